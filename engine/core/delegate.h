@@ -1,0 +1,191 @@
+// Delegate: one callback bound to (target, function), and Multicast, an ordered list of them.
+//
+// Rules: the target is an engine Object (or none for free functions). A delegate whose target is
+// destroyed is skipped, never called. Two delegates are equal when their target ids and their
+// functions are equal; raw addresses of targets are never compared. Lambdas bound with `lambda`
+// are equal only to copies of themselves.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+template <class Sig>
+class Delegate;
+
+template <class R, class... A>
+class Delegate<R(A...)> {
+ public:
+  Delegate() = default;
+
+  /// A free (or static) function.
+  Delegate(R (*fn)(A...)) : thunk_(&freeThunk) {  // NOLINT: implicit like a function pointer
+    std::memcpy(key_, &fn, sizeof fn);
+  }
+
+  /// A member function of an engine object.
+  template <class T, class M>
+    requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M>
+  Delegate(T* target, M method) : thunk_(&memberThunk<T, M>) {
+    static_assert(sizeof(M) <= sizeof(key_), "member function pointer too large");
+    std::memcpy(key_, &method, sizeof method);
+    bindTarget(target);
+  }
+
+  /// Any callable, optionally bound to a target whose destruction silences it.
+  template <class F>
+  static Delegate lambda(Object* target, F&& fn) {
+    Delegate d;
+    auto holder = std::make_shared<std::function<R(A...)>>(std::forward<F>(fn));
+    const void* addr = holder.get();
+    std::memcpy(d.key_, &addr, sizeof addr);
+    d.closure_ = std::move(holder);
+    d.thunk_ = &closureThunk;
+    d.bindTarget(target);
+    return d;
+  }
+
+  bool empty() const { return thunk_ == nullptr; }
+  explicit operator bool() const { return !empty(); }
+
+  /// True when it may be called: it holds a function and its target (if any) is alive.
+  bool callable() const { return thunk_ && (targetId_.isNone() || resolveObject(world_, targetId_)); }
+
+  /// Calls the function. Precondition: callable().
+  R invokeUnchecked(A... args) const { return thunk_(*this, std::forward<A>(args)...); }
+
+  /// Calls the function when callable(); otherwise does nothing (and returns R{}).
+  R operator()(A... args) const {
+    if (!callable()) {
+      if constexpr (std::is_void_v<R>) return;
+      else return R{};
+    }
+    return thunk_(*this, std::forward<A>(args)...);
+  }
+
+  ObjectId targetId() const { return targetId_; }
+
+  friend bool operator==(const Delegate& a, const Delegate& b) {
+    return a.thunk_ == b.thunk_ && a.targetId_ == b.targetId_ && std::memcmp(a.key_, b.key_, sizeof a.key_) == 0;
+  }
+
+  /// Hash consistent with equality.
+  uint32_t hash() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(key_, sizeof key_);
+    uint64_t t = targetId_.value();
+    mix(&t, sizeof t);
+    auto th = reinterpret_cast<uintptr_t>(thunk_);
+    mix(&th, sizeof th);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+
+ private:
+  using Thunk = R (*)(const Delegate&, A...);
+
+  void bindTarget(Object* target) {
+    if (target) {
+      world_ = &target->world();
+      targetId_ = target->id();
+      target_ = target;
+    }
+  }
+
+  static R freeThunk(const Delegate& d, A... args) {
+    R (*fn)(A...);
+    std::memcpy(&fn, d.key_, sizeof fn);
+    return fn(std::forward<A>(args)...);
+  }
+  template <class T, class M>
+  static R memberThunk(const Delegate& d, A... args) {
+    M method;
+    std::memcpy(&method, d.key_, sizeof method);
+    return (static_cast<T*>(d.target_)->*method)(std::forward<A>(args)...);
+  }
+  static R closureThunk(const Delegate& d, A... args) {
+    return (*static_cast<std::function<R(A...)>*>(d.closure_.get()))(std::forward<A>(args)...);
+  }
+
+  Thunk thunk_ = nullptr;
+  alignas(8) unsigned char key_[16] = {};
+  World* world_ = nullptr;
+  ObjectId targetId_;
+  Object* target_ = nullptr;  // dereferenced only after the id was checked alive
+  std::shared_ptr<void> closure_;
+};
+
+/// An ordered list of delegates. Adding appends; removing takes out the most recent equal entry;
+/// invoking calls every callable entry in order. Changes made during an invocation apply to the
+/// next invocation (the running one works on the list as it was).
+template <class Sig>
+class Multicast;
+
+template <class R, class... A>
+class Multicast<R(A...)> {
+ public:
+  using DelegateType = Delegate<R(A...)>;
+
+  void add(DelegateType d) {
+    if (d.empty()) return;
+    auto next = std::make_shared<std::vector<DelegateType>>(list_ ? *list_ : std::vector<DelegateType>{});
+    next->push_back(std::move(d));
+    list_ = std::move(next);
+  }
+  /// Removes the most recently added equal entry; false when none matched.
+  bool remove(const DelegateType& d) {
+    if (!list_) return false;
+    for (size_t i = list_->size(); i-- > 0;) {
+      if ((*list_)[i] == d) {
+        auto next = std::make_shared<std::vector<DelegateType>>(*list_);
+        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+        list_ = next->empty() ? nullptr : std::move(next);
+        return true;
+      }
+    }
+    return false;
+  }
+  void clear() { list_.reset(); }
+  bool empty() const { return !list_ || list_->empty(); }
+  size_t size() const { return list_ ? list_->size() : 0; }
+
+  /// Calls each callable entry in order; the result is that of the last entry called (R{} if none).
+  R operator()(A... args) const {
+    auto snapshot = list_;
+    if constexpr (std::is_void_v<R>) {
+      if (!snapshot) return;
+      for (const DelegateType& d : *snapshot)
+        if (d.callable()) d.invokeUnchecked(args...);
+    } else {
+      R result{};
+      if (!snapshot) return result;
+      for (const DelegateType& d : *snapshot)
+        if (d.callable()) result = d.invokeUnchecked(args...);
+      return result;
+    }
+  }
+
+  Multicast& operator+=(DelegateType d) {
+    add(std::move(d));
+    return *this;
+  }
+  Multicast& operator-=(const DelegateType& d) {
+    remove(d);
+    return *this;
+  }
+
+ private:
+  std::shared_ptr<const std::vector<DelegateType>> list_;
+};
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+void GameObject::setLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    log::error("layer out of range 0..31 on " + name_ + ": " + std::to_string(layer));
+    return;
+  }
+  layer_ = layer;
+}
+
+bool GameObject::keptAcrossLoads() const { return scene_ && scene_ == world().keptScene(); }
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActiveInHierarchy();
+}
+
+void GameObject::refreshActiveInHierarchy() {
+  bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_) && alive();
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    world().activate(this);
+  } else {
+    world().deactivate(this);
+  }
+  std::vector<GameObject*> kids = children_;
+  for (GameObject* k : kids)
+    if (k->alive()) k->refreshActiveInHierarchy();
+}
+
+GameObject* GameObject::child(int index) const {
+  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+int GameObject::siblingIndex() const {
+  const std::vector<GameObject*>& list = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::setSiblingIndex(int index) {
+  std::vector<GameObject*>& list = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+bool GameObject::isChildOf(const GameObject* ancestor) const {
+  for (const GameObject* g = parent_; g; g = g->parent_)
+    if (g == ancestor) return true;
+  return false;
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
+  if (parent == parent_) return;
+  if (parent && (parent == this || parent->isChildOf(this))) {
+    log::error("cannot parent " + name_ + " under itself or its descendant");
+    return;
+  }
+  glm::vec3 wp = transform_.position();
+  glm::quat wr = transform_.rotation();
+  glm::vec3 ws = transform_.lossyScale();
+
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  } else if (scene_) {
+    auto& roots = scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+  }
+  parent_ = parent;
+  Scene* newScene = parent ? parent->scene_ : world().activeScene();
+  if (parent) {
+    parent->children_.push_back(this);
+  } else {
+    // A detached object stays in the scene it was in (kept objects stay kept).
+    if (scene_ && scene_->isLoaded()) newScene = scene_;
+    newScene->roots_.push_back(this);
+  }
+  std::deque<GameObject*> todo{this};
+  while (!todo.empty()) {
+    GameObject* g = todo.front();
+    todo.pop_front();
+    g->scene_ = newScene;
+    for (GameObject* k : g->children_) todo.push_back(k);
+  }
+
+  if (keepWorldPose) {
+    transform_.setPosition(wp);
+    transform_.setRotation(wr);
+    glm::vec3 ps = parent ? parent->transform_.lossyScale() : glm::vec3(1);
+    auto safe = [](float v) { return std::abs(v) < 1e-8f ? 1e-8f : v; };
+    transform_.setLocalScale({ws.x / safe(ps.x), ws.y / safe(ps.y), ws.z / safe(ps.z)});
+  } else {
+    transform_.markDirty();
+  }
+  refreshActiveInHierarchy();
+}
+
+GameObject* GameObject::findChild(const std::string& name) const {
+  std::deque<const GameObject*> todo(children_.begin(), children_.end());
+  while (!todo.empty()) {
+    const GameObject* g = todo.front();
+    todo.pop_front();
+    if (!g->alive()) continue;
+    if (g->name_ == name) return const_cast<GameObject*>(g);
+    for (GameObject* k : g->children_) todo.push_back(k);
+  }
+  return nullptr;
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  world().adopt(std::move(c));
+  components_.push_back(raw);
+  world().componentAttached(raw);
+}
+
+}  // namespace engine

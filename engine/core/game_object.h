@@ -1,0 +1,136 @@
+// GameObject: a named scene object with a layer, an active flag, ordered children, a transform
+// and components. Objects are created and destroyed through their World.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  /// Layer index 0..31 (see Layers for the project's names).
+  int layer() const { return layer_; }
+  void setLayer(int layer);
+  std::string tag;  ///< free-form tag ("Untagged" by default)
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  // Activation -------------------------------------------------------------------------------
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  /// Kept across scene loads (the object and its subtree are moved out of the loaded scenes).
+  bool keptAcrossLoads() const;
+  Scene* scene() const { return scene_; }
+
+  // Hierarchy -------------------------------------------------------------------------------
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  GameObject* child(int index) const;
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  void setAsLastSibling() { setSiblingIndex(1 << 30); }
+  void setAsFirstSibling() { setSiblingIndex(0); }
+  /// Reparents; `keepWorldPose` keeps the world position, rotation and scale. Null detaches to the root.
+  /// Refused (with a log line) when the new parent is this object or one of its descendants.
+  void setParent(GameObject* parent, bool keepWorldPose = true);
+  /// Direct or indirect child with this name, searched breadth-first; null when none.
+  GameObject* findChild(const std::string& name) const;
+  bool isChildOf(const GameObject* ancestor) const;
+
+  // Components ------------------------------------------------------------------------------
+  /// Adds a component; `onCreated` (and `onEnable`) run inside this call when the object is active.
+  template <class T, class... Args>
+  T* addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+  const std::vector<Component*>& components() const { return components_; }
+
+  /// The first live component of class T (subclasses included) on this object.
+  template <class T>
+  T* getComponent() const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && c->alive()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    collectOwn<T>(out);
+    return out;
+  }
+  /// On this object, then its ancestors (parent first).
+  template <class T>
+  T* getComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+      if (T* t = g->getComponent<T>()) return t;
+    return nullptr;
+  }
+  /// On this object and its descendants, depth-first in child order; inactive ones only when asked.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (GameObject* c : children_)
+      if (c->alive())
+        if (T* t = c->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collectInChildren<T>(out, includeInactive);
+    return out;
+  }
+
+ private:
+  friend class World;
+  friend class Component;
+  friend class Transform;
+  GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+  void attach(std::unique_ptr<Component> c);
+  template <class T>
+  void collectOwn(std::vector<T*>& out) const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && c->alive()) out.push_back(t);
+  }
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    collectOwn<T>(out);
+    for (GameObject* c : children_)
+      if (c->alive()) c->collectInChildren<T>(out, includeInactive);
+  }
+  void refreshActiveInHierarchy();
+
+  std::string name_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  Scene* scene_ = nullptr;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<Component*> components_;
+  Transform transform_;
+};
+
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#include "engine/core/transform.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::markDirty() {
+  if (dirty_) return;  // a dirty transform's descendants are dirty already
+  dirty_ = true;
+  for (GameObject* c : owner_->children()) c->transform().markDirty();
+}
+
+void Transform::setLocalPosition(glm::vec3 p) {
+  localPosition_ = p;
+  markDirty();
+}
+void Transform::setLocalRotation(glm::quat r) {
+  localRotation_ = glm::normalize(r);
+  markDirty();
+}
+void Transform::setLocalScale(glm::vec3 s) {
+  localScale_ = s;
+  markDirty();
+}
+
+glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
+void Transform::setLocalEulerAngles(glm::vec3 degrees) { setLocalRotation(eulerToQuat(degrees)); }
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+  if (dirty_) {
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1), localScale_);
+    Transform* p = parent();
+    world_ = p ? p->localToWorldMatrix() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+
+glm::quat Transform::rotation() const {
+  glm::quat r = localRotation_;
+  for (Transform* p = parent(); p; p = p->parent()) r = p->localRotation_ * r;
+  return r;
+}
+
+glm::vec3 Transform::lossyScale() const {
+  glm::vec3 s = localScale_;
+  for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
+  return s;
+}
+
+void Transform::setPosition(glm::vec3 p) {
+  Transform* par = parent();
+  setLocalPosition(par ? glm::vec3(glm::inverse(par->localToWorldMatrix()) * glm::vec4(p, 1)) : p);
+}
+
+void Transform::setRotation(glm::quat r) {
+  Transform* par = parent();
+  setLocalRotation(par ? glm::inverse(par->rotation()) * r : r);
+}
+
+void Transform::setPositionAndRotation(glm::vec3 p, glm::quat r) {
+  setPosition(p);
+  setRotation(r);
+}
+
+glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
+void Transform::setEulerAngles(glm::vec3 degrees) { setRotation(eulerToQuat(degrees)); }
+
+glm::vec3 Transform::transformPoint(glm::vec3 local) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1));
+}
+glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
+  return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1));
+}
+glm::vec3 Transform::transformVector(glm::vec3 local) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 0));
+}
+glm::vec3 Transform::inverseTransformVector(glm::vec3 world) const {
+  return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 0));
+}
+
+void Transform::rotate(glm::vec3 eulerDegrees) { setLocalRotation(localRotation_ * eulerToQuat(eulerDegrees)); }
+
+void Transform::rotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
+  if (glm::length(axis) == 0) return;
+  glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+
+void Transform::lookAt(glm::vec3 worldTarget, glm::vec3 worldUp) {
+  glm::vec3 d = worldTarget - position();
+  if (glm::length(d) < 1e-12f) return;
+  setRotation(lookRotation(d, worldUp));
+}
+
+glm::quat lookRotation(glm::vec3 forward, glm::vec3 up) {
+  float len = glm::length(forward);
+  if (len < 1e-12f) return glm::quat(1, 0, 0, 0);
+  glm::vec3 f = forward / len;
+  glm::vec3 r = glm::cross(up, f);
+  if (glm::length(r) < 1e-6f) {
+    // Up parallel to forward: pick any perpendicular axis.
+    r = glm::cross(std::abs(f.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
+  }
+  r = glm::normalize(r);
+  glm::vec3 u = glm::cross(f, r);
+  return glm::quat_cast(glm::mat3(r, u, f));
+}
+
+glm::quat eulerToQuat(glm::vec3 d) {
+  glm::quat qx = glm::angleAxis(glm::radians(d.x), glm::vec3(1, 0, 0));
+  glm::quat qy = glm::angleAxis(glm::radians(d.y), glm::vec3(0, 1, 0));
+  glm::quat qz = glm::angleAxis(glm::radians(d.z), glm::vec3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+glm::vec3 quatToEuler(glm::quat q) {
+  glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  // R = Ry * Rx * Rz; m[col][row].
+  float sx = -m[2][1];
+  sx = std::clamp(sx, -1.0f, 1.0f);
+  float x = std::asin(sx), y, z;
+  if (std::abs(sx) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0;
+  }
+  auto wrap = [](float rad) {
+    float deg = glm::degrees(rad);
+    deg = std::fmod(deg, 360.0f);
+    if (deg < 0) deg += 360.0f;
+    return deg;
+  };
+  return {wrap(x), wrap(y), wrap(z)};
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Transform: the placement of one scene object relative to its parent.
+// Positions in world units, rotations as quaternions, scale per axis. World values are derived
+// from the parent chain on demand (cached until a change on this object or an ancestor).
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* parent() const;
+
+  glm::vec3 localPosition() const { return localPosition_; }
+  glm::quat localRotation() const { return localRotation_; }
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalPosition(glm::vec3 p);
+  void setLocalRotation(glm::quat r);
+  void setLocalScale(glm::vec3 s);
+  glm::vec3 localEulerAngles() const;
+  void setLocalEulerAngles(glm::vec3 degrees);
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  /// World scale as the product of the local scales (lossy under skewed rotations, like any engine's).
+  glm::vec3 lossyScale() const;
+  void setPosition(glm::vec3 p);
+  void setRotation(glm::quat r);
+  void setPositionAndRotation(glm::vec3 p, glm::quat r);
+  glm::vec3 eulerAngles() const;
+  void setEulerAngles(glm::vec3 degrees);
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+  const glm::mat4& localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::vec3 transformPoint(glm::vec3 local) const;
+  glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+  /// Direction: rotation only (no scale).
+  glm::vec3 transformDirection(glm::vec3 local) const { return rotation() * local; }
+  glm::vec3 inverseTransformDirection(glm::vec3 world) const { return glm::inverse(rotation()) * world; }
+  /// Vector: rotation and scale, no translation.
+  glm::vec3 transformVector(glm::vec3 local) const;
+  glm::vec3 inverseTransformVector(glm::vec3 world) const;
+
+  void translate(glm::vec3 worldOffset) { setPosition(position() + worldOffset); }
+  void rotate(glm::vec3 eulerDegrees);  ///< about the object's own axes
+  void rotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
+  void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = {0, 1, 0});
+
+ private:
+  friend class GameObject;
+  void markDirty();
+
+  GameObject* owner_;
+  glm::vec3 localPosition_{0};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1};
+  mutable glm::mat4 world_{1};
+  mutable bool dirty_ = true;
+};
+
+/// A look rotation (forward along +z, as the game's content is authored). Identity for a zero direction.
+glm::quat lookRotation(glm::vec3 forward, glm::vec3 up = {0, 1, 0});
+/// Rotation from Euler angles in degrees, applied z, then x, then y (the convention of the game's content).
+glm::quat eulerToQuat(glm::vec3 degrees);
+glm::vec3 quatToEuler(glm::quat q);
+
+}  // namespace engine

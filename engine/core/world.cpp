@@ -1,0 +1,428 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/camera.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+Object* resolveObject(const World* world, ObjectId id) {
+  if (id.index >= world->slots_.size()) return nullptr;
+  const World::Slot& s = world->slots_[id.index];
+  if (!s.alive || s.generation != id.generation) return nullptr;
+  return s.object.get();
+}
+
+bool Object::alive() const { return world_ && world_->isAlive(id_); }
+
+std::vector<GameObject*> Scene::rootObjects() const {
+  std::vector<GameObject*> out;
+  for (GameObject* g : roots_)
+    if (g->alive()) out.push_back(g);
+  return out;
+}
+
+World::World() {
+  slots_.reserve(1024);
+  auto kept = std::unique_ptr<Scene>(new Scene("DontDestroyOnLoad", nextSceneHandle_++));
+  kept_ = kept.get();
+  scenes_.push_back(std::move(kept));
+  activeScene_ = createScene("Untitled");
+}
+
+World::~World() {
+  tearingDown_ = true;
+  // Destroy every root object, scene by scene, running the destroyed steps.
+  for (auto& scene : scenes_) {
+    std::vector<GameObject*> roots = scene->roots_;
+    for (GameObject* g : roots)
+      if (g->alive()) requestDestroy(g);
+  }
+  endOfFrame();
+}
+
+// Objects -------------------------------------------------------------------------------------
+
+void World::adopt(std::unique_ptr<Object> object) {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  Slot& s = slots_[index];
+  object->world_ = this;
+  object->id_ = {index, s.generation};
+  s.alive = true;
+  s.object = std::move(object);
+}
+
+void World::release(Object* object) {
+  ObjectId id = object->id_;
+  Slot& s = slots_[id.index];
+  s.alive = false;
+  s.object.reset();
+  // A generation is never handed out twice: a slot whose counter would wrap is retired.
+  if (s.generation < 0xffffffffu) {
+    ++s.generation;
+    freeSlots_.push_back(id.index);
+  }
+}
+
+bool World::isAlive(ObjectId id) const { return resolveObject(this, id) != nullptr; }
+Object* World::resolve(ObjectId id) const { return resolveObject(this, id); }
+
+GameObject* World::createObject(std::string name, GameObject* parent, bool active) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* go = owned.get();
+  go->activeSelf_ = active;
+  adopt(std::move(owned));
+  if (parent && parent->alive()) {
+    go->parent_ = parent;
+    go->scene_ = parent->scene_;
+    parent->children_.push_back(go);
+    go->layer_ = parent->layer_;
+  } else {
+    go->scene_ = activeScene_;
+    activeScene_->roots_.push_back(go);
+  }
+  go->refreshActiveInHierarchy();
+  return go;
+}
+
+void World::destroy(Object* object, float delaySeconds) {
+  if (!object || !object->alive()) return;
+  if (delaySeconds > 0) {
+    timedDestroy_.push_back({object->id(), clock_.time + delaySeconds});
+    return;
+  }
+  requestDestroy(object);
+}
+
+void World::requestDestroy(Object* object) {
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    markDestroyed(go);
+    pendingDestroy_.push_back(go);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    sequences_.stopAllOn(c->id());
+    slots_[c->id().index].alive = false;
+    pendingDestroy_.push_back(c);
+  }
+}
+
+void World::markDestroyed(GameObject* go) {
+  // Children first is not needed for reading: everything in the subtree reads absent at once.
+  slots_[go->id().index].alive = false;
+  for (Component* c : go->components_) {
+    if (slots_[c->id().index].alive) {
+      sequences_.stopAllOn(c->id());
+      slots_[c->id().index].alive = false;
+    }
+  }
+  for (GameObject* child : go->children_)
+    if (slots_[child->id().index].alive) markDestroyed(child);
+}
+
+void World::destroyImmediate(Object* object) {
+  if (!object || !object->alive()) return;
+  requestDestroy(object);
+  Object* last = pendingDestroy_.back();
+  pendingDestroy_.pop_back();
+  finalizeDestroy(last);
+}
+
+void World::finalizeDestroy(Object* object) {
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    finalizeGameObject(go);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    GameObject* owner = c->gameObject_;
+    finalizeComponent(c);
+    auto& list = owner->components_;
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    release(c);
+  }
+}
+
+void World::finalizeComponent(Component* c) {
+  if (c->destroyedCalled_) return;
+  c->destroyedCalled_ = true;
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->onDisable();
+  }
+  if (c->created_) c->onDestroyed();
+}
+
+void World::finalizeGameObject(GameObject* go) {
+  // Steps of the object's own components, then of each child's subtree.
+  std::vector<Component*> comps = go->components_;
+  for (Component* c : comps) finalizeComponent(c);
+  std::vector<GameObject*> kids = go->children_;
+  for (GameObject* k : kids) finalizeGameObject(k);
+  // Unlink from the parent or the scene.
+  if (go->parent_) {
+    auto& sib = go->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
+    go->parent_ = nullptr;
+  } else if (go->scene_) {
+    auto& roots = go->scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+  }
+  for (Component* c : comps) release(c);
+  go->components_.clear();
+  release(go);
+}
+
+// Components ----------------------------------------------------------------------------------
+
+void World::componentAttached(Component* c) {
+  if (c->gameObject_->activeInHierarchy_) {
+    createComponent(c);
+    if (c->alive() && c->enabled_) enableComponent(c);
+  }
+}
+
+void World::createComponent(Component* c) {
+  if (c->created_ || !c->alive()) return;
+  c->created_ = true;
+  uint32_t calls = c->engineCalls();
+  if (calls & kUpdateCall) updaters_.push_back(Handle<Component>(c));
+  if (calls & kLateUpdateCall) lateUpdaters_.push_back(Handle<Component>(c));
+  if (calls & (kUpdateCall | kLateUpdateCall)) toStart_.push_back(Handle<Component>(c));
+  c->onCreated();
+}
+
+void World::enableComponent(Component* c) {
+  if (c->enableCalled_ || !c->alive() || !c->created_) return;
+  c->enableCalled_ = true;
+  c->onEnable();
+}
+
+void World::disableComponent(Component* c) {
+  if (!c->enableCalled_) return;
+  c->enableCalled_ = false;
+  c->onDisable();
+}
+
+void World::activate(GameObject* go) {
+  // Components of this object first (created, then enabled), then the children.
+  std::vector<Component*> comps = go->components_;
+  for (Component* c : comps) {
+    if (!c->alive() || !go->activeInHierarchy_) continue;
+    createComponent(c);
+    if (c->alive() && c->enabled_ && go->activeInHierarchy_) enableComponent(c);
+  }
+}
+
+void World::deactivate(GameObject* go) {
+  std::vector<Component*> comps = go->components_;
+  for (Component* c : comps) {
+    if (!c->alive()) continue;
+    sequences_.stopAllOn(c->id());
+    disableComponent(c);
+  }
+}
+
+// Scenes --------------------------------------------------------------------------------------
+
+Scene* World::createScene(std::string name) {
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(std::move(name), nextSceneHandle_++)));
+  return scenes_.back().get();
+}
+
+void World::setActiveScene(Scene* scene) {
+  if (scene && scene != kept_) activeScene_ = scene;
+}
+
+Scene* World::findScene(const std::string& name) const {
+  for (auto& s : scenes_)
+    if (s->name_ == name && s.get() != kept_) return s.get();
+  return nullptr;
+}
+
+void World::unloadScene(Scene* scene) {
+  if (!scene || scene == kept_) return;
+  std::vector<GameObject*> roots = scene->roots_;
+  for (GameObject* g : roots)
+    if (g->alive()) {
+      requestDestroy(g);
+      Object* o = pendingDestroy_.back();
+      pendingDestroy_.pop_back();
+      finalizeDestroy(o);
+    }
+  // Roots already pending destruction are finalised now too: the scene goes away.
+  std::vector<GameObject*> rest = scene->roots_;
+  for (GameObject* g : rest) {
+    pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), static_cast<Object*>(g)),
+                          pendingDestroy_.end());
+    finalizeGameObject(g);
+  }
+  scene->loaded_ = false;
+  if (activeScene_ == scene) {
+    activeScene_ = nullptr;
+    for (auto& s : scenes_)
+      if (s.get() != kept_ && s.get() != scene) activeScene_ = s.get();
+  }
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
+  scenes_.erase(it);
+  if (!activeScene_) activeScene_ = createScene("Untitled");
+}
+
+void World::moveToScene(GameObject* root, Scene* scene) {
+  if (!root || !root->alive() || !scene || root->parent_) return;
+  if (root->scene_ == scene) return;
+  auto& from = root->scene_->roots_;
+  from.erase(std::remove(from.begin(), from.end(), root), from.end());
+  scene->roots_.push_back(root);
+  std::function<void(GameObject*)> setScene = [&](GameObject* g) {
+    g->scene_ = scene;
+    for (GameObject* k : g->children_) setScene(k);
+  };
+  setScene(root);
+}
+
+void World::keepAcrossLoads(GameObject* root) {
+  if (!root) return;
+  if (root->parent_) {
+    log::warning("keepAcrossLoads only works on root objects: " + root->name());
+    return;
+  }
+  moveToScene(root, kept_);
+}
+
+// Frames --------------------------------------------------------------------------------------
+
+int World::addHook(FramePhase phase, Hook hook) {
+  hooks_.push_back({nextHookId_, phase, std::move(hook)});
+  return nextHookId_++;
+}
+
+void World::removeHook(int id) {
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; }),
+               hooks_.end());
+}
+
+void World::runHooks(FramePhase phase) {
+  for (size_t i = 0; i < hooks_.size(); ++i)
+    if (hooks_[i].phase == phase) hooks_[i].hook(*this);
+}
+
+void World::step(double unscaledDt, double realDt) {
+  inFrame_ = true;
+  clock_.advance(unscaledDt, realDt < 0 ? unscaledDt : realDt);
+  runHooks(FramePhase::Input);
+  runHooks(FramePhase::Fixed);
+
+  // Per-frame calls. Components created during this phase start next frame.
+  if (!toStart_.empty()) {
+    std::vector<Handle<Component>> starting;
+    starting.swap(toStart_);
+    for (auto& h : starting) {
+      Component* c = h.get();
+      if (!c) continue;
+      if (!c->isActiveAndEnabled()) {
+        toStart_.push_back(h);  // starts when it first updates
+        continue;
+      }
+      if (!c->started_) {
+        c->started_ = true;
+        c->onStart();
+      }
+    }
+  }
+  size_t n = updaters_.size();
+  bool anyDead = false;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updaters_[i].get();
+    if (!c) {
+      anyDead = true;
+      continue;
+    }
+    if (c->started_ && c->isActiveAndEnabled()) c->onUpdate();
+  }
+  if (anyDead)
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), [](auto& h) { return !h; }), updaters_.end());
+
+  sequences_.resumeFramePhase();
+
+  n = lateUpdaters_.size();
+  anyDead = false;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = lateUpdaters_[i].get();
+    if (!c) {
+      anyDead = true;
+      continue;
+    }
+    if (c->started_ && c->isActiveAndEnabled()) c->onLateUpdate();
+  }
+  if (anyDead)
+    lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), [](auto& h) { return !h; }),
+                        lateUpdaters_.end());
+  runHooks(FramePhase::Late);
+
+  renderCameras();
+  runHooks(FramePhase::Render);
+  endOfFrame();
+  inFrame_ = false;
+}
+
+void World::renderCameras() {
+  std::vector<Camera*> cams = findAll<Camera>();
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::vector<Handle<Camera>> handles(cams.begin(), cams.end());
+  for (auto& h : handles)
+    if (Camera* c = h.get(); c && c->isActiveAndEnabled()) renderCamera(*c);
+}
+
+void World::renderCamera(Camera& camera) {
+  Handle<Camera> self(&camera);
+  std::vector<Component*> comps = camera.gameObject().components_;
+  std::vector<Handle<Component>> handles(comps.begin(), comps.end());
+  for (auto& h : handles)
+    if (Component* c = h.get(); c && c->isActiveAndEnabled()) c->onPreRender(camera);
+  if (!self) return;
+  ++camera.renderCount;
+  if (renderBackend) renderBackend(camera);
+}
+
+void World::endOfFrame() {
+  sequences_.resumeEndOfFramePhase();
+  if (!timedDestroy_.empty()) {
+    std::vector<Timed> due;
+    for (auto it = timedDestroy_.begin(); it != timedDestroy_.end();) {
+      if (clock_.time >= it->at || tearingDown_) {
+        due.push_back(*it);
+        it = timedDestroy_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (const Timed& t : due)
+      if (Object* o = resolve(t.id)) requestDestroy(o);
+  }
+  // Destroyed steps may request more destruction: loop until nothing is pending.
+  while (!pendingDestroy_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(pendingDestroy_);
+    for (Object* o : batch) {
+      // A component whose object is also pending goes with its object.
+      if (auto* c = dynamic_cast<Component*>(o)) {
+        bool ownerPending = std::find(batch.begin(), batch.end(), static_cast<Object*>(c->gameObject_)) != batch.end();
+        if (ownerPending) continue;
+      }
+      // Children of a pending object are finalised by it.
+      if (auto* g = dynamic_cast<GameObject*>(o)) {
+        bool ancestorPending = false;
+        for (GameObject* p = g->parent_; p; p = p->parent_)
+          if (std::find(batch.begin(), batch.end(), static_cast<Object*>(p)) != batch.end()) ancestorPending = true;
+        if (ancestorPending) continue;
+      }
+      finalizeDestroy(o);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+// World: every live object of one run, its scenes, its clock, its sequences and the frame phases.
+//
+// One frame (`step`), in this fixed order:
+//   1. begin: the clock advances; the input refresh hooks run;
+//   2. fixed-rate hooks (physics steps at its own rate);
+//   3. per-frame calls: onStart for components that have not started, then onUpdate;
+//   4. sequences resume;
+//   5. late calls (onLateUpdate), then the late hooks;
+//   6. render: each enabled camera in depth order gets its pre-render calls, then the render
+//      backend draws it (renderCamera can also be called by hand: a camera may render more than once);
+//   7. end of frame: EndOfFrame waits resume, timed destructions come due, and every object whose
+//      destruction was requested is destroyed (onDisable, onDestroyed, memory freed).
+// All of it runs on one thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+
+class Camera;
+
+/// A named group of root objects (a loaded level, or the kept-across-loads group).
+class Scene {
+ public:
+  const std::string& name() const { return name_; }
+  int handle() const { return handle_; }
+  bool isLoaded() const { return loaded_; }
+  /// Live root objects in creation order.
+  std::vector<GameObject*> rootObjects() const;
+
+ private:
+  friend class World;
+  friend class GameObject;
+  Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
+  std::string name_;
+  int handle_;
+  bool loaded_ = true;
+  std::vector<GameObject*> roots_;
+};
+
+/// Phases that engine systems (input, physics, rendering) hook into.
+enum class FramePhase { Input, Fixed, Late, Render };
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects ---------------------------------------------------------------------------------
+  /// Creates an object under `parent` (or at the root of the active scene). `active` is its own flag.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr, bool active = true);
+  /// Requests destruction of an object (with its subtree) or a component, now or after `delaySeconds`
+  /// of game time. The target reads as absent from the request on; it is destroyed at the end of the frame.
+  void destroy(Object* object, float delaySeconds = 0);
+  /// Destroys at once (onDisable, onDestroyed, memory freed). Not for use inside the target's own calls.
+  void destroyImmediate(Object* object);
+  bool isAlive(ObjectId id) const;
+  Object* resolve(ObjectId id) const;
+
+  /// The first live, active-and-enabled component of class T in the world (`includeInactive`: any live one).
+  template <class T>
+  T* findFirst(bool includeInactive = false) const {
+    for (const Slot& s : slots_) {
+      if (!s.alive || !s.object) continue;
+      if (auto* t = dynamic_cast<T*>(s.object.get())) {
+        if (includeInactive || t->isActiveAndEnabled()) return t;
+      }
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const Slot& s : slots_) {
+      if (!s.alive || !s.object) continue;
+      if (auto* t = dynamic_cast<T*>(s.object.get()))
+        if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
+    }
+    return out;
+  }
+
+  // Scenes ----------------------------------------------------------------------------------
+  Scene* createScene(std::string name);
+  Scene* activeScene() const { return activeScene_; }
+  void setActiveScene(Scene* scene);
+  /// The group of objects kept across scene loads.
+  Scene* keptScene() const { return kept_; }
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  Scene* findScene(const std::string& name) const;
+  /// Destroys every root object of the scene and removes it.
+  void unloadScene(Scene* scene);
+  /// Moves a root object (with its subtree) into another scene.
+  void moveToScene(GameObject* root, Scene* scene);
+  /// Marks a root object kept across scene loads (moves it into the kept group).
+  void keepAcrossLoads(GameObject* root);
+
+  // Time and frames -------------------------------------------------------------------------
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  SequenceRunner& sequences() { return sequences_; }
+  /// Runs one frame that lasted `unscaledDt` seconds (and `realDt` real seconds; <0: same as unscaledDt).
+  void step(double unscaledDt, double realDt = -1);
+  /// Renders every enabled camera once, in depth order (part of step).
+  void renderCameras();
+  /// One render of one camera: its object's pre-render calls, then the render backend.
+  void renderCamera(Camera& camera);
+  bool inFrame() const { return inFrame_; }
+
+  /// Engine systems hook their work into frame phases; hooks run in the order added.
+  using Hook = std::function<void(World&)>;
+  int addHook(FramePhase phase, Hook hook);
+  void removeHook(int id);
+  /// Called for each camera render after the pre-render calls (the renderer backend installs it).
+  std::function<void(Camera&)> renderBackend;
+
+  /// Screen size in pixels (the window's, or a fixed size when headless).
+  int screenWidth = 1280;
+  int screenHeight = 720;
+
+  /// Set by a quit request (the apps end their loop).
+  bool quitRequested = false;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend Object* resolveObject(const World*, ObjectId);
+
+  struct Slot {
+    std::unique_ptr<Object> object;
+    uint32_t generation = 1;
+    bool alive = false;
+  };
+  struct Timed {
+    ObjectId id;
+    double at;
+  };
+  struct HookEntry {
+    int id;
+    FramePhase phase;
+    Hook hook;
+  };
+
+  void adopt(std::unique_ptr<Object> object);
+  void release(Object* object);  // frees the slot
+  void requestDestroy(Object* object);
+  void markDestroyed(GameObject* go);
+  void finalizeDestroy(Object* object);
+  void finalizeGameObject(GameObject* go);
+  void finalizeComponent(Component* c);
+  void componentAttached(Component* c);
+  void activate(GameObject* go);    // became active in hierarchy
+  void deactivate(GameObject* go);  // stopped being active in hierarchy
+  void createComponent(Component* c);
+  void enableComponent(Component* c);
+  void disableComponent(Component* c);
+  void runHooks(FramePhase phase);
+  void endOfFrame();
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  Scene* kept_ = nullptr;
+  int nextSceneHandle_ = 1;
+  Clock clock_;
+  SequenceRunner sequences_{clock_};
+  std::vector<Handle<Component>> updaters_;
+  std::vector<Handle<Component>> lateUpdaters_;
+  std::vector<Handle<Component>> toStart_;
+  std::vector<Object*> pendingDestroy_;
+  std::vector<Timed> timedDestroy_;
+  std::vector<HookEntry> hooks_;
+  int nextHookId_ = 1;
+  bool inFrame_ = false;
+  bool tearingDown_ = false;
+};
+
+}  // namespace engine
