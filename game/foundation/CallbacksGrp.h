@@ -1,0 +1,50 @@
+// CallbacksGrp: an ordered group of no-argument callbacks with deferred additions and immediate
+// removals. Additions wait in `toAdd` until `rmvAndInsert_ifNeeded` (the late phase); a removal
+// is marked in `toRmv` and skipped from that moment, including the rest of a running pass.
+// The active array never changes during a pass, so callbacks may register and remove freely.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "game/foundation/FastFunc.h"
+
+namespace hw {
+
+class CallbacksGrp {
+ public:
+  explicit CallbacksGrp(int32_t minCapacity);
+
+  /// Requests an addition (held twice when requested twice).
+  void PutFunc_forAdd(const Callback0& func);
+  /// Requests a removal: every copy, held or pending, stops running now.
+  void PutFunc_forRemoval(const Callback0& func);
+  /// One pass over the active entries in order.
+  void InvokeGroup();
+  /// Applies pending removals, then pending additions, and adjusts the recorded capacity.
+  void rmvAndInsert_ifNeeded();
+
+  int32_t count() const { return _grpLen; }
+  int32_t pendingAdditions() const { return _toAddLen; }
+  int32_t capacity() const { return _grpCapacity; }
+  int32_t minimumCapacity() const { return _minimumCapacity; }
+  /// The active entry at `index` (0 .. count()-1), for inspection.
+  const FastFunc& entry(int32_t index) const { return grp[static_cast<size_t>(index)]; }
+
+ private:
+  void rmv();
+  void add(bool isRealloc);
+
+  std::vector<FastFunc> grp;
+  int32_t _grpLen = 0;
+  int32_t _grpCapacity = 0;
+  std::vector<FastFunc> toAdd;
+  int32_t _toAddLen = 0;
+  int32_t _toAddCapacity = 0;
+  std::unordered_set<FastFunc, FastFuncHash> toRmv;
+  int32_t _minimumCapacity = 0;
+  float capacityGrowthFactor = 1.2f;
+};
+
+}  // namespace hw
