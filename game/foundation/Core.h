@@ -102,6 +102,7 @@ class CoreLate : public engine::Component {
   void onLateUpdate() override;
 
  private:
+  friend class Core;
   static engine::Handle<CoreLate> _coreLate;
   void (Core::*Core_LateUpdate_Meth)() = nullptr;
   bool _duplicate = false;
@@ -118,6 +119,7 @@ class NotifyCore_PlayerCameraWillRender : public engine::Component {
   void onPreRender(engine::Camera& camera) override;
 
  private:
+  friend class Core;
   static engine::Handle<NotifyCore_PlayerCameraWillRender> _instance;
   int64_t _recentFrame = -1;
   bool _duplicate = false;

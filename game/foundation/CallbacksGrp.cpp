@@ -1,0 +1,104 @@
+#include "game/foundation/CallbacksGrp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hw {
+namespace {
+
+int32_t grown(float factor, int32_t n) { return static_cast<int32_t>(std::ceil(factor * static_cast<float>(n))); }
+
+}  // namespace
+
+CallbacksGrp::CallbacksGrp(int32_t minCapacity)
+    : grp(static_cast<size_t>(std::max(minCapacity, 1))),
+      _grpCapacity(minCapacity),
+      toAdd(static_cast<size_t>(std::max(minCapacity, 1))),
+      _toAddCapacity(minCapacity),
+      _minimumCapacity(minCapacity) {
+  toRmv.reserve(64);
+}
+
+void CallbacksGrp::PutFunc_forAdd(const Callback0& func) {
+  if (_toAddLen >= _toAddCapacity || static_cast<size_t>(_toAddLen) >= toAdd.size()) {
+    _toAddCapacity = std::max(grown(capacityGrowthFactor, _toAddLen + 1), _toAddLen + 1);
+    std::vector<FastFunc> bigger(static_cast<size_t>(_toAddCapacity));
+    std::move(toAdd.begin(), toAdd.begin() + _toAddLen, bigger.begin());
+    toAdd.swap(bigger);
+  }
+  toAdd[static_cast<size_t>(_toAddLen++)] = FastFunc(func);
+}
+
+void CallbacksGrp::PutFunc_forRemoval(const Callback0& func) {
+  FastFunc f(func);
+  // Withdraw every pending copy; an addition requested after this removal is kept.
+  int32_t w = 0;
+  for (int32_t r = 0; r < _toAddLen; ++r) {
+    if (toAdd[static_cast<size_t>(r)] == f) continue;
+    if (w != r) toAdd[static_cast<size_t>(w)] = std::move(toAdd[static_cast<size_t>(r)]);
+    ++w;
+  }
+  for (int32_t i = w; i < _toAddLen; ++i) toAdd[static_cast<size_t>(i)] = FastFunc();
+  _toAddLen = w;
+  toRmv.insert(std::move(f));
+}
+
+void CallbacksGrp::InvokeGroup() {
+  const int32_t n = _grpLen;
+  const FastFunc* entries = grp.data();
+  for (int32_t i = 0; i < n; ++i) {
+    // A removal requested earlier, also by an earlier callback of this pass, is honoured at once.
+    if (!toRmv.empty() && toRmv.count(entries[i])) continue;
+    const Callback0& f = entries[i]._func;
+    if (f.callable()) f.invokeUnchecked();
+  }
+}
+
+void CallbacksGrp::rmv() {
+  int32_t w = 0;
+  for (int32_t r = 0; r < _grpLen; ++r) {
+    if (toRmv.count(grp[static_cast<size_t>(r)])) continue;
+    if (w != r) grp[static_cast<size_t>(w)] = std::move(grp[static_cast<size_t>(r)]);
+    ++w;
+  }
+  for (int32_t i = w; i < _grpLen; ++i) grp[static_cast<size_t>(i)] = FastFunc();
+  _grpLen = w;
+  toRmv.clear();
+  // Rebuild the storage at the recorded capacity when it was lowered earlier.
+  if (static_cast<size_t>(_grpCapacity) < grp.size() && _grpCapacity >= _grpLen) {
+    std::vector<FastFunc> smaller(static_cast<size_t>(std::max(_grpCapacity, 1)));
+    std::move(grp.begin(), grp.begin() + _grpLen, smaller.begin());
+    grp.swap(smaller);
+  }
+}
+
+void CallbacksGrp::add(bool isRealloc) {
+  const int32_t needed = _grpLen + _toAddLen;
+  if (isRealloc || static_cast<size_t>(needed) > grp.size()) {
+    std::vector<FastFunc> bigger(static_cast<size_t>(std::max(_grpCapacity, needed)));
+    std::move(grp.begin(), grp.begin() + _grpLen, bigger.begin());
+    grp.swap(bigger);
+  }
+  for (int32_t i = 0; i < _toAddLen; ++i) {
+    grp[static_cast<size_t>(_grpLen + i)] = std::move(toAdd[static_cast<size_t>(i)]);
+    toAdd[static_cast<size_t>(i)] = FastFunc();
+  }
+  _grpLen = needed;
+  _toAddLen = 0;
+}
+
+void CallbacksGrp::rmvAndInsert_ifNeeded() {
+  if (toRmv.empty() && _toAddLen == 0) return;
+  if (!toRmv.empty()) rmv();
+  const int32_t needed = _grpLen + _toAddLen;
+  bool realloc = false;
+  if (needed > _grpCapacity) {
+    _grpCapacity = std::max(_minimumCapacity, grown(capacityGrowthFactor, needed));
+    realloc = true;
+  } else if (needed < _grpCapacity / 2) {
+    _grpCapacity = std::max(_minimumCapacity, grown(capacityGrowthFactor, needed));
+  }
+  if (_toAddLen > 0 || realloc) add(realloc);
+}
+
+}  // namespace hw

@@ -1,0 +1,74 @@
+#include "game/foundation/Monobehoover.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "game/foundation/Core.h"
+
+namespace hw {
+
+void Monobehoover::onCreated() {
+  Core::registerForUpdate(Callback0(this, &Monobehoover::OnUpdate));
+  Awake_callback();
+}
+
+void Monobehoover::OnUpdate() {
+  if (!_startInvoked) {
+    _startInvoked = true;
+    Start_FirstUpdate();
+  }
+  Update_callback();
+}
+
+void Monobehoover::onDestroyed() { OnDestroyByParent(); }
+
+void Monobehoover::InitByParent_DuringStart() { tryInvoke_StartFirstUpdate(); }
+
+void Monobehoover::tryInvoke_StartFirstUpdate() {
+  if (_startInvoked) return;
+  _startInvoked = true;
+  Start_FirstUpdate();
+}
+
+void Monobehoover::OnDestroyByParent() {
+  if (_destroyCalled) return;
+  _destroyCalled = true;
+  Core::unregisterForUpdate(Callback0(this, &Monobehoover::OnUpdate));
+  OnDestroy_callback();
+}
+
+namespace {
+
+template <class Fn>
+void walkChildren(const std::vector<engine::Handle<engine::Component>>& list, Fn fn) {
+  for (const auto& h : list) {
+    engine::Component* c = h.get();
+    if (!c) break;  // the walk stops at the first empty entry
+    if (auto* child = dynamic_cast<I_inactiveChild_initializable*>(c)) {
+      fn(*child);
+    } else {
+      engine::log::error("InactiveChildren_Initializer: " + c->gameObject().name() +
+                         " lists a component that cannot be started by its parent");
+    }
+  }
+}
+
+}  // namespace
+
+void InactiveChildren_Initializer::Start_FirstUpdate() {
+  walkChildren(_Init_orDestroy_those, [](I_inactiveChild_initializable& c) { c.InitByParent_DuringStart(); });
+}
+
+void InactiveChildren_Initializer::OnDestroy_callback() {
+  walkChildren(_Init_orDestroy_those, [](I_inactiveChild_initializable& c) { c.OnDestroyByParent(); });
+}
+
+void UpdateInEditMode_Optimized::onCreated() {
+  Core::registerForUpdate(Callback0(this, &UpdateInEditMode_Optimized::tick));
+  OnAwake();
+}
+
+void UpdateInEditMode_Optimized::onDestroyed() {
+  Core::unregisterForUpdate(Callback0(this, &UpdateInEditMode_Optimized::tick));
+}
+
+}  // namespace hw
