@@ -1,0 +1,248 @@
+// The callback-group rules of the frame driver, as one table: each row scripts registrations and
+// removals at given frames and lists the frames in which the probe callback runs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/foundation/CallbacksGrp.h"
+#include "game/foundation/Core.h"
+#include "tests/support/game_world.h"
+
+namespace hw {
+namespace {
+
+struct Probe : engine::Component {
+  std::vector<int64_t>* runs = nullptr;
+  std::function<void()> onRun;
+  void tick() {
+    runs->push_back(Core::instance()->frameIx());
+    if (onRun) onRun();
+  }
+  Callback0 cb() { return Callback0(this, &Probe::tick); }
+};
+
+// Runs scripted actions from inside the usual group, before anything registered later.
+struct Script : engine::Component {
+  std::map<int64_t, std::function<void()>> at;
+  void tick() {
+    auto it = at.find(Core::instance()->frameIx());
+    if (it != at.end()) it->second();
+  }
+};
+
+struct Row {
+  const char* name;
+  std::function<void(Script&, Probe&, Probe&, test::GameWorld&)> setup;
+  std::vector<int64_t> probeRuns;  // frames 3..6 observed
+};
+
+class CallbackGroupRules : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CallbackGroupRules, ProbeRunsInTheListedFrames) {
+  test::GameWorld w;
+  auto* go = w.world.createObject("probes");
+  Script* script = go->addComponent<Script>();
+  Probe* probe = go->addComponent<Probe>();
+  Probe* other = go->addComponent<Probe>();
+  std::vector<int64_t> runs, otherRuns;
+  probe->runs = &runs;
+  other->runs = &otherRuns;
+  Core::registerForUpdate(Callback0(script, &Script::tick));
+  w.run(2);  // the script runs from frame 2 on
+  GetParam().setup(*script, *probe, *other, w);
+  while (w.frame() < 6) w.run();
+  EXPECT_EQ(runs, GetParam().probeRuns);
+}
+
+const Row kRows[] = {
+    {"register_runs_from_next_frame",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) { s.at[3] = [&p] { Core::registerForUpdate(p.cb()); }; },
+     {4, 5, 6}},
+    {"register_twice_runs_twice",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) {
+       s.at[3] = [&p] {
+         Core::registerForUpdate(p.cb());
+         Core::registerForUpdate(p.cb());
+       };
+     },
+     {4, 4, 5, 5, 6, 6}},
+    {"one_removal_removes_both_copies",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) {
+       s.at[3] = [&p] {
+         Core::registerForUpdate(p.cb());
+         Core::registerForUpdate(p.cb());
+       };
+       s.at[5] = [&p] { Core::unregisterForUpdate(p.cb()); };
+     },
+     {4, 4}},
+    {"remove_takes_effect_at_once",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) {
+       s.at[3] = [&p] { Core::registerForUpdate(p.cb()); };
+       s.at[5] = [&p] { Core::unregisterForUpdate(p.cb()); };
+     },
+     {4}},
+    {"remove_then_register_skips_rest_of_frame_then_runs_once",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) {
+       s.at[3] = [&p] { Core::registerForUpdate(p.cb()); };
+       s.at[4] = [&p] {
+         Core::unregisterForUpdate(p.cb());
+         Core::registerForUpdate(p.cb());
+       };
+     },
+     {5, 6}},
+    {"register_then_remove_never_runs",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) {
+       s.at[3] = [&p] {
+         Core::registerForUpdate(p.cb());
+         Core::unregisterForUpdate(p.cb());
+       };
+     },
+     {}},
+    {"removal_of_unknown_callback_changes_nothing",
+     [](Script& s, Probe& p, Probe& o, test::GameWorld&) {
+       s.at[3] = [&p] { Core::registerForUpdate(p.cb()); };
+       s.at[4] = [&o] { Core::unregisterForUpdate(o.cb()); };
+     },
+     {4, 5, 6}},
+    {"callback_removing_itself_runs_no_more",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) {
+       s.at[3] = [&p] { Core::registerForUpdate(p.cb()); };
+       p.onRun = [&p] {
+         if (Core::instance()->frameIx() == 5) Core::unregisterForUpdate(p.cb());
+       };
+     },
+     {4, 5}},
+    {"earlier_callback_removing_later_one_skips_it_this_pass",
+     [](Script& s, Probe& p, Probe& o, test::GameWorld&) {
+       s.at[3] = [&p, &o] {
+         Core::registerForUpdate(o.cb());  // runs before the probe
+         Core::registerForUpdate(p.cb());
+       };
+       o.onRun = [&p] {
+         if (Core::instance()->frameIx() == 5) Core::unregisterForUpdate(p.cb());
+       };
+     },
+     {4}},
+    {"will_render_registered_in_frame_step_runs_before_that_frames_render",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) {
+       s.at[4] = [&p] { Core::register_OnPlayerCameraRender(p.cb()); };
+     },
+     {4, 5, 6}},
+    {"late_registration_runs_from_next_late_phase",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) { s.at[4] = [&p] { Core::register_forLateUpdate(p.cb()); }; },
+     {5, 6}},
+    {"ability_enhancement_group_joins_next_frame",
+     [](Script& s, Probe& p, Probe&, test::GameWorld&) {
+       s.at[4] = [&p] { Core::registerUpdate_abilEnahncements(p.cb()); };
+     },
+     {5, 6}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CallbackGroupRules, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CallbackGroupRules, TwoRendersInOneFrameRunTheWillRenderGroupOnce) {
+  test::GameWorld w;
+  auto* go = w.world.createObject("probe");
+  Probe* p = go->addComponent<Probe>();
+  std::vector<int64_t> runs;
+  p->runs = &runs;
+  Core::register_OnPlayerCameraRender(p->cb());
+  w.run(2);
+  ASSERT_EQ(runs, (std::vector<int64_t>{1, 2}));
+  w.world.renderCamera(*w.camera);  // a second render of frame 2
+  EXPECT_EQ(runs, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(w.camera->renderCount, 3);
+}
+
+TEST(CallbackGroupRules, GroupsRunInTheirFixedOrderWithinAFrame) {
+  test::GameWorld w;
+  std::vector<std::string> order;
+  auto* go = w.world.createObject("probe");
+  std::vector<int64_t> ignored;
+  auto make = [&](const char* tag) {
+    Probe* p = go->addComponent<Probe>();
+    p->runs = &ignored;
+    p->onRun = [&order, tag] { order.push_back(tag); };
+    return p;
+  };
+  Probe* late = make("late");
+  Probe* render = make("render");
+  Probe* usual = make("usual");
+  Probe* enh = make("enhancement");
+  Core::register_forLateUpdate(late->cb());
+  Core::register_OnPlayerCameraRender(render->cb());
+  Core::registerForUpdate(usual->cb());
+  Core::registerUpdate_abilEnahncements(enh->cb());
+  w.run(1);
+  order.clear();
+  w.run(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"enhancement", "usual", "late", "render"}));
+}
+
+TEST(CallbackGroupRules, RestartGroupRunsOnlyWhenAsked) {
+  test::GameWorld w;
+  auto* go = w.world.createObject("probe");
+  Probe* p = go->addComponent<Probe>();
+  std::vector<int64_t> runs;
+  p->runs = &runs;
+  Core::register_OnSceneRestart(p->cb());
+  w.run(3);
+  EXPECT_TRUE(runs.empty());
+  Core::Restart_CurrentScenes();
+  EXPECT_EQ(runs, (std::vector<int64_t>{3}));
+}
+
+TEST(CallbackGroupRules, CallbackWhoseTargetIsDestroyedIsNeverCalled) {
+  test::GameWorld w;
+  auto* go = w.world.createObject("probe");
+  Probe* p = go->addComponent<Probe>();
+  std::vector<int64_t> runs;
+  p->runs = &runs;
+  Core::registerForUpdate(p->cb());
+  w.run(2);
+  ASSERT_EQ(runs, (std::vector<int64_t>{2}));
+  w.world.destroy(go);  // not unregistered on purpose
+  w.run(3);
+  EXPECT_EQ(runs, (std::vector<int64_t>{2}));
+}
+
+// Capacity rules, on a group driven directly.
+TEST(CallbacksGrpCapacity, GrowsPastTheMinimumKeepingOrderAndNeverShrinksBelowIt) {
+  engine::World world;
+  auto* go = world.createObject("probes");
+  std::vector<int> order;
+  struct Numbered : engine::Component {
+    int n = 0;
+    std::vector<int>* out = nullptr;
+    void tick() { out->push_back(n); }
+  };
+  CallbacksGrp g(4);
+  std::vector<Numbered*> items;
+  for (int i = 0; i < 10; ++i) {
+    auto* c = go->addComponent<Numbered>();
+    c->n = i;
+    c->out = &order;
+    items.push_back(c);
+    g.PutFunc_forAdd(Callback0(c, &Numbered::tick));
+  }
+  g.rmvAndInsert_ifNeeded();
+  EXPECT_EQ(g.count(), 10);
+  EXPECT_EQ(g.capacity(), 12);  // ceil(1.2 * 10)
+  g.InvokeGroup();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+  for (int i = 0; i < 9; ++i) g.PutFunc_forRemoval(Callback0(items[static_cast<size_t>(i)], &Numbered::tick));
+  g.rmvAndInsert_ifNeeded();
+  EXPECT_EQ(g.count(), 1);
+  EXPECT_EQ(g.capacity(), 4);  // max(minimum, ceil(1.2 * 1))
+  order.clear();
+  g.InvokeGroup();
+  EXPECT_EQ(order, (std::vector<int>{9}));
+}
+
+}  // namespace
+}  // namespace hw
