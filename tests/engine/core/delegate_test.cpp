@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/delegate.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+struct Target : Component {
+  int hits = 0;
+  void hit() { ++hits; }
+  void other() {}
+};
+
+int g_free = 0;
+void freeFn() { ++g_free; }
+
+TEST(Delegate, EqualityIsOnTargetAndFunction) {
+  World world;
+  auto* a = world.createObject("a")->addComponent<Target>();
+  auto* b = world.createObject("b")->addComponent<Target>();
+  using D = Delegate<void()>;
+  EXPECT_EQ(D(a, &Target::hit), D(a, &Target::hit));
+  EXPECT_EQ(D(a, &Target::hit).hash(), D(a, &Target::hit).hash());
+  EXPECT_FALSE(D(a, &Target::hit) == D(b, &Target::hit));
+  EXPECT_FALSE(D(a, &Target::hit) == D(a, &Target::other));
+  EXPECT_EQ(D(&freeFn), D(&freeFn));
+  D l1 = D::lambda(a, [] {});
+  D l2 = D::lambda(a, [] {});
+  EXPECT_EQ(l1, l1);
+  EXPECT_FALSE(l1 == l2);
+}
+
+TEST(Delegate, CallbackOfADestroyedTargetIsSkipped) {
+  World world;
+  auto* a = world.createObject("a")->addComponent<Target>();
+  Delegate<void()> d(a, &Target::hit);
+  d();
+  EXPECT_EQ(a->hits, 1);
+  world.destroy(a);
+  EXPECT_FALSE(d.callable());
+  d();
+  EXPECT_EQ(a->hits, 1);  // memory still there until the end of the frame
+  Delegate<void()> f(&freeFn);
+  f();
+  EXPECT_EQ(g_free, 1);
+}
+
+TEST(Multicast, ChangesDuringAnInvocationApplyToTheNextOne) {
+  World world;
+  auto* a = world.createObject("a")->addComponent<Target>();
+  Multicast<void()> m;
+  m += Delegate<void()>::lambda(nullptr, [&] { m += Delegate<void()>(a, &Target::hit); });
+  m();
+  EXPECT_EQ(a->hits, 0);
+  m();
+  EXPECT_EQ(a->hits, 1);
+  Multicast<int(int)> r;
+  r += Delegate<int(int)>::lambda(nullptr, [](int x) { return x + 1; });
+  r += Delegate<int(int)>::lambda(nullptr, [](int x) { return x * 10; });
+  EXPECT_EQ(r(2), 20);  // the last entry's result
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+struct Recorder : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string tag;
+  uint32_t calls = kNoEngineCalls;
+  uint32_t engineCalls() const override { return calls; }
+  void note(const std::string& s) {
+    if (log) log->push_back(tag + ":" + s);
+  }
+  void onCreated() override { note("created"); }
+  void onEnable() override { note("enable"); }
+  void onDisable() override { note("disable"); }
+  void onStart() override { note("start"); }
+  void onUpdate() override { note("update@" + std::to_string(world().clock().frameCount)); }
+  void onLateUpdate() override { note("late@" + std::to_string(world().clock().frameCount)); }
+  void onDestroyed() override { note("destroyed"); }
+};
+
+struct Other : Component {};
+struct Derived : Recorder {};
+
+TEST(World, HandleToDestroyedObjectReadsAbsentInTheSameFrameAndIdsAreNeverReused) {
+  World world;
+  GameObject* go = world.createObject("a");
+  Handle<GameObject> h(go);
+  ObjectId first = go->id();
+  world.destroy(go);
+  EXPECT_FALSE(h);
+  EXPECT_EQ(h.get(), nullptr);
+  world.step(1.0 / 60);
+  GameObject* again = world.createObject("b");
+  EXPECT_NE(again->id(), first);
+  EXPECT_FALSE(h);  // a reused slot does not bring the old handle back
+}
+
+TEST(World, CreatedStepRunsInsideCreationWhenActiveAndOnFirstActivationOtherwise) {
+  std::vector<std::string> log;
+  World world;
+  GameObject* active = world.createObject("active");
+  auto* a = active->addComponent<Recorder>();
+  a->log = &log;  // onCreated already ran (before the pointer was set)
+  EXPECT_TRUE(a->created());
+
+  GameObject* parent = world.createObject("parent", nullptr, false);
+  GameObject* child = world.createObject("child", parent);
+  auto* c = child->addComponent<Recorder>();
+  c->tag = "child";
+  c->log = &log;
+  EXPECT_FALSE(c->created());
+  EXPECT_FALSE(child->activeInHierarchy());
+  parent->setActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"child:created", "child:enable"}));
+  parent->setActive(false);
+  parent->setActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"child:created", "child:enable", "child:disable", "child:enable"}));
+}
+
+TEST(World, EngineCallsStartBeforeTheFirstUpdateAndStopForInactiveComponents) {
+  std::vector<std::string> log;
+  World world;
+  FixedStepDriver driver(world);
+  GameObject* go = world.createObject("go");
+  auto* r = go->addComponent<Recorder>();
+  r->log = &log;
+  log.clear();
+  auto* u = go->addComponent<Recorder>();  // takes no engine calls: calls is read at creation
+  (void)u;
+  GameObject* go2 = world.createObject("go2");
+  struct Updating : Recorder {
+    uint32_t engineCalls() const override { return kUpdateCall | kLateUpdateCall; }
+  };
+  auto* up = go2->addComponent<Updating>();
+  up->log = &log;
+  driver.runFrames(2);
+  go2->setActive(false);
+  driver.runFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{":start", ":update@1", ":late@1", ":update@2", ":late@2", ":disable"}));
+}
+
+TEST(World, DestroyIsDeferredToTheEndOfTheFrameAndDestroyingAParentDestroysChildrenOnce) {
+  std::vector<std::string> log;
+  World world;
+  GameObject* parent = world.createObject("p");
+  GameObject* child = world.createObject("c", parent);
+  auto* pr = parent->addComponent<Recorder>();
+  auto* cr = child->addComponent<Recorder>();
+  pr->log = cr->log = &log;
+  pr->tag = "p";
+  cr->tag = "c";
+  log.clear();
+  world.destroy(child);
+  world.destroy(parent);
+  world.destroy(parent);
+  EXPECT_FALSE(cr->alive());
+  EXPECT_TRUE(log.empty());
+  world.step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"p:disable", "p:destroyed", "c:disable", "c:destroyed"}));
+}
+
+TEST(World, DestroyAfterDelayAndDestroyOneComponent) {
+  World world;
+  FixedStepDriver driver(world);
+  GameObject* go = world.createObject("go");
+  auto* r = go->addComponent<Recorder>();
+  auto* o = go->addComponent<Other>();
+  world.destroy(o);
+  driver.runFrame();
+  EXPECT_EQ(go->getComponent<Other>(), nullptr);
+  EXPECT_EQ(go->getComponent<Recorder>(), r);
+  Handle<GameObject> h(go);
+  world.destroy(go, 0.5f);
+  driver.runFor(0.4);
+  EXPECT_TRUE(h);
+  driver.runFor(0.2);
+  EXPECT_FALSE(h);
+}
+
+TEST(World, ComponentLookupsIncludeSubclassesAndRespectActivity) {
+  World world;
+  GameObject* root = world.createObject("root");
+  GameObject* mid = world.createObject("mid", root);
+  GameObject* leaf = world.createObject("leaf", mid);
+  auto* d = leaf->addComponent<Derived>();
+  EXPECT_EQ(leaf->getComponent<Recorder>(), d);
+  EXPECT_EQ(root->getComponentInChildren<Recorder>(), d);
+  EXPECT_EQ(leaf->getComponentInParent<Derived>(), d);
+  auto* rootRec = root->addComponent<Recorder>();
+  EXPECT_EQ(leaf->getComponentInParent<Other>(), nullptr);
+  EXPECT_EQ(mid->getComponentInParent<Recorder>(), rootRec);
+  mid->setActive(false);
+  EXPECT_EQ(root->getComponentsInChildren<Recorder>().size(), 1u);
+  EXPECT_EQ(root->getComponentsInChildren<Recorder>(true).size(), 2u);
+  EXPECT_EQ(world.findFirst<Derived>(), nullptr);  // inactive
+  EXPECT_EQ(world.findFirst<Derived>(true), d);
+}
+
+TEST(World, SiblingOrderAndReparenting) {
+  World world;
+  GameObject* p = world.createObject("p");
+  GameObject* a = world.createObject("a", p);
+  GameObject* b = world.createObject("b", p);
+  GameObject* c = world.createObject("c", p);
+  c->setSiblingIndex(0);
+  EXPECT_EQ(p->child(0), c);
+  EXPECT_EQ(a->siblingIndex(), 1);
+  b->setParent(nullptr);
+  EXPECT_EQ(p->childCount(), 2);
+  EXPECT_EQ(b->parent(), nullptr);
+  LogCapture capture;
+  p->setParent(a);  // a is p's child: refused
+  EXPECT_EQ(p->parent(), nullptr);
+  EXPECT_EQ(capture.count(LogLevel::Error), 1);
+}
+
+TEST(World, KeptObjectsSurviveUnloadingTheirScene) {
+  World world;
+  Scene* level = world.activeScene();
+  GameObject* kept = world.createObject("kept");
+  Handle<GameObject> gone = world.createObject("gone");
+  world.keepAcrossLoads(kept);
+  Scene* next = world.createScene("next");
+  world.setActiveScene(next);
+  world.unloadScene(level);
+  EXPECT_TRUE(kept->alive());
+  EXPECT_TRUE(kept->keptAcrossLoads());
+  EXPECT_FALSE(gone);
+}
+
+struct PreRender : Component {
+  int calls = 0;
+  void onPreRender(Camera&) override { ++calls; }
+};
+
+TEST(World, CamerasRenderInDepthOrderWithPreRenderCalls) {
+  World world;
+  std::vector<float> order;
+  world.renderBackend = [&order](Camera& c) { order.push_back(c.depth); };
+  GameObject* a = world.createObject("a");
+  auto* ca = a->addComponent<Camera>();
+  ca->depth = 2;
+  auto* pr = a->addComponent<PreRender>();
+  GameObject* b = world.createObject("b");
+  b->addComponent<Camera>()->depth = -1;
+  world.step(1.0 / 60);
+  EXPECT_EQ(order, (std::vector<float>{-1, 2}));
+  EXPECT_EQ(pr->calls, 1);
+  ca->setEnabled(false);
+  world.step(1.0 / 60);
+  EXPECT_EQ(pr->calls, 1);
+}
+
+TEST(Camera, WorldToScreenAndScreenToRayAgree) {
+  World world;
+  GameObject* go = world.createObject("cam");
+  auto* cam = go->addComponent<Camera>();
+  go->transform().setPosition({0, 5, -10});
+  go->transform().lookAt({0, 0, 0});
+  glm::vec3 target(1, 0.5f, 2);
+  glm::vec3 screen = cam->worldToScreenPoint(target);
+  Ray ray = cam->screenPointToRay({screen.x, screen.y});
+  glm::vec3 toTarget = glm::normalize(target - ray.origin);
+  EXPECT_NEAR(glm::dot(toTarget, ray.direction), 1.0f, 1e-4);
+  glm::vec3 back = cam->screenToWorldPoint(screen);
+  EXPECT_NEAR(glm::length(back - target), 0, 1e-3);
+  glm::vec3 center = cam->worldToViewportPoint({0, 0, 0});
+  EXPECT_NEAR(center.x, 0.5f, 1e-5);
+  EXPECT_NEAR(center.y, 0.5f, 1e-5);
+}
+
+}  // namespace
+}  // namespace engine
