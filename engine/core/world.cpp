@@ -313,7 +313,9 @@ void World::runHooks(FramePhase phase) {
 void World::step(double unscaledDt, double realDt) {
   inFrame_ = true;
   clock_.advance(unscaledDt, realDt < 0 ? unscaledDt : realDt);
+  input_.beginFrame();
   runHooks(FramePhase::Input);
+  input_.applyQueued();
   runHooks(FramePhase::Fixed);
 
   // Per-frame calls. Components created during this phase start next frame.

@@ -20,6 +20,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 
@@ -123,6 +124,11 @@ class World {
   /// Called for each camera render after the pre-render calls (the renderer backend installs it).
   std::function<void(Camera&)> renderBackend;
 
+  /// The frame's input state; sources push events from input hooks.
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Device& device() { return device_; }
+
   /// Screen size in pixels (the window's, or a fixed size when headless).
   int screenWidth = 1280;
   int screenHeight = 720;
@@ -173,6 +179,8 @@ class World {
   Scene* kept_ = nullptr;
   int nextSceneHandle_ = 1;
   Clock clock_;
+  Input input_;
+  Device device_;
   SequenceRunner sequences_{clock_};
   std::vector<Handle<Component>> updaters_;
   std::vector<Handle<Component>> lateUpdaters_;
