@@ -1,0 +1,158 @@
+#include "engine/serialization/data_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine::serialization {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+fs::path dataFolder() {
+  if (const char* dir = std::getenv("HW_DATA_DIR"); dir && *dir) return fs::path(dir);
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "hearthward";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : ".") / ".local" / "share" / "hearthward";
+}
+
+bool ensureFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder)) {
+    log::error("Cannot create the data folder " + folder.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+FileBytes readWholeFile(const fs::path& file) {
+  FileBytes out;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return out;
+    out.status = FileReadStatus::Failed;
+    out.error = errnoText();
+    return out;
+  }
+  uint8_t buf[16384];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.status = FileReadStatus::Failed;
+      out.error = errnoText();
+      ::close(fd);
+      return out;
+    }
+    if (n == 0) break;
+    if (out.bytes.size() + static_cast<size_t>(n) > kMaxSaveFileBytes) {
+      out.status = FileReadStatus::Failed;
+      out.error = "larger than any save file";
+      ::close(fd);
+      return out;
+    }
+    out.bytes.insert(out.bytes.end(), buf, buf + n);
+  }
+  ::close(fd);
+  out.status = out.bytes.empty() ? FileReadStatus::Empty : FileReadStatus::Read;
+  return out;
+}
+
+fs::path tempFileFor(const fs::path& file) { return fs::path(file.string() + ".tmp"); }
+
+bool writeTempFile(const fs::path& file, std::span<const uint8_t> bytes) {
+  const fs::path temp = tempFileFor(file);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log::error("Cannot write " + file.string() + ": cannot create " + temp.filename().string() + ": " + errnoText());
+    return false;
+  }
+  bool ok = writeAll(fd, bytes.data(), bytes.size());
+  std::string why = ok ? std::string() : errnoText();
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    why = errnoText();
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = errnoText();
+  }
+  if (!ok) {
+    log::error("Cannot write " + file.string() + ": " + why + "; the previous file is kept");
+    ::unlink(temp.c_str());
+  }
+  return ok;
+}
+
+bool replaceWithTempFile(const fs::path& file) {
+  const fs::path temp = tempFileFor(file);
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    log::error("Cannot replace " + file.string() + ": " + errnoText() + "; the previous file is kept");
+    ::unlink(temp.c_str());
+    return false;
+  }
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);  // best effort: makes the rename itself durable
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool writeFileAtomically(const fs::path& file, std::span<const uint8_t> bytes) {
+  return writeTempFile(file, bytes) && replaceWithTempFile(file);
+}
+
+fs::path setFileAside(const fs::path& file) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  fs::path aside = fs::path(file.string() + ".unreadable-" + stamp);
+  std::error_code ec;
+  for (int k = 2; fs::exists(aside, ec) && k < 1000; ++k)
+    aside = fs::path(file.string() + ".unreadable-" + stamp + "-" + std::to_string(k));
+  if (::rename(file.c_str(), aside.c_str()) != 0) {
+    log::error("Cannot move the unreadable file " + file.string() + " aside: " + errnoText());
+    return {};
+  }
+  return aside;
+}
+
+void touchFile(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace engine::serialization

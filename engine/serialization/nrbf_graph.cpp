@@ -1,0 +1,513 @@
+#include "engine/serialization/nrbf_graph.h"
+
+#include <bit>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "engine/serialization/type_name.h"
+
+namespace engine::serialization {
+
+namespace {
+
+constexpr int kMaxNesting = 64;  // inline records inside inline records
+
+struct ParseError {
+  std::string reason;
+  size_t offset;
+};
+
+class Parser {
+ public:
+  explicit Parser(Graph& g) : g_(g), data_(g.bytes) {
+    // Every value takes at least one byte except the nulls of a null run; a run of nulls is only
+    // accepted inside an array whose length is itself capped by the stream size.
+    budget_ = data_.size() * 8 + 1024;
+  }
+
+  void run() {
+    if (u8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) fail("the stream does not start with a header");
+    int32_t rootId = i32();
+    i32();  // header id: not interpreted
+    int32_t major = i32();
+    int32_t minor = i32();
+    if (major != 1 || minor != 0) fail("unsupported format version");
+    while (true) {
+      size_t at = pos_;
+      uint8_t code = u8();
+      if (code == static_cast<uint8_t>(RecordType::MessageEnd)) break;
+      if (code == static_cast<uint8_t>(RecordType::BinaryLibrary)) {
+        library();
+        continue;
+      }
+      Value v;
+      if (!objectRecord(code, v, 0) || v.kind != Value::Kind::Object) {
+        pos_ = at;
+        fail("a record that cannot stand at the top level");
+      }
+    }
+    if (pos_ != data_.size()) fail("bytes after the end of the message");
+    resolve(rootId);
+    checkAcyclic();
+  }
+
+ private:
+  [[noreturn]] void fail(std::string reason) { throw ParseError{std::move(reason), pos_}; }
+
+  void need(size_t n) {
+    if (data_.size() - pos_ < n) fail("the stream ends inside a record");
+  }
+  uint8_t u8() {
+    need(1);
+    return data_[pos_++];
+  }
+  template <class T>
+  T fixed() {
+    need(sizeof(T));
+    T v;
+    std::memcpy(&v, data_.data() + pos_, sizeof(T));
+    pos_ += sizeof(T);
+    return v;  // little-endian host assumed (checked at compile time below)
+  }
+  int32_t i32() { return fixed<int32_t>(); }
+
+  /// A length within what is left of the stream.
+  uint32_t count(int32_t n, const char* what) {
+    if (n < 0) fail(std::string("negative ") + what);
+    if (static_cast<size_t>(n) > data_.size()) fail(std::string(what) + " larger than the stream");
+    return static_cast<uint32_t>(n);
+  }
+
+  std::string_view lps() {
+    uint32_t len = 0;
+    for (int shift = 0;; shift += 7) {
+      if (shift > 28) fail("malformed string length");
+      uint8_t b = u8();
+      len |= static_cast<uint32_t>(b & 0x7f) << shift;
+      if (!(b & 0x80)) break;
+      if (shift == 28) fail("malformed string length");
+    }
+    need(len);
+    std::string_view s(reinterpret_cast<const char*>(data_.data() + pos_), len);
+    if (!validUtf8(s)) fail("a string that is not UTF-8");
+    pos_ += len;
+    return s;
+  }
+
+  static bool validUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+      auto c = static_cast<unsigned char>(s[i]);
+      if (c < 0x80) {
+        ++i;
+        continue;
+      }
+      int n = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
+      if (n < 0 || s.size() - i <= static_cast<size_t>(n)) return false;
+      uint32_t cp = c & (0x3fu >> n);
+      for (int k = 1; k <= n; ++k) {
+        auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((cc & 0xc0) != 0x80) return false;
+        cp = (cp << 6) | (cc & 0x3f);
+      }
+      static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+      if (cp < kMin[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+      i += static_cast<size_t>(n) + 1;
+    }
+    return true;
+  }
+
+  void spend(size_t n) {
+    if (n > budget_) fail("more values than the stream size allows");
+    budget_ -= n;
+  }
+
+  void library() {
+    int32_t id = i32();
+    std::string_view name = lps();
+    if (id == 0) fail("library id 0");
+    if (!libraries_.emplace(id, name).second) fail("a library id defined twice");
+  }
+
+  void defineObject(int32_t id, uint32_t node) {
+    if (id == 0) fail("object id 0");
+    if (!ids_.emplace(id, node).second) fail("an object id defined twice");
+  }
+
+  PrimitiveType primitiveCode() {
+    uint8_t code = u8();
+    if (!isValuePrimitive(code)) fail("unknown primitive type");
+    return static_cast<PrimitiveType>(code);
+  }
+
+  Value primitive(PrimitiveType t) {
+    Value v;
+    v.kind = Value::Kind::Primitive;
+    v.prim = t;
+    switch (t) {
+      case PrimitiveType::Boolean: {
+        uint8_t b = u8();
+        if (b > 1) fail("a boolean that is neither 0 nor 1");
+        v.i = b;
+        break;
+      }
+      case PrimitiveType::Byte: v.u = u8(); break;
+      case PrimitiveType::SByte: v.i = static_cast<int8_t>(u8()); break;
+      case PrimitiveType::Int16: v.i = fixed<int16_t>(); break;
+      case PrimitiveType::UInt16: v.u = fixed<uint16_t>(); break;
+      case PrimitiveType::Int32: v.i = fixed<int32_t>(); break;
+      case PrimitiveType::UInt32: v.u = fixed<uint32_t>(); break;
+      case PrimitiveType::Int64:
+      case PrimitiveType::TimeSpan:
+      case PrimitiveType::DateTime: v.i = fixed<int64_t>(); break;
+      case PrimitiveType::UInt64: v.u = fixed<uint64_t>(); break;
+      case PrimitiveType::Single: v.f = fixed<float>(); break;
+      case PrimitiveType::Double: v.f = fixed<double>(); break;
+      case PrimitiveType::Char: {
+        uint8_t lead = u8();
+        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xe ? 2 : (lead >> 3) == 0x1e ? 3 : -1;
+        if (extra < 0) fail("a char that is not UTF-8");
+        need(static_cast<size_t>(extra));
+        std::string_view s(reinterpret_cast<const char*>(data_.data() + pos_ - 1), static_cast<size_t>(extra) + 1);
+        if (!validUtf8(s)) fail("a char that is not UTF-8");
+        uint32_t cp = extra == 0 ? lead : lead & (0x3f >> extra);
+        for (int k = 0; k < extra; ++k) cp = (cp << 6) | (data_[pos_ + k] & 0x3f);
+        pos_ += static_cast<size_t>(extra);
+        v.i = cp;
+        break;
+      }
+      case PrimitiveType::Decimal: v.text = lps(); break;
+      default: fail("unknown primitive type");
+    }
+    return v;
+  }
+
+  uint32_t classInfo(bool withTypes, bool withLibrary, int32_t& objectId) {
+    objectId = i32();
+    ClassInfo info;
+    info.name = std::string(lps());
+    uint32_t n = count(i32(), "member count");
+    spend(n);
+    info.members.resize(n);
+    for (auto& m : info.members) m.name = std::string(lps());
+    if (!withTypes) fail("class records without member types are not supported");
+    for (auto& m : info.members) {
+      uint8_t code = u8();
+      if (code > 7) fail("unknown member type");
+      m.type = static_cast<BinaryType>(code);
+    }
+    for (auto& m : info.members) {
+      switch (m.type) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray:
+          m.prim = primitiveCode();
+          if (m.prim == PrimitiveType::None) fail("unknown primitive type");
+          break;
+        case BinaryType::SystemClass: m.typeName = std::string(lps()); break;
+        case BinaryType::Class:
+          m.typeName = std::string(lps());
+          m.libraryId = i32();
+          if (!libraries_.count(m.libraryId)) fail("a member type in an undeclared library");
+          break;
+        default: break;
+      }
+    }
+    if (withLibrary) {
+      info.libraryId = i32();
+      if (!libraries_.count(info.libraryId)) fail("a class in an undeclared library");
+    }
+    info.normalized = normalizeTypeName(info.name);
+    g_.classes.push_back(std::move(info));
+    return static_cast<uint32_t>(g_.classes.size() - 1);
+  }
+
+  static Node makeNode(Node::Kind kind, int32_t id) {
+    Node n;
+    n.kind = kind;
+    n.id = id;
+    return n;
+  }
+
+  uint32_t newNode(Node n) {
+    spend(1);
+    g_.nodes.push_back(std::move(n));
+    return static_cast<uint32_t>(g_.nodes.size() - 1);
+  }
+
+  Value objectValue(uint32_t node) {
+    Value v;
+    v.kind = Value::Kind::Object;
+    v.node = node;
+    return v;
+  }
+
+  /// Class record body: values of the members in order.
+  uint32_t classBody(int32_t id, uint32_t info, int depth) {
+    Node created = makeNode(Node::Kind::Class, id);
+    created.classInfo = info;
+    uint32_t node = newNode(std::move(created));
+    defineObject(id, node);
+    const size_t n = g_.classes[info].members.size();
+    // Values are appended after any nested record's values, so collect them first.
+    std::vector<Value> members;
+    members.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+      const MemberInfo& m = g_.classes[info].members[k];  // re-fetched: classes may grow
+      if (m.type == BinaryType::Primitive) {
+        members.push_back(primitive(m.prim));
+        continue;
+      }
+      Value v;
+      memberOrElement(v, depth, false, m.type);
+      members.push_back(v);
+    }
+    Node& nd = g_.nodes[node];
+    nd.first = static_cast<uint32_t>(g_.values.size());
+    nd.count = static_cast<uint32_t>(n);
+    g_.values.insert(g_.values.end(), members.begin(), members.end());
+    return node;
+  }
+
+  /// Reads one record in member or element position. Returns the length of a null run (elements
+  /// only; 0 otherwise) or stores the value in `out`.
+  uint32_t memberOrElement(Value& out, int depth, bool element, BinaryType declared) {
+    while (true) {
+      uint8_t code = u8();
+      if (code == static_cast<uint8_t>(RecordType::BinaryLibrary)) {
+        library();
+        continue;
+      }
+      switch (static_cast<RecordType>(code)) {
+        case RecordType::ObjectNull: out = Value{}; return 0;
+        case RecordType::MemberReference: {
+          int32_t ref = i32();
+          if (ref == 0) fail("a reference to object 0");
+          out = Value{};
+          out.kind = Value::Kind::Object;
+          out.node = kUnresolved;
+          out.i = ref;  // resolved once the whole stream is read
+          return 0;
+        }
+        case RecordType::MemberPrimitiveTyped: {
+          if (declared != BinaryType::Object) fail("a boxed primitive where no object is declared");
+          out = primitive(primitiveCode());
+          return 0;
+        }
+        case RecordType::ObjectNullMultiple256:
+        case RecordType::ObjectNullMultiple: {
+          if (!element) fail("a run of nulls outside an array");
+          uint32_t n = code == static_cast<uint8_t>(RecordType::ObjectNullMultiple256) ? u8() : count(i32(), "null run");
+          if (n == 0) fail("an empty run of nulls");
+          return n;
+        }
+        default: {
+          if (!objectRecord(code, out, depth + 1)) fail("an unexpected record");
+          return 0;
+        }
+      }
+    }
+  }
+
+  static constexpr uint32_t kUnresolved = 0xffffffffu;
+
+  /// Class, string or array record starting after its code. False for any other code.
+  bool objectRecord(uint8_t code, Value& out, int depth) {
+    if (depth > kMaxNesting) fail("records nested too deeply");
+    switch (static_cast<RecordType>(code)) {
+      case RecordType::ClassWithMembersAndTypes:
+      case RecordType::SystemClassWithMembersAndTypes:
+      case RecordType::ClassWithMembers:
+      case RecordType::SystemClassWithMembers: {
+        bool withTypes = code == 4 || code == 5;
+        bool withLibrary = code == 5 || code == 3;
+        int32_t id = 0;
+        uint32_t info = classInfo(withTypes, withLibrary, id);
+        defineMetadata(id, info);
+        out = objectValue(classBody(id, info, depth));
+        return true;
+      }
+      case RecordType::ClassWithId: {
+        int32_t id = i32();
+        int32_t metaId = i32();
+        auto it = metadata_.find(metaId);
+        if (it == metadata_.end()) fail("a class record reusing unknown metadata");
+        defineMetadata(id, it->second);
+        out = objectValue(classBody(id, it->second, depth));
+        return true;
+      }
+      case RecordType::BinaryObjectString: {
+        int32_t id = i32();
+        std::string_view s = lps();
+        Node str = makeNode(Node::Kind::String, id);
+        str.text = s;
+        uint32_t node = newNode(std::move(str));
+        defineObject(id, node);
+        out = objectValue(node);
+        return true;
+      }
+      case RecordType::ArraySinglePrimitive: {
+        int32_t id = i32();
+        uint32_t len = count(i32(), "array length");
+        PrimitiveType t = primitiveCode();
+        Node n = makeNode(Node::Kind::Array, id);
+        n.elementType = BinaryType::Primitive;
+        n.elementPrim = t;
+        out = objectValue(primitiveArray(n, len));
+        return true;
+      }
+      case RecordType::ArraySingleObject:
+      case RecordType::ArraySingleString: {
+        int32_t id = i32();
+        uint32_t len = count(i32(), "array length");
+        Node n = makeNode(Node::Kind::Array, id);
+        n.elementType = code == 16 ? BinaryType::Object : BinaryType::String;
+        out = objectValue(recordArray(n, len, depth));
+        return true;
+      }
+      case RecordType::BinaryArray: {
+        int32_t id = i32();
+        uint8_t shape = u8();
+        int32_t rank = i32();
+        if (shape != 0 || rank != 1) fail("only single-dimension arrays are supported");
+        uint32_t len = count(i32(), "array length");
+        uint8_t t = u8();
+        if (t > 7) fail("unknown array element type");
+        Node n = makeNode(Node::Kind::Array, id);
+        n.elementType = static_cast<BinaryType>(t);
+        switch (n.elementType) {
+          case BinaryType::Primitive:
+          case BinaryType::PrimitiveArray: n.elementPrim = primitiveCode(); break;
+          case BinaryType::SystemClass: n.elementClass = normalizeTypeName(lps()); break;
+          case BinaryType::Class:
+            n.elementClass = normalizeTypeName(lps());
+            if (!libraries_.count(i32())) fail("an array element type in an undeclared library");
+            break;
+          default: break;
+        }
+        if (n.elementType == BinaryType::Primitive) out = objectValue(primitiveArray(n, len));
+        else out = objectValue(recordArray(n, len, depth));
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  void defineMetadata(int32_t id, uint32_t info) {
+    if (!metadata_.emplace(id, info).second) fail("an object id defined twice");
+  }
+
+  uint32_t primitiveArray(Node n, uint32_t len) {
+    int size = primitiveSize(n.elementPrim);
+    if (size > 0) need(static_cast<size_t>(len) * static_cast<size_t>(size));
+    else need(len);
+    spend(len);
+    uint32_t node = newNode(std::move(n));
+    defineObject(g_.nodes[node].id, node);
+    std::vector<Value> elems;
+    elems.reserve(len);
+    for (uint32_t k = 0; k < len; ++k) elems.push_back(primitive(g_.nodes[node].elementPrim));
+    g_.nodes[node].first = static_cast<uint32_t>(g_.values.size());
+    g_.nodes[node].count = len;
+    g_.values.insert(g_.values.end(), elems.begin(), elems.end());
+    return node;
+  }
+
+  uint32_t recordArray(Node n, uint32_t len, int depth) {
+    spend(len);
+    BinaryType declared = n.elementType;
+    uint32_t node = newNode(std::move(n));
+    defineObject(g_.nodes[node].id, node);
+    std::vector<Value> elems;
+    elems.reserve(std::min<uint32_t>(len, 4096));
+    while (elems.size() < len) {
+      Value v;
+      uint32_t nulls = memberOrElement(v, depth, true, declared);
+      if (nulls > 0) {
+        if (nulls > len - elems.size()) fail("a run of nulls past the end of its array");
+        elems.insert(elems.end(), nulls, Value{});
+      } else {
+        if (declared == BinaryType::String && v.kind == Value::Kind::Primitive) fail("a primitive in a string array");
+        elems.push_back(v);
+      }
+    }
+    g_.nodes[node].first = static_cast<uint32_t>(g_.values.size());
+    g_.nodes[node].count = len;
+    g_.values.insert(g_.values.end(), elems.begin(), elems.end());
+    return node;
+  }
+
+  void resolve(int32_t rootId) {
+    for (Value& v : g_.values) {
+      if (v.kind == Value::Kind::Object && v.node == kUnresolved) {
+        auto it = ids_.find(static_cast<int32_t>(v.i));
+        if (it == ids_.end()) fail("a reference to an object that is not in the stream");
+        v.node = it->second;
+        v.i = 0;
+      }
+    }
+    auto it = ids_.find(rootId);
+    if (it == ids_.end()) fail("the root object is not in the stream");
+    g_.root = it->second;
+  }
+
+  void checkAcyclic() {
+    // Iterative depth-first walk; a reference back to a node on the current path is a cycle.
+    enum : uint8_t { White, Grey, Black };
+    std::vector<uint8_t> color(g_.nodes.size(), White);
+    std::vector<std::pair<uint32_t, uint32_t>> stack;  // node, next child offset
+    for (uint32_t start = 0; start < g_.nodes.size(); ++start) {
+      if (color[start] != White) continue;
+      stack.push_back({start, 0});
+      color[start] = Grey;
+      while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const Node& n = g_.nodes[node];
+        if (n.kind == Node::Kind::String || next >= n.count) {
+          color[node] = Black;
+          stack.pop_back();
+          continue;
+        }
+        const Value& v = g_.values[n.first + next++];
+        if (v.kind != Value::Kind::Object) continue;
+        if (color[v.node] == Grey) fail("a reference cycle");
+        if (color[v.node] == White) {
+          color[v.node] = Grey;
+          stack.push_back({v.node, 0});
+        }
+      }
+    }
+  }
+
+  Graph& g_;
+  std::span<const uint8_t> data_;
+  size_t pos_ = 0;
+  size_t budget_ = 0;
+  std::unordered_map<int32_t, std::string_view> libraries_;
+  std::unordered_map<int32_t, uint32_t> ids_;       // object id -> node
+  std::unordered_map<int32_t, uint32_t> metadata_;  // object id of a class record -> class info
+};
+
+static_assert(std::endian::native == std::endian::little, "the reader assumes a little-endian host");
+
+}  // namespace
+
+ParseResult parseGraph(std::span<const uint8_t> bytes) {
+  ParseResult result;
+  result.graph.bytes.assign(bytes.begin(), bytes.end());
+  try {
+    Parser parser(result.graph);
+    parser.run();
+    result.ok = true;
+  } catch (const ParseError& e) {
+    result.error = e.reason;
+    result.offset = e.offset;
+    result.graph = Graph{};
+  } catch (const std::bad_alloc&) {
+    result.error = "out of memory";
+    result.graph = Graph{};
+  }
+  return result;
+}
+
+}  // namespace engine::serialization
