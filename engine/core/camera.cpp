@@ -86,7 +86,7 @@ glm::vec3 Camera::viewportToScreenPoint(glm::vec3 v) const {
   return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 
-void Camera::onEnable() {}
-void Camera::onDisable() {}
+void Camera::onEnable() { world().addCamera(this); }
+void Camera::onDisable() { world().removeCamera(this); }
 
 }  // namespace engine

@@ -56,7 +56,7 @@ class Delegate<R(A...)> {
   explicit operator bool() const { return !empty(); }
 
   /// True when it may be called: it holds a function and its target (if any) is alive.
-  bool callable() const { return thunk_ && (targetId_.isNone() || resolveObject(world_, targetId_)); }
+  bool callable() const { return thunk_ && (targetId_.isNone() || table_->isAlive(targetId_)); }
 
   /// Calls the function. Precondition: callable().
   R invokeUnchecked(A... args) const { return thunk_(*this, std::forward<A>(args)...); }
@@ -96,7 +96,7 @@ class Delegate<R(A...)> {
 
   void bindTarget(Object* target) {
     if (target) {
-      world_ = &target->world();
+      table_ = &target->table();
       targetId_ = target->id();
       target_ = target;
     }
@@ -119,7 +119,7 @@ class Delegate<R(A...)> {
 
   Thunk thunk_ = nullptr;
   alignas(8) unsigned char key_[16] = {};
-  World* world_ = nullptr;
+  const ObjectTable* table_ = nullptr;
   ObjectId targetId_;
   Object* target_ = nullptr;  // dereferenced only after the id was checked alive
   std::shared_ptr<void> closure_;

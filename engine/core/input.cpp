@@ -24,6 +24,7 @@ void Input::beginFrame() {
 }
 
 void Input::applyQueued() {
+  if (queue_.empty()) return;
   std::set<int> changedFingers;  // fingers that already changed phase (began or ended) this frame
   std::deque<InputEvent> later;
   while (!queue_.empty()) {

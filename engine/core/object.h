@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +28,29 @@ struct ObjectId {
   friend constexpr bool operator==(ObjectId, ObjectId) = default;
 };
 
+class Object;
+
+/// The slot table of a world: what a handle needs to tell whether its object still lives.
+/// Kept small and inline because every handle read and every callback call goes through it.
+class ObjectTable {
+ public:
+  /// The live object with this id, or null.
+  Object* resolve(ObjectId id) const {
+    if (id.index >= entries_.size()) return nullptr;
+    const Entry& e = entries_[id.index];
+    return (e.alive && e.generation == id.generation) ? e.object : nullptr;
+  }
+  bool isAlive(ObjectId id) const { return resolve(id) != nullptr; }
+
+ protected:
+  struct Entry {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    bool alive = false;
+  };
+  std::vector<Entry> entries_;
+};
+
 class Object {
  public:
   virtual ~Object() = default;
@@ -34,8 +59,9 @@ class Object {
 
   ObjectId id() const { return id_; }
   World& world() const { return *world_; }
+  const ObjectTable& table() const { return *table_; }
   /// False once destruction was requested.
-  bool alive() const;
+  bool alive() const { return table_ && table_->isAlive(id_); }
 
  protected:
   Object() = default;
@@ -43,6 +69,7 @@ class Object {
  private:
   friend class World;
   World* world_ = nullptr;
+  const ObjectTable* table_ = nullptr;
   ObjectId id_;
 };
 
@@ -55,13 +82,13 @@ class Handle {
   Handle(std::nullptr_t) {}
   Handle(T* object) {  // NOLINT: implicit on purpose, handles are taken from live objects
     if (object) {
-      world_ = &object->world();
+      table_ = &object->table();
       id_ = object->id();
     }
   }
   template <class U>
     requires std::is_base_of_v<T, U>
-  Handle(const Handle<U>& other) : world_(other.worldPtr()), id_(other.id()) {}
+  Handle(const Handle<U>& other) : table_(other.tablePtr()), id_(other.id()) {}
 
   /// The object, or null when there is none or it is destroyed.
   T* get() const;
@@ -70,7 +97,7 @@ class Handle {
   explicit operator bool() const { return get() != nullptr; }
 
   ObjectId id() const { return id_; }
-  World* worldPtr() const { return world_; }
+  const ObjectTable* tablePtr() const { return table_; }
   void reset() { *this = Handle(); }
 
   template <class U>
@@ -80,17 +107,14 @@ class Handle {
   friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
-  World* world_ = nullptr;
+  const ObjectTable* table_ = nullptr;
   ObjectId id_;
 };
 
-/// Resolves an id to a live object of the world (null when absent). Defined in world.cpp.
-Object* resolveObject(const World* world, ObjectId id);
-
 template <class T>
 T* Handle<T>::get() const {
-  if (!world_ || id_.isNone()) return nullptr;
-  return static_cast<T*>(resolveObject(world_, id_));
+  if (!table_) return nullptr;
+  return static_cast<T*>(table_->resolve(id_));
 }
 
 }  // namespace engine

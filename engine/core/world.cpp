@@ -7,14 +7,6 @@
 
 namespace engine {
 
-Object* resolveObject(const World* world, ObjectId id) {
-  if (id.index >= world->slots_.size()) return nullptr;
-  const World::Slot& s = world->slots_[id.index];
-  if (!s.alive || s.generation != id.generation) return nullptr;
-  return s.object.get();
-}
-
-bool Object::alive() const { return world_ && world_->isAlive(id_); }
 
 std::vector<GameObject*> Scene::rootObjects() const {
   std::vector<GameObject*> out;
@@ -24,7 +16,8 @@ std::vector<GameObject*> Scene::rootObjects() const {
 }
 
 World::World() {
-  slots_.reserve(1024);
+  entries_.reserve(1024);
+  owned_.reserve(1024);
   auto kept = std::unique_ptr<Scene>(new Scene("DontDestroyOnLoad", nextSceneHandle_++));
   kept_ = kept.get();
   scenes_.push_back(std::move(kept));
@@ -50,21 +43,25 @@ void World::adopt(std::unique_ptr<Object> object) {
     index = freeSlots_.back();
     freeSlots_.pop_back();
   } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.push_back({});
+    index = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({});
+    owned_.emplace_back();
   }
-  Slot& s = slots_[index];
+  Entry& s = entries_[index];
   object->world_ = this;
+  object->table_ = this;
   object->id_ = {index, s.generation};
   s.alive = true;
-  s.object = std::move(object);
+  s.object = object.get();
+  owned_[index] = std::move(object);
 }
 
 void World::release(Object* object) {
   ObjectId id = object->id_;
-  Slot& s = slots_[id.index];
+  Entry& s = entries_[id.index];
   s.alive = false;
-  s.object.reset();
+  s.object = nullptr;
+  owned_[id.index].reset();
   // A generation is never handed out twice: a slot whose counter would wrap is retired.
   if (s.generation < 0xffffffffu) {
     ++s.generation;
@@ -72,8 +69,6 @@ void World::release(Object* object) {
   }
 }
 
-bool World::isAlive(ObjectId id) const { return resolveObject(this, id) != nullptr; }
-Object* World::resolve(ObjectId id) const { return resolveObject(this, id); }
 
 GameObject* World::createObject(std::string name, GameObject* parent, bool active) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
@@ -108,22 +103,22 @@ void World::requestDestroy(Object* object) {
     pendingDestroy_.push_back(go);
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     sequences_.stopAllOn(c->id());
-    slots_[c->id().index].alive = false;
+    entries_[c->id().index].alive = false;
     pendingDestroy_.push_back(c);
   }
 }
 
 void World::markDestroyed(GameObject* go) {
   // Children first is not needed for reading: everything in the subtree reads absent at once.
-  slots_[go->id().index].alive = false;
+  entries_[go->id().index].alive = false;
   for (Component* c : go->components_) {
-    if (slots_[c->id().index].alive) {
+    if (entries_[c->id().index].alive) {
       sequences_.stopAllOn(c->id());
-      slots_[c->id().index].alive = false;
+      entries_[c->id().index].alive = false;
     }
   }
   for (GameObject* child : go->children_)
-    if (slots_[child->id().index].alive) markDestroyed(child);
+    if (entries_[child->id().index].alive) markDestroyed(child);
 }
 
 void World::destroyImmediate(Object* object) {
@@ -371,20 +366,33 @@ void World::step(double unscaledDt, double realDt) {
   inFrame_ = false;
 }
 
+void World::addCamera(Camera* camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) cameras_.push_back(camera);
+}
+
+void World::removeCamera(Camera* camera) {
+  cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
+}
+
 void World::renderCameras() {
-  std::vector<Camera*> cams = findAll<Camera>();
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  std::vector<Handle<Camera>> handles(cams.begin(), cams.end());
-  for (auto& h : handles)
-    if (Camera* c = h.get(); c && c->isActiveAndEnabled()) renderCamera(*c);
+  renderOrder_.clear();
+  for (Camera* c : cameras_) renderOrder_.emplace_back(c);
+  std::stable_sort(renderOrder_.begin(), renderOrder_.end(),
+                   [](const Handle<Camera>& a, const Handle<Camera>& b) { return a->depth < b->depth; });
+  // Handles: a pre-render call may destroy or disable a camera that renders later.
+  for (size_t i = 0; i < renderOrder_.size(); ++i)
+    if (Camera* c = renderOrder_[i].get(); c && c->isActiveAndEnabled()) renderCamera(*c);
 }
 
 void World::renderCamera(Camera& camera) {
   Handle<Camera> self(&camera);
-  std::vector<Component*> comps = camera.gameObject().components_;
-  std::vector<Handle<Component>> handles(comps.begin(), comps.end());
-  for (auto& h : handles)
-    if (Component* c = h.get(); c && c->isActiveAndEnabled()) c->onPreRender(camera);
+  GameObject& go = camera.gameObject();
+  // Index walk over a snapshot of the count: components added by a pre-render call wait for the next render.
+  const size_t n = go.components_.size();
+  for (size_t i = 0; i < n && i < go.components_.size(); ++i) {
+    Component* c = go.components_[i];
+    if (c->isActiveAndEnabled()) c->onPreRender(camera);
+  }
   if (!self) return;
   ++camera.renderCount;
   if (renderBackend) renderBackend(camera);

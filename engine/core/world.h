@@ -50,7 +50,7 @@ class Scene {
 /// Phases that engine systems (input, physics, rendering) hook into.
 enum class FramePhase { Input, Fixed, Late, Render };
 
-class World {
+class World : public ObjectTable {
  public:
   World();
   ~World();
@@ -65,15 +65,13 @@ class World {
   void destroy(Object* object, float delaySeconds = 0);
   /// Destroys at once (onDisable, onDestroyed, memory freed). Not for use inside the target's own calls.
   void destroyImmediate(Object* object);
-  bool isAlive(ObjectId id) const;
-  Object* resolve(ObjectId id) const;
 
   /// The first live, active-and-enabled component of class T in the world (`includeInactive`: any live one).
   template <class T>
   T* findFirst(bool includeInactive = false) const {
-    for (const Slot& s : slots_) {
+    for (const Entry& s : entries_) {
       if (!s.alive || !s.object) continue;
-      if (auto* t = dynamic_cast<T*>(s.object.get())) {
+      if (auto* t = dynamic_cast<T*>(s.object)) {
         if (includeInactive || t->isActiveAndEnabled()) return t;
       }
     }
@@ -82,9 +80,9 @@ class World {
   template <class T>
   std::vector<T*> findAll(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (const Slot& s : slots_) {
+    for (const Entry& s : entries_) {
       if (!s.alive || !s.object) continue;
-      if (auto* t = dynamic_cast<T*>(s.object.get()))
+      if (auto* t = dynamic_cast<T*>(s.object))
         if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
     }
     return out;
@@ -121,6 +119,10 @@ class World {
   using Hook = std::function<void(World&)>;
   int addHook(FramePhase phase, Hook hook);
   void removeHook(int id);
+  /// Enabled cameras register here (Camera does it itself).
+  void addCamera(Camera* camera);
+  void removeCamera(Camera* camera);
+
   /// Called for each camera render after the pre-render calls (the renderer backend installs it).
   std::function<void(Camera&)> renderBackend;
 
@@ -139,13 +141,6 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
-  friend Object* resolveObject(const World*, ObjectId);
-
-  struct Slot {
-    std::unique_ptr<Object> object;
-    uint32_t generation = 1;
-    bool alive = false;
-  };
   struct Timed {
     ObjectId id;
     double at;
@@ -172,7 +167,7 @@ class World {
   void runHooks(FramePhase phase);
   void endOfFrame();
 
-  std::vector<Slot> slots_;
+  std::vector<std::unique_ptr<Object>> owned_;  // parallel to entries_
   std::vector<uint32_t> freeSlots_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
@@ -182,6 +177,8 @@ class World {
   Input input_;
   Device device_;
   SequenceRunner sequences_{clock_};
+  std::vector<Camera*> cameras_;       // enabled cameras; removed on disable (before destruction)
+  std::vector<Handle<Camera>> renderOrder_;  // scratch, reused every frame
   std::vector<Handle<Component>> updaters_;
   std::vector<Handle<Component>> lateUpdaters_;
   std::vector<Handle<Component>> toStart_;

@@ -1,0 +1,70 @@
+// The frame driver's costs: one pass of a callback group per entry, and a steady-state frame with
+// 2,000 registered callbacks, counting heap allocations per frame (the goal is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/core/frame_driver.h"
+#include "engine/core/world.h"
+#include "game/foundation/CallbacksGrp.h"
+#include "game/foundation/Core.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Tick : engine::Component {
+  long n = 0;
+  void tick() { ++n; }
+};
+
+void BM_CallbackGroupPass(benchmark::State& state) {
+  engine::World world;
+  auto* go = world.createObject("ticks");
+  const int count = static_cast<int>(state.range(0));
+  hw::CallbacksGrp group(2000);
+  for (int i = 0; i < count; ++i) group.PutFunc_forAdd(hw::Callback0(go->addComponent<Tick>(), &Tick::tick));
+  group.rmvAndInsert_ifNeeded();
+  for (auto _ : state) group.InvokeGroup();
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_entry"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CallbackGroupPass)->Arg(2000);
+
+void BM_SteadyFrame2000Callbacks(benchmark::State& state) {
+  hw::Core::ResetClassWide_forTests();
+  engine::World world;
+  engine::FixedStepDriver driver(world);
+  auto* core = world.createObject("Core");
+  core->addComponent<hw::Core>();
+  core->addComponent<hw::CoreLate>();
+  auto* go = world.createObject("ticks");
+  for (int i = 0; i < 2000; ++i) hw::Core::registerForUpdate(hw::Callback0(go->addComponent<Tick>(), &Tick::tick));
+  driver.runFrames(3);  // registrations applied, caches warm
+  long before = g_allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    driver.runFrame();
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+  hw::Core::ResetClassWide_forTests();
+}
+BENCHMARK(BM_SteadyFrame2000Callbacks);
+
+}  // namespace
