@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the game and starts it: in a window when a display is available,
+# otherwise the headless runner plays frames and prints a summary. Extra arguments go to the game.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
+bash "$root/tools/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target hearthward_headless $( [ -f "$root/apps/hearthward/CMakeLists.txt" ] && echo hearthward )
+
+game="$build/apps/hearthward/hearthward"
+if [ -x "$game" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  set +e
+  "$game" "$@"
+  status=$?
+  set -e
+  # 3: no display could be opened; fall through to the headless runner.
+  [ "$status" -ne 3 ] && exit "$status"
+fi
+echo "No display available: running the headless runner instead."
+exec "$build/apps/headless/hearthward_headless" --frames 600
