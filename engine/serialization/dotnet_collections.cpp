@@ -212,6 +212,22 @@ WValue writeDictionary(ObjectWriter& w, const Type& key, const Type& value,
   return ObjectWriter::ref(w.object(type, std::move(values)));
 }
 
+WValue writeStringArray(ObjectWriter& w, std::span<const std::optional<std::string>> items) {
+  std::vector<WValue> values;
+  values.reserve(items.size());
+  for (const auto& s : items) values.push_back(w.nullableString(s));
+  return ObjectWriter::ref(w.stringArray(std::move(values)));
+}
+
+std::optional<std::vector<std::optional<std::string>>> readStringArray(ObjectReader& r, const Value& v) {
+  ArrayRef a = r.asArrayOrNull(v);
+  if (!a) return std::nullopt;
+  std::vector<std::optional<std::string>> out;
+  out.reserve(a.node->count);
+  for (const Value& e : r.elements(a)) out.push_back(r.string(e));
+  return out;
+}
+
 WValue writeEnum(ObjectWriter& w, const Type& enumType, int32_t value) {
   uint32_t type =
       w.type(ClassType{enumType.name, enumType.library, {{"value__", TypeRef::primitive(PrimitiveType::Int32)}}});

@@ -76,6 +76,8 @@ WValue writeStringHashSet(ObjectWriter& w, std::span<const std::string> items);
 /// Dictionary<K,V> with the pairs in the given (insertion) order.
 WValue writeDictionary(ObjectWriter& w, const Type& key, const Type& value,
                        std::vector<std::pair<WValue, WValue>> pairs);
+/// string[] with absent entries as nulls.
+WValue writeStringArray(ObjectWriter& w, std::span<const std::optional<std::string>> items);
 /// A boxed enum value, for storing inline.
 WValue writeEnum(ObjectWriter& w, const Type& enumType, int32_t value);
 
@@ -83,6 +85,8 @@ WValue writeEnum(ObjectWriter& w, const Type& enumType, int32_t value);
 // Each reader fails through `r` when the shape differs; a null collection gives false from the
 // Or-null variants and an empty result otherwise.
 
+/// string[]; nullopt for a null array.
+std::optional<std::vector<std::optional<std::string>>> readStringArray(ObjectReader& r, const Value& v);
 /// List<T>: calls `item` for each of the first _size elements of _items. False for null.
 bool readList(ObjectReader& r, const Value& v, const Type& element, const std::function<void(const Value&)>& item);
 /// List<string>; null entries are kept as absent texts. nullopt for a null list.

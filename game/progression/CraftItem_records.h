@@ -1,0 +1,36 @@
+// CraftItem_records: the crafting inventory ("citms.dat", tutorial copy "bctcitms.dat").
+// CraftItem_inventoryRecord: one scroller slot. The repair and migration after loading come with
+// the craft-items holder.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace engine::serialization {
+class ObjectReader;
+}
+
+namespace hw {
+
+class CraftItem_inventoryRecord {
+ public:
+  int32_t itemId = 0;  // loot storage id, 0 for an empty slot
+  int32_t quantity = 0;
+  bool operator==(const CraftItem_inventoryRecord&) const = default;
+};
+
+class CraftItem_records {
+ public:
+  std::vector<CraftItem_inventoryRecord> _craftScrollerSlots;
+  std::vector<std::pair<int32_t, int32_t>> _itemID_onTable_toQuickCount;  // a dictionary, in insertion order
+  std::vector<std::pair<int32_t, int32_t>> _craftItems_quickCounts;       // not saved
+
+  static CraftItem_records Deserialize(engine::serialization::ObjectReader& r);
+  std::vector<uint8_t> Serialize() const;
+  bool sameSaved(const CraftItem_records& o) const {
+    return _craftScrollerSlots == o._craftScrollerSlots && _itemID_onTable_toQuickCount == o._itemID_onTable_toQuickCount;
+  }
+};
+
+}  // namespace hw

@@ -1,0 +1,28 @@
+// The worn-gear file "pcgrh.dat": a dictionary from CharacterBodypart to a 32-bit unsigned loot
+// storage id (0: nothing worn), in the standard dictionary form. Its holder comes with the gear.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "game/progression/CharacterBodypart.h"
+
+namespace engine::serialization {
+class ObjectReader;
+}
+
+namespace hw {
+
+using GearIds = std::vector<std::pair<CharacterBodypart, uint32_t>>;  // in insertion order
+
+namespace GearIds_File {
+
+/// Every body part with 0, in enumeration order.
+GearIds freshIds();
+GearIds Deserialize(engine::serialization::ObjectReader& r);
+std::vector<uint8_t> Serialize(const GearIds& ids);
+
+}  // namespace GearIds_File
+}  // namespace hw

@@ -1,0 +1,44 @@
+// PlayerAbil_Savable: equipped, unlocked and upgraded abilities ("pablsvb.dat", tutorial copy
+// "bctcpablsvb.dat"). AbilProgress_Data: one ability's upgrade level.
+// The repair after loading needs the ability catalogue and comes with the abilities holder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::serialization {
+class ObjectReader;
+}
+
+namespace hw {
+
+class AbilProgress_Data {
+ public:
+  AbilProgress_Data() = default;
+  explicit AbilProgress_Data(int32_t maxUnockedUpgrade_ix) : _maxUnockedUpgrade_ix(maxUnockedUpgrade_ix) {}
+  /// Index of the highest bought upgrade stage, -1 for none.
+  int32_t _maxUnockedUpgrade_ix = -1;
+  bool operator==(const AbilProgress_Data&) const = default;
+};
+
+class PlayerAbil_Savable {
+ public:
+  std::vector<std::optional<std::string>> _default_unlocked;  // not saved
+  std::vector<std::optional<std::string>> _equipped = std::vector<std::optional<std::string>>(8);
+  std::vector<std::string> _notEquipped;  // not saved: a set, in insertion order
+  std::vector<std::string> _unlockedAbil_inGameNames;  // a set, in insertion order
+  std::vector<std::pair<std::string, AbilProgress_Data>> _abilProgress_data;  // a dictionary, in insertion order
+
+  static PlayerAbil_Savable Deserialize(engine::serialization::ObjectReader& r);
+  std::vector<uint8_t> Serialize() const;
+  /// Equality of the saved fields.
+  bool sameSaved(const PlayerAbil_Savable& o) const {
+    return _equipped == o._equipped && _unlockedAbil_inGameNames == o._unlockedAbil_inGameNames &&
+           _abilProgress_data == o._abilProgress_data;
+  }
+};
+
+}  // namespace hw

@@ -1,0 +1,145 @@
+// SavablePlayerInfo<T>: owns one player record and its save file in the data folder.
+//
+// Rules: the file is loaded by InitMe_duringAwake (or, when the record is asked for before that,
+// at that moment), the record repairs itself (OnAfterLoadFromDisk) and a change sets the dirty flag
+// (_shouldResave); the holder rewrites the whole file in the next late phase of Core. A missing,
+// empty or unreadable file gives a fresh record; an unreadable file is kept aside and logged
+// (engine/serialization/save_file.h). Writes are atomic. A failed write keeps the record dirty and
+// is tried again at the next change, or after kRetryFrames late phases without one.
+// Phase: main thread; InitMe_duringAwake needs a live Core for its start-up sequence.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/sequence.h"
+#include "engine/serialization/data_folder.h"
+#include "engine/serialization/save_file.h"
+#include "game/foundation/Core.h"
+#include "game/progression/PlayerSavableData.h"
+
+namespace hw {
+
+template <SavableRecord T>
+class SavablePlayerInfo {
+ public:
+  static constexpr int kRetryFrames = 60;
+
+  /// A holder over `filename_withExtension` in the data folder. Nothing is read.
+  explicit SavablePlayerInfo(std::string filename_withExtension)
+      : _filename_withExtension(std::move(filename_withExtension)),
+        _path(engine::serialization::dataFolder() / _filename_withExtension) {}
+
+  /// As above; with `deleteFile_ifExists` an existing file is deleted at once.
+  SavablePlayerInfo(std::string fileName_withExtension, bool deleteFile_ifExists)
+      : SavablePlayerInfo(std::move(fileName_withExtension)) {
+    std::error_code ec;
+    if (deleteFile_ifExists) std::filesystem::remove(_path, ec);
+  }
+
+  virtual ~SavablePlayerInfo() {
+    if (!_lateCallback.empty()) Core::unregister_LateUpdate(_lateCallback);
+  }
+  SavablePlayerInfo(const SavablePlayerInfo&) = delete;
+  SavablePlayerInfo& operator=(const SavablePlayerInfo&) = delete;
+
+  /// Loads and repairs the record, runs OnInit_DuringAwake and starts the two-frame start-up on
+  /// the current Core. Does nothing once init_complete is true.
+  void InitMe_duringAwake() {
+    if (_init_complete) return;
+    LoadFromDisk();
+    registerLateUpdate();
+    OnInit_DuringAwake();
+    if (Core* core = Core::instance()) {
+      core->startSequence(SkipFirstFrame_thenInit(_alive, this));
+    } else {
+      engine::log::error("SavablePlayerInfo: no Core to run the start-up of " + _filename_withExtension);
+    }
+  }
+
+  void LoadFromDisk() {
+    std::optional<T> read;
+    auto outcome = engine::serialization::loadSaveFile(
+        _path, [&](engine::serialization::ObjectReader& r) { read = T::Deserialize(r); });
+    if (outcome == engine::serialization::LoadOutcome::Loaded) _s = std::move(read);
+    else if (!_s) _s.emplace();  // an unreadable file keeps a record already in memory
+    _s->OnAfterLoadFromDisk(_shouldResave);
+  }
+
+  /// Writes the whole record now. On failure the record stays dirty.
+  void SaveToDisk() {
+    if (!_s) return;
+    _shouldResave = false;
+    if (engine::serialization::storeSaveFile(_path, _s->Serialize())) {
+      _retryCountdown = 0;
+    } else {
+      _shouldResave = true;
+      _retryCountdown = kRetryFrames;
+    }
+  }
+
+  /// The late-phase step: writes when dirty (a failed write waits kRetryFrames unless changed again).
+  virtual void LateUpdateMe() {
+    if (!_shouldResave) return;
+    if (_retryCountdown > 0 && !_changedSinceFailure) {
+      --_retryCountdown;
+      if (_retryCountdown > 0) return;
+    }
+    _changedSinceFailure = false;
+    SaveToDisk();
+  }
+
+  bool init_complete() const { return _init_complete; }
+  const std::filesystem::path& filePath() const { return _path; }
+
+  /// The record, loaded first when still absent.
+  T& record() {
+    if (!_s) LoadFromDisk();
+    return *_s;
+  }
+  /// Marks the record for the next late-phase write.
+  void markDirty() {
+    _shouldResave = true;
+    _changedSinceFailure = true;
+  }
+
+ protected:
+  virtual void OnInit_DuringAwake() {}
+  virtual void OnInit_NextFrameAfterAwake() {}
+
+  bool _shouldResave = false;
+  std::optional<T> _s;
+
+ private:
+  // The sequence may outlive the holder (tutorial holders are dropped); it checks `alive` first.
+  static engine::Sequence SkipFirstFrame_thenInit(std::weak_ptr<int> alive, SavablePlayerInfo* self) {
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    if (alive.expired()) co_return;
+    self->OnInit_NextFrameAfterAwake();
+    self->_init_complete = true;
+  }
+
+  void registerLateUpdate() {
+    if (!_lateCallback.empty()) Core::unregister_LateUpdate(_lateCallback);
+    std::weak_ptr<int> alive = _alive;
+    _lateCallback = Callback0::lambda(nullptr, [alive, this] {
+      if (!alive.expired()) LateUpdateMe();
+    });
+    Core::register_forLateUpdate(_lateCallback);
+  }
+
+  std::string _filename_withExtension;
+  std::filesystem::path _path;
+  bool _init_complete = false;
+  bool _changedSinceFailure = false;
+  int _retryCountdown = 0;
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  Callback0 _lateCallback;
+};
+
+}  // namespace hw

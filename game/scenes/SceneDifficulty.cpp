@@ -1,0 +1,99 @@
+#include "game/scenes/SceneDifficulty.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+#include "engine/serialization/data_folder.h"
+#include "engine/serialization/dotnet_collections.h"
+#include "engine/serialization/save_file.h"
+#include "game/scenes/SceneNeighbours.h"
+#include "game/scenes/SwitchingScenes.h"
+
+namespace hw {
+
+namespace es = engine::serialization;
+namespace dn = engine::serialization::dotnet;
+
+void SceneDifficulty::InitByCore_duringAwake() { Load_ClassicSceneDifficulties(); }
+
+int32_t* SceneDifficulty::find(const std::string& name) {
+  for (auto& [k, v] : _scene_toClassicDifficul)
+    if (k == name) return &v;
+  return nullptr;
+}
+
+void SceneDifficulty::Load_DefaultDifficulties() {
+  for (const auto& name : SceneLoading::SwitchingScenes::scene_inGameNames)
+    if (!find(name)) _scene_toClassicDifficul.emplace_back(name, 0);
+}
+
+void SceneDifficulty::Load_ClassicSceneDifficulties() {
+  std::vector<std::pair<std::string, int32_t>> read;
+  auto outcome = es::loadSaveFile(es::dataFolder() / _fileName, [&](es::ObjectReader& r) {
+    std::unordered_set<std::string> keys;
+    const dn::Type i32 = dn::Type::primitive(es::PrimitiveType::Int32);
+    dn::readDictionary(r, r.root(), dn::Type::string(), i32, [&](const es::Value& k, const es::Value& v) {
+      std::string name = r.nonNullString(k);
+      int32_t value = r.int32(v);
+      if (!r.ok()) return;
+      if (!keys.insert(name).second) return r.fail("a dictionary key stored twice");
+      read.emplace_back(std::move(name), value);
+    });
+  });
+  if (outcome == es::LoadOutcome::Loaded) {
+    _scene_toClassicDifficul = std::move(read);
+    for (auto& [name, value] : _scene_toClassicDifficul) value = std::clamp(value, 0, maxSceneDifficulty_0based);
+  }
+  Load_DefaultDifficulties();
+}
+
+std::vector<uint8_t> SceneDifficulty::Serialize(const std::vector<std::pair<std::string, int32_t>>& map) {
+  es::ObjectWriter w;
+  std::vector<std::pair<es::WValue, es::WValue>> pairs;
+  for (const auto& [name, value] : map) pairs.emplace_back(w.string(name), es::WValue::int32(value));
+  es::WValue root =
+      dn::writeDictionary(w, dn::Type::string(), dn::Type::primitive(es::PrimitiveType::Int32), std::move(pairs));
+  return w.finish(root.index);
+}
+
+void SceneDifficulty::Save_ClassicSceneDifficulties() {
+  es::storeSaveFile(es::dataFolder() / _fileName, Serialize(_scene_toClassicDifficul));
+}
+
+int32_t SceneDifficulty::scene_classicDifficul_0based(const std::string& scene_InGameName) {
+  if (int32_t* v = find(scene_InGameName)) return *v;
+  engine::log::error("Scenes_ClassicDifficulty doesn't know about the requested scene-name: " + scene_InGameName);
+  return -1;
+}
+
+int32_t SceneDifficulty::thisSceneDifficulty_0based() {
+  const std::string name = SceneNeighbours::currentScene();
+  if (int32_t* v = find(name)) return *v;
+  engine::log::error("The current scene's name '" + name + "' is unknown to the scene list");
+  return -1;
+}
+
+void SceneDifficulty::increment_classicDifficulty(const std::string& scene_inGameName, bool saveToDiskNow) {
+  int32_t* v = find(scene_inGameName);
+  if (!v) {
+    engine::log::error("unknown in-game scene name. Classic scene difficultiy ()can't be incrememnted. '" +
+                       scene_inGameName + "'");
+    return;
+  }
+  *v = std::min(*v + 1, maxSceneDifficulty_0based);
+  if (saveToDiskNow) Save_ClassicSceneDifficulties();
+}
+
+void SceneDifficulty::decrement_classicDifficulty(const std::string& scene_inGameName, bool saveToDiskNow) {
+  int32_t* v = find(scene_inGameName);
+  if (!v) {
+    engine::log::error("unknown in-game scene name. '" + scene_inGameName +
+                       "' Classic scene difficultiy can't be decremented.");
+    return;
+  }
+  *v = std::max(*v - 1, 0);
+  if (saveToDiskNow) Save_ClassicSceneDifficulties();
+}
+
+}  // namespace hw
