@@ -1,0 +1,115 @@
+// Enhancement coefficient tables. A character has a taken table (changes it receives) and a dealt
+// table (changes its abilities cause). Each table files records under the initiating ability and
+// under ability kinds (physical, magical, grim); a record filed under several kinds is shared
+// between those maps. Maps keep insertion order (the order lookups return records in).
+// Upkeep runs once per frame in Core's ability-enhancement group, before any change is computed.
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "game/combat/AbilityGist.h"
+#include "game/combat/CombatClock.h"
+#include "game/combat/StatRequestor.h"
+#include "game/combat/e_coeffs.h"
+
+namespace hw {
+
+enum class StatChange_EnhancementType { Taken = 0, Dealt = 1 };
+
+using eCoeffRef = std::shared_ptr<e_coeffs>;
+
+class Abil_StatChangeEnhancements {
+ public:
+  /// One initiator's records, at most one per stat, in insertion order.
+  class StatNames_toEnhancementCoeffs {
+   public:
+    StatNames_toEnhancementCoeffs() { _stats_andCoeffs.reserve(4); }
+    /// Stores by stat, replacing the earlier record of that stat (in its place).
+    void setStatEnahncement_andLastsUntil(eCoeffRef enhancementCoeffs);
+    void rmvStatCoeff(StatName statName);
+    /// The record of a stat, or null.
+    const eCoeffRef* get_eCoeff_REFERENCE(StatName statName) const;
+    int Count() const { return static_cast<int>(_stats_andCoeffs.size()); }
+    /// Drops records that have expired at `now` (those lasting until removed stay).
+    void removeOldEntries_nonMinusOne(float now);
+    /// Drops useless records (both coefficients 1).
+    void removeEmptyEnhancements();
+    void Cleanup(float now) {
+      removeOldEntries_nonMinusOne(now);
+      removeEmptyEnhancements();
+    }
+    const std::vector<std::pair<StatName, eCoeffRef>>& entries() const { return _stats_andCoeffs; }
+
+   private:
+    std::vector<std::pair<StatName, eCoeffRef>> _stats_andCoeffs;
+  };
+
+  using InitiatorMap = std::vector<std::pair<StatRequestor, StatNames_toEnhancementCoeffs>>;
+
+  explicit Abil_StatChangeEnhancements(const CombatClock& clock);
+  virtual ~Abil_StatChangeEnhancements() = default;
+
+  /// Files the record (as given, not copied) under each kind of the mask for the initiator,
+  /// replacing the initiator's earlier record of that stat. A record without a stat is refused.
+  void InsertAbilEnhancement(AbilityGist whichToAffect_mask, const StatRequestor& enhancementInitiator,
+                             eCoeffRef enhancementCoeffs);
+  /// Removes the initiator's record of the stat under each kind of the mask (with the flag: of
+  /// every initiator of exactly the initiator's run-time type). Initiators left empty leave.
+  void Remove_AbilCoefficient(const StatRequestor& enhancementInitiator, AbilityGist whichToAffect_mask,
+                              StatName statName, bool remove_statChanges_whoseInitiatorTypeMatches);
+  /// The initiator leaves each kind's map of the mask with all its records.
+  void Remove_AllCoefficientsViaAbility(const StatRequestor& initiatorToRemove, AbilityGist whichToAffect_mask);
+  /// The live records of the stat filed under the kinds of the mask: physical, magical, grim, and
+  /// within one kind in initiator order. Empty when none matches.
+  std::vector<eCoeffRef> getRelevant_eCoeffs_REFERENCES(AbilityGist gistAffectedByEnhancement_mask,
+                                                        StatName statAffectedByEnhancement) const;
+  /// The same, appended to `out` (no allocation when it has room); returns the number appended.
+  template <class Out>
+  int collect_eCoeffs_forRequiredStat(AbilityGist mask, StatName stat, Out& out) const {
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (!hasGist(mask, kKinds[k])) continue;
+      for (const auto& [initiator, coeffs] : _maps[k])
+        if (const eCoeffRef* r = coeffs.get_eCoeff_REFERENCE(stat)) {
+          out.push_back(*r);
+          ++n;
+        }
+    }
+    return n;
+  }
+  /// Drops expired and useless records, then initiators left without records.
+  void UpdateMeEveryFrame();
+
+  const InitiatorMap& physicalAbils_coeffs() const { return _maps[0]; }
+  const InitiatorMap& magicAbils_coeffs() const { return _maps[1]; }
+  const InitiatorMap& grimAbils_coeffs() const { return _maps[2]; }
+  bool empty() const { return _maps[0].empty() && _maps[1].empty() && _maps[2].empty(); }
+
+ private:
+  static constexpr AbilityGist kKinds[3] = {AbilityGist::Physical, AbilityGist::Magical, AbilityGist::Grim};
+
+  void add_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator, const eCoeffRef& coeffs);
+  void rmv_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator, StatName statName,
+                                 bool sameTypeInitiators);
+  static void rmv_all_CoefficientsViaAbility_internal(InitiatorMap& map, const StatRequestor& initiator);
+  static void Search_Keys_toForget(InitiatorMap& map);
+
+  const CombatClock* _clock;
+  /// Physical, magical, grim (the fields `_physicalAbils_coeffs`, `_magicAbils_coeffs`, `_grimAbils_coeffs`).
+  InitiatorMap _maps[3];
+};
+
+class Taken_statChange_Enhancements : public Abil_StatChangeEnhancements {
+ public:
+  using Abil_StatChangeEnhancements::Abil_StatChangeEnhancements;
+};
+
+class Dealt_statChange_Enhancements : public Abil_StatChangeEnhancements {
+ public:
+  using Abil_StatChangeEnhancements::Abil_StatChangeEnhancements;
+};
+
+}  // namespace hw

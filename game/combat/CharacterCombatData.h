@@ -1,0 +1,29 @@
+// CharacterCombatData: everything of one character that the combat numbers read and write: its
+// stat block (with extras and histories) and its taken and dealt coefficient tables, with the clock
+// they read. A character holds it by std::shared_ptr and so does every ability it owns, so that an
+// ability outliving its owner (a lingering effect) still reads the owner's dealt table and records
+// into its dealt history. Made with the character; bound to the world's clock by the stat block's Init.
+#pragma once
+
+#include <memory>
+
+#include "game/combat/Abil_StatChangeEnhancements.h"
+#include "game/combat/CharacterStats.h"
+#include "game/combat/CombatClock.h"
+
+namespace hw {
+
+struct CharacterCombatData {
+  CharacterCombatData() = default;
+  CharacterCombatData(const CharacterCombatData&) = delete;
+  CharacterCombatData& operator=(const CharacterCombatData&) = delete;
+
+  static std::shared_ptr<CharacterCombatData> make() { return std::make_shared<CharacterCombatData>(); }
+
+  CombatClock _clock;  ///< first: the members below keep a reference to it
+  CharacterStats _character_stats{_clock};
+  Taken_statChange_Enhancements _taken_statChange_Enhancements{_clock};
+  Dealt_statChange_Enhancements _dealt_statChange_Enhancements{_clock};
+};
+
+}  // namespace hw

@@ -1,0 +1,282 @@
+#include "game/combat/CharacterStats.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/foundation/Extensions.h"
+
+namespace hw {
+
+CharacterStats::CharacterStats(CombatClock& clock) : _clock(&clock) {}
+
+const CharStatsCurves& CharacterStats::statConversionCurves() const {
+  static const CharStatsCurves empty;
+  return _statConversionCurves ? *_statConversionCurves : empty;
+}
+
+int32_t CharacterStats::level_1based() const {
+  if (I_CombatCharacter* o = owner()) return o->Level_1based();
+  return _setUpLevel_1based;
+}
+
+bool CharacterStats::extrasReady(const char* operation) const {
+  if (_statsExtras) return true;
+  engine::log::warning(std::string("CharacterStats.") + operation +
+                       ": the stat block is not bound to its character yet (Init); ignored");
+  return false;
+}
+
+// Set-up ------------------------------------------------------------------------------------------
+
+void CharacterStats::InitReferences(I_CombatCharacter& myCharacter) {
+  engine::Object& obj = myCharacter.combatant_object();
+  _myCharacterObj = engine::Handle<engine::Object>(&obj);
+  _myCharacter = &myCharacter;
+  _setUpLevel_1based = myCharacter.Level_1based();
+  _clock->bind(&obj.world().clock());
+  _stats_changes = stats(0.0f);
+  _statsExtras = std::make_unique<StatsExtras>(*this, *_clock);
+  _statTaken_Archive = std::make_unique<Stat_Archive>(*_clock);
+  _statDealt_Archive = std::make_unique<Stat_Archive>(*_clock);
+  _isInitialized = true;
+}
+
+void CharacterStats::setup_maxAndCurr(StatName statName, bool /*onlyClamp_CurrValues*/) {
+  if (!stats::is_primaryStat(statName) || !_current_stats || !_stats_maximums) return;
+  const float v = statConversionCurves().get_startingStat(statName, level_1based() - 1);
+  _stats_maximums->set(statName, v);
+  _current_stats->set(statName, v);
+}
+
+void CharacterStats::maxAndCurr_fromStartingStats(bool onlyClamp_CurrValues) {
+  if (I_CombatCharacter* o = owner()) _setUpLevel_1based = o->Level_1based();
+  _current_stats = stats(0.0f);
+  _stats_maximums = stats(1.0f);
+  for (StatName s : stats::ix_to_statName) setup_maxAndCurr(s, onlyClamp_CurrValues);
+  _health_UIupdate = true;
+}
+
+void CharacterStats::Init(I_CombatCharacter& myCharacter) {
+  InitReferences(myCharacter);
+  maxAndCurr_fromStartingStats(false);
+  _health_UIupdate = _healingAbsorb_UIupdate = _dmgAbsorb_UIupdate = true;
+}
+
+void CharacterStats::ReInit() {
+  maxAndCurr_fromStartingStats(false);
+  _health_UIupdate = _healingAbsorb_UIupdate = _dmgAbsorb_UIupdate = true;
+}
+
+// Reading -----------------------------------------------------------------------------------------
+
+float CharacterStats::getCurrent_stat(StatName stat_name) const {
+  if (!_current_stats) return -1.0f;
+  const float coeff = _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent) : 1.0f;
+  return (*_current_stats)[stat_name] * coeff;
+}
+
+float CharacterStats::get_statMaximum(StatName stat_name) const {
+  if (!_stats_maximums) return -1.0f;
+  const float coeff = _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromMaximum) : 1.0f;
+  return (*_stats_maximums)[stat_name] * coeff;
+}
+
+float CharacterStats::stat_toUsableValue(StatName stat_name, float statQuantity) const {
+  return statConversionCurves().get_statCurve(stat_name, level_1based() - 1).getValueFor(statQuantity);
+}
+
+float CharacterStats::stat_pcntOfMax(StatName statName) const {
+  float max = get_statMaximum(statName);
+  if (max <= 0) max = 1.0f;
+  return getCurrent_stat(statName) / max;
+}
+
+// Temporary modifiers and shields -------------------------------------------------------------------
+
+void CharacterStats::Add_a_tempChange(const StatRequestor& r, StatName s, float value, float duration) {
+  if (!extrasReady("Add_a_tempChange")) return;
+  _statsExtras->Add_a_tempChange(r, s, value, duration);
+  if (s == StatName::health) _health_UIupdate = true;
+}
+
+void CharacterStats::Rmv_a_tempChange(const StatRequestor& r, StatName s) {
+  if (!extrasReady("Rmv_a_tempChange")) return;
+  _statsExtras->Rmv_a_tempChange(r, s);
+  if (s == StatName::health || s == StatName::unknown) _health_UIupdate = true;
+}
+
+void CharacterStats::tryRmv_TempChange_forType(std::type_index t, StatName s) {
+  if (!extrasReady("tryRmv_TempChange_forType")) return;
+  _statsExtras->tryRmv_TempChange_forType(t, s);
+  if (s == StatName::health) _health_UIupdate = true;
+}
+
+void CharacterStats::Set_tempChange_Coeff(const StatRequestor& r, StatName s, float value, float duration) {
+  if (!extrasReady("Set_tempChange_Coeff")) return;
+  _statsExtras->Set_tempChange_Coeff(r, s, value, duration);
+  if (s == StatName::health) _health_UIupdate = true;
+}
+
+void CharacterStats::Rmv_a_tempChange_Coeff(const StatRequestor& r, StatName s) {
+  if (!extrasReady("Rmv_a_tempChange_Coeff")) return;
+  _statsExtras->Rmv_a_tempChange_Coeff(r, s);
+  if (s == StatName::health || s == StatName::unknown) _health_UIupdate = true;
+}
+
+void CharacterStats::tryRmv_TempChangeCoeff_forType(std::type_index t, StatName s) {
+  if (!extrasReady("tryRmv_TempChangeCoeff_forType")) return;
+  _statsExtras->tryRmv_tempChangeCoeff_forType(t, s);
+  if (s == StatName::health) _health_UIupdate = true;
+}
+
+void CharacterStats::Add_a_statAbsorb(const StatRequestor& r, StatName s, float amount, float duration) {
+  if (!extrasReady("Add_a_statAbsorb")) return;
+  _statsExtras->Add_a_statAbsorb(r, s, amount, duration);
+  if (s == StatName::health || s == StatName::unknown) {
+    if (amount < 0) _healingAbsorb_UIupdate = true;
+    else _dmgAbsorb_UIupdate = true;
+  }
+}
+
+void CharacterStats::Forget_a_statAbsorb(const StatRequestor& r, StatName s) {
+  if (!extrasReady("Forget_a_statAbsorb")) return;
+  _statsExtras->Rmv_a_statAbsorb(r, s);
+  if (s == StatName::health || s == StatName::unknown) _healingAbsorb_UIupdate = _dmgAbsorb_UIupdate = true;
+}
+
+void CharacterStats::Rmv_a_statAbsorb_byObjType(std::type_index t, StatName s) {
+  if (!extrasReady("Rmv_a_statAbsorb_byObjType")) return;
+  _statsExtras->Rmv_a_statAbsorb_byObjType(t, s);
+  if (s == StatName::health || s == StatName::unknown) _healingAbsorb_UIupdate = _dmgAbsorb_UIupdate = true;
+}
+
+void CharacterStats::Forget_ALL_statAbsorbs_by_allObjects() {
+  if (!extrasReady("Forget_ALL_statAbsorbs_by_allObjects")) return;
+  _statsExtras->Rmv_ALL_statAbsorbs_by_allObjects();
+  _healingAbsorb_UIupdate = _dmgAbsorb_UIupdate = true;
+}
+
+float CharacterStats::get_statAbsorb_forDisplay_in_UI(StatName s, bool includeNegative, bool includePositive) const {
+  return _statsExtras ? _statsExtras->get_statAbsorb_forDisplay_in_UI(s, includeNegative, includePositive) : 0.0f;
+}
+
+void CharacterStats::add_to_maxStat(StatName statName, float value) {
+  if (!_stats_maximums) {
+    engine::log::warning("CharacterStats.add_to_maxStat: the stat block has no stat vectors yet (Init); ignored");
+    return;
+  }
+  _stats_maximums->set(statName, (*_stats_maximums)[statName] + value);
+  if (statName == StatName::health) _health_UIupdate = true;
+}
+
+void CharacterStats::register_for_onStatChange_suffered(StatName statName,
+                                                        const engine::Delegate<void(float)>& functionToCall) {
+  const int ix = statIndex(statName);
+  if (ix < 0) {
+    engine::log::warning("CharacterStats.register_for_onStatChange_suffered: needs a named stat; ignored");
+    return;
+  }
+  _OnStatChange_Suffered[static_cast<size_t>(ix)].add(functionToCall);
+}
+
+// Histories ---------------------------------------------------------------------------------------
+
+Stat_Archive* CharacterStats::archive(StatRetreivalKind kind) const {
+  return kind == StatRetreivalKind::Dealt ? _statDealt_Archive.get() : _statTaken_Archive.get();
+}
+
+void CharacterStats::StoreOriginalChanges_asHistory(const engine::Object& a, StatName s, float v, StatRetreivalKind k) {
+  if (Stat_Archive* ar = archive(k)) ar->StoreChanges_asHistory(a, s, v);
+}
+void CharacterStats::StoreChangeBoosts_asHistory(const engine::Object& a, StatName s, float v, StatRetreivalKind k) {
+  if (Stat_Archive* ar = archive(k)) ar->StoreBoost_asHistory(a, s, v);
+}
+void CharacterStats::StoreChangeDampenings_asHistory(const engine::Object& a, StatName s, float v, StatRetreivalKind k) {
+  if (Stat_Archive* ar = archive(k)) ar->StoreDampening_asHistory(a, s, v);
+}
+
+float CharacterStats::history_fromPast(const HistoricalRetreival_Argument& arg, StatRetreivalKind taken_or_dealt) const {
+  const Stat_Archive* ar = archive(taken_or_dealt);
+  return ar ? ar->get_fromPast(arg) : 0.0f;
+}
+
+// Frame operations ----------------------------------------------------------------------------------
+
+void CharacterStats::Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_AbilOutput& change,
+                                                          glm::vec3 incomingImpact_dir) {
+  _statsChanges_recentImpactDir = incomingImpact_dir;
+  float v = change.healthChange;
+  if (change.absorbChange_ifPossible && _statsExtras) _statsExtras->Absorb_a_Change_ifNeeded(StatName::health, v);
+  _statChangeDone_frame = _clock->frame();
+  _stats_changes.set(StatName::health, _stats_changes[StatName::health] + v);
+  if (v != change.healthChange) {
+    if (change.healthChange < 0) _dmgAbsorb_UIupdate = true;
+    else _healingAbsorb_UIupdate = true;
+  }
+}
+
+void CharacterStats::UpdateMeEveryFrame() {
+  if (_statsExtras) {
+    bool healthRemoved = false, negRemoved = false, posRemoved = false;
+    _statsExtras->UpdateMeEveryFrame(healthRemoved, negRemoved, posRemoved);
+    if (healthRemoved) _health_UIupdate = true;
+    if (negRemoved) _healingAbsorb_UIupdate = true;
+    if (posRemoved) _dmgAbsorb_UIupdate = true;
+  }
+  if (_statTaken_Archive) _statTaken_Archive->UpdateMeEveryFrame();
+  if (_statDealt_Archive) _statDealt_Archive->UpdateMeEveryFrame();
+}
+
+std::optional<FloatingHealthNumber> CharacterStats::floatingNumber_for(float h, float usableAmount,
+                                                                       CombatantKind kind, glm::vec3 position) {
+  if (h == 0) return std::nullopt;
+  const bool isDamage = h < 0;
+  const bool shown = isDamage ? kind == CombatantKind::Monster
+                              : (kind == CombatantKind::Villager || kind == CombatantKind::Player);
+  if (!shown) return std::nullopt;
+  FloatingHealthNumber n;
+  n.number = static_cast<int>(std::nearbyint(usableAmount));  // halves to the even neighbour
+  n.position = position;
+  n.isDamage = isDamage;
+  return n;
+}
+
+std::optional<FloatingHealthNumber> CharacterStats::INTERNAL_visualize_health_changes(glm::vec3 pos) {
+  const float h = _stats_changes[StatName::health];
+  if (h == 0) return std::nullopt;
+  I_CombatCharacter* o = owner();
+  if (!o) return std::nullopt;
+  auto n = floatingNumber_for(h, stat_toUsableValue(StatName::health, std::fabs(h)), o->combatant_kind(), pos);
+  if (!n) return std::nullopt;
+  n->position = pos + Extensions::randomTube_vec3(0.5f, 1.2f, 0.2f, 0.6f);
+  riseFloatingNumber_viaCoreUI(*n);
+  return n;
+}
+
+void CharacterStats::riseFloatingNumber_viaCoreUI(const FloatingHealthNumber& /*number*/) {
+  // The UI access point (CoreUI) is not part of the build yet; once it is, this forwards to
+  // CoreUI::riseFloatingNumber(number.number, number.position, number.isDamage, PopIn_then_downscale).
+}
+
+void CharacterStats::INTERNAL_CommitChanges_andClear() {
+  if (_statChangeDone_frame != _clock->frame()) return;  // nothing arrived in this frame
+  if (!_current_stats || !_stats_maximums) {
+    _stats_changes.blockPaste(0.0f);
+    return;
+  }
+  if (_statsExtras) _statsExtras->INTERNAL_deflate_statChanges(_stats_changes);
+  stats next = *_current_stats + _stats_changes;
+  next.NotLessThanZero();
+  next.NotGreaterThan(*_stats_maximums);
+  _current_stats = next;
+  for (int i = 0; i < kStatCount; ++i) {
+    const float v = _stats_changes[i];
+    if (v != 0 && !_OnStatChange_Suffered[static_cast<size_t>(i)].empty()) _OnStatChange_Suffered[static_cast<size_t>(i)](v);
+  }
+  if (_stats_changes[StatName::health] != 0) _health_UIupdate = true;
+  _stats_changes.blockPaste(0.0f);
+}
+
+}  // namespace hw

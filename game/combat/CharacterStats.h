@@ -1,0 +1,174 @@
+// CharacterStats: the stat block of one character: raw current, maximum and pending stat vectors,
+// the level curves that turn raw quantities into usable values, the temporary extras and shields,
+// and the taken and dealt histories.
+//
+// Rules:
+// - Stats are stored as raw quantities; rules use usable values (the curve of the character's level).
+// - Health changes reach the block only through StatChangeTools, inside the character's frame step:
+//   they are collected in the pending vector, shown as floating numbers, then committed once per
+//   frame (scaled by the combined current coefficients, clamped to 0 and the raw maximum).
+//   The commit is keyed on the world's frame number: only changes that arrived in this frame are
+//   committed by this frame's commit.
+// - After a commit every raw current quantity lies in [0, raw maximum]; temporary extras may leave
+//   a current quantity above its maximum between commits.
+// - The three redraw requests are raised here and cleared by the health bar that redraws them.
+// - The block lives in the character's shared combat data and may outlive the character: it holds
+//   its owner as a checked reference and remembers the level it was last set up with.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/delegate.h"
+#include "engine/core/object.h"
+#include "game/combat/CharStatsCurves.h"
+#include "game/combat/CombatClock.h"
+#include "game/combat/CombatInterfaces.h"
+#include "game/combat/HealthChange_AbilOutput.h"
+#include "game/combat/StatChanges_History.h"
+#include "game/combat/StatsExtras.h"
+#include "game/combat/stats.h"
+#include "game/foundation/FunctionPointers.h"
+
+namespace hw {
+
+/// One floating number request: the usable amount, where it rises from, damage or healing.
+struct FloatingHealthNumber {
+  int number = 0;
+  glm::vec3 position{0.0f};
+  bool isDamage = false;
+};
+
+class CharacterStats {
+ public:
+  explicit CharacterStats(CombatClock& clock);
+  CharacterStats(const CharacterStats&) = delete;
+  CharacterStats& operator=(const CharacterStats&) = delete;
+
+  // Set-up (by the owning character) -------------------------------------------------------------
+  /// Stores the owner; makes the pending vector, the extras and the two archives; binds the clock
+  /// to the owner's world.
+  void InitReferences(I_CombatCharacter& myCharacter);
+  /// Resets the current and maximum vectors to the level's starting values (haste kinds: current
+  /// 0, maximum 1). Temporary entries are untouched. The flag makes no difference.
+  void maxAndCurr_fromStartingStats(bool onlyClamp_CurrValues);
+  void setup_maxAndCurr(StatName statName, bool onlyClamp_CurrValues);
+  /// InitReferences, the reset, all three redraw requests.
+  void Init(I_CombatCharacter& myCharacter);
+  /// The reset (at the owner's current level) and all three redraw requests.
+  void ReInit();
+  bool isInitialized() const { return _isInitialized; }
+
+  /// The character template's curve asset (shared, read only). Null reads as the empty asset.
+  void set_statConversionCurves(std::shared_ptr<const CharStatsCurves> curves) { _statConversionCurves = std::move(curves); }
+  const CharStatsCurves& statConversionCurves() const;
+
+  // Reading -----------------------------------------------------------------------------------------
+  /// Raw current quantity times the combined current coefficient; -1 before the vectors exist.
+  float getCurrent_stat(StatName stat_name) const;
+  /// Raw maximum times the combined maximum coefficient; -1 before the vectors exist.
+  float get_statMaximum(StatName stat_name) const;
+  /// The value of the level's curve of the stat at x = statQuantity.
+  float stat_toUsableValue(StatName stat_name, float statQuantity) const;
+  float currStat_toUsableValue(StatName stat_name) const { return stat_toUsableValue(stat_name, getCurrent_stat(stat_name)); }
+  float maxStat_toUsableValue(StatName stat_name) const { return stat_toUsableValue(stat_name, get_statMaximum(stat_name)); }
+  /// getCurrent_stat / get_statMaximum, on raw quantities; a maximum of 0 or less counts as 1.
+  float stat_pcntOfMax(StatName statName) const;
+  /// The raw vectors (without coefficients); null before they exist.
+  const stats* current_stats() const { return _current_stats ? &*_current_stats : nullptr; }
+  const stats* stats_maximums() const { return _stats_maximums ? &*_stats_maximums : nullptr; }
+  const stats& stats_changes() const { return _stats_changes; }
+  /// The level the curves are read at (the owner's while it lives, else the last one set up).
+  int32_t level_1based() const;
+
+  // Temporary modifiers and shields (ignored, with a warning, before InitReferences) --------------
+  void Add_a_tempChange(const StatRequestor& requestor_obj, StatName stat_name, float value_to_APPEND, float duration);
+  void Rmv_a_tempChange(const StatRequestor& requestor_obj, StatName stat_name);
+  void tryRmv_TempChange_forType(std::type_index requestorType, StatName stat_name);
+  void Set_tempChange_Coeff(const StatRequestor& requestor_obj, StatName stat_name, float value_to_substituteWith,
+                            float duration);
+  void Rmv_a_tempChange_Coeff(const StatRequestor& requestor_obj, StatName stat_name);
+  void tryRmv_TempChangeCoeff_forType(std::type_index requestorType, StatName stat_name);
+  void Add_a_statAbsorb(const StatRequestor& requestor_obj, StatName stat_name, float absorb_to_APPEND, float duration);
+  void Forget_a_statAbsorb(const StatRequestor& requestor_obj, StatName stat_name);
+  void Rmv_a_statAbsorb_byObjType(std::type_index requestorObj_type, StatName stat_name);
+  void Forget_ALL_statAbsorbs_by_allObjects();
+  float get_statAbsorb_forDisplay_in_UI(StatName stat_name, bool includeNegative, bool includePositive) const;
+  /// The extras; null before InitReferences.
+  const StatsExtras* statsExtras() const { return _statsExtras.get(); }
+  StatsExtras* statsExtras() { return _statsExtras.get(); }
+
+  /// Adds to the raw maximum without any clamping.
+  void add_to_maxStat(StatName statName, float value);
+
+  /// Adds a listener told of committed changes of a stat (a function added twice is called twice).
+  void register_for_onStatChange_suffered(StatName statName, const engine::Delegate<void(float)>& functionToCall);
+
+  // Frame operations (by the owning character, in its frame step) ---------------------------------
+  /// Expiry sweep of the extras, then pruning of the taken and the dealt archive.
+  void UpdateMeEveryFrame();
+  /// Shows the pending health change as a floating number when the owner's kind shows it (damage on
+  /// monsters, healing on villagers and the knight); returns what was shown.
+  std::optional<FloatingHealthNumber> INTERNAL_visualize_health_changes(glm::vec3 pos);
+  /// Commits this frame's pending changes (see the block comment) and clears them.
+  void INTERNAL_CommitChanges_andClear();
+
+  /// The floating number of a pending health change `h` for a character of `kind`, or nothing.
+  /// `usableAmount` is the usable value of |h|.
+  static std::optional<FloatingHealthNumber> floatingNumber_for(float h, float usableAmount, CombatantKind kind,
+                                                                glm::vec3 position);
+
+  // History reading ------------------------------------------------------------------------------
+  float history_fromPast(const HistoricalRetreival_Argument& arg, StatRetreivalKind taken_or_dealt) const;
+  const Stat_Archive* statTaken_Archive() const { return _statTaken_Archive.get(); }
+  const Stat_Archive* statDealt_Archive() const { return _statDealt_Archive.get(); }
+
+  /// The normalized direction of the latest health change that arrived.
+  glm::vec3 _statsChanges_recentImpactDir{0.0f};
+
+  /// Redraw requests: raised here, cleared by the health bar after it redraws.
+  bool _health_UIupdate = true;
+  bool _healingAbsorb_UIupdate = true;
+  bool _dmgAbsorb_UIupdate = true;
+
+ private:
+  friend class StatsExtras;
+  friend class StatChangeTools;
+
+  // Called only by StatChangeTools.
+  void Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_AbilOutput& change, glm::vec3 incomingImpact_dir);
+  void StoreOriginalChanges_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueOfChange,
+                                      StatRetreivalKind takenOrDealt);
+  void StoreChangeBoosts_asHistory(const engine::Object& generator, StatName stat_name, float valueOfChange,
+                                   StatRetreivalKind takenOrDealt);
+  void StoreChangeDampenings_asHistory(const engine::Object& generator, StatName stat_name, float valueOfChange,
+                                       StatRetreivalKind takenOrDealt);
+  Stat_Archive* archive(StatRetreivalKind kind) const;
+
+  /// Forwards the floating number to the UI's riser (CoreUI::riseFloatingNumber with the pop-in-then-
+  /// downscale style) once the UI access point exists; until then it does nothing.
+  static void riseFloatingNumber_viaCoreUI(const FloatingHealthNumber& number);
+
+  I_CombatCharacter* owner() const { return _myCharacterObj.get() ? _myCharacter : nullptr; }
+  bool extrasReady(const char* operation) const;
+
+  CombatClock* _clock;
+  bool _isInitialized = false;
+  engine::Handle<engine::Object> _myCharacterObj;  ///< the owner's object (checked)
+  I_CombatCharacter* _myCharacter = nullptr;       ///< dereferenced only while _myCharacterObj resolves
+  int32_t _setUpLevel_1based = -1;                 ///< the owner's level at the latest Init/ReInit
+  std::shared_ptr<const CharStatsCurves> _statConversionCurves;
+  std::optional<stats> _current_stats;
+  std::optional<stats> _stats_maximums;
+  stats _stats_changes{0.0f};
+  std::array<FloatArgFunctionPointer, kStatCount> _OnStatChange_Suffered;
+  std::unique_ptr<StatsExtras> _statsExtras;
+  std::unique_ptr<Stat_Archive> _statTaken_Archive;
+  std::unique_ptr<Stat_Archive> _statDealt_Archive;
+  int64_t _statChangeDone_frame = -1;  ///< the frame in which the latest pending change arrived
+};
+
+}  // namespace hw

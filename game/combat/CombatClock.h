@@ -1,0 +1,32 @@
+// CombatClock: where the combat model reads game time and the frame number. It points at a world's
+// clock; one per character's combat data, bound when the stat block is bound to its character.
+// Unbound, it reads time 0 and frame 0. The world outlives every object in it, and combat data is
+// only read by abilities of the same world, so the clock stays valid as long as the data is used.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/clock.h"
+
+namespace hw {
+
+class CombatClock {
+ public:
+  CombatClock() = default;
+  explicit CombatClock(const engine::Clock* clock) : _clock(clock) {}
+
+  void bind(const engine::Clock* clock) { _clock = clock; }
+  bool isBound() const { return _clock != nullptr; }
+
+  /// Game time in seconds (scaled), as the stored expiries and records use it.
+  float now() const { return _clock ? static_cast<float>(_clock->time) : 0.0f; }
+  /// Game duration of the running frame.
+  float deltaTime() const { return _clock ? _clock->deltaTime : 0.0f; }
+  /// The world's frame number (frames begun since start-up).
+  int64_t frame() const { return _clock ? _clock->frameCount : 0; }
+
+ private:
+  const engine::Clock* _clock = nullptr;
+};
+
+}  // namespace hw

@@ -1,0 +1,135 @@
+#include "game/combat/StatChangeTools.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/combat/CharacterCombatData.h"
+
+namespace hw {
+
+StatChangeTools::StoringFunction StatChangeTools::s_storeOriginalChanges = nullptr;
+StatChangeTools::StoringFunction StatChangeTools::s_storeChangeBoosts = nullptr;
+StatChangeTools::StoringFunction StatChangeTools::s_storeChangeDampenings = nullptr;
+
+namespace {
+
+int signOf(float x) { return x < 0 ? -1 : 1; }
+
+/// The records of one lookup, held alive while their callbacks run (a callback may remove records
+/// from the table). Small counts need no allocation.
+class RecordList {
+ public:
+  void push_back(const eCoeffRef& r) {
+    if (_n < _inline.size()) _inline[_n] = r;
+    else _more.push_back(r);
+    ++_n;
+  }
+  size_t size() const { return _n; }
+  const e_coeffs& operator[](size_t i) const { return i < _inline.size() ? *_inline[i] : *_more[i - _inline.size()]; }
+
+ private:
+  std::array<eCoeffRef, 8> _inline;
+  std::vector<eCoeffRef> _more;
+  size_t _n = 0;
+};
+
+}  // namespace
+
+void StatChangeTools::StaticInit() {
+  if (s_storeOriginalChanges) return;
+  s_storeOriginalChanges = &CharacterStats::StoreOriginalChanges_asHistory;
+  s_storeChangeBoosts = &CharacterStats::StoreChangeBoosts_asHistory;
+  s_storeChangeDampenings = &CharacterStats::StoreChangeDampenings_asHistory;
+}
+
+void StatChangeTools::health_StatChange_usualAdjust(float& h) {
+  I_CombatCharacter* target = _myCharAbility->currTargChar();
+  if (!target || !target->combat_data()) {
+    engine::log::error("StatChangeTools.health_StatChange_usualAdjust: the ability has no current target; "
+                       "call it only inside a tick (GiveStatChanges)");
+    return;
+  }
+  CharacterStats& T = target->combat_data()->_character_stats;
+  // 1. Armour, damage only, unlimited: armour above 1 turns damage into healing.
+  if (h < 0) h = h * (1.0f - T.currStat_toUsableValue(StatName::armor));
+  // 2. The target's taken table, then the owner's dealt table.
+  adjust_via_DealtTakenEnhancements(StatName::health, h, *target);
+  // 3. The final change (also 0) in the target's taken and the owner's dealt history.
+  storeStatChange_in_OwnerAndTarg_histories(StatName::health, h, *target);
+}
+
+void StatChangeTools::adjust_via_DealtTakenEnhancements(StatName name, float& value, I_CombatCharacter& targetedChar) {
+  if (value == 0) return;
+  getExtraChanges_of_Enhancements(name, value, targetedChar, targetedChar.combat_data()->_taken_statChange_Enhancements);
+  if (std::shared_ptr<CharacterCombatData> owner = _myCharAbility->owner_combatData())
+    getExtraChanges_of_Enhancements(name, value, targetedChar, owner->_dealt_statChange_Enhancements);
+}
+
+void StatChangeTools::getExtraChanges_of_Enhancements(StatName name, float& v, I_CombatCharacter& targetCharacter,
+                                                      const Abil_StatChangeEnhancements& table) {
+  RecordList records;
+  table.collect_eCoeffs_forRequiredStat(_myCharAbility->getAbilityGist(), name, records);
+  if (records.size() == 0) return;
+  const float v0 = v;
+  float extra = 0.0f;
+  I_CombatCharacter* ownerChar = _myCharAbility->owner_character();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const e_coeffs& r = records[i];
+    extra += v0 * r.coeffFor(v0) - v0;
+    r.TellOwner_eCoeff_Worked(ownerChar, &targetCharacter);
+  }
+  if (extra != 0) {
+    StaticInit();
+    const StoringFunction fn = signOf(extra) == signOf(v0) ? s_storeChangeBoosts : s_storeChangeDampenings;
+    engine::Object& abil = _myCharAbility->ability_object();
+    if (std::shared_ptr<CharacterCombatData> owner = _myCharAbility->owner_combatData())
+      storeChange_AsHistory(owner->_character_stats, fn, abil, name, extra, StatRetreivalKind::Dealt);
+    storeChange_AsHistory(targetCharacter.combat_data()->_character_stats, fn, abil, name, extra,
+                          StatRetreivalKind::Taken);
+  }
+  v = v0 + extra;
+}
+
+void StatChangeTools::storeStatChange_in_OwnerAndTarg_histories(StatName name, float value,
+                                                                I_CombatCharacter& targetedChar) {
+  StaticInit();
+  engine::Object& abil = _myCharAbility->ability_object();
+  storeChange_AsHistory(targetedChar.combat_data()->_character_stats, s_storeOriginalChanges, abil, name, value,
+                        StatRetreivalKind::Taken);
+  if (std::shared_ptr<CharacterCombatData> owner = _myCharAbility->owner_combatData())
+    storeChange_AsHistory(owner->_character_stats, s_storeOriginalChanges, abil, name, value, StatRetreivalKind::Dealt);
+}
+
+void StatChangeTools::storeChange_AsHistory(CharacterStats& characterWithHistory, StoringFunction fn,
+                                            const engine::Object& abil, StatName name, float value,
+                                            StatRetreivalKind takenOrDealt) {
+  if (!fn) return;
+  (characterWithHistory.*fn)(abil, name, value, takenOrDealt);
+}
+
+void StatChangeTools::internal_supplyChanges(I_CombatCharacter& target, const HealthChange_AbilOutput& healthChange,
+                                             glm::vec3 impactDir_normalized) {
+  target.combat_data()->_character_stats.Add_hp_Change_and_absorb_it_ifNeeded(healthChange, impactDir_normalized);
+}
+
+void StatChangeTools::mitigate_statChange_by_CharStat(float& change, const CharacterStats& character, StatName stat,
+                                                      bool keep) {
+  change = change * (1.0f - character.currStat_toUsableValue(stat));
+  if (keep) change = change < 0 ? std::min(change, -1.0f) : std::max(change, 1.0f);
+}
+
+void StatChangeTools::multiply_statChange_by_CharStat(float& change, const CharacterStats& character, StatName stat,
+                                                      bool keep) {
+  change = change * character.currStat_toUsableValue(stat);
+  if (keep) change = change < 0 ? std::min(change, -1.0f) : std::max(change, 1.0f);
+}
+
+void StatChangeTools::percent_of_OwnerStat_by_StatChange(float& change, const CharacterStats& character, StatName stat,
+                                                         bool keep) {
+  change = character.currStat_toUsableValue(stat) * change / 100.0f;
+  if (keep) change = change > 0 ? std::max(change, 1.0f) : std::min(change, -1.0f);
+}
+
+}  // namespace hw

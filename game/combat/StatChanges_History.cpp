@@ -1,0 +1,135 @@
+#include "game/combat/StatChanges_History.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hw {
+
+void StatChanges_History::StoreIntoHistory(StatName statName, float valueToStore, const engine::Object& causingAbility) {
+  const int ix = statIndex(statName);
+  if (ix < 0) return;
+  std::vector<historical_stat>& list = _stat_to_history[ix];
+  if (list.capacity() == 0) list.reserve(250);
+  const float now = _clock->now();
+  list.push_back(historical_stat{valueToStore, now, causingAbility.id(), std::type_index(typeid(causingAbility))});
+  if (now < _oldestRecordTime) _oldestRecordTime = now;
+}
+
+const std::vector<StatChanges_History::historical_stat>* StatChanges_History::grabHistory_byStatName(
+    StatName statName) const {
+  const int ix = statIndex(statName);
+  return ix < 0 ? nullptr : &_stat_to_history[ix];
+}
+
+float StatChanges_History::get_fromPast(StatName statName, float timeOffset_borderNotIncluded,
+                                        StatSummationRule whatValuesToAdd,
+                                        const std::optional<ObjectIdSet>& excludeTheseObjects,
+                                        const std::optional<TypeSet>& excludeTheseTypes,
+                                        const std::optional<ObjectIdSet>& includeOnlyTheseObjects,
+                                        const std::optional<TypeSet>& includeOnlyTheseTypes) const {
+  const std::vector<historical_stat>* list = grabHistory_byStatName(statName);
+  if (!list || whatValuesToAdd == StatSummationRule::None) return 0.0f;
+  const float w = _clock->now() - (std::fabs(timeOffset_borderNotIncluded) - 0.0001f);
+  const int i = earliest_ix_fromTime(w, *list, 0, static_cast<int>(list->size()));
+  if (i == -1) return 0.0f;
+  return sum_oldToCurrent_in_history(*list, i, whatValuesToAdd, excludeTheseObjects, excludeTheseTypes,
+                                     includeOnlyTheseObjects, includeOnlyTheseTypes);
+}
+
+int StatChanges_History::earliest_ix_fromTime(float earliestTime_inclusive, const std::vector<historical_stat>& history,
+                                              int startIx, int count) {
+  if (startIx < 0 || count <= 0 || static_cast<size_t>(startIx) >= history.size()) return -1;
+  const auto first = history.begin() + startIx;
+  const auto last = history.begin() + std::min<size_t>(history.size(), static_cast<size_t>(startIx) + count);
+  // The first record not earlier than the probe: equal times give the first of them.
+  auto it = std::lower_bound(first, last, earliestTime_inclusive,
+                             [](const historical_stat& r, float t) { return r._timeOfRecord < t; });
+  if (it == last) return -1;
+  return static_cast<int>(it - history.begin());
+}
+
+float StatChanges_History::sum_oldToCurrent_in_history(const std::vector<historical_stat>& history, int startIx,
+                                                       StatSummationRule whatValuesToAdd,
+                                                       const std::optional<ObjectIdSet>& excludeTheseObjects,
+                                                       const std::optional<TypeSet>& excludeTheseTypes,
+                                                       const std::optional<ObjectIdSet>& includeOnlyTheseObjects,
+                                                       const std::optional<TypeSet>& includeOnlyTheseTypes) {
+  float sum = 0.0f;
+  for (size_t i = static_cast<size_t>(std::max(0, startIx)); i < history.size(); ++i) {
+    const historical_stat& r = history[i];
+    if (includeOnlyTheseObjects && !includeOnlyTheseObjects->count(r._ability)) continue;
+    if (includeOnlyTheseTypes && !includeOnlyTheseTypes->count(r._abilityType)) continue;
+    if (excludeTheseObjects && excludeTheseObjects->count(r._ability)) continue;
+    if (excludeTheseTypes && excludeTheseTypes->count(r._abilityType)) continue;
+    add_ifSummationRule_matches(sum, r._value, whatValuesToAdd);
+  }
+  return sum;
+}
+
+void StatChanges_History::add_ifSummationRule_matches(float& addToThis, float toBeAdded,
+                                                      StatSummationRule summationRule) {
+  switch (summationRule) {
+    case StatSummationRule::OnlyPositive:
+      if (toBeAdded >= 0) addToThis += toBeAdded;
+      break;
+    case StatSummationRule::OnlyNegative:
+      if (toBeAdded < 0) addToThis += toBeAdded;
+      break;
+    case StatSummationRule::Positive_and_Negative: addToThis += toBeAdded; break;
+    case StatSummationRule::None: break;
+  }
+}
+
+void StatChanges_History::rmvObsolete_HistoricalStats(std::vector<historical_stat>& history) const {
+  const float now = _clock->now();
+  size_t n = 0;
+  while (n < history.size() && now - history[n]._timeOfRecord >= kHistoryDuration_sec) ++n;
+  if (n) history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void StatChanges_History::UpdateMeEachFrame() {
+  if (_clock->now() - _oldestRecordTime < kHistoryDuration_sec) return;  // nothing is old enough yet
+  float oldest = kNoRecords;
+  for (std::vector<historical_stat>& list : _stat_to_history) {
+    rmvObsolete_HistoricalStats(list);
+    if (!list.empty()) oldest = std::min(oldest, list.front()._timeOfRecord);
+  }
+  _oldestRecordTime = oldest;
+}
+
+HistoricalRetreival_Argument HistoricalRetreival_Argument::getUsual_NegativeChanges(StatName statName,
+                                                                                    float timeOffset_borderNotIncluded) {
+  return HistoricalRetreival_Argument(statName, timeOffset_borderNotIncluded, std::nullopt, std::nullopt, std::nullopt,
+                                      std::nullopt, StatSummationRule::OnlyNegative,
+                                      StatSummationRule::Positive_and_Negative,
+                                      StatSummationRule::Positive_and_Negative);
+}
+
+HistoricalRetreival_Argument HistoricalRetreival_Argument::getUsual_PositiveChanges(StatName statName,
+                                                                                    float timeOffset_borderNotIncluded) {
+  return HistoricalRetreival_Argument(statName, timeOffset_borderNotIncluded, std::nullopt, std::nullopt, std::nullopt,
+                                      std::nullopt, StatSummationRule::OnlyPositive,
+                                      StatSummationRule::Positive_and_Negative,
+                                      StatSummationRule::Positive_and_Negative);
+}
+
+float Stat_Archive::get_fromPast(const HistoricalRetreival_Argument& a) const {
+  float sum = 0.0f;
+  const StatChanges_History* parts[3] = {&_statChanges_History, &_statBoost_History, &_dampenings_History};
+  const StatSummationRule rules[3] = {a.rule_toGet_StatChanges, a.rule_toGet_StatBoosts, a.rule_toGet_StatDampenings};
+  for (int i = 0; i < 3; ++i) {
+    if (rules[i] == StatSummationRule::None) continue;
+    sum += parts[i]->get_fromPast(a.statName, a.timeOffset_borderNotIncluded, rules[i], a.excludeTheseObjects,
+                                  a.excludeTheseTypes, a.includeOnlyTheseObjects, a.includeOnlyTheseTypes);
+  }
+  return sum;
+}
+
+void Stat_Archive::UpdateMeEveryFrame() {
+  _statChanges_History.UpdateMeEachFrame();
+  _statBoost_History.UpdateMeEachFrame();
+  _dampenings_History.UpdateMeEachFrame();
+}
+
+}  // namespace hw
+

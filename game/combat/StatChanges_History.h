@@ -1,0 +1,139 @@
+// Stat change histories: what a character took and dealt over the last 15 s of game time.
+// A Stat_Archive holds three histories: the changes themselves, the boosts (extra amounts by which
+// enhancement coefficients enlarged a change) and the dampenings (extra amounts by which they
+// reduced or reversed one). Every record names the ability that caused it by id and run-time type;
+// a record keeps that reference after the ability has ended, and the type filters then use the
+// type of the ended ability. Records of one stat are appended in time order and pruned from the
+// front, so they stay sorted. Only the stat-change tools write; readers use get_fromPast.
+#pragma once
+
+#include <optional>
+#include <typeindex>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "game/combat/CombatClock.h"
+#include "game/combat/StatName.h"
+
+namespace hw {
+
+enum class StatSummationRule { OnlyPositive = 0, OnlyNegative = 1, Positive_and_Negative = 2, None = 3 };
+enum class StatRetreivalKind { Taken = 0, Dealt = 1 };
+
+using ObjectIdSet = std::unordered_set<engine::ObjectId>;
+using TypeSet = std::unordered_set<std::type_index>;
+
+class StatChanges_History {
+ public:
+  static constexpr float kHistoryDuration_sec = 15.0f;
+
+  struct historical_stat {
+    float _value = 0;              ///< the recorded amount (negative: the damage side)
+    float _timeOfRecord = 0;       ///< game time (s) of the record
+    engine::ObjectId _ability;     ///< the ability that caused it (may have ended)
+    std::type_index _abilityType = typeid(void);
+  };
+
+  explicit StatChanges_History(const CombatClock& clock) : _clock(&clock) {}
+
+  /// Appends a record at the current game time. `unknown` stores nothing.
+  void StoreIntoHistory(StatName statName, float valueToStore, const engine::Object& causingAbility);
+  /// The stat's records, oldest first; null for `unknown`.
+  const std::vector<historical_stat>* grabHistory_byStatName(StatName statName) const;
+
+  /// The sum of the records of the last |timeOffset| seconds (a record exactly |timeOffset| old is
+  /// left out) that pass the filters and the rule. Absent sets do not filter; an empty include set
+  /// admits nothing.
+  float get_fromPast(StatName statName, float timeOffset_borderNotIncluded, StatSummationRule whatValuesToAdd,
+                     const std::optional<ObjectIdSet>& excludeTheseObjects = std::nullopt,
+                     const std::optional<TypeSet>& excludeTheseTypes = std::nullopt,
+                     const std::optional<ObjectIdSet>& includeOnlyTheseObjects = std::nullopt,
+                     const std::optional<TypeSet>& includeOnlyTheseTypes = std::nullopt) const;
+
+  /// The first record in [startIx, startIx+count) whose time is `earliestTime_inclusive` or later
+  /// (the first of several with that time); -1 when the range is empty or every record is earlier.
+  static int earliest_ix_fromTime(float earliestTime_inclusive, const std::vector<historical_stat>& history,
+                                  int startIx, int count);
+  static float sum_oldToCurrent_in_history(const std::vector<historical_stat>& history, int startIx,
+                                           StatSummationRule whatValuesToAdd,
+                                           const std::optional<ObjectIdSet>& excludeTheseObjects,
+                                           const std::optional<TypeSet>& excludeTheseTypes,
+                                           const std::optional<ObjectIdSet>& includeOnlyTheseObjects,
+                                           const std::optional<TypeSet>& includeOnlyTheseTypes);
+  /// Adds `toBeAdded` to `addToThis` when the rule admits it.
+  static void add_ifSummationRule_matches(float& addToThis, float toBeAdded, StatSummationRule summationRule);
+
+  /// Prunes every stat's records that are 15 s old or older.
+  void UpdateMeEachFrame();
+  /// Prunes one list.
+  void rmvObsolete_HistoricalStats(std::vector<historical_stat>& history) const;
+
+ private:
+  const CombatClock* _clock;
+  std::vector<historical_stat> _stat_to_history[kStatCount];
+  /// The oldest record time over all stats (+inf when empty): pruning is skipped until it is due.
+  float _oldestRecordTime = kNoRecords;
+  static constexpr float kNoRecords = 3.0e38f;
+};
+
+/// The argument of a history read: a stat, a window reaching back from now, ability filters
+/// (absent sets do not filter) and, for each of the three histories, which signs to sum.
+class HistoricalRetreival_Argument {
+ public:
+  HistoricalRetreival_Argument() = default;
+  HistoricalRetreival_Argument(StatName statName, float timeOffset_borderNotIncluded,
+                               std::optional<ObjectIdSet> excludeTheseObjects, std::optional<TypeSet> excludeTheseTypes,
+                               std::optional<ObjectIdSet> includeOnlyTheseObjects,
+                               std::optional<TypeSet> includeOnlyTheseTypes, StatSummationRule rule_toGet_StatChanges,
+                               StatSummationRule rule_toGet_StatBoosts, StatSummationRule rule_toGet_StatDampenings)
+      : statName(statName),
+        timeOffset_borderNotIncluded(timeOffset_borderNotIncluded),
+        rule_toGet_StatChanges(rule_toGet_StatChanges),
+        rule_toGet_StatBoosts(rule_toGet_StatBoosts),
+        rule_toGet_StatDampenings(rule_toGet_StatDampenings),
+        excludeTheseObjects(std::move(excludeTheseObjects)),
+        excludeTheseTypes(std::move(excludeTheseTypes)),
+        includeOnlyTheseObjects(std::move(includeOnlyTheseObjects)),
+        includeOnlyTheseTypes(std::move(includeOnlyTheseTypes)) {}
+
+  /// Damage taken or dealt: negative changes, with every boost and dampening.
+  static HistoricalRetreival_Argument getUsual_NegativeChanges(StatName statName, float timeOffset_borderNotIncluded);
+  /// Healing: positive changes, with every boost and dampening.
+  static HistoricalRetreival_Argument getUsual_PositiveChanges(StatName statName, float timeOffset_borderNotIncluded);
+
+  StatName statName = StatName::unknown;
+  float timeOffset_borderNotIncluded = 0;
+  StatSummationRule rule_toGet_StatChanges = StatSummationRule::None;
+  StatSummationRule rule_toGet_StatBoosts = StatSummationRule::None;
+  StatSummationRule rule_toGet_StatDampenings = StatSummationRule::None;
+  std::optional<ObjectIdSet> excludeTheseObjects;
+  std::optional<TypeSet> excludeTheseTypes;
+  std::optional<ObjectIdSet> includeOnlyTheseObjects;
+  std::optional<TypeSet> includeOnlyTheseTypes;
+};
+
+class Stat_Archive {
+ public:
+  explicit Stat_Archive(const CombatClock& clock)
+      : _statChanges_History(clock), _statBoost_History(clock), _dampenings_History(clock) {}
+
+  void StoreChanges_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueToStore) {
+    _statChanges_History.StoreIntoHistory(stat_name, valueToStore, causingAbility);
+  }
+  void StoreBoost_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueToStore) {
+    _statBoost_History.StoreIntoHistory(stat_name, valueToStore, causingAbility);
+  }
+  void StoreDampening_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueToStore) {
+    _dampenings_History.StoreIntoHistory(stat_name, valueToStore, causingAbility);
+  }
+  /// Changes, boosts and dampenings summed with their own rules (a `None` part gives 0).
+  float get_fromPast(const HistoricalRetreival_Argument& arg) const;
+  void UpdateMeEveryFrame();
+
+  StatChanges_History _statChanges_History;
+  StatChanges_History _statBoost_History;
+  StatChanges_History _dampenings_History;
+};
+
+}  // namespace hw

@@ -1,0 +1,137 @@
+// StatsExtras: the temporary modifiers of one stat block: additive changes, coefficients and
+// absorb shields, each entry a whole stat vector of one requestor under one expiry.
+// - Additive changes are added into the block's raw current and maximum vectors at once and
+//   remembered, so that removing them subtracts exactly what was added.
+// - Coefficients are never written into the vectors: readers multiply by the combined coefficient
+//   of a stat and the commit scales pending changes by it.
+// - Shields take incoming health changes before they reach the pending vector: a positive shield
+//   absorbs damage, a negative one healing. Only health shields ever absorb.
+// Maps keep insertion order (oldest requestor first). Expiries are game times; exactly -1 means
+// "until removed", any other expiry earlier than now has expired. The stat block runs the sweep in
+// each of its character's frame steps that is not skipped for pause.
+#pragma once
+
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "game/combat/CombatClock.h"
+#include "game/combat/StatRequestor.h"
+#include "game/combat/stats.h"
+
+namespace hw {
+
+class CharacterStats;
+
+enum class curr_or_max { fromCurrent = 0, fromMaximum = 1 };
+
+/// Requestor to entry, in insertion order.
+class StatsByRequestor {
+ public:
+  using Entry = std::pair<StatRequestor, statsObj_and_lastsUntil>;
+
+  statsObj_and_lastsUntil* find(const StatRequestor& r) {
+    for (Entry& e : _entries)
+      if (e.first == r) return &e.second;
+    return nullptr;
+  }
+  const statsObj_and_lastsUntil* find(const StatRequestor& r) const {
+    return const_cast<StatsByRequestor*>(this)->find(r);
+  }
+  /// The requestor's entry, created (filled with `defaultValue`) when missing.
+  statsObj_and_lastsUntil& getOrCreate(const StatRequestor& r, float defaultValue, float lastsUntil);
+  bool erase(const StatRequestor& r);
+  bool contains(const StatRequestor& r) const { return find(r) != nullptr; }
+  size_t size() const { return _entries.size(); }
+  bool empty() const { return _entries.empty(); }
+  void clear() { _entries.clear(); }
+  const std::vector<Entry>& entries() const { return _entries; }
+  std::vector<Entry>& entries() { return _entries; }
+
+ private:
+  std::vector<Entry> _entries;
+};
+
+class StatsExtras {
+ public:
+  StatsExtras(CharacterStats& myCharStats, const CombatClock& clock) : _myCharStats(myCharStats), _clock(&clock) {}
+  StatsExtras(const StatsExtras&) = delete;
+  StatsExtras& operator=(const StatsExtras&) = delete;
+
+  // Additive changes ---------------------------------------------------------------------------
+  /// Adds `tempChange_to_APPEND` to the raw current and maximum quantity of a named stat, each
+  /// part limited so that it never takes its quantity below 0, and records each non-zero part.
+  void Add_a_tempChange(const StatRequestor& requestor_obj, StatName stat_name, float tempChange_to_APPEND,
+                        float duration);
+  /// Undoes and forgets the requestor's change of a stat (`unknown`: of every stat). The undo is
+  /// not limited: a quantity may go below 0.
+  void Rmv_a_tempChange(const StatRequestor& requestor_obj, StatName stat_name);
+  /// The same for every requestor of exactly that type (type objects of it included).
+  void tryRmv_TempChange_forType(std::type_index requestorType, StatName statName);
+
+  // Coefficients -------------------------------------------------------------------------------
+  /// Sets the requestor's coefficient of a named stat in both coefficient maps (replacing), and
+  /// restarts the entry's expiry. Values of 0 or less are stored as given.
+  void Set_tempChange_Coeff(const StatRequestor& requestor_obj, StatName stat_name, float value_toSubstituteWith,
+                            float duration);
+  void Rmv_a_tempChange_Coeff(const StatRequestor& requestor_obj, StatName stat_name);
+  void tryRmv_tempChangeCoeff_forType(std::type_index requestorType, StatName statName);
+  /// The product of the coefficients below 1 times (1 + the sum of the excesses of those above 1);
+  /// coefficients of exactly 1 are neutral; none gives 1.
+  float Get_Combined_TempChange_Coeffs(StatName stat_name, curr_or_max how) const;
+  /// Multiplies every non-zero entry by its stat's combined current coefficient.
+  void INTERNAL_deflate_statChanges(stats& statChanges) const;
+
+  // Absorb shields -----------------------------------------------------------------------------
+  void Add_a_statAbsorb(const StatRequestor& requestor_obj, StatName stat_name, float absorb_to_APPEND, float duration);
+  void Rmv_a_statAbsorb(const StatRequestor& requestor_obj, StatName stat_name);
+  /// Removes the shields of every requestor object of exactly that type (type objects are not found).
+  void Rmv_a_statAbsorb_byObjType(std::type_index requestorObj_type, StatName stat_name);
+  void Rmv_ALL_statAbsorbs_by_allObjects() { _stats_Absorbs.clear(); }
+  /// Takes a change through the shields, oldest requestor first (see the block comment).
+  void Absorb_a_Change_ifNeeded(StatName statName, float& changeToAbsorb);
+  float get_statAbsorb_forDisplay_in_UI(StatName statName, bool includeNegative, bool includePositive) const;
+
+  // Upkeep -------------------------------------------------------------------------------------
+  /// The expiry sweep. Flags: an expired change or coefficient entry with a health value; an
+  /// expired negative, respectively positive, health shield.
+  void UpdateMeEveryFrame(bool& healthEntry_removed_, bool& negStatAbsorb_removed_, bool& posStatAbsorb_removed_);
+  /// The requestors of a map whose run-time type is exactly `t` (and, when asked, the type object `t`).
+  static std::vector<StatRequestor> getKeys_ofType(const StatsByRequestor& dic, std::type_index t,
+                                                   bool includeTypeObjects = true);
+
+  // Inspection ----------------------------------------------------------------------------------
+  const StatsByRequestor& curr_tempChanges() const { return _curr_tempChanges; }
+  const StatsByRequestor& max_tempChanges() const { return _max_tempChanges; }
+  const StatsByRequestor& curr_tempChangeCoeffs() const { return _curr_tempChangeCoeffs; }
+  const StatsByRequestor& max_tempChangeCoeffs() const { return _max_tempChangeCoeffs; }
+  const StatsByRequestor& stats_Absorbs() const { return _stats_Absorbs; }
+
+ private:
+  void Append_value_intoDic(StatsByRequestor& dic, const StatRequestor& requestor_obj, StatName stat_name,
+                            float value_to_APPEND, float duration);
+  void set_value_intoDic(StatsByRequestor& dic, const StatRequestor& requestor_obj, StatName stat_name,
+                         float value_to_plug, float duration, float defaultVals_if_wasNoEntryYet);
+  static void Rmv_a_value_fromDic(StatsByRequestor& dic, const StatRequestor& requestor_obj, float empty_stat_value,
+                                  StatName stat_name);
+  static void forgetRequestor_ifPossible(StatsByRequestor& dic, const StatRequestor& requestor_obj,
+                                         float empty_stat_value);
+  static void r_tmp(stats& vec, const StatsByRequestor& dic, const StatRequestor& requestor_obj, StatName stat_name);
+  static void rmv_tmp_forType(stats& vec, StatsByRequestor& dic, std::type_index t, StatName stat_name);
+  /// Collects the requestors of a map whose entries have expired at `now`, appending new ones to
+  /// `out` (each requestor once) and setting the flags from their health values.
+  static void Find_ObsoleteKeys_inDic(const StatsByRequestor& dic, float now, std::vector<StatRequestor>& out,
+                                      bool& negativHealth_removed_, bool& positiveHealth_removed_);
+  bool vectorsReady(const char* operation) const;
+
+  CharacterStats& _myCharStats;
+  const CombatClock* _clock;
+  StatsByRequestor _curr_tempChanges;
+  StatsByRequestor _max_tempChanges;
+  StatsByRequestor _curr_tempChangeCoeffs;
+  StatsByRequestor _max_tempChangeCoeffs;
+  StatsByRequestor _stats_Absorbs;
+  std::vector<StatRequestor> _obsoleteScratch;  ///< reused by the sweep (no allocation per frame)
+};
+
+}  // namespace hw

@@ -1,0 +1,126 @@
+#include "game/combat/Abil_StatChangeEnhancements.h"
+
+#include <gtest/gtest.h>
+
+#include "CombatTestDoubles.h"
+
+namespace hw::test {
+namespace {
+
+class EnhancementsTest : public ::testing::Test {
+ protected:
+  eCoeffRef rec(float pos, float neg, float lastsUntil = -1, StatName s = StatName::health) {
+    return std::make_shared<e_coeffs>(s, pos, neg, lastsUntil);
+  }
+  size_t found(AbilityGist g, StatName s = StatName::health) { return table.getRelevant_eCoeffs_REFERENCES(g, s).size(); }
+
+  engine::World world;
+  engine::Clock clock;
+  CombatClock combatClock{&clock};
+  Taken_statChange_Enhancements table{combatClock};
+  FakeAbility* a = world.createObject("a")->addComponent<FakeAbility>();
+  FakeAbility* b = world.createObject("b")->addComponent<FakeAbility>();
+  OtherFakeAbility* c = world.createObject("c")->addComponent<OtherFakeAbility>();
+};
+
+TEST_F(EnhancementsTest, RecordsAreFoundByKindAndStatInKindThenInitiatorOrder) {
+  auto r1 = rec(1, 0.5f), r2 = rec(1, 2), r3 = rec(3, 1);
+  table.InsertAbilEnhancement(AbilityGist::Magical, b, r1);
+  table.InsertAbilEnhancement(AbilityGist::Physical, a, r2);
+  table.InsertAbilEnhancement(AbilityGist::Physical, b, r3);
+  const auto all = table.getRelevant_eCoeffs_REFERENCES(AbilityGist::All, StatName::health);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0], r2);
+  EXPECT_EQ(all[1], r3);
+  EXPECT_EQ(all[2], r1);
+  EXPECT_EQ(found(AbilityGist::Grim), 0u);
+  EXPECT_EQ(found(AbilityGist::Physical, StatName::armor), 0u);
+}
+
+TEST_F(EnhancementsTest, AllFilesASharedRecordUnderEveryKind) {
+  auto r = rec(2, 2);
+  table.InsertAbilEnhancement(AbilityGist::All, a, r);
+  table.Remove_AbilCoefficient(a, AbilityGist::Physical, StatName::health, false);
+  EXPECT_EQ(found(AbilityGist::Physical), 0u);
+  EXPECT_EQ(found(AbilityGist::Magical), 1u);
+  EXPECT_EQ(found(AbilityGist::Grim), 1u);
+  r->coeff_forNegativeChanges = 5;
+  EXPECT_FLOAT_EQ(table.getRelevant_eCoeffs_REFERENCES(AbilityGist::Grim, StatName::health)[0]->coeff_forNegativeChanges, 5)
+      << "the same record, not a copy";
+  EXPECT_TRUE(table.physicalAbils_coeffs().empty()) << "an initiator left without records leaves the kind";
+}
+
+TEST_F(EnhancementsTest, SecondRecordOfOneInitiatorAndStatReplacesTheFirst) {
+  table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 0.5f));
+  table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 3));
+  table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 4, -1, StatName::armor));
+  const auto r = table.getRelevant_eCoeffs_REFERENCES(AbilityGist::Physical, StatName::health);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_FLOAT_EQ(r[0]->coeff_forNegativeChanges, 3);
+  EXPECT_EQ(found(AbilityGist::Physical, StatName::armor), 1u);
+}
+
+TEST_F(EnhancementsTest, NegativeCoefficientsAreStoredAsZero) {
+  const e_coeffs e(StatName::health, -2, -0.5f, -1);
+  EXPECT_FLOAT_EQ(e.coeff_forPositiveChanges, 0);
+  EXPECT_FLOAT_EQ(e.coeff_forNegativeChanges, 0);
+  EXPECT_FLOAT_EQ(e.coeffFor(-10), 0);
+  EXPECT_FALSE(e.isUseless());
+  EXPECT_TRUE(e_coeffs(StatName::armor, 1, 1, -1).isUseless());
+}
+
+TEST_F(EnhancementsTest, UpkeepDropsExpiredAndUselessRecordsAndEmptyInitiators) {
+  clock.time = 10;
+  table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 1));          // useless
+  table.InsertAbilEnhancement(AbilityGist::Physical, b, rec(1, 0.5f, 12));  // expires after 12
+  table.InsertAbilEnhancement(AbilityGist::Magical, b, rec(1, 0.5f, -1));   // until removed
+  table.InsertAbilEnhancement(AbilityGist::Grim, c, rec(1, 0.5f, -3));      // a negative time other than -1: expired
+  table.UpdateMeEveryFrame();
+  EXPECT_EQ(table.physicalAbils_coeffs().size(), 1u);
+  EXPECT_EQ(found(AbilityGist::Physical), 1u);
+  EXPECT_TRUE(table.grimAbils_coeffs().empty());
+  clock.time = 12;
+  table.UpdateMeEveryFrame();
+  EXPECT_EQ(found(AbilityGist::Physical), 1u) << "a record lives through its expiry moment";
+  clock.time = 12.5;
+  table.UpdateMeEveryFrame();
+  EXPECT_TRUE(table.physicalAbils_coeffs().empty());
+  clock.time = 1e7;
+  table.UpdateMeEveryFrame();
+  EXPECT_EQ(found(AbilityGist::Magical), 1u);
+}
+
+TEST_F(EnhancementsTest, RemovalBySameTypeReachesEveryInitiatorOfThatExactType) {
+  table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 2));
+  table.InsertAbilEnhancement(AbilityGist::Physical, b, rec(1, 2));
+  table.InsertAbilEnhancement(AbilityGist::Physical, c, rec(1, 2));
+  table.Remove_AbilCoefficient(a, AbilityGist::Physical, StatName::health, true);
+  const auto left = table.physicalAbils_coeffs();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].first == StatRequestor(c));
+  table.Remove_AllCoefficientsViaAbility(c, AbilityGist::All);
+  EXPECT_TRUE(table.empty());
+}
+
+TEST_F(EnhancementsTest, CallbackGetsBothCharactersAndACopy) {
+  auto* target = world.createObject("t")->addComponent<FakeCharacter>();
+  int calls = 0;
+  I_CombatCharacter* seenTarget = nullptr;
+  float seenCoeff = 0;
+  eCoeffWorked_functionPointer cb;
+  cb.add(eCoeffWorked_functionPointer::DelegateType::lambda(
+      nullptr, [&](I_CombatCharacter*, I_CombatCharacter* t, const e_coeffs& e) {
+        ++calls;
+        seenTarget = t;
+        seenCoeff = e.coeff_forNegativeChanges;
+      }));
+  const e_coeffs e(StatName::health, 1, 0.25f, -1, {}, cb);
+  e.TellOwner_eCoeff_Worked(nullptr, target);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seenTarget, target);
+  EXPECT_FLOAT_EQ(seenCoeff, 0.25f);
+  e_coeffs(StatName::health, 1, 1, -1).TellOwner_eCoeff_Worked(nullptr, target);  // no callback: nothing
+}
+
+}  // namespace
+}  // namespace hw::test

@@ -1,0 +1,206 @@
+#include "game/combat/CharacterStats.h"
+
+#include <gtest/gtest.h>
+
+#include "CombatTestDoubles.h"
+
+namespace hw::test {
+namespace {
+
+class CharacterStatsTest : public CombatWorld {
+ protected:
+  void SetUp() override {
+    c = character(identityCurves(100));
+    hitter = make<FakeAbility>("hitter");
+    hitter->setOwner(make<FakeCharacter>("owner"));
+    hitter->owner->initStats(identityCurves());
+    at(1);
+  }
+  /// A change arriving in this frame (as a tick hands it over).
+  void supply(float h, bool absorb = true) { hitter->sct.internal_supplyChanges(*c, {h, absorb}, {1, 0, 0}); }
+  float health() { return c->stats().getCurrent_stat(StatName::health); }
+
+  FakeCharacter* c = nullptr;
+  FakeAbility* hitter = nullptr;
+};
+
+TEST_F(CharacterStatsTest, ReadsGiveMinusOneBeforeInitAndStartingValuesAfter) {
+  CombatClock clk;
+  CharacterStats fresh(clk);
+  EXPECT_FLOAT_EQ(fresh.getCurrent_stat(StatName::health), -1);
+  EXPECT_FLOAT_EQ(fresh.get_statMaximum(StatName::armor), -1);
+  EXPECT_FALSE(fresh.isInitialized());
+  engine::LogCapture log;
+  fresh.Add_a_tempChange(StatRequestor(), StatName::health, 1, -1);
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 1);
+
+  EXPECT_TRUE(c->stats().isInitialized());
+  EXPECT_FLOAT_EQ(health(), 100);
+  EXPECT_FLOAT_EQ(c->stats().get_statMaximum(StatName::health), 100);
+  EXPECT_FLOAT_EQ(c->stats().getCurrent_stat(StatName::magical_haste), 0) << "haste kinds start at 0";
+  EXPECT_FLOAT_EQ(c->stats().get_statMaximum(StatName::magical_haste), 1) << "of a maximum of 1";
+}
+
+TEST_F(CharacterStatsTest, LevelSelectsStartingValuesAndCurves) {
+  auto curves = std::make_shared<CharStatsCurves>();
+  VertexGraph start;
+  for (int i = 0; i < 3; ++i) start.Insert({float(i), 100.0f * (i + 1)});
+  curves->_health_statCurves._charLvl_toStartStat = start;
+  for (float slope : {1.0f, 0.5f}) {
+    VertexGraph g;
+    g.Insert({0, 0});
+    g.Insert({1000, 1000 * slope});
+    curves->_health_statCurves._charLvl_to_statCurves.push_back(g);
+  }
+  auto* k = make<FakeCharacter>("k");
+  k->level = -1;  // not set yet: reads level 1
+  k->initStats(curves);
+  EXPECT_FLOAT_EQ(k->stats().getCurrent_stat(StatName::health), 100);
+  k->level = 3;
+  k->stats().ReInit();
+  EXPECT_FLOAT_EQ(k->stats().getCurrent_stat(StatName::health), 300);
+  EXPECT_FLOAT_EQ(k->stats().currStat_toUsableValue(StatName::health), 150) << "past the list: the last curve";
+  k->level = 9;
+  k->stats().ReInit();
+  EXPECT_FLOAT_EQ(k->stats().getCurrent_stat(StatName::health), 300) << "past the last start: the last value";
+}
+
+TEST_F(CharacterStatsTest, CommitClampsToZeroAndTheRawMaximum) {
+  supply(-30);
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ(health(), 70);
+  at(2);
+  supply(500);
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ(health(), 100);
+  at(3);
+  supply(-1000);
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ(health(), 0);
+  EXPECT_FLOAT_EQ(c->stats().stats_changes()[StatName::health], 0);
+}
+
+TEST_F(CharacterStatsTest, CommitIsScaledByTheCombinedHealthCoefficient) {
+  auto* r = make<Requestor>();
+  c->stats().Set_tempChange_Coeff(r, StatName::health, 0.5f, -1);
+  supply(-10);
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ((*c->stats().current_stats())[StatName::health], 95);
+}
+
+TEST_F(CharacterStatsTest, CommitTakesOnlyChangesOfItsOwnFrame) {
+  supply(-10);
+  at(2);  // the frame ended without a commit
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ(health(), 100) << "pending since an earlier frame: not committed by this frame";
+  supply(-5);
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ(health(), 85);
+}
+
+TEST_F(CharacterStatsTest, ListenersHearCommittedChangesAfterScaling) {
+  std::vector<float> heard;
+  c->stats().register_for_onStatChange_suffered(
+      StatName::health, engine::Delegate<void(float)>::lambda(nullptr, [&](float v) { heard.push_back(v); }));
+  auto* r = make<Requestor>();
+  c->stats().Set_tempChange_Coeff(r, StatName::health, 2, -1);
+  supply(-10);
+  c->stats().INTERNAL_CommitChanges_andClear();
+  at(2);
+  c->stats().INTERNAL_CommitChanges_andClear();  // no change: no call
+  EXPECT_EQ(heard, std::vector<float>{-20});
+}
+
+TEST_F(CharacterStatsTest, FullyAbsorbedHitRaisesOnlyTheDamageAbsorbRequest) {
+  auto* r = make<Requestor>();
+  c->stats().Add_a_statAbsorb(r, StatName::health, 50, -1);
+  c->stats()._health_UIupdate = c->stats()._healingAbsorb_UIupdate = c->stats()._dmgAbsorb_UIupdate = false;
+  supply(-20);
+  EXPECT_FLOAT_EQ(c->stats().stats_changes()[StatName::health], 0);
+  EXPECT_TRUE(c->stats()._dmgAbsorb_UIupdate);
+  EXPECT_FALSE(c->stats()._healingAbsorb_UIupdate);
+  EXPECT_FALSE(c->stats().INTERNAL_visualize_health_changes({0, 0, 0}).has_value());
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ(health(), 100);
+  EXPECT_FALSE(c->stats()._health_UIupdate);
+  // Without the absorb permission the shield is not used.
+  supply(-20, false);
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ(health(), 80);
+  EXPECT_TRUE(c->stats()._health_UIupdate);
+  EXPECT_EQ(c->stats()._statsChanges_recentImpactDir, glm::vec3(1, 0, 0));
+}
+
+TEST_F(CharacterStatsTest, FloatingNumbersShowDamageOnMonstersAndHealingOnVillagersAndTheKnight) {
+  struct Case {
+    float h;
+    CombatantKind kind;
+    bool shown;
+  } cases[] = {{-10, CombatantKind::Monster, true},  {10, CombatantKind::Monster, false},
+               {-10, CombatantKind::Villager, false}, {10, CombatantKind::Villager, true},
+               {-10, CombatantKind::Player, false},  {10, CombatantKind::Player, true},
+               {0, CombatantKind::Monster, false},    {-10, CombatantKind::Other, false}};
+  for (const Case& k : cases) {
+    auto n = CharacterStats::floatingNumber_for(k.h, 10, k.kind, {});
+    EXPECT_EQ(n.has_value(), k.shown) << k.h << " on kind " << int(k.kind);
+    if (n) {
+      EXPECT_EQ(n->isDamage, k.h < 0);
+    }
+  }
+  // Halves round to the even neighbour.
+  EXPECT_EQ(CharacterStats::floatingNumber_for(-1, 2.5f, CombatantKind::Monster, {})->number, 2);
+  EXPECT_EQ(CharacterStats::floatingNumber_for(-1, 3.5f, CombatantKind::Monster, {})->number, 4);
+}
+
+TEST_F(CharacterStatsTest, FloatingNumberShowsTheUsableChangeBeforeCoefficientScaling) {
+  auto* r = make<Requestor>();
+  c->stats().Set_tempChange_Coeff(r, StatName::health, 0.5f, -1);
+  supply(-13);
+  auto n = c->stats().INTERNAL_visualize_health_changes({0, 5, 0});
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(n->number, 13);
+  EXPECT_TRUE(n->isDamage);
+  EXPECT_GT(n->position.y, 4.0f);
+}
+
+TEST_F(CharacterStatsTest, PercentOfMaximumUsesRawQuantitiesAndTreatsZeroMaximumAsOne) {
+  supply(-25);
+  c->stats().INTERNAL_CommitChanges_andClear();
+  EXPECT_FLOAT_EQ(c->stats().stat_pcntOfMax(StatName::health), 0.75f);
+  auto* zero = character(identityCurves(100, 0.3f));
+  zero->stats().add_to_maxStat(StatName::armor, -0.3f);
+  EXPECT_FLOAT_EQ(zero->stats().stat_pcntOfMax(StatName::armor), 0.3f);
+}
+
+TEST_F(CharacterStatsTest, RedrawRequestsFollowTheOperations) {
+  CharacterStats& s = c->stats();
+  auto* r = make<Requestor>();
+  auto clear = [&] { s._health_UIupdate = s._healingAbsorb_UIupdate = s._dmgAbsorb_UIupdate = false; };
+  auto flags = [&] { return std::array<bool, 3>{s._health_UIupdate, s._healingAbsorb_UIupdate, s._dmgAbsorb_UIupdate}; };
+  clear();
+  s.Add_a_tempChange(r, StatName::armor, 1, -1);
+  EXPECT_EQ(flags(), (std::array<bool, 3>{false, false, false}));
+  s.Rmv_a_tempChange(r, StatName::unknown);
+  EXPECT_EQ(flags(), (std::array<bool, 3>{true, false, false}));
+  clear();
+  s.Add_a_statAbsorb(r, StatName::health, -5, -1);
+  EXPECT_EQ(flags(), (std::array<bool, 3>{false, true, false}));
+  clear();
+  s.Forget_a_statAbsorb(r, StatName::health);
+  EXPECT_EQ(flags(), (std::array<bool, 3>{false, true, true}));
+  clear();
+  s.ReInit();
+  EXPECT_EQ(flags(), (std::array<bool, 3>{true, true, true}));
+}
+
+TEST_F(CharacterStatsTest, StatBlockOutlivesItsCharacterSafely) {
+  std::shared_ptr<CharacterCombatData> data = c->data;
+  supply(-10);
+  world.destroyImmediate(&c->gameObject());
+  EXPECT_EQ(data->_character_stats.level_1based(), 1) << "the level it was last set up with";
+  EXPECT_FALSE(data->_character_stats.INTERNAL_visualize_health_changes({}).has_value());
+  EXPECT_FLOAT_EQ(data->_character_stats.currStat_toUsableValue(StatName::health), 100);
+}
+
+}  // namespace
+}  // namespace hw::test

@@ -1,0 +1,123 @@
+#include "game/combat/StatChanges_History.h"
+
+#include <gtest/gtest.h>
+
+#include "CombatTestDoubles.h"
+
+namespace hw::test {
+namespace {
+
+class HistoryTest : public ::testing::Test {
+ protected:
+  void at(double t) { clock.time = t; }
+  float sum(float window, StatSummationRule rule = StatSummationRule::Positive_and_Negative) {
+    return history.get_fromPast(StatName::health, window, rule);
+  }
+
+  engine::World world;
+  engine::Clock clock;
+  CombatClock combatClock{&clock};
+  StatChanges_History history{combatClock};
+  FakeAbility* abilA = world.createObject("a")->addComponent<FakeAbility>();
+  FakeAbility* abilB = world.createObject("b")->addComponent<FakeAbility>();
+  OtherFakeAbility* abilC = world.createObject("c")->addComponent<OtherFakeAbility>();
+};
+
+TEST_F(HistoryTest, WindowLeavesOutTheRecordExactlyItsLengthOld) {
+  at(10);
+  history.StoreIntoHistory(StatName::health, -1, *abilA);
+  at(12);
+  history.StoreIntoHistory(StatName::health, -2, *abilA);
+  history.StoreIntoHistory(StatName::health, -4, *abilB);  // same time
+  at(15);
+  struct Case {
+    float window, expected;
+  } cases[] = {{5, -6}, {-5, -6}, {5.01f, -7}, {3.0f, 0}, {3.01f, -6}, {0, 0}, {100, -7}};
+  for (const Case& k : cases) EXPECT_FLOAT_EQ(sum(k.window), k.expected) << "window " << k.window;
+  EXPECT_FLOAT_EQ(StatChanges_History(combatClock).get_fromPast(StatName::health, 5, StatSummationRule::OnlyNegative), 0)
+      << "an empty history";
+}
+
+TEST_F(HistoryTest, EarliestIndexFindsTheFirstOfEqualTimes) {
+  std::vector<StatChanges_History::historical_stat> list;
+  for (float t : {1.0f, 2.0f, 2.0f, 2.0f, 5.0f}) list.push_back({0, t, {}, typeid(void)});
+  struct Case {
+    float probe;
+    int expected;
+  } cases[] = {{0, 0}, {1, 0}, {1.5f, 1}, {2, 1}, {3, 4}, {5, 4}, {6, -1}};
+  for (const Case& k : cases)
+    EXPECT_EQ(StatChanges_History::earliest_ix_fromTime(k.probe, list, 0, static_cast<int>(list.size())), k.expected)
+        << k.probe;
+  EXPECT_EQ(StatChanges_History::earliest_ix_fromTime(0, {}, 0, 0), -1);
+}
+
+TEST_F(HistoryTest, SummationRulesSelectSigns) {
+  at(1);
+  for (float v : {-3.0f, 0.0f, 5.0f}) history.StoreIntoHistory(StatName::health, v, *abilA);
+  EXPECT_FLOAT_EQ(sum(10, StatSummationRule::OnlyNegative), -3);
+  EXPECT_FLOAT_EQ(sum(10, StatSummationRule::OnlyPositive), 5);
+  EXPECT_FLOAT_EQ(sum(10, StatSummationRule::Positive_and_Negative), 2);
+  EXPECT_FLOAT_EQ(sum(10, StatSummationRule::None), 0);
+  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::armor, 10, StatSummationRule::Positive_and_Negative), 0);
+  EXPECT_EQ(history.grabHistory_byStatName(StatName::unknown), nullptr);
+}
+
+TEST_F(HistoryTest, AbilityFiltersByObjectAndExactType) {
+  at(1);
+  history.StoreIntoHistory(StatName::health, -1, *abilA);
+  history.StoreIntoHistory(StatName::health, -10, *abilB);
+  history.StoreIntoHistory(StatName::health, -100, *abilC);
+  const auto P = StatSummationRule::Positive_and_Negative;
+  const ObjectIdSet onlyA{abilA->id()}, none{};
+  const TypeSet fakeType{typeid(FakeAbility)};
+  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, std::nullopt, onlyA), -1);
+  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, std::nullopt, none), 0)
+      << "an empty include set admits nothing";
+  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, onlyA), -110);
+  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, fakeType), -100)
+      << "the derived class is not the excluded type";
+  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, std::nullopt, std::nullopt, fakeType), -11);
+  // A record keeps its ability after the ability has ended.
+  world.destroyImmediate(&abilC->gameObject());
+  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, fakeType), -100);
+}
+
+TEST_F(HistoryTest, PruningDropsRecordsFifteenSecondsOldOrOlder) {
+  at(0);
+  history.StoreIntoHistory(StatName::health, -1, *abilA);
+  at(1);
+  history.StoreIntoHistory(StatName::health, -2, *abilA);
+  at(14.9);
+  history.UpdateMeEachFrame();
+  EXPECT_EQ(history.grabHistory_byStatName(StatName::health)->size(), 2u);
+  at(15);
+  history.UpdateMeEachFrame();
+  EXPECT_EQ(history.grabHistory_byStatName(StatName::health)->size(), 1u);
+  EXPECT_FLOAT_EQ(sum(100), -2) << "a window longer than 15 s sees at most 15 s";
+  at(16);
+  history.UpdateMeEachFrame();
+  EXPECT_TRUE(history.grabHistory_byStatName(StatName::health)->empty());
+  at(17);
+  history.StoreIntoHistory(StatName::health, -3, *abilA);
+  at(31.9);
+  history.UpdateMeEachFrame();
+  EXPECT_EQ(history.grabHistory_byStatName(StatName::health)->size(), 1u) << "pruning resumes after it emptied";
+  at(32);
+  history.UpdateMeEachFrame();
+  EXPECT_TRUE(history.grabHistory_byStatName(StatName::health)->empty());
+}
+
+TEST_F(HistoryTest, UsualNegativeArchiveReadAddsBoostsAndDampenings) {
+  Stat_Archive archive(combatClock);
+  at(3);
+  archive.StoreChanges_asHistory(*abilA, StatName::health, -40);
+  archive.StoreChanges_asHistory(*abilA, StatName::health, 25);
+  archive.StoreDampening_asHistory(*abilA, StatName::health, 10);
+  archive.StoreBoost_asHistory(*abilA, StatName::health, -5);
+  EXPECT_FLOAT_EQ(archive.get_fromPast(HistoricalRetreival_Argument::getUsual_NegativeChanges(StatName::health, 5)), -35);
+  EXPECT_FLOAT_EQ(archive.get_fromPast(HistoricalRetreival_Argument::getUsual_PositiveChanges(StatName::health, 5)), 30);
+  EXPECT_FLOAT_EQ(archive.get_fromPast(HistoricalRetreival_Argument()), 0);
+}
+
+}  // namespace
+}  // namespace hw::test
