@@ -33,9 +33,17 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+fs::path& dataFolderOverride() {
+  static fs::path folder;
+  return folder;
+}
+
 }  // namespace
 
+void setDataFolderOverride(fs::path folder) { dataFolderOverride() = std::move(folder); }
+
 fs::path dataFolder() {
+  if (!dataFolderOverride().empty()) return dataFolderOverride();
   if (const char* dir = std::getenv("HW_DATA_DIR"); dir && *dir) return fs::path(dir);
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "hearthward";
   const char* home = std::getenv("HOME");

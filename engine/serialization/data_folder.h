@@ -15,9 +15,14 @@
 
 namespace engine::serialization {
 
-/// HW_DATA_DIR when set, else $XDG_DATA_HOME/hearthward, else $HOME/.local/share/hearthward.
-/// Not created here (see ensureFolder).
+/// The override when set (setDataFolderOverride), else HW_DATA_DIR when set, else
+/// $XDG_DATA_HOME/hearthward, else $HOME/.local/share/hearthward. Not created here (see ensureFolder).
 std::filesystem::path dataFolder();
+
+/// Makes dataFolder() answer `folder` (the apps' command-line option); an empty path clears it.
+/// Process-wide, like the environment variables it takes precedence over; set it before anything
+/// opens a file in the data folder.
+void setDataFolderOverride(std::filesystem::path folder);
 
 /// Creates the folder and its parents when missing. False (logged) when that fails.
 bool ensureFolder(const std::filesystem::path& folder);
