@@ -18,6 +18,8 @@ std::string Tarnwick_floatText(float value) {
   return std::string(buf, res.ptr);
 }
 
+Tarnwick_CubicSpline* Tarnwick_CubicCurve::mySpline() const { return _mySpline.get(); }
+
 void Tarnwick_CubicCurve::Init(Tarnwick_CubicSpline* mySpline, int32_t thisCurve_ix_inSpline,
                                const Points& four_controlPoints_localSpace) {
   _mySpline = mySpline;

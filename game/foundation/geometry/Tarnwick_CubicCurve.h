@@ -77,7 +77,7 @@ class Tarnwick_CubicCurve : public engine::Component {
   glm::vec3& _p3() { return _controlPoints[3]; }
   CurveTangentMode curveTangentMode() const { return _curveTangentMode; }
   void setCurveTangentMode(CurveTangentMode mode) { _curveTangentMode = mode; }
-  Tarnwick_CubicSpline* mySpline() const { return _mySpline.get(); }
+  Tarnwick_CubicSpline* mySpline() const;
   int32_t thisCurve_ix_inSpline() const { return _thisCurve_ix_inSpline; }
   void setThisCurve_ix_inSpline(int32_t ix) { _thisCurve_ix_inSpline = ix; }
   float lengthRecursive_cached() const { return _lengthRecursive_cached; }
