@@ -30,22 +30,27 @@ void SceneDifficulty::Load_DefaultDifficulties() {
 
 void SceneDifficulty::Load_ClassicSceneDifficulties() {
   std::vector<std::pair<std::string, int32_t>> read;
-  auto outcome = es::loadSaveFile(es::dataFolder() / _fileName, [&](es::ObjectReader& r) {
-    std::unordered_set<std::string> keys;
-    const dn::Type i32 = dn::Type::primitive(es::PrimitiveType::Int32);
-    dn::readDictionary(r, r.root(), dn::Type::string(), i32, [&](const es::Value& k, const es::Value& v) {
-      std::string name = r.nonNullString(k);
-      int32_t value = r.int32(v);
-      if (!r.ok()) return;
-      if (!keys.insert(name).second) return r.fail("a dictionary key stored twice");
-      read.emplace_back(std::move(name), value);
-    });
-  });
+  auto outcome = es::loadSaveFile(es::dataFolder() / _fileName, [&](es::ObjectReader& r) { read = Deserialize(r); });
   if (outcome == es::LoadOutcome::Loaded) {
     _scene_toClassicDifficul = std::move(read);
     for (auto& [name, value] : _scene_toClassicDifficul) value = std::clamp(value, 0, maxSceneDifficulty_0based);
   }
   Load_DefaultDifficulties();
+}
+
+std::vector<std::pair<std::string, int32_t>> SceneDifficulty::Deserialize(es::ObjectReader& r) {
+  std::vector<std::pair<std::string, int32_t>> read;
+  std::unordered_set<std::string> keys;
+  const dn::Type i32 = dn::Type::primitive(es::PrimitiveType::Int32);
+  bool present = dn::readDictionary(r, r.root(), dn::Type::string(), i32, [&](const es::Value& k, const es::Value& v) {
+    std::string name = r.nonNullString(k);
+    int32_t value = r.int32(v);
+    if (!r.ok()) return;
+    if (!keys.insert(name).second) return r.fail("a dictionary key stored twice");
+    read.emplace_back(std::move(name), value);
+  });
+  if (!present) r.fail("the root is null");
+  return read;
 }
 
 std::vector<uint8_t> SceneDifficulty::Serialize(const std::vector<std::pair<std::string, int32_t>>& map) {

@@ -16,6 +16,10 @@
 
 #include <glm/vec4.hpp>
 
+namespace engine::serialization {
+class ObjectReader;
+}
+
 namespace hw {
 
 class SceneDifficulty {
@@ -46,6 +50,8 @@ class SceneDifficulty {
   /// The map in insertion order.
   static const std::vector<std::pair<std::string, int32_t>>& map() { return _scene_toClassicDifficul; }
   static std::vector<uint8_t> Serialize(const std::vector<std::pair<std::string, int32_t>>& map);
+  /// Binds a stored map (fails through the reader when the shape differs).
+  static std::vector<std::pair<std::string, int32_t>> Deserialize(engine::serialization::ObjectReader& r);
   static void ResetClassWide_forTests() { _scene_toClassicDifficul.clear(); }
 
  private:

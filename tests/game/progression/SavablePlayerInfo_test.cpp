@@ -1,0 +1,154 @@
+#include "game/progression/SavablePlayerInfo.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/serialization/save_file.h"
+#include "game/progression/PlayerGameplay_Savable.h"
+#include "tests/support/game_world.h"
+
+namespace hw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GoldHolder : SavablePlayerInfo<PlayerGameplay_Savable> {
+  using SavablePlayerInfo::SavablePlayerInfo;
+  int awakeInits = 0, nextFrameInits = 0;
+  void OnInit_DuringAwake() override { ++awakeInits; }
+  void OnInit_NextFrameAfterAwake() override { ++nextFrameInits; }
+  void addGold(int32_t g) {
+    _s->_gold += g;
+    _shouldResave = true;
+  }
+  int32_t gold() const { return _s->_gold; }
+  bool dirty() const { return _shouldResave; }
+};
+
+class SavablePlayerInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("hw_holder_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    setenv("HW_DATA_DIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("HW_DATA_DIR");
+    fs::remove_all(dir_);
+  }
+  fs::path file() const { return dir_ / "pgsinf.dat"; }
+  int32_t goldOnDisk() const {
+    PlayerGameplay_Savable s;
+    std::ifstream in(file(), std::ios::binary);
+    std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(engine::serialization::bindBytes(b, [&](auto& r) { s = PlayerGameplay_Savable::Deserialize(r); }), "");
+    return s._gold;
+  }
+  void store(int32_t gold) const {
+    PlayerGameplay_Savable s;
+    s._gold = gold;
+    ASSERT_TRUE(engine::serialization::storeSaveFile(file(), s.Serialize()));
+  }
+
+  test::GameWorld w_;
+  fs::path dir_;
+};
+
+TEST_F(SavablePlayerInfoTest, AFirstStartGivesAFreshRecordAndWritesOnlyAfterAChange) {
+  GoldHolder h("pgsinf.dat");
+  h.InitMe_duringAwake();
+  EXPECT_EQ(h.gold(), 0);
+  EXPECT_TRUE(fs::exists(file()));
+  w_.run(3);
+  EXPECT_EQ(fs::file_size(file()), 0u) << "nothing is written until a change";
+  h.addGold(40);
+  h.addGold(17);
+  w_.run(1);
+  EXPECT_FALSE(h.dirty());
+  EXPECT_EQ(goldOnDisk(), 57) << "both changes of the frame in one write";
+}
+
+TEST_F(SavablePlayerInfoTest, TheStartUpFinishesTwoFramesLaterAndRunsOnce) {
+  store(5);
+  GoldHolder h("pgsinf.dat");
+  h.InitMe_duringAwake();
+  EXPECT_EQ(h.gold(), 5);
+  EXPECT_EQ(h.awakeInits, 1);
+  w_.run(1);
+  EXPECT_FALSE(h.init_complete());
+  w_.run(1);
+  EXPECT_TRUE(h.init_complete());
+  EXPECT_EQ(h.nextFrameInits, 1);
+  store(99);
+  h.InitMe_duringAwake();
+  EXPECT_EQ(h.gold(), 5) << "no reload once initialised";
+  EXPECT_EQ(h.awakeInits, 1);
+}
+
+TEST_F(SavablePlayerInfoTest, CallingInitAgainBeforeItCompletesLoadsAgain) {
+  store(5);
+  GoldHolder h("pgsinf.dat");
+  h.InitMe_duringAwake();
+  store(6);
+  h.InitMe_duringAwake();
+  EXPECT_EQ(h.gold(), 6);
+  EXPECT_EQ(h.awakeInits, 2);
+  w_.run(2);
+  EXPECT_EQ(h.nextFrameInits, 2);
+}
+
+TEST_F(SavablePlayerInfoTest, DeleteFileIfExistsStartsFresh) {
+  store(5);
+  GoldHolder h("pgsinf.dat", true);
+  EXPECT_FALSE(fs::exists(file()));
+  h.InitMe_duringAwake();
+  EXPECT_EQ(h.gold(), 0);
+}
+
+TEST_F(SavablePlayerInfoTest, AnUnreadableFileGivesAFreshRecordAndIsKeptAside) {
+  std::ofstream(file(), std::ios::binary) << "garbage";
+  engine::LogCapture log;
+  GoldHolder h("pgsinf.dat");
+  h.InitMe_duringAwake();
+  EXPECT_EQ(h.gold(), 0);
+  EXPECT_TRUE(log.contains("pgsinf.dat"));
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (e.path().filename().string().rfind("pgsinf.dat.unreadable-", 0) == 0) ++aside;
+  EXPECT_EQ(aside, 1);
+}
+
+TEST_F(SavablePlayerInfoTest, AFailedWriteKeepsTheChangeAndIsRetried) {
+  store(1);
+  GoldHolder h("pgsinf.dat");
+  h.InitMe_duringAwake();
+  w_.run(1);  // the late-phase registration takes effect
+  h.addGold(10);
+  fs::create_directories(fs::path(file().string() + ".tmp") / "blocker");
+  engine::LogCapture log;
+  w_.run(1);
+  EXPECT_TRUE(log.contains("pgsinf.dat"));
+  EXPECT_TRUE(h.dirty()) << "the change is still pending";
+  EXPECT_EQ(goldOnDisk(), 1) << "the old file is intact";
+  fs::remove_all(fs::path(file().string() + ".tmp"));
+  w_.run(GoldHolder::kRetryFrames + 1);
+  EXPECT_FALSE(h.dirty());
+  EXPECT_EQ(goldOnDisk(), 11);
+}
+
+TEST_F(SavablePlayerInfoTest, AHolderDroppedDuringItsStartUpIsNeverTouchedAgain) {
+  auto h = std::make_unique<GoldHolder>("pgsinf.dat");
+  h->InitMe_duringAwake();
+  h.reset();
+  w_.run(4);  // the start-up sequence and the late phase find the holder gone
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace hw
