@@ -1,0 +1,228 @@
+#include "engine/prefs/preference_store.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/serialization/data_folder.h"
+
+namespace engine::prefs {
+
+namespace fs = std::filesystem;
+namespace es = engine::serialization;
+using json = nlohmann::json;
+
+namespace {
+
+/// The double whose shortest decimal form is that of `f`, so the file shows 0.1 and not
+/// 0.100000001490116; reading it back as a float gives `f` again.
+double readableDouble(float f) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  double d = f;
+  if (ec == std::errc()) std::from_chars(buf, end, d);
+  return d;
+}
+
+/// Why `doc` is not a preference file of this version; empty when it is one.
+std::string checkShape(const json& doc) {
+  if (!doc.is_object()) return "the file is not a JSON object";
+  auto format = doc.find("format");
+  if (format == doc.end() || !format->is_string() || format->get<std::string>() != PreferenceStore::kFormatName)
+    return std::string("\"format\" is not \"") + PreferenceStore::kFormatName + "\"";
+  auto version = doc.find("version");
+  if (version == doc.end() || !version->is_number_integer() || version->get<int64_t>() != PreferenceStore::kFormatVersion)
+    return "\"version\" is not " + std::to_string(PreferenceStore::kFormatVersion);
+  auto entries = doc.find("entries");
+  if (entries == doc.end() || !entries->is_object()) return "\"entries\" is not an object";
+  for (const auto& [key, entry] : entries->items()) {
+    const std::string where = "entry \"" + key + "\"";
+    if (!entry.is_object() || entry.size() != 1) return where + " does not hold exactly one of int, float, string";
+    const std::string& kind = entry.begin().key();
+    const json& value = entry.begin().value();
+    if (kind == "int") {
+      if (!value.is_number_integer()) return where + ": \"int\" is not a whole number";
+      bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
+                                             : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                                   value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+      if (!fits) return where + ": \"int\" is outside the 32-bit range";
+    } else if (kind == "float") {
+      if (!value.is_number()) return where + ": \"float\" is not a number";
+      double d = value.get<double>();
+      if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max()))
+        return where + ": \"float\" is outside the 32-bit float range";
+    } else if (kind == "string") {
+      if (!value.is_string()) return where + ": \"string\" is not a string";
+    } else {
+      return where + ": unknown kind \"" + kind + "\"";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(fs::path folder, std::string fileName)
+    : folder_(std::move(folder)), file_(folder_ / fileName) {
+  load();
+}
+
+PreferenceStore::~PreferenceStore() {
+  if (dirty()) {
+    failedChanges_ = ~uint64_t{0};  // a last attempt even after a failed one
+    flush();
+  }
+}
+
+void PreferenceStore::load() {
+  es::FileBytes read = es::readWholeFile(file_);
+  std::string why;
+  switch (read.status) {
+    case es::FileReadStatus::Missing:
+      loadStatus_ = LoadStatus::NoFile;
+      return;
+    case es::FileReadStatus::Empty:
+      log::warning("Preferences " + file_.string() + " is an empty file: starting with no preferences");
+      loadStatus_ = LoadStatus::Empty;
+      return;
+    case es::FileReadStatus::Failed: {
+      std::error_code ec;
+      if (!fs::exists(file_, ec) && !ec) {  // the folder is missing or is not a folder
+        loadStatus_ = LoadStatus::NoFile;
+        return;
+      }
+      why = "cannot be read (" + read.error + ")";
+      break;
+    }
+    case es::FileReadStatus::Read: {
+      json doc = json::parse(read.bytes.begin(), read.bytes.end(), nullptr, /*allow_exceptions=*/false,
+                             /*ignore_comments=*/true);
+      if (doc.is_discarded()) {
+        why = "is not valid JSON";
+        break;
+      }
+      why = checkShape(doc);
+      if (!why.empty()) break;
+      for (const auto& [key, entry] : doc["entries"].items()) {
+        const std::string& kind = entry.begin().key();
+        const json& value = entry.begin().value();
+        if (kind == "int") entries_.emplace(key, static_cast<int32_t>(value.get<int64_t>()));
+        else if (kind == "float") entries_.emplace(key, static_cast<float>(value.get<double>()));
+        else entries_.emplace(key, value.get<std::string>());
+      }
+      loadStatus_ = LoadStatus::Loaded;
+      return;
+    }
+  }
+  fs::path aside = es::setFileAside(file_);
+  loadStatus_ = aside.empty() ? LoadStatus::Unreadable : LoadStatus::SetAside;
+  log::error("Preferences " + file_.string() + " " + why + ": starting with no preferences" +
+             (aside.empty() ? std::string(" (the file is left in place)") : "; the file is kept as " + aside.filename().string()));
+}
+
+bool PreferenceStore::hasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+void PreferenceStore::deleteKey(std::string_view key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return;
+  entries_.erase(it);
+  changed();
+}
+
+int32_t PreferenceStore::getInt(std::string_view key, int32_t fallback) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return fallback;
+  const auto* v = std::get_if<int32_t>(&it->second);
+  return v ? *v : fallback;
+}
+
+float PreferenceStore::getFloat(std::string_view key, float fallback) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return fallback;
+  const auto* v = std::get_if<float>(&it->second);
+  return v ? *v : fallback;
+}
+
+std::string PreferenceStore::getString(std::string_view key, std::string_view fallback) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::string(fallback);
+  const auto* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(fallback);
+}
+
+void PreferenceStore::setInt(std::string_view key, int32_t value) {
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    if (const auto* v = std::get_if<int32_t>(&it->second); v && *v == value) return;
+    it->second = value;
+  } else {
+    entries_.emplace(std::string(key), value);
+  }
+  changed();
+}
+
+bool PreferenceStore::setFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    log::error("Preferences: refused to store a value that is not a finite number under \"" + std::string(key) + "\"");
+    return false;
+  }
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    if (const auto* v = std::get_if<float>(&it->second); v && *v == value) return true;
+    it->second = value;
+  } else {
+    entries_.emplace(std::string(key), value);
+  }
+  changed();
+  return true;
+}
+
+void PreferenceStore::setString(std::string_view key, std::string_view value) {
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    if (const auto* v = std::get_if<std::string>(&it->second); v && *v == value) return;
+    it->second = std::string(value);
+  } else {
+    entries_.emplace(std::string(key), std::string(value));
+  }
+  changed();
+}
+
+std::string PreferenceStore::serialize() const {
+  json entries = json::object();
+  for (const auto& [key, value] : entries_) {
+    if (const auto* i = std::get_if<int32_t>(&value)) entries[key] = {{"int", *i}};
+    else if (const auto* f = std::get_if<float>(&value)) entries[key] = {{"float", readableDouble(*f)}};
+    else entries[key] = {{"string", std::get<std::string>(value)}};
+  }
+  json doc = {{"format", kFormatName}, {"version", kFormatVersion}, {"entries", std::move(entries)}};
+  // Invalid UTF-8 in a key or string is written as U+FFFD rather than failing the whole file.
+  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool PreferenceStore::flush() {
+  if (!dirty()) return true;
+  if (failedChanges_ == changes_) return false;  // already failed for this state; wait for a change
+  const uint64_t writing = changes_;
+  bool ok = false;
+  if (loadStatus_ == LoadStatus::Unreadable) {
+    // The unreadable file could not be moved aside: writing would destroy it.
+    log::error("Preferences " + file_.string() + " are not written: the unreadable file there could not be kept aside");
+  } else if (es::ensureFolder(folder_)) {
+    std::string text = serialize();
+    ok = es::writeFileAtomically(file_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  }
+  if (ok) {
+    writtenChanges_ = writing;
+  } else {
+    failedChanges_ = writing;
+  }
+  return ok;
+}
+
+}  // namespace engine::prefs

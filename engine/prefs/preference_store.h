@@ -1,0 +1,91 @@
+// PreferenceStore: the persistent key-value store of the player's preferences (integers, 32-bit
+// floats, strings), one small readable JSON file in the data folder.
+//
+// Rules:
+// - Loaded once, when the store is constructed. A missing file is an empty store. A file that
+//   cannot be read or is not a preference file of this version gives an empty store and one
+//   error line; the file is moved aside ("<name>.unreadable-<time>"), never overwritten.
+// - Changes live in memory and reach the disk at flush(): the app calls it once after each frame,
+//   and the destructor calls it. A write replaces the whole file atomically (temporary file,
+//   flush to the device, rename), so the file is always either the old or the new one.
+// - A key holds one value of one kind; setting another kind replaces it. Reading a key of another
+//   kind, or a missing key, answers the fallback.
+// - Not thread-safe; the game runs on one thread. Owned by the app; whoever is handed a pointer
+//   must not keep it beyond the store's life.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine::prefs {
+
+/// How the file looked when the store was constructed.
+enum class LoadStatus {
+  NoFile,      ///< no file yet: empty store
+  Loaded,      ///< read and used
+  Empty,       ///< a zero-byte file: empty store
+  SetAside,    ///< unreadable or not a preference file: moved aside, empty store
+  Unreadable,  ///< unreadable and could not be moved aside either: empty store, the file is left alone
+};
+
+class PreferenceStore {
+ public:
+  static constexpr const char* kFileName = "prefs.json";
+  static constexpr const char* kFormatName = "hearthward-prefs";
+  static constexpr int kFormatVersion = 1;
+
+  /// Opens (and loads) `folder`/`fileName`, creating the folder when missing. When the folder
+  /// cannot be created the store still works in memory and every flush fails with a log line.
+  explicit PreferenceStore(std::filesystem::path folder, std::string fileName = kFileName);
+  /// Flushes pending changes.
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  LoadStatus loadStatus() const { return loadStatus_; }
+  const std::filesystem::path& file() const { return file_; }
+
+  bool hasKey(std::string_view key) const;
+  /// Removes the key (nothing when absent).
+  void deleteKey(std::string_view key);
+
+  /// The integer under `key`, or `fallback` when absent or of another kind.
+  int32_t getInt(std::string_view key, int32_t fallback = 0) const;
+  /// The float under `key`, or `fallback` when absent or of another kind.
+  float getFloat(std::string_view key, float fallback = 0) const;
+  /// The string under `key`, or `fallback` when absent or of another kind.
+  std::string getString(std::string_view key, std::string_view fallback = {}) const;
+
+  void setInt(std::string_view key, int32_t value);
+  /// Refuses (false, logged, nothing changes) a value that is not finite: the file could not hold it.
+  bool setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
+
+  /// Writes the file when something changed since the last successful write. True when the file
+  /// is up to date afterwards. After a failed write (logged) the next attempt waits for the next
+  /// change (or the destructor), so a full disk does not log every frame.
+  bool flush();
+  /// Changes not yet on disk.
+  bool dirty() const { return changes_ != writtenChanges_; }
+
+ private:
+  using Value = std::variant<int32_t, float, std::string>;
+
+  void load();
+  void changed() { ++changes_; }
+  std::string serialize() const;
+
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  std::map<std::string, Value, std::less<>> entries_;
+  LoadStatus loadStatus_ = LoadStatus::NoFile;
+  uint64_t changes_ = 0;         ///< counts changes made in memory
+  uint64_t writtenChanges_ = 0;  ///< changes_ at the last successful write
+  uint64_t failedChanges_ = ~uint64_t{0};  ///< changes_ at the last failed write
+};
+
+}  // namespace engine::prefs

@@ -1,0 +1,247 @@
+#include "engine/prefs/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/serialization/data_folder.h"
+
+namespace engine::prefs {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hw-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+  fs::path file() const { return dir_ / PreferenceStore::kFileName; }
+  void write(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
+  std::string read() const {
+    std::ifstream in(file(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<fs::path> asideFiles() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().find(".unreadable-") != std::string::npos) out.push_back(e.path());
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PreferenceStoreTest, ValuesOfEveryKindSurviveANewStoreOnTheSameFolder) {
+  {
+    PreferenceStore store(dir_);
+    EXPECT_EQ(store.loadStatus(), LoadStatus::NoFile);
+    store.setInt("_enableVibration", 1);
+    store.setInt("negative", -2147483647 - 1);
+    store.setFloat("_globalVolume", 0.1f);
+    store.setString("name", "Ada \"the\" knight\n");
+    store.setInt("gone", 5);
+    store.deleteKey("gone");
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.dirty());
+  }
+  PreferenceStore again(dir_);
+  EXPECT_EQ(again.loadStatus(), LoadStatus::Loaded);
+  EXPECT_EQ(again.getInt("_enableVibration"), 1);
+  EXPECT_EQ(again.getInt("negative"), -2147483647 - 1);
+  EXPECT_EQ(again.getFloat("_globalVolume"), 0.1f);  // exact: the float comes back bit for bit
+  EXPECT_EQ(again.getString("name"), "Ada \"the\" knight\n");
+  EXPECT_FALSE(again.hasKey("gone"));
+  // Readable: the float is written in its short form.
+  EXPECT_NE(read().find("\"float\": 0.1\n"), std::string::npos) << read();
+  EXPECT_NE(read().find("\"format\": \"hearthward-prefs\""), std::string::npos);
+}
+
+TEST_F(PreferenceStoreTest, ChangesReachTheDiskAtFlushOrWhenTheStoreIsDestroyed) {
+  {
+    PreferenceStore store(dir_);
+    store.setInt("a", 1);
+    EXPECT_TRUE(store.dirty());
+    EXPECT_FALSE(fs::exists(file()));  // nothing written before the flush point
+    store.flush();
+    EXPECT_TRUE(fs::exists(file()));
+    EXPECT_FALSE(fs::exists(serialization::tempFileFor(file())));
+    store.setInt("b", 2);  // no flush: the destructor writes it
+  }
+  PreferenceStore again(dir_);
+  EXPECT_EQ(again.getInt("b"), 2);
+}
+
+TEST_F(PreferenceStoreTest, SettingTheSameValueAgainIsNoChange) {
+  PreferenceStore store(dir_);
+  store.setFloat("v", 0.5f);
+  store.flush();
+  store.setFloat("v", 0.5f);
+  store.setInt("missing-and-deleted", 0);
+  store.deleteKey("missing-and-deleted");
+  store.deleteKey("never-there");
+  store.flush();
+  store.setFloat("v", 0.5f);
+  EXPECT_FALSE(store.dirty());
+}
+
+TEST_F(PreferenceStoreTest, AKeyHoldsOneKindAndOtherKindsReadAsTheFallback) {
+  PreferenceStore store(dir_);
+  store.setInt("k", 7);
+  EXPECT_EQ(store.getFloat("k", 2.5f), 2.5f);
+  EXPECT_EQ(store.getString("k", "x"), "x");
+  store.setFloat("k", 3.0f);  // replaces the integer
+  EXPECT_EQ(store.getInt("k", -1), -1);
+  EXPECT_EQ(store.getFloat("k"), 3.0f);
+  EXPECT_EQ(store.getInt("absent", 42), 42);
+}
+
+TEST_F(PreferenceStoreTest, ANumberThatIsNotFiniteIsRefused) {
+  PreferenceStore store(dir_);
+  store.setFloat("v", 0.25f);
+  LogCapture log;
+  EXPECT_FALSE(store.setFloat("v", std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_FALSE(store.setFloat("v", std::numeric_limits<float>::infinity()));
+  EXPECT_EQ(store.getFloat("v"), 0.25f);
+  EXPECT_EQ(log.count("not a finite number under \"v\""), 2);
+}
+
+// Files that are not preference files of this version: each gives an empty store, one error line
+// naming the file, and the bytes kept aside; the next write does not touch the kept file.
+TEST_F(PreferenceStoreTest, AnUnusableFileIsKeptAsideAndTheStoreStartsEmpty) {
+  const std::string good_entries = R"("entries": {"a": {"int": 1}})";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"not json", "{\"format\": \"hearthward-prefs\", \"version\": 1, \"entries\": {"},
+      {"binary", std::string("\x00\x01\xff\xfe", 4)},
+      {"an array", "[1, 2]"},
+      {"another format", R"({"format": "other", "version": 1, )" + good_entries + "}"},
+      {"a newer version", R"({"format": "hearthward-prefs", "version": 2, )" + good_entries + "}"},
+      {"no entries", R"({"format": "hearthward-prefs", "version": 1})"},
+      {"two kinds in one entry", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"int": 1, "float": 2}}})"},
+      {"an unknown kind", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"bool": true}}})"},
+      {"a fraction as int", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"int": 1.5}}})"},
+      {"an int beyond 32 bits", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"int": 4294967296}}})"},
+      {"a float beyond float range", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"float": 1e39}}})"},
+      {"a float that is null", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"float": null}}})"},
+      {"a number as string", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"string": 3}}})"},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    for (const auto& p : asideFiles()) fs::remove(p);
+    write(text);
+    LogCapture log;
+    {
+      PreferenceStore store(dir_);
+      EXPECT_EQ(store.loadStatus(), LoadStatus::SetAside);
+      EXPECT_FALSE(store.hasKey("a"));
+      EXPECT_EQ(log.count(LogLevel::Error), 1);
+      EXPECT_TRUE(log.contains(file().string()));
+      store.setInt("b", 2);
+    }
+    auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), text);
+    PreferenceStore after(dir_);
+    EXPECT_EQ(after.loadStatus(), LoadStatus::Loaded);
+    EXPECT_EQ(after.getInt("b"), 2);
+  }
+}
+
+TEST_F(PreferenceStoreTest, CommentsAndAnyEntryOrderAreAccepted) {
+  write(R"({
+    // written by hand
+    "entries": {"_globalVolume": {"float": 0.5}, "_enableVibration": {"int": 0}},
+    "version": 1,
+    "format": "hearthward-prefs"
+  })");
+  PreferenceStore store(dir_);
+  EXPECT_EQ(store.loadStatus(), LoadStatus::Loaded);
+  EXPECT_EQ(store.getFloat("_globalVolume"), 0.5f);
+  EXPECT_EQ(store.getInt("_enableVibration", 1), 0);
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsKeptAside) {
+  fs::create_directory(file());  // reading a folder fails
+  LogCapture log;
+  PreferenceStore store(dir_);
+  EXPECT_EQ(store.loadStatus(), LoadStatus::SetAside);
+  EXPECT_EQ(asideFiles().size(), 1u);
+  EXPECT_TRUE(log.contains("cannot be read"));
+}
+
+TEST_F(PreferenceStoreTest, AnEmptyFileIsAnEmptyStore) {
+  write("");
+  LogCapture log;
+  PreferenceStore store(dir_);
+  EXPECT_EQ(store.loadStatus(), LoadStatus::Empty);
+  EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST_F(PreferenceStoreTest, AFolderThatCannotBeCreatedKeepsTheStoreInMemoryAndFlushFails) {
+  fs::path blocker = dir_ / "blocker";
+  std::ofstream(blocker) << "a file where the folder should be";
+  LogCapture log;
+  PreferenceStore store(blocker / "sub");
+  store.setInt("a", 1);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(store.getInt("a"), 1);
+  EXPECT_TRUE(store.dirty());
+  const size_t lines = log.lines().size();
+  EXPECT_FALSE(store.flush());  // the same state is not tried (and logged) again every frame
+  EXPECT_EQ(log.lines().size(), lines);
+  fs::remove(blocker);
+  store.setInt("a", 2);  // a new change tries again
+  EXPECT_TRUE(store.flush());
+}
+
+TEST_F(PreferenceStoreTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  write("{}");
+  fs::permissions(file(), fs::perms::none);                           // cannot be read
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);  // nor renamed
+  LogCapture log;
+  {
+    PreferenceStore store(dir_);
+    EXPECT_EQ(store.loadStatus(), LoadStatus::Unreadable);
+    store.setInt("a", 1);
+    EXPECT_FALSE(store.flush());
+  }
+  fs::permissions(dir_, fs::perms::owner_all);
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(read(), "{}");
+}
+
+TEST(DataFolderOverride, TakesPrecedenceOverTheEnvironmentUntilCleared) {
+  const char* saved = getenv("HW_DATA_DIR");
+  std::string keep = saved ? saved : "";
+  setenv("HW_DATA_DIR", "/tmp/from-env", 1);
+  serialization::setDataFolderOverride("/tmp/from-command-line");
+  EXPECT_EQ(serialization::dataFolder(), fs::path("/tmp/from-command-line"));
+  serialization::setDataFolderOverride({});
+  EXPECT_EQ(serialization::dataFolder(), fs::path("/tmp/from-env"));
+  if (saved) setenv("HW_DATA_DIR", keep.c_str(), 1);
+  else unsetenv("HW_DATA_DIR");
+}
+
+}  // namespace
+}  // namespace engine::prefs
