@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
@@ -84,6 +85,20 @@ glm::vec3 Camera::screenToViewportPoint(glm::vec3 s) const {
 glm::vec3 Camera::viewportToScreenPoint(glm::vec3 v) const {
   glm::vec4 r = pixelRect();
   return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
+}
+
+void Camera::describeFields(FieldVisitor& v) {
+  Component::describeFields(v);
+  field(v, "orthographic", orthographic);
+  field(v, "fieldOfView", fieldOfView);
+  field(v, "orthographicSize", orthographicSize);
+  field(v, "nearClip", nearClip);
+  field(v, "farClip", farClip);
+  field(v, "viewportRect", viewportRect);
+  field(v, "depth", depth);
+  field(v, "clearColor", clearColor);
+  field(v, "clearDepthOnly", clearDepthOnly);
+  field(v, "cullingMask", cullingMask);
 }
 
 void Camera::onEnable() { world().addCamera(this); }

@@ -29,6 +29,8 @@ class Camera : public Component {
   uint32_t cullingMask = 0xffffffffu;
   int renderCount = 0;           ///< renders since creation (diagnostics and tests)
 
+  void describeFields(FieldVisitor& v) override;
+
   /// Pixel rectangle of the viewport on the world's screen.
   glm::vec4 pixelRect() const;
   float aspect() const;

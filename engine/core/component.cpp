@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -38,5 +39,11 @@ std::string Component::typeName() const {
   if (const TypeInfo* t = TypeRegistry::instance().find(typeid(*this))) return t->name;
   return "Component";
 }
+
+}  // namespace engine
+
+namespace engine {
+
+void Component::describeFields(FieldVisitor& v) { field(v, "enabled", enabled_); }
 
 }  // namespace engine

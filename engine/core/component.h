@@ -23,6 +23,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Camera;
+class FieldVisitor;
 
 /// Which engine per-frame calls a component takes (most game components take none).
 enum EngineCalls : uint32_t {
@@ -52,6 +53,9 @@ class Component : public Object {
 
   /// Class name for logs (the type registry's name when registered).
   virtual std::string typeName() const;
+
+  /// Describes the editor-set fields (see fields.h). Overrides call their base first.
+  virtual void describeFields(FieldVisitor& v);
 
  protected:
   Component() = default;

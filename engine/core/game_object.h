@@ -60,6 +60,12 @@ class GameObject final : public Object {
     attach(std::move(c));
     return raw;
   }
+  /// Adds a component made elsewhere (content builds them from the type registry's factories).
+  Component* addComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    if (raw) attach(std::move(c));
+    return raw;
+  }
   const std::vector<Component*>& components() const { return components_; }
 
   /// The first live component of class T (subclasses included) on this object.

@@ -20,6 +20,7 @@
 namespace engine {
 
 class Component;
+class DataAsset;
 
 struct MemberInfo {
   std::string name;
@@ -34,6 +35,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> componentFactory;
+  std::function<std::unique_ptr<DataAsset>()> dataAssetFactory;
   std::vector<MemberInfo> members;
 
   bool derivesFrom(const TypeInfo& other) const;  ///< strictly derived (not itself)
@@ -81,6 +83,9 @@ class TypeRegistry {
     TypeInfo& t = addRaw(typeid(T), std::move(name), std::move(module), base);
     if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       if (!t.componentFactory) t.componentFactory = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    if constexpr (std::is_base_of_v<DataAsset, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+      if (!t.dataAssetFactory) t.dataAssetFactory = [] { return std::unique_ptr<DataAsset>(new T()); };
     }
     return t;
   }

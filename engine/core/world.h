@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -135,6 +137,23 @@ class World : public ObjectTable {
   int screenWidth = 1280;
   int screenHeight = 720;
 
+  /// Services attached to this world by the modules that own them (physics, scenes, ...), found
+  /// by type. The world does not own them; whoever attaches a service detaches it before it dies.
+  template <class T>
+  void attachService(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  void detachService(T* service) {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it != services_.end() && it->second == service) services_.erase(it);
+  }
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
   /// Set by a quit request (the apps end their loop).
   bool quitRequested = false;
 
@@ -185,6 +204,7 @@ class World : public ObjectTable {
   std::vector<Object*> pendingDestroy_;
   std::vector<Timed> timedDestroy_;
   std::vector<HookEntry> hooks_;
+  std::unordered_map<std::type_index, void*> services_;
   int nextHookId_ = 1;
   bool inFrame_ = false;
   bool tearingDown_ = false;

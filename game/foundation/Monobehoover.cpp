@@ -1,5 +1,6 @@
 #include "game/foundation/Monobehoover.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/foundation/Core.h"
@@ -53,6 +54,11 @@ void walkChildren(const std::vector<engine::Handle<engine::Component>>& list, Fn
 }
 
 }  // namespace
+
+void InactiveChildren_Initializer::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "_Init_orDestroy_those", _Init_orDestroy_those);
+}
 
 void InactiveChildren_Initializer::Start_FirstUpdate() {
   walkChildren(_Init_orDestroy_those, [](I_inactiveChild_initializable& c) { c.InitByParent_DuringStart(); });

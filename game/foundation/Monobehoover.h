@@ -53,6 +53,8 @@ class InactiveChildren_Initializer : public Monobehoover {
   /// first empty (none or destroyed) entry.
   std::vector<engine::Handle<engine::Component>> _Init_orDestroy_those;
 
+  void describeFields(engine::FieldVisitor& v) override;
+
  protected:
   void Start_FirstUpdate() override;
   void OnDestroy_callback() override;

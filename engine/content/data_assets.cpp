@@ -1,0 +1,93 @@
+#include "engine/content/data_assets.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/content/content_files.h"
+#include "engine/content/json_fields.h"
+#include "engine/core/content_paths.h"
+
+namespace engine {
+
+namespace {
+struct Cache {
+  std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> loaded;
+  std::set<std::string, std::less<>> failed;
+};
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+}  // namespace
+
+std::unique_ptr<DataAsset> DataAssets::fromText(const std::string& name, const std::string& text,
+                                                content::ContentReport& report) {
+  std::string file = "data/" + name + ".json";
+  auto j = content::parseContent(text, file, "hearthward.data", 1, report);
+  if (!j) return nullptr;
+  auto type = j->find("type");
+  if (type == j->end() || !type->is_string()) {
+    report.add(file, "type", "a data asset needs \"type\"");
+    return nullptr;
+  }
+  const TypeInfo* info = TypeRegistry::instance().findByName(type->get<std::string>());
+  if (!info || !info->dataAssetFactory) {
+    report.add(file, "type", "unknown data asset type \"" + type->get<std::string>() + "\"");
+    return nullptr;
+  }
+  for (auto& [key, value] : j->items()) {
+    (void)value;
+    if (key != "format" && key != "version" && key != "type" && key != "fields")
+      report.add(file, key, "unknown setting (fields go inside \"fields\")");
+  }
+  std::unique_ptr<DataAsset> asset = info->dataAssetFactory();
+  asset->assetName_ = name;
+  static const nlohmann::json empty = nlohmann::json::object();
+  auto fields = j->find("fields");
+  const nlohmann::json& node = fields == j->end() ? empty : *fields;
+  if (!node.is_object()) {
+    report.add(file, "fields", "expected a record { ... }");
+    return nullptr;
+  }
+  size_t before = report.issues.size();
+  content::JsonFieldReader reader(node, report, file, "fields", nullptr);
+  asset->describeFields(reader);
+  reader.finish();
+  if (report.issues.size() != before) return nullptr;
+  asset->onAfterLoad();
+  return asset;
+}
+
+DataAsset* DataAssets::loadAny(const std::string& name) {
+  Cache& c = cache();
+  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second.get();
+  if (c.failed.count(name)) return nullptr;
+  content::ContentReport report;
+  auto path = content::assetPath("data", name);
+  std::ifstream in(path, std::ios::binary);
+  std::unique_ptr<DataAsset> asset;
+  if (!in) {
+    report.add(path.string(), "", "cannot open the file");
+  } else {
+    std::stringstream ss;
+    ss << in.rdbuf();
+    asset = fromText(name, ss.str(), report);
+  }
+  if (!asset) {
+    report.logFirst("loading data asset \"" + name + "\"");
+    c.failed.insert(name);
+    return nullptr;
+  }
+  DataAsset* raw = asset.get();
+  c.loaded.emplace(name, std::move(asset));
+  return raw;
+}
+
+void DataAssets::clearCache() {
+  cache().loaded.clear();
+  cache().failed.clear();
+}
+
+}  // namespace engine

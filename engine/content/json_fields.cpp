@@ -1,0 +1,376 @@
+#include "engine/content/json_fields.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+
+namespace engine::content {
+
+using nlohmann::json;
+
+void ContentReport::logFirst(const std::string& what) const {
+  if (issues.empty()) return;
+  std::string line = what + " failed: " + issues.front().line();
+  if (issues.size() > 1) line += " (and " + std::to_string(issues.size() - 1) + " more)";
+  log::error(line);
+}
+
+JsonFieldReader::JsonFieldReader(const json& node, ContentReport& report, std::string file, std::string path,
+                                 RefResolver resolver, std::set<std::string> reserved)
+    : report_(report), file_(std::move(file)), resolver_(std::move(resolver)), reserved_(std::move(reserved)) {
+  stack_.push_back({&node, std::move(path), {}});
+}
+
+void JsonFieldReader::reportUnused(Frame& f) {
+  if (f.element || !f.node->is_object()) return;
+  for (auto& [key, value] : f.node->items()) {
+    (void)value;
+    if (f.used.count(key) || (&f == &stack_.front() && reserved_.count(key))) continue;
+    report_.add(file_, f.path.empty() ? key : f.path + "." + key, "unknown field");
+  }
+}
+
+void JsonFieldReader::finish() {
+  if (!stack_.empty()) reportUnused(stack_.front());
+}
+
+const json* JsonFieldReader::find(std::string_view name, std::string& path) {
+  Frame& f = stack_.back();
+  if (name.empty()) {
+    path = f.path;
+    return f.node;
+  }
+  path = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
+  if (!f.node->is_object()) return nullptr;
+  auto it = f.node->find(std::string(name));
+  if (it == f.node->end()) return nullptr;
+  f.used.insert(std::string(name));
+  return &*it;
+}
+
+void JsonFieldReader::wrong(const std::string& path, const char* expected) {
+  report_.add(file_, path, std::string("expected ") + expected);
+}
+
+template <int N>
+bool JsonFieldReader::readFloats(const json& j, float (&out)[N]) {
+  if (!j.is_array() || j.size() != N) return false;
+  for (int i = 0; i < N; ++i) {
+    if (!j[static_cast<size_t>(i)].is_number()) return false;
+    out[i] = j[static_cast<size_t>(i)].get<float>();
+  }
+  return true;
+}
+
+void JsonFieldReader::visit(std::string_view name, bool& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  if (!j->is_boolean()) return wrong(path, "true or false");
+  v = j->get<bool>();
+}
+
+namespace {
+template <class I>
+bool readInteger(const json& j, I& out) {
+  if (j.is_number_unsigned()) {
+    auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<I>::max())) return false;
+    out = static_cast<I>(u);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    auto s = j.get<int64_t>();
+    if constexpr (std::is_unsigned_v<I>) {
+      if (s < 0) return false;
+    }
+    if (s < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+        (s > 0 && static_cast<uint64_t>(s) > static_cast<uint64_t>(std::numeric_limits<I>::max())))
+      return false;
+    out = static_cast<I>(s);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+void JsonFieldReader::visit(std::string_view name, int32_t& v) {
+  std::string path;
+  if (const json* j = find(name, path); j && !readInteger(*j, v)) wrong(path, "a whole number (32-bit)");
+}
+void JsonFieldReader::visit(std::string_view name, uint32_t& v) {
+  std::string path;
+  if (const json* j = find(name, path); j && !readInteger(*j, v)) wrong(path, "a whole number >= 0 (32-bit)");
+}
+void JsonFieldReader::visit(std::string_view name, int64_t& v) {
+  std::string path;
+  if (const json* j = find(name, path); j && !readInteger(*j, v)) wrong(path, "a whole number");
+}
+void JsonFieldReader::visit(std::string_view name, float& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  if (!j->is_number()) return wrong(path, "a number");
+  v = j->get<float>();
+}
+void JsonFieldReader::visit(std::string_view name, double& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  if (!j->is_number()) return wrong(path, "a number");
+  v = j->get<double>();
+}
+void JsonFieldReader::visit(std::string_view name, std::string& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  if (!j->is_string()) return wrong(path, "text");
+  v = j->get<std::string>();
+}
+void JsonFieldReader::visit(std::string_view name, glm::vec2& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  float f[2];
+  if (!readFloats(*j, f)) return wrong(path, "[x, y]");
+  v = {f[0], f[1]};
+}
+void JsonFieldReader::visit(std::string_view name, glm::vec3& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  float f[3];
+  if (!readFloats(*j, f)) return wrong(path, "[x, y, z]");
+  v = {f[0], f[1], f[2]};
+}
+void JsonFieldReader::visit(std::string_view name, glm::vec4& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  float f[4];
+  if (!readFloats(*j, f)) return wrong(path, "[x, y, z, w]");
+  v = {f[0], f[1], f[2], f[3]};
+}
+void JsonFieldReader::visit(std::string_view name, glm::quat& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  float e[3], q[4];
+  if (readFloats(*j, e)) {
+    v = eulerToQuat({e[0], e[1], e[2]});
+  } else if (readFloats(*j, q)) {
+    v = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+  } else {
+    wrong(path, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+  }
+}
+
+namespace {
+bool parseHexColor(const std::string& s, Color& c) {
+  if (s.size() != 7 && s.size() != 9) return false;
+  if (s[0] != '#') return false;
+  auto hex = [&](size_t i, float& out) {
+    int v = 0;
+    for (size_t k = i; k < i + 2; ++k) {
+      char ch = s[k];
+      int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + d;
+    }
+    out = static_cast<float>(v) / 255.0f;
+    return true;
+  };
+  Color out;
+  if (!hex(1, out.r) || !hex(3, out.g) || !hex(5, out.b)) return false;
+  out.a = 1;
+  if (s.size() == 9 && !hex(7, out.a)) return false;
+  c = out;
+  return true;
+}
+}  // namespace
+
+void JsonFieldReader::visit(std::string_view name, Color& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  float f3[3], f4[4];
+  if (j->is_string() && parseHexColor(j->get<std::string>(), v)) return;
+  if (readFloats(*j, f4)) {
+    v = {f4[0], f4[1], f4[2], f4[3]};
+  } else if (readFloats(*j, f3)) {
+    v = {f3[0], f3[1], f3[2], 1};
+  } else {
+    wrong(path, "a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]");
+  }
+}
+
+void JsonFieldReader::visit(std::string_view name, Curve& v) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  if (!j->is_array()) return wrong(path, "a list of keys [time, value(, inTangent, outTangent)]");
+  std::vector<Keyframe> keys;
+  for (const json& k : *j) {
+    float two[2], four[4];
+    if (readFloats(k, four)) {
+      keys.push_back({four[0], four[1], four[2], four[3]});
+    } else if (readFloats(k, two)) {
+      keys.push_back({two[0], two[1], 0, 0});
+    } else {
+      return wrong(path, "a list of keys [time, value(, inTangent, outTangent)]");
+    }
+  }
+  v.setKeys(std::move(keys));
+}
+
+void JsonFieldReader::visitEnum(std::string_view name, int64_t& value, const EnumInfo& info) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  if (!j->is_string()) return wrong(path, ("a name of " + info.name).c_str());
+  auto found = info.valueOf(j->get<std::string>());
+  if (!found) {
+    report_.add(file_, path, "unknown value \"" + j->get<std::string>() + "\" of " + info.name);
+    return;
+  }
+  value = *found;
+}
+
+void JsonFieldReader::visitRef(std::string_view name, RefSlot slot) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  if (j->is_null()) {
+    slot.assign(nullptr);
+    return;
+  }
+  if (!j->is_string() || j->get<std::string>().size() < 2 ||
+      (j->get<std::string>()[0] != '@' && j->get<std::string>()[0] != '#'))
+    return wrong(path, "a reference \"@id\" or null");
+  std::string text = j->get<std::string>();
+  Object* target = nullptr;
+  if (text[0] == '@') {
+    target = resolver_ ? resolver_(text.substr(1)) : nullptr;
+    if (!target) {
+      report_.add(file_, path, "dangling reference " + text);
+      return;
+    }
+  } else {
+    // "#<id>": an object outside the copied set (written by JsonFieldWriter); absent when gone.
+    target = nullptr;
+    if (resolver_) target = resolver_(text);
+    if (!target) {
+      slot.assign(nullptr);
+      return;
+    }
+  }
+  if (!slot.accepts(target)) {
+    report_.add(file_, path, "reference " + text + " is not a " + std::string(slot.expected.name()));
+    return;
+  }
+  slot.assign(target);
+}
+
+void JsonFieldReader::visitAsset(std::string_view name, AssetRefBase& ref, const char* kind) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return;
+  if (j->is_null()) {
+    ref.name.clear();
+    return;
+  }
+  if (!j->is_string()) return wrong(path, "an asset name");
+  ref.name = j->get<std::string>();
+  if (!ref.name.empty()) report_.assetRefs.emplace_back(kind, ref.name);
+}
+
+bool JsonFieldReader::enterList(std::string_view name, size_t currentSize, size_t& count) {
+  std::string path;
+  const json* j = find(name, path);
+  count = currentSize;
+  if (!j) return false;
+  if (!j->is_array()) {
+    wrong(path, "a list");
+    return false;
+  }
+  count = j->size();
+  stack_.push_back({j, path, {}});
+  return true;
+}
+
+void JsonFieldReader::enterElement(size_t index) {
+  const Frame& list = stack_.back();
+  stack_.push_back({&(*list.node)[index], list.path + "[" + std::to_string(index) + "]", {}, true});
+}
+
+bool JsonFieldReader::enterRecord(std::string_view name) {
+  std::string path;
+  const json* j = find(name, path);
+  if (!j) return false;
+  if (!j->is_object()) {
+    wrong(path, "a record { ... }");
+    return false;
+  }
+  stack_.push_back({j, path, {}});
+  return true;
+}
+
+void JsonFieldReader::leave() {
+  if (stack_.size() <= 1) return;
+  reportUnused(stack_.back());
+  stack_.pop_back();
+}
+
+// Writer ----------------------------------------------------------------------------------------
+
+JsonFieldWriter::JsonFieldWriter(json& out, LocalIdOf localId) : localId_(std::move(localId)) {
+  if (!out.is_object()) out = json::object();
+  stack_.push_back(&out);
+}
+
+json& JsonFieldWriter::slot(std::string_view name) {
+  json& top = *stack_.back();
+  if (name.empty()) return top;
+  return top[std::string(name)];
+}
+
+void JsonFieldWriter::put(std::string_view name, json value) { slot(name) = std::move(value); }
+
+void JsonFieldWriter::visit(std::string_view name, Curve& v) {
+  json keys = json::array();
+  for (const Keyframe& k : v.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+  put(name, std::move(keys));
+}
+
+void JsonFieldWriter::visitEnum(std::string_view name, int64_t& value, const EnumInfo& info) {
+  const std::string* n = info.nameOf(value);
+  put(name, n ? json(*n) : json(value));
+}
+
+void JsonFieldWriter::visitRef(std::string_view name, RefSlot slot) {
+  if (slot.current.isNone()) return put(name, nullptr);
+  std::string local = localId_ ? localId_(slot.current) : "";
+  put(name, local.empty() ? "#" + std::to_string(slot.current.value()) : "@" + local);
+}
+
+bool JsonFieldWriter::enterList(std::string_view name, size_t currentSize, size_t& count) {
+  json& list = slot(name);
+  list = json::array();
+  for (size_t i = 0; i < currentSize; ++i) list.push_back(nullptr);
+  count = currentSize;
+  stack_.push_back(&list);
+  return true;
+}
+
+void JsonFieldWriter::enterElement(size_t index) { stack_.push_back(&(*stack_.back())[index]); }
+
+bool JsonFieldWriter::enterRecord(std::string_view name) {
+  json& r = slot(name);
+  r = json::object();
+  stack_.push_back(&r);
+  return true;
+}
+
+}  // namespace engine::content

@@ -1,0 +1,107 @@
+// Field visitors over JSON: the reader loads authored fields into components, records and data
+// assets (reporting unknown fields, wrong kinds and dangling references); the writer turns fields
+// back into JSON (used to copy live objects).
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/content_report.h"
+#include "engine/core/fields.h"
+
+namespace engine::content {
+
+/// Resolves "@id" references of one file to live objects (null when unknown).
+using RefResolver = std::function<Object*(const std::string& localId)>;
+
+class JsonFieldReader final : public FieldVisitor {
+ public:
+  /// `node` is the JSON object holding the fields; keys in `reserved` are not fields.
+  JsonFieldReader(const nlohmann::json& node, ContentReport& report, std::string file, std::string path,
+                  RefResolver resolver, std::set<std::string> reserved = {});
+  /// Reports the keys of the top object that no field claimed. Call after describeFields.
+  void finish();
+
+  void visit(std::string_view name, bool& v) override;
+  void visit(std::string_view name, int32_t& v) override;
+  void visit(std::string_view name, uint32_t& v) override;
+  void visit(std::string_view name, int64_t& v) override;
+  void visit(std::string_view name, float& v) override;
+  void visit(std::string_view name, double& v) override;
+  void visit(std::string_view name, std::string& v) override;
+  void visit(std::string_view name, glm::vec2& v) override;
+  void visit(std::string_view name, glm::vec3& v) override;
+  void visit(std::string_view name, glm::vec4& v) override;
+  void visit(std::string_view name, glm::quat& v) override;
+  void visit(std::string_view name, Color& v) override;
+  void visit(std::string_view name, Curve& v) override;
+  void visitEnum(std::string_view name, int64_t& value, const EnumInfo& info) override;
+  void visitRef(std::string_view name, RefSlot slot) override;
+  void visitAsset(std::string_view name, AssetRefBase& ref, const char* kind) override;
+  bool enterList(std::string_view name, size_t currentSize, size_t& count) override;
+  void enterElement(size_t index) override;
+  bool enterRecord(std::string_view name) override;
+  void leave() override;
+  bool isReading() const override { return true; }
+
+ private:
+  struct Frame {
+    const nlohmann::json* node;
+    std::string path;
+    std::set<std::string> used;
+    bool element = false;  // a list element: its record frame (if any) checks the keys
+  };
+  const nlohmann::json* find(std::string_view name, std::string& path);
+  void wrong(const std::string& path, const char* expected);
+  template <int N>
+  bool readFloats(const nlohmann::json& j, float (&out)[N]);
+  void reportUnused(Frame& f);
+
+  ContentReport& report_;
+  std::string file_;
+  RefResolver resolver_;
+  std::set<std::string> reserved_;
+  std::vector<Frame> stack_;
+};
+
+/// Writes fields as JSON. References inside the copied set are written as "@<local id>", others
+/// as "#<id value>" (kept pointing at the same outside object when read back).
+class JsonFieldWriter final : public FieldVisitor {
+ public:
+  using LocalIdOf = std::function<std::string(ObjectId)>;  ///< "" when not inside the copied set
+  explicit JsonFieldWriter(nlohmann::json& out, LocalIdOf localId);
+
+  void visit(std::string_view name, bool& v) override { put(name, v); }
+  void visit(std::string_view name, int32_t& v) override { put(name, v); }
+  void visit(std::string_view name, uint32_t& v) override { put(name, v); }
+  void visit(std::string_view name, int64_t& v) override { put(name, v); }
+  void visit(std::string_view name, float& v) override { put(name, v); }
+  void visit(std::string_view name, double& v) override { put(name, v); }
+  void visit(std::string_view name, std::string& v) override { put(name, v); }
+  void visit(std::string_view name, glm::vec2& v) override { put(name, nlohmann::json::array({v.x, v.y})); }
+  void visit(std::string_view name, glm::vec3& v) override { put(name, nlohmann::json::array({v.x, v.y, v.z})); }
+  void visit(std::string_view name, glm::vec4& v) override { put(name, nlohmann::json::array({v.x, v.y, v.z, v.w})); }
+  void visit(std::string_view name, glm::quat& v) override { put(name, nlohmann::json::array({v.x, v.y, v.z, v.w})); }
+  void visit(std::string_view name, Color& v) override { put(name, nlohmann::json::array({v.r, v.g, v.b, v.a})); }
+  void visit(std::string_view name, Curve& v) override;
+  void visitEnum(std::string_view name, int64_t& value, const EnumInfo& info) override;
+  void visitRef(std::string_view name, RefSlot slot) override;
+  void visitAsset(std::string_view name, AssetRefBase& ref, const char*) override { put(name, ref.name); }
+  bool enterList(std::string_view name, size_t currentSize, size_t& count) override;
+  void enterElement(size_t index) override;
+  bool enterRecord(std::string_view name) override;
+  void leave() override { stack_.pop_back(); }
+  bool isReading() const override { return false; }
+
+ private:
+  void put(std::string_view name, nlohmann::json value);
+  nlohmann::json& slot(std::string_view name);
+  std::vector<nlohmann::json*> stack_;
+  LocalIdOf localId_;
+};
+
+}  // namespace engine::content

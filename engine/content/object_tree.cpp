@@ -1,0 +1,442 @@
+#include "engine/content/object_tree.h"
+
+#include <deque>
+#include <sstream>
+#include <map>
+#include <set>
+
+#include "engine/content/content_files.h"
+#include "engine/content/json_fields.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+
+namespace engine::content {
+
+using nlohmann::json;
+
+namespace {
+
+using IdMap = std::unordered_map<std::string, Object*>;
+
+struct PendingFields {
+  Component* component;
+  const json* node;
+  std::string file;
+  std::string path;
+  IdMap* ids;
+};
+
+struct Builder {
+  World& world;
+  ContentReport& report;
+  std::deque<IdMap> idMaps;          // one per file namespace (the file, each template instance)
+  std::vector<PendingFields> pending;
+  int templateDepth = 0;
+
+  bool readVec3(const json& node, const char* key, glm::vec3& out, const std::string& file, const std::string& path) {
+    auto it = node.find(key);
+    if (it == node.end()) return false;
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
+      report.add(file, path + "." + key, "expected [x, y, z]");
+      return false;
+    }
+    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    return true;
+  }
+
+  bool readRotation(const json& node, glm::quat& out, const std::string& file, const std::string& path) {
+    auto it = node.find("rotation");
+    if (it == node.end()) return false;
+    if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number()) {
+      out = eulerToQuat({(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()});
+      return true;
+    }
+    if (it->is_array() && it->size() == 4) {
+      bool numbers = true;
+      for (auto& x : *it) numbers = numbers && x.is_number();
+      if (numbers) {
+        out = glm::normalize(glm::quat((*it)[3].get<float>(), (*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()));
+        return true;
+      }
+    }
+    report.add(file, path + ".rotation", "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+    return false;
+  }
+
+  void registerId(IdMap& ids, const json& node, Object* object, const std::string& file, const std::string& path) {
+    auto it = node.find("id");
+    if (it == node.end()) return;
+    if (!it->is_string() || it->get<std::string>().empty()) {
+      report.add(file, path + ".id", "expected a non-empty text id");
+      return;
+    }
+    if (!ids.emplace(it->get<std::string>(), object).second)
+      report.add(file, path + ".id", "id \"" + it->get<std::string>() + "\" is used twice in the file");
+  }
+
+  void applyObjectSettings(GameObject* go, const json& node, const std::string& file, const std::string& path) {
+    if (auto it = node.find("name"); it != node.end()) {
+      if (it->is_string()) go->setName(it->get<std::string>());
+      else report.add(file, path + ".name", "expected text");
+    }
+    if (auto it = node.find("layer"); it != node.end()) {
+      int layer = -1;
+      if (it->is_string()) layer = Layers::project().nameToLayer(it->get<std::string>());
+      else if (it->is_number_integer()) layer = it->get<int>();
+      if (layer < 0 || layer > 31) report.add(file, path + ".layer", "unknown layer " + it->dump());
+      else go->setLayer(layer);
+    }
+    if (auto it = node.find("tag"); it != node.end()) {
+      if (it->is_string()) go->tag = it->get<std::string>();
+      else report.add(file, path + ".tag", "expected text");
+    }
+    glm::vec3 v;
+    if (readVec3(node, "position", v, file, path)) go->transform().setLocalPosition(v);
+    if (readVec3(node, "scale", v, file, path)) go->transform().setLocalScale(v);
+    glm::quat q;
+    if (readRotation(node, q, file, path)) go->transform().setLocalRotation(q);
+  }
+
+  bool authoredActive(const json& node, const std::string& file, const std::string& path) {
+    auto it = node.find("active");
+    if (it == node.end()) return true;
+    if (!it->is_boolean()) {
+      report.add(file, path + ".active", "expected true or false");
+      return true;
+    }
+    return it->get<bool>();
+  }
+
+  void addComponents(GameObject* go, const json& list, IdMap& ids, const std::string& file, const std::string& path,
+                     bool overridesOnly) {
+    if (!list.is_array()) {
+      report.add(file, path + ".components", "expected a list");
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      const json& c = list[i];
+      std::string cpath = path + ".components[" + std::to_string(i) + "]";
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        report.add(file, cpath, "a component needs \"type\"");
+        continue;
+      }
+      std::string type = c["type"].get<std::string>();
+      cpath = path + ".components[" + type + "]";
+      const TypeInfo* info = TypeRegistry::instance().findByName(type);
+      if (!info || !info->componentFactory) {
+        report.add(file, cpath, "unknown component type \"" + type + "\"");
+        continue;
+      }
+      Component* target = nullptr;
+      if (overridesOnly) {
+        for (Component* existing : go->components())
+          if (const TypeInfo* t = TypeRegistry::instance().find(typeid(*existing)); t && t->is(*info)) {
+            target = existing;
+            break;
+          }
+        if (!target) {
+          report.add(file, cpath, "the template has no component of type \"" + type + "\" to override");
+          continue;
+        }
+      } else {
+        target = go->addComponent(info->componentFactory());
+      }
+      registerId(ids, c, target, file, cpath);
+      pending.push_back({target, &c, file, cpath, &ids});
+    }
+  }
+
+  GameObject* build(const json& node, GameObject* parent, Scene* scene, IdMap& ids, const std::string& file,
+                    const std::string& path, bool asRoot, bool& rootActive) {
+    if (!node.is_object()) {
+      report.add(file, path, "an object must be a JSON object");
+      return nullptr;
+    }
+    static const std::set<std::string> known = {"name", "id",         "layer",    "tag",     "active",
+                                                "position", "rotation", "scale", "components", "children", "template"};
+    for (auto& [key, value] : node.items()) {
+      (void)value;
+      if (!known.count(key)) report.add(file, path + "." + key, "unknown object setting");
+    }
+    bool active = authoredActive(node, file, path);
+    GameObject* go = nullptr;
+
+    if (auto t = node.find("template"); t != node.end()) {
+      if (!t->is_string()) {
+        report.add(file, path + ".template", "expected a template name");
+        return nullptr;
+      }
+      ContentReport why_;
+      const Template* tpl = Template::find(t->get<std::string>(), &why_);
+      report.assetRefs.emplace_back("templates", t->get<std::string>());
+      if (!tpl) {
+        std::string why = why_.issues.empty() ? "" : " (" + why_.issues.front().line() + ")";
+        report.add(file, path + ".template", "no template named \"" + t->get<std::string>() + "\"" + why);
+        return nullptr;
+      }
+      if (templateDepth > 16) {
+        report.add(file, path + ".template", "templates nest too deep (a template includes itself?)");
+        return nullptr;
+      }
+      ++templateDepth;
+      IdMap& inner = idMaps.emplace_back();
+      bool innerActive = true;
+      go = build(tpl->root(), parent, scene, inner, "templates/" + tpl->name() + ".json", "root", asRoot, innerActive);
+      --templateDepth;
+      if (!go) return nullptr;
+      if (!node.contains("active")) active = innerActive;
+      applyObjectSettings(go, node, file, path);
+      if (auto c = node.find("components"); c != node.end()) addComponents(go, *c, ids, file, path, true);
+    } else {
+      go = world.createObject("GameObject", parent, asRoot ? false : active);
+      if (!parent && scene && go->scene() != scene) world.moveToScene(go, scene);
+      applyObjectSettings(go, node, file, path);
+      if (auto c = node.find("components"); c != node.end()) addComponents(go, *c, ids, file, path, false);
+    }
+    if (!asRoot) go->setActive(active);
+    rootActive = active;
+    registerId(ids, node, go, file, path);
+
+    if (auto kids = node.find("children"); kids != node.end()) {
+      if (!kids->is_array()) {
+        report.add(file, path + ".children", "expected a list");
+      } else {
+        for (size_t i = 0; i < kids->size(); ++i) {
+          bool ignored = true;
+          build((*kids)[i], go, scene, ids, file, path + ".children[" + std::to_string(i) + "]", false, ignored);
+        }
+      }
+    }
+    return go;
+  }
+
+  void loadFields(World& w) {
+    for (PendingFields& p : pending) {
+      IdMap* ids = p.ids;
+      RefResolver resolve = [ids, &w](const std::string& id) -> Object* {
+        if (!id.empty() && id[0] == '#') {
+          uint64_t v = std::strtoull(id.c_str() + 1, nullptr, 10);
+          return w.resolve(ObjectId{static_cast<uint32_t>(v & 0xffffffffu), static_cast<uint32_t>(v >> 32)});
+        }
+        auto it = ids->find(id);
+        return it == ids->end() ? nullptr : it->second;
+      };
+      JsonFieldReader reader(*p.node, report, p.file, p.path, resolve, {"type", "id"});
+      p.component->describeFields(reader);
+      reader.finish();
+    }
+  }
+};
+
+}  // namespace
+
+BuiltTree buildObjects(World& world, const json& objectNodes, const std::string& file, const BuildOptions& options,
+                       ContentReport& report) {
+  BuiltTree tree;
+  size_t issuesBefore = report.issues.size();
+  Builder b{world, report, {}, {}, options.templateDepth};
+  IdMap& ids = b.idMaps.emplace_back();
+  Scene* scene = options.scene ? options.scene : world.activeScene();
+  auto buildRoot = [&](const json& node, const std::string& path) {
+    bool active = true;
+    GameObject* go = b.build(node, options.parent, scene, ids, file, path, true, active);
+    if (!go) return;
+    tree.roots.push_back(go);
+    tree.authoredActive.push_back(active);
+  };
+  if (objectNodes.is_array()) {
+    for (size_t i = 0; i < objectNodes.size(); ++i) buildRoot(objectNodes[i], "objects[" + std::to_string(i) + "]");
+  } else {
+    buildRoot(objectNodes, "root");
+  }
+  b.loadFields(world);
+  if (report.issues.size() != issuesBefore) {
+    for (GameObject* g : tree.roots) world.destroyImmediate(g);
+    tree.roots.clear();
+    tree.authoredActive.clear();
+    return tree;
+  }
+  if (options.overridePose && !tree.roots.empty()) {
+    tree.roots.front()->transform().setPosition(options.position);
+    tree.roots.front()->transform().setRotation(options.rotation);
+  }
+  tree.ok = true;
+  if (!options.holdActivation) activateHeld(tree);
+  return tree;
+}
+
+void activateHeld(BuiltTree& tree) {
+  for (size_t i = 0; i < tree.roots.size(); ++i)
+    if (tree.roots[i]->alive()) tree.roots[i]->setActive(tree.authoredActive[i]);
+}
+
+// Templates -------------------------------------------------------------------------------------
+
+namespace {
+struct TemplateCache {
+  std::map<std::string, std::unique_ptr<Template>, std::less<>> loaded;
+  std::set<std::string, std::less<>> failed;
+};
+TemplateCache& templateCache() {
+  static TemplateCache c;
+  return c;
+}
+}  // namespace
+
+std::unique_ptr<Template> Template::fromText(const std::string& name, const std::string& text, ContentReport& report) {
+  std::string file = "templates/" + name + ".json";
+  auto j = parseContent(text, file, "hearthward.template", 1, report);
+  if (!j) return nullptr;
+  auto root = j->find("root");
+  if (root == j->end() || !root->is_object()) {
+    report.add(file, "root", "a template needs a \"root\" object");
+    return nullptr;
+  }
+  auto t = std::make_unique<Template>();
+  t->name_ = name;
+  t->file_ = file;
+  t->root_ = std::move(*root);
+  return t;
+}
+
+const Template* Template::find(const std::string& name, ContentReport* outer) {
+  TemplateCache& cache = templateCache();
+  if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second.get();
+  if (cache.failed.count(name) && !outer) return nullptr;
+  ContentReport report;
+  auto path = assetPath("templates", name);
+  std::unique_ptr<Template> t;
+  if (auto j = readContentFile(path, "hearthward.template", 1, report)) {
+    auto root = j->find("root");
+    if (root == j->end() || !root->is_object()) {
+      report.add(path.string(), "root", "a template needs a \"root\" object");
+    } else {
+      t = std::make_unique<Template>();
+      t->name_ = name;
+      t->file_ = "templates/" + name + ".json";
+      t->root_ = std::move(*root);
+    }
+  }
+  if (!t) {
+    if (outer) {
+      outer->issues.insert(outer->issues.end(), report.issues.begin(), report.issues.end());
+    } else {
+      report.logFirst("loading template \"" + name + "\"");
+    }
+    cache.failed.insert(name);
+    return nullptr;
+  }
+  const Template* raw = t.get();
+  cache.loaded.emplace(name, std::move(t));
+  return raw;
+}
+
+void Template::clearCache() {
+  templateCache().loaded.clear();
+  templateCache().failed.clear();
+}
+
+GameObject* Template::build(World& world, BuildOptions options) const {
+  ContentReport report;
+  BuiltTree tree = buildObjects(world, root_, file_, options, report);
+  if (!tree.ok || tree.roots.empty()) {
+    report.logFirst("instantiating template \"" + name_ + "\"");
+    return nullptr;
+  }
+  return tree.roots.front();
+}
+
+GameObject* Template::instantiate(World& world, GameObject* parent) const {
+  BuildOptions o;
+  o.parent = parent;
+  return build(world, o);
+}
+
+GameObject* Template::instantiate(World& world, glm::vec3 position, glm::quat rotation, GameObject* parent) const {
+  BuildOptions o;
+  o.parent = parent;
+  o.overridePose = true;
+  o.position = position;
+  o.rotation = rotation;
+  return build(world, o);
+}
+
+// Copies of live objects ------------------------------------------------------------------------
+
+namespace {
+
+void writeObject(GameObject* go, json& out, const std::unordered_map<uint64_t, std::string>& localIds) {
+  auto localOf = [&localIds](ObjectId id) -> std::string {
+    auto it = localIds.find(id.value());
+    return it == localIds.end() ? "" : it->second;
+  };
+  out = json::object();
+  out["name"] = go->name();
+  out["id"] = localOf(go->id());
+  out["layer"] = go->layer();
+  out["tag"] = go->tag;
+  out["active"] = go->activeSelf();
+  glm::vec3 p = go->transform().localPosition(), sc = go->transform().localScale();
+  glm::quat r = go->transform().localRotation();
+  out["position"] = {p.x, p.y, p.z};
+  out["rotation"] = {r.x, r.y, r.z, r.w};
+  out["scale"] = {sc.x, sc.y, sc.z};
+  json comps = json::array();
+  for (Component* c : go->components()) {
+    if (!c->alive()) continue;
+    const TypeInfo* info = TypeRegistry::instance().find(typeid(*c));
+    if (!info || !info->componentFactory) {
+      log::warning("copying " + go->name() + ": component type not registered, left out: " + std::string(typeid(*c).name()));
+      continue;
+    }
+    json cj = json::object();
+    JsonFieldWriter writer(cj, localOf);
+    c->describeFields(writer);
+    cj["type"] = info->name;
+    cj["id"] = localOf(c->id());
+    comps.push_back(std::move(cj));
+  }
+  out["components"] = std::move(comps);
+  json kids = json::array();
+  for (GameObject* k : go->children()) {
+    if (!k->alive()) continue;
+    json kj;
+    writeObject(k, kj, localIds);
+    kids.push_back(std::move(kj));
+  }
+  out["children"] = std::move(kids);
+}
+
+void collectIds(GameObject* go, std::unordered_map<uint64_t, std::string>& ids) {
+  ids[go->id().value()] = "o" + std::to_string(ids.size());
+  for (Component* c : go->components())
+    if (c->alive()) ids[c->id().value()] = "c" + std::to_string(ids.size());
+  for (GameObject* k : go->children())
+    if (k->alive()) collectIds(k, ids);
+}
+
+}  // namespace
+
+GameObject* instantiateCopy(World& world, GameObject* original, GameObject* parent) {
+  if (!original || !original->alive()) return nullptr;
+  std::unordered_map<uint64_t, std::string> ids;
+  collectIds(original, ids);
+  json node;
+  writeObject(original, node, ids);
+  ContentReport report;
+  BuildOptions o;
+  o.parent = parent;
+  o.overridePose = true;
+  o.position = original->transform().position();
+  o.rotation = original->transform().rotation();
+  BuiltTree tree = buildObjects(world, node, "copy of " + original->name(), o, report);
+  if (!tree.ok || tree.roots.empty()) {
+    report.logFirst("copying " + original->name());
+    return nullptr;
+  }
+  return tree.roots.front();
+}
+
+}  // namespace engine::content

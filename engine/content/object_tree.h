@@ -1,0 +1,90 @@
+// Object trees from content: templates (one object tree per file) and scenes (a list of root
+// objects). Both use one object form:
+//
+//   { "name": "Knight", "id": "knight", "layer": "Player", "tag": "Player", "active": true,
+//     "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//     "components": [ { "type": "Camera", "id": "cam", "fieldOfView": 50 } ],
+//     "children": [ ... ] }
+//
+// or an instance of a template with overrides:
+//
+//   { "template": "Villager", "name": "Villager 2", "position": [3, 0, 1],
+//     "components": [ { "type": "Villager", "_speed": 2.5 } ] }   // fields of its first such component
+//
+// "@id" in a field refers to an object or component of the same file (ids are per file); asset
+// fields take asset names. Building runs in two passes (create everything, then load fields) with
+// the root held inactive, so every component's created step runs after its fields are loaded.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/content_report.h"
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+
+namespace engine::content {
+
+struct BuildOptions {
+  GameObject* parent = nullptr;
+  Scene* scene = nullptr;                 ///< roots go here (default: the active scene)
+  bool overridePose = false;              ///< place the root at position/rotation below
+  glm::vec3 position{0};
+  glm::quat rotation{1, 0, 0, 0};
+  bool holdActivation = false;            ///< leave the roots inactive; activate later with activateHeld
+  int templateDepth = 0;                  ///< guards against templates that include themselves
+};
+
+/// The result of building: the roots in order, and the roots' authored active flags when held.
+struct BuiltTree {
+  std::vector<GameObject*> roots;
+  std::vector<bool> authoredActive;
+  bool ok = false;
+};
+
+/// Builds objects from a list of object nodes (a scene's "objects" or a template's "root").
+/// Issues go to `report`; when any is found the objects built are destroyed and ok is false.
+BuiltTree buildObjects(World& world, const nlohmann::json& objectNodes, const std::string& file,
+                       const BuildOptions& options, ContentReport& report);
+
+/// Activates roots built with holdActivation (restores their authored active flags).
+void activateHeld(BuiltTree& tree);
+
+/// An object template: content/templates/<name>.json {"format": "hearthward.template", "version": 1, "root": {...}}.
+class Template {
+ public:
+  static constexpr const char* kAssetKind = "templates";
+
+  /// The template by name, loaded once and cached; null when missing or broken: logged once, or
+  /// added to `report` when one is given.
+  static const Template* find(const std::string& name, ContentReport* report = nullptr);
+  /// A template from JSON text (tests and tools); null when broken (issues in `report`).
+  static std::unique_ptr<Template> fromText(const std::string& name, const std::string& text, ContentReport& report);
+  /// Forgets cached templates (tests that rewrite content).
+  static void clearCache();
+
+  const std::string& name() const { return name_; }
+  const nlohmann::json& root() const { return root_; }
+
+  /// Instantiates at the root of the active scene at the template's own pose, or under `parent`.
+  GameObject* instantiate(World& world, GameObject* parent = nullptr) const;
+  /// Instantiates at a world position and rotation (under `parent` when given).
+  GameObject* instantiate(World& world, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr) const;
+
+ private:
+  GameObject* build(World& world, BuildOptions options) const;
+  std::string name_;
+  std::string file_;
+  nlohmann::json root_;
+};
+
+/// Copies a live object tree (fields included; references inside the tree point at the copies,
+/// references outside keep their targets).
+GameObject* instantiateCopy(World& world, GameObject* original, GameObject* parent = nullptr);
+
+}  // namespace engine::content

@@ -1,0 +1,125 @@
+#include "engine/content/scene_manager.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/content/content_files.h"
+#include "engine/core/log.h"
+
+namespace engine::content {
+
+SceneManager::SceneManager(World& world) : world_(world) {
+  world_.attachService(this);
+  hook_ = world_.addHook(FramePhase::Late, [this](World&) { step(); });
+}
+
+SceneManager::~SceneManager() {
+  world_.removeHook(hook_);
+  world_.detachService(this);
+}
+
+bool SceneManager::sceneExists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(assetPath("scenes", name), ec);
+}
+
+bool SceneManager::build(AsyncSceneLoad& load) {
+  ContentReport report;
+  if (!load.parsed_) {
+    auto j = readContentFile(assetPath("scenes", load.name_), "hearthward.scene", 1, report);
+    if (!j) {
+      report.logFirst("loading scene \"" + load.name_ + "\"");
+      return false;
+    }
+    load.parsed_ = std::make_unique<nlohmann::json>(std::move(*j));
+  }
+  static const nlohmann::json none = nlohmann::json::array();
+  auto objects = load.parsed_->find("objects");
+  const nlohmann::json& list = objects == load.parsed_->end() ? none : *objects;
+  if (!list.is_array()) {
+    log::error("loading scene \"" + load.name_ + "\" failed: scenes/" + load.name_ + ".json: objects: expected a list");
+    return false;
+  }
+  load.scene_ = world_.createScene(load.name_);
+  BuildOptions o;
+  o.scene = load.scene_;
+  o.holdActivation = true;
+  load.tree_ = buildObjects(world_, list, "scenes/" + load.name_ + ".json", o, report);
+  if (!load.tree_.ok) {
+    report.logFirst("loading scene \"" + load.name_ + "\"");
+    world_.unloadScene(load.scene_);
+    load.scene_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void SceneManager::finish(AsyncSceneLoad& load) {
+  if (load.mode_ == LoadMode::Single) {
+    std::vector<Scene*> others;
+    for (auto& s : world_.scenes())
+      if (s.get() != load.scene_ && s.get() != world_.keptScene()) others.push_back(s.get());
+    world_.setActiveScene(load.scene_);
+    for (Scene* s : others) world_.unloadScene(s);
+  }
+  activateHeld(load.tree_);
+  load.progress_ = 1;
+  load.done_ = true;
+  sceneLoaded(load.scene_);
+}
+
+Scene* SceneManager::loadScene(const std::string& name, LoadMode mode) {
+  AsyncSceneLoad load;
+  load.name_ = name;
+  load.mode_ = mode;
+  if (!build(load)) return nullptr;
+  finish(load);
+  return load.scene_;
+}
+
+std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& name, LoadMode mode) {
+  auto load = std::make_shared<AsyncSceneLoad>();
+  load->name_ = name;
+  load->mode_ = mode;
+  loads_.push_back(load);
+  return load;
+}
+
+void SceneManager::step() {
+  // One stage per load per frame: read, build held, then wait for activation.
+  for (size_t i = 0; i < loads_.size(); ++i) {
+    std::shared_ptr<AsyncSceneLoad> load = loads_[i];
+    if (load->done_ || load->failed_) continue;
+    switch (load->stage_) {
+      case 0: {
+        ContentReport report;
+        auto j = readContentFile(assetPath("scenes", load->name_), "hearthward.scene", 1, report);
+        if (!j) {
+          report.logFirst("loading scene \"" + load->name_ + "\"");
+          load->failed_ = true;
+          load->done_ = true;
+          break;
+        }
+        load->parsed_ = std::make_unique<nlohmann::json>(std::move(*j));
+        load->progress_ = 0.45f;
+        load->stage_ = 1;
+        break;
+      }
+      case 1:
+        if (!build(*load)) {
+          load->failed_ = true;
+          load->done_ = true;
+          break;
+        }
+        load->progress_ = 0.9f;
+        load->stage_ = 2;
+        break;
+      default:
+        if (load->allowSceneActivation) finish(*load);
+        break;
+    }
+  }
+  loads_.erase(std::remove_if(loads_.begin(), loads_.end(), [](auto& l) { return l->done_; }), loads_.end());
+}
+
+}  // namespace engine::content

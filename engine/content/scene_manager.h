@@ -1,0 +1,75 @@
+// SceneManager: scenes from content/scenes/<name>.json
+//   {"format": "hearthward.scene", "version": 1, "objects": [ ...root objects... ]}
+// loaded alone (every other scene but the kept objects goes) or additively, at once or over
+// several frames. An asynchronous load reads and builds the scene in the frames after the call,
+// holds at progress 0.9 while activation is not allowed, and completes (objects created, progress
+// 1, scene-loaded event) in the first frame in which activation is allowed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/object_tree.h"
+#include "engine/core/delegate.h"
+#include "engine/core/world.h"
+
+namespace engine::content {
+
+enum class LoadMode { Single, Additive };
+
+class AsyncSceneLoad {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  Scene* scene() const { return scene_; }
+  /// While false the load holds at 0.9 and the scene's objects stay unborn.
+  bool allowSceneActivation = true;
+
+ private:
+  friend class SceneManager;
+  std::string name_;
+  LoadMode mode_ = LoadMode::Additive;
+  int stage_ = 0;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+  Scene* scene_ = nullptr;
+  std::unique_ptr<nlohmann::json> parsed_;
+  BuiltTree tree_;
+};
+
+class SceneManager {
+ public:
+  /// Attaches itself to the world (World::service<SceneManager>()) and steps loads in its late phase.
+  explicit SceneManager(World& world);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  /// Loads now. Null (logged) when the file is missing or broken; nothing is unloaded then.
+  Scene* loadScene(const std::string& name, LoadMode mode = LoadMode::Single);
+  std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name, LoadMode mode = LoadMode::Additive);
+  void unloadScene(Scene* scene) { world_.unloadScene(scene); }
+  Scene* createScene(const std::string& name) { return world_.createScene(name); }
+  void setActiveScene(Scene* scene) { world_.setActiveScene(scene); }
+  void moveToScene(GameObject* root, Scene* scene) { world_.moveToScene(root, scene); }
+  Scene* findScene(const std::string& name) const { return world_.findScene(name); }
+  /// The scene file exists (does not parse it).
+  static bool sceneExists(const std::string& name);
+
+  /// Told with each scene whose objects were created and activated.
+  Multicast<void(Scene*)> sceneLoaded;
+
+ private:
+  void step();
+  bool build(AsyncSceneLoad& load);
+  void finish(AsyncSceneLoad& load);
+
+  World& world_;
+  int hook_ = 0;
+  std::vector<std::shared_ptr<AsyncSceneLoad>> loads_;
+};
+
+}  // namespace engine::content

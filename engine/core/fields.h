@@ -1,0 +1,173 @@
+// Fields: how a component (or a plain record, or a data asset) describes its editor-set fields
+// once, under their authored names. The same description loads content, copies objects and lets
+// the content check find unknown fields and wrong kinds.
+//
+//   void Door::describeFields(engine::FieldVisitor& v) {
+//     Component::describeFields(v);
+//     engine::field(v, "_openTime", openTime_);
+//     engine::field(v, "_hinge", hinge_);        // Handle<GameObject>: a reference inside the file
+//     engine::field(v, "_sound", sound_);        // AssetRef<AudioClip>: an asset by name
+//   }
+//
+// Field kinds: bool, int32, uint32, int64, float, double, std::string, enumerations (registered
+// in the TypeRegistry), glm vec2/vec3/vec4, quaternions (authored as Euler degrees), Color,
+// Curve, std::vector of any field kind, nested records (types with describeFields), handles to
+// objects and components, and asset references.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/curve.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+/// An RGBA colour, 0..1 per channel.
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  constexpr Color() = default;
+  constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+  glm::vec4 vec() const { return {r, g, b, a}; }
+  friend constexpr bool operator==(const Color&, const Color&) = default;
+};
+
+/// A reference to an asset by name; `kind` names the asset folder ("templates", "data", "images",
+/// "materials", "audio", "clips", ...). Resolved by the module that owns the asset kind.
+struct AssetRefBase {
+  std::string name;
+  bool empty() const { return name.empty(); }
+};
+template <class T>
+struct AssetRef : AssetRefBase {
+  AssetRef() = default;
+  explicit AssetRef(std::string n) { name = std::move(n); }
+};
+/// Each asset type names its folder: `static constexpr const char* kAssetKind = "templates";`
+template <class T>
+constexpr const char* assetKindOf() {
+  return T::kAssetKind;
+}
+
+/// A reference to an object or component inside the same file, as the visitor sees it.
+struct RefSlot {
+  ObjectId current;                      ///< what the handle refers to now (none: no reference)
+  std::type_index expected;              ///< GameObject or the component class expected
+  bool (*accepts)(Object*);              ///< true when an object fits the slot
+  std::function<void(Object*)> assign;   ///< sets the handle (null clears it)
+};
+
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+
+  // Leaves. `name` is empty for list elements.
+  virtual void visit(std::string_view name, bool& v) = 0;
+  virtual void visit(std::string_view name, int32_t& v) = 0;
+  virtual void visit(std::string_view name, uint32_t& v) = 0;
+  virtual void visit(std::string_view name, int64_t& v) = 0;
+  virtual void visit(std::string_view name, float& v) = 0;
+  virtual void visit(std::string_view name, double& v) = 0;
+  virtual void visit(std::string_view name, std::string& v) = 0;
+  virtual void visit(std::string_view name, glm::vec2& v) = 0;
+  virtual void visit(std::string_view name, glm::vec3& v) = 0;
+  virtual void visit(std::string_view name, glm::vec4& v) = 0;
+  virtual void visit(std::string_view name, glm::quat& v) = 0;
+  virtual void visit(std::string_view name, Color& v) = 0;
+  virtual void visit(std::string_view name, Curve& v) = 0;
+  virtual void visitEnum(std::string_view name, int64_t& value, const EnumInfo& info) = 0;
+  virtual void visitRef(std::string_view name, RefSlot slot) = 0;
+  virtual void visitAsset(std::string_view name, AssetRefBase& ref, const char* kind) = 0;
+
+  // Structure. enterList gives the number of elements to visit (readers: as found in the content,
+  // or `currentSize` when the field is absent and then returns false).
+  virtual bool enterList(std::string_view name, size_t currentSize, size_t& count) = 0;
+  virtual void enterElement(size_t index) = 0;
+  virtual bool enterRecord(std::string_view name) = 0;
+  virtual void leave() = 0;
+
+  /// True for visitors that write values into the fields (loaders, copiers).
+  virtual bool isReading() const = 0;
+};
+
+// The field() overloads route each C++ type to the visitor ------------------------------------
+
+template <class T>
+concept Describable = requires(T& t, FieldVisitor& v) { t.describeFields(v); };
+
+template <class T>
+concept LeafField = requires(FieldVisitor& v, T& t) { v.visit(std::string_view{}, t); };
+
+template <LeafField T>
+void field(FieldVisitor& v, std::string_view name, T& value) {
+  v.visit(name, value);
+}
+
+template <class E>
+  requires std::is_enum_v<E>
+void field(FieldVisitor& v, std::string_view name, E& value) {
+  const EnumInfo* info = TypeRegistry::instance().findEnum(typeid(E));
+  if (!info) {
+    int64_t raw = static_cast<int64_t>(value);
+    v.visit(name, raw);
+    value = static_cast<E>(raw);
+    return;
+  }
+  int64_t raw = static_cast<int64_t>(value);
+  v.visitEnum(name, raw, *info);
+  value = static_cast<E>(raw);
+}
+
+template <class T>
+void field(FieldVisitor& v, std::string_view name, Handle<T>& handle) {
+  RefSlot slot{handle.get() ? handle.id() : ObjectId{}, typeid(T),
+               [](Object* o) { return dynamic_cast<T*>(o) != nullptr; },
+               [&handle](Object* o) { handle = Handle<T>(o ? dynamic_cast<T*>(o) : nullptr); }};
+  v.visitRef(name, slot);
+}
+
+template <class T>
+void field(FieldVisitor& v, std::string_view name, AssetRef<T>& ref) {
+  v.visitAsset(name, ref, assetKindOf<T>());
+}
+
+template <Describable R>
+void field(FieldVisitor& v, std::string_view name, R& record) {
+  if (v.enterRecord(name)) {
+    record.describeFields(v);
+    v.leave();
+  }
+}
+
+template <class T>
+void field(FieldVisitor& v, std::string_view name, std::vector<T>& list) {
+  size_t count = 0;
+  if (!v.enterList(name, list.size(), count)) return;
+  if (v.isReading()) list.resize(count);
+  for (size_t i = 0; i < count && i < list.size(); ++i) {
+    v.enterElement(i);
+    if constexpr (std::is_same_v<T, bool>) {
+      bool b = list[i];
+      field(v, "", b);
+      list[i] = b;
+    } else {
+      field(v, "", list[i]);
+    }
+    v.leave();
+  }
+  v.leave();
+}
+
+}  // namespace engine
