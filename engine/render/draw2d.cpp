@@ -1,0 +1,65 @@
+#include "engine/render/draw2d.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+glm::vec4 intersect(glm::vec4 a, glm::vec4 b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+}  // namespace
+
+void DrawList2D::pushClip(glm::vec4 rect) { clips_.push_back(clips_.empty() ? rect : intersect(clips_.back(), rect)); }
+
+void DrawList2D::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+void DrawList2D::clear() {
+  vertices_.clear();
+  indices_.clear();
+  batches_.clear();
+  clips_.clear();
+}
+
+void DrawList2D::addBatchFor(const std::shared_ptr<Texture>& texture) {
+  const bool clipped = !clips_.empty();
+  const glm::vec4 clip = clipped ? clips_.back() : glm::vec4(0);
+  if (!batches_.empty()) {
+    const Batch2D& b = batches_.back();
+    if (b.texture == texture && b.clipped == clipped && (!clipped || b.clip == clip)) return;
+  }
+  batches_.push_back({texture, clipped, clip, static_cast<uint32_t>(indices_.size()), 0});
+}
+
+void DrawList2D::quad(glm::vec4 rect, glm::vec4 color, std::shared_ptr<Texture> texture, glm::vec4 uvRect) {
+  std::array<Vertex2D, 4> c = {
+      Vertex2D{{rect.x, rect.y}, {uvRect.x, uvRect.y}, color},
+      Vertex2D{{rect.x + rect.z, rect.y}, {uvRect.x + uvRect.z, uvRect.y}, color},
+      Vertex2D{{rect.x + rect.z, rect.y + rect.w}, {uvRect.x + uvRect.z, uvRect.y + uvRect.w}, color},
+      Vertex2D{{rect.x, rect.y + rect.w}, {uvRect.x, uvRect.y + uvRect.w}, color},
+  };
+  quad(c, std::move(texture));
+}
+
+void DrawList2D::quad(const std::array<Vertex2D, 4>& corners, std::shared_ptr<Texture> texture) {
+  if (!clips_.empty()) {
+    glm::vec2 lo = corners[0].position, hi = corners[0].position;
+    for (const Vertex2D& v : corners) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    const glm::vec4 c = clips_.back();
+    if (hi.x <= c.x || hi.y <= c.y || lo.x >= c.x + c.z || lo.y >= c.y + c.w) return;
+  }
+  addBatchFor(texture);
+  const uint32_t base = static_cast<uint32_t>(vertices_.size());
+  vertices_.insert(vertices_.end(), corners.begin(), corners.end());
+  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  batches_.back().indexCount += 6;
+}
+
+}  // namespace engine

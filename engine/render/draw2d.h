@@ -1,0 +1,59 @@
+// The 2-D drawing layer: textured and coloured quads in screen pixels (x right, y up from the
+// bottom-left, like input positions), with nested clipping rectangles, batched for the backend.
+//
+// Rules: commands are recorded during the frame (before the render phase) and drawn over every
+// camera in the order recorded; the list is cleared after it is drawn. Consecutive quads with the
+// same texture and clip rectangle share one batch. A quad entirely outside the clip is dropped.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+struct Vertex2D {
+  glm::vec2 position{0};
+  glm::vec2 uv{0};
+  glm::vec4 color{1};
+};
+
+struct Batch2D {
+  std::shared_ptr<Texture> texture;  ///< none: white
+  bool clipped = false;
+  glm::vec4 clip{0};  ///< x, y, width, height in pixels (when clipped)
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
+class DrawList2D {
+ public:
+  /// Restricts later quads to `rect` (x, y, width, height), within the current clip.
+  void pushClip(glm::vec4 rect);
+  void popClip();
+  /// An axis-aligned quad; `uvRect` is (u, v, width, height) in the texture.
+  void quad(glm::vec4 rect, glm::vec4 color, std::shared_ptr<Texture> texture = nullptr,
+            glm::vec4 uvRect = {0, 0, 1, 1});
+  /// Any four corners (counter-clockwise on screen from the bottom-left), with their uvs and colours.
+  void quad(const std::array<Vertex2D, 4>& corners, std::shared_ptr<Texture> texture = nullptr);
+  void clear();
+
+  const std::vector<Vertex2D>& vertices() const { return vertices_; }
+  const std::vector<uint32_t>& indices() const { return indices_; }
+  const std::vector<Batch2D>& batches() const { return batches_; }
+  bool empty() const { return batches_.empty(); }
+
+ private:
+  void addBatchFor(const std::shared_ptr<Texture>& texture);
+  std::vector<Vertex2D> vertices_;
+  std::vector<uint32_t> indices_;
+  std::vector<Batch2D> batches_;
+  std::vector<glm::vec4> clips_;
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+// Materials: a shader name plus named properties (colours, floats, textures with offset and scale).
+//
+// Rules:
+// - A shader declares which properties it has, with their defaults; hasProperty answers from that
+//   list. Setting an undeclared property stores it but hasProperty stays false (and the shader
+//   ignores it).
+// - Materials are shared assets (std::shared_ptr). A renderer's material() makes a private copy
+//   the first time it is asked for, so writes through it stay local to that renderer; its
+//   sharedMaterial() is the asset every renderer using it sees.
+// - A MaterialPropertyBlock on a renderer overrides properties for that renderer only, without
+//   copying or changing the material.
+//
+// Shaders (names as content uses them):
+//   "Hearthward/Lit"          one directional light, point lights, ambient, rim term, tint, brightness, grey-out
+//   "Hearthward/Unlit"        colour x texture x vertex colour, tint, brightness
+//   "Hearthward/Dissolve"     lit, pixels whose noise is below _DissolveAmount are cut, with a glowing edge
+//   "Hearthward/Transparent"  lit and alpha-blended (fades)
+//   "Particles/Additive"      2 x _TintColor x texture x vertex colour, added
+//   "Particles/Alpha Blended" 2 x _TintColor x texture x vertex colour, alpha-blended
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+enum class BlendMode { Opaque, AlphaBlend, Additive };
+
+struct TextureSlot {
+  std::shared_ptr<Texture> texture;  ///< none: white
+  glm::vec2 offset{0};
+  glm::vec2 scale{1};
+  friend bool operator==(const TextureSlot&, const TextureSlot&) = default;
+};
+
+using PropertyValue = std::variant<float, glm::vec4, TextureSlot>;
+
+struct ShaderInfo {
+  std::string name;
+  bool lit = false;
+  bool dissolve = false;
+  bool particle = false;  ///< the 2 x _TintColor convention
+  BlendMode blend = BlendMode::Opaque;
+  int renderQueue = 2000;  ///< lower draws first; 3000 and above are transparent
+  std::vector<std::pair<std::string, PropertyValue>> properties;  ///< declared properties and defaults
+};
+
+/// The shader of this name, or null when there is none.
+const ShaderInfo* findShader(std::string_view name);
+/// The shader used for unknown names ("Hearthward/Lit").
+const ShaderInfo& defaultShader();
+
+class MaterialPropertyBlock;
+
+class Material {
+ public:
+  /// A material of the named shader with the shader's defaults. An unknown shader logs one line
+  /// and falls back to "Hearthward/Lit".
+  explicit Material(std::string_view shaderName = "Hearthward/Lit");
+
+  std::string name;
+  const ShaderInfo& shader() const { return *shader_; }
+  const std::string& shaderName() const { return shader_->name; }
+  /// Switches the shader; values already set are kept, new declared properties get their defaults.
+  void setShader(std::string_view shaderName);
+  int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : shader_->renderQueue; }
+  void setRenderQueue(int queue) { renderQueue_ = queue; }
+
+  bool hasProperty(std::string_view property) const;
+
+  void setColor(std::string_view property, glm::vec4 color);
+  glm::vec4 getColor(std::string_view property) const;  ///< (0,0,0,0) when unset and undeclared
+  void setFloat(std::string_view property, float value);
+  float getFloat(std::string_view property) const;      ///< 0 when unset and undeclared
+  void setTexture(std::string_view property, std::shared_ptr<Texture> texture);
+  std::shared_ptr<Texture> getTexture(std::string_view property) const;
+  void setTextureOffset(std::string_view property, glm::vec2 offset);
+  glm::vec2 getTextureOffset(std::string_view property) const;
+  void setTextureScale(std::string_view property, glm::vec2 scale);
+  glm::vec2 getTextureScale(std::string_view property) const;
+
+  /// This material's own value of the property (set or declared default), or null.
+  const PropertyValue* find(std::string_view property) const;
+
+  /// A copy (name + " (Instance)") that shares nothing mutable with this one.
+  std::shared_ptr<Material> clone() const;
+  /// Counts writes; backends and tests use it to see that a material changed.
+  uint32_t version() const { return version_; }
+
+ private:
+  TextureSlot& slot(std::string_view property);
+  const ShaderInfo* shader_;
+  int renderQueue_ = -1;
+  std::map<std::string, PropertyValue, std::less<>> values_;
+  uint32_t version_ = 1;
+};
+
+/// Per-renderer overrides of material properties.
+class MaterialPropertyBlock {
+ public:
+  void setColor(std::string_view property, glm::vec4 color) { values_[std::string(property)] = color; }
+  void setFloat(std::string_view property, float value) { values_[std::string(property)] = value; }
+  void setTexture(std::string_view property, std::shared_ptr<Texture> texture);
+  void setTextureOffset(std::string_view property, glm::vec2 offset);
+  std::optional<glm::vec4> getColor(std::string_view property) const;
+  std::optional<float> getFloat(std::string_view property) const;
+  const PropertyValue* find(std::string_view property) const;
+  bool empty() const { return values_.empty(); }
+  void clear() { values_.clear(); }
+
+ private:
+  std::map<std::string, PropertyValue, std::less<>> values_;
+};
+
+/// What a shader sees for `property` given a material and optional overrides.
+const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBlock* block, std::string_view property);
+glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, std::string_view property, glm::vec4 fallback);
+float resolveFloat(const Material& m, const MaterialPropertyBlock* block, std::string_view property, float fallback);
+TextureSlot resolveTexture(const Material& m, const MaterialPropertyBlock* block, std::string_view property);
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+#include "engine/render/mesh_io.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+bool readTextFile(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+namespace {
+
+LoadResult fail(LoadStatus s, std::string m) { return {s, std::move(m)}; }
+
+// Parses text and checks the header; fills `doc` on success.
+LoadResult openDocument(std::string_view text, const char* format, int version, json& doc) {
+  doc = json::parse(text, nullptr, false, true);
+  if (doc.is_discarded()) return fail(LoadStatus::ParseError, "not valid JSON");
+  if (!doc.is_object()) return fail(LoadStatus::ParseError, "the document is not a JSON object");
+  auto f = doc.find("format");
+  if (f == doc.end() || !f->is_string() || f->get<std::string>() != format)
+    return fail(LoadStatus::WrongFormat, std::string("\"format\" is not \"") + format + "\"");
+  auto v = doc.find("version");
+  if (v == doc.end() || !v->is_number_integer() || v->get<int>() != version)
+    return fail(LoadStatus::WrongVersion, "\"version\" is not " + std::to_string(version));
+  return {};
+}
+
+// A flat array of finite numbers whose length is a multiple of `stride`.
+LoadResult readFloats(const json& doc, const char* key, size_t stride, bool required, std::vector<float>& out) {
+  auto it = doc.find(key);
+  if (it == doc.end()) {
+    if (required) return fail(LoadStatus::InvalidData, std::string("\"") + key + "\" is missing");
+    return {};
+  }
+  if (!it->is_array()) return fail(LoadStatus::InvalidData, std::string("\"") + key + "\" is not an array");
+  out.clear();
+  out.reserve(it->size());
+  for (const json& x : *it) {
+    if (!x.is_number() || !std::isfinite(x.get<double>()))
+      return fail(LoadStatus::InvalidData, std::string("\"") + key + "\" holds a value that is not a finite number");
+    out.push_back(x.get<float>());
+  }
+  if (out.size() % stride != 0)
+    return fail(LoadStatus::InvalidData,
+                std::string("\"") + key + "\" length is not a multiple of " + std::to_string(stride));
+  return {};
+}
+
+bool readVec(const json& doc, const char* key, float* out, size_t n) {
+  auto it = doc.find(key);
+  if (it == doc.end()) return true;
+  if (!it->is_array() || it->size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!(*it)[i].is_number() || !std::isfinite((*it)[i].get<double>())) return false;
+    out[i] = (*it)[i].get<float>();
+  }
+  return true;
+}
+
+bool readNumber(const json& doc, const char* key, float& out) {
+  auto it = doc.find(key);
+  if (it == doc.end()) return true;
+  if (!it->is_number() || !std::isfinite(it->get<double>())) return false;
+  out = it->get<float>();
+  return true;
+}
+
+template <class Parse>
+LoadResult loadFile(const std::filesystem::path& path, Parse parse) {
+  std::string text;
+  if (!readTextFile(path, text)) return fail(LoadStatus::NotFound, "cannot open the file");
+  return parse(text);
+}
+
+}  // namespace
+
+LoadResult parseMeshJson(std::string_view text, Mesh& out) {
+  json doc;
+  if (LoadResult r = openDocument(text, "hearthward.mesh", kMeshFormatVersion, doc); !r.ok()) return r;
+  std::vector<float> pos, nrm, uv, col;
+  if (LoadResult r = readFloats(doc, "positions", 3, true, pos); !r.ok()) return r;
+  if (LoadResult r = readFloats(doc, "normals", 3, false, nrm); !r.ok()) return r;
+  if (LoadResult r = readFloats(doc, "uvs", 2, false, uv); !r.ok()) return r;
+  if (LoadResult r = readFloats(doc, "colors", 4, false, col); !r.ok()) return r;
+  const size_t n = pos.size() / 3;
+  if (n == 0) return fail(LoadStatus::InvalidData, "\"positions\" is empty");
+  if (!nrm.empty() && nrm.size() / 3 != n) return fail(LoadStatus::InvalidData, "\"normals\" count differs from the positions");
+  if (!uv.empty() && uv.size() / 2 != n) return fail(LoadStatus::InvalidData, "\"uvs\" count differs from the positions");
+  if (!col.empty() && col.size() / 4 != n) return fail(LoadStatus::InvalidData, "\"colors\" count differs from the positions");
+  auto tri = doc.find("triangles");
+  if (tri == doc.end() || !tri->is_array()) return fail(LoadStatus::InvalidData, "\"triangles\" is missing or not an array");
+  if (tri->size() % 3 != 0) return fail(LoadStatus::InvalidData, "\"triangles\" length is not a multiple of 3");
+  Mesh m;
+  m.name = doc.value("name", std::string("mesh"));
+  for (const json& i : *tri) {
+    if (!i.is_number_unsigned() || i.get<uint64_t>() >= n)
+      return fail(LoadStatus::InvalidData, "\"triangles\" holds an index outside the " + std::to_string(n) + " vertices");
+    m.indices.push_back(i.get<uint32_t>());
+  }
+  m.vertices.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vertex& v = m.vertices[i];
+    v.position = {pos[3 * i], pos[3 * i + 1], pos[3 * i + 2]};
+    if (!nrm.empty()) v.normal = {nrm[3 * i], nrm[3 * i + 1], nrm[3 * i + 2]};
+    if (!uv.empty()) v.uv = {uv[2 * i], uv[2 * i + 1]};
+    if (!col.empty()) v.color = {col[4 * i], col[4 * i + 1], col[4 * i + 2], col[4 * i + 3]};
+  }
+  if (nrm.empty()) m.recalculateNormals();
+  m.markChanged();
+  out = std::move(m);
+  return {};
+}
+
+LoadResult loadMeshFile(const std::filesystem::path& path, Mesh& out) {
+  return loadFile(path, [&](const std::string& t) { return parseMeshJson(t, out); });
+}
+
+std::shared_ptr<Mesh> loadMeshOrFallback(const std::filesystem::path& path) {
+  auto mesh = std::make_shared<Mesh>();
+  LoadResult r = loadMeshFile(path, *mesh);
+  if (!r.ok()) {
+    log::error("mesh file " + path.string() + ": " + r.message + "; using a unit box instead");
+    *mesh = primitives::box();
+    mesh->name = path.stem().string();
+  }
+  return mesh;
+}
+
+// Terrain ---------------------------------------------------------------------------------------
+
+float Terrain::heightAt(float x, float z) const {
+  if (resolution < 2 || heights.size() != static_cast<size_t>(resolution) * resolution) return origin.y;
+  float fx = (x - origin.x) / size.x * static_cast<float>(resolution - 1);
+  float fz = (z - origin.z) / size.y * static_cast<float>(resolution - 1);
+  const float last = static_cast<float>(resolution - 1);
+  fx = std::clamp(fx, 0.0f, last);
+  fz = std::clamp(fz, 0.0f, last);
+  int x0 = std::min(static_cast<int>(fx), resolution - 2), z0 = std::min(static_cast<int>(fz), resolution - 2);
+  float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
+  auto h = [&](int ix, int iz) { return heights[static_cast<size_t>(iz) * resolution + ix]; };
+  float a = glm::mix(h(x0, z0), h(x0 + 1, z0), tx);
+  float b = glm::mix(h(x0, z0 + 1), h(x0 + 1, z0 + 1), tx);
+  return origin.y + glm::mix(a, b, tz);
+}
+
+Mesh Terrain::buildMesh() const {
+  Mesh m;
+  m.name = "Terrain";
+  const int n = std::max(2, resolution);
+  const bool hasHeights = heights.size() == static_cast<size_t>(n) * n;
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      float fx = static_cast<float>(x) / static_cast<float>(n - 1), fz = static_cast<float>(z) / static_cast<float>(n - 1);
+      float h = hasHeights ? heights[static_cast<size_t>(z) * n + x] : 0;
+      Vertex v;
+      v.position = origin + glm::vec3(fx * size.x, h, fz * size.y);
+      v.uv = {fx * size.x * 0.1f, fz * size.y * 0.1f};
+      float t = colorHeight > 0 ? std::clamp(h / colorHeight, 0.0f, 1.0f) : 0;
+      v.color = glm::vec4(glm::mix(lowColor, highColor, t), 1);
+      m.vertices.push_back(v);
+    }
+  const uint32_t cols = static_cast<uint32_t>(n);
+  for (uint32_t z = 0; z + 1 < cols; ++z)
+    for (uint32_t x = 0; x + 1 < cols; ++x) {
+      uint32_t i = z * cols + x;
+      m.indices.insert(m.indices.end(), {i, i + cols, i + cols + 1, i, i + cols + 1, i + 1});
+    }
+  m.recalculateNormals();
+  return m;
+}
+
+Terrain Terrain::flat(glm::vec2 size, int resolution) {
+  Terrain t;
+  t.size = size;
+  t.origin = {-size.x * 0.5f, 0, -size.y * 0.5f};
+  t.resolution = std::max(2, resolution);
+  t.heights.assign(static_cast<size_t>(t.resolution) * t.resolution, 0.0f);
+  return t;
+}
+
+LoadResult parseTerrainJson(std::string_view text, Terrain& out) {
+  json doc;
+  if (LoadResult r = openDocument(text, "hearthward.terrain", kTerrainFormatVersion, doc); !r.ok()) return r;
+  Terrain t;
+  float sz[2] = {t.size.x, t.size.y};
+  if (!readVec(doc, "size", sz, 2) || sz[0] <= 0 || sz[1] <= 0)
+    return fail(LoadStatus::InvalidData, "\"size\" must be two positive numbers");
+  t.size = {sz[0], sz[1]};
+  float o[3] = {-sz[0] * 0.5f, 0, -sz[1] * 0.5f};
+  if (!readVec(doc, "origin", o, 3)) return fail(LoadStatus::InvalidData, "\"origin\" must be three numbers");
+  t.origin = {o[0], o[1], o[2]};
+  auto res = doc.find("resolution");
+  if (res != doc.end()) {
+    if (!res->is_number_integer() || res->get<int>() < 2 || res->get<int>() > 513)
+      return fail(LoadStatus::InvalidData, "\"resolution\" must be a whole number from 2 to 513");
+    t.resolution = res->get<int>();
+  }
+  float base = 0;
+  if (!readNumber(doc, "baseHeight", base)) return fail(LoadStatus::InvalidData, "\"baseHeight\" must be a number");
+  const size_t n = static_cast<size_t>(t.resolution);
+  t.heights.assign(n * n, base);
+  if (auto hs = doc.find("heights"); hs != doc.end()) {
+    if (!hs->is_array() || hs->size() != n) return fail(LoadStatus::InvalidData, "\"heights\" must hold " + std::to_string(n) + " rows");
+    for (size_t z = 0; z < n; ++z) {
+      const json& row = (*hs)[z];
+      if (!row.is_array() || row.size() != n)
+        return fail(LoadStatus::InvalidData, "\"heights\" row " + std::to_string(z) + " must hold " + std::to_string(n) + " numbers");
+      for (size_t x = 0; x < n; ++x) {
+        if (!row[x].is_number() || !std::isfinite(row[x].get<double>()))
+          return fail(LoadStatus::InvalidData, "\"heights\" holds a value that is not a finite number");
+        t.heights[z * n + x] += row[x].get<float>();
+      }
+    }
+  }
+  if (auto hills = doc.find("hills"); hills != doc.end()) {
+    if (!hills->is_array()) return fail(LoadStatus::InvalidData, "\"hills\" is not an array");
+    for (const json& hill : *hills) {
+      float c[2] = {0, 0}, r = 0, h = 0;
+      if (!hill.is_object() || !hill.contains("center") || !readVec(hill, "center", c, 2) || !readNumber(hill, "radius", r) ||
+          !readNumber(hill, "height", h) || r <= 0)
+        return fail(LoadStatus::InvalidData, "each hill needs \"center\" [x, z], a positive \"radius\" and a \"height\"");
+      for (size_t z = 0; z < n; ++z)
+        for (size_t x = 0; x < n; ++x) {
+          float wx = t.origin.x + t.size.x * static_cast<float>(x) / static_cast<float>(n - 1);
+          float wz = t.origin.z + t.size.y * static_cast<float>(z) / static_cast<float>(n - 1);
+          float d = glm::length(glm::vec2(wx - c[0], wz - c[1])) / r;
+          if (d < 1) t.heights[z * n + x] += h * 0.5f * (1 + std::cos(d * 3.14159265f));
+        }
+    }
+  }
+  float lc[3] = {t.lowColor.r, t.lowColor.g, t.lowColor.b}, hc[3] = {t.highColor.r, t.highColor.g, t.highColor.b};
+  if (!readVec(doc, "lowColor", lc, 3) || !readVec(doc, "highColor", hc, 3) || !readNumber(doc, "colorHeight", t.colorHeight))
+    return fail(LoadStatus::InvalidData, "\"lowColor\"/\"highColor\" must be three numbers and \"colorHeight\" a number");
+  t.lowColor = {lc[0], lc[1], lc[2]};
+  t.highColor = {hc[0], hc[1], hc[2]};
+  out = std::move(t);
+  return {};
+}
+
+LoadResult loadTerrainFile(const std::filesystem::path& path, Terrain& out) {
+  return loadFile(path, [&](const std::string& t) { return parseTerrainJson(t, out); });
+}
+
+Terrain loadTerrainOrFallback(const std::filesystem::path& path) {
+  Terrain t;
+  LoadResult r = loadTerrainFile(path, t);
+  if (!r.ok()) {
+    log::error("terrain file " + path.string() + ": " + r.message + "; using a flat 100 x 100 terrain instead");
+    return Terrain::flat({100, 100});
+  }
+  return t;
+}
+
+}  // namespace engine

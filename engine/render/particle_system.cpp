@@ -1,0 +1,262 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+constexpr float kGravity = 9.81f;
+constexpr float kMaxSubStep = 1.0f / 30.0f;
+}  // namespace
+
+void ParticleSystem::onCreated() { rng_.seed(randomSeed != 0 ? randomSeed : Random::shared().next()); }
+
+void ParticleSystem::onEnable() {
+  if (main.playOnAwake) play(false);
+}
+
+void ParticleSystem::onDisable() {
+  particles_.clear();
+  state_ = State::Stopped;
+  emitting_ = false;
+}
+
+void ParticleSystem::onUpdate() {
+  if (state_ == State::Stopped && particles_.empty()) return;
+  const Clock& c = world().clock();
+  advance((main.useUnscaledTime ? c.unscaledDeltaTime : c.deltaTime) * main.simulationSpeed);
+}
+
+std::vector<ParticleSystem*> ParticleSystem::family(bool withChildren) {
+  if (!withChildren) return {this};
+  std::vector<ParticleSystem*> all = gameObject().getComponentsInChildren<ParticleSystem>();
+  if (std::find(all.begin(), all.end(), this) == all.end()) all.insert(all.begin(), this);
+  return all;
+}
+
+void ParticleSystem::restartCycle() {
+  time_ = 0;
+  emitCarry_ = 0;
+  burstCyclesDone_.assign(emission.bursts.size(), 0);
+}
+
+void ParticleSystem::play(bool withChildren) {
+  for (ParticleSystem* ps : family(withChildren)) {
+    if (ps->state_ == State::Paused) {
+      ps->state_ = State::Playing;
+      continue;
+    }
+    if (ps->state_ == State::Playing && ps->emitting_) continue;
+    ps->restartCycle();
+    ps->delayLeft_ = ps->main.startDelay;
+    ps->state_ = State::Playing;
+    ps->emitting_ = true;
+  }
+}
+
+void ParticleSystem::stop(bool withChildren, StopBehavior behavior) {
+  for (ParticleSystem* ps : family(withChildren)) {
+    ps->emitting_ = false;
+    if (behavior == StopBehavior::StopEmittingAndClear) ps->particles_.clear();
+    ps->state_ = ps->particles_.empty() ? State::Stopped : State::Playing;
+  }
+}
+
+void ParticleSystem::pause(bool withChildren) {
+  for (ParticleSystem* ps : family(withChildren))
+    if (ps->state_ == State::Playing) ps->state_ = State::Paused;
+}
+
+void ParticleSystem::clear(bool withChildren) {
+  for (ParticleSystem* ps : family(withChildren)) {
+    ps->particles_.clear();
+    if (ps->state_ == State::Playing && !ps->emitting_) ps->state_ = State::Stopped;
+  }
+}
+
+void ParticleSystem::simulate(float t, bool withChildren, bool restart) {
+  for (ParticleSystem* ps : family(withChildren)) {
+    const bool wasPlaying = ps->state_ == State::Playing;
+    if (restart) {
+      ps->particles_.clear();
+      ps->restartCycle();
+      ps->delayLeft_ = ps->main.startDelay;
+      ps->emitting_ = true;
+    }
+    ps->state_ = State::Playing;
+    float left = std::max(0.0f, t);
+    while (left > 0) {
+      float dt = std::min(left, kMaxSubStep);
+      ps->step(dt);
+      left -= dt;
+    }
+    ps->state_ = wasPlaying ? State::Playing : State::Paused;
+  }
+}
+
+void ParticleSystem::emit(int count) { spawn(count); }
+
+bool ParticleSystem::isAlive(bool withChildren) const {
+  if (!particles_.empty() || isEmitting()) return true;
+  if (!withChildren) return false;
+  for (ParticleSystem* ps : gameObject().getComponentsInChildren<ParticleSystem>())
+    if (ps != this && (!ps->particles_.empty() || ps->isEmitting())) return true;
+  return false;
+}
+
+void ParticleSystem::advance(float dt) {
+  if (state_ != State::Playing || dt <= 0) return;
+  step(dt);
+}
+
+void ParticleSystem::spawn(int count) {
+  const int room = std::max(0, main.maxParticles - static_cast<int>(particles_.size()));
+  count = std::min(count, room);
+  if (count <= 0) return;
+  const bool worldSpace = main.simulationSpace == SimulationSpace::World;
+  glm::mat4 toWorld = worldSpace ? transform().localToWorldMatrix() : glm::mat4(1);
+  for (int i = 0; i < count; ++i) {
+    glm::vec3 pos(0), dir(0, 0, 1);
+    if (shape.enabled) {
+      switch (shape.shape) {
+        case ParticleShape::Cone: {
+          float a = rng_.range(0.0f, glm::two_pi<float>());
+          float r = std::sqrt(rng_.value()) * shape.radius;
+          pos = {r * std::cos(a), r * std::sin(a), 0};
+          float spread = shape.radius > 0 ? r / shape.radius : 0;
+          float tilt = glm::radians(shape.angle) * spread;
+          dir = {std::sin(tilt) * std::cos(a), std::sin(tilt) * std::sin(a), std::cos(tilt)};
+          break;
+        }
+        case ParticleShape::Sphere:
+        case ParticleShape::Hemisphere: {
+          glm::vec3 d(rng_.range(-1.0f, 1.0f), rng_.range(-1.0f, 1.0f), rng_.range(-1.0f, 1.0f));
+          float len = glm::length(d);
+          d = len > 1e-4f ? d / len : glm::vec3(0, 0, 1);
+          if (shape.shape == ParticleShape::Hemisphere) d.z = std::abs(d.z);
+          pos = d * shape.radius * std::cbrt(rng_.value());
+          dir = d;
+          break;
+        }
+        case ParticleShape::Box:
+          pos = glm::vec3(rng_.range(-0.5f, 0.5f), rng_.range(-0.5f, 0.5f), rng_.range(-0.5f, 0.5f)) * shape.boxSize;
+          dir = {0, 0, 1};
+          break;
+        case ParticleShape::Point:
+          break;
+      }
+    }
+    Particle p;
+    float speed = main.startSpeed.pick(rng_);
+    if (worldSpace) {
+      p.position = glm::vec3(toWorld * glm::vec4(pos, 1));
+      p.velocity = glm::normalize(glm::vec3(toWorld * glm::vec4(dir, 0))) * speed;
+    } else {
+      p.position = pos;
+      p.velocity = dir * speed;
+    }
+    p.lifetime = std::max(0.0001f, main.startLifetime.pick(rng_));
+    p.startSize = p.size = main.startSize.pick(rng_);
+    p.startColor = p.color = main.startColor;
+    p.rotation = main.startRotation.pick(rng_);
+    particles_.push_back(p);
+  }
+}
+
+void ParticleSystem::step(float dt) {
+  // Age and move what lives.
+  glm::vec3 gravity(0, -kGravity * main.gravityModifier, 0);
+  if (main.simulationSpace == SimulationSpace::Local && main.gravityModifier != 0)
+    gravity = transform().inverseTransformDirection(gravity);
+  size_t w = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) continue;
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+    float t = p.age / p.lifetime;
+    p.color = colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.evaluate(t) : p.startColor;
+    p.size = sizeOverLifetime.enabled ? p.startSize * sizeOverLifetime.size.evaluate(t) : p.startSize;
+    particles_[w++] = p;
+  }
+  particles_.resize(w);
+
+  // Emit.
+  if (emitting_) {
+    if (delayLeft_ > 0) {
+      delayLeft_ -= dt;
+      if (delayLeft_ > 0) return;
+      dt = -delayLeft_;
+      delayLeft_ = 0;
+    }
+    time_ += dt;
+    if (emission.enabled) {
+      emitCarry_ += emission.rateOverTime * dt;
+      int n = static_cast<int>(emitCarry_);
+      emitCarry_ -= static_cast<float>(n);
+      if (burstCyclesDone_.size() != emission.bursts.size()) burstCyclesDone_.assign(emission.bursts.size(), 0);
+      for (size_t b = 0; b < emission.bursts.size(); ++b) {
+        // Every cycle of the burst whose time this cycle has reached and that has not fired yet.
+        const Burst& burst = emission.bursts[b];
+        while (burstCyclesDone_[b] < std::max(1, burst.cycles)) {
+          float at = burst.time + static_cast<float>(burstCyclesDone_[b]) * std::max(0.0001f, burst.repeatInterval);
+          if (at > time_) break;
+          n += burst.count;
+          ++burstCyclesDone_[b];
+        }
+      }
+      spawn(n);
+    }
+    if (time_ >= main.duration) {
+      if (main.looping) {
+        float over = time_ - main.duration;
+        restartCycle();
+        time_ = std::min(over, main.duration);
+      } else {
+        time_ = main.duration;
+        emitting_ = false;
+      }
+    }
+  }
+  if (!emitting_ && particles_.empty()) state_ = State::Stopped;
+}
+
+void appendParticleQuads(const ParticleSystem& ps, ParticleRenderMode mode, glm::vec3 cameraRight, glm::vec3 cameraUp,
+                         Mesh& out) {
+  const bool local = ps.main.simulationSpace == SimulationSpace::Local;
+  const glm::mat4& toWorld = ps.transform().localToWorldMatrix();
+  if (mode == ParticleRenderMode::HorizontalBillboard) {
+    cameraRight = {1, 0, 0};
+    cameraUp = {0, 0, 1};
+  }
+  const glm::vec3 normal = glm::normalize(glm::cross(cameraUp, cameraRight));
+  out.vertices.reserve(out.vertices.size() + ps.particles().size() * 4);
+  out.indices.reserve(out.indices.size() + ps.particles().size() * 6);
+  for (const Particle& p : ps.particles()) {
+    glm::vec3 c = local ? glm::vec3(toWorld * glm::vec4(p.position, 1)) : p.position;
+    float h = p.size * 0.5f;
+    glm::vec3 r = cameraRight, u = cameraUp;
+    if (p.rotation != 0) {
+      float a = glm::radians(p.rotation), ca = std::cos(a), sa = std::sin(a);
+      r = cameraRight * ca + cameraUp * sa;
+      u = cameraUp * ca - cameraRight * sa;
+    }
+    r *= h;
+    u *= h;
+    const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    out.vertices.push_back({c - r - u, normal, {0, 0}, p.color});
+    out.vertices.push_back({c - r + u, normal, {0, 1}, p.color});
+    out.vertices.push_back({c + r + u, normal, {1, 1}, p.color});
+    out.vertices.push_back({c + r - u, normal, {1, 0}, p.color});
+    out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+}
+
+}  // namespace engine

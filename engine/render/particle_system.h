@@ -1,0 +1,167 @@
+// Particle systems, simulated on the CPU as part of the frame (headless like everything else here),
+// and their renderer, which draws every particle as a camera-facing quad.
+//
+// A system plays for `main.duration` seconds (again and again while `main.looping`), emitting
+// `emission.rateOverTime` particles a second plus its bursts while `emission.enabled`. Particles
+// live `startLifetime` seconds, start with a speed along the shape's direction, a size and a
+// colour, fall with `gravityModifier` x 9.81, and take colour and size over their life. Play,
+// stop, clear and simulate act on the system and, with `withChildren`, on the systems of its
+// active descendants. Randomness comes from the system's own generator, seeded from `randomSeed`
+// or, when that is 0, from the shared generator when the system is created.
+// Simulation runs in the component's engine update, in game time (or unscaled time when asked).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/random.h"
+#include "engine/render/curve.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+/// A value drawn uniformly between two bounds (a constant when they are equal).
+struct MinMax {
+  float min = 0;
+  float max = 0;
+  MinMax(float constant = 0) : min(constant), max(constant) {}  // NOLINT: constants read naturally
+  MinMax(float lo, float hi) : min(lo), max(hi) {}
+  float pick(Random& rng) const { return min == max ? min : rng.range(min, max); }
+};
+
+enum class SimulationSpace { Local, World };
+enum class StopBehavior { StopEmitting, StopEmittingAndClear };
+enum class ParticleShape { Cone, Sphere, Hemisphere, Box, Point };
+
+struct Particle {
+  glm::vec3 position{0};  ///< in the system's simulation space
+  glm::vec3 velocity{0};
+  float age = 0;
+  float lifetime = 1;
+  float startSize = 1;
+  float size = 1;
+  glm::vec4 startColor{1};
+  glm::vec4 color{1};
+  float rotation = 0;  ///< degrees about the view axis
+};
+
+class ParticleSystem : public Component {
+ public:
+  struct Main {
+    float duration = 5;
+    bool looping = true;
+    float startDelay = 0;
+    MinMax startLifetime{5};
+    MinMax startSpeed{5};
+    MinMax startSize{1};
+    MinMax startRotation{0};
+    glm::vec4 startColor{1};
+    float gravityModifier = 0;
+    int maxParticles = 1000;
+    bool playOnAwake = true;
+    SimulationSpace simulationSpace = SimulationSpace::Local;
+    float simulationSpeed = 1;
+    bool useUnscaledTime = false;
+  } main;
+
+  struct Burst {
+    float time = 0;
+    int count = 10;
+    int cycles = 1;
+    float repeatInterval = 0.01f;
+  };
+  struct Emission {
+    bool enabled = true;
+    float rateOverTime = 10;
+    std::vector<Burst> bursts;
+  } emission;
+
+  struct Shape {
+    bool enabled = true;
+    ParticleShape shape = ParticleShape::Cone;
+    float angle = 25;   ///< cone half-angle, degrees
+    float radius = 1;
+    glm::vec3 boxSize{1};
+  } shape;
+
+  struct ColorOverLifetime {
+    bool enabled = false;
+    Gradient color;
+  } colorOverLifetime;
+
+  struct SizeOverLifetime {
+    bool enabled = false;
+    Curve size = Curve::constant(1);
+  } sizeOverLifetime;
+
+  uint64_t randomSeed = 0;
+
+  // Control -----------------------------------------------------------------------------------
+  void play(bool withChildren = true);
+  /// Stops emitting; existing particles live out their lives unless `behavior` clears them.
+  void stop(bool withChildren = true, StopBehavior behavior = StopBehavior::StopEmitting);
+  void pause(bool withChildren = true);
+  /// Removes every live particle (the play state is kept).
+  void clear(bool withChildren = true);
+  /// Fast-forwards by `t` seconds (from time 0 with no particles when `restart`). A playing system
+  /// keeps playing from there; a stopped or paused one is left paused at that time.
+  void simulate(float t, bool withChildren = true, bool restart = true);
+  /// Emits `count` particles now (also while stopped), up to the maximum.
+  void emit(int count);
+
+  bool isPlaying() const { return state_ == State::Playing; }
+  bool isPaused() const { return state_ == State::Paused; }
+  bool isStopped() const { return state_ == State::Stopped; }
+  bool isEmitting() const { return state_ == State::Playing && emitting_; }
+  /// Has particles or is still emitting (with the systems of active descendants when asked).
+  bool isAlive(bool withChildren = true) const;
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+  /// Seconds into the current cycle.
+  float time() const { return time_; }
+  const std::vector<Particle>& particles() const { return particles_; }
+
+  /// Advances the simulation by `dt` seconds (what the engine update does each frame).
+  void advance(float dt);
+
+ protected:
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  void onCreated() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onUpdate() override;
+
+ private:
+  enum class State { Stopped, Playing, Paused };
+  std::vector<ParticleSystem*> family(bool withChildren);
+  void restartCycle();
+  void spawn(int count);
+  void step(float dt);
+
+  State state_ = State::Stopped;
+  bool emitting_ = false;
+  float time_ = 0;
+  float delayLeft_ = 0;
+  float emitCarry_ = 0;
+  std::vector<int> burstCyclesDone_;
+  std::vector<Particle> particles_;
+  Random rng_;
+};
+
+enum class ParticleRenderMode { Billboard, HorizontalBillboard };
+
+/// Draws the particle system on the same object.
+class ParticleSystemRenderer : public Renderer {
+ public:
+  ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+};
+
+/// Appends one quad per particle of `ps` to `out` in world space, facing a camera whose right and
+/// up axes are given, with the particle's colour in the vertices.
+void appendParticleQuads(const ParticleSystem& ps, ParticleRenderMode mode, glm::vec3 cameraRight, glm::vec3 cameraUp,
+                         Mesh& out);
+
+}  // namespace engine

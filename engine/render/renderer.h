@@ -1,0 +1,76 @@
+// Renderers: components that put something on screen with materials, and lights.
+//
+// Material rules (see material.h): sharedMaterial() is the asset; material() gives this renderer
+// its own copy the first time it is called (and that copy from then on); a property block
+// overrides properties for this renderer only.
+// Renderers are drawn by cameras whose culling mask holds the bit of their object's layer.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class Camera;
+
+class Renderer : public Component {
+ public:
+  /// The first material slot (null when there is none).
+  std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+  void setSharedMaterial(std::shared_ptr<Material> material);
+  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+  void setSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+
+  /// This renderer's own material: on the first call the shared one is replaced by a private
+  /// copy, which later calls return. Null when the renderer has no material.
+  Material* material();
+  /// Every slot made private as material() does for the first.
+  std::vector<Material*> materials();
+  /// True once the first slot holds this renderer's private copy.
+  bool hasPrivateMaterial() const { return !privateSlots_.empty() && privateSlots_[0]; }
+
+  void setPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  /// Copies the current overrides into `out` (empty when there are none).
+  void getPropertyBlock(MaterialPropertyBlock& out) const { out = block_ ? *block_ : MaterialPropertyBlock{}; }
+  const MaterialPropertyBlock* propertyBlock() const { return block_ && !block_->empty() ? &*block_ : nullptr; }
+  void clearPropertyBlock() { block_.reset(); }
+
+  /// Order among transparent renderers at the same distance (higher draws later).
+  int sortingOrder = 0;
+
+  /// Drawn by this camera: active, enabled, with a material, and on a layer in the camera's mask.
+  bool visibleTo(const Camera& camera) const;
+
+ private:
+  std::vector<std::shared_ptr<Material>> materials_;
+  std::vector<bool> privateSlots_;
+  std::optional<MaterialPropertyBlock> block_;
+};
+
+/// Draws a mesh with the object's transform.
+class MeshRenderer : public Renderer {
+ public:
+  std::shared_ptr<Mesh> mesh;
+};
+
+enum class LightType { Directional, Point, Spot };
+
+/// A light. Disabled lights (component or object) light nothing. Spot lights light as point
+/// lights within their range; the cone is kept for gizmos.
+class Light : public Component {
+ public:
+  LightType type = LightType::Point;
+  glm::vec4 color{1};
+  float intensity = 1;
+  float range = 10;
+  float spotAngle = 30;  ///< degrees
+};
+
+}  // namespace engine

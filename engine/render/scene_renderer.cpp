@@ -1,0 +1,204 @@
+#include "engine/render/scene_renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+// NullRenderDevice ----------------------------------------------------------------------------
+
+void NullRenderDevice::beginFrame(int, int) {
+  current_ = {};
+  currentOverlay_ = 0;
+  currentClears_.clear();
+}
+
+void NullRenderDevice::drawPass(const CameraPass& pass) {
+  ++current_.passes;
+  currentClears_.push_back(pass.clearColor);
+  for (const auto* list : {&pass.opaque, &pass.transparent})
+    for (const DrawItem& d : *list) {
+      ++current_.drawCalls;
+      current_.triangles += static_cast<int64_t>(d.mesh->triangleCount());
+    }
+}
+
+void NullRenderDevice::drawOverlay(const DrawList2D& list, int, int) {
+  currentOverlay_ += static_cast<int>(list.batches().size());
+  current_.drawCalls += static_cast<int>(list.batches().size());
+}
+
+void NullRenderDevice::endFrame() {
+  ++frames;
+  last_ = current_;
+  overlayBatches = currentOverlay_;
+  clearColors = currentClears_;
+}
+
+bool NullRenderDevice::readPixels(Image&) { return false; }
+
+// SceneRenderer -------------------------------------------------------------------------------
+
+Camera* mainCamera(const World& world) {
+  for (Camera* c : world.findAll<Camera>())
+    if (c->gameObject().tag == "MainCamera") return c;
+  return nullptr;
+}
+
+SceneRenderer::SceneRenderer(World& world, RenderDevice& device) : world_(world), device_(device) {
+  world_.renderBackend = [this](Camera& camera) { renderCamera(camera); };
+  hookId_ = world_.addHook(FramePhase::Render, [this](World&) { finishFrame(); });
+}
+
+SceneRenderer::~SceneRenderer() {
+  world_.renderBackend = nullptr;
+  world_.removeHook(hookId_);
+}
+
+std::shared_ptr<Mesh> SceneRenderer::scratchMesh() {
+  if (scratchUsed_ == scratch_.size()) {
+    auto m = std::make_shared<Mesh>();
+    m->dynamic = true;
+    scratch_.push_back(std::move(m));
+  }
+  std::shared_ptr<Mesh>& m = scratch_[scratchUsed_++];
+  // A mesh still held by a device from an earlier pass is left to it; take a fresh one.
+  if (m.use_count() > 1) {
+    m = std::make_shared<Mesh>();
+    m->dynamic = true;
+  }
+  m->vertices.clear();
+  m->indices.clear();
+  m->markChanged();
+  return m;
+}
+
+void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
+  const glm::vec4 px = camera.pixelRect();
+  out.view = camera.viewMatrix();
+  out.projection = camera.projectionMatrix();
+  out.cameraPosition = camera.transform().position();
+  out.viewport = glm::ivec4(glm::round(px));
+  out.clearColor = camera.clearColor;
+  out.clearColorBuffer = !camera.clearDepthOnly;
+  out.ambient = ambientLight;
+  out.time = static_cast<float>(world_.clock().time);
+  out.opaque.clear();
+  out.transparent.clear();
+  out.pointLights.clear();
+  out.hasDirectional = false;
+  out.debugLines = debug_.enabled ? &debug_.lines() : nullptr;
+
+  // Lights: the brightest directional light, and the nearest point lights.
+  float bestDirectional = -1;
+  for (Light* l : world_.findAll<Light>()) {
+    const glm::vec3 color = glm::vec3(l->color) * l->intensity;
+    if (l->type == LightType::Directional) {
+      if (l->intensity > bestDirectional) {
+        bestDirectional = l->intensity;
+        out.hasDirectional = true;
+        out.directional = {l->transform().position(), l->transform().forward(), color, 0};
+      }
+    } else {
+      out.pointLights.push_back({l->transform().position(), l->transform().forward(), color, l->range});
+    }
+  }
+  if (out.pointLights.size() > static_cast<size_t>(kMaxPointLights)) {
+    const glm::vec3 eye = out.cameraPosition;
+    std::partial_sort(out.pointLights.begin(), out.pointLights.begin() + kMaxPointLights, out.pointLights.end(),
+                      [eye](const PassLight& a, const PassLight& b) {
+                        return glm::distance(a.position, eye) < glm::distance(b.position, eye);
+                      });
+    out.pointLights.resize(kMaxPointLights);
+  }
+
+  const glm::vec3 camRight = camera.transform().right();
+  const glm::vec3 camUp = camera.transform().up();
+  auto add = [&](DrawItem item) {
+    item.queue = item.material->renderQueue();
+    (item.queue >= 3000 ? out.transparent : out.opaque).push_back(std::move(item));
+  };
+  for (Renderer* r : world_.findAll<Renderer>()) {
+    if (!r->visibleTo(camera)) continue;
+    const Material* mat = r->sharedMaterial().get();
+    const glm::vec3 pos = r->transform().position();
+    const float distance = glm::distance(pos, out.cameraPosition);
+    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      if (!mr->mesh || mr->mesh->indices.empty()) continue;
+      const glm::mat4& model = mr->transform().localToWorldMatrix();
+      const auto& mats = r->sharedMaterials();
+      for (const auto& m : mats) {
+        if (!m) continue;
+        add({mr->mesh, m.get(), r->propertyBlock(), model, distance, 0, false});
+      }
+    } else if (auto* pr = dynamic_cast<ParticleSystemRenderer*>(r)) {
+      auto* ps = pr->gameObject().getComponent<ParticleSystem>();
+      if (!ps || ps->particleCount() == 0) continue;
+      auto mesh = scratchMesh();
+      appendParticleQuads(*ps, pr->renderMode, camRight, camUp, *mesh);
+      add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true});
+    } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
+      if (lr->positions.size() < 2) continue;
+      std::vector<glm::vec3> pts = lr->positions;
+      if (!lr->useWorldSpace)
+        for (glm::vec3& p : pts) p = lr->transform().transformPoint(p);
+      if (lr->loop) pts.push_back(pts.front());
+      auto mesh = scratchMesh();
+      appendStrip(pts, lr->style, out.cameraPosition, *mesh);
+      if (!mesh->indices.empty()) add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true});
+    } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
+      if (tr->points().empty()) continue;
+      // Head (the object) first: the style's start is at the object.
+      std::vector<glm::vec3> pts;
+      pts.push_back(tr->transform().position());
+      for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it)
+        if (glm::distance(it->position, pts.back()) > 1e-5f) pts.push_back(it->position);
+      auto mesh = scratchMesh();
+      appendStrip(pts, tr->style, out.cameraPosition, *mesh);
+      if (!mesh->indices.empty()) add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true});
+    }
+  }
+  std::stable_sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.material < b.material;
+  });
+  std::stable_sort(out.transparent.begin(), out.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.distance > b.distance;
+  });
+}
+
+void SceneRenderer::renderCamera(Camera& camera) {
+  const int64_t frame = world_.clock().frameCount;
+  if (openFrame_ != frame) {
+    openFrame_ = frame;
+    scratchUsed_ = 0;
+    device_.beginFrame(world_.screenWidth, world_.screenHeight);
+  }
+  buildPass(camera, pass_);
+  device_.drawPass(pass_);
+  // Drop the references to this frame's objects; the lists keep their storage.
+  pass_.opaque.clear();
+  pass_.transparent.clear();
+}
+
+void SceneRenderer::finishFrame() {
+  const int64_t frame = world_.clock().frameCount;
+  if (openFrame_ != frame) {
+    openFrame_ = frame;
+    device_.beginFrame(world_.screenWidth, world_.screenHeight);
+  }
+  device_.drawOverlay(overlay_, world_.screenWidth, world_.screenHeight);
+  device_.endFrame();
+  overlay_.clear();
+  debug_.clear();
+  scratchUsed_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+// Particle simulation, headless, in fixed 1/60 s frames.
+#include <gtest/gtest.h>
+
+#include "engine/core/frame_driver.h"
+#include "engine/core/world.h"
+#include "engine/render/particle_system.h"
+
+namespace engine {
+namespace {
+
+struct Particles : ::testing::Test {
+  World world;
+  FixedStepDriver driver{world};
+  ParticleSystem* make(GameObject* parent = nullptr, bool playOnAwake = false) {
+    GameObject* go = world.createObject("ps", parent, false);
+    auto* ps = go->addComponent<ParticleSystem>();
+    ps->randomSeed = 7;
+    ps->main.playOnAwake = playOnAwake;
+    ps->main.startLifetime = 10;
+    ps->emission.rateOverTime = 60;
+    go->setActive(true);
+    return ps;
+  }
+};
+
+TEST_F(Particles, RateBurstsAndMaximumDecideTheCount) {
+  struct Case {
+    const char* name;
+    float rate;
+    std::vector<ParticleSystem::Burst> bursts;
+    int maxParticles;
+    int frames;
+    int expected;
+  };
+  const Case cases[] = {
+      {"rate 60 for one second", 60, {}, 1000, 60, 60},
+      {"rate 30 for half a second", 30, {}, 1000, 30, 15},
+      {"a burst at 0 and one at 0.5", 0, {{0, 5, 1, 0}, {0.5f, 7, 1, 0}}, 1000, 60, 12},
+      {"a burst of three cycles", 0, {{0.1f, 4, 3, 0.2f}}, 1000, 60, 12},
+      {"capped by the maximum", 60, {{0, 50, 1, 0}}, 20, 60, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParticleSystem* ps = make();
+    ps->emission.rateOverTime = c.rate;
+    ps->emission.bursts = c.bursts;
+    ps->main.maxParticles = c.maxParticles;
+    ps->play();
+    driver.runFrames(c.frames);
+    EXPECT_NEAR(ps->particleCount(), c.expected, 1);
+    world.destroy(&ps->gameObject());
+  }
+}
+
+TEST_F(Particles, NonLoopingSystemStopsEmittingAfterItsDurationAndDiesWithItsParticles) {
+  ParticleSystem* ps = make();
+  ps->main.looping = false;
+  ps->main.duration = 0.5f;
+  ps->main.startLifetime = 0.25f;
+  ps->play();
+  driver.runFrames(20);
+  EXPECT_TRUE(ps->isEmitting());
+  driver.runFrames(15);  // past 0.5 s
+  EXPECT_FALSE(ps->isEmitting());
+  EXPECT_TRUE(ps->isAlive());
+  driver.runFrames(20);  // the last particles are older than 0.25 s
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isAlive());
+  EXPECT_TRUE(ps->isStopped());
+}
+
+TEST_F(Particles, LoopingSystemStartsItsCycleAgainAndRefiresBursts) {
+  ParticleSystem* ps = make();
+  ps->main.duration = 0.5f;
+  ps->emission.rateOverTime = 0;
+  ps->emission.bursts = {{0, 3, 1, 0}};
+  ps->play();
+  driver.runFrames(61);
+  EXPECT_EQ(ps->particleCount(), 9);  // at 0, 0.5 and 1.0 s
+  EXPECT_TRUE(ps->isEmitting());
+}
+
+TEST_F(Particles, StopKeepsLiveParticlesAndClearRemovesThem) {
+  ParticleSystem* ps = make();
+  ps->play();
+  driver.runFrames(30);
+  int n = ps->particleCount();
+  ps->stop();
+  driver.runFrames(30);
+  EXPECT_EQ(ps->particleCount(), n);
+  EXPECT_FALSE(ps->isEmitting());
+  ps->clear();
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isAlive());
+  ps->play();
+  ps->stop(true, StopBehavior::StopEmittingAndClear);
+  EXPECT_TRUE(ps->isStopped());
+}
+
+TEST_F(Particles, DisabledEmissionEmitsNothingWhilePlaying) {
+  ParticleSystem* ps = make();
+  ps->emission.enabled = false;
+  ps->emission.bursts = {{0, 5, 1, 0}};
+  ps->play();
+  driver.runFrames(30);
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_TRUE(ps->isPlaying());
+}
+
+TEST_F(Particles, PlayStopAndClearReachChildSystemsOnlyWithChildren) {
+  ParticleSystem* parent = make();
+  ParticleSystem* child = make(&parent->gameObject());
+  parent->play(false);
+  EXPECT_TRUE(parent->isPlaying());
+  EXPECT_FALSE(child->isPlaying());
+  parent->play();
+  EXPECT_TRUE(child->isPlaying());
+  driver.runFrames(10);
+  parent->stop();
+  EXPECT_FALSE(child->isEmitting());
+  EXPECT_TRUE(parent->isAlive());
+  parent->clear();
+  EXPECT_EQ(child->particleCount(), 0);
+}
+
+TEST_F(Particles, SimulateFastForwardsFromZeroAndLeavesAStoppedSystemPaused) {
+  ParticleSystem* ps = make();
+  ps->simulate(0.5f);
+  EXPECT_NEAR(ps->particleCount(), 30, 1);
+  EXPECT_NEAR(ps->time(), 0.5f, 1e-4f);
+  EXPECT_TRUE(ps->isPaused());
+  driver.runFrames(10);
+  EXPECT_NEAR(ps->particleCount(), 30, 1);  // paused: no change
+  ps->play();
+  driver.runFrames(30);
+  EXPECT_NEAR(ps->particleCount(), 60, 1);
+  ps->simulate(0);  // restart at time 0: empty, still playing
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_TRUE(ps->isPlaying());
+}
+
+TEST_F(Particles, GravitySpeedAndColourOverLifetimeShapeEachParticle) {
+  ParticleSystem* ps = make();
+  ps->shape.enabled = false;  // straight along +z
+  ps->main.startSpeed = 2;
+  ps->main.gravityModifier = 1;
+  ps->main.startColor = {1, 0.5f, 0.5f, 1};
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.color = Gradient::twoColors({1, 1, 1, 1}, {1, 1, 1, 0});
+  ps->emission.rateOverTime = 0;
+  ps->emit(1);
+  ps->play();
+  ps->emission.enabled = false;
+  driver.runFrames(60);
+  ASSERT_EQ(ps->particleCount(), 1);
+  const Particle& p = ps->particles()[0];
+  EXPECT_NEAR(p.position.z, 2, 1e-3f);
+  EXPECT_NEAR(p.position.y, -9.81f * 0.5f, 0.1f);  // (1/2) g t^2, stepped
+  EXPECT_NEAR(p.color.a, 0.9f, 1e-3f);            // 1 s of 10
+  EXPECT_FLOAT_EQ(p.color.g, 0.5f);
+}
+
+TEST_F(Particles, PlayOnAwakeStartsWhenActivatedAndDeactivationClears) {
+  ParticleSystem* ps = make(nullptr, true);
+  EXPECT_TRUE(ps->isPlaying());
+  driver.runFrames(10);
+  EXPECT_GT(ps->particleCount(), 0);
+  ps->gameObject().setActive(false);
+  EXPECT_EQ(ps->particleCount(), 0);
+  ps->gameObject().setActive(true);
+  EXPECT_TRUE(ps->isPlaying());
+}
+
+TEST_F(Particles, QuadsFaceTheCameraAtTheParticlesWorldPosition) {
+  ParticleSystem* ps = make();
+  ps->transform().setPosition({1, 2, 3});
+  ps->shape.enabled = false;
+  ps->main.startSpeed = 0;
+  ps->main.startSize = 2;
+  ps->emit(2);
+  Mesh m;
+  appendParticleQuads(*ps, ParticleRenderMode::Billboard, {1, 0, 0}, {0, 1, 0}, m);
+  ASSERT_EQ(m.vertices.size(), 8u);
+  EXPECT_EQ(m.indices.size(), 12u);
+  EXPECT_EQ(m.vertices[0].position, glm::vec3(0, 1, 3));
+  EXPECT_EQ(m.vertices[2].position, glm::vec3(2, 3, 3));
+  const Vertex &a = m.vertices[0], &b = m.vertices[1], &c = m.vertices[2];
+  EXPECT_LT(glm::cross(b.position - a.position, c.position - a.position).z, 0);  // toward a camera looking along +z
+}
+
+}  // namespace
+}  // namespace engine
