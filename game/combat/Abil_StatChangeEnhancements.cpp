@@ -74,11 +74,15 @@ void Abil_StatChangeEnhancements::add_enhancements_internal(InitiatorMap& map, c
 }
 
 void Abil_StatChangeEnhancements::InsertAbilEnhancement(AbilityGist mask, const StatRequestor& initiator,
-                                                        eCoeffRef coeffs) {
-  if (!coeffs || statIndex(coeffs->affectedStat) < 0) {
+                                                        const e_coeffs& record) {
+  if (statIndex(record.affectedStat) < 0) {
     engine::log::warning("Abil_StatChangeEnhancements: a coefficient record without a stat was not filed");
     return;
   }
+  const eCoeffRef coeffs = std::make_shared<const e_coeffs>(record);
+  if (record.lastsUntil != kLastsUntilRemoved)
+    _earliestTimedExpiry = std::min(_earliestTimedExpiry, record.lastsUntil);
+  if (record.isUseless()) _mayHoldUseless = true;
   for (int k = 0; k < 3; ++k)
     if (hasGist(mask, kKinds[k])) add_enhancements_internal(_maps[k], initiator, coeffs);
 }
@@ -122,9 +126,16 @@ void Abil_StatChangeEnhancements::Search_Keys_toForget(InitiatorMap& map) {
 
 void Abil_StatChangeEnhancements::UpdateMeEveryFrame() {
   const float now = _clock->now();
+  if (!_mayHoldUseless && !(_earliestTimedExpiry < now)) return;  // nothing is due
   for (InitiatorMap& map : _maps)
     for (auto& [initiator, coeffs] : map) coeffs.Cleanup(now);
   for (InitiatorMap& map : _maps) Search_Keys_toForget(map);
+  _earliestTimedExpiry = kNoTimedExpiry;
+  _mayHoldUseless = false;
+  for (const InitiatorMap& map : _maps)
+    for (const auto& [initiator, coeffs] : map)
+      for (const auto& [stat, r] : coeffs.entries())
+        if (r->lastsUntil != kLastsUntilRemoved) _earliestTimedExpiry = std::min(_earliestTimedExpiry, r->lastsUntil);
 }
 
 }  // namespace hw

@@ -2,6 +2,8 @@
 // table (changes its abilities cause). Each table files records under the initiating ability and
 // under ability kinds (physical, magical, grim); a record filed under several kinds is shared
 // between those maps. Maps keep insertion order (the order lookups return records in).
+// A filed record is immutable: the table stores its own copy and hands out shared read-only
+// references, so it knows every expiry and can skip the upkeep until something is due.
 // Upkeep runs once per frame in Core's ability-enhancement group, before any change is computed.
 #pragma once
 
@@ -19,7 +21,7 @@ namespace hw {
 
 enum class StatChange_EnhancementType { Taken = 0, Dealt = 1 };
 
-using eCoeffRef = std::shared_ptr<e_coeffs>;
+using eCoeffRef = std::shared_ptr<const e_coeffs>;
 
 class Abil_StatChangeEnhancements {
  public:
@@ -52,10 +54,10 @@ class Abil_StatChangeEnhancements {
   explicit Abil_StatChangeEnhancements(const CombatClock& clock);
   virtual ~Abil_StatChangeEnhancements() = default;
 
-  /// Files the record (as given, not copied) under each kind of the mask for the initiator,
-  /// replacing the initiator's earlier record of that stat. A record without a stat is refused.
+  /// Files one copy of the record under each kind of the mask for the initiator (the kinds share
+  /// it), replacing the initiator's earlier record of that stat. A record without a stat is refused.
   void InsertAbilEnhancement(AbilityGist whichToAffect_mask, const StatRequestor& enhancementInitiator,
-                             eCoeffRef enhancementCoeffs);
+                             const e_coeffs& enhancementCoeffs);
   /// Removes the initiator's record of the stat under each kind of the mask (with the flag: of
   /// every initiator of exactly the initiator's run-time type). Initiators left empty leave.
   void Remove_AbilCoefficient(const StatRequestor& enhancementInitiator, AbilityGist whichToAffect_mask,
@@ -98,6 +100,11 @@ class Abil_StatChangeEnhancements {
   static void Search_Keys_toForget(InitiatorMap& map);
 
   const CombatClock* _clock;
+  /// Not later than the earliest timed expiry of a filed record (+inf when none is timed).
+  float _earliestTimedExpiry = kNoTimedExpiry;
+  /// True when a useless record may be filed.
+  bool _mayHoldUseless = false;
+  static constexpr float kNoTimedExpiry = 3.0e38f;
   /// Physical, magical, grim (the fields `_physicalAbils_coeffs`, `_magicAbils_coeffs`, `_grimAbils_coeffs`).
   InitiatorMap _maps[3];
 };

@@ -20,6 +20,13 @@ struct CharacterCombatData {
 
   static std::shared_ptr<CharacterCombatData> make() { return std::make_shared<CharacterCombatData>(); }
 
+  /// The character's step in Core's ability-enhancement group (before any change of the frame is
+  /// computed): the dealt table's upkeep, then the taken table's.
+  void UpdateEnhancements_everyFrame() {
+    _dealt_statChange_Enhancements.UpdateMeEveryFrame();
+    _taken_statChange_Enhancements.UpdateMeEveryFrame();
+  }
+
   CombatClock _clock;  ///< first: the members below keep a reference to it
   CharacterStats _character_stats{_clock};
   Taken_statChange_Enhancements _taken_statChange_Enhancements{_clock};

@@ -16,10 +16,7 @@ const CharStatsCurves& CharacterStats::statConversionCurves() const {
   return _statConversionCurves ? *_statConversionCurves : empty;
 }
 
-int32_t CharacterStats::level_1based() const {
-  if (I_CombatCharacter* o = owner()) return o->Level_1based();
-  return _setUpLevel_1based;
-}
+int32_t CharacterStats::level_1based() const { return _setUpLevel_1based; }
 
 bool CharacterStats::extrasReady(const char* operation) const {
   if (_statsExtras) return true;
@@ -37,9 +34,10 @@ void CharacterStats::InitReferences(I_CombatCharacter& myCharacter) {
   _setUpLevel_1based = myCharacter.Level_1based();
   _clock->bind(&obj.world().clock());
   _stats_changes = stats(0.0f);
-  _statsExtras = std::make_unique<StatsExtras>(*this, *_clock);
-  _statTaken_Archive = std::make_unique<Stat_Archive>(*_clock);
-  _statDealt_Archive = std::make_unique<Stat_Archive>(*_clock);
+  _statsExtras.reset();
+  _statsExtras.emplace(*this, *_clock);
+  _statTaken_Archive.emplace(*_clock);
+  _statDealt_Archive.emplace(*_clock);
   _isInitialized = true;
 }
 
@@ -183,8 +181,12 @@ void CharacterStats::register_for_onStatChange_suffered(StatName statName,
 
 // Histories ---------------------------------------------------------------------------------------
 
-Stat_Archive* CharacterStats::archive(StatRetreivalKind kind) const {
-  return kind == StatRetreivalKind::Dealt ? _statDealt_Archive.get() : _statTaken_Archive.get();
+Stat_Archive* CharacterStats::archive(StatRetreivalKind kind) {
+  std::optional<Stat_Archive>& a = kind == StatRetreivalKind::Dealt ? _statDealt_Archive : _statTaken_Archive;
+  return a ? &*a : nullptr;
+}
+const Stat_Archive* CharacterStats::archive(StatRetreivalKind kind) const {
+  return const_cast<CharacterStats*>(this)->archive(kind);
 }
 
 void CharacterStats::StoreOriginalChanges_asHistory(const engine::Object& a, StatName s, float v, StatRetreivalKind k) {

@@ -13,7 +13,7 @@
 //   a current quantity above its maximum between commits.
 // - The three redraw requests are raised here and cleared by the health bar that redraws them.
 // - The block lives in the character's shared combat data and may outlive the character: it holds
-//   its owner as a checked reference and remembers the level it was last set up with.
+//   its owner as a checked reference and reads curves at the level it was last set up with.
 #pragma once
 
 #include <array>
@@ -81,7 +81,8 @@ class CharacterStats {
   const stats* current_stats() const { return _current_stats ? &*_current_stats : nullptr; }
   const stats* stats_maximums() const { return _stats_maximums ? &*_stats_maximums : nullptr; }
   const stats& stats_changes() const { return _stats_changes; }
-  /// The level the curves are read at (the owner's while it lives, else the last one set up).
+  /// The level the curves are read at: the owner's level at the latest Init, ReInit or reset (the
+  /// character re-derives its stats on every level change, so this is its current level).
   int32_t level_1based() const;
 
   // Temporary modifiers and shields (ignored, with a warning, before InitReferences) --------------
@@ -98,8 +99,8 @@ class CharacterStats {
   void Forget_ALL_statAbsorbs_by_allObjects();
   float get_statAbsorb_forDisplay_in_UI(StatName stat_name, bool includeNegative, bool includePositive) const;
   /// The extras; null before InitReferences.
-  const StatsExtras* statsExtras() const { return _statsExtras.get(); }
-  StatsExtras* statsExtras() { return _statsExtras.get(); }
+  const StatsExtras* statsExtras() const { return _statsExtras ? &*_statsExtras : nullptr; }
+  StatsExtras* statsExtras() { return _statsExtras ? &*_statsExtras : nullptr; }
 
   /// Adds to the raw maximum without any clamping.
   void add_to_maxStat(StatName statName, float value);
@@ -123,8 +124,8 @@ class CharacterStats {
 
   // History reading ------------------------------------------------------------------------------
   float history_fromPast(const HistoricalRetreival_Argument& arg, StatRetreivalKind taken_or_dealt) const;
-  const Stat_Archive* statTaken_Archive() const { return _statTaken_Archive.get(); }
-  const Stat_Archive* statDealt_Archive() const { return _statDealt_Archive.get(); }
+  const Stat_Archive* statTaken_Archive() const { return _statTaken_Archive ? &*_statTaken_Archive : nullptr; }
+  const Stat_Archive* statDealt_Archive() const { return _statDealt_Archive ? &*_statDealt_Archive : nullptr; }
 
   /// The normalized direction of the latest health change that arrived.
   glm::vec3 _statsChanges_recentImpactDir{0.0f};
@@ -146,7 +147,8 @@ class CharacterStats {
                                    StatRetreivalKind takenOrDealt);
   void StoreChangeDampenings_asHistory(const engine::Object& generator, StatName stat_name, float valueOfChange,
                                        StatRetreivalKind takenOrDealt);
-  Stat_Archive* archive(StatRetreivalKind kind) const;
+  Stat_Archive* archive(StatRetreivalKind kind);
+  const Stat_Archive* archive(StatRetreivalKind kind) const;
 
   /// Forwards the floating number to the UI's riser (CoreUI::riseFloatingNumber with the pop-in-then-
   /// downscale style) once the UI access point exists; until then it does nothing.
@@ -165,9 +167,10 @@ class CharacterStats {
   std::optional<stats> _stats_maximums;
   stats _stats_changes{0.0f};
   std::array<FloatArgFunctionPointer, kStatCount> _OnStatChange_Suffered;
-  std::unique_ptr<StatsExtras> _statsExtras;
-  std::unique_ptr<Stat_Archive> _statTaken_Archive;
-  std::unique_ptr<Stat_Archive> _statDealt_Archive;
+  // Made by InitReferences; held in place (no indirection in the per-frame upkeep).
+  std::optional<StatsExtras> _statsExtras;
+  std::optional<Stat_Archive> _statTaken_Archive;
+  std::optional<Stat_Archive> _statDealt_Archive;
   int64_t _statChangeDone_frame = -1;  ///< the frame in which the latest pending change arrived
 };
 

@@ -46,7 +46,7 @@ class I_StatChangeAbility {
   virtual I_CombatCharacter* owner_character() const = 0;
   /// The owner's combat data, kept alive by the ability: valid after the owner is destroyed.
   /// Null only when the ability was never given an owner.
-  virtual std::shared_ptr<CharacterCombatData> owner_combatData() const = 0;
+  virtual const std::shared_ptr<CharacterCombatData>& owner_combatData() const = 0;
 };
 
 }  // namespace hw

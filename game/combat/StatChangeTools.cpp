@@ -17,22 +17,30 @@ namespace {
 
 int signOf(float x) { return x < 0 ? -1 : 1; }
 
-/// The records of one lookup, held alive while their callbacks run (a callback may remove records
-/// from the table). Small counts need no allocation.
+/// The records of one lookup. A record with a callback is held alive while the callbacks run (a
+/// callback may remove records from the table); without callbacks nothing can change the table
+/// during the walk, so plain pointers do. Small counts need no allocation.
 class RecordList {
  public:
   void push_back(const eCoeffRef& r) {
-    if (_n < _inline.size()) _inline[_n] = r;
-    else _more.push_back(r);
+    if (!r->ownerAbilityCallback.empty()) {
+      if (_keptAlive < _keepAlive.size()) _keepAlive[_keptAlive++] = r;
+      else _keepAliveMore.push_back(r);
+    }
+    if (_n < _inline.size()) _inline[_n] = r.get();
+    else _more.push_back(r.get());
     ++_n;
   }
   size_t size() const { return _n; }
   const e_coeffs& operator[](size_t i) const { return i < _inline.size() ? *_inline[i] : *_more[i - _inline.size()]; }
 
  private:
-  std::array<eCoeffRef, 8> _inline;
-  std::vector<eCoeffRef> _more;
+  std::array<const e_coeffs*, 8> _inline;
+  std::vector<const e_coeffs*> _more;
+  std::array<eCoeffRef, 4> _keepAlive;
+  std::vector<eCoeffRef> _keepAliveMore;
   size_t _n = 0;
+  size_t _keptAlive = 0;
 };
 
 }  // namespace
@@ -63,28 +71,48 @@ void StatChangeTools::health_StatChange_usualAdjust(float& h) {
 void StatChangeTools::adjust_via_DealtTakenEnhancements(StatName name, float& value, I_CombatCharacter& targetedChar) {
   if (value == 0) return;
   getExtraChanges_of_Enhancements(name, value, targetedChar, targetedChar.combat_data()->_taken_statChange_Enhancements);
-  if (std::shared_ptr<CharacterCombatData> owner = _myCharAbility->owner_combatData())
+  if (const std::shared_ptr<CharacterCombatData>& owner = _myCharAbility->owner_combatData())
     getExtraChanges_of_Enhancements(name, value, targetedChar, owner->_dealt_statChange_Enhancements);
 }
 
 void StatChangeTools::getExtraChanges_of_Enhancements(StatName name, float& v, I_CombatCharacter& targetCharacter,
                                                       const Abil_StatChangeEnhancements& table) {
-  RecordList records;
-  table.collect_eCoeffs_forRequiredStat(_myCharAbility->getAbilityGist(), name, records);
-  if (records.size() == 0) return;
+  const AbilityGist gist = _myCharAbility->getAbilityGist();
   const float v0 = v;
   float extra = 0.0f;
-  I_CombatCharacter* ownerChar = _myCharAbility->owner_character();
-  for (size_t i = 0; i < records.size(); ++i) {
-    const e_coeffs& r = records[i];
-    extra += v0 * r.coeffFor(v0) - v0;
-    r.TellOwner_eCoeff_Worked(ownerChar, &targetCharacter);
+  // Without callbacks nothing can change the table during the walk: sum straight from it.
+  struct Summing {
+    float v0;
+    float* extra;
+    bool* anyCallback;
+    int count = 0;
+    void push_back(const eCoeffRef& r) {
+      *extra += v0 * r->coeffFor(v0) - v0;
+      if (!r->ownerAbilityCallback.empty()) *anyCallback = true;
+      ++count;
+    }
+  };
+  bool anyCallback = false;
+  Summing sum{v0, &extra, &anyCallback};
+  table.collect_eCoeffs_forRequiredStat(gist, name, sum);
+  if (sum.count == 0) return;
+  if (anyCallback) {
+    // Owners are told in list order, each after its record's extra; the list is taken first and
+    // holds the records alive, as a callback may change the table.
+    RecordList records;
+    table.collect_eCoeffs_forRequiredStat(gist, name, records);
+    extra = 0.0f;
+    for (size_t i = 0; i < records.size(); ++i) {
+      const e_coeffs& r = records[i];
+      extra += v0 * r.coeffFor(v0) - v0;
+      if (!r.ownerAbilityCallback.empty()) r.TellOwner_eCoeff_Worked(_myCharAbility->owner_character(), &targetCharacter);
+    }
   }
   if (extra != 0) {
     StaticInit();
     const StoringFunction fn = signOf(extra) == signOf(v0) ? s_storeChangeBoosts : s_storeChangeDampenings;
     engine::Object& abil = _myCharAbility->ability_object();
-    if (std::shared_ptr<CharacterCombatData> owner = _myCharAbility->owner_combatData())
+    if (const std::shared_ptr<CharacterCombatData>& owner = _myCharAbility->owner_combatData())
       storeChange_AsHistory(owner->_character_stats, fn, abil, name, extra, StatRetreivalKind::Dealt);
     storeChange_AsHistory(targetCharacter.combat_data()->_character_stats, fn, abil, name, extra,
                           StatRetreivalKind::Taken);
@@ -98,7 +126,7 @@ void StatChangeTools::storeStatChange_in_OwnerAndTarg_histories(StatName name, f
   engine::Object& abil = _myCharAbility->ability_object();
   storeChange_AsHistory(targetedChar.combat_data()->_character_stats, s_storeOriginalChanges, abil, name, value,
                         StatRetreivalKind::Taken);
-  if (std::shared_ptr<CharacterCombatData> owner = _myCharAbility->owner_combatData())
+  if (const std::shared_ptr<CharacterCombatData>& owner = _myCharAbility->owner_combatData())
     storeChange_AsHistory(owner->_character_stats, s_storeOriginalChanges, abil, name, value, StatRetreivalKind::Dealt);
 }
 

@@ -126,9 +126,12 @@ float Stat_Archive::get_fromPast(const HistoricalRetreival_Argument& a) const {
 }
 
 void Stat_Archive::UpdateMeEveryFrame() {
+  if (_clock->now() - _oldestRecordTime < StatChanges_History::kHistoryDuration_sec) return;
   _statChanges_History.UpdateMeEachFrame();
   _statBoost_History.UpdateMeEachFrame();
   _dampenings_History.UpdateMeEachFrame();
+  _oldestRecordTime = std::min({_statChanges_History.oldestRecordTime(), _statBoost_History.oldestRecordTime(),
+                                _dampenings_History.oldestRecordTime()});
 }
 
 }  // namespace hw

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_set>
 #include <vector>
@@ -34,6 +35,8 @@ class StatChanges_History {
     engine::ObjectId _ability;     ///< the ability that caused it (may have ended)
     std::type_index _abilityType = typeid(void);
   };
+
+  static_assert(std::is_trivially_copyable_v<historical_stat>);
 
   explicit StatChanges_History(const CombatClock& clock) : _clock(&clock) {}
 
@@ -66,6 +69,8 @@ class StatChanges_History {
 
   /// Prunes every stat's records that are 15 s old or older.
   void UpdateMeEachFrame();
+  /// The time of the oldest record left (+inf when empty).
+  float oldestRecordTime() const { return _oldestRecordTime; }
   /// Prunes one list.
   void rmvObsolete_HistoricalStats(std::vector<historical_stat>& history) const;
 
@@ -116,21 +121,35 @@ class HistoricalRetreival_Argument {
 class Stat_Archive {
  public:
   explicit Stat_Archive(const CombatClock& clock)
-      : _statChanges_History(clock), _statBoost_History(clock), _dampenings_History(clock) {}
+      : _clock(&clock), _statChanges_History(clock), _statBoost_History(clock), _dampenings_History(clock) {}
 
   void StoreChanges_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueToStore) {
     _statChanges_History.StoreIntoHistory(stat_name, valueToStore, causingAbility);
+    noteRecord();
   }
   void StoreBoost_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueToStore) {
     _statBoost_History.StoreIntoHistory(stat_name, valueToStore, causingAbility);
+    noteRecord();
   }
   void StoreDampening_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueToStore) {
     _dampenings_History.StoreIntoHistory(stat_name, valueToStore, causingAbility);
+    noteRecord();
   }
   /// Changes, boosts and dampenings summed with their own rules (a `None` part gives 0).
   float get_fromPast(const HistoricalRetreival_Argument& arg) const;
   void UpdateMeEveryFrame();
 
+ private:
+  void noteRecord() {
+    const float now = _clock->now();
+    if (now < _oldestRecordTime) _oldestRecordTime = now;
+  }
+  static constexpr float kNoRecords = 3.0e38f;
+  const CombatClock* _clock;
+  /// Not later than the oldest record of the three histories (+inf when empty): pruning waits for it.
+  float _oldestRecordTime = kNoRecords;
+
+ public:
   StatChanges_History _statChanges_History;
   StatChanges_History _statBoost_History;
   StatChanges_History _dampenings_History;

@@ -55,6 +55,7 @@ void StatsExtras::Append_value_intoDic(StatsByRequestor& dic, const StatRequesto
   statsObj_and_lastsUntil& entry = dic.getOrCreate(requestor_obj, 0.0f, e);
   entry.statsObj.set(stat_name, entry.statsObj[stat_name] + value_to_APPEND);
   entry.lastsUntilTime = e;
+  noteExpiry(e);
 }
 
 void StatsExtras::set_value_intoDic(StatsByRequestor& dic, const StatRequestor& requestor_obj, StatName stat_name,
@@ -63,6 +64,7 @@ void StatsExtras::set_value_intoDic(StatsByRequestor& dic, const StatRequestor& 
   statsObj_and_lastsUntil& entry = dic.getOrCreate(requestor_obj, defaultVals_if_wasNoEntryYet, e);
   entry.statsObj.set(stat_name, value_to_plug);
   entry.lastsUntilTime = e;
+  noteExpiry(e);
 }
 
 void StatsExtras::Rmv_a_value_fromDic(StatsByRequestor& dic, const StatRequestor& requestor_obj,
@@ -273,6 +275,7 @@ void StatsExtras::UpdateMeEveryFrame(bool& healthEntry_removed_, bool& negStatAb
                                      bool& posStatAbsorb_removed_) {
   healthEntry_removed_ = negStatAbsorb_removed_ = posStatAbsorb_removed_ = false;
   const float now = _clock->now();
+  if (!(_earliestTimedExpiry < now)) return;  // nothing can have expired yet
   bool neg = false, pos = false;
 
   // 1. Additive changes: a requestor expired on either side is undone and forgotten on both (a
@@ -295,6 +298,11 @@ void StatsExtras::UpdateMeEveryFrame(bool& healthEntry_removed_, bool& negStatAb
   _obsoleteScratch.clear();
   Find_ObsoleteKeys_inDic(_stats_Absorbs, now, _obsoleteScratch, negStatAbsorb_removed_, posStatAbsorb_removed_);
   for (const StatRequestor& r : _obsoleteScratch) _stats_Absorbs.erase(r);
+
+  _earliestTimedExpiry = kNoTimedExpiry;
+  for (const StatsByRequestor* dic : {&_curr_tempChanges, &_max_tempChanges, &_curr_tempChangeCoeffs,
+                                      &_max_tempChangeCoeffs, &_stats_Absorbs})
+    for (const auto& [r, entry] : dic->entries()) noteExpiry(entry.lastsUntilTime);
 }
 
 }  // namespace hw

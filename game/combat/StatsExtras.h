@@ -132,6 +132,13 @@ class StatsExtras {
   StatsByRequestor _max_tempChangeCoeffs;
   StatsByRequestor _stats_Absorbs;
   std::vector<StatRequestor> _obsoleteScratch;  ///< reused by the sweep (no allocation per frame)
+  /// Not later than the earliest timed expiry of any entry (+inf when none is timed): the sweep
+  /// has nothing to do before then.
+  float _earliestTimedExpiry = kNoTimedExpiry;
+  static constexpr float kNoTimedExpiry = 3.0e38f;
+  void noteExpiry(float e) {
+    if (e != kLastsUntilRemoved && e < _earliestTimedExpiry) _earliestTimedExpiry = e;
+  }
 };
 
 }  // namespace hw

@@ -9,8 +9,8 @@ namespace {
 
 class EnhancementsTest : public ::testing::Test {
  protected:
-  eCoeffRef rec(float pos, float neg, float lastsUntil = -1, StatName s = StatName::health) {
-    return std::make_shared<e_coeffs>(s, pos, neg, lastsUntil);
+  static e_coeffs rec(float pos, float neg, float lastsUntil = -1, StatName s = StatName::health) {
+    return e_coeffs(s, pos, neg, lastsUntil);
   }
   size_t found(AbilityGist g, StatName s = StatName::health) { return table.getRelevant_eCoeffs_REFERENCES(g, s).size(); }
 
@@ -24,29 +24,27 @@ class EnhancementsTest : public ::testing::Test {
 };
 
 TEST_F(EnhancementsTest, RecordsAreFoundByKindAndStatInKindThenInitiatorOrder) {
-  auto r1 = rec(1, 0.5f), r2 = rec(1, 2), r3 = rec(3, 1);
-  table.InsertAbilEnhancement(AbilityGist::Magical, b, r1);
-  table.InsertAbilEnhancement(AbilityGist::Physical, a, r2);
-  table.InsertAbilEnhancement(AbilityGist::Physical, b, r3);
+  table.InsertAbilEnhancement(AbilityGist::Magical, b, rec(1, 0.5f));
+  table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 2));
+  table.InsertAbilEnhancement(AbilityGist::Physical, b, rec(3, 1));
   const auto all = table.getRelevant_eCoeffs_REFERENCES(AbilityGist::All, StatName::health);
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[0], r2);
-  EXPECT_EQ(all[1], r3);
-  EXPECT_EQ(all[2], r1);
+  EXPECT_FLOAT_EQ(all[0]->coeff_forNegativeChanges, 2);
+  EXPECT_FLOAT_EQ(all[1]->coeff_forPositiveChanges, 3);
+  EXPECT_FLOAT_EQ(all[2]->coeff_forNegativeChanges, 0.5f);
   EXPECT_EQ(found(AbilityGist::Grim), 0u);
   EXPECT_EQ(found(AbilityGist::Physical, StatName::armor), 0u);
 }
 
 TEST_F(EnhancementsTest, AllFilesASharedRecordUnderEveryKind) {
-  auto r = rec(2, 2);
-  table.InsertAbilEnhancement(AbilityGist::All, a, r);
+  table.InsertAbilEnhancement(AbilityGist::All, a, rec(2, 2));
+  const auto all = table.getRelevant_eCoeffs_REFERENCES(AbilityGist::All, StatName::health);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0], all[2]) << "one record shared by the kinds, not copies";
   table.Remove_AbilCoefficient(a, AbilityGist::Physical, StatName::health, false);
   EXPECT_EQ(found(AbilityGist::Physical), 0u);
   EXPECT_EQ(found(AbilityGist::Magical), 1u);
   EXPECT_EQ(found(AbilityGist::Grim), 1u);
-  r->coeff_forNegativeChanges = 5;
-  EXPECT_FLOAT_EQ(table.getRelevant_eCoeffs_REFERENCES(AbilityGist::Grim, StatName::health)[0]->coeff_forNegativeChanges, 5)
-      << "the same record, not a copy";
   EXPECT_TRUE(table.physicalAbils_coeffs().empty()) << "an initiator left without records leaves the kind";
 }
 

@@ -20,16 +20,16 @@ class StatChangeToolsTest : public CombatWorld {
     initiator = make<FakeAbility>("initiator");
   }
   /// A coefficient record whose callback counts its calls.
-  eCoeffRef counted(float pos, float neg, int* calls) {
+  e_coeffs counted(float pos, float neg, int* calls) {
     eCoeffWorked_functionPointer cb;
     cb.add(eCoeffWorked_functionPointer::DelegateType::lambda(
         nullptr, [calls](I_CombatCharacter*, I_CombatCharacter*, const e_coeffs&) { ++*calls; }));
-    return std::make_shared<e_coeffs>(StatName::health, pos, neg, -1, engine::ObjectId{}, cb);
+    return e_coeffs(StatName::health, pos, neg, -1, engine::ObjectId{}, cb);
   }
   void plug(Abil_StatChangeEnhancements& table, float pos, float neg, AbilityGist mask = AbilityGist::Physical,
             int* calls = nullptr) {
     auto* by = make<FakeAbility>("initiator");
-    table.InsertAbilEnhancement(mask, by, calls ? counted(pos, neg, calls) : std::make_shared<e_coeffs>(StatName::health, pos, neg, -1));
+    table.InsertAbilEnhancement(mask, by, calls ? counted(pos, neg, calls) : e_coeffs(StatName::health, pos, neg, -1));
   }
   Taken_statChange_Enhancements& taken(FakeCharacter* c) { return c->data->_taken_statChange_Enhancements; }
   Dealt_statChange_Enhancements& dealt(FakeCharacter* c) { return c->data->_dealt_statChange_Enhancements; }
@@ -173,7 +173,7 @@ TEST_F(StatChangeToolsTest, LingeringAbilityUsesItsDestroyedOwnersDealtData) {
   cb.add(eCoeffWorked_functionPointer::DelegateType::lambda(
       nullptr, [&](I_CombatCharacter* inflicting, I_CombatCharacter*, const e_coeffs&) { sawNoInflicter = !inflicting; }));
   dealt(owner).InsertAbilEnhancement(AbilityGist::Physical, initiator,
-                                     std::make_shared<e_coeffs>(StatName::health, 1, 2, -1, engine::ObjectId{}, cb));
+                                     e_coeffs(StatName::health, 1, 2, -1, engine::ObjectId{}, cb));
   std::weak_ptr<CharacterCombatData> ownerData = owner->data;
   world.destroyImmediate(&owner->gameObject());
   ASSERT_FALSE(ownerData.expired()) << "the ability keeps its owner's combat data";
