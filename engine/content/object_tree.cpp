@@ -333,6 +333,14 @@ const Template* Template::find(const std::string& name, ContentReport* outer) {
   return raw;
 }
 
+const Template* Template::remember(std::unique_ptr<Template> t) {
+  if (!t) return nullptr;
+  const Template* raw = t.get();
+  templateCache().failed.erase(t->name_);
+  templateCache().loaded[t->name_] = std::move(t);
+  return raw;
+}
+
 void Template::clearCache() {
   templateCache().loaded.clear();
   templateCache().failed.clear();

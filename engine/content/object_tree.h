@@ -65,6 +65,8 @@ class Template {
   static const Template* find(const std::string& name, ContentReport* report = nullptr);
   /// A template from JSON text (tests and tools); null when broken (issues in `report`).
   static std::unique_ptr<Template> fromText(const std::string& name, const std::string& text, ContentReport& report);
+  /// Puts a template made from text into the cache under its name (tests and tools).
+  static const Template* remember(std::unique_ptr<Template> t);
   /// Forgets cached templates (tests that rewrite content).
   static void clearCache();
 

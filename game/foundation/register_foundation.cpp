@@ -3,6 +3,7 @@
 #include "engine/core/register_types.h"
 #include "engine/core/type_registry.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/GameObject_Cache.h"
 #include "game/foundation/Monobehoover.h"
 
 namespace hw {
@@ -16,6 +17,7 @@ void registerFoundationTypes() {
   r.add<Monobehoover, engine::Component>("Monobehoover");
   r.add<InactiveChildren_Initializer, Monobehoover>("InactiveChildren_Initializer");
   r.add<UpdateInEditMode_Optimized, engine::Component>("UpdateInEditMode_Optimized");
+  r.add<GameObject_Cache, Monobehoover>("GameObject_Cache");
 }
 
 }  // namespace hw
