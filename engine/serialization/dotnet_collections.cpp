@@ -32,7 +32,8 @@ const char* systemName(PrimitiveType p) {
 
 constexpr std::string_view kGeneric = "System.Collections.Generic.";
 
-std::string generic(std::string_view name, std::initializer_list<const Type*> args) {
+/// The generic type's name as written (assembly-qualified arguments) or as compared (normalized).
+std::string generic(std::string_view name, std::initializer_list<const Type*> args, bool normalized = false) {
   std::string s(kGeneric);
   s.append(name);
   s.push_back('[');
@@ -40,7 +41,13 @@ std::string generic(std::string_view name, std::initializer_list<const Type*> ar
   for (const Type* t : args) {
     if (!first) s.push_back(',');
     first = false;
-    s.append(t->qualified());
+    if (normalized) {
+      s.push_back('[');
+      s.append(t->normalized());
+      s.push_back(']');
+    } else {
+      s.append(t->qualified());
+    }
   }
   s.push_back(']');
   return s;
@@ -93,7 +100,9 @@ TypeRef Type::arrayMember() const {
 
 TypeRef Type::arrayElement() const { return member(); }
 
-std::string Type::normalized() const { return normalizeTypeName(name); }
+std::string Type::normalized() const {
+  return name.find('[') == std::string::npos ? name : normalizeTypeName(name);
+}
 
 std::string listName(const Type& e) { return generic("List`1", {&e}); }
 std::string hashSetName(const Type& e) { return generic("HashSet`1", {&e}); }
@@ -229,13 +238,19 @@ std::optional<std::vector<std::optional<std::string>>> readStringArray(ObjectRea
 }
 
 WValue writeEnum(ObjectWriter& w, const Type& enumType, int32_t value) {
-  uint32_t type =
-      w.type(ClassType{enumType.name, enumType.library, {{"value__", TypeRef::primitive(PrimitiveType::Int32)}}});
+  const std::string key = "enum " + enumType.name;
+  uint32_t type;
+  if (auto cached = w.cachedType(key)) {
+    type = *cached;
+  } else {
+    type = w.type(ClassType{enumType.name, enumType.library, {{"value__", TypeRef::primitive(PrimitiveType::Int32)}}});
+    w.cacheType(key, type);
+  }
   return ObjectWriter::inlined(w.object(type, {WValue::int32(value)}));
 }
 
 bool readList(ObjectReader& r, const Value& v, const Type& element, const std::function<void(const Value&)>& item) {
-  ClassRef c = r.asClassOrNull(v, normalizeTypeName(listName(element)));
+  ClassRef c = r.asClassOrNull(v, generic("List`1", {&element}, true));
   if (!c) return false;
   ArrayRef items = r.asArray(r.member(c, "_items"));
   int32_t size = r.int32(r.member(c, "_size"));
@@ -256,7 +271,7 @@ std::optional<std::vector<std::optional<std::string>>> readStringList(ObjectRead
 }
 
 bool readHashSet(ObjectReader& r, const Value& v, const Type& element, const std::function<void(const Value&)>& item) {
-  ClassRef c = r.asClassOrNull(v, normalizeTypeName(hashSetName(element)));
+  ClassRef c = r.asClassOrNull(v, generic("HashSet`1", {&element}, true));
   if (!c) return false;
   r.int32(r.member(c, "Version"));
   checkComparer(r, c);
@@ -285,7 +300,7 @@ std::optional<std::vector<std::string>> readStringHashSet(ObjectReader& r, const
 
 bool readDictionary(ObjectReader& r, const Value& v, const Type& key, const Type& value,
                     const std::function<void(const Value& key, const Value& value)>& pair) {
-  ClassRef c = r.asClassOrNull(v, normalizeTypeName(dictionaryName(key, value)));
+  ClassRef c = r.asClassOrNull(v, generic("Dictionary`2", {&key, &value}, true));
   if (!c) return false;
   r.int32(r.member(c, "Version"));
   checkComparer(r, c);
@@ -297,7 +312,7 @@ bool readDictionary(ObjectReader& r, const Value& v, const Type& key, const Type
   }
   if (hashSize == 0) return true;
   ArrayRef a = r.asArray(r.member(c, "KeyValuePairs"));
-  const std::string pairName = normalizeTypeName(keyValuePairName(key, value));
+  const std::string pairName = generic("KeyValuePair`2", {&key, &value}, true);
   for (const Value& e : r.elements(a)) {
     ClassRef p = r.asClass(e, pairName);
     const Value& k = r.member(p, "key");

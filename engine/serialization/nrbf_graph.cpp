@@ -1,5 +1,6 @@
 #include "engine/serialization/nrbf_graph.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -21,6 +22,8 @@ struct ParseError {
 class Parser {
  public:
   explicit Parser(Graph& g) : g_(g), data_(g.bytes) {
+    g_.nodes.reserve(std::min<size_t>(data_.size() / 12 + 8, 4096));
+    g_.values.reserve(std::min<size_t>(data_.size() / 4 + 8, 16384));
     // Every value takes at least one byte except the nulls of a null run; a run of nulls is only
     // accepted inside an array whose length is itself capped by the stream size.
     budget_ = data_.size() * 8 + 1024;
@@ -98,6 +101,14 @@ class Parser {
   static bool validUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
+      // Plain ASCII, eight bytes at a time.
+      while (i + 8 <= s.size()) {
+        uint64_t chunk;
+        std::memcpy(&chunk, s.data() + i, 8);
+        if (chunk & 0x8080808080808080ull) break;
+        i += 8;
+      }
+      if (i >= s.size()) break;
       auto c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
         ++i;
@@ -132,7 +143,7 @@ class Parser {
 
   void defineObject(int32_t id, uint32_t node) {
     if (id == 0) fail("object id 0");
-    if (!ids_.emplace(id, node).second) fail("an object id defined twice");
+    ids_.emplace_back(id, node);  // duplicates are found once all are known (resolve)
   }
 
   PrimitiveType primitiveCode() {
@@ -186,11 +197,11 @@ class Parser {
   uint32_t classInfo(bool withTypes, bool withLibrary, int32_t& objectId) {
     objectId = i32();
     ClassInfo info;
-    info.name = std::string(lps());
+    info.name = lps();
     uint32_t n = count(i32(), "member count");
     spend(n);
     info.members.resize(n);
-    for (auto& m : info.members) m.name = std::string(lps());
+    for (auto& m : info.members) m.name = lps();
     if (!withTypes) fail("class records without member types are not supported");
     for (auto& m : info.members) {
       uint8_t code = u8();
@@ -204,9 +215,9 @@ class Parser {
           m.prim = primitiveCode();
           if (m.prim == PrimitiveType::None) fail("unknown primitive type");
           break;
-        case BinaryType::SystemClass: m.typeName = std::string(lps()); break;
+        case BinaryType::SystemClass: m.typeName = lps(); break;
         case BinaryType::Class:
-          m.typeName = std::string(lps());
+          m.typeName = lps();
           m.libraryId = i32();
           if (!libraries_.count(m.libraryId)) fail("a member type in an undeclared library");
           break;
@@ -246,26 +257,23 @@ class Parser {
   uint32_t classBody(int32_t id, uint32_t info, int depth) {
     Node created = makeNode(Node::Kind::Class, id);
     created.classInfo = info;
+    const size_t n = g_.classes[info].members.size();
+    created.first = static_cast<uint32_t>(g_.values.size());
+    created.count = static_cast<uint32_t>(n);
     uint32_t node = newNode(std::move(created));
     defineObject(id, node);
-    const size_t n = g_.classes[info].members.size();
-    // Values are appended after any nested record's values, so collect them first.
-    std::vector<Value> members;
-    members.reserve(n);
+    // Slots are reserved first; nested records append their own values after them.
+    g_.values.resize(g_.values.size() + n);
     for (size_t k = 0; k < n; ++k) {
       const MemberInfo& m = g_.classes[info].members[k];  // re-fetched: classes may grow
-      if (m.type == BinaryType::Primitive) {
-        members.push_back(primitive(m.prim));
-        continue;
-      }
       Value v;
-      memberOrElement(v, depth, false, m.type);
-      members.push_back(v);
+      if (m.type == BinaryType::Primitive) {
+        v = primitive(m.prim);
+      } else {
+        memberOrElement(v, depth, false, m.type);
+      }
+      g_.values[g_.nodes[node].first + k] = v;
     }
-    Node& nd = g_.nodes[node];
-    nd.first = static_cast<uint32_t>(g_.values.size());
-    nd.count = static_cast<uint32_t>(n);
-    g_.values.insert(g_.values.end(), members.begin(), members.end());
     return node;
   }
 
@@ -332,7 +340,7 @@ class Parser {
         int32_t metaId = i32();
         auto it = metadata_.find(metaId);
         if (it == metadata_.end()) fail("a class record reusing unknown metadata");
-        defineMetadata(id, it->second);
+        // Only records that carry metadata can lend it: a ClassWithId defines none.
         out = objectValue(classBody(id, it->second, depth));
         return true;
       }
@@ -402,53 +410,60 @@ class Parser {
     if (size > 0) need(static_cast<size_t>(len) * static_cast<size_t>(size));
     else need(len);
     spend(len);
+    n.first = static_cast<uint32_t>(g_.values.size());
+    n.count = len;
     uint32_t node = newNode(std::move(n));
     defineObject(g_.nodes[node].id, node);
-    std::vector<Value> elems;
-    elems.reserve(len);
-    for (uint32_t k = 0; k < len; ++k) elems.push_back(primitive(g_.nodes[node].elementPrim));
-    g_.nodes[node].first = static_cast<uint32_t>(g_.values.size());
-    g_.nodes[node].count = len;
-    g_.values.insert(g_.values.end(), elems.begin(), elems.end());
+    const PrimitiveType t = g_.nodes[node].elementPrim;
+    g_.values.reserve(g_.values.size() + len);
+    for (uint32_t k = 0; k < len; ++k) g_.values.push_back(primitive(t));
     return node;
   }
 
   uint32_t recordArray(Node n, uint32_t len, int depth) {
     spend(len);
     BinaryType declared = n.elementType;
+    const size_t first = g_.values.size();
+    n.first = static_cast<uint32_t>(first);
+    n.count = len;
     uint32_t node = newNode(std::move(n));
     defineObject(g_.nodes[node].id, node);
-    std::vector<Value> elems;
-    elems.reserve(std::min<uint32_t>(len, 4096));
-    while (elems.size() < len) {
+    // Slots are reserved first; nested records append their own values after them.
+    g_.values.resize(first + len);
+    uint32_t filled = 0;
+    while (filled < len) {
       Value v;
       uint32_t nulls = memberOrElement(v, depth, true, declared);
       if (nulls > 0) {
-        if (nulls > len - elems.size()) fail("a run of nulls past the end of its array");
-        elems.insert(elems.end(), nulls, Value{});
+        if (nulls > len - filled) fail("a run of nulls past the end of its array");
+        filled += nulls;  // the slots already hold nulls
       } else {
         if (declared == BinaryType::String && v.kind == Value::Kind::Primitive) fail("a primitive in a string array");
-        elems.push_back(v);
+        g_.values[first + filled++] = v;
       }
     }
-    g_.nodes[node].first = static_cast<uint32_t>(g_.values.size());
-    g_.nodes[node].count = len;
-    g_.values.insert(g_.values.end(), elems.begin(), elems.end());
     return node;
   }
 
+  uint32_t lookup(int32_t id) const {
+    auto it = std::lower_bound(ids_.begin(), ids_.end(), std::pair<int32_t, uint32_t>(id, 0));
+    if (it == ids_.end() || it->first != id) return kUnresolved;
+    return it->second;
+  }
+
   void resolve(int32_t rootId) {
+    std::sort(ids_.begin(), ids_.end());
+    for (size_t k = 1; k < ids_.size(); ++k)
+      if (ids_[k].first == ids_[k - 1].first) fail("an object id defined twice");
     for (Value& v : g_.values) {
       if (v.kind == Value::Kind::Object && v.node == kUnresolved) {
-        auto it = ids_.find(static_cast<int32_t>(v.i));
-        if (it == ids_.end()) fail("a reference to an object that is not in the stream");
-        v.node = it->second;
+        v.node = lookup(static_cast<int32_t>(v.i));
+        if (v.node == kUnresolved) fail("a reference to an object that is not in the stream");
         v.i = 0;
       }
     }
-    auto it = ids_.find(rootId);
-    if (it == ids_.end()) fail("the root object is not in the stream");
-    g_.root = it->second;
+    g_.root = lookup(rootId);
+    if (g_.root == kUnresolved) fail("the root object is not in the stream");
   }
 
   void checkAcyclic() {
@@ -484,7 +499,7 @@ class Parser {
   size_t pos_ = 0;
   size_t budget_ = 0;
   std::unordered_map<int32_t, std::string_view> libraries_;
-  std::unordered_map<int32_t, uint32_t> ids_;       // object id -> node
+  std::vector<std::pair<int32_t, uint32_t>> ids_;  // object id, node
   std::unordered_map<int32_t, uint32_t> metadata_;  // object id of a class record -> class info
 };
 

@@ -32,15 +32,15 @@ struct Value {
 };
 
 struct MemberInfo {
-  std::string name;
+  std::string_view name;  // views point into Graph::bytes
   BinaryType type = BinaryType::Object;
   PrimitiveType prim = PrimitiveType::None;  // Primitive, PrimitiveArray
-  std::string typeName;                      // SystemClass, Class (as written)
+  std::string_view typeName;                 // SystemClass, Class (as written)
   int32_t libraryId = 0;                     // Class
 };
 
 struct ClassInfo {
-  std::string name;        // as written
+  std::string_view name;   // as written
   std::string normalized;  // assembly qualifiers removed (type_name.h)
   int32_t libraryId = 0;   // 0 for a system class
   std::vector<MemberInfo> members;

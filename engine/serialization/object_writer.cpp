@@ -18,19 +18,21 @@ WValue WValue::float64(double v) {
 }
 
 uint32_t ObjectWriter::type(ClassType t) {
-  // Types that serialise themselves (sets, dictionaries) write different member lists for the
-  // same class, so the member list is part of the key.
-  std::string key = t.name + '\n' + t.library;
-  for (const auto& m : t.members) {
-    key += '\n' + m.first + ':' + std::to_string(static_cast<int>(m.second.kind)) + ':' +
-           std::to_string(static_cast<int>(m.second.prim)) + ':' + m.second.name + ':' + m.second.library;
+  // A graph has a handful of types; the member list is part of the identity, because types that
+  // serialise themselves (sets, dictionaries) write different member lists for the same class.
+  auto sameRef = [](const TypeRef& a, const TypeRef& b) {
+    return a.kind == b.kind && a.prim == b.prim && a.name == b.name && a.library == b.library;
+  };
+  for (uint32_t k = 0; k < types_.size(); ++k) {
+    const ClassType& o = types_[k];
+    if (o.name != t.name || o.library != t.library || o.members.size() != t.members.size()) continue;
+    bool same = true;
+    for (size_t m = 0; m < o.members.size() && same; ++m)
+      same = o.members[m].first == t.members[m].first && sameRef(o.members[m].second, t.members[m].second);
+    if (same) return k;
   }
-  auto it = typeIndex_.find(key);
-  if (it != typeIndex_.end()) return it->second;
   types_.push_back(std::move(t));
-  uint32_t ix = static_cast<uint32_t>(types_.size() - 1);
-  typeIndex_.emplace(std::move(key), ix);
-  return ix;
+  return static_cast<uint32_t>(types_.size() - 1);
 }
 
 WValue ObjectWriter::string(std::string_view text) {

@@ -116,6 +116,14 @@ class ObjectWriter {
   std::optional<NodeId> shared(std::string_view key) const;
   void setShared(std::string_view key, NodeId node);
 
+  /// Type indices remembered under a caller's key, to skip rebuilding a type met many times.
+  std::optional<uint32_t> cachedType(std::string_view key) const {
+    auto it = typeCache_.find(std::string(key));
+    if (it == typeCache_.end()) return std::nullopt;
+    return it->second;
+  }
+  void cacheType(std::string_view key, uint32_t type) { typeCache_[std::string(key)] = type; }
+
   /// Writes the stream with `root` as root object. The writer is spent afterwards.
   std::vector<uint8_t> finish(NodeId root);
 
@@ -142,12 +150,12 @@ class ObjectWriter {
   void lps(std::string_view s);
 
   std::vector<ClassType> types_;
-  std::unordered_map<std::string, uint32_t> typeIndex_;
   std::vector<std::string> strings_;
   std::unordered_map<std::string, uint32_t> stringIndex_;
   std::vector<NodeData> nodes_;
   std::vector<WValue> values_;
   std::unordered_map<std::string, NodeId> shared_;
+  std::unordered_map<std::string, uint32_t> typeCache_;
 
   // Emission state
   std::vector<uint8_t> out_;

@@ -11,13 +11,13 @@ namespace {
 bool normalizeAt(std::string_view s, size_t& pos, std::string& out, int depth) {
   if (depth > 32) return false;
   while (pos < s.size()) {
+    size_t special = pos;
+    while (special < s.size() && s[special] != '[' && s[special] != ']' && s[special] != ',') ++special;
+    out.append(s.substr(pos, special - pos));
+    pos = special;
+    if (pos >= s.size()) return true;
     char c = s[pos];
     if (c == ',' || c == ']') return true;
-    if (c != '[') {
-      out.push_back(c);
-      ++pos;
-      continue;
-    }
     // '[' opens either an array suffix "[]" / "[,]" or a generic argument list "[[...],[...]]".
     if (pos + 1 < s.size() && s[pos + 1] != '[') {
       size_t close = s.find(']', pos);
@@ -39,6 +39,9 @@ bool normalizeAt(std::string_view s, size_t& pos, std::string& out, int depth) {
       // Skip the assembly qualifier up to this argument's closing bracket.
       int nest = 0;
       while (pos < s.size() && !(s[pos] == ']' && nest == 0)) {
+        while (pos < s.size() && s[pos] != '[' && s[pos] != ']') ++pos;
+        if (pos >= s.size()) return false;
+        if (s[pos] == ']' && nest == 0) break;
         if (s[pos] == '[') ++nest;
         if (s[pos] == ']') --nest;
         ++pos;

@@ -1,0 +1,88 @@
+// Reading (parse and bind) and writing each saved record, populated, against Mono's BinaryFormatter
+// on the same records in the same run. Each case reports our time and, when mono is installed,
+// mono_ns (the C# twin's time for the same operation) and x_faster (mono_ns / ours).
+// Goal: x_faster of at least 10 for every record, reading and writing.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "interop/interop_records.h"
+#include "interop/mono_twin.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hw::interop::Entry;
+
+struct MonoTimes {
+  double writeNs = 0, readNs = 0;
+};
+
+/// Runs the C# twin's benchmark once per process: record file name -> times.
+const std::map<std::string, MonoTimes>& monoTimes() {
+  static const std::map<std::string, MonoTimes> times = [] {
+    std::map<std::string, MonoTimes> out;
+    fs::path dir = fs::temp_directory_path() / ("hw_mono_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string error = hw::interop::buildMonoTwin(dir, HW_SOURCE_ROOT);
+    if (!error.empty()) {
+      std::fprintf(stderr, "no Mono comparison: %s\n", error.c_str());
+    } else {
+      auto r = hw::interop::runMonoTwin(dir, "bench '" + dir.string() + "' 3000");
+      std::istringstream lines(r.output);
+      std::string tag, file;
+      double w, rd;
+      while (lines >> tag) {
+        if (tag == "BENCH" && lines >> file >> w >> rd) out[file] = {w, rd};
+      }
+    }
+    fs::remove_all(dir);
+    return out;
+  }();
+  return times;
+}
+
+void report(benchmark::State& state, double oursNs, double monoNs) {
+  if (monoNs <= 0) return;
+  state.counters["mono_ns"] = monoNs;
+  state.counters["x_faster"] = monoNs / oursNs;
+}
+
+template <class F>
+double timedLoop(benchmark::State& state, F&& body) {
+  auto start = std::chrono::steady_clock::now();
+  int64_t n = 0;
+  for (auto _ : state) {
+    body();
+    ++n;
+  }
+  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  return n ? ns / static_cast<double>(n) : 0;
+}
+
+bool registerAll() {
+  static const std::vector<Entry> all = hw::interop::entries();
+  for (const Entry& e : all) {
+    if (e.file.rfind("bct", 0) == 0) continue;  // tutorial copies hold the same records
+    benchmark::RegisterBenchmark(("write/" + e.file).c_str(), [&e](benchmark::State& state) {
+      double ns = timedLoop(state, [&] { benchmark::DoNotOptimize(e.write(true)); });
+      auto it = monoTimes().find(e.file);
+      report(state, ns, it == monoTimes().end() ? 0 : it->second.writeNs);
+    });
+    benchmark::RegisterBenchmark(("read/" + e.file).c_str(), [&e](benchmark::State& state) {
+      const std::vector<uint8_t> bytes = e.write(true);
+      double ns = timedLoop(state, [&] { benchmark::DoNotOptimize(e.read(bytes)); });
+      auto it = monoTimes().find(e.file);
+      report(state, ns, it == monoTimes().end() ? 0 : it->second.readNs);
+    });
+  }
+  return true;
+}
+
+const bool registered = registerAll();
+
+}  // namespace
