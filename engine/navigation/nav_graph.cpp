@@ -1,0 +1,537 @@
+#include "engine/navigation/nav_graph.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+
+#include <Recast.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+
+#include "engine/core/log.h"
+
+namespace engine::navigation {
+
+static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "navigation nodes keep 32-bit polygon refs");
+
+namespace {
+
+constexpr int kMaxPathPolys = 1024;
+constexpr int kMaxCorners = 256;
+constexpr int kQueryNodes = 4096;
+constexpr int kFleePolys = 1024;
+
+struct NavMeshDeleter {
+  void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+};
+struct QueryDeleter {
+  void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+
+const float* f3(const glm::vec3& v) { return &v.x; }
+glm::vec3 v3(const float* f) { return {f[0], f[1], f[2]}; }
+
+// dtQueryFilter::passFilter is inline inside the Detour library (not exported), so the same
+// test is repeated here for the checks made outside Detour's own queries.
+bool passes(const dtQueryFilter& f, const dtPoly* poly) {
+  return poly && (poly->flags & f.getIncludeFlags()) != 0 && (poly->flags & f.getExcludeFlags()) == 0;
+}
+
+}  // namespace
+
+struct NavGraph::Impl {
+  std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+  const dtMeshTile* tile = nullptr;
+  dtPolyRef base = 0;
+  std::array<int, kMaxTag + 1> tagBit;  // flag bit of each tag, -1 when unassigned
+  int nextBit = 0;
+  std::vector<glm::vec3> centers;       // per polygon index
+  // Connected regions per flag mask: region id per polygon index, 0 when the polygon is excluded.
+  struct Regions {
+    uint16_t flags;
+    std::vector<uint32_t> ids;
+  };
+  mutable std::vector<Regions> regions;
+  mutable std::vector<dtPolyRef> scratchPolys = std::vector<dtPolyRef>(kFleePolys);
+  mutable std::vector<dtPolyRef> scratchParents = std::vector<dtPolyRef>(kFleePolys);
+  mutable std::vector<float> scratchCosts = std::vector<float>(kFleePolys);
+
+  Impl() { tagBit.fill(-1); }
+
+  int bitFor(int tag) {
+    if (tag < 0 || tag > kMaxTag) return -1;
+    if (tagBit[size_t(tag)] >= 0) return tagBit[size_t(tag)];
+    if (nextBit >= 16) {
+      log::error("Navigation graph: more than 16 distinct tags; tag " + std::to_string(tag) +
+                 " cannot be stored and its nodes are unwalkable");
+      return -1;
+    }
+    tagBit[size_t(tag)] = nextBit++;
+    return tagBit[size_t(tag)];
+  }
+  uint16_t flagsOf(int tag) {
+    int bit = bitFor(tag);
+    return bit < 0 ? uint16_t(0) : uint16_t(1u << bit);
+  }
+  uint16_t includeFlags(int32_t tagMask) const {
+    if (tagMask == kAnyTag) return 0xffff;
+    uint16_t f = 0;
+    for (int t = 0; t <= kMaxTag; ++t)
+      if (((uint32_t(tagMask) >> t) & 1u) && tagBit[size_t(t)] >= 0) f |= uint16_t(1u << tagBit[size_t(t)]);
+    return f;
+  }
+  dtQueryFilter filter(int32_t tagMask) const {
+    dtQueryFilter f;
+    f.setIncludeFlags(includeFlags(tagMask));
+    f.setExcludeFlags(0);
+    return f;
+  }
+  int polyIndex(dtPolyRef ref) const { return int(mesh->decodePolyIdPoly(ref)); }
+  const dtPoly* poly(dtPolyRef ref) const {
+    const dtMeshTile* t = nullptr;
+    const dtPoly* p = nullptr;
+    if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &t, &p))) return nullptr;
+    return p;
+  }
+  const Regions& regionsFor(uint16_t flags) const;
+  void rebuildRegions(Regions& r) const;
+};
+
+void NavGraph::Impl::rebuildRegions(Regions& r) const {
+  int n = tile->header->polyCount;
+  r.ids.assign(size_t(n), 0);
+  uint32_t next = 1;
+  std::vector<int> stack;
+  for (int i = 0; i < n; ++i) {
+    const dtPoly& p = tile->polys[i];
+    if (r.ids[size_t(i)] || p.getType() != DT_POLYTYPE_GROUND || !(p.flags & r.flags)) continue;
+    r.ids[size_t(i)] = next;
+    stack.assign(1, i);
+    while (!stack.empty()) {
+      int at = stack.back();
+      stack.pop_back();
+      const dtPoly& q = tile->polys[at];
+      for (unsigned l = q.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+        dtPolyRef nb = tile->links[l].ref;
+        if (!nb) continue;
+        int j = polyIndex(nb);
+        if (j < 0 || j >= n || r.ids[size_t(j)]) continue;
+        const dtPoly& np = tile->polys[j];
+        if (np.getType() != DT_POLYTYPE_GROUND || !(np.flags & r.flags)) continue;
+        r.ids[size_t(j)] = next;
+        stack.push_back(j);
+      }
+    }
+    ++next;
+  }
+}
+
+const NavGraph::Impl::Regions& NavGraph::Impl::regionsFor(uint16_t flags) const {
+  for (const Regions& r : regions)
+    if (r.flags == flags) return r;
+  regions.push_back({flags, {}});
+  rebuildRegions(regions.back());
+  return regions.back();
+}
+
+NavGraph::NavGraph() : impl_(std::make_unique<Impl>()) {}
+NavGraph::~NavGraph() = default;
+
+int NavGraph::nodeCount() const { return impl_->tile ? impl_->tile->header->polyCount : 0; }
+
+std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavBuildSettings& s, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<NavGraph> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (input.triangles.size() < 3 || input.triangles.size() % 3 != 0) return fail("no input triangles");
+  for (const glm::vec3& v : input.triangles)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return fail("a triangle point is not finite");
+  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON)
+    return fail("invalid build settings");
+  if (s.defaultTag < 0 || s.defaultTag > kMaxTag) return fail("default tag outside 0..30");
+
+  const float* verts = &input.triangles[0].x;
+  int nv = int(input.triangles.size());
+  int nt = nv / 3;
+  std::vector<int> tris(static_cast<size_t>(nv));
+  for (int i = 0; i < nv; ++i) tris[size_t(i)] = i;
+
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof cfg);
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentMaxSlope;
+  cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = int(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = int(s.edgeMaxLength / cfg.cs);
+  cfg.maxSimplificationError = s.edgeMaxError;
+  cfg.minRegionArea = int(s.regionMinSize * s.regionMinSize);
+  cfg.mergeRegionArea = int(s.regionMergeSize * s.regionMergeSize);
+  cfg.maxVertsPerPoly = s.vertsPerPoly;
+  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cfg.cs * s.detailSampleDistance;
+  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+  rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+  cfg.bmax[1] += s.agentHeight;
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width <= 0 || cfg.height <= 0 || int64_t(cfg.width) * cfg.height > 4096LL * 4096LL)
+    return fail("the geometry's extent gives an unusable grid (" + std::to_string(cfg.width) + " x " +
+                std::to_string(cfg.height) + " cells)");
+
+  rcContext ctx(false);
+  struct Cleanup {
+    rcHeightfield* hf = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    ~Cleanup() {
+      rcFreeHeightField(hf);
+      rcFreeCompactHeightfield(chf);
+      rcFreeContourSet(cset);
+      rcFreePolyMesh(pmesh);
+      rcFreePolyMeshDetail(dmesh);
+    }
+  } c;
+
+  c.hf = rcAllocHeightfield();
+  if (!c.hf || !rcCreateHeightfield(&ctx, *c.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return fail("out of memory for the height field");
+  std::vector<unsigned char> areas(size_t(nt), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts, nv, tris.data(), areas.data(), nt, *c.hf, cfg.walkableClimb))
+    return fail("rasterising the triangles failed");
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *c.hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *c.hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *c.hf);
+
+  c.chf = rcAllocCompactHeightfield();
+  if (!c.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *c.hf, *c.chf))
+    return fail("building the compact height field failed");
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *c.chf)) return fail("eroding the walkable area failed");
+
+  // Each volume marks its cells with an area id of its own (1..62), so the regions and polygons
+  // are cut along its outline; ids map back to tags below. 63 (RC_WALKABLE_AREA) is the default.
+  constexpr int kMaxVolumeAreas = RC_WALKABLE_AREA - 1;
+  std::vector<int> areaTag(64, s.defaultTag);
+  int painted = 0;
+  for (size_t i = 0; i < input.volumes.size(); ++i) {
+    const NavRegion& vol = input.volumes[i];
+    if (vol.outline.size() < 3 || vol.tag < 0 || vol.tag > kMaxTag) {
+      log::warning("Navigation build: volume " + std::to_string(i) + " has fewer than 3 outline points or a tag outside 0..30; skipped");
+      continue;
+    }
+    if (painted >= kMaxVolumeAreas) {
+      log::warning("Navigation build: more than 62 tag volumes; the rest are painted onto whole polygons");
+      break;
+    }
+    std::vector<float> pts;
+    for (const glm::vec2& p : vol.outline) pts.insert(pts.end(), {p.x, 0.0f, p.y});
+    unsigned char area = static_cast<unsigned char>(painted + 1);
+    rcMarkConvexPolyArea(&ctx, pts.data(), int(vol.outline.size()), vol.minY, vol.maxY, area, *c.chf);
+    areaTag[area] = vol.tag;
+    ++painted;
+  }
+
+  if (!rcBuildDistanceField(&ctx, *c.chf)) return fail("building the distance field failed");
+  if (!rcBuildRegions(&ctx, *c.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("building regions failed");
+  c.cset = rcAllocContourSet();
+  if (!c.cset || !rcBuildContours(&ctx, *c.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *c.cset))
+    return fail("building contours failed");
+  c.pmesh = rcAllocPolyMesh();
+  if (!c.pmesh || !rcBuildPolyMesh(&ctx, *c.cset, cfg.maxVertsPerPoly, *c.pmesh)) return fail("building polygons failed");
+  c.dmesh = rcAllocPolyMeshDetail();
+  if (!c.dmesh || !rcBuildPolyMeshDetail(&ctx, *c.pmesh, *c.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *c.dmesh))
+    return fail("building the detail mesh failed");
+  if (c.pmesh->npolys == 0) return fail("the geometry has no walkable surface");
+  if (c.pmesh->nverts >= 0xffff) return fail("too many vertices for one navigation tile");
+
+  std::unique_ptr<NavGraph> g(new NavGraph());
+  g->settings_ = s;
+  Impl& im = *g->impl_;
+  for (int i = 0; i < c.pmesh->npolys; ++i) {
+    int area = c.pmesh->areas[i];
+    int tag = area == RC_WALKABLE_AREA ? s.defaultTag : areaTag[size_t(std::clamp(area, 0, 63))];
+    c.pmesh->areas[i] = static_cast<unsigned char>(tag);
+    c.pmesh->flags[i] = im.flagsOf(tag);
+  }
+
+  dtNavMeshCreateParams params;
+  std::memset(&params, 0, sizeof params);
+  params.verts = c.pmesh->verts;
+  params.vertCount = c.pmesh->nverts;
+  params.polys = c.pmesh->polys;
+  params.polyAreas = c.pmesh->areas;
+  params.polyFlags = c.pmesh->flags;
+  params.polyCount = c.pmesh->npolys;
+  params.nvp = c.pmesh->nvp;
+  params.detailMeshes = c.dmesh->meshes;
+  params.detailVerts = c.dmesh->verts;
+  params.detailVertsCount = c.dmesh->nverts;
+  params.detailTris = c.dmesh->tris;
+  params.detailTriCount = c.dmesh->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.agentMaxClimb;
+  rcVcopy(params.bmin, c.pmesh->bmin);
+  rcVcopy(params.bmax, c.pmesh->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int dataSize = 0;
+  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("creating the navigation mesh data failed");
+  im.mesh.reset(dtAllocNavMesh());
+  if (!im.mesh || dtStatusFailed(im.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);  // not taken over by a mesh that failed to initialise
+    return fail("initialising the navigation mesh failed");
+  }
+  im.query.reset(dtAllocNavMeshQuery());
+  if (!im.query || dtStatusFailed(im.query->init(im.mesh.get(), kQueryNodes)))
+    return fail("initialising the navigation query failed");
+  im.tile = static_cast<const dtNavMesh*>(im.mesh.get())->getTile(0);
+  im.base = im.mesh->getPolyRefBase(im.tile);
+
+  // Polygons left straddling a volume (beyond the 62 painted ones) get it by their centres.
+  im.centers.resize(size_t(im.tile->header->polyCount));
+  for (int i = 0; i < im.tile->header->polyCount; ++i) {
+    const dtPoly& p = im.tile->polys[i];
+    glm::vec3 sum(0);
+    for (int k = 0; k < p.vertCount; ++k) sum += v3(&im.tile->verts[p.verts[k] * 3]);
+    im.centers[size_t(i)] = p.vertCount ? sum / float(p.vertCount) : glm::vec3(0);
+  }
+  for (size_t i = size_t(painted); i < input.volumes.size(); ++i) g->applyRegion(input.volumes[i]);
+  return g;
+}
+
+bool NavGraph::isValid(NavNode node) const {
+  return node.graph == index_ && node.ref && impl_->mesh && impl_->mesh->isValidPolyRef(node.ref);
+}
+
+int NavGraph::tagOf(NavNode node) const {
+  if (!isValid(node)) return -1;
+  const dtPoly* p = impl_->poly(node.ref);
+  return p ? p->getArea() : -1;
+}
+
+glm::vec3 NavGraph::centerOf(NavNode node) const {
+  if (!isValid(node)) return glm::vec3(0);
+  return impl_->centers[size_t(impl_->polyIndex(node.ref))];
+}
+
+NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const {
+  NearestPoint out;
+  out.point = p;
+  if (!impl_->query || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return out;
+  dtQueryFilter f = impl_->filter(tagMask);
+  if (isValid(hint)) {
+    const dtMeshTile* t = nullptr;
+    const dtPoly* poly = nullptr;
+    impl_->mesh->getTileAndPolyByRefUnsafe(hint.ref, &t, &poly);
+    float closest[3];
+    bool over = false;
+    if (passes(f, poly) &&
+        dtStatusSucceed(impl_->query->closestPointOnPoly(hint.ref, f3(p), closest, &over)) && over &&
+        std::abs(closest[1] - p.y) <= settings_.agentHeight) {
+      out.node = {index_, hint.ref};
+      out.point = v3(closest);
+      return out;
+    }
+  }
+  static constexpr float kExtents[][3] = {{2, 4, 2}, {8, 16, 8}, {50, 50, 50}};
+  for (const auto& ext : kExtents) {
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusSucceed(impl_->query->findNearestPoly(f3(p), ext, &f, &ref, pt)) && ref) {
+      out.node = {index_, ref};
+      out.point = v3(pt);
+      return out;
+    }
+  }
+  return out;
+}
+
+NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask) const {
+  NearestPoint out;
+  out.point = from;
+  if (!isValid(start)) return out;
+  dtQueryFilter f = impl_->filter(tagMask);
+  float result[3];
+  dtPolyRef visited[16];
+  int n = 0;
+  if (dtStatusFailed(impl_->query->moveAlongSurface(start.ref, f3(from), f3(to), &f, result, visited, &n, 16)) || n == 0)
+    return out;
+  dtPolyRef ref = visited[n - 1];
+  float h = result[1];
+  if (dtStatusSucceed(impl_->query->getPolyHeight(ref, result, &h))) result[1] = h;
+  out.node = {index_, ref};
+  out.point = v3(result);
+  return out;
+}
+
+namespace {
+
+float pathLength(const std::vector<glm::vec3>& pts) {
+  float len = 0;
+  for (size_t i = 1; i < pts.size(); ++i) len += glm::distance(pts[i - 1], pts[i]);
+  return len;
+}
+
+// Cuts a corner list so that it is at most `budget` long.
+void clipToLength(std::vector<glm::vec3>& pts, float budget) {
+  float acc = 0;
+  for (size_t i = 1; i < pts.size(); ++i) {
+    float d = glm::distance(pts[i - 1], pts[i]);
+    if (acc + d > budget) {
+      float t = d > 0 ? (budget - acc) / d : 0;
+      pts[i] = glm::mix(pts[i - 1], pts[i], t);
+      pts.resize(i + 1);
+      return;
+    }
+    acc += d;
+  }
+}
+
+}  // namespace
+
+void NavGraph::computePath(NavPath& path) const {
+  const PathRequest& req = path.request;
+  path.corners.clear();
+  path.nodes.clear();
+  auto fail = [&](std::string why) {
+    path.state = NavPath::State::Failed;
+    path.error = std::move(why);
+  };
+  NearestPoint a = nearest(req.start, req.nearestTagMask);
+  if (!a.found()) return fail("no node near the start");
+  dtQueryFilter f = impl_->filter(req.tagMask);
+  const dtMeshTile* t = nullptr;
+  const dtPoly* poly = nullptr;
+  impl_->mesh->getTileAndPolyByRefUnsafe(a.node.ref, &t, &poly);
+  if (!passes(f, poly)) return fail("the start node's tag is not in the path's tag mask");
+
+  NearestPoint b;
+  if (req.flee) {
+    if (!(req.fleeLength > 0)) return fail("a flee path needs a positive length");
+    // Every node reachable within the budget (path cost measured between node centres), then the
+    // point of those nodes farthest from the threat.
+    int count = 0;
+    impl_->query->findPolysAroundCircle(a.node.ref, f3(a.point), req.fleeLength, &f, impl_->scratchPolys.data(),
+                                        impl_->scratchParents.data(), impl_->scratchCosts.data(), &count, kFleePolys);
+    glm::vec3 away = a.point - req.end;
+    away.y = 0;
+    glm::vec3 aim = a.point + (glm::length(away) > 1e-4f ? glm::normalize(away) : glm::vec3(1, 0, 0)) * req.fleeLength;
+    float bestScore = -1;
+    for (int i = 0; i < count; ++i) {
+      if (impl_->scratchCosts[size_t(i)] > req.fleeLength) continue;
+      float pt[3];
+      bool over = false;
+      if (dtStatusFailed(impl_->query->closestPointOnPoly(impl_->scratchPolys[size_t(i)], f3(aim), pt, &over))) continue;
+      glm::vec3 candidate = v3(pt);
+      if (glm::distance(candidate, a.point) > req.fleeLength) continue;
+      float score = glm::distance(candidate, req.end);
+      if (score > bestScore) {
+        bestScore = score;
+        b.node = {index_, impl_->scratchPolys[size_t(i)]};
+        b.point = candidate;
+      }
+    }
+    if (!b.found()) b = a;
+  } else {
+    b = nearest(req.end, req.nearestTagMask);
+    if (!b.found()) return fail("no node near the goal");
+  }
+
+  dtPolyRef polys[kMaxPathPolys];
+  int npolys = 0;
+  dtStatus st = impl_->query->findPath(a.node.ref, b.node.ref, f3(a.point), f3(b.point), &f, polys, &npolys, kMaxPathPolys);
+  if (dtStatusFailed(st) || npolys == 0) return fail("path search failed");
+  if (polys[npolys - 1] != b.node.ref) return fail("the goal cannot be reached with these tags");
+
+  float straight[kMaxCorners * 3];
+  unsigned char flags[kMaxCorners];
+  dtPolyRef refs[kMaxCorners];
+  int ns = 0;
+  st = impl_->query->findStraightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners);
+  if (dtStatusFailed(st) || ns == 0) return fail("string pulling failed");
+  for (int i = 0; i < ns; ++i) path.corners.push_back(v3(&straight[i * 3]));
+  for (int i = 0; i < npolys; ++i) path.nodes.push_back({index_, polys[i]});
+  if (req.flee) clipToLength(path.corners, req.fleeLength);
+  if (path.corners.size() == 1) path.corners.push_back(path.corners[0]);
+  path.state = NavPath::State::Done;
+  path.error.clear();
+  (void)pathLength;
+}
+
+bool NavGraph::isConnected(NavNode a, NavNode b, int32_t tagMask) const {
+  if (!isValid(a) || !isValid(b)) return false;
+  const Impl::Regions& r = impl_->regionsFor(impl_->includeFlags(tagMask));
+  uint32_t ra = r.ids[size_t(impl_->polyIndex(a.ref))];
+  return ra != 0 && ra == r.ids[size_t(impl_->polyIndex(b.ref))];
+}
+
+int NavGraph::applyRegion(const NavRegion& region) {
+  if (!impl_->tile || region.tag < 0 || region.tag > kMaxTag) {
+    log::error("NavGraph::applyRegion: tag " + std::to_string(region.tag) + " is outside 0..30; nothing changed");
+    return 0;
+  }
+  uint16_t flags = impl_->flagsOf(region.tag);
+  int changed = 0;
+  for (int i = 0; i < impl_->tile->header->polyCount; ++i) {
+    if (!region.contains(impl_->centers[size_t(i)])) continue;
+    dtPolyRef ref = impl_->base | dtPolyRef(i);
+    impl_->mesh->setPolyArea(ref, static_cast<unsigned char>(region.tag));
+    impl_->mesh->setPolyFlags(ref, flags);
+    ++changed;
+  }
+  if (changed)
+    for (Impl::Regions& r : impl_->regions) impl_->rebuildRegions(r);
+  return changed;
+}
+
+NavDebugMesh NavGraph::debugMesh() const {
+  NavDebugMesh out;
+  const dtMeshTile* t = impl_->tile;
+  if (!t) return out;
+  for (int i = 0; i < t->header->polyCount; ++i) {
+    const dtPoly& p = t->polys[i];
+    if (p.getType() != DT_POLYTYPE_GROUND) continue;
+    const dtPolyDetail& pd = t->detailMeshes[i];
+    for (unsigned k = 0; k < pd.triCount; ++k) {
+      const unsigned char* tri = &t->detailTris[(pd.triBase + k) * 4];
+      for (int j = 0; j < 3; ++j) {
+        const float* v = tri[j] < p.vertCount ? &t->verts[p.verts[tri[j]] * 3]
+                                              : &t->detailVerts[(pd.vertBase + tri[j] - p.vertCount) * 3];
+        out.triangles.push_back(v3(v));
+      }
+      out.triangleTags.push_back(p.getArea());
+    }
+  }
+  return out;
+}
+
+std::string NavGraph::dump() const {
+  std::ostringstream o;
+  const dtMeshTile* t = impl_->tile;
+  o << "# navigation graph \"" << name << "\": " << nodeCount() << " nodes\n";
+  if (!t) return o.str();
+  for (int i = 0; i < t->header->vertCount; ++i)
+    o << "v " << t->verts[i * 3] << ' ' << t->verts[i * 3 + 1] << ' ' << t->verts[i * 3 + 2] << '\n';
+  for (int i = 0; i < t->header->polyCount; ++i) {
+    const dtPoly& p = t->polys[i];
+    o << "# tag " << int(p.getArea()) << "\nf";
+    for (int k = 0; k < p.vertCount; ++k) o << ' ' << p.verts[k] + 1;
+    o << '\n';
+  }
+  return o.str();
+}
+
+float NavPath::length() const { return pathLength(corners); }
+
+}  // namespace engine::navigation

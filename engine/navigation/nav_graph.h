@@ -1,0 +1,111 @@
+// NavGraph: one navigation mesh built by Recast from triangles, queried through Detour.
+//
+// - Nodes are the mesh polygons; each carries a tag 0..30. One graph holds at most 16 distinct
+//   tags (Detour keeps 16 flag bits per polygon; each tag in use takes one); a tag beyond that is
+//   refused with a log line and its polygons are unwalkable.
+// - Tags come from the authored volumes given to the build (later volumes win where they
+//   overlap); elsewhere the default tag. Each volume bounds polygons: no polygon straddles a
+//   volume's outline, so retagging that region later changes exactly its polygons.
+// - Queries allocate nothing per call beyond their results; main thread only (the query object
+//   is shared).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/navigation/nav_path.h"
+#include "engine/navigation/nav_types.h"
+
+namespace engine::navigation {
+
+struct NavBuildSettings {
+  float cellSize = 0.25f;      ///< horizontal voxel size, metres
+  float cellHeight = 0.1f;     ///< vertical voxel size, metres
+  float agentHeight = 2.0f;
+  float agentRadius = 0.4f;    ///< walls are kept this far away
+  float agentMaxClimb = 0.5f;  ///< steps up to this height are walkable
+  float agentMaxSlope = 45;    ///< degrees
+  float regionMinSize = 4;     ///< cells (side of the square); smaller islands are dropped
+  float regionMergeSize = 20;
+  float edgeMaxLength = 12;    ///< metres
+  float edgeMaxError = 1.3f;   ///< cells
+  int vertsPerPoly = 6;
+  float detailSampleDistance = 6;   ///< cells
+  float detailSampleMaxError = 1;   ///< cell heights
+  int defaultTag = 0;
+};
+
+struct NavBuildInput {
+  std::vector<glm::vec3> triangles;  ///< world space, three points per triangle, counter-clockwise seen from above
+  std::vector<NavRegion> volumes;    ///< tag painting, in order
+};
+
+/// What the renderer (or a dump) needs to draw a graph.
+struct NavDebugMesh {
+  std::vector<glm::vec3> triangles;  ///< three points per triangle
+  std::vector<int> triangleTags;     ///< one per triangle
+};
+
+class NavGraph {
+ public:
+  ~NavGraph();
+  NavGraph(const NavGraph&) = delete;
+  NavGraph& operator=(const NavGraph&) = delete;
+
+  /// Builds a graph. Returns null with `error` set when the input is empty or the build fails.
+  static std::unique_ptr<NavGraph> build(const NavBuildInput& input, const NavBuildSettings& settings,
+                                         std::string* error);
+
+  std::string name;
+  const NavBuildSettings& settings() const { return settings_; }
+  int nodeCount() const;
+  /// This graph's index in its NavSystem (set when added).
+  int index() const { return index_; }
+
+  // Nodes -------------------------------------------------------------------------------------
+  bool isValid(NavNode node) const;
+  /// Tag of a node, -1 when the node is not valid.
+  int tagOf(NavNode node) const;
+  glm::vec3 centerOf(NavNode node) const;
+  /// The node and point nearest to `p` among nodes whose tag is in the mask, searched out to
+  /// about 50 m; `hint` (optional) is tried first and answered at once when `p` lies over it.
+  NearestPoint nearest(glm::vec3 p, int32_t tagMask = kAnyTag, NavNode hint = {}) const;
+
+  // Paths -------------------------------------------------------------------------------------
+  /// Fills `path` (state Done or Failed). A goal that cannot be reached fails; partial paths are not returned.
+  void computePath(NavPath& path) const;
+  /// Whether a walker allowed on `tagMask` gets from node a to node b (precomputed regions; the
+  /// first call per mask after a change builds them).
+  bool isConnected(NavNode a, NavNode b, int32_t tagMask) const;
+  /// Moves from `from` (on node `start`) toward `to` along the surface, sliding along the edges of
+  /// walkable nodes; the height follows the mesh. Returns the node and point reached.
+  NearestPoint moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask = kAnyTag) const;
+
+  // Retagging ---------------------------------------------------------------------------------
+  /// Writes the region's tag into every node whose centre it contains; refreshes connectivity.
+  /// Returns the number of nodes changed.
+  int applyRegion(const NavRegion& region);
+
+  // Debug -------------------------------------------------------------------------------------
+  NavDebugMesh debugMesh() const;
+  /// Text dump for inspection: a Wavefront OBJ of the polygons with a comment line giving each
+  /// polygon's tag ("# tag N" before its face).
+  std::string dump() const;
+
+  struct Impl;
+
+ private:
+  friend class NavSystem;
+  NavGraph();
+  NavBuildSettings settings_;
+  int index_ = -1;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::navigation

@@ -1,0 +1,200 @@
+#include "engine/navigation/nav_mover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_system.h"
+
+namespace engine::navigation {
+
+namespace {
+float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+glm::vec3 NavMover::position() const { return transform().position(); }
+glm::quat NavMover::rotation() const { return transform().rotation(); }
+
+void NavMover::adoptPending() const {
+  if (!pending_ || !pending_->done()) return;
+  std::shared_ptr<NavPath> p = std::move(pending_);
+  pending_.reset();
+  if (p->succeeded() && !p->corners.empty()) {
+    corners_ = p->corners;
+    corner_ = 0;
+    hasPath_ = true;
+  } else {
+    corners_.clear();
+    corner_ = 0;
+    hasPath_ = false;
+  }
+}
+
+void NavMover::advanceCorner() const {
+  if (!hasPath_) return;
+  glm::vec3 pos = position();
+  while (corner_ + 1 < corners_.size() && flatDistance(pos, corners_[corner_]) <= pickNextWaypointDistance) ++corner_;
+}
+
+bool NavMover::hasPath() const {
+  adoptPending();
+  return hasPath_;
+}
+
+bool NavMover::pathPending() const {
+  adoptPending();
+  return pending_ != nullptr;
+}
+
+float NavMover::remainingDistance() const {
+  adoptPending();
+  if (!hasPath_) return std::numeric_limits<float>::infinity();
+  advanceCorner();
+  float d = flatDistance(position(), corners_[corner_]);
+  for (size_t i = corner_ + 1; i < corners_.size(); ++i) d += glm::distance(corners_[i - 1], corners_[i]);
+  return d;
+}
+
+bool NavMover::reachedEndOfPath() const { return hasPath() && remainingDistance() <= endReachedDistance; }
+
+glm::vec3 NavMover::steeringTarget() const {
+  adoptPending();
+  if (!hasPath_) return position();
+  advanceCorner();
+  return corners_[corner_];
+}
+
+void NavMover::setPath(const std::shared_ptr<NavPath>& path) {
+  if (!path) {
+    clearPath();
+    return;
+  }
+  if (!path->done()) {
+    pending_ = path;  // keeps following the current path until this one is ready
+    return;
+  }
+  setPath(*path);
+}
+
+void NavMover::setPath(const NavPath& path) {
+  pending_.reset();
+  if (!path.succeeded() || path.corners.empty()) {
+    clearPath();
+    return;
+  }
+  corners_ = path.corners;
+  corner_ = 0;
+  hasPath_ = true;
+}
+
+void NavMover::clearPath() {
+  corners_.clear();
+  corner_ = 0;
+  hasPath_ = false;
+  pending_.reset();
+}
+
+void NavMover::searchPath() {
+  NavSystem* nav = NavSystem::of(world());
+  if (!nav || !finite(destination)) return;
+  PathRequest req;
+  req.start = position();
+  req.end = destination;
+  req.tagMask = tagMask;
+  req.nearestTagMask = tagMask;
+  req.graphMask = graphMask;
+  pending_ = nav->queuePath(req);
+  lastRepath_ = world().clock().time;
+}
+
+glm::quat NavMover::simulateRotationTowards(glm::vec3 direction, float maxDegrees) const {
+  direction.y = 0;
+  glm::quat current = rotation();
+  if (glm::length(direction) < 1e-6f) return current;
+  glm::quat target = lookRotation(glm::normalize(direction));
+  float cosHalf = std::min(1.0f, std::abs(glm::dot(current, target)));
+  float angle = glm::degrees(2.0f * std::acos(cosHalf));
+  if (angle <= maxDegrees || angle < 1e-4f) return target;
+  return glm::slerp(current, target, std::max(0.0f, maxDegrees) / angle);
+}
+
+void NavMover::movementUpdate(float dt, glm::vec3& nextPosition, glm::quat& nextRotation) {
+  adoptPending();
+  advanceCorner();
+  glm::vec3 pos = position();
+  glm::vec3 desired(0);
+  float toEnd = std::numeric_limits<float>::infinity();
+  if (hasPath_) {
+    float rem = remainingDistance();
+    toEnd = flatDistance(pos, corners_.back());
+    glm::vec3 dir = corners_[corner_] - pos;
+    dir.y = 0;
+    float len = glm::length(dir);
+    if (rem > 1e-4f && len > 1e-5f) {
+      float speed = maxSpeed;
+      if (slowDownAtEnd && acceleration > 0) speed = std::min(speed, std::max(0.05f, std::sqrt(2 * acceleration * rem)));
+      desired = dir / len * speed;
+    }
+  }
+  glm::vec3 change = desired - velocity_;
+  change.y = 0;
+  float maxChange = std::max(0.0f, acceleration) * std::max(0.0f, dt);
+  if (glm::length(change) > maxChange) change = glm::normalize(change) * maxChange;
+  velocity_ += change;
+  velocity_.y = 0;
+  glm::vec3 step = velocity_ * std::max(0.0f, dt);
+  // Never beyond the end of the path.
+  if (hasPath_ && corner_ + 1 == corners_.size() && glm::length(step) > toEnd)
+    step = glm::length(step) > 0 ? glm::normalize(step) * toEnd : step;
+  nextPosition = pos + step;
+  nextRotation = glm::length(velocity_) > 1e-3f ? simulateRotationTowards(velocity_, rotationSpeed * dt) : rotation();
+}
+
+void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) {
+  if (!finite(nextPosition)) nextPosition = position();
+  NavSystem* nav = NavSystem::of(world());
+  if (nav && nav->hasActiveGraph()) {
+    NearestPoint here = nav->nearest(position(), graphMask, tagMask, node_);
+    if (here.found()) {
+      NearestPoint r = nav->graph(here.node.graph)->moveAlongSurface(here.node, here.point, nextPosition, tagMask);
+      if (r.found()) {
+        nextPosition = r.point;
+        node_ = r.node;
+      } else {
+        nextPosition = here.point;
+        node_ = here.node;
+      }
+    } else {
+      node_ = {};
+    }
+  }
+  transform().setPositionAndRotation(nextPosition, nextRotation);
+}
+
+void NavMover::teleport(glm::vec3 p) {
+  if (NavSystem* nav = NavSystem::of(world()); nav && nav->hasActiveGraph()) {
+    NearestPoint n = nav->nearest(p, graphMask, tagMask);
+    if (n.found()) {
+      p = n.point;
+      node_ = n.node;
+    }
+  }
+  velocity_ = glm::vec3(0);
+  transform().setPosition(p);
+}
+
+void NavMover::onUpdate() {
+  adoptPending();
+  if (autoRepath && finite(destination) && !pending_ && world().clock().time - lastRepath_ >= repathInterval)
+    searchPath();
+  if (!canMove) return;
+  glm::vec3 p;
+  glm::quat r;
+  movementUpdate(world().clock().deltaTime, p, r);
+  finalizeMovement(p, r);
+}
+
+}  // namespace engine::navigation

@@ -1,0 +1,93 @@
+// NavMover: follows a path on the navigation graph and keeps its object on the graph.
+//
+// - Its position and rotation are its object's. Every finalised move is clamped onto the graph
+//   by sliding along the surface from the last node (it never crosses a wall or leaves the mesh).
+// - With `canMove` it moves itself every frame (engine update call): movementUpdate over the
+//   frame's game time, then finalizeMovement. Without it the owner steps it by hand with the same
+//   two calls.
+// - Paths come from setPath (ready or still queued) or from searchPath toward `destination`.
+//   `autoRepath` re-requests a path to `destination` every `repathInterval` seconds while set.
+// - Needs a NavSystem for its World; without one it moves freely and reports no node.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/component.h"
+#include "engine/navigation/nav_path.h"
+#include "engine/navigation/nav_types.h"
+
+namespace engine::navigation {
+
+class NavMover final : public Component {
+ public:
+  float maxSpeed = 3.5f;          ///< m/s
+  float acceleration = 8;         ///< m/s^2, for speeding up and slowing down
+  float rotationSpeed = 360;      ///< degrees per second
+  float endReachedDistance = 0.2f;
+  float pickNextWaypointDistance = 0.3f;
+  bool slowDownAtEnd = true;
+  bool canMove = true;            ///< moves by itself every frame
+  bool autoRepath = false;
+  float repathInterval = 0.5f;    ///< seconds, with autoRepath
+  int32_t graphMask = kAnyGraph;
+  int32_t tagMask = kAnyTag;      ///< nodes it may stand on when clamping, and the tags of its own searches
+  glm::vec3 destination{std::numeric_limits<float>::infinity()};
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  /// The velocity it is moving with (m/s), as simulated by the last movementUpdate.
+  glm::vec3 velocity() const { return velocity_; }
+  /// The node under it (invalid when it is off the graph or there is none).
+  NavNode node() const { return node_; }
+
+  bool hasPath() const;
+  bool pathPending() const;
+  /// It has a path and stands within endReachedDistance of its end.
+  bool reachedEndOfPath() const;
+  /// Along the path from its position to the end; infinity without a path.
+  float remainingDistance() const;
+  /// The corner it is heading for (its position without a path).
+  glm::vec3 steeringTarget() const;
+  /// The corners of the current path (start first).
+  const std::vector<glm::vec3>& pathCorners() const { return corners_; }
+
+  /// Follows this path (copied). A pending path is adopted when it completes; a failed or null
+  /// path clears the current one.
+  void setPath(const std::shared_ptr<NavPath>& path);
+  void setPath(const NavPath& path);
+  void clearPath();
+  /// Queues a path from its position to `destination` (ignored when the destination is not finite).
+  void searchPath();
+
+  /// The next position and rotation after `dt` seconds of following the path, without moving.
+  void movementUpdate(float dt, glm::vec3& nextPosition, glm::quat& nextRotation);
+  /// Moves to the position (clamped onto the graph) and rotation.
+  void finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation);
+  /// Places it at once (snapped onto the graph), keeping the path.
+  void teleport(glm::vec3 position);
+  /// Its rotation turned toward `direction` (horizontal part) by at most `maxDegrees`.
+  glm::quat simulateRotationTowards(glm::vec3 direction, float maxDegrees) const;
+
+ protected:
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  void onUpdate() override;
+
+ private:
+  void adoptPending() const;
+  void advanceCorner() const;
+
+  mutable std::vector<glm::vec3> corners_;
+  mutable size_t corner_ = 0;
+  mutable std::shared_ptr<NavPath> pending_;
+  mutable bool hasPath_ = false;
+  glm::vec3 velocity_{0};
+  NavNode node_;
+  double lastRepath_ = -1e9;
+};
+
+}  // namespace engine::navigation

@@ -1,0 +1,208 @@
+#include "engine/navigation/nav_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/navigation/nav_tag_volume.h"
+#include "engine/physics/collider.h"
+
+namespace engine::navigation {
+
+namespace {
+std::unordered_map<const World*, NavSystem*>& registry() {
+  static std::unordered_map<const World*, NavSystem*> table;
+  return table;
+}
+bool inMask(int32_t mask, int index) { return mask == kAnyGraph || (index < 32 && ((uint32_t(mask) >> index) & 1u)); }
+}  // namespace
+
+uint32_t defaultNavGeometryLayers() {
+  return Layers::project().mask({"NavMesh-generating Geometry", "Collider to sample NavMesh"});
+}
+
+NavRegion NavTagVolume::region() const {
+  glm::vec3 f = transform().forward();
+  float yaw = glm::degrees(std::atan2(f.x, f.z));
+  return NavRegion::box(transform().position(), size * 0.5f, yaw, tag);
+}
+
+NavSystem::NavSystem(World& world) : world_(world) {
+  auto& table = registry();
+  if (table.count(&world)) log::error("NavSystem: this World already has a navigation system; the newer one replaces it");
+  table[&world] = this;
+  hookId_ = world.addHook(FramePhase::Late, [this](World&) { processQueue(); });
+}
+
+NavSystem::~NavSystem() {
+  world_.removeHook(hookId_);
+  auto& table = registry();
+  if (auto it = table.find(&world_); it != table.end() && it->second == this) table.erase(it);
+}
+
+NavSystem* NavSystem::of(const World& world) {
+  auto& table = registry();
+  auto it = table.find(&world);
+  return it == table.end() ? nullptr : it->second;
+}
+
+int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
+  if (!graph) return -1;
+  if (graphs_.size() >= 31) {
+    log::error("NavSystem::addGraph: at most 31 graphs fit in a graph mask; graph \"" + graph->name + "\" refused");
+    return -1;
+  }
+  graph->index_ = int(graphs_.size());
+  graphs_.push_back(std::move(graph));
+  return graphs_.back()->index_;
+}
+
+int NavSystem::buildFromWorld(const NavBuildSettings& settings, uint32_t layerMask, std::string name) {
+  NavBuildInput input;
+  for (physics::Collider* c : world_.findAll<physics::Collider>()) {
+    if (c->isTrigger) continue;
+    int layer = c->gameObject().layer();
+    if (layer < 0 || layer >= 32 || !((layerMask >> layer) & 1u)) continue;
+    c->appendWorldTriangles(input.triangles);
+  }
+  for (NavTagVolume* v : world_.findAll<NavTagVolume>()) input.volumes.push_back(v->region());
+  std::string error;
+  auto graph = NavGraph::build(input, settings, &error);
+  if (!graph) {
+    log::error("Navigation: building graph \"" + name + "\" failed: " + error);
+    return -1;
+  }
+  graph->name = std::move(name);
+  return addGraph(std::move(graph));
+}
+
+void NavSystem::clear() {
+  graphs_.clear();
+  processQueue();
+}
+
+NavGraph* NavSystem::graph(int index) const {
+  return index >= 0 && index < int(graphs_.size()) ? graphs_[size_t(index)].get() : nullptr;
+}
+
+NearestPoint NavSystem::nearest(glm::vec3 p, int32_t graphMask, int32_t tagMask, NavNode hint) const {
+  NearestPoint best;
+  best.point = p;
+  float bestD = INFINITY;
+  for (const auto& g : graphs_) {
+    if (!inMask(graphMask, g->index())) continue;
+    NearestPoint n = g->nearest(p, tagMask, hint.graph == g->index() ? hint : NavNode{});
+    if (!n.found()) continue;
+    float d = glm::distance(n.point, p);
+    if (d < bestD) {
+      bestD = d;
+      best = n;
+    }
+  }
+  return best;
+}
+
+int NavSystem::tagOf(NavNode node) const {
+  NavGraph* g = graph(node.graph);
+  return g ? g->tagOf(node) : -1;
+}
+
+void NavSystem::compute(NavPath& path) const {
+  // The graph holding the node nearest to the start serves the path.
+  NearestPoint a = nearest(path.request.start, path.request.graphMask, path.request.nearestTagMask);
+  if (!a.found()) {
+    path.state = NavPath::State::Failed;
+    path.error = graphs_.empty() ? "no navigation graph" : "no node near the start";
+    path.corners.clear();
+    path.nodes.clear();
+    return;
+  }
+  graphs_[size_t(a.node.graph)]->computePath(path);
+}
+
+std::shared_ptr<NavPath> NavSystem::computePath(const PathRequest& request) const {
+  auto path = std::make_shared<NavPath>();
+  path->request = request;
+  compute(*path);
+  return path;
+}
+
+std::shared_ptr<NavPath> NavSystem::queuePath(const PathRequest& request, bool atFront,
+                                              std::function<void(NavPath&)> onDone) {
+  auto path = std::make_shared<NavPath>();
+  path->request = request;
+  Queued q{path, std::move(onDone)};
+  if (atFront) queue_.insert(queue_.begin(), std::move(q));
+  else queue_.push_back(std::move(q));
+  return path;
+}
+
+void NavSystem::processQueue() {
+  // Requests queued by the callbacks below wait for the next pass.
+  std::vector<Queued> batch;
+  batch.swap(queue_);
+  for (Queued& q : batch) {
+    compute(*q.path);
+    if (q.onDone) q.onDone(*q.path);
+  }
+}
+
+bool NavSystem::isPathPossible(NavNode a, NavNode b, int32_t tagMask) const {
+  if (a.graph != b.graph) return false;
+  NavGraph* g = graph(a.graph);
+  return g && g->isConnected(a, b, tagMask);
+}
+
+NearestPoint NavSystem::randomPointInZone(glm::vec3 center, glm::vec2 size, float yawDegrees, Random& random,
+                                          int32_t graphMask, int32_t tagMask) const {
+  float x = random.range(-size.x * 0.5f, size.x * 0.5f);
+  float z = random.range(-size.y * 0.5f, size.y * 0.5f);
+  float a = glm::radians(yawDegrees);
+  glm::vec3 offset(x * std::cos(a) + z * std::sin(a), 0, -x * std::sin(a) + z * std::cos(a));
+  return nearest(center + offset, graphMask, tagMask);
+}
+
+void NavSystem::spreadPoints(std::span<glm::vec3> points, float spacing, int32_t tagMask, int iterations) const {
+  std::vector<NearestPoint> at(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    at[i] = nearest(points[i], kAnyGraph, tagMask);
+    points[i] = at[i].point;
+  }
+  if (!(spacing > 0)) return;
+  for (int round = 0; round < iterations; ++round) {
+    bool moved = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+      for (size_t j = i + 1; j < points.size(); ++j) {
+        glm::vec3 d = points[j] - points[i];
+        d.y = 0;
+        float len = glm::length(d);
+        if (len >= spacing) continue;
+        glm::vec3 dir = len > 1e-4f ? d / len : glm::vec3(std::cos(float(j)), 0, std::sin(float(j)));
+        glm::vec3 push = dir * ((spacing - len) * 0.5f);
+        for (auto [k, sign] : {std::pair<size_t, float>{i, -1.0f}, std::pair<size_t, float>{j, 1.0f}}) {
+          if (!at[k].found()) continue;
+          NavGraph* g = graph(at[k].node.graph);
+          NearestPoint r = g->moveAlongSurface(at[k].node, points[k], points[k] + sign * push, tagMask);
+          if (r.found()) {
+            at[k] = r;
+            points[k] = r.point;
+            moved = true;
+          }
+        }
+      }
+    }
+    if (!moved) break;
+  }
+}
+
+int NavSystem::applyRegion(const NavRegion& region, int32_t graphMask) {
+  int changed = 0;
+  for (const auto& g : graphs_)
+    if (inMask(graphMask, g->index())) changed += g->applyRegion(region);
+  return changed;
+}
+
+}  // namespace engine::navigation

@@ -1,0 +1,105 @@
+// NavSystem: the navigation graphs of one engine::World and the path services over them.
+//
+// Module rules:
+// - Create one per World and keep it alive while the World runs (`NavSystem nav(world);`); it
+//   must be destroyed before its World. Components find it with NavSystem::of(world).
+// - Graphs are built from the scene's colliders at scene load (buildFromWorld) or added ready-made.
+// - Queued path requests are computed in the World's late phase of the frame they were queued
+//   in (or the next, when queued after it), so a requester sees them done in a later frame.
+// - Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_graph.h"
+#include "engine/navigation/nav_path.h"
+#include "engine/navigation/nav_types.h"
+
+namespace engine::navigation {
+
+/// The layers whose colliders feed a graph build by default.
+uint32_t defaultNavGeometryLayers();
+
+class NavSystem {
+ public:
+  explicit NavSystem(World& world);
+  ~NavSystem();
+  NavSystem(const NavSystem&) = delete;
+  NavSystem& operator=(const NavSystem&) = delete;
+
+  /// The navigation system of `world`, or null.
+  static NavSystem* of(const World& world);
+  World& world() const { return world_; }
+
+  // Graphs ------------------------------------------------------------------------------------
+  /// Adds a graph; returns its index (graph-mask bit). Null is refused (-1).
+  int addGraph(std::unique_ptr<NavGraph> graph);
+  /// Builds a graph from the triangles of every active, enabled, non-trigger collider on the
+  /// given layers and the tag volumes (NavTagVolume) of the world, and adds it. Returns its index,
+  /// or -1 with a log line when the build fails.
+  int buildFromWorld(const NavBuildSettings& settings, uint32_t layerMask = defaultNavGeometryLayers(),
+                     std::string name = "navmesh");
+  /// Removes every graph; queued requests fail. Nodes taken before must be dropped (a later graph
+  /// may reuse their numbers).
+  void clear();
+  int graphCount() const { return int(graphs_.size()); }
+  NavGraph* graph(int index) const;
+  /// There is at least one graph.
+  bool hasActiveGraph() const { return !graphs_.empty(); }
+
+  // Nodes -------------------------------------------------------------------------------------
+  /// The nearest node and point over the graphs in `graphMask` whose tag is in `tagMask`;
+  /// `hint` (a node from an earlier answer) is tried first.
+  NearestPoint nearest(glm::vec3 p, int32_t graphMask = kAnyGraph, int32_t tagMask = kAnyTag, NavNode hint = {}) const;
+  int tagOf(NavNode node) const;
+
+  // Paths -------------------------------------------------------------------------------------
+  /// Computes a path now (the result is Done or Failed).
+  std::shared_ptr<NavPath> computePath(const PathRequest& request) const;
+  /// Queues a path; it is computed in the late phase (see above). `atFront` puts it before the
+  /// queued ones. `onDone` (optional) runs when it is computed.
+  std::shared_ptr<NavPath> queuePath(const PathRequest& request, bool atFront = false,
+                                     std::function<void(NavPath&)> onDone = {});
+  /// Computes every queued path now (the late-phase hook calls it).
+  void processQueue();
+  int queuedCount() const { return int(queue_.size()); }
+
+  /// Whether a walker allowed on `tagMask` gets from node a to node b. Nodes of different graphs never connect.
+  bool isPathPossible(NavNode a, NavNode b, int32_t tagMask) const;
+
+  // Points ------------------------------------------------------------------------------------
+  /// A uniformly random point of the rectangle (centre, full size along x and z, turned by
+  /// `yawDegrees` about the vertical axis), snapped onto the graph.
+  NearestPoint randomPointInZone(glm::vec3 center, glm::vec2 size, float yawDegrees, Random& random,
+                                 int32_t graphMask = kAnyGraph, int32_t tagMask = kAnyTag) const;
+  /// Snaps the points onto the graph and pushes them apart (along the surface, never through
+  /// walls) until no two are closer than `spacing` or `iterations` rounds have run.
+  void spreadPoints(std::span<glm::vec3> points, float spacing, int32_t tagMask = kAnyTag, int iterations = 8) const;
+
+  // Retagging ---------------------------------------------------------------------------------
+  /// Applies the region to every graph in the mask; returns the number of nodes changed.
+  int applyRegion(const NavRegion& region, int32_t graphMask = kAnyGraph);
+
+ private:
+  struct Queued {
+    std::shared_ptr<NavPath> path;
+    std::function<void(NavPath&)> onDone;
+  };
+  void compute(NavPath& path) const;
+
+  World& world_;
+  int hookId_ = 0;
+  std::vector<std::unique_ptr<NavGraph>> graphs_;
+  std::vector<Queued> queue_;
+};
+
+}  // namespace engine::navigation

@@ -1,0 +1,96 @@
+// Internal to engine/physics: the Bullet side of PhysicsWorld. Never included by other modules.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine::physics {
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+enum class BodyKind { Static, Kinematic, Dynamic };
+
+/// One collider in the Bullet world. Owned by the Impl; the Bullet object's user pointer points here.
+struct ColliderEntry {
+  Collider* collider = nullptr;  // valid while the entry exists (removed in the collider's onDisable)
+  ObjectId id;
+  BodyKind kind = BodyKind::Static;
+  bool trigger = false;
+  int builtLayer = 0;
+  ShapeParams params;
+  glm::vec3 scale{1};
+  Handle<RigidBody> body;
+  bool dynamicOwner = false;  // the collider that carries its dynamic body's simulation
+  glm::vec3 lastWrittenPosition{0};
+  glm::quat lastWrittenRotation{1, 0, 0, 0};
+  std::shared_ptr<const TriangleMesh> meshRef;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::unique_ptr<btBvhTriangleMeshShape> meshBase;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;
+  bool inWorld = false;
+
+  int layer() const;
+  bool hasBody() const { return kind != BodyKind::Static; }
+};
+
+struct PairKey {
+  uint64_t a = 0, b = 0;  // ObjectId values, a < b
+  friend bool operator==(const PairKey&, const PairKey&) = default;
+};
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const noexcept { return std::hash<uint64_t>{}(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+};
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  struct LayerFilter : btOverlapFilterCallback {
+    const LayerCollisionMatrix* matrix = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  } filter;
+
+  std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> entries;  // by collider ObjectId value
+  std::unordered_map<PairKey, bool, PairKeyHash> pairs;                  // overlapping trigger pairs
+  bool delivering = false;
+
+  ColliderEntry* find(ObjectId id) {
+    auto it = entries.find(id.value());
+    return it == entries.end() ? nullptr : it->second.get();
+  }
+};
+
+inline ColliderEntry* entryOf(const btCollisionObject* o) {
+  return o ? static_cast<ColliderEntry*>(o->getUserPointer()) : nullptr;
+}
+
+/// Whether a query with this mask and trigger rule takes the entry.
+inline bool queryAccepts(const ColliderEntry* e, uint32_t layerMask, Triggers triggers) {
+  if (!e || !e->collider) return false;
+  if (e->trigger && triggers == Triggers::Ignore) return false;
+  int layer = e->layer();
+  return layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u);
+}
+
+}  // namespace engine::physics

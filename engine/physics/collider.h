@@ -1,0 +1,97 @@
+// Colliders: the shapes an object has in the physics world. A collider placed on an object is in
+// the world while it is enabled and its object is active; it follows the object's transform
+// (position, rotation, scale), synced before each physics step.
+//
+// - A collider without a RigidBody on its object or an ancestor is static. Static colliders never
+//   meet each other: a pair raises trigger events only when at least one side has a rigid body
+//   (kinematic bodies count).
+// - `isTrigger`: no solid contact; overlaps raise trigger events (see TriggerListener).
+// - Fields may be changed at any time; the physics shape is rebuilt at the next sync.
+// - A physics world must exist for the object's World (PhysicsWorld); without one a collider is
+//   only data (navigation builds still read its triangles).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/physics/triangle_mesh.h"
+
+namespace engine::physics {
+
+class RigidBody;
+
+enum class ColliderShape { Sphere, Capsule, Box, Mesh };
+
+/// What the physics world compares to decide whether a shape must be rebuilt.
+struct ShapeParams {
+  ColliderShape kind = ColliderShape::Box;
+  glm::vec3 size{0};  ///< box: full size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
+  const TriangleMesh* mesh = nullptr;
+  friend bool operator==(const ShapeParams&, const ShapeParams&) = default;
+};
+
+class Collider : public Component {
+ public:
+  glm::vec3 center{0};  ///< offset of the shape in the object's local space
+  bool isTrigger = false;
+
+  virtual ColliderShape shape() const = 0;
+  virtual ShapeParams params() const = 0;
+
+  /// The rigid body on this object or its nearest ancestor that has one, or null (a static collider).
+  RigidBody* attachedRigidBody() const;
+  /// Shape centre in world space.
+  glm::vec3 worldCenter() const;
+  /// Appends world-space triangles approximating the shape, three points per triangle, faces
+  /// wound counter-clockwise seen from outside (navigation builds and debug drawing use them).
+  virtual void appendWorldTriangles(std::vector<glm::vec3>& out) const = 0;
+
+ protected:
+  Collider() = default;
+  void onEnable() override;
+  void onDisable() override;
+};
+
+class SphereCollider final : public Collider {
+ public:
+  float radius = 0.5f;  ///< scaled by the largest axis of the object's scale
+  ColliderShape shape() const override { return ColliderShape::Sphere; }
+  ShapeParams params() const override { return {ColliderShape::Sphere, {radius, 0, 0}, nullptr}; }
+  /// World radius (radius times the largest absolute scale).
+  float worldRadius() const;
+  void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
+};
+
+class CapsuleCollider final : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2;    ///< end to end, caps included; never less than 2 * radius in effect
+  int direction = 1;   ///< axis of the capsule: 0 = x, 1 = y, 2 = z
+  ColliderShape shape() const override { return ColliderShape::Capsule; }
+  ShapeParams params() const override {
+    return {ColliderShape::Capsule, {radius, height, float(direction)}, nullptr};
+  }
+  void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
+};
+
+class BoxCollider final : public Collider {
+ public:
+  glm::vec3 size{1};  ///< full size along the local axes
+  ColliderShape shape() const override { return ColliderShape::Box; }
+  ShapeParams params() const override { return {ColliderShape::Box, size, nullptr}; }
+  void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
+};
+
+/// Terrain and scenery. A mesh collider is static or kinematic; a dynamic body treats it as kinematic.
+class MeshCollider final : public Collider {
+ public:
+  std::shared_ptr<const TriangleMesh> mesh;  ///< local space; an empty or invalid mesh is left out (logged)
+  ColliderShape shape() const override { return ColliderShape::Mesh; }
+  ShapeParams params() const override { return {ColliderShape::Mesh, {0, 0, 0}, mesh.get()}; }
+  void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
+};
+
+}  // namespace engine::physics

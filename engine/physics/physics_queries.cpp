@@ -1,0 +1,236 @@
+// The query half of PhysicsWorld: rays, overlaps and sweeps.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/physics/bullet_bridge.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine::physics {
+
+namespace {
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct RayFilter {
+  uint32_t mask;
+  Triggers triggers;
+  bool accepts(btBroadphaseProxy* proxy) const {
+    return queryAccepts(entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
+  }
+};
+
+/// Keeps the nearest hit of each collider (or only the nearest overall).
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  RayFilter filter;
+  bool nearestOnly;
+  btVector3 from, to;
+  std::unordered_map<const ColliderEntry*, std::pair<btScalar, btVector3>> best;  // fraction, world normal
+
+  RayCollector(RayFilter f, bool nearest, btVector3 a, btVector3 b) : filter(f), nearestOnly(nearest), from(a), to(b) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const ColliderEntry* e = entryOf(r.m_collisionObject);
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    auto it = best.find(e);
+    if (it == best.end() || r.m_hitFraction < it->second.first) best[e] = {r.m_hitFraction, n};
+    m_collisionObject = r.m_collisionObject;
+    if (nearestOnly) {
+      m_closestHitFraction = std::min(m_closestHitFraction, r.m_hitFraction);
+      return m_closestHitFraction;
+    }
+    return 1;  // keep going: every collider on the ray
+  }
+};
+
+struct ContactCollector : btCollisionWorld::ContactResultCallback {
+  RayFilter filter;
+  const btCollisionObject* self;
+  std::span<Collider*> out;
+  int found = 0;
+  std::vector<Collider*>* grow = nullptr;  // when set, every collider goes here instead of `out`
+  std::unordered_map<const ColliderEntry*, btVector3>* points = nullptr;  // contact point on the other shape
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    bool otherIsFirst = w0->getCollisionObject() != self;
+    const btCollisionObject* other = otherIsFirst ? w0->getCollisionObject() : w1->getCollisionObject();
+    ColliderEntry* e = entryOf(other);
+    if (!e) return 0;
+    if (points) {
+      if (!points->count(e)) (*points)[e] = otherIsFirst ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
+      return 0;
+    }
+    Collider* c = e->collider;
+    if (grow) {
+      if (std::find(grow->begin(), grow->end(), c) == grow->end()) grow->push_back(c);
+      return 0;
+    }
+    int written = std::min<int>(found, int(out.size()));
+    if (std::find(out.begin(), out.begin() + written, c) != out.begin() + written) return 0;
+    // Past the buffer's end a collider may be counted twice; the count is then only a bound.
+    if (found < int(out.size())) out[size_t(found)] = c;
+    ++found;
+    return 0;
+  }
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  RayFilter filter;
+  std::unordered_map<const ColliderEntry*, std::pair<btScalar, std::pair<btVector3, btVector3>>> best;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const ColliderEntry* e = entryOf(r.m_hitCollisionObject);
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    auto it = best.find(e);
+    if (it == best.end() || r.m_hitFraction < it->second.first) best[e] = {r.m_hitFraction, {r.m_hitPointLocal, n}};
+    return 1;
+  }
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                uint32_t layerMask, Triggers triggers) {
+  float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance > 0) || !finite(origin) || !std::isfinite(len)) return std::nullopt;
+  glm::vec3 dir = direction / len;
+  if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
+  btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+  RayCollector cb({layerMask, triggers}, true, from, to);
+  impl_->dynamics.rayTest(from, to, cb);
+  if (cb.best.empty()) return std::nullopt;
+  auto nearest = std::min_element(cb.best.begin(), cb.best.end(),
+                                  [](const auto& x, const auto& y) { return x.second.first < y.second.first; });
+  RaycastHit hit;
+  hit.distance = float(nearest->second.first) * maxDistance;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = glm::normalize(toGlm(nearest->second.second));
+  hit.collider = nearest->first->collider;
+  return hit;
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 uint32_t layerMask, Triggers triggers) {
+  std::vector<RaycastHit> hits;
+  float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance > 0) || !finite(origin) || !std::isfinite(len)) return hits;
+  glm::vec3 dir = direction / len;
+  if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
+  btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+  RayCollector cb({layerMask, triggers}, false, from, to);
+  impl_->dynamics.rayTest(from, to, cb);
+  for (auto& [e, fn] : cb.best) {
+    RaycastHit h;
+    h.distance = float(fn.first) * maxDistance;
+    h.point = origin + dir * h.distance;
+    h.normal = glm::normalize(toGlm(fn.second));
+    h.collider = e->collider;
+    hits.push_back(h);
+  }
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+int PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::span<Collider*> out, uint32_t layerMask,
+                                Triggers triggers) {
+  if (!(radius > 0) || !finite(center)) return 0;
+  btSphereShape shape(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+  ContactCollector cb;
+  cb.filter = {layerMask, triggers};
+  cb.self = &probe;
+  cb.out = out;
+  impl_->dynamics.contactTest(&probe, cb);
+  return cb.found;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
+                                                   Triggers triggers) {
+  std::vector<Collider*> result;
+  if (!(radius > 0) || !finite(center)) return result;
+  btSphereShape shape(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+  ContactCollector cb;
+  cb.filter = {layerMask, triggers};
+  cb.self = &probe;
+  cb.grow = &result;
+  impl_->dynamics.contactTest(&probe, cb);
+  return result;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation,
+                                                uint32_t layerMask, Triggers triggers) {
+  std::vector<Collider*> result;
+  if (!finite(center) || !finite(halfExtents) || glm::any(glm::lessThanEqual(halfExtents, glm::vec3(0))))
+    return result;
+  btBoxShape shape(toBt(halfExtents));
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(toBt(glm::normalize(rotation)), toBt(center)));
+  ContactCollector cb;
+  cb.filter = {layerMask, triggers};
+  cb.self = &probe;
+  cb.grow = &result;
+  impl_->dynamics.contactTest(&probe, cb);
+  return result;
+}
+
+std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                    float maxDistance, uint32_t layerMask, Triggers triggers) {
+  std::vector<RaycastHit> hits;
+  if (!(radius > 0) || !finite(origin) || !finite(direction) || maxDistance < 0) return hits;
+  if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
+  float len = glm::length(direction);
+  glm::vec3 dir = len > 0 ? direction / len : glm::vec3(0);
+
+  // Shapes the sphere already overlaps at the start.
+  btSphereShape shape(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(origin)));
+  std::unordered_map<const ColliderEntry*, btVector3> starting;
+  ContactCollector overlap;
+  overlap.filter = {layerMask, triggers};
+  overlap.self = &probe;
+  overlap.points = &starting;
+  impl_->dynamics.contactTest(&probe, overlap);
+  for (auto& [e, p] : starting) {
+    RaycastHit h;
+    h.distance = 0;
+    h.point = toGlm(p);
+    h.normal = -dir;
+    h.collider = e->collider;
+    hits.push_back(h);
+  }
+
+  if (len > 0 && maxDistance > 0) {
+    SweepCollector sweep;
+    sweep.filter = {layerMask, triggers};
+    btTransform from(btQuaternion::getIdentity(), toBt(origin));
+    btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
+    impl_->dynamics.convexSweepTest(&shape, from, to, sweep, 0);
+    for (auto& [e, r] : sweep.best) {
+      if (starting.count(e)) continue;
+      RaycastHit h;
+      h.distance = float(r.first) * maxDistance;
+      h.point = toGlm(r.second.first);
+      h.normal = glm::normalize(toGlm(r.second.second));
+      h.collider = e->collider;
+      hits.push_back(h);
+    }
+  }
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+}  // namespace engine::physics

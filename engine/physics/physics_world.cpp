@@ -1,0 +1,436 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/bullet_bridge.h"
+#include "engine/physics/trigger_listener.h"
+
+namespace engine::physics {
+
+namespace {
+
+// The physics world of each engine World. A side table, because the World has no extension slot.
+std::unordered_map<const World*, PhysicsWorld*>& registry() {
+  static std::unordered_map<const World*, PhysicsWorld*> table;
+  return table;
+}
+
+PairKey keyOf(ObjectId x, ObjectId y) {
+  uint64_t a = x.value(), b = y.value();
+  return a < b ? PairKey{a, b} : PairKey{b, a};
+}
+
+ObjectId idFromValue(uint64_t v) { return ObjectId{uint32_t(v & 0xffffffffu), uint32_t(v >> 32)}; }
+
+glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+
+bool nearlyEqual(glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f))); }
+bool nearlyEqual(glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < 1e-7f; }
+
+BodyKind desiredKind(const Collider& c, bool* dynamicOwner) {
+  *dynamicOwner = false;
+  RigidBody* body = c.attachedRigidBody();
+  if (!body) return BodyKind::Static;
+  if (body->isKinematic || c.shape() == ColliderShape::Mesh || &body->gameObject() != &c.gameObject())
+    return BodyKind::Kinematic;
+  // Only the first enabled collider on the body's own object carries the simulation.
+  for (Collider* other : c.gameObject().getComponents<Collider>()) {
+    if (!other->isActiveAndEnabled() || other->shape() == ColliderShape::Mesh) continue;
+    if (other != &c) return BodyKind::Kinematic;
+    break;
+  }
+  *dynamicOwner = true;
+  return BodyKind::Dynamic;
+}
+
+void listenersDeliver(Collider& self, Collider& other, int kind) {
+  // kind: 0 enter, 1 stay, 2 exit
+  auto deliverOn = [&](GameObject& go) {
+    std::vector<Component*> comps = go.components();  // a copy: callbacks may add components
+    for (Component* c : comps) {
+      if (!c->alive()) continue;
+      auto* l = dynamic_cast<TriggerListener*>(c);
+      if (!l) continue;
+      if (kind == 0) l->onTriggerEnter(other);
+      else if (kind == 1) {
+        if (l->wantsTriggerStay()) l->onTriggerStay(other);
+      } else l->onTriggerExit(other);
+    }
+  };
+  GameObject& own = self.gameObject();
+  deliverOn(own);
+  if (RigidBody* body = self.attachedRigidBody(); body && &body->gameObject() != &own) deliverOn(body->gameObject());
+}
+
+std::unique_ptr<btCollisionShape> makeConvexShape(const ShapeParams& p, glm::vec3 s) {
+  switch (p.kind) {
+    case ColliderShape::Sphere:
+      return std::make_unique<btSphereShape>(std::max(1e-4f, p.size.x * std::max({s.x, s.y, s.z})));
+    case ColliderShape::Capsule: {
+      int dir = std::clamp(int(p.size.z), 0, 2);
+      float axisScale = s[dir];
+      float sideScale = std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
+      float r = std::max(1e-4f, p.size.x * sideScale);
+      float cyl = std::max(0.0f, p.size.y * axisScale - 2 * r);
+      if (dir == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+      if (dir == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
+      return std::make_unique<btCapsuleShape>(r, cyl);
+    }
+    case ColliderShape::Box:
+      return std::make_unique<btBoxShape>(toBt(glm::max(glm::abs(p.size) * s * 0.5f, glm::vec3(1e-4f))));
+    case ColliderShape::Mesh:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int ColliderEntry::layer() const { return collider ? collider->gameObject().layer() : -1; }
+
+bool PhysicsWorld::Impl::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  bool collides = (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+                  (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+  if (!collides) return false;
+  auto* a = entryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+  auto* b = entryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  if (!a || !b) return true;  // query objects
+  return matrix->meets(a->layer(), b->layer());
+}
+
+PhysicsWorld::Impl::Impl() {
+  dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+  dynamics.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& [id, e] : entries)
+    if (e->object && e->inWorld) dynamics.removeCollisionObject(e->object.get());
+}
+
+GameObject* RaycastHit::object() const { return collider ? &collider->gameObject() : nullptr; }
+
+PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
+    : matrix(LayerCollisionMatrix::project()), world_(world), fixedStep_(fixedStep > 0 ? fixedStep : 1.0f / 50.0f),
+      impl_(std::make_unique<Impl>()) {
+  impl_->filter.matrix = &matrix;
+  auto& table = registry();
+  if (table.count(&world)) log::error("PhysicsWorld: this World already has a physics world; the newer one replaces it");
+  table[&world] = this;
+  hookId_ = world.addHook(FramePhase::Fixed, [this](World& w) {
+    accumulator_ += w.clock().deltaTime;
+    int steps = 0;
+    while (accumulator_ >= fixedStep_ && steps < maxStepsPerFrame) {
+      step(fixedStep_);
+      accumulator_ -= fixedStep_;
+      ++steps;
+    }
+    if (accumulator_ >= fixedStep_) accumulator_ = 0;  // fell behind: drop the backlog rather than spiral
+  });
+  for (Collider* c : world.findAll<Collider>()) addCollider(*c);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  world_.removeHook(hookId_);
+  auto& table = registry();
+  if (auto it = table.find(&world_); it != table.end() && it->second == this) table.erase(it);
+}
+
+PhysicsWorld* PhysicsWorld::of(const World& world) {
+  auto& table = registry();
+  auto it = table.find(&world);
+  return it == table.end() ? nullptr : it->second;
+}
+
+void PhysicsWorld::setFixedStep(float seconds) {
+  if (!(seconds > 0)) {
+    log::error("PhysicsWorld::setFixedStep: the step must be positive; keeping " + std::to_string(fixedStep_));
+    return;
+  }
+  fixedStep_ = seconds;
+}
+
+WaitUntil PhysicsWorld::waitForNextStep() const {
+  const World* w = &world_;
+  uint64_t now = stepCount_;
+  return WaitUntil{[w, now] {
+    PhysicsWorld* p = PhysicsWorld::of(*w);
+    return !p || p->stepCount() > now;
+  }};
+}
+
+int PhysicsWorld::colliderCount() const {
+  int n = 0;
+  for (auto& [id, e] : impl_->entries) n += e->inWorld ? 1 : 0;
+  return n;
+}
+
+// Building ----------------------------------------------------------------------------------------
+
+namespace {
+
+void removeFromBullet(btDiscreteDynamicsWorld& dyn, ColliderEntry& e) {
+  if (e.object && e.inWorld) dyn.removeCollisionObject(e.object.get());
+  e.inWorld = false;
+  e.object.reset();
+  e.shape.reset();
+  e.meshBase.reset();
+  e.meshArray.reset();
+  e.meshRef.reset();
+}
+
+btTransform poseOf(const Collider& c) {
+  btTransform t;
+  t.setOrigin(toBt(c.worldCenter()));
+  t.setRotation(toBt(c.transform().rotation()));
+  return t;
+}
+
+void build(btDiscreteDynamicsWorld& dyn, ColliderEntry& e, glm::vec3 gravity) {
+  removeFromBullet(dyn, e);
+  Collider& c = *e.collider;
+  e.params = c.params();
+  e.scale = absScale(c.transform());
+  e.trigger = c.isTrigger;
+  e.builtLayer = c.gameObject().layer();
+  e.kind = desiredKind(c, &e.dynamicOwner);
+  e.body = c.attachedRigidBody();
+
+  if (e.params.kind == ColliderShape::Mesh) {
+    auto* mc = static_cast<MeshCollider*>(&c);
+    if (!mc->mesh) return;  // not given yet
+    if (mc->mesh->triangleCount() == 0 || !mc->mesh->valid()) {
+      log::warning("MeshCollider on \"" + c.gameObject().name() + "\" has no valid mesh; it is left out of physics");
+      return;
+    }
+    e.meshRef = mc->mesh;
+    const TriangleMesh& m = *e.meshRef;
+    e.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+        m.triangleCount(), reinterpret_cast<int*>(const_cast<uint32_t*>(m.indices.data())), int(3 * sizeof(uint32_t)),
+        int(m.vertices.size()), const_cast<btScalar*>(&m.vertices[0].x), int(sizeof(glm::vec3)));
+    e.meshBase = std::make_unique<btBvhTriangleMeshShape>(e.meshArray.get(), true);
+    e.shape = std::make_unique<btScaledBvhTriangleMeshShape>(e.meshBase.get(), toBt(e.scale));
+  } else {
+    e.shape = makeConvexShape(e.params, e.scale);
+  }
+
+  btTransform pose = poseOf(c);
+  if (e.kind == BodyKind::Static) {
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setCollisionShape(e.shape.get());
+    e.object->setWorldTransform(pose);
+    e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  } else {
+    float mass = 0;
+    btVector3 inertia(0, 0, 0);
+    if (e.kind == BodyKind::Dynamic) {
+      mass = e.body->mass > 0 ? e.body->mass : 1.0f;
+      e.shape->calculateLocalInertia(mass, inertia);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
+    info.m_startWorldTransform = pose;
+    auto body = std::make_unique<btRigidBody>(info);
+    if (e.kind == BodyKind::Kinematic) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    e.object = std::move(body);
+  }
+  if (e.trigger) e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  e.object->setUserPointer(&e);
+
+  using F = btBroadphaseProxy::CollisionFilterGroups;
+  if (e.kind == BodyKind::Static) {
+    dyn.addCollisionObject(e.object.get(), F::StaticFilter, F::AllFilter ^ F::StaticFilter);
+  } else {
+    auto* rb = static_cast<btRigidBody*>(e.object.get());
+    dyn.addRigidBody(rb, e.kind == BodyKind::Kinematic ? int(F::KinematicFilter) : int(F::DefaultFilter),
+                     F::AllFilter);
+    if (e.kind == BodyKind::Dynamic) {
+      rb->setGravity(e.body->useGravity ? toBt(gravity) : btVector3(0, 0, 0));
+      rb->setLinearVelocity(toBt(e.body->velocity()));
+    }
+  }
+  e.inWorld = true;
+  e.lastWrittenPosition = c.transform().position();
+  e.lastWrittenRotation = c.transform().rotation();
+}
+
+bool needsRebuild(const ColliderEntry& e) {
+  const Collider& c = *e.collider;
+  bool owner = false;
+  if (desiredKind(c, &owner) != e.kind || owner != e.dynamicOwner) return true;
+  if (c.isTrigger != e.trigger || !(c.params() == e.params)) return true;
+  // The broadphase filters pairs by layer only when they first overlap: a layer change re-enters.
+  if (c.gameObject().layer() != e.builtLayer) return true;
+  if (!nearlyEqual(absScale(c.transform()), e.scale)) return true;
+  if (e.kind != BodyKind::Static && e.body.get() != c.attachedRigidBody()) return true;
+  return false;
+}
+
+}  // namespace
+
+void PhysicsWorld::addCollider(Collider& collider) {
+  auto& slot = impl_->entries[collider.id().value()];
+  if (slot) return;
+  slot = std::make_unique<ColliderEntry>();
+  slot->collider = &collider;
+  slot->id = collider.id();
+  build(impl_->dynamics, *slot, gravity);
+}
+
+void PhysicsWorld::removeCollider(Collider& collider) {
+  auto it = impl_->entries.find(collider.id().value());
+  if (it == impl_->entries.end()) return;
+  std::unique_ptr<ColliderEntry> entry = std::move(it->second);
+  impl_->entries.erase(it);
+  removeFromBullet(impl_->dynamics, *entry);
+
+  // End every trigger pair of this collider; both sides hear the exit.
+  uint64_t self = collider.id().value();
+  std::vector<Collider*> others;
+  for (auto p = impl_->pairs.begin(); p != impl_->pairs.end();) {
+    if (p->first.a == self || p->first.b == self) {
+      uint64_t other = p->first.a == self ? p->first.b : p->first.a;
+      if (ColliderEntry* oe = impl_->find(idFromValue(other))) others.push_back(oe->collider);
+      p = impl_->pairs.erase(p);
+    } else {
+      ++p;
+    }
+  }
+  for (Collider* other : others) {
+    if (!impl_->find(other->id())) continue;  // removed meanwhile, by a callback of an earlier exit
+    listenersDeliver(collider, *other, 2);
+    if (!impl_->find(other->id())) continue;
+    listenersDeliver(*other, collider, 2);
+  }
+}
+
+void PhysicsWorld::teleport(RigidBody& body) {
+  for (Collider* c : body.gameObject().getComponents<Collider>()) {
+    ColliderEntry* e = impl_->find(c->id());
+    if (!e || !e->object) continue;
+    btTransform pose = poseOf(*c);
+    e->object->setWorldTransform(pose);
+    if (e->kind != BodyKind::Static) static_cast<btRigidBody*>(e->object.get())->setInterpolationWorldTransform(pose);
+    e->lastWrittenPosition = c->transform().position();
+    e->lastWrittenRotation = c->transform().rotation();
+    if (e->inWorld) impl_->dynamics.updateSingleAabb(e->object.get());
+  }
+}
+
+void PhysicsWorld::syncTransforms() {
+  for (auto& [id, ep] : impl_->entries) {
+    ColliderEntry& e = *ep;
+    if (needsRebuild(e)) {
+      build(impl_->dynamics, e, gravity);
+      continue;
+    }
+    if (!e.object) continue;
+    glm::vec3 pos = e.collider->transform().position();
+    glm::quat rot = e.collider->transform().rotation();
+    if (e.kind == BodyKind::Dynamic) {
+      auto* rb = static_cast<btRigidBody*>(e.object.get());
+      rb->setGravity(e.body->useGravity ? toBt(gravity) : btVector3(0, 0, 0));
+      if (e.body->velocityPending_) {
+        rb->setLinearVelocity(toBt(e.body->velocity_));
+        rb->activate(true);
+        e.body->velocityPending_ = false;
+      }
+    }
+    if (nearlyEqual(pos, e.lastWrittenPosition) && nearlyEqual(rot, e.lastWrittenRotation)) continue;
+    // Moved by its object (or teleported): the body follows.
+    btTransform pose = poseOf(*e.collider);
+    e.object->setWorldTransform(pose);
+    if (e.kind == BodyKind::Dynamic) {
+      static_cast<btRigidBody*>(e.object.get())->setInterpolationWorldTransform(pose);
+      e.object->activate(true);
+    }
+    e.lastWrittenPosition = pos;
+    e.lastWrittenRotation = rot;
+    impl_->dynamics.updateSingleAabb(e.object.get());
+  }
+}
+
+void PhysicsWorld::step(float dt) {
+  if (impl_->delivering) {
+    log::error("PhysicsWorld::step called from a trigger callback; the step is skipped");
+    return;
+  }
+  if (!(dt > 0)) return;
+  syncTransforms();
+  impl_->dynamics.setGravity(toBt(gravity));
+  impl_->dynamics.stepSimulation(dt, 0, dt);
+  ++stepCount_;
+
+  // Dynamic bodies write their poses back to their objects.
+  for (auto& [id, ep] : impl_->entries) {
+    ColliderEntry& e = *ep;
+    if (e.kind != BodyKind::Dynamic || !e.object || !e.body) continue;
+    auto* rb = static_cast<btRigidBody*>(e.object.get());
+    const btTransform& t = rb->getWorldTransform();
+    Transform& tf = e.collider->transform();
+    glm::quat rot = toGlm(t.getRotation());
+    glm::vec3 offset = rot * (tf.lossyScale() * e.collider->center);
+    tf.setPositionAndRotation(toGlm(t.getOrigin()) - offset, rot);
+    e.lastWrittenPosition = tf.position();
+    e.lastWrittenRotation = tf.rotation();
+    e.body->velocity_ = toGlm(rb->getLinearVelocity());
+  }
+
+  // Overlapping trigger pairs of this step.
+  std::unordered_map<PairKey, bool, PairKeyHash> now;
+  btDispatcher& disp = impl_->dispatcher;
+  for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
+    btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+    ColliderEntry* a = entryOf(m->getBody0());
+    ColliderEntry* b = entryOf(m->getBody1());
+    if (!a || !b || (!a->trigger && !b->trigger)) continue;
+    if (!a->hasBody() && !b->hasBody()) continue;
+    if (!matrix.meets(a->layer(), b->layer())) continue;
+    bool touching = false;
+    for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
+    if (touching) now[keyOf(a->id, b->id)] = true;
+  }
+
+  struct Event {
+    PairKey key;
+    int kind;
+  };
+  std::vector<Event> events;
+  for (auto& [k, v] : now) events.push_back({k, impl_->pairs.count(k) ? 1 : 0});
+  for (auto& [k, v] : impl_->pairs)
+    if (!now.count(k)) events.push_back({k, 2});
+  // A stable order (enters and stays by pair, then exits) keeps runs reproducible.
+  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    if ((x.kind == 2) != (y.kind == 2)) return x.kind != 2;
+    return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b;
+  });
+
+  impl_->delivering = true;
+  for (const Event& ev : events) {
+    ColliderEntry* a = impl_->find(idFromValue(ev.key.a));
+    ColliderEntry* b = impl_->find(idFromValue(ev.key.b));
+    if (ev.kind == 2) {
+      if (!impl_->pairs.erase(ev.key)) continue;  // already ended by a removal
+      if (!a || !b) continue;
+    } else {
+      if (!a || !b) continue;
+      if (ev.kind == 0) impl_->pairs[ev.key] = true;
+      else if (!impl_->pairs.count(ev.key)) continue;
+    }
+    Collider* ca = a->collider;
+    Collider* cb = b->collider;
+    listenersDeliver(*ca, *cb, ev.kind);
+    if (!impl_->find(cb->id()) || !impl_->find(ca->id())) continue;
+    if (ev.kind != 2 && !impl_->pairs.count(ev.key)) continue;
+    listenersDeliver(*cb, *ca, ev.kind);
+  }
+  impl_->delivering = false;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,21 @@
+#include "engine/physics/rigid_body.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine::physics {
+
+void RigidBody::setPosition(glm::vec3 position) {
+  transform().setPosition(position);
+  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->teleport(*this);
+}
+
+void RigidBody::setRotation(glm::quat rotation) {
+  transform().setRotation(rotation);
+  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->teleport(*this);
+}
+
+glm::vec3 RigidBody::position() const { return transform().position(); }
+glm::quat RigidBody::rotation() const { return transform().rotation(); }
+
+}  // namespace engine::physics

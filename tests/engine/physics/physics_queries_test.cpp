@@ -1,0 +1,163 @@
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/core/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "test_scene.h"
+
+namespace engine::physics {
+namespace {
+
+using testing::layerBit;
+using testing::ObstacleCourse;
+
+std::string nameOf(const Collider* c) { return c ? c->gameObject().name() : "(none)"; }
+
+std::vector<std::string> names(const std::vector<Collider*>& cs) {
+  std::vector<std::string> out;
+  for (Collider* c : cs) out.push_back(nameOf(c));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(PhysicsQueries, RayDownOntoTheHillHitsTheTerrainAtItsHeight) {
+  ObstacleCourse s;
+  auto hit = s.physics.raycast({15, 50, 15}, {0, -1, 0}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(nameOf(hit->collider), "Terrain");
+  EXPECT_EQ(hit->object(), s.scene.find("Terrain"));
+  EXPECT_NEAR(hit->point.y, 3.0f, 0.05f) << "the top of the hill";
+  EXPECT_NEAR(hit->distance, 47.0f, 0.05f);
+  EXPECT_GT(hit->normal.y, 0.98f);
+
+  auto slope = s.physics.raycast({19, 50, 15}, {0, -1, 0}, 100);
+  ASSERT_TRUE(slope);
+  EXPECT_GT(slope->normal.x, 0.1f) << "on the east slope the normal leans east";
+}
+
+TEST(PhysicsQueries, RaysAreFilteredByLayerMaskAndTriggerRule) {
+  ObstacleCourse s;
+  // From south of the trigger box through it toward the east wall.
+  struct Case {
+    uint32_t mask;
+    Triggers triggers;
+    const char* expected;
+    float distance;
+  } cases[] = {
+      {kAllLayers, Triggers::Include, "TriggerBox", 8},
+      {kAllLayers, Triggers::Ignore, "WallEast", 19.5f},
+      {layerBit("Trigger Zones"), Triggers::Include, "TriggerBox", 8},
+      {layerBit("Trigger Zones"), Triggers::Ignore, nullptr, 0},
+      {layerBit("Terrain"), Triggers::Include, nullptr, 0},
+      {layerBit("NavMesh-generating Geometry"), Triggers::Include, "WallEast", 19.5f},
+  };
+  for (const Case& c : cases) {
+    auto hit = s.physics.raycast({10, 1, -20}, {0, 0, 1}, 50, c.mask, c.triggers);
+    if (!c.expected) {
+      EXPECT_FALSE(hit) << "mask " << c.mask << " hit " << (hit ? nameOf(hit->collider) : "");
+      continue;
+    }
+    ASSERT_TRUE(hit) << "mask " << c.mask;
+    EXPECT_EQ(nameOf(hit->collider), c.expected) << "mask " << c.mask;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+  }
+}
+
+TEST(PhysicsQueries, RaycastAllListsEveryColliderOnceNearestFirst) {
+  ObstacleCourse s;
+  auto hits = s.physics.raycastAll({10, 1, -20}, {0, 0, 1}, 50);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(nameOf(hits[0].collider), "TriggerBox");
+  EXPECT_EQ(nameOf(hits[1].collider), "WallEast");
+  EXPECT_TRUE(s.physics.raycastAll({10, 1, -20}, {0, 0, 1}, 5).empty()) << "nothing within 5 m";
+
+  // Down through the terrain mesh: one hit for the whole mesh, however many triangles it crosses.
+  auto down = s.physics.raycastAll({15.5f, 10, 15.5f}, {0, -1, 0}, 20, layerBit("Terrain"));
+  EXPECT_EQ(down.size(), 1u);
+}
+
+TEST(PhysicsQueries, SphereOverlapFindsShapesByMaskAndTriggerRule) {
+  ObstacleCourse s;
+  EXPECT_EQ(names(s.physics.overlapSphere({10, 1, -10}, 0.5f)), std::vector<std::string>{"TriggerBox"});
+  EXPECT_TRUE(s.physics.overlapSphere({10, 1, -10}, 0.5f, kAllLayers, Triggers::Ignore).empty());
+  // At the gap's edge, touching the ground and the west wall's end.
+  EXPECT_EQ(names(s.physics.overlapSphere({-2.2f, 0.3f, 0}, 0.5f)), (std::vector<std::string>{"Terrain", "WallWest"}));
+  EXPECT_EQ(names(s.physics.overlapSphere({-2.2f, 0.3f, 0}, 0.5f, layerBit("Terrain"))),
+            std::vector<std::string>{"Terrain"});
+  EXPECT_TRUE(s.physics.overlapSphere({0, 5, 0}, 1.0f).empty()) << "in the air above the gap";
+
+  Collider* buffer[1];
+  EXPECT_EQ(s.physics.overlapSphere({-2.2f, 0.3f, 0}, 0.5f, buffer), 2) << "the count goes past a short buffer";
+}
+
+TEST(PhysicsQueries, OrientedBoxOverlapFollowsTheBoxRotation) {
+  ObstacleCourse s;
+  glm::vec3 gap(0, 1.5f, 0);
+  uint32_t walls = layerBit("NavMesh-generating Geometry");
+  glm::quat none(1, 0, 0, 0);
+  glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  // A 6 m long bar across the gap reaches both walls; turned a quarter it fits through.
+  EXPECT_EQ(names(s.physics.overlapBox(gap, {3, 0.5f, 0.2f}, none, walls)),
+            (std::vector<std::string>{"WallEast", "WallWest"}));
+  EXPECT_TRUE(s.physics.overlapBox(gap, {3, 0.5f, 0.2f}, quarter, walls).empty());
+  EXPECT_TRUE(s.physics.overlapBox(gap, {1.9f, 0.5f, 0.4f}, none, walls).empty());
+}
+
+TEST(PhysicsQueries, SphereCastAllIncludesShapesOverlappingAtTheStart) {
+  ObstacleCourse s;
+  auto hits = s.physics.sphereCastAll({10, 1, -10}, 0.5f, {0, 0, 1}, 20);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(nameOf(hits[0].collider), "TriggerBox");
+  EXPECT_EQ(hits[0].distance, 0.0f);
+  EXPECT_NEAR(hits[0].normal.z, -1.0f, 1e-4f) << "opposite to the sweep";
+  EXPECT_EQ(nameOf(hits[1].collider), "WallEast");
+  EXPECT_NEAR(hits[1].distance, 9.0f, 0.05f) << "the sphere's front touches the wall at z = -0.5";
+  EXPECT_NEAR(hits[1].point.z, -0.5f, 0.05f);
+
+  auto noTriggers = s.physics.sphereCastAll({10, 1, -10}, 0.5f, {0, 0, 1}, 20, kAllLayers, Triggers::Ignore);
+  ASSERT_EQ(noTriggers.size(), 1u);
+  EXPECT_EQ(nameOf(noTriggers[0].collider), "WallEast");
+}
+
+TEST(PhysicsQueries, ARayThroughTheViewportCentreHitsWhatTheCameraLooksAt) {
+  ObstacleCourse s;
+  GameObject* cam = s.world.createObject("Camera");
+  auto* camera = cam->addComponent<Camera>();
+  cam->transform().setPosition({0, 20, -25});
+  cam->transform().lookAt({0, 0, -5});
+  auto hit = s.physics.raycast(camera->viewportPointToRay({0.5f, 0.5f}), 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(nameOf(hit->collider), "Terrain");
+  EXPECT_NEAR(hit->point.x, 0, 0.05f);
+  EXPECT_NEAR(hit->point.z, -5, 0.05f);
+}
+
+TEST(PhysicsQueries, BadQueryInputFindsNothing) {
+  ObstacleCourse s;
+  EXPECT_FALSE(s.physics.raycast({0, 5, 0}, {0, 0, 0}, 10)) << "zero direction";
+  EXPECT_FALSE(s.physics.raycast({0, 5, 0}, {0, -1, 0}, -1)) << "negative distance";
+  EXPECT_FALSE(s.physics.raycast({NAN, 5, 0}, {0, -1, 0}, 10));
+  EXPECT_TRUE(s.physics.overlapSphere({10, 1, -10}, 0).empty());
+  EXPECT_TRUE(s.physics.overlapBox({10, 1, -10}, {0, 1, 1}, glm::quat(1, 0, 0, 0)).empty());
+}
+
+TEST(PhysicsQueries, QueriesSeeMovedObjectsAfterASync) {
+  ObstacleCourse s;
+  GameObject* box = s.scene.find("TriggerBox");
+  box->transform().setPosition({30, 1, 30});
+  s.physics.syncTransforms();
+  EXPECT_TRUE(s.physics.overlapSphere({10, 1, -10}, 0.5f).empty());
+  EXPECT_EQ(names(s.physics.overlapSphere({30, 1, 30}, 0.5f, layerBit("Trigger Zones"))),
+            std::vector<std::string>{"TriggerBox"});
+  s.scene.find("TriggerBox")->getComponent<BoxCollider>()->size = {20, 2, 20};
+  s.physics.syncTransforms();
+  EXPECT_FALSE(s.physics.overlapSphere({22, 1, 30}, 0.5f, layerBit("Trigger Zones")).empty()) << "the size change rebuilt the shape";
+}
+
+}  // namespace
+}  // namespace engine::physics

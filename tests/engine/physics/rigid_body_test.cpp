@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
+#include "engine/core/sequence.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "test_scene.h"
+
+namespace engine::physics {
+namespace {
+
+using testing::ObstacleCourse;
+
+TEST(RigidBody, ADynamicBodyFallsOntoTheTerrainAndComesToRest) {
+  ObstacleCourse s;
+  GameObject* ball = s.world.createObject("Ball");
+  ball->transform().setPosition({-10, 5, -20});
+  auto* body = ball->addComponent<RigidBody>();
+  body->isKinematic = false;
+  ball->addComponent<SphereCollider>()->radius = 0.5f;
+  FixedStepDriver driver(s.world);
+  driver.runFor(0.5);
+  EXPECT_LT(ball->transform().position().y, 4.0f) << "falling";
+  EXPECT_LT(body->velocity().y, -1.0f);
+  driver.runFor(4.0);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f) << "resting on flat ground";
+  EXPECT_NEAR(ball->transform().position().x, -10.0f, 0.05f);
+}
+
+TEST(RigidBody, AKinematicBodyStaysWhereItsObjectIs) {
+  ObstacleCourse s;
+  GameObject* g = s.world.createObject("Kinematic");
+  g->transform().setPosition({-10, 5, -20});
+  g->addComponent<RigidBody>();
+  g->addComponent<SphereCollider>();
+  FixedStepDriver(s.world).runFor(1.0);
+  EXPECT_EQ(g->transform().position(), glm::vec3(-10, 5, -20));
+}
+
+TEST(RigidBody, SettingThePositionMovesTheBodyAtOnce) {
+  ObstacleCourse s;
+  GameObject* g = s.world.createObject("Mover");
+  g->setLayer(Layers::project().nameToLayer("Monster"));
+  auto* body = g->addComponent<RigidBody>();
+  g->addComponent<SphereCollider>();
+  body->setPosition({5, 10, 5});
+  EXPECT_EQ(g->transform().position(), glm::vec3(5, 10, 5));
+  auto hit = s.physics.raycast({5, 20, 5}, {0, -1, 0}, 30, testing::layerBit("Monster"));
+  ASSERT_TRUE(hit) << "queries see the new position before any step";
+  EXPECT_NEAR(hit->point.y, 10.5f, 1e-3f);
+}
+
+TEST(RigidBody, ASequenceCanWaitForTheNextPhysicsStep) {
+  ObstacleCourse s;
+  GameObject* g = s.world.createObject("Waiter");
+  auto* host = g->addComponent<BoxCollider>();
+  uint64_t seen = 0;
+  host->startSequence([](PhysicsWorld& p, uint64_t& out) -> Sequence {
+    co_await p.waitForNextStep();
+    out = p.stepCount();
+  }(s.physics, seen));
+  FixedStepDriver driver(s.world);
+  driver.runFrame();
+  EXPECT_EQ(seen, 0u) << "the first frame (1/60 s) runs no 1/50 s step";
+  driver.runFrames(2);
+  EXPECT_EQ(seen, 1u);
+}
+
+}  // namespace
+}  // namespace engine::physics

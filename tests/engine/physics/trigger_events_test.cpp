@@ -1,0 +1,204 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/trigger_listener.h"
+
+namespace engine::physics {
+namespace {
+
+using Events = std::vector<std::string>;
+
+/// Writes "<own object> enter <other object>" lines into a shared list.
+class Recorder : public Component, public TriggerListener {
+ public:
+  Events* log = nullptr;
+  bool stay = false;
+  std::function<void(Collider&)> onEnter;
+  void onTriggerEnter(Collider& other) override {
+    log->push_back(gameObject().name() + " enter " + other.gameObject().name());
+    if (onEnter) onEnter(other);
+  }
+  void onTriggerExit(Collider& other) override { log->push_back(gameObject().name() + " exit " + other.gameObject().name()); }
+  void onTriggerStay(Collider& other) override { log->push_back(gameObject().name() + " stay " + other.gameObject().name()); }
+  bool wantsTriggerStay() const override { return stay; }
+};
+
+struct TriggerFixture : ::testing::Test {
+  World world;
+  PhysicsWorld physics{world};
+  FixedStepDriver driver{world};
+  Events events;
+
+  GameObject* zone(const char* name, glm::vec3 at) {
+    GameObject* g = world.createObject(name);
+    g->setLayer(Layers::project().nameToLayer("Trigger Zones"));
+    g->transform().setPosition(at);
+    auto* box = g->addComponent<BoxCollider>();
+    box->size = {4, 2, 4};
+    box->isTrigger = true;
+    g->addComponent<Recorder>()->log = &events;
+    return g;
+  }
+  GameObject* walker(const char* name, glm::vec3 at, bool withBody = true, bool trigger = false) {
+    GameObject* g = world.createObject(name);
+    g->setLayer(Layers::project().nameToLayer("Monster"));
+    g->transform().setPosition(at);
+    if (withBody) g->addComponent<RigidBody>();
+    auto* s = g->addComponent<SphereCollider>();
+    s->radius = 0.5f;
+    s->isTrigger = trigger;
+    g->addComponent<Recorder>()->log = &events;
+    return g;
+  }
+  void steps(int n = 1) {
+    for (int i = 0; i < n; ++i) physics.step(physics.fixedStep());
+  }
+};
+
+TEST_F(TriggerFixture, EnteringAndLeavingRaiseOneEnterAndOneExitOnBothSides) {
+  zone("Zone", {0, 1, 0});
+  GameObject* w = walker("Walker", {10, 1, 0});
+  steps(3);
+  EXPECT_TRUE(events.empty());
+  w->transform().setPosition({1, 1, 0});
+  steps(3);
+  EXPECT_EQ(events, (Events{"Zone enter Walker", "Walker enter Zone"}));
+  events.clear();
+  w->transform().setPosition({10, 1, 0});
+  steps(3);
+  EXPECT_EQ(events, (Events{"Zone exit Walker", "Walker exit Zone"}));
+}
+
+TEST_F(TriggerFixture, TheFrameLoopStepsPhysicsAtItsFixedRate) {
+  zone("Zone", {0, 1, 0});
+  walker("Walker", {1, 1, 0});
+  driver.runFor(1.0);
+  EXPECT_NEAR(double(physics.stepCount()), 50.0, 1.0) << "50 steps in one second of 60 frames";
+  EXPECT_EQ(events, (Events{"Zone enter Walker", "Walker enter Zone"}));
+}
+
+TEST_F(TriggerFixture, StayIsDeliveredOnLaterStepsOnlyToListenersThatAskForIt) {
+  GameObject* z = zone("Zone", {0, 1, 0});
+  z->getComponent<Recorder>()->stay = true;
+  walker("Walker", {1, 1, 0});
+  steps(3);
+  EXPECT_EQ(events, (Events{"Zone enter Walker", "Walker enter Zone", "Zone stay Walker", "Zone stay Walker"}));
+}
+
+TEST_F(TriggerFixture, BeingDestroyedInsideRaisesTheExitOnTheSurvivingSide) {
+  zone("Zone", {0, 1, 0});
+  GameObject* w = walker("Walker", {1, 1, 0});
+  steps();
+  events.clear();
+  world.destroy(w);
+  driver.runFrame();  // destruction happens at the end of the frame
+  EXPECT_EQ(events, (Events{"Zone exit Walker"})) << "the destroyed walker's own listener is gone";
+  events.clear();
+  steps(3);
+  EXPECT_TRUE(events.empty()) << "no second exit later";
+}
+
+TEST_F(TriggerFixture, BeingDeactivatedInsideRaisesExitThenEnterWhenActiveAgain) {
+  zone("Zone", {0, 1, 0});
+  GameObject* w = walker("Walker", {1, 1, 0});
+  steps();
+  events.clear();
+  w->setActive(false);
+  EXPECT_EQ(events, (Events{"Walker exit Zone", "Zone exit Walker"})) << "at once, on both sides";
+  events.clear();
+  steps(2);
+  EXPECT_TRUE(events.empty());
+  w->setActive(true);
+  steps();
+  EXPECT_EQ(events, (Events{"Zone enter Walker", "Walker enter Zone"}));
+}
+
+TEST_F(TriggerFixture, DisablingTheTriggerColliderEndsItsPairs) {
+  GameObject* z = zone("Zone", {0, 1, 0});
+  walker("A", {1, 1, 0});
+  walker("B", {-1, 1, 0});
+  steps();
+  events.clear();
+  z->getComponent<BoxCollider>()->setEnabled(false);
+  std::sort(events.begin(), events.end());
+  EXPECT_EQ(events, (Events{"A exit Zone", "B exit Zone", "Zone exit A", "Zone exit B"}));
+}
+
+TEST_F(TriggerFixture, WhoMeetsWhom) {
+  struct Case {
+    const char* what;
+    bool walkerHasBody;
+    bool walkerIsTrigger;
+    bool zoneIsTrigger;
+    bool expectEvents;
+  } cases[] = {
+      {"a kinematic body in a trigger", true, false, true, true},
+      {"a trigger body in a trigger (trigger against trigger)", true, true, true, true},
+      {"a trigger body against a solid static box", true, true, false, true},
+      {"a static collider in a static trigger", false, false, true, false},
+      {"two solid shapes raise no trigger events", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    World w;
+    PhysicsWorld p(w);
+    Events ev;
+    GameObject* z = w.createObject("Zone");
+    auto* box = z->addComponent<BoxCollider>();
+    box->size = {4, 2, 4};
+    box->isTrigger = c.zoneIsTrigger;
+    z->addComponent<Recorder>()->log = &ev;
+    GameObject* m = w.createObject("Walker");
+    m->transform().setPosition({1, 0, 0});
+    if (c.walkerHasBody) m->addComponent<RigidBody>();
+    m->addComponent<SphereCollider>()->isTrigger = c.walkerIsTrigger;
+    m->addComponent<Recorder>()->log = &ev;
+    p.step(p.fixedStep());
+    EXPECT_EQ(!ev.empty(), c.expectEvents) << c.what;
+  }
+}
+
+TEST_F(TriggerFixture, LayerPairsTheMatrixIgnoresRaiseNoEvents) {
+  int monster = Layers::project().nameToLayer("Monster");
+  int zones = Layers::project().nameToLayer("Trigger Zones");
+  physics.matrix.setMeets(monster, zones, false);
+  zone("Zone", {0, 1, 0});
+  GameObject* w = walker("Walker", {1, 1, 0});
+  steps(2);
+  EXPECT_TRUE(events.empty());
+  w->setLayer(Layers::project().nameToLayer("Player"));
+  steps(2);
+  EXPECT_EQ(events, (Events{"Zone enter Walker", "Walker enter Zone"})) << "a layer change is seen at the next step";
+}
+
+TEST_F(TriggerFixture, AListenerMayDestroyTheOtherSideInsideItsCallback) {
+  GameObject* z = zone("Zone", {0, 1, 0});
+  z->getComponent<Recorder>()->onEnter = [&](Collider& other) { world.destroy(&other.gameObject()); };
+  walker("A", {1, 1, 0});
+  driver.runFrames(3);
+  EXPECT_EQ(events, (Events{"Zone enter A", "Zone exit A"}))
+      << "the doomed walker hears nothing more, the zone hears its exit once";
+}
+
+TEST_F(TriggerFixture, ListenersOnTheRigidBodyObjectHearTheirChildColliders) {
+  zone("Zone", {0, 1, 0});
+  GameObject* body = world.createObject("Body");
+  body->addComponent<RigidBody>();
+  body->addComponent<Recorder>()->log = &events;
+  body->transform().setPosition({1, 1, 0});
+  GameObject* part = world.createObject("Part", body);
+  part->addComponent<SphereCollider>();
+  steps();
+  EXPECT_EQ(events, (Events{"Zone enter Part", "Body enter Zone"}));
+}
+
+}  // namespace
+}  // namespace engine::physics
