@@ -42,12 +42,6 @@ void Coeffs::rmvStatCoeff(StatName statName) {
   std::erase_if(_stats_andCoeffs, [&](const auto& e) { return e.first == statName; });
 }
 
-const eCoeffRef* Coeffs::get_eCoeff_REFERENCE(StatName statName) const {
-  for (const auto& e : _stats_andCoeffs)
-    if (e.first == statName) return &e.second;
-  return nullptr;
-}
-
 void Coeffs::removeOldEntries_nonMinusOne(float now) {
   std::erase_if(_stats_andCoeffs, [&](const auto& e) { return isExpired(e.second->lastsUntil, now); });
 }

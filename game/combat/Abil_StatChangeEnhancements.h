@@ -33,7 +33,11 @@ class Abil_StatChangeEnhancements {
     void setStatEnahncement_andLastsUntil(eCoeffRef enhancementCoeffs);
     void rmvStatCoeff(StatName statName);
     /// The record of a stat, or null.
-    const eCoeffRef* get_eCoeff_REFERENCE(StatName statName) const;
+    const eCoeffRef* get_eCoeff_REFERENCE(StatName statName) const {
+      for (const auto& e : _stats_andCoeffs)
+        if (e.first == statName) return &e.second;
+      return nullptr;
+    }
     int Count() const { return static_cast<int>(_stats_andCoeffs.size()); }
     /// Drops records that have expired at `now` (those lasting until removed stay).
     void removeOldEntries_nonMinusOne(float now);

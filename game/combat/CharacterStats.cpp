@@ -181,24 +181,6 @@ void CharacterStats::register_for_onStatChange_suffered(StatName statName,
 
 // Histories ---------------------------------------------------------------------------------------
 
-Stat_Archive* CharacterStats::archive(StatRetreivalKind kind) {
-  std::optional<Stat_Archive>& a = kind == StatRetreivalKind::Dealt ? _statDealt_Archive : _statTaken_Archive;
-  return a ? &*a : nullptr;
-}
-const Stat_Archive* CharacterStats::archive(StatRetreivalKind kind) const {
-  return const_cast<CharacterStats*>(this)->archive(kind);
-}
-
-void CharacterStats::StoreOriginalChanges_asHistory(const engine::Object& a, StatName s, float v, StatRetreivalKind k) {
-  if (Stat_Archive* ar = archive(k)) ar->StoreChanges_asHistory(a, s, v);
-}
-void CharacterStats::StoreChangeBoosts_asHistory(const engine::Object& a, StatName s, float v, StatRetreivalKind k) {
-  if (Stat_Archive* ar = archive(k)) ar->StoreBoost_asHistory(a, s, v);
-}
-void CharacterStats::StoreChangeDampenings_asHistory(const engine::Object& a, StatName s, float v, StatRetreivalKind k) {
-  if (Stat_Archive* ar = archive(k)) ar->StoreDampening_asHistory(a, s, v);
-}
-
 float CharacterStats::history_fromPast(const HistoricalRetreival_Argument& arg, StatRetreivalKind taken_or_dealt) const {
   const Stat_Archive* ar = archive(taken_or_dealt);
   return ar ? ar->get_fromPast(arg) : 0.0f;

@@ -142,13 +142,22 @@ class CharacterStats {
   // Called only by StatChangeTools.
   void Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_AbilOutput& change, glm::vec3 incomingImpact_dir);
   void StoreOriginalChanges_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueOfChange,
-                                      StatRetreivalKind takenOrDealt);
+                                      StatRetreivalKind takenOrDealt) {
+    if (Stat_Archive* a = archive(takenOrDealt)) a->StoreChanges_asHistory(causingAbility, stat_name, valueOfChange);
+  }
   void StoreChangeBoosts_asHistory(const engine::Object& generator, StatName stat_name, float valueOfChange,
-                                   StatRetreivalKind takenOrDealt);
+                                   StatRetreivalKind takenOrDealt) {
+    if (Stat_Archive* a = archive(takenOrDealt)) a->StoreBoost_asHistory(generator, stat_name, valueOfChange);
+  }
   void StoreChangeDampenings_asHistory(const engine::Object& generator, StatName stat_name, float valueOfChange,
-                                       StatRetreivalKind takenOrDealt);
-  Stat_Archive* archive(StatRetreivalKind kind);
-  const Stat_Archive* archive(StatRetreivalKind kind) const;
+                                       StatRetreivalKind takenOrDealt) {
+    if (Stat_Archive* a = archive(takenOrDealt)) a->StoreDampening_asHistory(generator, stat_name, valueOfChange);
+  }
+  Stat_Archive* archive(StatRetreivalKind kind) {
+    std::optional<Stat_Archive>& a = kind == StatRetreivalKind::Dealt ? _statDealt_Archive : _statTaken_Archive;
+    return a ? &*a : nullptr;
+  }
+  const Stat_Archive* archive(StatRetreivalKind kind) const { return const_cast<CharacterStats*>(this)->archive(kind); }
 
   /// Forwards the floating number to the UI's riser (CoreUI::riseFloatingNumber with the pop-in-then-
   /// downscale style) once the UI access point exists; until then it does nothing.

@@ -5,16 +5,6 @@
 
 namespace hw {
 
-void StatChanges_History::StoreIntoHistory(StatName statName, float valueToStore, const engine::Object& causingAbility) {
-  const int ix = statIndex(statName);
-  if (ix < 0) return;
-  std::vector<historical_stat>& list = _stat_to_history[ix];
-  if (list.capacity() == 0) list.reserve(250);
-  const float now = _clock->now();
-  list.push_back(historical_stat{valueToStore, now, causingAbility.id(), std::type_index(typeid(causingAbility))});
-  if (now < _oldestRecordTime) _oldestRecordTime = now;
-}
-
 const std::vector<StatChanges_History::historical_stat>* StatChanges_History::grabHistory_byStatName(
     StatName statName) const {
   const int ix = statIndex(statName);

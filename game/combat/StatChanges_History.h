@@ -41,7 +41,15 @@ class StatChanges_History {
   explicit StatChanges_History(const CombatClock& clock) : _clock(&clock) {}
 
   /// Appends a record at the current game time. `unknown` stores nothing.
-  void StoreIntoHistory(StatName statName, float valueToStore, const engine::Object& causingAbility);
+  void StoreIntoHistory(StatName statName, float valueToStore, const engine::Object& causingAbility) {
+    const int ix = statIndex(statName);
+    if (ix < 0) return;
+    std::vector<historical_stat>& list = _stat_to_history[ix];
+    if (list.capacity() == 0) list.reserve(250);
+    const float now = _clock->now();
+    list.push_back(historical_stat{valueToStore, now, causingAbility.id(), std::type_index(typeid(causingAbility))});
+    if (now < _oldestRecordTime) _oldestRecordTime = now;
+  }
   /// The stat's records, oldest first; null for `unknown`.
   const std::vector<historical_stat>* grabHistory_byStatName(StatName statName) const;
 

@@ -49,13 +49,12 @@ class stats {
 
   /// Every negative entry becomes 0.
   void NotLessThanZero() {
-    for (float& v : _stat_vals)
-      if (v < 0) v = 0;
+    for (float& v : _stat_vals) v = v < 0.0f ? 0.0f : v;
   }
   /// Every entry greater than the same entry of `other` becomes that entry.
   void NotGreaterThan(const stats& other) {
-    for (int i = 0; i < kStatCount; ++i)
-      if (_stat_vals[static_cast<size_t>(i)] > other[i]) _stat_vals[static_cast<size_t>(i)] = other[i];
+    for (size_t i = 0; i < _stat_vals.size(); ++i)
+      _stat_vals[i] = _stat_vals[i] > other._stat_vals[i] ? other._stat_vals[i] : _stat_vals[i];
   }
 
   friend stats operator+(const stats& a, const stats& b) {

@@ -223,3 +223,57 @@ TEST_F(StatChangeToolsTest, StatHelpersAndTheirKeepAwayFromFractionsFlag) {
 
 }  // namespace
 }  // namespace hw::test
+
+// ---------------------------------------------------------------------------------------------
+// Driven by the frame driver: the tables' upkeep runs in the ability-enhancement group, before the
+// usual group in which characters take their changes.
+
+#include "engine/core/frame_driver.h"
+#include "game/foundation/Core.h"
+
+namespace hw::test {
+namespace {
+
+class GroupDrivenCharacter : public FakeCharacter {
+ public:
+  void OnAbilEnhancementsUpdate() { data->UpdateEnhancements_everyFrame(); }
+
+ protected:
+  void onCreated() override {
+    Core::registerUpdate_abilEnahncements(Callback0(this, &GroupDrivenCharacter::OnAbilEnhancementsUpdate));
+  }
+};
+
+TEST(StatChangeToolsInFrames, ExpiredCoefficientIsGoneBeforeAnyChangeOfThatFrame) {
+  Core::ResetClassWide_forTests();
+  {
+    engine::World world;
+    auto* coreObj = world.createObject("core");
+    coreObj->addComponent<Core>();
+    coreObj->addComponent<CoreLate>();
+    auto* target = world.createObject("target")->addComponent<GroupDrivenCharacter>();
+    target->initStats(identityCurves(1000));
+    auto* abil = world.createObject("ability")->addComponent<FakeAbility>();
+    abil->setOwner(target);
+    engine::FixedStepDriver driver(world);
+    driver.runFrame();  // registrations take effect
+
+    const float until = static_cast<float>(world.clock().time) + 0.045f;
+    target->data->_taken_statChange_Enhancements.InsertAbilEnhancement(AbilityGist::Physical, abil,
+                                                                      e_coeffs(StatName::health, 1, 0, until));
+    std::vector<float> perFrame;
+    Core::registerForUpdate(Callback0::lambda(nullptr, [&] { perFrame.push_back(abil->tick(target, -10)); }));
+    driver.runFrames(6);
+    ASSERT_EQ(perFrame.size(), 5u);  // the usual-group registration started one frame later
+    EXPECT_FLOAT_EQ(perFrame.front(), 0.0f) << "the immunity works while it lasts";
+    EXPECT_FLOAT_EQ(perFrame.back(), -10.0f);
+    for (size_t i = 0; i < perFrame.size(); ++i) {
+      const double frameTime = world.clock().time - (perFrame.size() - 1 - i) * driver.step();
+      EXPECT_FLOAT_EQ(perFrame[i], frameTime > until ? -10.0f : 0.0f) << "frame " << i;
+    }
+  }
+  Core::ResetClassWide_forTests();
+}
+
+}  // namespace
+}  // namespace hw::test
