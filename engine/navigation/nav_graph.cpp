@@ -362,16 +362,27 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
   out.point = from;
   if (!isValid(start)) return out;
   dtQueryFilter f = impl_->filter(tagMask);
-  float result[3];
-  dtPolyRef visited[16];
-  int n = 0;
-  if (dtStatusFailed(impl_->query->moveAlongSurface(start.ref, f3(from), f3(to), &f, result, visited, &n, 16)) || n == 0)
-    return out;
-  dtPolyRef ref = visited[n - 1];
-  float h = result[1];
-  if (dtStatusSucceed(impl_->query->getPolyHeight(ref, result, &h))) result[1] = h;
+  // Detour searches the polygons within half the move's length of its midpoint, so one long move
+  // could reach past a thin wall; moves longer than the agent radius go in pieces.
+  float maxPiece = std::max(0.25f, settings_.agentRadius);
+  glm::vec3 delta = to - from;
+  int pieces = std::clamp(int(std::ceil(glm::length(glm::vec2(delta.x, delta.z)) / maxPiece)), 1, 256);
+  dtPolyRef ref = start.ref;
+  float at[3] = {from.x, from.y, from.z};
+  for (int i = 1; i <= pieces; ++i) {
+    glm::vec3 target = from + delta * (float(i) / float(pieces));
+    float result[3];
+    dtPolyRef visited[16];
+    int n = 0;
+    if (dtStatusFailed(impl_->query->moveAlongSurface(ref, at, f3(target), &f, result, visited, &n, 16)) || n == 0)
+      break;
+    ref = visited[n - 1];
+    float h = result[1];
+    if (dtStatusSucceed(impl_->query->getPolyHeight(ref, result, &h))) result[1] = h;
+    std::memcpy(at, result, sizeof at);
+  }
   out.node = {index_, ref};
-  out.point = v3(result);
+  out.point = v3(at);
   return out;
 }
 

@@ -1,0 +1,111 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "nav_fixture.h"
+
+namespace engine::navigation {
+namespace {
+
+using testing::Course;
+
+TEST(NavGraph, BuildsFromTheSceneGeometryWithHillPlatformAndTags) {
+  Course c;
+  ASSERT_NE(c.graph, nullptr);
+  EXPECT_TRUE(c.nav.hasActiveGraph());
+  EXPECT_GT(c.graph->nodeCount(), 10);
+
+  struct Case {
+    const char* where;
+    glm::vec3 p;
+    float height;
+    int tag;
+  } cases[] = {
+      {"open ground", {10, 5, -20}, 0, 1},
+      {"hill top", {15, 10, 15}, 3, 1},
+      {"platform", {-20, 4, -20}, 2, 1},
+      {"the gap", {0, 1, 0}, 0, 1},
+      {"spawn area", {-15, 1, 15}, 0, 2},
+  };
+  for (const Case& k : cases) {
+    NearestPoint n = c.nav.nearest(k.p);
+    ASSERT_TRUE(n.found()) << k.where;
+    EXPECT_NEAR(n.point.x, k.p.x, 0.01f) << k.where;
+    EXPECT_NEAR(n.point.z, k.p.z, 0.01f) << k.where;
+    EXPECT_NEAR(n.point.y, k.height, 0.2f) << k.where;
+    EXPECT_EQ(c.nav.tagOf(n.node), k.tag) << k.where;
+  }
+  // Nothing walkable on top of the wall (too narrow once the agent radius is kept from its edges).
+  NearestPoint wall = c.nav.nearest({-10, 3.1f, 0});
+  ASSERT_TRUE(wall.found());
+  EXPECT_LT(wall.point.y, 0.3f);
+  EXPECT_GT(std::abs(wall.point.z), 0.8f);
+}
+
+TEST(NavGraph, NearestPointHonoursTheTagMaskAndTheHint) {
+  Course c;
+  glm::vec3 inSpawn(-15, 0, 15);
+  NearestPoint any = c.nav.nearest(inSpawn);
+  NearestPoint walkable = c.nav.nearest(inSpawn, kAnyGraph, testing::kPlayerWalkable);
+  ASSERT_TRUE(walkable.found());
+  EXPECT_EQ(c.nav.tagOf(walkable.node), 1);
+  EXPECT_NEAR(glm::distance(walkable.point, inSpawn), 4.0f, 0.3f) << "the nearest tag-1 ground is the area's edge";
+  EXPECT_EQ(c.nav.nearest(inSpawn, kAnyGraph, testing::kLockedSpawner).node, any.node);
+
+  // A hint under the point answers at once with the same node; a wrong hint is ignored.
+  NearestPoint hinted = c.nav.nearest(inSpawn + glm::vec3(0.1f, 0, 0), kAnyGraph, kAnyTag, any.node);
+  EXPECT_EQ(hinted.node, any.node);
+  NearestPoint elsewhere = c.nav.nearest({10, 0, -20}, kAnyGraph, kAnyTag, any.node);
+  EXPECT_EQ(elsewhere.node, c.nav.nearest({10, 0, -20}).node);
+  // A graph mask without the graph finds nothing.
+  EXPECT_FALSE(c.nav.nearest(inSpawn, 2).found());
+}
+
+TEST(NavGraph, RetaggingARegionChangesExactlyItsNodes) {
+  Course c;
+  NearestPoint gap = c.nav.nearest({0, 0, 0});
+  NearestPoint beside = c.nav.nearest({0, 0, -3});
+  int changed = c.nav.applyRegion(c.gap(3));
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(c.nav.tagOf(gap.node), 3);
+  EXPECT_EQ(c.nav.tagOf(beside.node), 1) << "ground outside the region keeps its tag";
+  EXPECT_EQ(c.nav.applyRegion(c.gap(1)), changed);
+  EXPECT_EQ(c.nav.tagOf(gap.node), 1);
+
+  LogCapture capture;
+  EXPECT_EQ(c.nav.applyRegion(c.gap(31)), 0);
+  EXPECT_TRUE(capture.contains("outside 0..30"));
+}
+
+TEST(NavGraph, DumpAndDebugMeshShowEveryNodeWithItsTag) {
+  Course c;
+  std::string dump = c.graph->dump();
+  EXPECT_NE(dump.find("obstacle course"), std::string::npos);
+  EXPECT_EQ(size_t(std::count(dump.begin(), dump.end(), 'f')) >= size_t(c.graph->nodeCount()), true);
+  EXPECT_NE(dump.find("# tag 2\n"), std::string::npos);
+  NavDebugMesh mesh = c.graph->debugMesh();
+  EXPECT_EQ(mesh.triangles.size(), mesh.triangleTags.size() * 3);
+  EXPECT_NE(std::find(mesh.triangleTags.begin(), mesh.triangleTags.end(), 2), mesh.triangleTags.end());
+}
+
+TEST(NavGraph, ABuildWithoutGeometryFailsWithAReason) {
+  std::string error;
+  EXPECT_EQ(NavGraph::build({}, {}, &error), nullptr);
+  EXPECT_NE(error.find("no input triangles"), std::string::npos);
+  NavBuildInput nan;
+  nan.triangles = {{0, 0, 0}, {NAN, 0, 1}, {1, 0, 0}};
+  EXPECT_EQ(NavGraph::build(nan, {}, &error), nullptr);
+  EXPECT_NE(error.find("not finite"), std::string::npos);
+
+  World w;
+  NavSystem nav(w);
+  LogCapture capture;
+  EXPECT_EQ(nav.buildFromWorld({}), -1) << "a world without colliders";
+  EXPECT_EQ(capture.count(LogLevel::Error), 1);
+  EXPECT_FALSE(nav.hasActiveGraph());
+  EXPECT_FALSE(nav.nearest({0, 0, 0}).found());
+}
+
+}  // namespace
+}  // namespace engine::navigation

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
+#include "engine/navigation/nav_mover.h"
+#include "nav_fixture.h"
+
+namespace engine::navigation {
+namespace {
+
+using testing::Course;
+using testing::crossesWall;
+using testing::kPlayerWalkable;
+
+NavMover* makeMover(Course& c, glm::vec3 at) {
+  GameObject* g = c.world.createObject("Walker");
+  auto* m = g->addComponent<NavMover>();
+  m->teleport(at);
+  return m;
+}
+
+TEST(NavMover, SteppedByHandItReachesTheDestinationWithoutLeavingTheGraph) {
+  Course c;
+  NavMover* m = makeMover(c, {-10, 0, -10});
+  m->canMove = false;
+  m->setPath(c.nav.computePath(c.request(m->position(), {-10, 0, 10}, kPlayerWalkable)));
+  ASSERT_TRUE(m->hasPath());
+  EXPECT_FALSE(m->reachedEndOfPath());
+  float startRemaining = m->remainingDistance();
+  EXPECT_GT(startRemaining, 26.0f);
+
+  float dt = 1.0f / 60.0f;
+  glm::vec3 last = m->position();
+  int frames = 0;
+  for (; frames < 60 * 30 && !m->reachedEndOfPath(); ++frames) {
+    glm::vec3 p;
+    glm::quat r;
+    m->movementUpdate(dt, p, r);
+    EXPECT_EQ(m->position(), last) << "movementUpdate does not move";
+    m->finalizeMovement(p, r);
+    ASSERT_LT(c.offGraph(m->position()), 0.05f) << "frame " << frames;
+    ASSERT_FALSE(crossesWall(last, m->position())) << "frame " << frames;
+    EXPECT_LE(glm::distance(last, m->position()), m->maxSpeed * dt * 1.01f + 1e-4f);
+    last = m->position();
+  }
+  EXPECT_TRUE(m->reachedEndOfPath());
+  EXPECT_LT(glm::distance(m->position(), glm::vec3(-10, 0, 10)), 0.25f);
+  EXPECT_GT(frames, int(startRemaining / m->maxSpeed * 60) - 5) << "it never goes faster than its top speed";
+}
+
+TEST(NavMover, APositionOffTheGraphIsClampedBackOntoIt) {
+  Course c;
+  NavMover* m = makeMover(c, {-3, 0, -2});
+  m->finalizeMovement({-3, 0, 2}, glm::quat(1, 0, 0, 0));  // straight into the west wall
+  EXPECT_LT(c.offGraph(m->position()), 0.05f);
+  EXPECT_LT(m->position().z, -0.8f) << "slides along the wall instead of passing it";
+  EXPECT_TRUE(m->node().valid());
+}
+
+TEST(NavMover, MovingByItselfItClimbsTheRampOntoThePlatform) {
+  Course c;
+  NavMover* m = makeMover(c, {-20, 0, -4});
+  m->destination = {-20, 2, -20};
+  m->searchPath();
+  EXPECT_TRUE(m->pathPending());
+  FixedStepDriver driver(c.world);
+  driver.runFrame();
+  EXPECT_FALSE(m->pathPending());
+  EXPECT_TRUE(m->hasPath());
+  driver.runFor(12);
+  EXPECT_TRUE(m->reachedEndOfPath());
+  EXPECT_NEAR(m->position().y, 2.0f, 0.15f);
+  EXPECT_LT(glm::length(m->velocity()), 0.3f) << "it slows down at the end";
+}
+
+TEST(NavMover, TurnsAtItsRotationSpeedAndReportsItsSteeringTarget) {
+  Course c;
+  NavMover* m = makeMover(c, {10, 0, -20});
+  EXPECT_EQ(m->steeringTarget(), m->position()) << "no path: its own position";
+  EXPECT_TRUE(std::isinf(m->remainingDistance()));
+  glm::quat q = m->simulateRotationTowards({1, 0, 0}, 30);  // facing +z, target +x: 90 degrees away
+  EXPECT_NEAR(glm::degrees(glm::angle(q)), 30.0f, 0.1f);
+  EXPECT_NEAR(glm::degrees(glm::angle(m->simulateRotationTowards({1, 0, 0}, 200))), 90.0f, 0.1f);
+
+  m->setPath(c.nav.computePath(c.request(m->position(), {15, 0, -20}, kPlayerWalkable)));
+  EXPECT_NEAR(m->steeringTarget().x, 15, 0.2f);
+  EXPECT_NEAR(m->remainingDistance(), 5, 0.2f);
+  NavPath failed;
+  failed.state = NavPath::State::Failed;
+  m->setPath(failed);
+  EXPECT_FALSE(m->hasPath()) << "a failed path clears the current one";
+}
+
+}  // namespace
+}  // namespace engine::navigation

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/frame_driver.h"
+#include "engine/core/random.h"
+#include "nav_fixture.h"
+
+namespace engine::navigation {
+namespace {
+
+using testing::Course;
+using testing::crossesWall;
+using testing::kEverything;
+using testing::kMonsterWalkable;
+using testing::kPlayerWalkable;
+
+void expectWalkablePath(const Course& c, const NavPath& p) {
+  ASSERT_TRUE(p.succeeded()) << p.error;
+  ASSERT_GE(p.corners.size(), 2u);
+  for (size_t i = 1; i < p.corners.size(); ++i) {
+    EXPECT_FALSE(crossesWall(p.corners[i - 1], p.corners[i])) << "segment " << i << " goes through the wall";
+    EXPECT_LT(c.offGraph(glm::mix(p.corners[i - 1], p.corners[i], 0.5f)), 0.3f) << "segment " << i << " leaves the graph";
+  }
+}
+
+TEST(NavPaths, APathGoesAroundTheWallThroughTheGap) {
+  Course c;
+  auto p = c.nav.computePath(c.request({-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable));
+  expectWalkablePath(c, *p);
+  EXPECT_NEAR(glm::distance(p->corners.front(), glm::vec3(-10, 0, -10)), 0, 0.2f);
+  EXPECT_NEAR(glm::distance(p->corners.back(), glm::vec3(-10, 0, 10)), 0, 0.2f);
+  EXPECT_GT(p->length(), 26.0f) << "longer than the 20 m straight line";
+  EXPECT_LT(p->length(), 30.0f) << "but pulled tight through the gap";
+  EXPECT_FALSE(p->nodes.empty());
+}
+
+TEST(NavPaths, RetaggingTheGapClosesAndReopensTheWay) {
+  Course c;
+  glm::vec3 south(-10, 0, -10), north(-10, 0, 10);
+  c.nav.applyRegion(c.gap(0));
+  auto closed = c.nav.computePath(c.request(south, north, kPlayerWalkable));
+  EXPECT_FALSE(closed->succeeded());
+  EXPECT_TRUE(closed->corners.empty());
+  auto monsters = c.nav.computePath(c.request(south, north, kPlayerWalkable | kMonsterWalkable));
+  EXPECT_TRUE(monsters->succeeded()) << "tag 0 is in the monsters' mask";
+  c.nav.applyRegion(c.gap(1));
+  expectWalkablePath(c, *c.nav.computePath(c.request(south, north, kPlayerWalkable)));
+}
+
+TEST(NavPaths, ConnectivityAnswersTheSameAsThePathSearch) {
+  Course c;
+  struct Case {
+    const char* what;
+    glm::vec3 a, b;
+    int32_t mask;
+    int gapTag;
+  } cases[] = {
+      {"across the gap", {-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable, 1},
+      {"across the closed gap", {-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable, 0},
+      {"closed gap, monster tags", {-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable | kMonsterWalkable, 0},
+      {"same side while closed", {-10, 0, -10}, {10, 0, -20}, kPlayerWalkable, 0},
+      {"onto the platform", {-20, 0, -4}, {-20, 2, -20}, kPlayerWalkable, 1},
+      {"into the spawn area on tag 1 only", {-15, 0, 5}, {-15, 0, 15}, kPlayerWalkable, 1},
+      {"into the spawn area, everything", {-15, 0, 5}, {-15, 0, 15}, kEverything, 1},
+      {"any tag", {-10, 0, -10}, {-10, 0, 10}, kAnyTag, 0},
+  };
+  for (const Case& k : cases) {
+    c.nav.applyRegion(c.gap(k.gapTag));
+    NearestPoint a = c.nav.nearest(k.a), b = c.nav.nearest(k.b);
+    ASSERT_TRUE(a.found() && b.found()) << k.what;
+    PathRequest r = c.request(k.a, k.b, k.mask);
+    bool path = c.nav.computePath(r)->succeeded();
+    // The path search starts on the node nearest to the start whatever its tag; connectivity
+    // needs both nodes inside the mask, so compare where the start node's tag is in the mask.
+    bool startAllowed = k.mask == kAnyTag || ((k.mask >> c.nav.tagOf(a.node)) & 1);
+    EXPECT_EQ(c.nav.isPathPossible(a.node, b.node, k.mask), path && startAllowed) << k.what;
+  }
+  EXPECT_FALSE(c.nav.isPathPossible({}, c.nav.nearest({0, 0, -5}).node, kAnyTag)) << "an empty node";
+}
+
+TEST(NavPaths, AQueuedPathIsComputedInALaterFrame) {
+  Course c;
+  FixedStepDriver driver(c.world);
+  int calls = 0;
+  auto p = c.nav.queuePath(c.request({-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable), false,
+                           [&](NavPath& done) { calls += done.succeeded() ? 1 : 100; });
+  EXPECT_EQ(p->state, NavPath::State::Pending);
+  EXPECT_EQ(c.nav.queuedCount(), 1);
+  driver.runFrame();
+  EXPECT_TRUE(p->succeeded());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(c.nav.queuedCount(), 0);
+
+  auto first = c.nav.queuePath(c.request({0, 0, -5}, {0, 0, -10}, kPlayerWalkable));
+  auto front = c.nav.queuePath(c.request({0, 0, -5}, {5, 0, -5}, kPlayerWalkable), true);
+  std::vector<NavPath*> order;
+  c.nav.queuePath(c.request({0, 0, -5}, {0, 0, -6}, kPlayerWalkable), false, [&](NavPath& q) { order.push_back(&q); });
+  c.nav.queuePath(c.request({0, 0, -5}, {0, 0, -6}, kPlayerWalkable), true, [&](NavPath& q) { order.push_back(&q); });
+  driver.runFrame();
+  EXPECT_TRUE(first->succeeded() && front->succeeded());
+  ASSERT_EQ(order.size(), 2u);
+}
+
+TEST(NavPaths, AFleePathLeadsAwayWithinItsLength) {
+  Course c;
+  PathRequest r = c.request({10, 0, -20}, {10, 0, -24}, kPlayerWalkable);
+  r.flee = true;
+  r.fleeLength = 6;
+  auto p = c.nav.computePath(r);
+  expectWalkablePath(c, *p);
+  EXPECT_LE(p->length(), 6.01f);
+  EXPECT_GT(glm::distance(p->corners.back(), r.end), glm::distance(r.start, r.end) + 4.5f)
+      << "nearly the whole length is spent getting farther away";
+
+  // Backed against the wall: it runs along it rather than through it.
+  PathRequest wall = c.request({10, 0, -1.5f}, {10, 0, -4}, kPlayerWalkable);
+  wall.flee = true;
+  wall.fleeLength = 5;
+  auto q = c.nav.computePath(wall);
+  expectWalkablePath(c, *q);
+  EXPECT_LT(q->corners.back().z, -0.8f);
+}
+
+TEST(NavPaths, RandomZonePointsLieInTheZoneOnTheGraph) {
+  Course c;
+  Random random(7);
+  for (int i = 0; i < 100; ++i) {
+    NearestPoint p = c.nav.randomPointInZone({-15, 0, 15}, {6, 6}, 30, random);
+    ASSERT_TRUE(p.found());
+    EXPECT_LT(c.offGraph(p.point), 0.01f);
+    glm::vec3 d = p.point - glm::vec3(-15, 0, 15);
+    EXPECT_LE(glm::length(glm::vec2(d.x, d.z)), std::sqrt(18.0f) + 0.01f);
+  }
+}
+
+TEST(NavPaths, SpreadPointsEndApartOnTheGraph) {
+  Course c;
+  std::vector<glm::vec3> pts(5, glm::vec3(0, 0, -3));
+  c.nav.spreadPoints(pts, 1.0f);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    EXPECT_LT(c.offGraph(pts[i]), 0.05f);
+    for (size_t j = i + 1; j < pts.size(); ++j) EXPECT_GT(glm::distance(pts[i], pts[j]), 0.9f) << i << ", " << j;
+  }
+}
+
+TEST(NavPaths, RequestsWithoutAGraphFail) {
+  World w;
+  NavSystem nav(w);
+  auto p = nav.computePath({});
+  EXPECT_EQ(p->state, NavPath::State::Failed);
+  EXPECT_EQ(p->error, "no navigation graph");
+}
+
+}  // namespace
+}  // namespace engine::navigation
