@@ -1,5 +1,8 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -60,6 +63,24 @@ bool writePng(const std::filesystem::path& path, const Image& image, std::string
     return false;
   }
   return true;
+}
+
+std::shared_ptr<Texture> softDiscTexture(int size) {
+  auto tex = std::make_shared<Texture>();
+  tex->name = "soft disc";
+  tex->repeat = false;
+  size = std::max(4, size);
+  tex->image = Image::filled(size, size, {255, 255, 255, 0});
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+      float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+      float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+      float a = 1 - d;
+      a = a * a * (3 - 2 * a);
+      tex->image.set(x, y, {255, 255, 255, static_cast<uint8_t>(a * 255.0f + 0.5f)});
+    }
+  return tex;
 }
 
 std::shared_ptr<Texture> loadTextureOrFallback(const std::filesystem::path& path) {

@@ -43,6 +43,10 @@ bool readPng(const std::filesystem::path& path, Image& out, std::string* error =
 /// Writes an RGBA PNG. False with `error` set on failure.
 bool writePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
 
+/// A white disc whose alpha falls smoothly from 1 at the centre to 0 at the rim: the usual soft
+/// particle sprite, made in code so effects need no file.
+std::shared_ptr<Texture> softDiscTexture(int size = 64);
+
 /// The texture of a PNG file, or (after one log line) a 2 x 2 magenta placeholder.
 std::shared_ptr<Texture> loadTextureOrFallback(const std::filesystem::path& path);
 

@@ -1,0 +1,159 @@
+// The game in a window.
+//
+//   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
+//
+// Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver
+// and the demonstration scene, and runs frames at the target frame rate with vertical sync until
+// the window closes (or N frames have run). With --screenshot the frames are exactly 1/60 s, so
+// the picture is reproducible, and the PNG is written after frame N (default 10); then the game
+// quits. Exit codes: 0 done, 1 a screenshot could not be written, 2 bad arguments, 3 no display
+// (the start script then runs the headless runner), 4 no usable OpenGL.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "demo_scene.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/gl/gl_device.h"
+#include "engine/platform/window.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/texture.h"
+#include "game/foundation/Core.h"
+
+namespace {
+
+struct Options {
+  engine::platform::WindowOptions window;
+  long frames = -1;  // < 0: until the window closes
+  std::string screenshot;
+  bool debugDraw = false;
+  unsigned long long seed = 1;
+};
+
+bool parseSize(const char* text, int& w, int& h) {
+  char* end = nullptr;
+  long a = std::strtol(text, &end, 10);
+  if (!end || (*end != 'x' && *end != 'X')) return false;
+  long b = std::strtol(end + 1, &end, 10);
+  if (!end || *end || a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--window") {
+      const char* v = value();
+      if (!v) return false;
+      if (!parseSize(v, o.window.width, o.window.height)) {
+        std::fprintf(stderr, "--window takes WIDTHxHEIGHT (16 to 16384 each), not %s\n", v);
+        return false;
+      }
+    } else if (a == "--fullscreen") {
+      o.window.fullscreen = true;
+    } else if (a == "--frames") {
+      const char* v = value();
+      if (!v) return false;
+      char* end = nullptr;
+      o.frames = std::strtol(v, &end, 10);
+      if (!end || *end || o.frames < 1) {
+        std::fprintf(stderr, "--frames takes a whole number >= 1, not %s\n", v);
+        return false;
+      }
+    } else if (a == "--screenshot") {
+      const char* v = value();
+      if (!v) return false;
+      o.screenshot = v;
+    } else if (a == "--debug-draw") {
+      o.debugDraw = true;
+    } else if (a == "--seed") {
+      const char* v = value();
+      if (!v) return false;
+      o.seed = std::strtoull(v, nullptr, 10);
+    } else if (a == "--help" || a == "-h") {
+      std::printf(
+          "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
+          "  F3 switches debug drawing on and off.\n");
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
+      return false;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames < 0) o.frames = 10;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!parse(argc, argv, opt)) return 2;
+  engine::Random::shared().seed(opt.seed);
+
+  std::string error;
+  std::unique_ptr<engine::platform::Window> window = engine::platform::Window::open(opt.window, &error);
+  if (!window) {
+    std::fprintf(stderr, "hearthward: %s\nNo display is available; run the headless runner (hearthward_headless) instead.\n",
+                 error.c_str());
+    return 3;
+  }
+  int status = 0;
+  {
+    engine::gl::GlDevice device;
+    if (!device.ok()) {
+      std::fprintf(stderr, "hearthward: the OpenGL shaders could not be built (see the log above)\n");
+      return 4;
+    }
+    engine::log::info("hearthward: " + device.description());
+
+    engine::World world;
+    window->attach(world);
+    engine::SceneRenderer renderer(world, device);
+    renderer.debug().enabled = opt.debugDraw;
+
+    engine::GameObject* core = world.createObject("Core");
+    core->addComponent<hw::Core>();
+    core->addComponent<hw::CoreLate>();
+    hw::demo::buildDemoScene(world);
+    hw::demo::installDebugDrawing(world, renderer);
+
+    const bool fixedStep = !opt.screenshot.empty();
+    engine::FixedStepDriver fixed(world);
+    engine::RealTimeDriver realTime(world);
+    for (long frame = 1; !world.quitRequested && (opt.frames < 0 || frame <= opt.frames); ++frame) {
+      if (fixedStep) fixed.runFrame();
+      else realTime.runFrame(window->vsync());
+      if (!opt.screenshot.empty() && frame == opt.frames) {
+        engine::Image shot;
+        std::string err;
+        if (!device.readPixels(shot)) {
+          std::fprintf(stderr, "hearthward: the frame could not be read back for the screenshot\n");
+          status = 1;
+        } else if (!engine::writePng(opt.screenshot, shot, &err)) {
+          std::fprintf(stderr, "hearthward: screenshot %s: %s\n", opt.screenshot.c_str(), err.c_str());
+          status = 1;
+        } else {
+          engine::log::info("hearthward: screenshot written to " + opt.screenshot);
+        }
+      }
+      window->swap();
+    }
+    window->detach();
+  }
+  return status;
+}

@@ -1,0 +1,174 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine::platform {
+
+std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error) {
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
+                                   std::max(1, o.height), flags);
+  if (!w) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_GLContext ctx = SDL_GL_CreateContext(w);
+  if (!ctx) {
+    if (error) *error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w, ctx);
+  std::unique_ptr<Window> win(new Window());
+  win->window_ = w;
+  win->context_ = ctx;
+  win->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!o.vsync) SDL_GL_SetSwapInterval(0);
+  return win;
+}
+
+Window::~Window() {
+  detach();
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  SDL_Quit();
+}
+
+glm::ivec2 Window::size() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+  return {w, h};
+}
+
+void Window::swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+
+void Window::attach(World& world) {
+  detach();
+  world_ = &world;
+  glm::ivec2 s = size();
+  world.screenWidth = s.x;
+  world.screenHeight = s.y;
+  hookId_ = world.addHook(FramePhase::Input, [this](World&) { pumpEvents(); });
+}
+
+void Window::detach() {
+  if (world_) world_->removeHook(hookId_);
+  world_ = nullptr;
+  hookId_ = 0;
+  fingers_.clear();
+}
+
+int Window::fingerIndex(int64_t touchId, int64_t fingerId, bool create) {
+  auto key = std::make_pair(touchId, fingerId);
+  auto it = fingers_.find(key);
+  if (it != fingers_.end()) return it->second;
+  if (!create) return -1;
+  // The smallest id not in use, as phones number their touches.
+  int id = 0;
+  for (bool taken = true; taken; ++id) {
+    taken = false;
+    for (auto& [k, v] : fingers_)
+      if (v == id) taken = true;
+    if (!taken) break;
+  }
+  fingers_[key] = id;
+  return id;
+}
+
+namespace {
+int mouseButton(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+std::string keyName(SDL_Keycode key) {
+  std::string n = SDL_GetKeyName(key);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return n;
+}
+}  // namespace
+
+void Window::pumpEvents() {
+  if (!world_) return;
+  World& world = *world_;
+  Input& in = world.input();
+  glm::ivec2 s = size();
+  world.screenWidth = s.x;
+  world.screenHeight = s.y;
+  int winW = 1, winH = 1;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &winW, &winH);
+  const float sx = winW > 0 ? static_cast<float>(s.x) / static_cast<float>(winW) : 1;
+  const float sy = winH > 0 ? static_cast<float>(s.y) / static_cast<float>(winH) : 1;
+  auto mousePos = [&](int x, int y) { return glm::vec2(static_cast<float>(x) * sx, static_cast<float>(s.y) - static_cast<float>(y) * sy); };
+  auto fingerPos = [&](float x, float y) { return glm::vec2(x * static_cast<float>(s.x), (1 - y) * static_cast<float>(s.y)); };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: world.quitRequested = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) world.quitRequested = true;
+        break;
+      case SDL_FINGERDOWN: {
+        int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, true);
+        in.fingerDown(id, fingerPos(e.tfinger.x, e.tfinger.y));
+        break;
+      }
+      case SDL_FINGERMOTION: {
+        int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, false);
+        if (id >= 0) in.fingerMove(id, fingerPos(e.tfinger.x, e.tfinger.y));
+        break;
+      }
+      case SDL_FINGERUP: {
+        int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, false);
+        if (id >= 0) {
+          in.fingerUp(id, fingerPos(e.tfinger.x, e.tfinger.y));
+          fingers_.erase({e.tfinger.touchId, e.tfinger.fingerId});
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) in.mouseMove(mousePos(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int b = mouseButton(e.button.button);
+        if (b < 0) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN) in.mouseDown(b, mousePos(e.button.x, e.button.y));
+        else in.mouseUp(b, mousePos(e.button.x, e.button.y));
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) in.keyDownEvent(keyName(e.key.keysym.sym));
+        break;
+      case SDL_KEYUP: in.keyUpEvent(keyName(e.key.keysym.sym)); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace engine::platform
