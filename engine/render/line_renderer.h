@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/curve.h"
+#include "engine/render/gradient.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 

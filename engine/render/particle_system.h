@@ -18,7 +18,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/random.h"
-#include "engine/render/curve.h"
+#include "engine/render/gradient.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 

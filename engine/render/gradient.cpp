@@ -1,36 +1,8 @@
-#include "engine/render/curve.h"
+#include "engine/render/gradient.h"
 
 #include <algorithm>
 
 namespace engine {
-
-Curve::Curve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-}
-
-Curve Curve::constant(float value) { return Curve({{0, value, 0, 0}, {1, value, 0, 0}}); }
-
-Curve Curve::linear(float t0, float v0, float t1, float v1) {
-  float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
-  return Curve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
-}
-
-Curve Curve::easeInOut(float t0, float v0, float t1, float v1) { return Curve({{t0, v0, 0, 0}, {t1, v1, 0, 0}}); }
-
-float Curve::evaluate(float t) const {
-  if (keys_.empty()) return 0;
-  if (t <= keys_.front().time) return keys_.front().value;
-  if (t >= keys_.back().time) return keys_.back().value;
-  auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
-  const Keyframe& b = *it;
-  const Keyframe& a = *(it - 1);
-  float dt = b.time - a.time;
-  if (dt <= 0) return b.value;
-  float s = (t - a.time) / dt;
-  float s2 = s * s, s3 = s2 * s;
-  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
-}
 
 Gradient::Gradient(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys)
     : colorKeys_(std::move(colorKeys)), alphaKeys_(std::move(alphaKeys)) {
