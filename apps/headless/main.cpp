@@ -1,6 +1,6 @@
 // The headless runner: plays fixed-step frames of a scene without a window and prints a summary.
 //
-//   hearthward_headless [--frames N] [--seed S] [--quiet]
+//   hearthward_headless [--frames N] [--seed S] [--data-dir DIR] [--quiet]
 //
 // Frames are exactly 1/60 s, so two runs with the same arguments behave the same.
 #include <chrono>
@@ -13,7 +13,10 @@
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "apps/common/install_services.h"
+#include "apps/common/register_game_types.h"
 #include "engine/core/world.h"
+#include "engine/serialization/data_folder.h"
 #include "game/foundation/Core.h"
 
 namespace {
@@ -22,6 +25,7 @@ struct Options {
   long frames = 600;
   unsigned long long seed = 1;
   bool quiet = false;
+  std::string dataDir;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -47,10 +51,14 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = value("--seed");
       if (!v) return false;
       o.seed = std::strtoull(v, nullptr, 10);
+    } else if (a == "--data-dir") {
+      const char* v = value("--data-dir");
+      if (!v) return false;
+      o.dataDir = v;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--help" || a == "-h") {
-      std::printf("usage: hearthward_headless [--frames N] [--seed S] [--quiet]\n");
+      std::printf("usage: hearthward_headless [--frames N] [--seed S] [--data-dir DIR] [--quiet]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -67,6 +75,9 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, opt)) return 2;
   if (opt.quiet) engine::log::setStderrEnabled(false);
   engine::Random::shared().seed(opt.seed);
+  if (!opt.dataDir.empty()) engine::serialization::setDataFolderOverride(opt.dataDir);
+  hw::registerGameTypes();
+  hw::installStartupServices();
 
   engine::World world;
   engine::GameObject* core = world.createObject("Core");
