@@ -214,6 +214,10 @@ CharStatsCurves CharStatsCurves::fromJsonText(std::string_view text, const std::
     asset._statCurves.push_back(std::move(curves));
   }
   asset.OnAfterDeserialize();
+  for (StatName stat : {StatName::health, StatName::armor, StatName::haste, StatName::movement_speed})
+    if (asset.StatCurve_fromStatName(stat)->_charLvl_to_statCurves.empty())
+      engine::log::warning("CharStatsCurves: " + sourceName + " has no usable-value curve for " +
+                           std::string(statName_toString(stat)) + ": its usable value is 0 at every level");
   asset._loadedFromContent = true;
   return asset;
 }

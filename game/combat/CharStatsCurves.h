@@ -10,7 +10,8 @@
 //                       "usableByLevel": [ [[0, 0], [100, 100]], [[0, 0], [120, 120]] ] }, ... ] }
 // A file that cannot be read, is not JSON, or has the wrong format or version is reported with one
 // error line and yields the empty asset (every lookup gives 0). A bad entry is reported with a
-// warning and skipped. An armour curve whose usable value exceeds 1 is reported with a warning
+// warning and skipped; a primary stat left without usable-value curves is reported with a warning
+// (its usable value is 0). An armour curve whose usable value exceeds 1 is reported with a warning
 // (armour above 1 turns damage into healing) and kept.
 #pragma once
 

@@ -73,7 +73,9 @@ const char* kValid = R"(// comments are allowed
   "format": "hearthward.charStatsCurves", "version": 1, "name": "test",
   "statCurves": [
     { "stat": "health", "startByLevel": [50, 60], "usableByLevel": [ [[0, 0], [100, 50]] ] },
-    { "stat": "armor", "startByLevel": [0.3], "usableByLevel": [ [[0, 0], [1, 1]] ] }
+    { "stat": "armor", "startByLevel": [0.3], "usableByLevel": [ [[0, 0], [1, 1]] ] },
+    { "stat": "haste", "startByLevel": [1], "usableByLevel": [ [[0, 0], [1, 1]] ] },
+    { "stat": "movement_speed", "startByLevel": [1], "usableByLevel": [ [[0, 0], [1, 1]] ] }
   ]
 })";
 
@@ -127,7 +129,8 @@ TEST(CharStatsCurves, BadEntriesAreSkippedWithAWarning) {
   engine::LogCapture log;
   const CharStatsCurves c = CharStatsCurves::fromJsonText(text, "partial.json");
   EXPECT_TRUE(c._loadedFromContent);
-  EXPECT_EQ(log.count(engine::LogLevel::Warning), 5);
+  EXPECT_EQ(log.count("entry skipped"), 5);
+  EXPECT_EQ(log.count("no usable-value curve"), 4);
   EXPECT_TRUE(log.contains("ascending x"));
   EXPECT_FLOAT_EQ(c.get_startingStat(StatName::health, 0), 0);
   EXPECT_FLOAT_EQ(c.get_startingStat(StatName::movement_speed, 0), 2);
@@ -138,8 +141,7 @@ TEST(CharStatsCurves, ArmourAboveOneIsKeptButWarnedAbout) {
     "statCurves": [ { "stat": "armor", "usableByLevel": [ [[0, 0], [10, 1.2]] ] } ]})";
   engine::LogCapture log;
   const CharStatsCurves c = CharStatsCurves::fromJsonText(text, "armour.json");
-  EXPECT_EQ(log.count(engine::LogLevel::Warning), 1);
-  EXPECT_TRUE(log.contains("above 1"));
+  EXPECT_EQ(log.count("above 1"), 1);
   EXPECT_FLOAT_EQ(c.get_statCurve(StatName::armor, 0).getValueFor(10), 1.2f);
 }
 
