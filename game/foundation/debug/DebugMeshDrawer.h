@@ -1,0 +1,8 @@
+// DebugMeshDrawer: an empty class.
+#pragma once
+
+namespace hw {
+
+class DebugMeshDrawer {};
+
+}  // namespace hw

@@ -1,0 +1,29 @@
+// Notify_if_hasTriggerEvent: relays the trigger events of its object's trigger volume to listed
+// components. Entries go to `notifyOnTriggerEnter`, exits to `notifyOnTriggerExit`, each list in
+// order; a listed component that does not implement the matching interface (or is gone) is skipped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/physics/trigger_listener.h"
+#include "game/foundation/debug/IOnTriggerEnter_Notifiable.h"
+#include "game/foundation/debug/IOnTriggerExit_Notifiable.h"
+
+namespace hw {
+
+class Notify_if_hasTriggerEvent : public engine::Component, public engine::physics::TriggerListener {
+ public:
+  std::vector<engine::Handle<engine::Component>> notifyOnTriggerEnter;
+  std::vector<engine::Handle<engine::Component>> notifyOnTriggerExit;
+
+  void onTriggerEnter(engine::physics::Collider& other) override;
+  void onTriggerExit(engine::physics::Collider& other) override;
+
+  /// The place to report a listed component of the wrong kind; reports nothing.
+  void DebugLog_CastError(int ix, const std::string& attemptedType) const;
+};
+
+}  // namespace hw
