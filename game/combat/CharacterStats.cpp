@@ -251,10 +251,14 @@ void CharacterStats::INTERNAL_CommitChanges_andClear() {
     return;
   }
   if (_statsExtras) _statsExtras->INTERNAL_deflate_statChanges(_stats_changes);
-  stats next = *_current_stats + _stats_changes;
-  next.NotLessThanZero();
-  next.NotGreaterThan(*_stats_maximums);
-  _current_stats = next;
+  // current + pending, then every entry limited below by 0 and above by the raw maximum.
+  stats& curr = *_current_stats;
+  const stats& max = *_stats_maximums;
+  for (int i = 0; i < kStatCount; ++i) {
+    float v = curr[i] + _stats_changes[i];
+    v = v < 0.0f ? 0.0f : v;
+    curr[i] = v > max[i] ? max[i] : v;
+  }
   for (int i = 0; i < kStatCount; ++i) {
     const float v = _stats_changes[i];
     if (v != 0 && !_OnStatChange_Suffered[static_cast<size_t>(i)].empty()) _OnStatChange_Suffered[static_cast<size_t>(i)](v);

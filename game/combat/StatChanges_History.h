@@ -157,10 +157,15 @@ class Stat_Archive {
   /// Not later than the oldest record of the three histories (+inf when empty): pruning waits for it.
   float _oldestRecordTime = kNoRecords;
 
- public:
   StatChanges_History _statChanges_History;
   StatChanges_History _statBoost_History;
   StatChanges_History _dampenings_History;
+
+ public:
+  /// The three histories, for reading (records go in only through the store operations above).
+  const StatChanges_History& statChanges_History() const { return _statChanges_History; }
+  const StatChanges_History& statBoost_History() const { return _statBoost_History; }
+  const StatChanges_History& dampenings_History() const { return _dampenings_History; }
 };
 
 }  // namespace hw

@@ -84,8 +84,8 @@ TEST_F(StatChangeToolsTest, FullArmourGivesZeroRecordedAndNothingSupplied) {
   wall->stats()._dmgAbsorb_UIupdate = false;
   EXPECT_FLOAT_EQ(abil->tick(wall, -100), 0);
   EXPECT_EQ(calls, 0) << "both tables are skipped";
-  const auto* takenChanges = wall->stats().statTaken_Archive()->_statChanges_History.grabHistory_byStatName(StatName::health);
-  const auto* dealtChanges = owner->stats().statDealt_Archive()->_statChanges_History.grabHistory_byStatName(StatName::health);
+  const auto* takenChanges = wall->stats().statTaken_Archive()->statChanges_History().grabHistory_byStatName(StatName::health);
+  const auto* dealtChanges = owner->stats().statDealt_Archive()->statChanges_History().grabHistory_byStatName(StatName::health);
   ASSERT_EQ(takenChanges->size(), 1u);
   ASSERT_EQ(dealtChanges->size(), 1u);
   EXPECT_FLOAT_EQ((*takenChanges)[0]._value, 0);
