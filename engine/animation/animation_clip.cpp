@@ -1,0 +1,239 @@
+#include "engine/animation/animation_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/property_targets.h"
+#include "engine/content/content_files.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace engine::animation {
+
+using nlohmann::json;
+
+namespace {
+
+bool readKey(const json& k, Keyframe& out) {
+  if (!k.is_array() || (k.size() != 2 && k.size() != 4)) return false;
+  for (const json& x : k)
+    if (!x.is_number()) return false;
+  out.time = k[0].get<float>();
+  out.value = k[1].get<float>();
+  if (k.size() == 4) {
+    out.inTangent = k[2].get<float>();
+    out.outTangent = k[3].get<float>();
+  }
+  return std::isfinite(out.time) && std::isfinite(out.value);
+}
+
+bool knownKey(const json& obj, std::initializer_list<const char*> keys, const std::string& file,
+              const std::string& path, content::ContentReport& report) {
+  bool ok = true;
+  for (auto& [k, v] : obj.items()) {
+    (void)v;
+    if (std::none_of(keys.begin(), keys.end(), [&](const char* n) { return k == n; })) {
+      report.add(file, path + "." + k, "unknown setting");
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& j, const std::string& name, const std::string& file,
+                                                       content::ContentReport& report) {
+  size_t before = report.issues.size();
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = name;
+  knownKey(j, {"format", "version", "length", "wrapMode", "curves", "events"}, file, "clip", report);
+  float maxKey = 0;
+  if (auto c = j.find("curves"); c != j.end()) {
+    if (!c->is_array()) {
+      report.add(file, "curves", "expected a list");
+    } else {
+      for (size_t i = 0; i < c->size(); ++i) {
+        const json& e = (*c)[i];
+        std::string p = "curves[" + std::to_string(i) + "]";
+        if (!e.is_object() || !e.contains("property") || !e["property"].is_string() || !e.contains("keys") ||
+            !e["keys"].is_array()) {
+          report.add(file, p, "a curve needs \"property\" (text) and \"keys\" (a list)");
+          continue;
+        }
+        knownKey(e, {"path", "property", "keys"}, file, p, report);
+        ClipCurve cc;
+        cc.path = e.value("path", std::string());
+        cc.property = e["property"].get<std::string>();
+        std::vector<Keyframe> keys;
+        for (const json& k : e["keys"]) {
+          Keyframe kf;
+          if (!readKey(k, kf)) {
+            report.add(file, p + ".keys", "a key is [time, value] or [time, value, inTangent, outTangent]");
+            break;
+          }
+          keys.push_back(kf);
+          maxKey = std::max(maxKey, kf.time);
+        }
+        cc.curve.setKeys(std::move(keys));
+        clip->curves.push_back(std::move(cc));
+      }
+    }
+  }
+  if (auto ev = j.find("events"); ev != j.end()) {
+    if (!ev->is_array()) {
+      report.add(file, "events", "expected a list");
+    } else {
+      for (size_t i = 0; i < ev->size(); ++i) {
+        const json& e = (*ev)[i];
+        std::string p = "events[" + std::to_string(i) + "]";
+        if (!e.is_object() || !e.contains("function") || !e["function"].is_string() || !e.contains("time") ||
+            !e["time"].is_number()) {
+          report.add(file, p, "an event needs \"time\" (seconds) and \"function\" (text)");
+          continue;
+        }
+        knownKey(e, {"time", "function", "string", "float", "int"}, file, p, report);
+        ClipEvent ce;
+        ce.time = e["time"].get<float>();
+        ce.function = e["function"].get<std::string>();
+        if (e.contains("string") && e["string"].is_string()) ce.argument.stringParameter = e["string"];
+        if (e.contains("float") && e["float"].is_number()) ce.argument.floatParameter = e["float"];
+        if (e.contains("int") && e["int"].is_number_integer()) ce.argument.intParameter = e["int"];
+        clip->events.push_back(std::move(ce));
+      }
+      std::stable_sort(clip->events.begin(), clip->events.end(),
+                       [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+    }
+  }
+  clip->length = maxKey;
+  if (auto l = j.find("length"); l != j.end()) {
+    if (!l->is_number() || !(l->get<float>() >= 0)) report.add(file, "length", "expected seconds, 0 or more");
+    else clip->length = l->get<float>();
+  }
+  if (auto w = j.find("wrapMode"); w != j.end()) {
+    if (*w == "loop") clip->wrapMode = WrapMode::Loop;
+    else if (*w == "once") clip->wrapMode = WrapMode::Once;
+    else report.add(file, "wrapMode", "expected \"once\" or \"loop\"");
+  }
+  if (report.issues.size() != before) return nullptr;
+  return clip;
+}
+
+void AnimationClip::sample(float time, Pose& out) const {
+  float t = std::clamp(std::isfinite(time) ? time : 0.0f, 0.0f, length);
+  for (const ClipCurve& c : curves) out.push_back({&c.path, &c.property, c.curve.evaluate(t)});
+}
+
+void AnimationClip::sampleOn(GameObject& root, float time) const {
+  Pose pose;
+  sample(time, pose);
+  applyPose(root, pose);
+}
+
+GameObject* findByPath(GameObject& root, const std::string& path) {
+  GameObject* at = &root;
+  size_t start = 0;
+  while (at && start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string_view part(path.data() + start, end - start);
+    GameObject* next = nullptr;
+    for (GameObject* c : at->children())
+      if (c->alive() && c->name() == part) {
+        next = c;
+        break;
+      }
+    at = next;
+    start = end + 1;
+  }
+  return at;
+}
+
+namespace {
+int axisOf(std::string_view p, std::string_view prefix) {
+  if (p.size() != prefix.size() + 2 || p.substr(0, prefix.size()) != prefix || p[prefix.size()] != '.') return -1;
+  char a = p.back();
+  return a == 'x' ? 0 : a == 'y' ? 1 : a == 'z' ? 2 : -1;
+}
+}  // namespace
+
+void applyPose(GameObject& root, const Pose& pose) {
+  for (const PoseValue& v : pose) {
+    GameObject* target = findByPath(root, *v.path);
+    if (!target) continue;
+    std::string_view p = *v.property;
+    Transform& t = target->transform();
+    if (int a = axisOf(p, "localPosition"); a >= 0) {
+      glm::vec3 x = t.localPosition();
+      x[a] = v.value;
+      t.setLocalPosition(x);
+    } else if (int b = axisOf(p, "localRotation"); b >= 0) {
+      glm::vec3 x = t.localEulerAngles();
+      x[b] = v.value;
+      t.setLocalEulerAngles(x);
+    } else if (int s = axisOf(p, "localScale"); s >= 0) {
+      glm::vec3 x = t.localScale();
+      x[s] = v.value;
+      t.setLocalScale(x);
+    } else if (p.substr(0, 9) == "material.") {
+      for (Component* c : target->components())
+        if (auto* m = dynamic_cast<MaterialFloatTarget*>(c); m && c->alive()) m->setAnimatedMaterialFloat(p.substr(9), v.value);
+    } else {
+      for (Component* c : target->components())
+        if (auto* pt = dynamic_cast<PropertyTarget*>(c); pt && c->alive())
+          if (pt->setAnimatedProperty(p, v.value)) break;
+    }
+  }
+}
+
+Pose blendPoses(const Pose& a, const Pose& b, float w) {
+  Pose out = a;
+  for (const PoseValue& bv : b) {
+    auto it = std::find_if(out.begin(), out.end(), [&](const PoseValue& x) {
+      return *x.path == *bv.path && *x.property == *bv.property;
+    });
+    if (it == out.end()) out.push_back(bv);
+    else it->value = it->value + (bv.value - it->value) * w;
+  }
+  return out;
+}
+
+namespace {
+struct ClipCache {
+  std::map<std::string, AnimationClipPtr, std::less<>> loaded;
+  std::set<std::string, std::less<>> failed;
+};
+ClipCache& clipCache() {
+  static ClipCache c;
+  return c;
+}
+}  // namespace
+
+AnimationClipPtr AnimationClips::load(const std::string& name) {
+  if (name.empty()) return nullptr;
+  ClipCache& c = clipCache();
+  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
+  if (c.failed.count(name)) return nullptr;
+  content::ContentReport report;
+  auto file = content::assetPath(AnimationClip::kAssetKind, name);
+  auto j = content::readContentFile(file, "hearthward.clip", 1, report);
+  AnimationClipPtr clip = j ? AnimationClip::fromJson(*j, name, file.string(), report) : nullptr;
+  if (!clip) {
+    report.logFirst("animation clip \"" + name + "\" (the clip is left out)");
+    c.failed.insert(name);
+    return nullptr;
+  }
+  c.loaded.emplace(name, clip);
+  return clip;
+}
+
+void AnimationClips::clearCache() {
+  clipCache().loaded.clear();
+  clipCache().failed.clear();
+}
+
+}  // namespace engine::animation

@@ -1,0 +1,438 @@
+#include "engine/animation/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/json_fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine::animation {
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+void Animator::describeFields(FieldVisitor& v) {
+  Component::describeFields(v);
+  field(v, "_controller", controllerRef_);
+  field(v, "_speed", speed);
+  field(v, "_applyClips", applyClips);
+}
+
+void Animator::onCreated() {
+  if (!controller_ && !controllerRef_.empty()) setController(AnimatorControllers::load(controllerRef_.name));
+}
+
+void Animator::onUpdate() { advance(world().clock().deltaTime); }
+
+void Animator::setController(AnimatorControllerPtr controller) {
+  if (callbackDepth_ > 0) {
+    log::error("Animator on \"" + gameObject().name() +
+               "\": the controller cannot change inside a state behaviour; set it outside the animator's step");
+    return;
+  }
+  controller_ = std::move(controller);
+  build();
+}
+
+void Animator::build() {
+  params_.clear();
+  layers_.clear();
+  if (!controller_) return;
+  for (const ParameterDef& p : controller_->parameters) {
+    Param r{p.type};
+    r.f = p.defaultValue;
+    r.i = int(std::lround(p.defaultValue));
+    r.b = p.defaultValue != 0;
+    params_.push_back(r);
+  }
+  for (const LayerDef& l : controller_->layers) {
+    LayerRun run;
+    auto make = [this](const std::vector<BehaviourDef>& defs) {
+      std::vector<std::unique_ptr<StateBehaviour>> out;
+      for (const BehaviourDef& d : defs) {
+        auto b = createStateBehaviour(d.type);
+        if (!b) continue;
+        content::ContentReport report;  // checked when the controller loaded
+        content::JsonFieldReader reader(d.fields, report, controller_->name, "fields", nullptr);
+        b->describeFields(reader);
+        out.push_back(std::move(b));
+      }
+      return out;
+    };
+    for (const StateDef& s : l.states) run.stateBehaviours.push_back(make(s.behaviours));
+    for (const MachineDef& m : l.machines) run.machineBehaviours.push_back(make(m.behaviours));
+    layers_.push_back(std::move(run));
+  }
+}
+
+// Parameters -------------------------------------------------------------------------------------
+
+int Animator::paramIndex(std::string_view name) const {
+  int ix = controller_ ? controller_->parameterIndex(name) : -1;
+  if (ix < 0) warnMissing(name);
+  return ix;
+}
+
+void Animator::warnMissing(std::string_view name) const {
+  std::string key(name);
+  if (warned_.insert(key).second)
+    log::warning("Animator on \"" + ((created() ? gameObject().name() : std::string("?"))) + "\": no parameter \"" + key + "\" in its controller");
+}
+
+bool Animator::hasParameter(std::string_view name) const { return controller_ && controller_->parameterIndex(name) >= 0; }
+
+float Animator::getFloat(std::string_view name) const {
+  int i = paramIndex(name);
+  if (i < 0) return 0;
+  const Param& p = params_[size_t(i)];
+  return p.type == ParameterType::Float ? p.f : p.type == ParameterType::Int ? float(p.i) : (p.b ? 1.0f : 0.0f);
+}
+int Animator::getInteger(std::string_view name) const {
+  int i = paramIndex(name);
+  if (i < 0) return 0;
+  const Param& p = params_[size_t(i)];
+  return p.type == ParameterType::Int ? p.i : p.type == ParameterType::Float ? int(p.f) : (p.b ? 1 : 0);
+}
+bool Animator::getBool(std::string_view name) const {
+  int i = paramIndex(name);
+  if (i < 0) return false;
+  const Param& p = params_[size_t(i)];
+  return p.type == ParameterType::Float ? p.f != 0 : p.type == ParameterType::Int ? p.i != 0 : p.b;
+}
+void Animator::setFloat(std::string_view name, float value) {
+  int i = paramIndex(name);
+  if (i < 0) return;
+  Param& p = params_[size_t(i)];
+  if (p.type == ParameterType::Int) p.i = int(value);
+  else if (p.type == ParameterType::Float) p.f = std::isfinite(value) ? value : 0.0f;
+  else p.b = value != 0;
+}
+void Animator::setInteger(std::string_view name, int value) {
+  int i = paramIndex(name);
+  if (i < 0) return;
+  Param& p = params_[size_t(i)];
+  if (p.type == ParameterType::Int) p.i = value;
+  else if (p.type == ParameterType::Float) p.f = float(value);
+  else p.b = value != 0;
+}
+void Animator::setBool(std::string_view name, bool value) {
+  int i = paramIndex(name);
+  if (i < 0) return;
+  Param& p = params_[size_t(i)];
+  if (p.type == ParameterType::Int) p.i = value ? 1 : 0;
+  else if (p.type == ParameterType::Float) p.f = value ? 1.0f : 0.0f;
+  else p.b = value;
+}
+void Animator::setTrigger(std::string_view name) { setBool(name, true); }
+void Animator::resetTrigger(std::string_view name) { setBool(name, false); }
+
+// Queries --------------------------------------------------------------------------------------
+
+float Animator::stateSpeed(const StateDef& s) const {
+  float k = s.speed * speed;
+  if (s.speedParameter >= 0) {
+    const Param& p = params_[size_t(s.speedParameter)];
+    k *= p.type == ParameterType::Int ? float(p.i) : p.f;
+  }
+  return std::isfinite(k) ? k : 0.0f;
+}
+
+StateInfo Animator::infoOf(int layer, const StateRun& run) const {
+  StateInfo info;
+  if (run.state < 0) return info;
+  const StateDef& s = controller_->layers[size_t(layer)].states[size_t(run.state)];
+  info.fullPathHash = s.fullPathHash;
+  info.shortNameHash = s.shortNameHash;
+  info.length = s.length;
+  info.normalizedTime = s.length > 0 ? run.time / s.length : 1.0f;
+  info.speed = stateSpeed(s);
+  info.loop = s.loop;
+  info.fullPath = s.fullPath;
+  info.name = s.name;
+  return info;
+}
+
+StateInfo Animator::currentStateInfo(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return {};
+  return infoOf(layer, layers_[size_t(layer)].current);
+}
+StateInfo Animator::nextStateInfo(int layer) const {
+  if (layer < 0 || layer >= layerCount() || !layers_[size_t(layer)].transitioning) return {};
+  return infoOf(layer, layers_[size_t(layer)].next);
+}
+bool Animator::isInTransition(int layer) const {
+  return layer >= 0 && layer < layerCount() && layers_[size_t(layer)].transitioning;
+}
+bool Animator::isInTransitionTo(int layer, std::string_view stateName) const {
+  return isInTransition(layer) && nextStateInfo(layer).isName(stateName);
+}
+
+int Animator::findState(int layer, std::string_view name) const {
+  const LayerDef& l = controller_->layers[size_t(layer)];
+  std::string dotted(name);
+  std::replace(dotted.begin(), dotted.end(), '/', '.');
+  for (size_t i = 0; i < l.states.size(); ++i)
+    if (l.states[i].fullPath == dotted || l.states[i].fullPath == l.name + "." + dotted) return int(i);
+  for (size_t i = 0; i < l.states.size(); ++i)
+    if (l.states[i].name == name) return int(i);
+  return -1;
+}
+
+void Animator::play(std::string_view state, int layer, float normalizedTime) {
+  if (!controller_ || layer < 0 || layer >= layerCount()) {
+    log::warning("Animator on \"" + (created() ? gameObject().name() : std::string("?")) + "\": Play(\"" + std::string(state) + "\") on layer " +
+                 std::to_string(layer) + ", which does not exist");
+    return;
+  }
+  int target = findState(layer, state);
+  if (target < 0) {
+    log::warning("Animator on \"" + (created() ? gameObject().name() : std::string("?")) + "\": Play(\"" + std::string(state) +
+                 "\"): no such state in layer \"" + controller_->layers[size_t(layer)].name + "\"");
+    return;
+  }
+  LayerRun& L = layers_[size_t(layer)];
+  if (callbackDepth_ > 0) {
+    L.pendingPlay = std::string(state);
+    L.pendingTime = normalizedTime;
+    L.hasPendingPlay = true;
+    return;
+  }
+  ++callbackDepth_;
+  if (!L.started) {
+    L.started = true;
+    L.current = {};
+  }
+  if (L.transitioning) {
+    StateRun abandoned = L.next;
+    L.transitioning = false;
+    exitState(layer, abandoned, target);
+  }
+  switchTo(layer, target, std::isfinite(normalizedTime) ? normalizedTime : 0.0f, 0);
+  --callbackDepth_;
+}
+
+// Stepping -------------------------------------------------------------------------------------
+
+void Animator::advance(float dt) {
+  if (!controller_ || !(dt >= 0)) return;
+  for (int l = 0; l < layerCount(); ++l) {
+    if (!alive()) return;  // a behaviour destroyed the object
+    stepLayer(l, dt);
+  }
+  if (applyClips && alive()) applyPoseNow();
+}
+
+void Animator::stepLayer(int layer, float dt) {
+  LayerRun& L = layers_[size_t(layer)];
+  const LayerDef& def = controller_->layers[size_t(layer)];
+  ++callbackDepth_;
+  if (!L.started) {
+    L.started = true;
+    int first = def.machines[0].defaultState >= 0 ? def.machines[0].defaultState : 0;
+    L.current = {first, 0, -1};
+    enterState(layer, L.current, -1);
+  } else {
+    L.current.time += dt * stateSpeed(def.states[size_t(L.current.state)]);
+    if (L.transitioning) {
+      L.next.time += dt * stateSpeed(def.states[size_t(L.next.state)]);
+      L.transitionElapsed += dt;
+    }
+  }
+  updateState(layer, L.current);
+  if (L.transitioning) updateState(layer, L.next);
+  fireEvents(layer, L.current);
+  if (L.transitioning) fireEvents(layer, L.next);
+
+  if (L.transitioning) {
+    if (L.transitionElapsed >= L.transitionDuration) finishTransition(layer);
+  } else if (L.current.state >= 0) {
+    const TransitionDef* chosen = nullptr;
+    for (int m : def.machineChain(L.current.state)) {
+      for (const TransitionDef& t : def.machines[size_t(m)].anyStateTransitions) {
+        if (!t.canTransitionToSelf && t.destination == L.current.state) continue;
+        if (conditionsHold(t, L.current, layer)) {
+          chosen = &t;
+          break;
+        }
+      }
+      if (chosen) break;
+    }
+    if (!chosen)
+      for (const TransitionDef& t : def.states[size_t(L.current.state)].transitions)
+        if (conditionsHold(t, L.current, layer)) {
+          chosen = &t;
+          break;
+        }
+    if (chosen) startTransition(layer, *chosen);
+  }
+  --callbackDepth_;
+  if (L.hasPendingPlay && callbackDepth_ == 0) {
+    L.hasPendingPlay = false;
+    play(L.pendingPlay, layer, L.pendingTime);
+  }
+}
+
+bool Animator::conditionsHold(const TransitionDef& t, const StateRun& from, int layer) const {
+  float n = infoOf(layer, from).normalizedTime;
+  if (t.hasExitTime && n < t.exitTime) return false;
+  if (!t.hasExitTime && t.conditions.empty() && n < 1) return false;  // a bare transition waits one length
+  for (const ConditionDef& c : t.conditions) {
+    const Param& p = params_[size_t(c.parameter)];
+    float v = p.type == ParameterType::Float ? p.f : p.type == ParameterType::Int ? float(p.i) : (p.b ? 1.0f : 0.0f);
+    bool ok = false;
+    switch (c.mode) {
+      case ConditionMode::If: ok = v != 0; break;
+      case ConditionMode::IfNot: ok = v == 0; break;
+      case ConditionMode::Greater: ok = v > c.threshold; break;
+      case ConditionMode::Less: ok = v < c.threshold; break;
+      case ConditionMode::Equals: ok = v == c.threshold; break;
+      case ConditionMode::NotEqual: ok = v != c.threshold; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::consumeTriggers(const TransitionDef& t) {
+  for (const ConditionDef& c : t.conditions)
+    if (params_[size_t(c.parameter)].type == ParameterType::Trigger) params_[size_t(c.parameter)].b = false;
+}
+
+void Animator::startTransition(int layer, const TransitionDef& t) {
+  consumeTriggers(t);
+  int dest = t.destination == TransitionDef::kExit ? resolveExit(layer, layers_[size_t(layer)].current.state)
+                                                   : t.destination;
+  if (dest < 0) return;
+  switchTo(layer, dest, t.offset, t.duration);
+}
+
+int Animator::resolveExit(int layer, int state) {
+  const LayerDef& def = controller_->layers[size_t(layer)];
+  const StateRun& from = layers_[size_t(layer)].current;
+  for (int m = def.states[size_t(state)].machine; m > 0; m = def.machines[size_t(m)].parent) {
+    for (const TransitionDef& t : def.machines[size_t(m)].exitTransitions)
+      if (t.destination != TransitionDef::kExit && conditionsHold(t, from, layer)) {
+        consumeTriggers(t);
+        return t.destination;
+      }
+    int parent = def.machines[size_t(m)].parent;
+    if (parent >= 0 && def.machines[size_t(parent)].defaultState >= 0) return def.machines[size_t(parent)].defaultState;
+  }
+  return def.machines[0].defaultState;
+}
+
+void Animator::switchTo(int layer, int destination, float normalizedStart, float duration) {
+  LayerRun& L = layers_[size_t(layer)];
+  const StateDef& d = controller_->layers[size_t(layer)].states[size_t(destination)];
+  StateRun to{destination, normalizedStart * d.length, normalizedStart - 1e-6f};
+  if (to.prevNormalized >= normalizedStart) to.prevNormalized = -1;
+  if (duration <= 0 || L.current.state < 0) {
+    StateRun prev = L.current;
+    L.current = to;
+    enterState(layer, L.current, prev.state);
+    if (prev.state >= 0) exitState(layer, prev, destination);
+  } else {
+    L.next = to;
+    L.transitioning = true;
+    L.transitionElapsed = 0;
+    L.transitionDuration = duration;
+    enterState(layer, L.next, L.current.state);
+  }
+}
+
+void Animator::finishTransition(int layer) {
+  LayerRun& L = layers_[size_t(layer)];
+  StateRun prev = L.current;
+  L.current = L.next;
+  L.transitioning = false;
+  exitState(layer, prev, L.current.state);
+}
+
+void Animator::enterState(int layer, const StateRun& run, int fromState) {
+  const LayerDef& def = controller_->layers[size_t(layer)];
+  LayerRun& L = layers_[size_t(layer)];
+  std::vector<int> toChain = def.machineChain(run.state);
+  std::vector<int> fromChain = fromState >= 0 ? def.machineChain(fromState) : std::vector<int>{0};
+  for (int m : toChain)
+    if (m != 0 && std::find(fromChain.begin(), fromChain.end(), m) == fromChain.end())
+      for (auto& b : L.machineBehaviours[size_t(m)]) b->onStateMachineEnter(*this, def.machines[size_t(m)].fullPathHash);
+  StateInfo info = infoOf(layer, run);
+  for (auto& b : L.stateBehaviours[size_t(run.state)]) b->onStateEnter(*this, info, layer);
+  for (int m : toChain)
+    for (auto& b : L.machineBehaviours[size_t(m)]) b->onStateEnter(*this, info, layer);
+}
+
+void Animator::exitState(int layer, const StateRun& run, int toState) {
+  const LayerDef& def = controller_->layers[size_t(layer)];
+  LayerRun& L = layers_[size_t(layer)];
+  StateInfo info = infoOf(layer, run);
+  std::vector<int> fromChain = def.machineChain(run.state);
+  for (auto& b : L.stateBehaviours[size_t(run.state)]) b->onStateExit(*this, info, layer);
+  for (int m : fromChain)
+    for (auto& b : L.machineBehaviours[size_t(m)]) b->onStateExit(*this, info, layer);
+  std::vector<int> toChain = toState >= 0 ? def.machineChain(toState) : std::vector<int>{0};
+  for (auto it = fromChain.rbegin(); it != fromChain.rend(); ++it)
+    if (*it != 0 && std::find(toChain.begin(), toChain.end(), *it) == toChain.end())
+      for (auto& b : L.machineBehaviours[size_t(*it)]) b->onStateMachineExit(*this, def.machines[size_t(*it)].fullPathHash);
+}
+
+void Animator::updateState(int layer, const StateRun& run) {
+  if (run.state < 0) return;
+  const LayerDef& def = controller_->layers[size_t(layer)];
+  LayerRun& L = layers_[size_t(layer)];
+  StateInfo info = infoOf(layer, run);
+  for (auto& b : L.stateBehaviours[size_t(run.state)]) b->onStateUpdate(*this, info, layer);
+  for (int m : def.machineChain(run.state))
+    for (auto& b : L.machineBehaviours[size_t(m)]) b->onStateUpdate(*this, info, layer);
+}
+
+namespace {
+bool crossed(float prev, float cur, float at, bool loop) {
+  if (!loop) return prev < at && at <= cur;
+  for (float k = std::max(0.0f, std::floor(prev)); k <= std::floor(cur); k += 1)
+    if (prev < k + at && k + at <= cur) return true;
+  return false;
+}
+}  // namespace
+
+void Animator::fireEvents(int layer, StateRun& run) {
+  if (run.state < 0) return;
+  const StateDef& s = controller_->layers[size_t(layer)].states[size_t(run.state)];
+  float n = infoOf(layer, run).normalizedTime;
+  float prev = run.prevNormalized;
+  run.prevNormalized = n;
+  if (!(n > prev)) return;
+  for (const ClipEvent& e : s.events)
+    if (crossed(prev, n, e.time, s.loop) && alive()) sendAnimationEvent(gameObject(), e.function, e.argument);
+  if (s.clip && s.clip->length > 0)
+    for (const ClipEvent& e : s.clip->events)
+      if (crossed(prev, n, e.time / s.clip->length, s.loop) && alive())
+        sendAnimationEvent(gameObject(), e.function, e.argument);
+}
+
+void Animator::applyPoseNow() {
+  auto clipTime = [](const StateDef& s, float n) {
+    float f = s.loop ? n - std::floor(n) : std::min(n, 1.0f);
+    return f * s.clip->length;
+  };
+  for (int l = 0; l < layerCount(); ++l) {
+    const LayerRun& L = layers_[size_t(l)];
+    const LayerDef& def = controller_->layers[size_t(l)];
+    if (L.current.state < 0) continue;
+    const StateDef& cs = def.states[size_t(L.current.state)];
+    Pose a, b;
+    if (cs.clip) cs.clip->sample(clipTime(cs, infoOf(l, L.current).normalizedTime), a);
+    if (L.transitioning) {
+      const StateDef& ns = def.states[size_t(L.next.state)];
+      if (ns.clip) ns.clip->sample(clipTime(ns, infoOf(l, L.next).normalizedTime), b);
+      float w = L.transitionDuration > 0 ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f) : 1.0f;
+      applyPose(gameObject(), blendPoses(a, b, w));
+    } else {
+      applyPose(gameObject(), a);
+    }
+  }
+}
+
+}  // namespace engine::animation

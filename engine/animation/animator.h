@@ -1,0 +1,129 @@
+// Animator: runs an animator controller on its scene object every frame (game time, so a paused
+// game holds its characters), samples the clips of the current states onto the object, fires
+// state and clip events, and calls the state behaviours.
+//
+// Per layer and frame: times advance; a running transition ends when its duration has passed
+// (the source state exits then); otherwise any-state transitions of the enclosing machines are
+// checked first, then the current state's own, in authored order; the first whose conditions
+// hold (and exit time, when it has one) starts. A transition of duration 0 switches at once.
+// The destination enters when its transition starts. Triggers are consumed by the transition
+// that uses them. Queries and parameter calls with unknown names log once and answer 0/false.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/animation/animator_controller.h"
+#include "engine/animation/state_behaviour.h"
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+
+namespace engine::animation {
+
+class Animator : public Component {
+ public:
+  Animator();
+  ~Animator() override;
+
+  /// Uses `controller` from now on (states restart at the layers' default states).
+  void setController(AnimatorControllerPtr controller);
+  const AnimatorController* controller() const { return controller_.get(); }
+
+  // Parameters ---------------------------------------------------------------------------------
+  float getFloat(std::string_view name) const;
+  int getInteger(std::string_view name) const;
+  bool getBool(std::string_view name) const;
+  void setFloat(std::string_view name, float value);
+  void setInteger(std::string_view name, int value);
+  void setBool(std::string_view name, bool value);
+  void setTrigger(std::string_view name);
+  void resetTrigger(std::string_view name);
+  bool hasParameter(std::string_view name) const;
+
+  // Queries --------------------------------------------------------------------------------------
+  int layerCount() const { return int(layers_.size()); }
+  /// The current state of `layer` (during a transition: its source). Empty info for a bad layer.
+  StateInfo currentStateInfo(int layer) const;
+  /// The destination of the running transition; empty info when none.
+  StateInfo nextStateInfo(int layer) const;
+  bool isInTransition(int layer) const;
+  /// True while `layer` is in a transition whose destination state is named `stateName`
+  /// (short name or full path).
+  bool isInTransitionTo(int layer, std::string_view stateName) const;
+
+  /// Jumps to `state` (short name, "Machine/State" path or full path) at `normalizedTime`,
+  /// ending any transition. Unknown names log and change nothing. Inside a behaviour callback the
+  /// jump happens after the layer's step.
+  void play(std::string_view state, int layer = 0, float normalizedTime = 0);
+
+  /// Advances the animator by `dt` seconds (the engine update calls it with the frame's game time).
+  void advance(float dt);
+
+  float speed = 1;
+  /// Sample clips onto the object (off: states, events and behaviours only).
+  bool applyClips = true;
+
+  void describeFields(FieldVisitor& v) override;
+
+ protected:
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  void onCreated() override;
+  void onUpdate() override;
+
+ private:
+  struct Param {
+    ParameterType type;
+    float f = 0;
+    int i = 0;
+    bool b = false;
+  };
+  struct StateRun {
+    int state = -1;
+    float time = 0;  // seconds of state time (speed applied)
+    float prevNormalized = -1;
+  };
+  struct LayerRun {
+    StateRun current;
+    StateRun next;
+    bool transitioning = false;
+    float transitionElapsed = 0;
+    float transitionDuration = 0;
+    bool started = false;
+    std::vector<std::vector<std::unique_ptr<StateBehaviour>>> stateBehaviours;
+    std::vector<std::vector<std::unique_ptr<StateBehaviour>>> machineBehaviours;
+    std::string pendingPlay;
+    float pendingTime = 0;
+    bool hasPendingPlay = false;
+  };
+
+  int paramIndex(std::string_view name) const;
+  void warnMissing(std::string_view name) const;
+  void build();
+  StateInfo infoOf(int layer, const StateRun& run) const;
+  float stateSpeed(const StateDef& s) const;
+  void stepLayer(int layer, float dt);
+  bool conditionsHold(const TransitionDef& t, const StateRun& from, int layer) const;
+  void consumeTriggers(const TransitionDef& t);
+  void startTransition(int layer, const TransitionDef& t);
+  void switchTo(int layer, int destination, float normalizedStart, float duration);
+  void finishTransition(int layer);
+  void enterState(int layer, const StateRun& run, int fromState);
+  void exitState(int layer, const StateRun& run, int toState);
+  void updateState(int layer, const StateRun& run);
+  void fireEvents(int layer, StateRun& run);
+  int resolveExit(int layer, int state);
+  int findState(int layer, std::string_view name) const;
+  void applyPoseNow();
+
+  AssetRef<AnimatorController> controllerRef_;
+  AnimatorControllerPtr controller_;
+  std::vector<Param> params_;
+  std::vector<LayerRun> layers_;
+  int callbackDepth_ = 0;
+  mutable std::unordered_set<std::string> warned_;
+};
+
+}  // namespace engine::animation

@@ -1,0 +1,176 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "engine/core/content_paths.h"
+#include "engine/core/log.h"
+
+namespace engine::audio {
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
+  if (channels_ < 1 || channels_ > 2 || sampleRate_ <= 0) {
+    channels_ = 1;
+    sampleRate_ = sampleRate_ > 0 ? sampleRate_ : 44100;
+    samples_.clear();
+  }
+  frames_ = int64_t(samples_.size() / size_t(channels_));
+  samples_.resize(size_t(frames_) * size_t(channels_));
+}
+
+const char* toString(WavError e) {
+  switch (e) {
+    case WavError::None: return "no error";
+    case WavError::NotRiff: return "not a RIFF file";
+    case WavError::NotWave: return "not a WAVE file";
+    case WavError::NoFormat: return "no \"fmt \" chunk";
+    case WavError::NoData: return "no \"data\" chunk";
+    case WavError::UnsupportedEncoding: return "unsupported encoding (PCM 8/16/24/32 bit or float 32 only)";
+    case WavError::BadChannels: return "unsupported channel count (1 or 2 only)";
+    case WavError::Truncated: return "truncated file";
+  }
+  return "unknown error";
+}
+
+namespace {
+uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+void put32(std::vector<uint8_t>& o, uint32_t v) {
+  for (int i = 0; i < 4; ++i) o.push_back(uint8_t(v >> (8 * i)));
+}
+void put16(std::vector<uint8_t>& o, uint16_t v) {
+  o.push_back(uint8_t(v));
+  o.push_back(uint8_t(v >> 8));
+}
+}  // namespace
+
+WavResult decodeWav(std::span<const uint8_t> b, const std::string& name) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0) return {nullptr, WavError::NotRiff};
+  if (std::memcmp(b.data() + 8, "WAVE", 4) != 0) return {nullptr, WavError::NotWave};
+  size_t pos = 12;
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  bool haveFmt = false;
+  const uint8_t* data = nullptr;
+  size_t dataSize = 0;
+  while (pos + 8 <= b.size()) {
+    const uint8_t* chunk = b.data() + pos;
+    size_t size = u32(chunk + 4);
+    size_t body = pos + 8;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (size < 16 || body + 16 > b.size()) return {nullptr, WavError::Truncated};
+      format = u16(b.data() + body);
+      channels = u16(b.data() + body + 2);
+      rate = int(u32(b.data() + body + 4));
+      bits = u16(b.data() + body + 14);
+      if (format == 0xFFFE && size >= 26 && body + 26 <= b.size()) format = u16(b.data() + body + 24);
+      haveFmt = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      data = b.data() + body;
+      dataSize = std::min(size, b.size() - std::min(body, b.size()));
+      if (size > b.size() - std::min(body, b.size()) && dataSize == 0) return {nullptr, WavError::Truncated};
+      break;
+    }
+    if (size > b.size()) break;
+    pos = body + size + (size & 1);
+  }
+  if (!haveFmt) return {nullptr, WavError::NoFormat};
+  if (!data) return {nullptr, WavError::NoData};
+  if (channels < 1 || channels > 2) return {nullptr, WavError::BadChannels};
+  bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+  bool flt = format == 3 && bits == 32;
+  if ((!pcm && !flt) || rate <= 0) return {nullptr, WavError::UnsupportedEncoding};
+  size_t bytesPer = size_t(bits / 8);
+  size_t count = dataSize / bytesPer;
+  count -= count % size_t(channels);
+  std::vector<float> s(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = data + i * bytesPer;
+    float v = 0;
+    if (flt) {
+      uint32_t raw = u32(p);
+      std::memcpy(&v, &raw, 4);
+      if (!std::isfinite(v)) v = 0;
+      v = std::clamp(v, -1.0f, 1.0f);
+    } else if (bits == 8) {
+      v = (float(p[0]) - 128.0f) / 128.0f;
+    } else if (bits == 16) {
+      v = float(int16_t(u16(p))) / 32768.0f;
+    } else if (bits == 24) {
+      int32_t x = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+      v = float(x) / 8388608.0f;
+    } else {
+      v = float(double(int32_t(u32(p))) / 2147483648.0);
+    }
+    s[i] = v;
+  }
+  return {std::make_shared<AudioClip>(name, channels, rate, std::move(s)), WavError::None};
+}
+
+std::vector<uint8_t> encodeWav16(std::span<const float> in, int channels, int sampleRate) {
+  std::vector<uint8_t> o;
+  uint32_t dataBytes = uint32_t(in.size() * 2);
+  o.insert(o.end(), {'R', 'I', 'F', 'F'});
+  put32(o, 36 + dataBytes);
+  o.insert(o.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(o, 16);
+  put16(o, 1);
+  put16(o, uint16_t(channels));
+  put32(o, uint32_t(sampleRate));
+  put32(o, uint32_t(sampleRate * channels * 2));
+  put16(o, uint16_t(channels * 2));
+  put16(o, 16);
+  o.insert(o.end(), {'d', 'a', 't', 'a'});
+  put32(o, dataBytes);
+  for (float f : in) {
+    float c = std::clamp(std::isfinite(f) ? f : 0.0f, -1.0f, 1.0f);
+    put16(o, uint16_t(int16_t(std::lround(c * 32767.0f))));
+  }
+  return o;
+}
+
+namespace {
+struct ClipCache {
+  std::map<std::string, AudioClipPtr, std::less<>> loaded;
+  std::set<std::string, std::less<>> failed;
+};
+ClipCache& clipCache() {
+  static ClipCache c;
+  return c;
+}
+}  // namespace
+
+AudioClipPtr AudioClips::load(const std::string& name) {
+  if (name.empty()) return nullptr;
+  ClipCache& c = clipCache();
+  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
+  if (c.failed.count(name)) return nullptr;
+  auto path = contentPath(std::string("audio/") + name + ".wav");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::error("audio clip \"" + name + "\": cannot open " + path.string() + "; the sound stays silent");
+    c.failed.insert(name);
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WavResult r = decodeWav(bytes, name);
+  if (!r.clip) {
+    log::error("audio clip \"" + name + "\": " + path.string() + ": " + toString(r.error) + "; the sound stays silent");
+    c.failed.insert(name);
+    return nullptr;
+  }
+  c.loaded.emplace(name, r.clip);
+  return r.clip;
+}
+
+void AudioClips::clearCache() {
+  clipCache().loaded.clear();
+  clipCache().failed.clear();
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,54 @@
+// Audio devices: where the mixer's output goes. The app picks one by name ("sdl" or "null");
+// tests always use the null device, which discards the sound but asks for exactly as many frames
+// as real time has passed, so play positions advance as they would on a speaker.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine::audio {
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  virtual const char* name() const = 0;
+  virtual int sampleRate() const = 0;
+  virtual int channels() const = 0;
+  /// How many frames to render now, after `dt` seconds of real time since the last call.
+  virtual int64_t framesWanted(double dt) = 0;
+  /// Takes the rendered frames (interleaved floats, channels() wide).
+  virtual void submit(std::span<const float> frames) = 0;
+};
+
+/// Discards the sound; keeps the last block and its peak for tests.
+class NullAudioDevice final : public AudioDevice {
+ public:
+  explicit NullAudioDevice(int sampleRate = 48000, int channels = 2) : rate_(sampleRate), channels_(channels) {}
+  const char* name() const override { return "null"; }
+  int sampleRate() const override { return rate_; }
+  int channels() const override { return channels_; }
+  int64_t framesWanted(double dt) override;
+  void submit(std::span<const float> frames) override;
+
+  const std::vector<float>& lastBlock() const { return last_; }
+  /// Largest absolute sample of the last block.
+  float lastPeak() const { return peak_; }
+  int64_t framesSubmitted() const { return total_; }
+
+ private:
+  int rate_;
+  int channels_;
+  double carry_ = 0;
+  std::vector<float> last_;
+  float peak_ = 0;
+  int64_t total_ = 0;
+};
+
+/// The device of that name: "null", or "sdl" (null, logged, when SDL audio is not built in or
+/// cannot open; callers fall back to the null device).
+std::unique_ptr<AudioDevice> makeAudioDevice(const std::string& name);
+
+}  // namespace engine::audio
