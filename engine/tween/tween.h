@@ -1,0 +1,159 @@
+// Tweens: values driven from a start to an end over a duration, by the world's TweenRunner.
+//
+//   auto& tweens = engine::tween::TweenRunner::of(world);
+//   tweens.to(obj, [&]{ return group->alpha; }, [&](float a){ group->alpha = a; }, 0.0f, 0.2f)
+//       .setEase(Ease::OutQuad).setUnscaled(true).onComplete([]{ ... });
+//
+// Rules: every tween has a target object; it is killed (without its completion callback) once the
+// target is destroyed. Tweens advance once per frame in the runner's engine update, by the
+// world's game or unscaled frame time, so under the fixed-step driver they are deterministic; a
+// tween started during a frame first advances in the next frame's update. The start value is read
+// from the getter when the tween first advances past its delay. Completing a tween jumps it to its
+// end value (loops included) and runs its completion callback; killing it stops it where it is.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::tween {
+
+enum class Ease {
+  Linear = 0, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, OutBack, InBack
+};
+/// Eased fraction of a linear fraction t (0..1).
+float evaluate(Ease ease, float t);
+
+enum class LoopType { Restart = 0, Yoyo = 1 };
+
+class TweenRunner;
+
+/// One running tween (owned by the runner; reach it through TweenHandle).
+struct Tween {
+  uint64_t id = 0;
+  ObjectId target;
+  float duration = 0;
+  float delay = 0;
+  Ease ease = Ease::OutQuad;
+  int loops = 1;  ///< -1: forever
+  LoopType loopType = LoopType::Restart;
+  bool unscaled = false;
+  /// Eased fraction -> value; `start` prepares the start value (called once, after the delay).
+  std::function<void()> start;
+  std::function<void(float eased, float linear)> apply;
+  std::function<void()> completed;
+  std::function<void()> killed;
+  float elapsed = 0;  ///< time past the delay, across loops
+  float delayLeft = 0;
+  bool started = false;
+  bool done = false;
+  /// Shakes and punches ignore the ease of the loop (their formula is the shape).
+  bool shaped = false;
+};
+
+/// A checked reference to a tween: settings after the tween ended have no effect.
+class TweenHandle {
+ public:
+  TweenHandle() = default;
+  TweenHandle(TweenRunner* runner, uint64_t id);
+  TweenHandle& setDelay(float seconds);
+  TweenHandle& setEase(Ease ease);
+  TweenHandle& setLoops(int loops, LoopType type = LoopType::Restart);
+  TweenHandle& setUnscaled(bool unscaled = true);
+  TweenHandle& onComplete(std::function<void()> fn);
+  TweenHandle& onKill(std::function<void()> fn);
+  bool active() const;
+  void kill();
+  void complete();
+  uint64_t id() const { return id_; }
+
+ private:
+  Tween* get() const;
+  Handle<TweenRunner> runner_;
+  uint64_t id_ = 0;
+};
+
+class TweenRunner : public Component {
+ public:
+  /// The world's runner, made on a kept object named "Tween Runner" when missing.
+  static TweenRunner& of(World& world);
+
+  /// Any value with a getter and a setter; T needs + - and * float (float, glm vectors, Color via vec4).
+  template <class T>
+  TweenHandle to(Object* target, std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration);
+  TweenHandle toFloat(Object* target, std::function<float()> g, std::function<void(float)> s, float end, float duration) {
+    return to<float>(target, std::move(g), std::move(s), end, duration);
+  }
+  TweenHandle toColor(Object* target, std::function<Color()> g, std::function<void(Color)> s, Color end, float duration);
+  /// Rotation by spherical interpolation.
+  TweenHandle toRotation(Object* target, std::function<glm::quat()> g, std::function<void(glm::quat)> s, glm::quat end,
+                         float duration);
+
+  /// Punch: value = start + punch x (1 - t) x wave(t), with wave(t) = sin(2 pi x vibrato x t) on
+  /// its positive half-waves and elasticity x sin(...) on its negative ones, t the linear fraction
+  /// 0..1. So the value first moves toward `punch`, swings back past the start only by
+  /// `elasticity` (0..1) of that, shrinks to nothing and ends exactly at the start value.
+  TweenHandle punch(Object* target, std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
+                    glm::vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+  /// Shake: the duration is cut into max(1, vibrato) equal steps; at the end of step k (1..n-1)
+  /// the offset from the start is strength x fade_k x direction_k, where fade_k is 1 - k / n when
+  /// `fadeOut` (else 1) and direction_k is the previous direction turned by 180 degrees plus a
+  /// random angle within +-`randomness` degrees in the x-y plane (z: the sign flips, scaled by a
+  /// random 0.5..1); the first direction is random. Between points the offset moves linearly, and
+  /// the last step returns to offset 0. The random draws come from a generator seeded by the
+  /// tween's id, so a shake repeats exactly under the fixed-step clock.
+  TweenHandle shake(Object* target, std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
+                    glm::vec3 strength, float duration, int vibrato = 10, float randomness = 90, bool fadeOut = true);
+
+  /// Jumps every tween of the target to its end (completion callbacks run); the number completed.
+  int completeAll(const Object* target);
+  /// Stops every tween of the target where it is (no completion callbacks); the number killed.
+  int killAll(const Object* target);
+  bool isTweening(const Object* target) const;
+  int count() const;
+
+  Tween* find(uint64_t id);
+  void completeTween(Tween& t);
+  void killTween(Tween& t);
+  /// Advances every tween by one frame (the engine update does it).
+  void advance(float dt, float unscaledDt);
+
+ protected:
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  void onCreated() override;
+  void onDestroyed() override;
+  void onUpdate() override;
+
+ private:
+  TweenHandle add(Tween t);
+  void step(Tween& t, float dt);
+  std::vector<std::unique_ptr<Tween>> tweens_;
+  uint64_t nextId_ = 1;
+};
+
+template <class T>
+TweenHandle TweenRunner::to(Object* target, std::function<T()> getter, std::function<void(T)> setter, T endValue,
+                            float duration) {
+  Tween t;
+  t.target = target ? target->id() : ObjectId{};
+  t.duration = duration;
+  auto from = std::make_shared<T>();
+  t.start = [from, getter] { *from = getter(); };
+  t.apply = [from, setter, endValue](float e, float) { setter(*from + (endValue - *from) * e); };
+  return add(std::move(t));
+}
+
+}  // namespace engine::tween

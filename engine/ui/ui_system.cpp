@@ -1,0 +1,347 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+
+namespace engine::ui {
+
+UiSystem& UiSystem::ensure(World& world) {
+  if (UiSystem* s = world.service<UiSystem>()) return *s;
+  GameObject* go = world.createObject("UI System");
+  world.keepAcrossLoads(go);
+  return *go->addComponent<UiSystem>();
+}
+
+void UiSystem::onCreated() {
+  if (world().service<UiSystem>() && world().service<UiSystem>() != this) {
+    log::warning("A second UiSystem was created; the first one stays in charge");
+    return;
+  }
+  world().attachService<UiSystem>(this);
+}
+
+void UiSystem::onDestroyed() { world().detachService<UiSystem>(this); }
+
+void UiSystem::onUpdate() {
+  refreshCanvases();
+  runQueuedRebuilds();
+  if (processPointers) processInput();
+}
+
+void UiSystem::onLateUpdate() {
+  refreshCanvases();
+  runQueuedRebuilds();
+}
+
+// Layout ------------------------------------------------------------------------------------
+
+void UiSystem::queueRebuild(RectTransform& root) {
+  for (auto& h : rebuildQueue_)
+    if (h.get() == &root) return;
+  rebuildQueue_.emplace_back(&root);
+}
+
+void UiSystem::runQueuedRebuilds() {
+  if (rebuilding_) return;
+  for (int guard = 0; guard < 8 && !rebuildQueue_.empty(); ++guard) {
+    auto queue = std::move(rebuildQueue_);
+    rebuildQueue_.clear();
+    // Outermost roots first: a parent's rebuild may resize the inner ones.
+    std::vector<RectTransform*> roots;
+    for (auto& h : queue)
+      if (RectTransform* rt = h.get()) roots.push_back(rt);
+    std::stable_sort(roots.begin(), roots.end(), [](RectTransform* a, RectTransform* b) {
+      int da = 0, db = 0;
+      for (GameObject* g = a->gameObject().parent(); g; g = g->parent()) ++da;
+      for (GameObject* g = b->gameObject().parent(); g; g = g->parent()) ++db;
+      return da < db;
+    });
+    rebuilding_ = true;
+    for (RectTransform* rt : roots)
+      if (rt->alive()) forceRebuildLayoutImmediate(*rt);
+    rebuilding_ = false;
+  }
+}
+
+// Canvases ----------------------------------------------------------------------------------
+
+std::vector<Canvas*> UiSystem::rootCanvases() const {
+  std::vector<Canvas*> out;
+  for (Canvas* c : world().findAll<Canvas>())
+    if (c->isRootCanvas()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void UiSystem::refreshCanvases() {
+  glm::vec2 screen{float(world().screenWidth), float(world().screenHeight)};
+  for (Canvas* c : rootCanvases()) c->place(screen);
+}
+
+// Raycasts ----------------------------------------------------------------------------------
+
+namespace {
+
+struct HitWalk {
+  glm::vec2 screen;
+  const Camera* cam;
+  int depth = 0;
+  std::vector<RaycastResult> hits;
+
+  void walk(GameObject& go, bool clippedOut) {
+    if (!go.activeInHierarchy()) return;
+    if (!groupsBlockRaycasts(go)) {
+      // A group that does not block raycasts hides its subtree from pointers.
+      return;
+    }
+    if (auto* mask = go.getComponent<RectMask2D>(); mask && mask->enabled()) {
+      if (auto* rt = go.getComponent<RectTransform>())
+        if (!rectangleContainsScreenPoint(*rt, screen, cam)) clippedOut = true;
+    }
+    for (Component* c : go.components()) {
+      auto* g = dynamic_cast<Graphic*>(c);
+      if (!g || !g->alive() || !g->isActiveAndEnabled()) continue;
+      ++depth;
+      if (clippedOut || !g->raycastTarget) continue;
+      RectTransform* rt = g->rectTransform();
+      if (!rt) continue;
+      auto local = screenPointToLocalPointInRectangle(*rt, screen, cam);
+      if (local && g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
+    }
+    for (GameObject* ch : go.children())
+      if (ch->alive()) walk(*ch, clippedOut);
+  }
+};
+
+}  // namespace
+
+std::vector<RaycastResult> UiSystem::raycastAll(glm::vec2 screen) const {
+  std::vector<RaycastResult> out;
+  auto canvases = rootCanvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Canvas* c = *it;
+    HitWalk w{screen, c->eventCamera(), 0, {}};
+    w.walk(c->gameObject(), false);
+    std::stable_sort(w.hits.begin(), w.hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+    out.insert(out.end(), w.hits.begin(), w.hits.end());
+  }
+  return out;
+}
+
+// Pointers ----------------------------------------------------------------------------------
+
+PointerEventData* UiSystem::pointerData(int pointerId) {
+  auto it = pointers_.find(pointerId);
+  return it == pointers_.end() || !it->second.down ? nullptr : &it->second.data;
+}
+
+void UiSystem::updateHover(PointerEventData& e, GameObject* hit) {
+  GameObject* old = e.pointerEnter.get();
+  if (old == hit) return;
+  // Exit the old chain up to the common ancestor, then enter the new chain below it.
+  GameObject* common = nullptr;
+  for (GameObject* a = old; a && !common; a = a->parent())
+    for (GameObject* b = hit; b; b = b->parent())
+      if (a == b) {
+        common = a;
+        break;
+      }
+  for (GameObject* a = old; a && a != common; a = a->parent()) {
+    execute<PointerExitHandler>(a, e);
+    std::erase_if(e.hovered, [a](const Handle<GameObject>& h) { return h.get() == a; });
+  }
+  e.pointerEnter = Handle<GameObject>(hit);
+  std::vector<GameObject*> chain;
+  for (GameObject* b = hit; b && b != common; b = b->parent()) chain.push_back(b);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    execute<PointerEnterHandler>(*it, e);
+    e.hovered.emplace_back(*it);
+  }
+}
+
+void UiSystem::pressPointer(PointerEventData& e, glm::vec2 pos) {
+  e.reset();
+  e.delta = {0, 0};
+  e.position = pos;
+  e.pressPosition = pos;
+  e.eligibleForClick = true;
+  e.dragging = false;
+  e.useDragThreshold = true;
+  auto hits = raycastAll(pos);
+  e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  e.pointerPressRaycast = e.pointerCurrentRaycast;
+  GameObject* hit = e.pointerCurrentRaycast.gameObject.get();
+  if (hit) {
+    auto* canvas = Canvas::nearestOf(*hit);
+    e.pressEventCamera = Handle<Camera>(canvas ? canvas->eventCamera() : nullptr);
+  } else {
+    e.pressEventCamera.reset();
+  }
+  updateHover(e, hit);
+  GameObject* press = executeHierarchy<PointerDownHandler>(hit, e);
+  if (!press) press = getEventHandler<PointerClickHandler>(hit);
+  float now = static_cast<float>(world().clock().unscaledTime);
+  if (press && press == e.pointerPress.get() && now - e.clickTime < 0.3f)
+    ++e.clickCount;
+  else
+    e.clickCount = 1;
+  e.clickTime = now;
+  e.pointerPress = Handle<GameObject>(press);
+  e.rawPointerPress = Handle<GameObject>(hit);
+  GameObject* drag = getEventHandler<DragHandler>(hit);
+  e.pointerDrag = Handle<GameObject>(drag);
+  if (drag) execute<InitializePotentialDragHandler>(drag, e);
+}
+
+void UiSystem::movePointer(PointerEventData& e, glm::vec2 pos) {
+  e.delta = pos - e.position;
+  e.position = pos;
+  if (!e.isPointerMoving()) return;
+  auto hits = raycastAll(pos);
+  e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  updateHover(e, e.pointerCurrentRaycast.gameObject.get());
+  GameObject* drag = e.pointerDrag.get();
+  if (!drag) return;
+  if (!e.dragging) {
+    float travelled = glm::length(e.position - e.pressPosition);
+    if (e.useDragThreshold && travelled < dragThreshold) return;
+    execute<BeginDragHandler>(drag, e);
+    e.dragging = true;
+  }
+  if (e.dragging) {
+    // Dragging cancels the press: the pressed object is told the release now, no click follows.
+    if (GameObject* press = e.pointerPress.get(); press && press != drag) {
+      execute<PointerUpHandler>(press, e);
+      e.eligibleForClick = false;
+      e.pointerPress.reset();
+      e.rawPointerPress.reset();
+    }
+    if (GameObject* d = e.pointerDrag.get()) execute<DragHandler>(d, e);
+  }
+}
+
+void UiSystem::releasePointer(PointerEventData& e, glm::vec2 pos) {
+  e.delta = pos - e.position;
+  e.position = pos;
+  auto hits = raycastAll(pos);
+  e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  GameObject* hit = e.pointerCurrentRaycast.gameObject.get();
+  if (GameObject* press = e.pointerPress.get()) execute<PointerUpHandler>(press, e);
+  GameObject* clickHandler = getEventHandler<PointerClickHandler>(hit);
+  if (GameObject* press = e.pointerPress.get(); press && press == clickHandler && e.eligibleForClick)
+    execute<PointerClickHandler>(press, e);
+  if (GameObject* drag = e.pointerDrag.get(); drag && e.dragging) execute<EndDragHandler>(drag, e);
+  e.eligibleForClick = false;
+  e.pointerPress.reset();
+  e.rawPointerPress.reset();
+  e.pointerDrag.reset();
+  e.dragging = false;
+}
+
+void UiSystem::processInput() {
+  Input& in = world().input();
+  std::vector<int> seen;
+  if (in.touchCount() > 0) {
+    for (const Touch& t : in.touches()) {
+      seen.push_back(t.fingerId);
+      PointerState& p = pointers_[t.fingerId];
+      p.data.pointerId = t.fingerId;
+      if (t.phase == TouchPhase::Began || !p.down) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        p.down = true;
+        pressPointer(p.data, t.position);
+      } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        releasePointer(p.data, t.position);
+        updateHover(p.data, nullptr);
+        p.down = false;
+      } else {
+        movePointer(p.data, t.position);
+      }
+    }
+  } else if (in.mousePresent) {
+    glm::vec2 pos = in.mousePosition();
+    for (int b = 0; b < 3; ++b) {
+      int id = -1 - b;
+      PointerState& p = pointers_[id];
+      p.data.pointerId = id;
+      p.data.button = static_cast<InputButton>(b);
+      seen.push_back(id);
+      if (in.mouseButtonDown(b) && !p.down) {
+        p.down = true;
+        p.data.position = pos;
+        pressPointer(p.data, pos);
+      } else if (p.down && !in.mouseButton(b)) {
+        releasePointer(p.data, pos);
+        p.down = false;
+      } else if (p.down) {
+        movePointer(p.data, pos);
+      }
+    }
+    // Hover of the mouse without a press.
+    if (!pointers_[-1].down) {
+      auto hits = raycastAll(pos);
+      hoverMouse_.pointerId = -1;
+      hoverMouse_.position = pos;
+      updateHover(pointers_[-1].data, hits.empty() ? nullptr : hits.front().gameObject.get());
+    }
+  }
+  // Pointers that vanished without an end (a cancelled source): release them.
+  for (auto& [id, p] : pointers_) {
+    if (!p.down || std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+    releasePointer(p.data, p.data.position);
+    updateHover(p.data, nullptr);
+    p.down = false;
+  }
+}
+
+// Drawing -----------------------------------------------------------------------------------
+
+void UiSystem::drawTree(GameObject& go, DrawList2D& list, const Camera* cam, float alpha) {
+  if (!go.activeInHierarchy()) return;
+  for (Component* c : go.components())
+    if (auto* grp = dynamic_cast<CanvasGroup*>(c); grp && grp->alive() && grp->enabled())
+      alpha = grp->ignoreParentGroups ? grp->alpha : alpha * grp->alpha;
+  bool clipped = false;
+  if (auto* mask = go.getComponent<RectMask2D>(); mask && mask->enabled())
+    if (auto* rt = go.getComponent<RectTransform>()) {
+      Rect r = screenRectOf(*rt, cam);
+      list.pushClip({r.x, r.y, r.width, r.height});
+      clipped = true;
+    }
+  if (alpha > 0.001f) {
+    for (Component* c : go.components()) {
+      auto* g = dynamic_cast<Graphic*>(c);
+      if (!g || !g->alive() || !g->isActiveAndEnabled()) continue;
+      g->populateMesh(scratch_);
+      if (scratch_.quads.empty()) continue;
+      auto tex = g->mainTexture();
+      const glm::mat4& m = g->transform().localToWorldMatrix();
+      for (auto& q : scratch_.quads) {
+        std::array<Vertex2D, 4> s = q;
+        for (Vertex2D& v : s) {
+          glm::vec3 w = glm::vec3(m * glm::vec4(v.position, 0, 1));
+          v.position = worldToScreenPoint(cam, w);
+          v.color.a *= alpha;
+        }
+        list.quad(s, tex);
+      }
+    }
+  }
+  for (GameObject* ch : go.children())
+    if (ch->alive()) drawTree(*ch, list, cam, alpha);
+  if (clipped) list.popClip();
+}
+
+void UiSystem::draw(DrawList2D& list) {
+  refreshCanvases();
+  runQueuedRebuilds();
+  for (Canvas* c : rootCanvases()) drawTree(c->gameObject(), list, c->eventCamera(), 1.0f);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,79 @@
+// UiSystem: the world's UI service. One per world, on an object of its own (`ensure` makes it).
+//
+// Each frame, in its engine update: the root canvases are placed for the screen, queued layout
+// rebuilds run, then the pointers are processed (touches by finger id; without touches, the mouse
+// buttons as pointers -1, -2, -3). In its late update and in `draw`, canvases and layouts are
+// brought up to date again, so changes made by game updates show in the same frame.
+// `draw` records every visible graphic into the renderer's 2-D command list, canvases by sorting
+// order, children after parents. Raycasts go the other way: the topmost graphic hit wins.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/render/draw2d.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events.h"
+#include "engine/ui/text.h"
+
+namespace engine::ui {
+
+class UiSystem : public Component {
+ public:
+  /// The world's UiSystem, made on an object named "UI System" (kept across loads) when missing.
+  static UiSystem& ensure(World& world);
+
+  FontCache& fonts() { return fonts_; }
+
+  // Layout ---------------------------------------------------------------------------------
+  void queueRebuild(RectTransform& layoutRoot);
+  void runQueuedRebuilds();
+  bool rebuilding() const { return rebuilding_; }
+
+  // Canvases -------------------------------------------------------------------------------
+  /// Root canvases, by sorting order (then creation order).
+  std::vector<Canvas*> rootCanvases() const;
+  void refreshCanvases();
+
+  // Pointers -------------------------------------------------------------------------------
+  float dragThreshold = 10;  ///< pixels a press must travel before a drag begins
+  bool processPointers = true;
+  /// Every raycast-target graphic under `screen`, topmost first.
+  std::vector<RaycastResult> raycastAll(glm::vec2 screen) const;
+  /// The pointer's event data while it is down (null otherwise).
+  PointerEventData* pointerData(int pointerId);
+  /// Runs the pointer step now (the engine update does it every frame).
+  void processInput();
+
+  // Drawing --------------------------------------------------------------------------------
+  void draw(DrawList2D& list);
+
+ protected:
+  uint32_t engineCalls() const override { return kUpdateCall | kLateUpdateCall; }
+  void onCreated() override;
+  void onDestroyed() override;
+  void onUpdate() override;
+  void onLateUpdate() override;
+
+ private:
+  struct PointerState {
+    PointerEventData data;
+    bool down = false;
+  };
+  void pressPointer(PointerEventData& e, glm::vec2 pos);
+  void movePointer(PointerEventData& e, glm::vec2 pos);
+  void releasePointer(PointerEventData& e, glm::vec2 pos);
+  void updateHover(PointerEventData& e, GameObject* hit);
+  void drawTree(GameObject& go, DrawList2D& list, const Camera* cam, float alpha);
+
+  FontCache fonts_;
+  std::vector<Handle<RectTransform>> rebuildQueue_;
+  bool rebuilding_ = false;
+  std::map<int, PointerState> pointers_;
+  PointerEventData hoverMouse_;
+  UiMesh scratch_;
+};
+
+}  // namespace engine::ui
