@@ -1,14 +1,39 @@
 #include "apps/common/install_services.h"
 
+#include "engine/core/world.h"
+#include "engine/serialization/data_folder.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/settings/Settings.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "game/scenes/SwitchingScenes.h"
 
 namespace hw {
 
-void installStartupServices() {
+GameServices::GameServices()
+    : prefs_(std::make_unique<engine::prefs::PreferenceStore>(engine::serialization::dataFolder())) {
+  Settings::InstallServices(prefs_.get(), &audio_);
+  Core::setStartupInit(Core::StartupStep::Settings, &Settings::InitByCore_duringAwake);
   Core::setStartupInit(Core::StartupStep::SceneProgress, &SceneLoading::SwitchingScenes::InitByCore_duringAwake);
   Core::setStartupInit(Core::StartupStep::SceneDifficulty, &SceneDifficulty::InitByCore_duringAwake);
+}
+
+GameServices::~GameServices() {
+  detach();
+  for (auto step : {Core::StartupStep::Settings, Core::StartupStep::SceneProgress, Core::StartupStep::SceneDifficulty})
+    Core::setStartupInit(step, nullptr);
+  Settings::InstallServices(nullptr, nullptr);
+  prefs_.reset();  // flushes
+}
+
+void GameServices::attach(engine::World& world) {
+  detach();
+  world_ = &world;
+  hook_ = world.addHook(engine::FramePhase::Render, [this](engine::World&) { prefs_->flush(); });
+}
+
+void GameServices::detach() {
+  if (world_) world_->removeHook(hook_);
+  world_ = nullptr;
 }
 
 }  // namespace hw

@@ -1,8 +1,42 @@
-// The composition root's wiring of the game's services into the frame driver: the start-up steps
-// that every new Core runs, in their fixed order (settings, ability catalogue, scene progress,
-// scene difficulty). Steps whose service does not exist yet are left empty.
+// The composition root's wiring of the game's services.
+//
+// GameServices owns what the game keeps for the whole run (the preference store, the audio
+// settings), hands them to the class-wide services that use them, installs the start-up steps
+// every new Core runs, in their fixed order (settings, ability catalogue, scene progress, scene
+// difficulty), and writes changed preferences after each frame. Create it after the data folder
+// is chosen and before the first Core; destroy it after the world.
 #pragma once
 
-namespace hw {
-void installStartupServices();
+#include <memory>
+
+#include "engine/audio/audio_settings.h"
+#include "engine/prefs/preference_store.h"
+
+namespace engine {
+class World;
 }
+
+namespace hw {
+
+class GameServices {
+ public:
+  GameServices();
+  ~GameServices();
+  GameServices(const GameServices&) = delete;
+  GameServices& operator=(const GameServices&) = delete;
+
+  /// Writes changed preferences at the end of each frame of `world`.
+  void attach(engine::World& world);
+  void detach();
+
+  engine::prefs::PreferenceStore& prefs() { return *prefs_; }
+  engine::audio::AudioSettings& audio() { return audio_; }
+
+ private:
+  std::unique_ptr<engine::prefs::PreferenceStore> prefs_;
+  engine::audio::AudioSettings audio_;
+  engine::World* world_ = nullptr;
+  int hook_ = 0;
+};
+
+}  // namespace hw

@@ -1,9 +1,20 @@
 #include "apps/common/register_game_types.h"
 
+#include "engine/core/type_registry.h"
+#include "game/foundation/Monobehoover.h"
+#include "game/foundation/averages/CurrentFPS.h"
+#include "game/foundation/averages/FPS_counter_UI_text.h"
 #include "game/foundation/register_foundation.h"
+#include "game/foundation/touch/TouchHelper.h"
 
 namespace hw {
 
-void registerGameTypes() { registerFoundationTypes(); }
+void registerGameTypes() {
+  registerFoundationTypes();
+  auto& r = engine::TypeRegistry::instance();
+  r.add<TouchHelper, engine::Component>("TouchHelper");
+  r.add<CurrentFPS, Monobehoover>("CurrentFPS");
+  r.add<FPS_counter_UI_text, Monobehoover>("FPS_counter_UI_text");
+}
 
 }  // namespace hw

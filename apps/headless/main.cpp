@@ -18,6 +18,7 @@
 #include "engine/core/world.h"
 #include "engine/serialization/data_folder.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/touch/TouchHelper.h"
 
 namespace {
 
@@ -77,21 +78,24 @@ int main(int argc, char** argv) {
   engine::Random::shared().seed(opt.seed);
   if (!opt.dataDir.empty()) engine::serialization::setDataFolderOverride(opt.dataDir);
   hw::registerGameTypes();
-  hw::installStartupServices();
+  hw::GameServices services;
 
   engine::World world;
+  services.attach(world);
   engine::GameObject* core = world.createObject("Core");
   core->addComponent<hw::Core>();
   core->addComponent<hw::CoreLate>();
   engine::GameObject* cam = world.createObject("Player Camera");
   cam->addComponent<engine::Camera>();
   cam->addComponent<hw::NotifyCore_PlayerCameraWillRender>();
+  world.createObject("Touch")->addComponent<hw::TouchHelper>();
 
   engine::FixedStepDriver driver(world);
   auto start = std::chrono::steady_clock::now();
   driver.runFrames(static_cast<int>(opt.frames));
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+  services.detach();
   std::printf("headless run: %ld frames, %.3f s of game time, %.3f us per frame\n", opt.frames, world.clock().time,
               opt.frames > 0 ? seconds * 1e6 / static_cast<double>(opt.frames) : 0.0);
   return 0;

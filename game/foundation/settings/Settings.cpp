@@ -35,10 +35,11 @@ constexpr float kTargetFrameRate = 60;
 // Just below 0.025 in 32-bit float, so 0.025 itself is accepted.
 constexpr float kAccelMinAccepted = Settings::accel_minAllowed + 0.005f;
 
-#ifdef NDEBUG
-constexpr bool kDebugBuild = false;
-#else
+// Development builds (Debug and RelWithDebInfo, the default) keep the log; Release switches it off.
+#ifdef HW_DEVELOPMENT_BUILD
 constexpr bool kDebugBuild = true;
+#else
+constexpr bool kDebugBuild = false;
 #endif
 
 engine::World* liveWorld() {
