@@ -71,6 +71,7 @@ class Object {
   World* world_ = nullptr;
   const ObjectTable* table_ = nullptr;
   ObjectId id_;
+  bool inDestroyBatch_ = false;  // set by the world while it finalises a batch of destructions
 };
 
 /// A checked reference to an object of type T (T derives from Object). Reads as absent once the

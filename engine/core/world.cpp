@@ -417,21 +417,23 @@ void World::endOfFrame() {
   while (!pendingDestroy_.empty()) {
     std::vector<Object*> batch;
     batch.swap(pendingDestroy_);
+    for (Object* o : batch) o->inDestroyBatch_ = true;
+    // Decide before freeing anything: an entry covered by a pending object or ancestor goes with it.
+    std::vector<Object*> tops;
+    tops.reserve(batch.size());
     for (Object* o : batch) {
-      // A component whose object is also pending goes with its object.
       if (auto* c = dynamic_cast<Component*>(o)) {
-        bool ownerPending = std::find(batch.begin(), batch.end(), static_cast<Object*>(c->gameObject_)) != batch.end();
-        if (ownerPending) continue;
+        bool covered = false;
+        for (GameObject* p = c->gameObject_; p && !covered; p = p->parent_) covered = p->inDestroyBatch_;
+        if (covered) continue;
+      } else if (auto* g = dynamic_cast<GameObject*>(o)) {
+        bool covered = false;
+        for (GameObject* p = g->parent_; p && !covered; p = p->parent_) covered = p->inDestroyBatch_;
+        if (covered) continue;
       }
-      // Children of a pending object are finalised by it.
-      if (auto* g = dynamic_cast<GameObject*>(o)) {
-        bool ancestorPending = false;
-        for (GameObject* p = g->parent_; p; p = p->parent_)
-          if (std::find(batch.begin(), batch.end(), static_cast<Object*>(p)) != batch.end()) ancestorPending = true;
-        if (ancestorPending) continue;
-      }
-      finalizeDestroy(o);
+      tops.push_back(o);
     }
+    for (Object* o : tops) finalizeDestroy(o);
   }
 }
 

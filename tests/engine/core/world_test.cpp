@@ -109,6 +109,24 @@ TEST(World, DestroyIsDeferredToTheEndOfTheFrameAndDestroyingAParentDestroysChild
   EXPECT_EQ(log, (std::vector<std::string>{"p:disable", "p:destroyed", "c:disable", "c:destroyed"}));
 }
 
+TEST(World, AComponentAndItsObjectDestroyedInOneFrameAreFinalisedOnce) {
+  std::vector<std::string> log;
+  World world;
+  GameObject* go = world.createObject("go");
+  auto* r = go->addComponent<Recorder>();
+  r->log = &log;
+  GameObject* child = world.createObject("child", go);
+  auto* cr = child->addComponent<Recorder>();
+  cr->log = &log;
+  cr->tag = "c";
+  log.clear();
+  world.destroy(cr);     // the component first, then its object's parent
+  world.destroy(child);  // already dead through the component? no: the object is alive
+  world.destroy(go);
+  world.step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{":disable", ":destroyed", "c:disable", "c:destroyed"}));
+}
+
 TEST(World, DestroyAfterDelayAndDestroyOneComponent) {
   World world;
   FixedStepDriver driver(world);
