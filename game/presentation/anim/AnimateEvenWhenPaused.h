@@ -1,0 +1,58 @@
+// AnimateEvenWhenPaused: plays one property clip on its own object by sampling it every frame in
+// unscaled time, so panels and HUD pieces animate while the game is paused. Fires the clip's
+// events by operation name (without argument), runs a completion callback once per Play, and
+// offers per-frame callbacks. Its frame step runs in Core's usual group.
+#pragma once
+
+#include <functional>
+
+#include "engine/animation/animation_clip.h"
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "game/foundation/FastFunc.h"
+
+namespace hw {
+
+class AnimateEvenWhenPaused : public engine::Component {
+ public:
+  using Callback = std::function<void()>;
+
+  engine::animation::AnimationClipPtr clip() const { return _clip; }
+  void setClip(engine::animation::AnimationClipPtr c) { _clip = std::move(c); }
+
+  void Play(Callback invokeOnce_whenAnimComplete, bool forceToFirstFrame);
+  void SetToFirstFrame();
+  void ToLastFrame_thenComplete(bool force_even_ifNot_playingClip);
+  void Abandon_Silent();
+  void ExitLooping_whenComplete() { _exitLooping_whenComplete = true; }
+  void setPlaybackSpeed(float speedMultiplier) { _playbackSpeed = speedMultiplier; }
+  bool isPlaying() const { return _isAnimating; }
+  bool _playAutomatically() const { return !_playOnAwake_ifNotNull.empty(); }
+
+  Callback _on_noAnimPlaying;
+  Callback onEveryFrame_animPlay;
+
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void onCreated() override;
+  void onDestroyed() override;
+
+ private:
+  void OnUpdate();
+  void SampleEvents_ifNeeded();
+  void sample();
+  Callback0 updateDelegate();
+
+  engine::AssetRef<engine::animation::AnimationClip> _playOnAwake_ifNotNull;
+  float _animationTime = 0;
+  bool _isAnimating = false;
+  bool _exitLooping_whenComplete = false;
+  bool _skipNextUpdate = false;
+  int _nextEvent_ix = 0;
+  Callback _on_animComplete;
+  engine::animation::AnimationClipPtr _clip;
+  float _playbackSpeed = 1;
+};
+
+}  // namespace hw

@@ -1,0 +1,88 @@
+#include "game/presentation/anim/LazyAnimatorParmSetter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "game/foundation/Core.h"
+
+namespace hw {
+
+std::map<LazyAnimatorParmSetter::Key, std::shared_ptr<LazyAnimatorParmSetter>> LazyAnimatorParmSetter::cache;
+
+std::shared_ptr<LazyAnimatorParmSetter> LazyAnimatorParmSetter::getExisting_or_MakeNew(
+    engine::Object* owner, const std::string& paramName, float /*originalValue*/,
+    engine::animation::Animator* myAnimator, float negativeChangePerSec_abs, float posChangePerSec_abs) {
+  engine::ObjectId id = owner ? owner->id() : engine::ObjectId{};
+  Key key{id.value(), paramName};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::shared_ptr<LazyAnimatorParmSetter> s(new LazyAnimatorParmSetter());
+  s->_owner = id;
+  s->_myAnimator = myAnimator;
+  s->_paramName = paramName;
+  s->_negativeChangePerSec = std::fabs(negativeChangePerSec_abs);
+  s->_positiveChangePerSec = std::fabs(posChangePerSec_abs);
+  s->_prevParamVal = myAnimator ? myAnimator->getFloat(paramName) : 0.0f;
+  cache.emplace(key, s);
+  return s;
+}
+
+void LazyAnimatorParmSetter::dispose(const std::shared_ptr<LazyAnimatorParmSetter>& lazy) {
+  if (!lazy) return;
+  auto it = cache.find(Key{lazy->_owner.value(), lazy->_paramName});
+  if (it == cache.end() || it->second != lazy) return;
+  cache.erase(it);
+  lazy->destroy();
+}
+
+void LazyAnimatorParmSetter::clearCache_forTests() {
+  for (auto& [k, s] : cache) s->destroy();
+  cache.clear();
+}
+
+LazyAnimatorParmSetter::~LazyAnimatorParmSetter() { destroy(); }
+
+void LazyAnimatorParmSetter::destroy() {
+  if (_destroyed) return;
+  _destroyed = true;
+  if (_subscribedToCore) Core::unregister_LateUpdate(_lateStep);
+  _subscribedToCore = false;
+}
+
+void LazyAnimatorParmSetter::subscribe_ifNeeded() {
+  if (_subscribedToCore) return;
+  std::weak_ptr<LazyAnimatorParmSetter> self = weak_from_this();
+  _lateStep = Callback0::lambda(nullptr, [self] {
+    if (auto s = self.lock()) s->LateUpdate_Lerp();
+  });
+  Core::register_forLateUpdate(_lateStep);
+  _subscribedToCore = true;
+}
+
+void LazyAnimatorParmSetter::Enable_shift_towards(float towards) {
+  if (_destroyed) return;
+  _towards = towards;
+  subscribe_ifNeeded();
+}
+
+void LazyAnimatorParmSetter::setChangePerSec(float negativeChangePerSec_abs, float posChangePerSec_abs) {
+  if (_destroyed) return;
+  _negativeChangePerSec = std::fabs(negativeChangePerSec_abs);
+  _positiveChangePerSec = std::fabs(posChangePerSec_abs);
+  subscribe_ifNeeded();
+}
+
+void LazyAnimatorParmSetter::LateUpdate_Lerp() {
+  if (_destroyed) return;
+  engine::animation::Animator* a = _myAnimator.get();
+  if (!a) return;
+  float d = _towards - _prevParamVal;
+  float rate = d < 0 ? _negativeChangePerSec : _positiveChangePerSec;
+  float sign = d < 0 ? -1.0f : 1.0f;
+  float v = _prevParamVal + rate * sign * a->world().clock().deltaTime;
+  v = d < 0 ? std::max(v, _towards) : std::min(v, _towards);
+  _prevParamVal = v;
+  a->setFloat(_paramName, v);
+}
+
+}  // namespace hw

@@ -1,0 +1,58 @@
+// LazyAnimatorParmSetter: moves one float animator parameter toward a target at separate rising
+// and falling rates, in Core's late group, in game time. One smoother per (owner, parameter
+// name), cached class-wide until dispose; a disposed smoother ignores every call.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/animation/animator.h"
+#include "engine/core/object.h"
+#include "game/foundation/FastFunc.h"
+
+namespace hw {
+
+class LazyAnimatorParmSetter : public std::enable_shared_from_this<LazyAnimatorParmSetter> {
+ public:
+  /// `originalValue` is not used: a new smoother starts from the controller's current value.
+  static std::shared_ptr<LazyAnimatorParmSetter> getExisting_or_MakeNew(engine::Object* owner, const std::string& paramName,
+                                                                        float originalValue,
+                                                                        engine::animation::Animator* myAnimator,
+                                                                        float negativeChangePerSec_abs,
+                                                                        float posChangePerSec_abs);
+  static void dispose(const std::shared_ptr<LazyAnimatorParmSetter>& lazy);
+  static void clearCache_forTests();
+
+  void Enable_shift_towards(float towards);
+  void setChangePerSec(float negativeChangePerSec_abs, float posChangePerSec_abs);
+  float prevParamVal() const { return _prevParamVal; }
+  const std::string& paramName() const { return _paramName; }
+  engine::ObjectId owner() const { return _owner; }
+  bool destroyed() const { return _destroyed; }
+
+  ~LazyAnimatorParmSetter();
+
+ private:
+  using Key = std::pair<uint64_t, std::string>;
+  static std::map<Key, std::shared_ptr<LazyAnimatorParmSetter>> cache;
+
+  LazyAnimatorParmSetter() = default;
+  void subscribe_ifNeeded();
+  void LateUpdate_Lerp();
+  void destroy();
+
+  engine::ObjectId _owner;
+  engine::Handle<engine::animation::Animator> _myAnimator;
+  std::string _paramName;
+  float _negativeChangePerSec = 0;
+  float _positiveChangePerSec = 0;
+  float _towards = 0;
+  float _prevParamVal = 0;
+  bool _subscribedToCore = false;
+  bool _destroyed = false;
+  Callback0 _lateStep;
+};
+
+}  // namespace hw

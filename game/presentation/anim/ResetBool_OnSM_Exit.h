@@ -1,0 +1,25 @@
+// ResetBool_OnSM_Exit: sets a bool on leaving its sub-state machine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/state_behaviour.h"
+#include "engine/core/fields.h"
+
+namespace hw {
+
+class ResetBool_OnSM_Exit : public engine::animation::StateBehaviour {
+ public:
+  std::string _paramName;
+  bool _is_reset_to_true = false;
+
+  void describeFields(engine::FieldVisitor& v) override {
+    engine::field(v, "_paramName", _paramName);
+    engine::field(v, "_is_reset_to_true", _is_reset_to_true);
+  }
+  void onStateMachineExit(engine::animation::Animator& a, int) override { a.setBool(_paramName, _is_reset_to_true); }
+};
+
+}  // namespace hw

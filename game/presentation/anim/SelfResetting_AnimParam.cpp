@@ -1,0 +1,57 @@
+#include "game/presentation/anim/SelfResetting_AnimParam.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/foundation/Core.h"
+
+namespace hw {
+
+SelfResetting_AnimParam::SelfResetting_AnimParam(std::string paramName, engine::animation::Animator* anim)
+    : _paramName(std::move(paramName)), _anim(anim) {}
+
+// The pending pulse keeps running: it completes after its owner has gone.
+SelfResetting_AnimParam::~SelfResetting_AnimParam() = default;
+
+bool SelfResetting_AnimParam::pending() const {
+  Core* core = Core::instance();
+  return core && *_myCrtn && core->world().sequences().running(*_myCrtn);
+}
+
+void SelfResetting_AnimParam::write(engine::animation::Animator& a, const std::string& name, Kind kind, float v) {
+  if (kind == Kind::Float) a.setFloat(name, v);
+  else if (kind == Kind::Int) a.setInteger(name, int(v));
+  else a.setBool(name, v != 0);
+}
+
+engine::Sequence SelfResetting_AnimParam::pulseSeq(engine::Handle<engine::animation::Animator> anim, std::string name,
+                                                   Kind kind, float resetTo, std::shared_ptr<engine::SequenceHandle> slot) {
+  co_await engine::NextFrame{};
+  if (engine::animation::Animator* a = anim.get()) write(*a, name, kind, resetTo);
+  *slot = {};
+}
+
+void SelfResetting_AnimParam::pulse(Kind kind, float switchTo, float resetTo) {
+  Core* core = Core::instance();
+  if (core && *_myCrtn) core->stopSequence(*_myCrtn);
+  *_myCrtn = {};
+  engine::animation::Animator* a = _anim.get();
+  if (!a) return;
+  write(*a, _paramName, kind, switchTo);
+  if (!core) {
+    engine::log::warning("SelfResetting_AnimParam \"" + _paramName + "\": no frame driver; the parameter is not reset");
+    return;
+  }
+  *_myCrtn = core->startSequence(pulseSeq(_anim, _paramName, kind, resetTo, _myCrtn));
+}
+
+void SelfResetting_AnimParam::ToggleFloat(float switchTo, float resetTo_whenDone) {
+  pulse(Kind::Float, switchTo, resetTo_whenDone);
+}
+void SelfResetting_AnimParam::ToggleInt(int switchTo, int resetTo_whenDone) {
+  pulse(Kind::Int, float(switchTo), float(resetTo_whenDone));
+}
+void SelfResetting_AnimParam::ToggleBool(bool switchTo, bool resetTo_whenDone) {
+  pulse(Kind::Bool, switchTo ? 1.0f : 0.0f, resetTo_whenDone ? 1.0f : 0.0f);
+}
+
+}  // namespace hw

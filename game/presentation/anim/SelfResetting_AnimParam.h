@@ -1,0 +1,40 @@
+// SelfResetting_AnimParam: pulses one animator parameter for a single frame. The pulse runs as a
+// sequence on the frame driver's object, so it completes even when its owner goes away; a pulse
+// whose animator is destroyed skips its reset. A new pulse ends a pending one (no reset then).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/animation/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+
+namespace hw {
+
+class SelfResetting_AnimParam {
+ public:
+  SelfResetting_AnimParam(std::string paramName, engine::animation::Animator* anim);
+  ~SelfResetting_AnimParam();
+  SelfResetting_AnimParam(const SelfResetting_AnimParam&) = delete;
+  SelfResetting_AnimParam& operator=(const SelfResetting_AnimParam&) = delete;
+
+  void ToggleFloat(float switchTo, float resetTo_whenDone);
+  void ToggleInt(int switchTo, int resetTo_whenDone);
+  void ToggleBool(bool switchTo, bool resetTo_whenDone);
+
+  bool pending() const;
+
+ private:
+  enum class Kind { Float, Int, Bool };
+  void pulse(Kind kind, float switchTo, float resetTo);
+  static void write(engine::animation::Animator& a, const std::string& name, Kind kind, float v);
+  static engine::Sequence pulseSeq(engine::Handle<engine::animation::Animator> anim, std::string name, Kind kind,
+                                   float resetTo, std::shared_ptr<engine::SequenceHandle> slot);
+
+  std::string _paramName;
+  engine::Handle<engine::animation::Animator> _anim;
+  std::shared_ptr<engine::SequenceHandle> _myCrtn = std::make_shared<engine::SequenceHandle>();
+};
+
+}  // namespace hw

@@ -1,0 +1,48 @@
+#include "game/presentation/register_presentation.h"
+
+#include "engine/core/type_registry.h"
+#include "game/presentation/EffectComponents.h"
+#include "game/presentation/ExpensiveParticleVFX_Optimizer.h"
+#include "game/presentation/FacingTransforms.h"
+#include "game/presentation/ObjectBehaviours.h"
+
+namespace hw {
+
+void registerPresentationTypes() {
+  auto& r = engine::TypeRegistry::instance();
+  using engine::Component;
+  r.addEnum(typeid(RotationSpace), "Space", {{"Self", 0}, {"World", 1}});
+  r.add<ExpensiveParticleVFX_Optimizer, Monobehoover>("ExpensiveParticleVFX_Optimizer");
+  r.add<Particles_PlayStop, Component>("Particles_PlayStop");
+  r.add<ParticleSystem_GameObjects_Cache, GameObject_Cache>("ParticleSystem_GameObjects_Cache");
+  r.add<Light_Fade, Component>("Light_Fade");
+  r.add<Light_Particle_Trigger, Component>("Light_Particle_Trigger");
+  r.add<lightScript, Component>("lightScript");
+  r.add<lightScriptLong, lightScript>("lightScriptLong");
+  r.add<FireLightScript, lightScript>("FireLightScript");
+  r.add<Rotating, Component>("Rotating");
+  r.add<Object_Rotate, Component>("Object_Rotate");
+  r.add<Object_Translate, Component>("Object_Translate");
+  r.add<Object_ActivateDeactivate, Component>("Object_ActivateDeactivate");
+  r.add<Object_Destroy, Component>("Object_Destroy");
+  r.add<SelfDestruct, Component>("SelfDestruct");
+  r.add<DisableMeshAtRuntime, Component>("DisableMeshAtRuntime");
+  r.add<DetachMaterial_into_Scene, Component>("DetachMaterial_into_Scene");
+  r.add<PDT_ScrollingUVs, Component>("PDT_ScrollingUVs");
+  r.add<AlienMove, Component>("AlienMove");
+  r.add<BoxGizmoDraw, Component>("BoxGizmoDraw");
+  r.add<SphereGizmoDraw, Component>("SphereGizmoDraw");
+  r.add<Draw_spotLightGizmo_inEditor, Component>("Draw_spotLightGizmo_inEditor");
+  r.add<InEditorSphereGizmo, Component>("InEditorSphereGizmo");
+  r.add<AreaLightRectVisualizer, Component>("AreaLightRectVisualizer");
+  r.add<DomeLightFilters, Component>("DomeLightFilters");
+  r.add<FX_MoveAround, Component>("FX_MoveAround");
+  r.add<Transform_FaceCamera, Component>("Transform_FaceCamera");
+  r.add<BillBoard, Component>("BillBoard");
+  r.add<target_cross_spin, Component>("target_cross_spin");
+  r.add<RotateObject, Component>("RotateObject");
+  r.add<RotateMe, Component>("RotateMe");
+  r.add<BetterRotationScript, Component>("BetterRotationScript");
+}
+
+}  // namespace hw

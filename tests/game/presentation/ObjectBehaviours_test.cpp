@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/render/renderer.h"
+#include "game/presentation/ObjectBehaviours.h"
+#include "tests/support/game_world.h"
+
+namespace hw {
+namespace {
+
+struct Behaviours : ::testing::Test {
+  test::GameWorld w;
+};
+
+TEST_F(Behaviours, ObjectRotateWaitsItsDelayThenTurnsOnceAboutTheEnabledAxis) {
+  engine::GameObject* go = w.world.createObject("r", nullptr, false);
+  auto* rot = go->addComponent<Object_Rotate>();
+  rot->_delay = 1;
+  rot->_duration = 2;
+  rot->_rotateY = true;
+  go->setActive(true);
+  w.run(60);
+  EXPECT_NEAR(glm::length(go->transform().localEulerAngles()), 0, 1e-3f);
+  w.run(60);  // half way through the pass: 180 degrees about y
+  glm::vec3 f = go->transform().forward();
+  EXPECT_NEAR(f.z, -1, 0.02f);
+  EXPECT_NEAR(f.y, 0, 1e-4f);
+  w.run(62);  // past the end: stopped
+  EXPECT_FALSE(rot->enabled());
+  glm::quat q = go->transform().localRotation();
+  w.run(60);
+  EXPECT_EQ(go->transform().localRotation(), q);
+}
+
+TEST_F(Behaviours, LoopingTranslateStartsEachPassWhereTheLastEnded) {
+  engine::GameObject* go = w.world.createObject("t", nullptr, false);
+  auto* mv = go->addComponent<Object_Translate>();
+  mv->_loop = true;
+  mv->_translateX = true;
+  go->setActive(true);
+  w.run(1 + 60 * 3 + 1);
+  EXPECT_NEAR(go->transform().localPosition().x, 3, 0.05f);
+  EXPECT_FLOAT_EQ(go->transform().localPosition().y, 0);
+}
+
+TEST_F(Behaviours, ActivateDeactivateChangesTheWholeSubtreeOnlyWithOneFlag) {
+  struct Case {
+    bool activate, deactivate;
+    bool childActiveAfter;
+  };
+  for (const Case& c : {Case{false, true, false}, Case{true, true, true}, Case{false, false, true}}) {
+    engine::GameObject* root = w.world.createObject("root", nullptr, false);
+    engine::GameObject* child = w.world.createObject("child", root);
+    engine::GameObject* grandchild = w.world.createObject("grandchild", child);
+    auto* ad = root->addComponent<Object_ActivateDeactivate>();
+    ad->_delay = 0.2f;
+    ad->_activate = c.activate;
+    ad->_deactivate = c.deactivate;
+    root->setActive(true);
+    w.run(20);
+    EXPECT_EQ(child->activeSelf(), c.childActiveAfter);
+    EXPECT_EQ(grandchild->activeSelf(), c.childActiveAfter);
+    EXPECT_EQ(root->activeSelf(), c.childActiveAfter);
+  }
+  // Activation reaches inactive descendants too.
+  engine::GameObject* root = w.world.createObject("root");
+  engine::GameObject* child = w.world.createObject("child", root);
+  child->setActive(false);
+  root->addComponent<Object_ActivateDeactivate>()->_activate = true;
+  w.run(2);
+  EXPECT_TRUE(child->activeSelf());
+}
+
+TEST_F(Behaviours, TimedDestroyersRemoveTheirObjectAndZeroNeverDoes) {
+  engine::GameObject* a = w.world.createObject("a");
+  a->addComponent<SelfDestruct>()->selfdestruct_in = 0.5f;
+  engine::GameObject* never = w.world.createObject("never");
+  never->addComponent<SelfDestruct>()->selfdestruct_in = 0;
+  engine::GameObject* b = w.world.createObject("b");
+  b->addComponent<Object_Destroy>()->_delay = 1;
+  engine::Handle<engine::GameObject> ha(a), hn(never), hb(b);
+  w.run(40);
+  EXPECT_FALSE(ha);
+  EXPECT_TRUE(hb);
+  w.run(30);
+  EXPECT_FALSE(hb);
+  w.run(600);
+  EXPECT_TRUE(hn);
+}
+
+TEST_F(Behaviours, MaterialHelpersDetachCopyAndScrollTheSharedMaterial) {
+  auto shared = std::make_shared<engine::Material>("Hearthward/Unlit");
+  engine::GameObject* go = w.world.createObject("m", nullptr, false);
+  auto* r = go->addComponent<engine::MeshRenderer>();
+  r->setSharedMaterial(shared);
+  go->addComponent<DetachMaterial_into_Scene>()->r = r;
+  auto* scroll = go->addComponent<PDT_ScrollingUVs>();
+  go->setActive(true);
+  EXPECT_NE(r->sharedMaterial(), shared);
+  w.run(30);
+  EXPECT_NEAR(r->sharedMaterial()->getTextureOffset("_Distort").x, 0.5f, 1e-4f);
+  EXPECT_EQ(shared->getTextureOffset("_Distort"), glm::vec2(0));
+  r->setEnabled(false);
+  w.run(30);
+  EXPECT_NEAR(r->sharedMaterial()->getTextureOffset("_Distort").x, 0.5f, 1e-4f);  // disabled: not written
+  EXPECT_NEAR(scroll->uvOffset.x, 1.0f, 1e-4f);
+
+  engine::LogCapture capture;
+  engine::GameObject* bare = w.world.createObject("bare renderer-less");
+  bare->addComponent<DetachMaterial_into_Scene>();
+  EXPECT_EQ(capture.count("bare renderer-less"), 1);
+  engine::GameObject* d = w.world.createObject("d");
+  auto* dr = d->addComponent<engine::MeshRenderer>();
+  d->addComponent<DisableMeshAtRuntime>();
+  w.run();
+  EXPECT_FALSE(dr->enabled());
+}
+
+TEST_F(Behaviours, AlienMoveMirrorsExactlyWhenTheNewTargetLiesLeft) {
+  engine::Random::shared().seed(3);
+  engine::GameObject* go = w.world.createObject("alien");
+  auto* m = go->addComponent<AlienMove>();
+  m->m_TopLeftBound = {-5, 0, -5};
+  m->m_BottomRightBound = {5, 0, 5};
+  m->m_MinMoveTime = m->m_MaxMoveTime = 0.5f;
+  m->m_MinWaitTime = m->m_MaxWaitTime = 0;
+  w.run();
+  int checked = 0;
+  glm::vec3 previous = go->transform().position();
+  for (int i = 0; i < 10; ++i) {
+    glm::vec3 target = m->m_Position;
+    float sx = go->transform().localScale().x;
+    EXPECT_EQ(sx, target.x >= previous.x ? 1.0f : -1.0f);
+    ++checked;
+    previous = target;
+    while (m->m_Position == target) w.run();
+  }
+  EXPECT_EQ(checked, 10);
+}
+
+}  // namespace
+}  // namespace hw
