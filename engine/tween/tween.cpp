@@ -194,7 +194,7 @@ void TweenRunner::step(Tween& t, float dt) {
   }
   if (t.delayLeft > 0) {
     t.delayLeft -= dt;
-    if (t.delayLeft > 0) return;
+    if (t.delayLeft > 1e-5f) return;
     dt = -t.delayLeft;
     t.delayLeft = 0;
   }
@@ -209,7 +209,7 @@ void TweenRunner::step(Tween& t, float dt) {
     return;
   }
   float total = t.loops < 0 ? 1e30f : d * t.loops;
-  if (t.elapsed >= total) {
+  if (t.elapsed >= total - 1e-5f) {  // frame times summed in float fall short by rounding
     completeTween(t);
     return;
   }

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/controls.h"
+#include "engine/ui/text.h"
+#include "tests/engine/ui/ui_test_scene.h"
+
+namespace engine::ui {
+namespace {
+
+using testing::UiScene;
+
+TEST(Slider, ClampsRoundsAndTellsChangesMadeByCode) {
+  UiScene s;
+  auto* sl = s.rect("slider", nullptr)->gameObject().addComponent<Slider>();
+  sl->setMaxValue(10);
+  sl->setWholeNumbers(true);
+  std::vector<float> seen;
+  sl->onValueChanged += Delegate<void(float)>::lambda(nullptr, [&](float v) { seen.push_back(v); });
+  sl->setValue(3.6f);
+  sl->setValue(42);
+  sl->setValueWithoutNotify(1);
+  EXPECT_EQ(seen, (std::vector<float>{4, 10}));
+  EXPECT_FLOAT_EQ(sl->value(), 1);
+}
+
+TEST(ToggleGroup, KeepsExactlyOneOnUnlessSwitchingOffIsAllowed) {
+  UiScene s;
+  auto* group = s.rect("g", nullptr)->gameObject().addComponent<ToggleGroup>();
+  auto* a = s.rect("a", nullptr)->gameObject().addComponent<Toggle>();
+  auto* b = s.rect("b", nullptr)->gameObject().addComponent<Toggle>();
+  a->setGroup(group);
+  b->setGroup(group);
+  int bChanges = 0;
+  b->onValueChanged += Delegate<void(bool)>::lambda(nullptr, [&](bool) { ++bChanges; });
+  a->setIsOn(true);
+  b->setIsOn(true);
+  EXPECT_FALSE(a->isOn());
+  b->setIsOn(false);  // the last one on stays on
+  EXPECT_TRUE(b->isOn());
+  group->allowSwitchOff = true;
+  b->setIsOn(false);
+  EXPECT_FALSE(b->isOn());
+  EXPECT_EQ(bChanges, 2);
+}
+
+TEST(ScrollRect, NormalizedPositionRunsFromBottomLeftToTopRight) {
+  UiScene s;
+  RectTransform* view = s.rect("view", nullptr);
+  view->setSizeDelta({100, 100});
+  RectTransform* content = s.rect("content", &view->gameObject());
+  content->setAnchors({0, 1}, {0, 1});
+  content->setPivot({0, 1});
+  content->setSizeDelta({100, 500});
+  content->setAnchoredPosition({0, 0});
+  auto* sr = view->gameObject().addComponent<ScrollRect>();
+  sr->content = content;
+  sr->horizontal = false;
+  EXPECT_NEAR(sr->verticalNormalizedPosition(), 1, 1e-4);  // top
+  sr->setVerticalNormalizedPosition(0);
+  EXPECT_NEAR(content->anchoredPosition().y, 400, 1e-3);
+  sr->setVerticalNormalizedPosition(0.5f);
+  EXPECT_NEAR(content->anchoredPosition().y, 200, 1e-3);
+}
+
+TEST(ScrollRect, ElasticContentPulledPastItsEndComesBack) {
+  UiScene s;
+  RectTransform* view = s.rect("view", nullptr);
+  view->setSizeDelta({100, 100});
+  RectTransform* content = s.rect("content", &view->gameObject());
+  content->setAnchors({0, 1}, {0, 1});
+  content->setPivot({0, 1});
+  content->setSizeDelta({100, 500});
+  auto* sr = view->gameObject().addComponent<ScrollRect>();
+  sr->content = content;
+  content->setAnchoredPosition({0, -50});  // 50 below the top
+  s.driver.runFor(1.0);
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5);
+}
+
+TEST(FormatNumber, UsesTheDecimalsOfTheFormat) {
+  EXPECT_EQ(formatNumber(59.996, "0.00"), "60.00");
+  EXPECT_EQ(formatNumber(2.25, "0.0"), "2.3");
+  EXPECT_EQ(formatNumber(-0.4, "0"), "0");
+  EXPECT_EQ(formatNumber(12, "0"), "12");
+}
+
+TEST(Text, BestFitShrinksTheSizeUntilTheTextFits) {
+  UiScene s;
+  RectTransform* r = s.rect("t", nullptr);
+  r->setSizeDelta({200, 30});
+  auto* t = r->gameObject().addComponent<Text>();
+  t->setText("a rather long line of text that wraps");
+  t->resizeTextForBestFit = true;
+  t->resizeTextMinSize = 6;
+  t->resizeTextMaxSize = 40;
+  int used = 0;
+  auto glyphs = t->layoutGlyphs(&used);
+  EXPECT_LT(used, 20);
+  EXPECT_GE(used, 6);
+  for (auto& g : glyphs) {
+    EXPECT_GE(g.min.x, r->rect().x - 1);
+    EXPECT_LE(g.max.x, r->rect().x + r->rect().width + 1);
+  }
+}
+
+}  // namespace
+}  // namespace engine::ui

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "tests/engine/ui/ui_test_scene.h"
+
+namespace engine::ui {
+namespace {
+
+using testing::UiScene;
+
+/// Writes "<object>:<event>:<pointer id>" for each event it gets.
+class PressRecorder : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void rec(const char* what, PointerEventData& e) {
+    log->push_back(gameObject().name() + ":" + what + ":" + std::to_string(e.pointerId));
+  }
+  void onPointerDown(PointerEventData& e) override { rec("down", e); }
+  void onPointerUp(PointerEventData& e) override { rec("up", e); }
+  void onPointerClick(PointerEventData& e) override { rec("click", e); }
+};
+
+class DragRecorder : public PressRecorder,
+                     public InitializePotentialDragHandler,
+                     public BeginDragHandler,
+                     public DragHandler,
+                     public EndDragHandler {
+ public:
+  void onInitializePotentialDrag(PointerEventData& e) override { rec("initDrag", e); }
+  void onBeginDrag(PointerEventData& e) override { rec("beginDrag", e); }
+  void onDrag(PointerEventData& e) override { rec("drag", e); }
+  void onEndDrag(PointerEventData& e) override { rec("endDrag", e); }
+};
+
+struct Nested : ::testing::Test {
+  UiScene s;
+  std::vector<std::string> log;
+  void SetUp() override {
+    // panel (drag handler) 400 x 400 at the centre; button (press handler) 100 x 100 inside it.
+    RectTransform* panel = s.rect("panel", nullptr);
+    panel->setSizeDelta({400, 400});
+    panel->gameObject().addComponent<Image>();
+    panel->gameObject().addComponent<DragRecorder>()->log = &log;
+    RectTransform* button = s.rect("button", &panel->gameObject());
+    button->setSizeDelta({100, 100});
+    button->gameObject().addComponent<Image>();
+    button->gameObject().addComponent<PressRecorder>()->log = &log;
+    RectTransform* cover = s.rect("cover", nullptr);  // drawn later, off to the side
+    cover->setSizeDelta({50, 50});
+    cover->setAnchoredPosition({150, 150});
+    cover->gameObject().addComponent<Image>();
+    cover->gameObject().addComponent<PressRecorder>()->log = &log;
+  }
+  void frame() { s.driver.runFrame(); }
+};
+
+TEST_F(Nested, TapGoesToTheNearestPressHandlerAndClicks) {
+  s.world.input().fingerDown(4, {400, 300});
+  frame();
+  s.world.input().fingerUp(4, {400, 300});
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"button:down:4", "panel:initDrag:4", "button:up:4", "button:click:4"}));
+}
+
+TEST_F(Nested, DragPassesToTheParentAndCancelsThePressedButton) {
+  s.world.input().fingerDown(0, {400, 300});
+  frame();
+  s.world.input().fingerMove(0, {405, 300});  // below the drag threshold
+  frame();
+  s.world.input().fingerMove(0, {430, 300});
+  frame();
+  s.world.input().fingerMove(0, {450, 300});
+  frame();
+  s.world.input().fingerUp(0, {450, 300});
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"button:down:0", "panel:initDrag:0", "panel:beginDrag:0", "button:up:0",
+                                           "panel:drag:0", "panel:drag:0", "panel:endDrag:0"}));
+}
+
+TEST_F(Nested, TheTopmostGraphicTakesThePointer) {
+  s.world.input().fingerDown(1, {550, 450});  // inside the panel and inside the later-drawn cover
+  frame();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "cover:down:1");
+}
+
+TEST_F(Nested, MouseButtonsArePointersMinusOneToMinusThree) {
+  s.world.input().mouseDown(1, {400, 300});
+  frame();
+  s.world.input().mouseUp(1, {400, 300});
+  frame();
+  ASSERT_GE(log.size(), 1u);
+  EXPECT_EQ(log.front(), "button:down:-2");
+}
+
+TEST_F(Nested, ACanvasGroupThatDoesNotBlockRaycastsLetsPointersThrough) {
+  auto* panel = s.canvasGo->findChild("panel");
+  panel->findChild("button")->addComponent<CanvasGroup>()->blocksRaycasts = false;
+  auto hits = UiSystem::ensure(s.world).raycastAll({400, 300});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().gameObject.get(), panel);
+}
+
+TEST(Execute, CallsEveryHandlerOfTheKindOnTheObject) {
+  UiScene s;
+  std::vector<std::string> log;
+  RectTransform* r = s.rect("twice", nullptr);
+  r->gameObject().addComponent<PressRecorder>()->log = &log;
+  r->gameObject().addComponent<PressRecorder>()->log = &log;
+  PointerEventData e;
+  e.pointerId = 7;
+  EXPECT_TRUE(execute<PointerDownHandler>(&r->gameObject(), e));
+  EXPECT_EQ(log, (std::vector<std::string>{"twice:down:7", "twice:down:7"}));
+  EXPECT_FALSE(execute<DragHandler>(&r->gameObject(), e));
+}
+
+}  // namespace
+}  // namespace engine::ui
