@@ -6,11 +6,13 @@
 #include "game/foundation/averages/FPS_counter_UI_text.h"
 #include "game/foundation/register_foundation.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/presentation/anim/register_presentation_anim.h"
 
 namespace hw {
 
 void registerGameTypes() {
   registerFoundationTypes();
+  registerPresentationAnimTypes();
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");
   r.add<CurrentFPS, Monobehoover>("CurrentFPS");

@@ -23,11 +23,11 @@ void RandomAudioScriptableObj::setClips(std::vector<AudioClipPtr> clips) {
   _neverShuffledYet = true;
 }
 
-AudioClipPtr RandomAudioScriptableObj::getClip(int ix) const {
+RandomAudioScriptableObj::AudioClipPtr RandomAudioScriptableObj::getClip(int ix) const {
   return ix >= 0 && size_t(ix) < _toPlay.size() ? _toPlay[size_t(ix)] : nullptr;
 }
 
-AudioClipPtr RandomAudioScriptableObj::GetRandomClip() {
+RandomAudioScriptableObj::AudioClipPtr RandomAudioScriptableObj::GetRandomClip() {
   detail::ShuffleBag<AudioClipPtr> bag{_toPlay_copy, _alreadyPlayed, _neverShuffledYet};
   return bag.draw(_alwaysTryPlayNew).value_or(nullptr);
 }
@@ -36,7 +36,7 @@ void RandomAudioScriptableObj::reInit_ToPlayInFuture_List() {
   detail::ShuffleBag<AudioClipPtr>{_toPlay_copy, _alreadyPlayed, _neverShuffledYet}.refill();
 }
 
-AudioClipPtr RandomAudioScriptableObj::SelectClip(int ix, bool removeAfterSelect) {
+RandomAudioScriptableObj::AudioClipPtr RandomAudioScriptableObj::SelectClip(int ix, bool removeAfterSelect) {
   return detail::ShuffleBag<AudioClipPtr>{_toPlay_copy, _alreadyPlayed, _neverShuffledYet}
       .select(ix, removeAfterSelect)
       .value_or(nullptr);

@@ -1,0 +1,10 @@
+#include "engine/animation/register_animation.h"
+
+#include "engine/animation/animator.h"
+#include "engine/core/type_registry.h"
+
+namespace engine::animation {
+
+void registerAnimationTypes() { TypeRegistry::instance().add<Animator, Component>("Animator", "Engine"); }
+
+}  // namespace engine::animation
