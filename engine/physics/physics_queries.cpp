@@ -20,26 +20,34 @@ struct RayFilter {
   }
 };
 
-/// Keeps the nearest hit of each collider (or only the nearest overall).
+/// Keeps the nearest hit of each collider (or only the nearest overall). Few colliders lie on
+/// one ray, so a small list searched in order beats a hash map here.
 struct RayCollector : btCollisionWorld::RayResultCallback {
+  struct Hit {
+    const ColliderEntry* entry;
+    btScalar fraction;
+    btVector3 normal;
+  };
   RayFilter filter;
   bool nearestOnly;
-  btVector3 from, to;
-  std::unordered_map<const ColliderEntry*, std::pair<btScalar, btVector3>> best;  // fraction, world normal
+  std::vector<Hit> best;
 
-  RayCollector(RayFilter f, bool nearest, btVector3 a, btVector3 b) : filter(f), nearestOnly(nearest), from(a), to(b) {}
+  RayCollector(RayFilter f, bool nearest) : filter(f), nearestOnly(nearest) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const ColliderEntry* e = entryOf(r.m_collisionObject);
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    auto it = best.find(e);
-    if (it == best.end() || r.m_hitFraction < it->second.first) best[e] = {r.m_hitFraction, n};
     m_collisionObject = r.m_collisionObject;
     if (nearestOnly) {
-      m_closestHitFraction = std::min(m_closestHitFraction, r.m_hitFraction);
+      if (best.empty()) best.push_back({e, r.m_hitFraction, n});
+      else if (r.m_hitFraction < best[0].fraction) best[0] = {e, r.m_hitFraction, n};
+      m_closestHitFraction = best[0].fraction;
       return m_closestHitFraction;
     }
+    auto it = std::find_if(best.begin(), best.end(), [e](const Hit& h) { return h.entry == e; });
+    if (it == best.end()) best.push_back({e, r.m_hitFraction, n});
+    else if (r.m_hitFraction < it->fraction) *it = {e, r.m_hitFraction, n};
     return 1;  // keep going: every collider on the ray
   }
 };
@@ -102,16 +110,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
   glm::vec3 dir = direction / len;
   if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-  RayCollector cb({layerMask, triggers}, true, from, to);
+  RayCollector cb({layerMask, triggers}, true);
   impl_->dynamics.rayTest(from, to, cb);
   if (cb.best.empty()) return std::nullopt;
-  auto nearest = std::min_element(cb.best.begin(), cb.best.end(),
-                                  [](const auto& x, const auto& y) { return x.second.first < y.second.first; });
   RaycastHit hit;
-  hit.distance = float(nearest->second.first) * maxDistance;
+  hit.distance = float(cb.best[0].fraction) * maxDistance;
   hit.point = origin + dir * hit.distance;
-  hit.normal = glm::normalize(toGlm(nearest->second.second));
-  hit.collider = nearest->first->collider;
+  hit.normal = glm::normalize(toGlm(cb.best[0].normal));
+  hit.collider = cb.best[0].entry->collider;
   return hit;
 }
 
@@ -123,14 +129,14 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
   glm::vec3 dir = direction / len;
   if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-  RayCollector cb({layerMask, triggers}, false, from, to);
+  RayCollector cb({layerMask, triggers}, false);
   impl_->dynamics.rayTest(from, to, cb);
-  for (auto& [e, fn] : cb.best) {
+  for (const RayCollector::Hit& fn : cb.best) {
     RaycastHit h;
-    h.distance = float(fn.first) * maxDistance;
+    h.distance = float(fn.fraction) * maxDistance;
     h.point = origin + dir * h.distance;
-    h.normal = glm::normalize(toGlm(fn.second));
-    h.collider = e->collider;
+    h.normal = glm::normalize(toGlm(fn.normal));
+    h.collider = fn.entry->collider;
     hits.push_back(h);
   }
   std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -135,6 +137,61 @@ TEST(PhysicsQueries, ARayThroughTheViewportCentreHitsWhatTheCameraLooksAt) {
   EXPECT_EQ(nameOf(hit->collider), "Terrain");
   EXPECT_NEAR(hit->point.x, 0, 0.05f);
   EXPECT_NEAR(hit->point.z, -5, 0.05f);
+}
+
+TEST(PhysicsQueries, EachShapeMeetsARayAtItsSurfaceWithItsObjectsRotationAndScale) {
+  // A ray along -x from x = 10 toward an object at the origin; the expected distance is 10 minus
+  // the shape's extent along x.
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&)> make;
+    glm::vec3 scale;
+    float yawDegrees;
+    float distance;
+  } cases[] = {
+      {"sphere", [](GameObject& g) { g.addComponent<SphereCollider>()->radius = 1; }, {1, 1, 1}, 0, 9},
+      {"sphere, largest scale", [](GameObject& g) { g.addComponent<SphereCollider>()->radius = 1; }, {1, 3, 1}, 0, 7},
+      {"upright capsule", [](GameObject& g) { g.addComponent<CapsuleCollider>()->radius = 0.5f; }, {1, 1, 1}, 0, 9.5f},
+      {"capsule along x",
+       [](GameObject& g) {
+         auto* c = g.addComponent<CapsuleCollider>();
+         c->radius = 0.5f;
+         c->height = 4;
+         c->direction = 0;
+       },
+       {1, 1, 1}, 0, 8},
+      {"box", [](GameObject& g) { g.addComponent<BoxCollider>()->size = {2, 2, 4}; }, {1, 1, 1}, 0, 9},
+      {"box turned a quarter", [](GameObject& g) { g.addComponent<BoxCollider>()->size = {2, 2, 4}; }, {1, 1, 1}, 90, 8},
+      {"box scaled", [](GameObject& g) { g.addComponent<BoxCollider>()->size = {2, 2, 4}; }, {2, 1, 1}, 0, 8},
+      {"box off-centre",
+       [](GameObject& g) {
+         auto* b = g.addComponent<BoxCollider>();
+         b->size = {2, 2, 2};
+         b->center = {1, 0, 0};
+       },
+       {1, 1, 1}, 0, 8},
+      {"mesh quad facing +x",
+       [](GameObject& g) {
+         auto mesh = std::make_shared<TriangleMesh>();
+         mesh->vertices = {{0.5f, -1, -1}, {0.5f, 1, -1}, {0.5f, 1, 1}, {0.5f, -1, 1}};
+         mesh->indices = {0, 1, 2, 0, 2, 3};
+         g.addComponent<MeshCollider>()->mesh = mesh;
+       },
+       {2, 1, 1}, 0, 9},
+  };
+  for (const Case& c : cases) {
+    World world;
+    PhysicsWorld physics(world);
+    GameObject* g = world.createObject(c.what);
+    g->transform().setLocalScale(c.scale);
+    g->transform().setRotation(glm::angleAxis(glm::radians(c.yawDegrees), glm::vec3(0, 1, 0)));
+    c.make(*g);
+    physics.syncTransforms();
+    auto hit = physics.raycast({10, 0, 0}, {-1, 0, 0}, 20);
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_NEAR(hit->distance, c.distance, 0.02f) << c.what;
+    EXPECT_NEAR(hit->normal.x, 1, 0.01f) << c.what;
+  }
 }
 
 TEST(PhysicsQueries, BadQueryInputFindsNothing) {
