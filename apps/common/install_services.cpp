@@ -4,6 +4,7 @@
 #include "engine/serialization/data_folder.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/settings/Settings.h"
+#include "game/presentation/CoreParticleOps.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "game/scenes/SwitchingScenes.h"
 
@@ -15,6 +16,11 @@ GameServices::GameServices()
   Core::setStartupInit(Core::StartupStep::Settings, &Settings::InitByCore_duringAwake);
   Core::setStartupInit(Core::StartupStep::SceneProgress, &SceneLoading::SwitchingScenes::InitByCore_duringAwake);
   Core::setStartupInit(Core::StartupStep::SceneDifficulty, &SceneDifficulty::InitByCore_duringAwake);
+  Core::ParticleOps particles;
+  particles.delayDisable = &CoreParticleOps::DelayDisableParticleEmission_WithDestroy;
+  particles.toggle = &CoreParticleOps::ToggleEmission;
+  particles.fade = &CoreParticleOps::FadeParticleSystem_WithCallback;
+  Core::setParticleOps(particles);
 }
 
 GameServices::~GameServices() {
@@ -22,6 +28,7 @@ GameServices::~GameServices() {
   for (auto step : {Core::StartupStep::Settings, Core::StartupStep::SceneProgress, Core::StartupStep::SceneDifficulty})
     Core::setStartupInit(step, nullptr);
   Settings::InstallServices(nullptr, nullptr);
+  Core::setParticleOps({});
   prefs_.reset();  // flushes
 }
 

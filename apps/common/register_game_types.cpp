@@ -6,12 +6,16 @@
 #include "game/foundation/averages/FPS_counter_UI_text.h"
 #include "game/foundation/register_foundation.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/presentation/register_presentation.h"
+#include "game/presentation/ui/register_presentation_ui.h"
 #include "game/presentation/anim/register_presentation_anim.h"
 
 namespace hw {
 
 void registerGameTypes() {
   registerFoundationTypes();
+  registerPresentationTypes();
+  registerPresentationUiTypes();
   registerPresentationAnimTypes();
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");

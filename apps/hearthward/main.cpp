@@ -23,7 +23,11 @@
 #include "engine/platform/window.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/texture.h"
+#include "apps/common/install_services.h"
+#include "apps/common/register_game_types.h"
+#include "engine/serialization/data_folder.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/touch/TouchHelper.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ struct Options {
   std::string screenshot;
   bool debugDraw = false;
   unsigned long long seed = 1;
+  std::string dataDir;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -84,9 +89,14 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = value();
       if (!v) return false;
       o.seed = std::strtoull(v, nullptr, 10);
+    } else if (a == "--data-dir") {
+      const char* v = value();
+      if (!v) return false;
+      o.dataDir = v;
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
+          "                  [--data-dir DIR]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -104,6 +114,8 @@ int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
   engine::Random::shared().seed(opt.seed);
+  if (!opt.dataDir.empty()) engine::serialization::setDataFolderOverride(opt.dataDir);
+  hw::registerGameTypes();
 
   std::string error;
   std::unique_ptr<engine::platform::Window> window = engine::platform::Window::open(opt.window, &error);
@@ -121,7 +133,9 @@ int main(int argc, char** argv) {
     }
     engine::log::info("hearthward: " + device.description());
 
+    hw::GameServices services;
     engine::World world;
+    services.attach(world);
     window->attach(world);
     engine::SceneRenderer renderer(world, device);
     renderer.debug().enabled = opt.debugDraw;
@@ -129,6 +143,7 @@ int main(int argc, char** argv) {
     engine::GameObject* core = world.createObject("Core");
     core->addComponent<hw::Core>();
     core->addComponent<hw::CoreLate>();
+    world.createObject("Touch")->addComponent<hw::TouchHelper>();
     hw::demo::buildDemoScene(world);
     hw::demo::installDebugDrawing(world, renderer);
 
@@ -154,6 +169,7 @@ int main(int argc, char** argv) {
       window->swap();
     }
     window->detach();
+    services.detach();
   }
   return status;
 }

@@ -23,6 +23,7 @@ struct Groups {
   CallbacksGrp willRender{200};
   CallbacksGrp sceneRestart{500};
   void (*startup[4])() = {nullptr, nullptr, nullptr, nullptr};
+  Core::ParticleOps particles;
 };
 
 Groups& groups() {
@@ -50,6 +51,36 @@ void Core::register_OnSceneRestart(const Callback0& f) { groups().sceneRestart.P
 void Core::unregister_OnSceneRestart(const Callback0& f) { groups().sceneRestart.PutFunc_forRemoval(f); }
 
 void Core::setStartupInit(StartupStep step, void (*init)()) { groups().startup[static_cast<int>(step)] = init; }
+
+void Core::setParticleOps(const ParticleOps& ops) { groups().particles = ops; }
+
+void Core::DelayDisableParticleEmission_WithDestroy(engine::GameObject* go_safeIfNull, float disableEmission_delay,
+                                                    float OnEmissionDisabled_destroyDelay_orNegativeToSurvive,
+                                                    const Callback0& callback) {
+  if (auto* op = groups().particles.delayDisable) {
+    op(go_safeIfNull, disableEmission_delay, OnEmissionDisabled_destroyDelay_orNegativeToSurvive, callback);
+  } else {
+    engine::log::error("Core: no particle operations installed; running the callback only");
+    callback();
+  }
+}
+
+void Core::ToggleEmission(engine::GameObject* go, bool isOn, float delay) {
+  if (auto* op = groups().particles.toggle) op(go, isOn, delay);
+  else engine::log::error("Core: no particle operations installed");
+}
+
+void Core::FadeParticleSystem_WithCallback(engine::GameObject* go_safeIfNull, float destinationAlpha,
+                                           float waitBeforeStartFading, float fadingDuration, bool useUnscaledTime,
+                                           const Callback0& functionToCall_whenComplete) {
+  if (auto* op = groups().particles.fade) {
+    op(go_safeIfNull, destinationAlpha, waitBeforeStartFading, fadingDuration, useUnscaledTime,
+       functionToCall_whenComplete);
+  } else {
+    engine::log::error("Core: no particle operations installed; running the callback only");
+    functionToCall_whenComplete();
+  }
+}
 
 void Core::ResetClassWide_forTests() {
   groups() = Groups();

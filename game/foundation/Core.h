@@ -63,6 +63,22 @@ class Core : public engine::Component {
   enum class StartupStep { Settings = 0, AbilityCatalogue = 1, SceneProgress = 2, SceneDifficulty = 3 };
   static void setStartupInit(StartupStep step, void (*init)());
 
+  // Particle operations: sequences hosted on the instance that let effects die out. The particle
+  // systems live in the presentation kit, which installs the implementations at start-up.
+  static void DelayDisableParticleEmission_WithDestroy(engine::GameObject* go_safeIfNull, float disableEmission_delay,
+                                                       float OnEmissionDisabled_destroyDelay_orNegativeToSurvive,
+                                                       const Callback0& callback = {});
+  static void ToggleEmission(engine::GameObject* go, bool isOn, float delay);
+  static void FadeParticleSystem_WithCallback(engine::GameObject* go_safeIfNull, float destinationAlpha,
+                                              float waitBeforeStartFading, float fadingDuration, bool useUnscaledTime,
+                                              const Callback0& functionToCall_whenComplete = {});
+  struct ParticleOps {
+    void (*delayDisable)(engine::GameObject*, float, float, const Callback0&) = nullptr;
+    void (*toggle)(engine::GameObject*, bool, float) = nullptr;
+    void (*fade)(engine::GameObject*, float, float, float, bool, const Callback0&) = nullptr;
+  };
+  static void setParticleOps(const ParticleOps& ops);
+
   /// Clears every class-wide field (groups, pause state, listeners, start-up services).
   /// For tests that need a fresh driver in one process.
   static void ResetClassWide_forTests();

@@ -27,7 +27,8 @@ bool onPath(const char* program) {
 // Runs the game for a screenshot; returns its exit code (-1 when it could not be run).
 int renderScreenshot(const std::string& launcher, const fs::path& png) {
   std::string cmd = launcher + " \"" HW_GAME_EXE "\" --window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                    " --frames 30 --screenshot \"" + png.string() + "\" 2>&1";
+                    " --frames 30 --screenshot \"" + png.string() + "\" --data-dir \"" +
+                    (png.parent_path() / "data").string() + "\" 2>&1";
   int status = std::system(cmd.c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

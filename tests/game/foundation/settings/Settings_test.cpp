@@ -30,10 +30,10 @@ const std::array<const char*, 9> kAllKeys = {
     "_globalVolume",     "_offsetLeft_abilButtons_UI", "_offsetRight_abilButtons_UI",
     "_abilIcons_size",   "_nameplates_size", "_villager_UImakerSize"};
 
-#ifdef NDEBUG
-constexpr bool kDebugBuild = false;
-#else
+#ifdef HW_DEVELOPMENT_BUILD
 constexpr bool kDebugBuild = true;
+#else
+constexpr bool kDebugBuild = false;
 #endif
 
 class SettingsTest : public ::testing::Test {
