@@ -1,9 +1,11 @@
 #include "apps/common/register_game_types.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/navigation/register_navigation_types.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/foundation/averages/CurrentFPS.h"
 #include "game/foundation/averages/FPS_counter_UI_text.h"
+#include "game/foundation/debug/register_foundation_debug.h"
 #include "game/foundation/register_foundation.h"
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/presentation/register_presentation.h"
@@ -14,6 +16,8 @@ namespace hw {
 
 void registerGameTypes() {
   registerFoundationTypes();
+  engine::navigation::registerNavigationTypes();  // with the physics types
+  registerFoundationDebugTypes();
   registerPresentationTypes();
   registerPresentationUiTypes();
   registerPresentationAnimTypes();

@@ -24,7 +24,7 @@ struct Course {
   NavSystem nav{world};
   GeometryScene scene;
   Course() {
-    if (!loadGeometrySceneFile(world, std::filesystem::path(HW_SOURCE_ROOT) / "content/scenes/test/obstacle_course.json",
+    if (!loadGeometrySceneFile(world, std::filesystem::path(HW_SOURCE_ROOT) / "content/physics/obstacle_course.json",
                                &scene))
       std::abort();
     if (nav.buildFromWorld(scene.navSettings, scene.navLayers) != 0) std::abort();

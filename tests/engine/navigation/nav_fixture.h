@@ -27,7 +27,7 @@ struct Course {
   NavGraph* graph = nullptr;
 
   Course() {
-    bool ok = loadGeometrySceneFile(world, std::filesystem::path(HW_SOURCE_ROOT) / "content/scenes/test/obstacle_course.json",
+    bool ok = loadGeometrySceneFile(world, std::filesystem::path(HW_SOURCE_ROOT) / "content/physics/obstacle_course.json",
                                     &scene);
     EXPECT_TRUE(ok);
     int index = nav.buildFromWorld(scene.navSettings, scene.navLayers, "obstacle course");

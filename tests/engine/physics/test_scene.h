@@ -13,7 +13,7 @@
 namespace engine::physics::testing {
 
 inline std::filesystem::path obstacleCoursePath() {
-  return std::filesystem::path(HW_SOURCE_ROOT) / "content/scenes/test/obstacle_course.json";
+  return std::filesystem::path(HW_SOURCE_ROOT) / "content/physics/obstacle_course.json";
 }
 
 struct ObstacleCourse {
