@@ -18,6 +18,10 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 
+namespace engine::ui {
+class RectTransform;
+}
+
 namespace hw {
 
 /// An axis-aligned box by centre and half-extents.
@@ -154,6 +158,14 @@ class Extensions {
   static void SetGlobalScale(engine::Transform& transf, glm::vec3 globalScale);
   static void LookAtBackwards(engine::Transform& transf, glm::vec3 targetPos);
   static Bounds TransformBounds(const engine::Transform& _transform, const Bounds& _localBounds);
+
+  // UI rectangles ----------------------------------------------------------------------------
+  /// Gives `rt` the world position, local scale, width and height (kept relative to its anchors)
+  /// and finally the pivot of `other`.
+  static void MatchOther(engine::ui::RectTransform& rt, const engine::ui::RectTransform& other);
+  /// The screen point of `worldPos` (overlay convention, no camera) in the local frame of
+  /// `targTransform`; (0, 0) when the conversion fails.
+  static glm::vec2 RespecifyUIPos_relRectTransform(glm::vec3 worldPos, const engine::ui::RectTransform& targTransform);
 
  private:
   static int drawIndex(size_t count) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/ui/rect_transform.h"
 #include "game/foundation/Extensions.h"
 #include "tests/support/game_world.h"
 
@@ -121,6 +122,31 @@ TEST(Extensions, TransformBoundsOfARotatedBox) {
   EXPECT_NEAR(b.center.x, 1, 1e-5);
   EXPECT_NEAR(b.extents.x, 0.5f, 1e-5);
   EXPECT_NEAR(b.extents.z, 2.0f, 1e-5);
+}
+
+TEST(Extensions, MatchOtherCopiesPlacementSizeAndFinallyThePivot) {
+  engine::World world;
+  auto* a = world.createObject("a")->addComponent<engine::ui::RectTransform>();
+  auto* b = world.createObject("b")->addComponent<engine::ui::RectTransform>();
+  b->setSizeDelta({120, 40});
+  b->setPivot({0, 1});
+  b->transform().setPosition({30, 50, 0});
+  b->transform().setLocalScale({2, 2, 1});
+  Extensions::MatchOther(*a, *b);
+  EXPECT_EQ(a->rect().size(), glm::vec2(120, 40));
+  EXPECT_EQ(a->pivot(), glm::vec2(0, 1));
+  EXPECT_EQ(a->transform().localScale(), glm::vec3(2, 2, 1));
+  EXPECT_EQ(a->transform().position(), glm::vec3(30, 50, 0));
+}
+
+TEST(Extensions, RespecifyUIPosGivesTheOverlayPointInTheRectanglesFrame) {
+  engine::World world;
+  auto* r = world.createObject("r")->addComponent<engine::ui::RectTransform>();
+  r->setSizeDelta({100, 100});
+  r->transform().setPosition({200, 100, 0});
+  glm::vec2 local = Extensions::RespecifyUIPos_relRectTransform({210, 95, 0}, *r);
+  EXPECT_NEAR(local.x, 10, 1e-4);
+  EXPECT_NEAR(local.y, -5, 1e-4);
 }
 
 }  // namespace
