@@ -34,8 +34,8 @@ bool readKey(const json& k, Keyframe& out) {
 bool knownKey(const json& obj, std::initializer_list<const char*> keys, const std::string& file,
               const std::string& path, content::ContentReport& report) {
   bool ok = true;
-  for (auto& [k, v] : obj.items()) {
-    (void)v;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string k = it.key();
     if (std::none_of(keys.begin(), keys.end(), [&](const char* n) { return k == n; })) {
       report.add(file, path + "." + k, "unknown setting");
       ok = false;

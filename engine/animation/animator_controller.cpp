@@ -55,8 +55,8 @@ struct Parser {
   std::vector<Pending> pending;
 
   void unknownKeys(const json& o, std::initializer_list<const char*> keys, const std::string& path) {
-    for (auto& [k, v] : o.items()) {
-      (void)v;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      const std::string k = it.key();
       if (std::none_of(keys.begin(), keys.end(), [&](const char* n) { return k == n; }))
         report.add(file, path + "." + k, "unknown setting");
     }
