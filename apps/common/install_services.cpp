@@ -32,13 +32,17 @@ GameServices::~GameServices() {
   prefs_.reset();  // flushes
 }
 
-void GameServices::attach(engine::World& world) {
+void GameServices::attach(engine::World& world, const std::string& audioDevice) {
   detach();
   world_ = &world;
   hook_ = world.addHook(engine::FramePhase::Render, [this](engine::World&) { prefs_->flush(); });
+  std::unique_ptr<engine::audio::AudioDevice> device = engine::audio::makeAudioDevice(audioDevice);
+  if (!device) device = engine::audio::makeAudioDevice("null");
+  sound_ = std::make_unique<engine::audio::AudioSystem>(world, audio_, std::move(device));
 }
 
 void GameServices::detach() {
+  sound_.reset();
   if (world_) world_->removeHook(hook_);
   world_ = nullptr;
 }

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_settings.h"
 #include "engine/prefs/preference_store.h"
 
@@ -25,8 +27,9 @@ class GameServices {
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
-  /// Writes changed preferences at the end of each frame of `world`.
-  void attach(engine::World& world);
+  /// Writes changed preferences at the end of each frame of `world` and plays its sounds on the
+  /// named audio device ("sdl" for the speakers, "null" for none; falls back to "null").
+  void attach(engine::World& world, const std::string& audioDevice = "null");
   void detach();
 
   engine::prefs::PreferenceStore& prefs() { return *prefs_; }
@@ -37,6 +40,7 @@ class GameServices {
   engine::audio::AudioSettings audio_;
   engine::World* world_ = nullptr;
   int hook_ = 0;
+  std::unique_ptr<engine::audio::AudioSystem> sound_;
 };
 
 }  // namespace hw

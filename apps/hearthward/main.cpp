@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
 
     hw::GameServices services;
     engine::World world;
-    services.attach(world);
+    services.attach(world, opt.screenshot.empty() ? "sdl" : "null");
     window->attach(world);
     engine::SceneRenderer renderer(world, device);
     renderer.debug().enabled = opt.debugDraw;
