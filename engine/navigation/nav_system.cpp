@@ -13,10 +13,6 @@
 namespace engine::navigation {
 
 namespace {
-std::unordered_map<const World*, NavSystem*>& registry() {
-  static std::unordered_map<const World*, NavSystem*> table;
-  return table;
-}
 bool inMask(int32_t mask, int index) { return mask == kAnyGraph || (index < 32 && ((uint32_t(mask) >> index) & 1u)); }
 }  // namespace
 
@@ -31,22 +27,18 @@ NavRegion NavTagVolume::region() const {
 }
 
 NavSystem::NavSystem(World& world) : world_(world) {
-  auto& table = registry();
-  if (table.count(&world)) log::error("NavSystem: this World already has a navigation system; the newer one replaces it");
-  table[&world] = this;
+  if (world.service<NavSystem>()) log::error("NavSystem: this World already has a navigation system; the newer one replaces it");
+  world.attachService(this);
   hookId_ = world.addHook(FramePhase::Late, [this](World&) { processQueue(); });
 }
 
 NavSystem::~NavSystem() {
   world_.removeHook(hookId_);
-  auto& table = registry();
-  if (auto it = table.find(&world_); it != table.end() && it->second == this) table.erase(it);
+  world_.detachService(this);
 }
 
 NavSystem* NavSystem::of(const World& world) {
-  auto& table = registry();
-  auto it = table.find(&world);
-  return it == table.end() ? nullptr : it->second;
+  return world.service<NavSystem>();
 }
 
 int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {

@@ -13,12 +13,6 @@ namespace engine::physics {
 
 namespace {
 
-// The physics world of each engine World. A side table, because the World has no extension slot.
-std::unordered_map<const World*, PhysicsWorld*>& registry() {
-  static std::unordered_map<const World*, PhysicsWorld*> table;
-  return table;
-}
-
 PairKey keyOf(ObjectId x, ObjectId y) {
   uint64_t a = x.value(), b = y.value();
   return a < b ? PairKey{a, b} : PairKey{b, a};
@@ -118,9 +112,8 @@ PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
     : matrix(LayerCollisionMatrix::project()), world_(world), fixedStep_(fixedStep > 0 ? fixedStep : 1.0f / 50.0f),
       impl_(std::make_unique<Impl>()) {
   impl_->filter.matrix = &matrix;
-  auto& table = registry();
-  if (table.count(&world)) log::error("PhysicsWorld: this World already has a physics world; the newer one replaces it");
-  table[&world] = this;
+  if (world.service<PhysicsWorld>()) log::error("PhysicsWorld: this World already has a physics world; the newer one replaces it");
+  world.attachService(this);
   hookId_ = world.addHook(FramePhase::Fixed, [this](World& w) {
     accumulator_ += w.clock().deltaTime;
     int steps = 0;
@@ -136,14 +129,11 @@ PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
 
 PhysicsWorld::~PhysicsWorld() {
   world_.removeHook(hookId_);
-  auto& table = registry();
-  if (auto it = table.find(&world_); it != table.end() && it->second == this) table.erase(it);
+  world_.detachService(this);
 }
 
 PhysicsWorld* PhysicsWorld::of(const World& world) {
-  auto& table = registry();
-  auto it = table.find(&world);
-  return it == table.end() ? nullptr : it->second;
+  return world.service<PhysicsWorld>();
 }
 
 void PhysicsWorld::setFixedStep(float seconds) {
