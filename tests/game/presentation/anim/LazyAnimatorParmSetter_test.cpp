@@ -1,0 +1,122 @@
+// Parameter smoothers: rates per direction, no overshoot, game time, one smoother per owner and
+// name, dispose.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "game/presentation/anim/LazyAnimatorParmSetter.h"
+#include "tests/game/presentation/anim/anim_test_support.h"
+
+namespace {
+
+using hw::LazyAnimatorParmSetter;
+
+const char* kController = R"({"format": "hearthward.animator", "version": 1,
+  "parameters": [{"name": "speed", "type": "float"}, {"name": "fear", "type": "float"}],
+  "layers": [{"stateMachine": {"defaultState": "Idle", "states": [{"name": "Idle", "loop": true}]}}]})";
+
+struct SmootherWorld : hw::test::GameWorld {
+  engine::animation::Animator* animator = hw::test::makeAnimator(world, kController);
+  engine::GameObject* owner = world.createObject("owner");
+  ~SmootherWorld() { LazyAnimatorParmSetter::clearCache_forTests(); }
+};
+
+struct RateCase {
+  float start, target, fallingRate, risingRate;
+  int frames;
+  float expected;
+};
+
+class SmootherRates : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(SmootherRates, MovesAtTheRateOfItsDirectionAndStopsAtTheTarget) {
+  const RateCase& c = GetParam();
+  SmootherWorld w;
+  w.animator->setFloat("speed", c.start);
+  auto s = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 123, w.animator, -c.fallingRate,
+                                                          c.risingRate);
+  EXPECT_EQ(s->prevParamVal(), c.start) << "a new smoother starts from the controller's value";
+  s->Enable_shift_towards(c.target);
+  w.run(c.frames + 1);  // Core's late group takes a new step from the next frame on
+  EXPECT_NEAR(w.animator->getFloat("speed"), c.expected, 1e-4);
+  EXPECT_NEAR(s->prevParamVal(), c.expected, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmootherRates,
+    ::testing::Values(RateCase{0, 3, 100, 6, 15, 1.5f},   // rising: 6 per second for 0.25 s
+                      RateCase{0, 3, 100, 6, 30, 3},      // reaches the target after 0.5 s
+                      RateCase{0, 3, 100, 6, 90, 3},      // and stays
+                      RateCase{3, 0, 2, 100, 30, 2},      // falling uses the falling rate
+                      RateCase{3, 1, 2, 100, 120, 1},     // no overshoot downward
+                      RateCase{-1, 0.1f, 0, 7, 60, 0.1f},  // no overshoot upward
+                      RateCase{2, 2, 5, 5, 30, 2}));       // at the target it stays
+
+TEST(LazyAnimatorParmSetter, BarelyMovesWhileTheGameIsPaused) {
+  SmootherWorld w;
+  auto s = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 6, 6);
+  s->Enable_shift_towards(3);
+  w.world.clock().timeScale = 0.0001f;
+  w.run(30);
+  EXPECT_LT(w.animator->getFloat("speed"), 0.001f);
+}
+
+TEST(LazyAnimatorParmSetter, OverridesOtherWritersEveryLatePhase) {
+  SmootherWorld w;
+  auto s = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "fear", 0, w.animator, 1, 1);
+  s->Enable_shift_towards(0);
+  w.run();
+  w.animator->setFloat("fear", 9);
+  w.run();
+  EXPECT_EQ(w.animator->getFloat("fear"), 0);
+}
+
+TEST(LazyAnimatorParmSetter, OneSmootherPerOwnerAndParameterName) {
+  SmootherWorld w;
+  engine::GameObject* other = w.world.createObject("other");
+  auto a = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 1, 1);
+  auto again = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 50, 50);
+  EXPECT_EQ(a, again);
+  EXPECT_NE(a, LazyAnimatorParmSetter::getExisting_or_MakeNew(other, "speed", 0, w.animator, 1, 1));
+  EXPECT_NE(a, LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "fear", 0, w.animator, 1, 1));
+  // The second request's rates were not applied.
+  a->Enable_shift_towards(10);
+  w.run(61);
+  EXPECT_NEAR(w.animator->getFloat("speed"), 1, 1e-4);
+}
+
+TEST(LazyAnimatorParmSetter, ADisposedSmootherIgnoresCallsAndTheKeyGetsAFreshOne) {
+  SmootherWorld w;
+  auto a = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 60, 60);
+  a->Enable_shift_towards(1);
+  w.run();
+  float before = w.animator->getFloat("speed");
+  LazyAnimatorParmSetter::dispose(a);
+  EXPECT_TRUE(a->destroyed());
+  a->Enable_shift_towards(-5);
+  a->setChangePerSec(1, 1);
+  w.run(10);
+  EXPECT_EQ(w.animator->getFloat("speed"), before) << "a disposed smoother still writes";
+
+  auto fresh = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 60, 60);
+  EXPECT_NE(fresh, a);
+  EXPECT_EQ(fresh->prevParamVal(), before);
+  fresh->Enable_shift_towards(0);
+  // Disposing the stale smoother again leaves the fresh one cached and running.
+  LazyAnimatorParmSetter::dispose(a);
+  w.run(60);
+  EXPECT_EQ(w.animator->getFloat("speed"), 0);
+  EXPECT_EQ(fresh, LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 1, 1));
+}
+
+TEST(LazyAnimatorParmSetter, ASmootherWhoseAnimatorIsDestroyedStopsWriting) {
+  SmootherWorld w;
+  auto a = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 1, 1);
+  a->Enable_shift_towards(1);
+  w.world.destroy(&w.animator->gameObject());
+  w.run();  // the animator goes at the end of this frame
+  float last = a->prevParamVal();
+  w.run(5);
+  EXPECT_EQ(a->prevParamVal(), last);
+}
+
+}  // namespace
