@@ -58,11 +58,12 @@ void UI_audio_Toggle::Awake_callback() {
 }
 
 bool UI_audio_Toggle::toggleState() const {
-  auto* t = dynamic_cast<UI_ToggleState*>(_lookAtThisToggle.get());
+  const engine::ui::Toggle* t = _lookAtThisToggle.get();
   return t && t->isOn();
 }
 
 void UI_audio_Toggle::Start_FirstUpdate() {
+  if (!_lookAtThisToggle) _lookAtThisToggle = gameObject().getComponent<engine::ui::Toggle>();
   _isOn = toggleState();
   Core::registerForUpdate(Callback0(this, &UI_audio_Toggle::UpdateMe));
   _registered = true;

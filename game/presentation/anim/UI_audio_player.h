@@ -2,7 +2,10 @@
 // a listed player is still sounding; UI_audio_Button sounds on a release inside it;
 // UI_audio_Toggle sounds whenever the watched toggle changes state.
 //
-// The UI toggle is reached through UI_ToggleState, which the UI toggle component implements.
+// The players are pointer enter / exit / down / up handlers of the engine UI, so the UiSystem
+// delivers a finger's events to them like to any other control: they take presses on their
+// object (a player sits on the object of the button or toggle it voices). Each engine event
+// goes to the player's operation of the same name (OnPointerEnter ... OnPointerUp).
 #pragma once
 
 #include <vector>
@@ -10,6 +13,8 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/data_asset.h"
 #include "engine/core/fields.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/events.h"
 #include "game/foundation/FastFunc.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/presentation/anim/DoubleAudioSource.h"
@@ -18,14 +23,11 @@ namespace hw {
 
 class RandomAudioScriptableObj;
 
-/// What UI_audio_Toggle reads of a UI toggle.
-class UI_ToggleState {
- public:
-  virtual ~UI_ToggleState() = default;
-  virtual bool isOn() const = 0;
-};
-
-class UI_audio_player : public Monobehoover {
+class UI_audio_player : public Monobehoover,
+                        public engine::ui::PointerEnterHandler,
+                        public engine::ui::PointerExitHandler,
+                        public engine::ui::PointerDownHandler,
+                        public engine::ui::PointerUpHandler {
  public:
   bool isPlaying() const;
   void crossFadeIntoSound(engine::audio::AudioClipPtr toPlay);
@@ -34,6 +36,12 @@ class UI_audio_player : public Monobehoover {
   virtual void OnPointerExit() { _isPointerInside = false; }
   virtual void OnPointerDown() = 0;
   virtual void OnPointerUp() = 0;
+
+  // Engine UI events.
+  void onPointerEnter(engine::ui::PointerEventData&) final { OnPointerEnter(); }
+  void onPointerExit(engine::ui::PointerEventData&) final { OnPointerExit(); }
+  void onPointerDown(engine::ui::PointerEventData&) final { OnPointerDown(); }
+  void onPointerUp(engine::ui::PointerEventData&) final { OnPointerUp(); }
 
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -65,7 +73,9 @@ class UI_audio_Toggle : public UI_audio_player {
   engine::AssetRef<engine::DataAsset> _toPlaySwitchingOffName;
   RandomAudioScriptableObj* _toPlaySwitchingOn = nullptr;
   RandomAudioScriptableObj* _toPlaySwitchingOff = nullptr;
-  engine::Handle<engine::Component> _lookAtThisToggle;
+  /// The toggle it watches; when none is set, the toggle on its own object (taken before the
+  /// first frame). Without a toggle it stays silent.
+  engine::Handle<engine::ui::Toggle> _lookAtThisToggle;
   bool _isOn = false;
 
  protected:
