@@ -18,6 +18,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/fields.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
@@ -50,6 +51,9 @@ class Graphic : public Component {
   bool raycastTarget = true;
   /// Multiplies the colour (set by selectable transitions).
   glm::vec4 tint{1};
+  /// Optional material whose float properties effects drive (null: the plain UI look). The 2-D
+  /// layer draws with its own shader; the material is the hand-over point for effect shaders.
+  std::shared_ptr<Material> material;
 
   RectTransform* rectTransform() const { return gameObject().getComponent<RectTransform>(); }
   /// Fills `mesh` for the current rectangle (the base: one quad of the whole rectangle).

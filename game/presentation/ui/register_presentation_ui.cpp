@@ -2,7 +2,15 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/ui/register_ui.h"
+#include "game/presentation/ui/CanvasGroupAlphaToggler.h"
+#include "game/presentation/ui/FlippingCard_FrontBackSwapper.h"
 #include "game/presentation/ui/Game_PageScroller.h"
+#include "game/presentation/ui/GrayscaleUI_fader.h"
+#include "game/presentation/ui/HueShift.h"
+#include "game/presentation/ui/PulsateUI.h"
+#include "game/presentation/ui/PunchScale_theChangedText.h"
+#include "game/presentation/ui/RevertTransform.h"
+#include "game/presentation/ui/SpriteShatter.h"
 #include "game/presentation/ui/PageScroller.h"
 #include "game/presentation/ui/UI_eventSurviveForParent.h"
 
@@ -19,6 +27,15 @@ void registerPresentationUiTypes() {
   r.add<NonDrawingGraphic, engine::ui::Graphic>("NonDrawingGraphic");
   r.add<PageScroller, engine::Component>("PageScroller");
   r.add<Game_PageScroller, PageScroller>("Game_PageScroller");
+  // Tweens and faders
+  r.add<PulsateUI, engine::Component>("PulsateUI");
+  r.add<PunchScale_theChangedText, engine::Component>("PunchScale_theChangedText");
+  r.add<CanvasGroupAlphaToggler, engine::Component>("CanvasGroupAlphaToggler");
+  r.add<GrayscaleUI_fader, engine::Component>("GrayscaleUI_fader");
+  r.add<RevertTransform, engine::Component>("RevertTransform");
+  r.add<FlippingCard_FrontBackSwapper, engine::Component>("FlippingCard_FrontBackSwapper");
+  r.add<HueShift, engine::Component>("HueShift");
+  r.add<SpriteShatter, engine::Component>("SpriteShatter");
   r.addEnum(typeid(PageScrollerOrientation), "PageScrollerOrientation", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 

@@ -1,0 +1,32 @@
+// HueShift: writes the hue-shift properties of its renderer as per-renderer overrides (no
+// material copy) every frame while the renderer is active and enabled.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/render/renderer.h"
+
+namespace hw {
+
+class HueShift : public engine::Component {
+ public:
+  float Shift = 0;
+  float Saturation = 1;
+  float LowerLimit = 0;
+  float UpperLimit = 1;
+  bool Inverted = false;
+  engine::Handle<engine::Renderer> _renderer;
+
+  void Step();
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void onStart() override;
+  void onDestroyed() override;
+
+ private:
+  bool _registered = false;
+};
+
+}  // namespace hw

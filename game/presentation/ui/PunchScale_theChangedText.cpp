@@ -1,0 +1,77 @@
+#include "game/presentation/ui/PunchScale_theChangedText.h"
+
+#include <charconv>
+
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/tween/tween.h"
+#include "game/foundation/Core.h"
+
+namespace hw {
+
+namespace {
+bool parseInt32(const std::string& s, int32_t& out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (*b == '+') ++b;
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+void PunchScale_theChangedText::onStart() {
+  _textGUI = engine::Handle<engine::ui::Text>(gameObject().getComponent<engine::ui::Text>());
+  if (engine::ui::Text* t = _textGUI.get()) _old_text = t->text();
+  Core::registerForUpdate(Callback0(this, &PunchScale_theChangedText::UpdateMe));
+  _registered = true;
+}
+
+void PunchScale_theChangedText::onDestroyed() {
+  if (_registered) Core::unregisterForUpdate(Callback0(this, &PunchScale_theChangedText::UpdateMe));
+}
+
+void PunchScale_theChangedText::UpdateMe() {
+  engine::ui::Text* t = _textGUI.get();
+  if (!t || t->text() == _old_text) return;
+  PunchScale(t->gameObject().getComponent<engine::ui::RectTransform>(), _old_text, t->text());
+  _old_text = t->text();
+}
+
+bool PunchScale_theChangedText::isIncrease(const std::string& oldText, const std::string& newText) {
+  int32_t o = 0, n = 0;
+  if (!parseInt32(oldText, o) || !parseInt32(newText, n)) return true;
+  return static_cast<int64_t>(n) - static_cast<int64_t>(o) >= 0;
+}
+
+void PunchScale_theChangedText::PunchScale(engine::ui::RectTransform* rectangle, const std::string& oldText,
+                                           const std::string& newText) {
+  if (!rectangle) return;
+  bool inc = isIncrease(oldText, newText);
+  auto& tweens = engine::tween::TweenRunner::of(world());
+  engine::GameObject* target = &rectangle->gameObject();
+  tweens.completeAll(target);
+  engine::Transform* tr = &rectangle->transform();
+  tweens.punch(
+      target, [tr] { return tr->localScale(); }, [tr](glm::vec3 v) { tr->setLocalScale(v); },
+      glm::vec3(1) * (inc ? _positive_punchStr : _negative_punchStr),
+      inc ? _positive_punchDuration : _negative_punchDuration, inc ? _positive_punchVibratto : _negative_punchVibratto,
+      inc ? _positive_punchElasticity : _negative_punchElasticity);
+}
+
+void PunchScale_theChangedText::describeFields(engine::FieldVisitor& v) {
+  Component::describeFields(v);
+  engine::field(v, "_positive_punchDuration", _positive_punchDuration);
+  engine::field(v, "_positive_punchStr", _positive_punchStr);
+  engine::field(v, "_positive_punchVibratto", _positive_punchVibratto);
+  engine::field(v, "_positive_punchElasticity", _positive_punchElasticity);
+  engine::field(v, "_negative_punchDuration", _negative_punchDuration);
+  engine::field(v, "_negative_punchStr", _negative_punchStr);
+  engine::field(v, "_negative_punchVibratto", _negative_punchVibratto);
+  engine::field(v, "_negative_punchElasticity", _negative_punchElasticity);
+  engine::field(v, "_textGUI", _textGUI);
+}
+
+}  // namespace hw

@@ -1,0 +1,43 @@
+// PunchScale_theChangedText: punches a text's scale whenever its text changes: outward for an
+// increase (or any change that is not between two whole numbers), inward for a decrease.
+// The game has no 3-D text component; only the UI text of its own object is watched.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace hw {
+
+class PunchScale_theChangedText : public engine::Component {
+ public:
+  float _positive_punchDuration = 0.5f;
+  float _positive_punchStr = 0.5f;
+  int32_t _positive_punchVibratto = 7;
+  float _positive_punchElasticity = 0;
+  float _negative_punchDuration = 0.5f;
+  float _negative_punchStr = -0.5f;
+  int32_t _negative_punchVibratto = 7;
+  float _negative_punchElasticity = 0;
+  engine::Handle<engine::ui::Text> _textGUI;
+  std::string _old_text;
+
+  void UpdateMe();
+  void PunchScale(engine::ui::RectTransform* rectangle, const std::string& oldText, const std::string& newText);
+  /// True when the change counts as an increase (the rule PunchScale uses).
+  static bool isIncrease(const std::string& oldText, const std::string& newText);
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void onStart() override;
+  void onDestroyed() override;
+
+ private:
+  bool _registered = false;
+};
+
+}  // namespace hw
