@@ -47,6 +47,23 @@ TEST(AudioMixer, AClipAtPitchTwoEndsInHalfItsLength) {
   }
 }
 
+TEST(AudioMixer, PitchResamplesTheWaveformAndAMonoClipFillsBothChannels) {
+  MixerWorld w;  // 48 kHz stereo out
+  std::vector<float> ramp(48000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / 48000.0f;
+  AudioSource* s = w.source();
+  s->setClip(std::make_shared<AudioClip>("ramp", 1, 24000, ramp));  // half the output rate
+  s->setPitch(2);  // so one clip frame per output frame
+  s->play();
+  w.driver.runFrame();
+  const std::vector<float>& block = w.device->lastBlock();
+  ASSERT_GE(block.size(), 200u);
+  for (size_t f = 0; f < 100; ++f) {
+    EXPECT_NEAR(block[2 * f], ramp[f], 1e-6) << "frame " << f;
+    EXPECT_EQ(block[2 * f], block[2 * f + 1]) << "frame " << f;
+  }
+}
+
 TEST(AudioMixer, MasterVolumeAndSourceVolumeScaleTheOutput) {
   MixerWorld w;
   AudioSource* s = w.source();
