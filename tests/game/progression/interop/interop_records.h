@@ -20,8 +20,11 @@ namespace hw::interop {
 
 struct Entry {
   std::string file;
+  /// Builds the fresh (false) or populated (true) record once; the returned function serialises
+  /// that record with our writer (the benchmarks time only the returned function).
+  std::function<std::function<std::vector<uint8_t>()>(bool populated)> writer;
   /// Our serialisation of the fresh (false) or populated (true) record.
-  std::function<std::vector<uint8_t>(bool populated)> write;
+  std::vector<uint8_t> write(bool populated) const { return writer(populated)(); }
   /// Reads bytes with our binder; "" when they hold exactly the expected record, else what differs.
   std::function<std::string(const std::vector<uint8_t>& bytes, bool populated)> check;
   /// Reads bytes with our binder only (for the benchmarks).
@@ -95,6 +98,14 @@ inline bool sameSet(std::vector<std::string> a, std::vector<std::string> b) {
   return a == b;
 }
 
+/// A writer factory: `make(populated)` builds the record, `serialize(record)` writes it.
+template <class Make, class Serialize>
+auto writerOf(Make make, Serialize serialize) {
+  return [=](bool populated) -> std::function<std::vector<uint8_t>()> {
+    return [record = make(populated), serialize] { return serialize(record); };
+  };
+}
+
 template <class T, class Bind, class Same>
 std::string check(const std::vector<uint8_t>& bytes, const T& expected, Bind bind, Same same) {
   T got = expected;
@@ -115,7 +126,7 @@ inline std::vector<Entry> entries() {
   namespace es = engine::serialization;
   std::vector<Entry> out;
   auto goldEntry = [](std::string file, int32_t populatedGold) {
-    return Entry{file, [=](bool p) { return gold(p ? populatedGold : 0).Serialize(); },
+    return Entry{file, writerOf([=](bool p) { return gold(p ? populatedGold : 0); }, [](const auto& r) { return r.Serialize(); }),
                  [=](const std::vector<uint8_t>& b, bool p) {
                    return check(b, gold(p ? populatedGold : 0), PlayerGameplay_Savable::Deserialize,
                                 [](const auto& x, const auto& y) { return x == y; });
@@ -125,7 +136,7 @@ inline std::vector<Entry> entries() {
   out.push_back(goldEntry("pgsinf.dat", -987654));
   out.push_back(goldEntry("bctpgsinf.dat", 2147483647));
   for (std::string file : {"pablsvb.dat", "bctcpablsvb.dat"}) {
-    out.push_back(Entry{file, [](bool p) { return abils(p).Serialize(); },
+    out.push_back(Entry{file, writerOf(abils, [](const auto& r) { return r.Serialize(); }),
                         [](const std::vector<uint8_t>& b, bool p) {
                           return check(b, abils(p), PlayerAbil_Savable::Deserialize, [](const auto& x, const auto& y) {
                             return x._equipped == y._equipped && x._abilProgress_data == y._abilProgress_data &&
@@ -135,7 +146,7 @@ inline std::vector<Entry> entries() {
                         [](const std::vector<uint8_t>& b) { return readOnly<int>(b, PlayerAbil_Savable::Deserialize); }});
   }
   for (std::string file : {"pprkssvb.dat", "bctpprkssvb.dat"}) {
-    out.push_back(Entry{file, [](bool p) { return perks(p).Serialize(); },
+    out.push_back(Entry{file, writerOf(perks, [](const auto& r) { return r.Serialize(); }),
                         [](const std::vector<uint8_t>& b, bool p) {
                           return check(b, perks(p), PlayerPerks_Savable::Deserialize, [](const auto& x, const auto& y) {
                             return x._equipped == y._equipped &&
@@ -145,20 +156,20 @@ inline std::vector<Entry> entries() {
                         [](const std::vector<uint8_t>& b) { return readOnly<int>(b, PlayerPerks_Savable::Deserialize); }});
   }
   for (std::string file : {"citms.dat", "bctcitms.dat"}) {
-    out.push_back(Entry{file, [](bool p) { return craft(p).Serialize(); },
+    out.push_back(Entry{file, writerOf(craft, [](const auto& r) { return r.Serialize(); }),
                         [](const std::vector<uint8_t>& b, bool p) {
                           return check(b, craft(p), CraftItem_records::Deserialize,
                                        [](const auto& x, const auto& y) { return x.sameSaved(y); });
                         },
                         [](const std::vector<uint8_t>& b) { return readOnly<int>(b, CraftItem_records::Deserialize); }});
   }
-  out.push_back(Entry{"pcgrh.dat", [](bool p) { return GearIds_File::Serialize(gear(p)); },
+  out.push_back(Entry{"pcgrh.dat", writerOf(gear, [](const GearIds& r) { return GearIds_File::Serialize(r); }),
                       [](const std::vector<uint8_t>& b, bool p) {
                         return check(b, gear(p), GearIds_File::Deserialize,
                                      [](const auto& x, const auto& y) { return x == y; });
                       },
                       [](const std::vector<uint8_t>& b) { return readOnly<int>(b, GearIds_File::Deserialize); }});
-  out.push_back(Entry{"sscnes.dat", [](bool p) { return scenes(p).Serialize(); },
+  out.push_back(Entry{"sscnes.dat", writerOf(scenes, [](const auto& r) { return r.Serialize(); }),
                       [](const std::vector<uint8_t>& b, bool p) {
                         return check(b, scenes(p), SceneLoading::ScenesDat_savable::Deserialize,
                                      [](const auto& x, const auto& y) { return x == y; });
@@ -166,7 +177,9 @@ inline std::vector<Entry> entries() {
                       [](const std::vector<uint8_t>& b) {
                         return readOnly<int>(b, SceneLoading::ScenesDat_savable::Deserialize);
                       }});
-  out.push_back(Entry{"csdif.dat", [](bool p) { return SceneDifficulty::Serialize(difficulties(p)); },
+  out.push_back(Entry{"csdif.dat",
+                      writerOf(difficulties,
+                               [](const std::vector<std::pair<std::string, int32_t>>& r) { return SceneDifficulty::Serialize(r); }),
                       [](const std::vector<uint8_t>& b, bool p) {
                         return check(b, difficulties(p), SceneDifficulty::Deserialize,
                                      [](const auto& x, const auto& y) { return x == y; });
