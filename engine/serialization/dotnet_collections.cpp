@@ -53,13 +53,19 @@ std::string generic(std::string_view name, std::initializer_list<const Type*> ar
   return s;
 }
 
-/// The comparer object that EqualityComparer<T>.Default serialises as, shared in one graph.
-WValue comparer(ObjectWriter& w, const Type& t) {
-  std::string name = generic(t.kind == Type::Kind::Enum ? "EnumEqualityComparer`1" : "GenericEqualityComparer`1", {&t});
-  if (auto node = w.shared(name)) return ObjectWriter::ref(*node);
-  uint32_t type = w.type(ClassType{name, {}, {}});
-  auto node = w.object(type, {});
-  w.setShared(name, node);
+/// The comparer class EqualityComparer<T>.Default serialises as.
+std::string comparerName(const Type& t) {
+  return generic(t.kind == Type::Kind::Enum ? "EnumEqualityComparer`1" : "GenericEqualityComparer`1", {&t});
+}
+
+/// Registers a layout's class type: by reference when the layout outlives the writer, else copied.
+uint32_t typeOf(ObjectWriter& w, const ClassType& t, bool stable) { return stable ? w.type(&t) : w.type(ClassType(t)); }
+
+/// The comparer object, shared in one graph (its class name is the key).
+WValue comparer(ObjectWriter& w, const ClassType& comparerType, bool stable) {
+  if (auto node = w.shared(comparerType.name)) return ObjectWriter::ref(*node);
+  auto node = w.object(typeOf(w, comparerType, stable), {});
+  w.setShared(comparerType.name, node);
   return ObjectWriter::ref(node);
 }
 
@@ -70,10 +76,63 @@ void checkComparer(ObjectReader& r, ClassRef c) {
   if (r.className(v).empty()) r.fail("a comparer that is not a class object");
 }
 
-WValue elementsArray(ObjectWriter& w, const Type& element, std::vector<WValue> items) {
-  if (element.kind == Type::Kind::String) return ObjectWriter::ref(w.stringArray(std::move(items)));
-  if (element.kind == Type::Kind::Primitive) return ObjectWriter::ref(w.primitiveArray(element.prim, std::move(items)));
-  return ObjectWriter::ref(w.typedArray(element.arrayElement(), std::move(items)));
+/// T[] of `items` followed by `padding` nulls (zeros for primitives).
+WValue elementsArray(ObjectWriter& w, const Type& element, const TypeRef& arrayElement, std::span<const WValue> items,
+                     uint32_t padding, bool stable) {
+  if (element.kind == Type::Kind::String) return ObjectWriter::ref(w.stringArray(items, padding));
+  if (element.kind == Type::Kind::Primitive) return ObjectWriter::ref(w.primitiveArray(element.prim, items, padding));
+  if (stable) return ObjectWriter::ref(w.typedArray(&arrayElement, items, padding));
+  std::vector<WValue> all(items.begin(), items.end());
+  all.resize(all.size() + padding, WValue::null());
+  return ObjectWriter::ref(w.typedArray(arrayElement, all));
+}
+
+/// The shared empty array of a list's element type.
+WValue emptyArray(ObjectWriter& w, const ListLayout& l, bool stable) {
+  // An empty list shares its type's one empty array, as the runtime's lists do.
+  if (auto node = w.shared(l.emptyArrayKey)) return ObjectWriter::ref(*node);
+  WValue array = elementsArray(w, l.element, l.arrayElement, {}, 0, stable);
+  w.setShared(l.emptyArrayKey, array.index);
+  return array;
+}
+
+/// The list object around its items array.
+WValue listObject(ObjectWriter& w, const ListLayout& l, WValue array, int32_t size, bool stable) {
+  return ObjectWriter::ref(w.object(typeOf(w, l.list, stable), {array, WValue::int32(size), WValue::int32(size)}));
+}
+
+WValue writeListImpl(ObjectWriter& w, const ListLayout& l, std::span<const WValue> items, bool stable) {
+  const auto size = static_cast<int32_t>(items.size());
+  if (size == 0) return listObject(w, l, emptyArray(w, l, stable), 0, stable);
+  const auto padding = static_cast<uint32_t>(listCapacityAfterAdds(size) - size);
+  return listObject(w, l, elementsArray(w, l.element, l.arrayElement, items, padding, stable), size, stable);
+}
+
+WValue writeHashSetImpl(ObjectWriter& w, const HashSetLayout& l, std::span<const WValue> items,
+                        const std::span<const std::string>* texts, bool stable) {
+  const auto count = static_cast<int32_t>(texts ? texts->size() : items.size());
+  const WValue version = WValue::int32(count), cmp = comparer(w, l.comparer, stable),
+               capacity = WValue::int32(hashSizeAfterAdds(count));
+  if (count == 0) return ObjectWriter::ref(w.object(typeOf(w, l.empty, stable), {version, cmp, capacity}));
+  WValue elements = texts ? ObjectWriter::ref(w.stringArray(*texts))
+                          : elementsArray(w, l.element, l.arrayElement, items, 0, stable);
+  return ObjectWriter::ref(w.object(typeOf(w, l.filled, stable), {version, cmp, capacity, elements}));
+}
+
+WValue writeDictionaryImpl(ObjectWriter& w, const DictionaryLayout& l, std::span<const std::pair<WValue, WValue>> pairs,
+                           bool stable) {
+  const auto count = static_cast<int32_t>(pairs.size());
+  const WValue version = WValue::int32(count), cmp = comparer(w, l.comparer, stable),
+               hashSize = WValue::int32(hashSizeAfterAdds(count));
+  if (count == 0) return ObjectWriter::ref(w.object(typeOf(w, l.empty, stable), {version, cmp, hashSize}));
+  const uint32_t pairType = typeOf(w, l.pair, stable);
+  // The pairs are objects of their own; their references go into the array, built in place.
+  std::vector<WValue> items;
+  items.reserve(pairs.size());
+  for (const auto& [k, v] : pairs) items.push_back(ObjectWriter::inlined(w.object(pairType, {k, v})));
+  WValue array = stable ? ObjectWriter::ref(w.typedArray(&l.pairElement, items))
+                        : ObjectWriter::ref(w.typedArray(l.pairElement, items));
+  return ObjectWriter::ref(w.object(typeOf(w, l.filled, stable), {version, cmp, hashSize, array}));
 }
 
 }  // namespace
@@ -141,91 +200,113 @@ int32_t listCapacityAfterAdds(int32_t count) {
   return cap;
 }
 
+// Layouts ---------------------------------------------------------------------------------
+
+ListLayout::ListLayout(Type e)
+    : element(std::move(e)),
+      list{listName(element),
+           {},
+           {{"_items", element.arrayMember()},
+            {"_size", TypeRef::primitive(PrimitiveType::Int32)},
+            {"_version", TypeRef::primitive(PrimitiveType::Int32)}}},
+      arrayElement(element.arrayElement()),
+      emptyArrayKey("empty[]" + element.qualified()),
+      normalized(generic("List`1", {&element}, true)) {}
+
+HashSetLayout::HashSetLayout(Type e)
+    : element(std::move(e)),
+      comparer{comparerName(element), {}, {}},
+      empty{hashSetName(element),
+            std::string(kSystemCore),
+            {{"Version", TypeRef::primitive(PrimitiveType::Int32)},
+             {"Comparer", TypeRef::systemClass(comparer.name)},
+             {"Capacity", TypeRef::primitive(PrimitiveType::Int32)}}},
+      filled(empty),
+      arrayElement(element.arrayElement()),
+      normalized(generic("HashSet`1", {&element}, true)) {
+  filled.members.emplace_back("Elements", element.arrayMember());
+}
+
+DictionaryLayout::DictionaryLayout(Type k, Type v)
+    : key(std::move(k)),
+      value(std::move(v)),
+      comparer{comparerName(key), {}, {}},
+      pair{keyValuePairName(key, value), {}, {{"key", key.member()}, {"value", value.member()}}},
+      pairElement(TypeRef::systemClass(pair.name)),
+      empty{dictionaryName(key, value),
+            {},
+            {{"Version", TypeRef::primitive(PrimitiveType::Int32)},
+             {"Comparer", TypeRef::systemClass(comparer.name)},
+             {"HashSize", TypeRef::primitive(PrimitiveType::Int32)}}},
+      filled(empty),
+      normalized(generic("Dictionary`2", {&key, &value}, true)),
+      pairNormalized(generic("KeyValuePair`2", {&key, &value}, true)) {
+  filled.members.emplace_back("KeyValuePairs", TypeRef::systemClass(pair.name + "[]"));
+}
+
+EnumLayout::EnumLayout(Type t)
+    : type(std::move(t)),
+      boxed{type.name, type.library, {{"value__", TypeRef::primitive(PrimitiveType::Int32)}}},
+      normalized(type.normalized()) {}
+
+const ListLayout& stringListLayout() {
+  static const ListLayout layout(Type::string());
+  return layout;
+}
+
+const HashSetLayout& stringHashSetLayout() {
+  static const HashSetLayout layout(Type::string());
+  return layout;
+}
+
+// Writing ---------------------------------------------------------------------------------
+
+WValue writeList(ObjectWriter& w, const ListLayout& l, std::span<const WValue> items) {
+  return writeListImpl(w, l, items, true);
+}
+
 WValue writeList(ObjectWriter& w, const Type& element, std::vector<WValue> items) {
+  return writeListImpl(w, ListLayout(element), items, false);
+}
+
+WValue writeStringList(ObjectWriter& w, const ListLayout& l, std::span<const std::string> items) {
   const auto size = static_cast<int32_t>(items.size());
-  WValue array;
-  if (size == 0) {
-    // An empty list shares its type's one empty array, as the runtime's lists do.
-    std::string key = "empty[]" + element.qualified();
-    if (auto node = w.shared(key)) {
-      array = ObjectWriter::ref(*node);
-    } else {
-      array = elementsArray(w, element, {});
-      w.setShared(key, array.index);
-    }
-  } else {
-    items.resize(static_cast<size_t>(listCapacityAfterAdds(size)), WValue::null());
-    if (element.kind == Type::Kind::Primitive)
-      for (auto& v : items)
-        if (v.kind == WValue::Kind::Null) v = WValue::primitive(element.prim, 0);
-    array = elementsArray(w, element, std::move(items));
-  }
-  uint32_t type = w.type(ClassType{listName(element), {},
-                                   {{"_items", element.arrayMember()},
-                                    {"_size", TypeRef::primitive(PrimitiveType::Int32)},
-                                    {"_version", TypeRef::primitive(PrimitiveType::Int32)}}});
-  return ObjectWriter::ref(w.object(type, {array, WValue::int32(size), WValue::int32(size)}));
+  if (size == 0) return listObject(w, l, emptyArray(w, l, true), 0, true);
+  const auto padding = static_cast<uint32_t>(listCapacityAfterAdds(size) - size);
+  return listObject(w, l, ObjectWriter::ref(w.stringArray(items, padding)), size, true);
 }
 
 WValue writeStringList(ObjectWriter& w, std::span<const std::string> items) {
-  std::vector<WValue> values;
-  values.reserve(items.size());
-  for (const auto& s : items) values.push_back(w.string(s));
-  return writeList(w, Type::string(), std::move(values));
+  return writeStringList(w, stringListLayout(), items);
+}
+
+WValue writeHashSet(ObjectWriter& w, const HashSetLayout& l, std::span<const WValue> items) {
+  return writeHashSetImpl(w, l, items, nullptr, true);
 }
 
 WValue writeHashSet(ObjectWriter& w, const Type& element, std::vector<WValue> items) {
-  const auto count = static_cast<int32_t>(items.size());
-  std::vector<std::pair<std::string, TypeRef>> members = {
-      {"Version", TypeRef::primitive(PrimitiveType::Int32)},
-      {"Comparer", TypeRef::systemClass(generic(element.kind == Type::Kind::Enum ? "EnumEqualityComparer`1"
-                                                                                 : "GenericEqualityComparer`1",
-                                                {&element}))},
-      {"Capacity", TypeRef::primitive(PrimitiveType::Int32)}};
-  std::vector<WValue> values = {WValue::int32(count), comparer(w, element), WValue::int32(hashSizeAfterAdds(count))};
-  if (count > 0) {
-    members.emplace_back("Elements", element.arrayMember());
-    values.push_back(elementsArray(w, element, std::move(items)));
-  }
-  uint32_t type = w.type(ClassType{hashSetName(element), std::string(kSystemCore), std::move(members)});
-  return ObjectWriter::ref(w.object(type, std::move(values)));
+  return writeHashSetImpl(w, HashSetLayout(element), items, nullptr, false);
+}
+
+WValue writeStringHashSet(ObjectWriter& w, const HashSetLayout& l, std::span<const std::string> items) {
+  return writeHashSetImpl(w, l, {}, &items, true);
 }
 
 WValue writeStringHashSet(ObjectWriter& w, std::span<const std::string> items) {
-  std::vector<WValue> values;
-  values.reserve(items.size());
-  for (const auto& s : items) values.push_back(w.string(s));
-  return writeHashSet(w, Type::string(), std::move(values));
+  return writeStringHashSet(w, stringHashSetLayout(), items);
+}
+
+WValue writeDictionary(ObjectWriter& w, const DictionaryLayout& l, std::span<const std::pair<WValue, WValue>> pairs) {
+  return writeDictionaryImpl(w, l, pairs, true);
 }
 
 WValue writeDictionary(ObjectWriter& w, const Type& key, const Type& value,
                        std::vector<std::pair<WValue, WValue>> pairs) {
-  const auto count = static_cast<int32_t>(pairs.size());
-  std::string pairName = keyValuePairName(key, value);
-  std::vector<std::pair<std::string, TypeRef>> members = {
-      {"Version", TypeRef::primitive(PrimitiveType::Int32)},
-      {"Comparer",
-       TypeRef::systemClass(generic(key.kind == Type::Kind::Enum ? "EnumEqualityComparer`1" : "GenericEqualityComparer`1",
-                                    {&key}))},
-      {"HashSize", TypeRef::primitive(PrimitiveType::Int32)}};
-  std::vector<WValue> values = {WValue::int32(count), comparer(w, key), WValue::int32(hashSizeAfterAdds(count))};
-  if (count > 0) {
-    uint32_t pairType = w.type(ClassType{pairName, {}, {{"key", key.member()}, {"value", value.member()}}});
-    std::vector<WValue> items;
-    items.reserve(pairs.size());
-    for (auto& [k, v] : pairs) items.push_back(ObjectWriter::inlined(w.object(pairType, {k, v})));
-    members.emplace_back("KeyValuePairs", TypeRef::systemClass(pairName + "[]"));
-    values.push_back(ObjectWriter::ref(w.typedArray(TypeRef::systemClass(pairName), std::move(items))));
-  }
-  uint32_t type = w.type(ClassType{dictionaryName(key, value), {}, std::move(members)});
-  return ObjectWriter::ref(w.object(type, std::move(values)));
+  return writeDictionaryImpl(w, DictionaryLayout(key, value), pairs, false);
 }
 
 WValue writeStringArray(ObjectWriter& w, std::span<const std::optional<std::string>> items) {
-  std::vector<WValue> values;
-  values.reserve(items.size());
-  for (const auto& s : items) values.push_back(w.nullableString(s));
-  return ObjectWriter::ref(w.stringArray(std::move(values)));
+  return ObjectWriter::ref(w.stringArray(items));
 }
 
 std::optional<std::vector<std::optional<std::string>>> readStringArray(ObjectReader& r, const Value& v) {
@@ -235,6 +316,10 @@ std::optional<std::vector<std::optional<std::string>>> readStringArray(ObjectRea
   out.reserve(a.node->count);
   for (const Value& e : r.elements(a)) out.push_back(r.string(e));
   return out;
+}
+
+WValue writeEnum(ObjectWriter& w, const EnumLayout& l, int32_t value) {
+  return ObjectWriter::inlined(w.object(w.type(&l.boxed), {WValue::int32(value)}));
 }
 
 WValue writeEnum(ObjectWriter& w, const Type& enumType, int32_t value) {
@@ -249,8 +334,10 @@ WValue writeEnum(ObjectWriter& w, const Type& enumType, int32_t value) {
   return ObjectWriter::inlined(w.object(type, {WValue::int32(value)}));
 }
 
-bool readList(ObjectReader& r, const Value& v, const Type& element, const std::function<void(const Value&)>& item) {
-  ClassRef c = r.asClassOrNull(v, generic("List`1", {&element}, true));
+namespace {
+
+bool readListNamed(ObjectReader& r, const Value& v, std::string_view name, const std::function<void(const Value&)>& item) {
+  ClassRef c = r.asClassOrNull(v, name);
   if (!c) return false;
   ArrayRef items = r.asArray(r.member(c, "_items"));
   int32_t size = r.int32(r.member(c, "_size"));
@@ -264,14 +351,27 @@ bool readList(ObjectReader& r, const Value& v, const Type& element, const std::f
   return true;
 }
 
-std::optional<std::vector<std::optional<std::string>>> readStringList(ObjectReader& r, const Value& v) {
+std::optional<std::vector<std::optional<std::string>>> readStringListNamed(ObjectReader& r, const Value& v,
+                                                                           std::string_view name) {
   std::vector<std::optional<std::string>> out;
-  if (!readList(r, v, Type::string(), [&](const Value& e) { out.push_back(r.string(e)); })) return std::nullopt;
+  ClassRef c = r.asClassOrNull(v, name);
+  if (!c) return std::nullopt;
+  ArrayRef items = r.asArray(r.member(c, "_items"));
+  int32_t size = r.int32(r.member(c, "_size"));
+  auto elems = r.elements(items);
+  if (!r.ok()) return out;
+  if (size < 0 || static_cast<size_t>(size) > elems.size()) {
+    r.fail("a list whose size is outside its items");
+    return out;
+  }
+  out.reserve(static_cast<size_t>(size));
+  for (int32_t k = 0; k < size && r.ok(); ++k) out.push_back(r.string(elems[static_cast<size_t>(k)]));
   return out;
 }
 
-bool readHashSet(ObjectReader& r, const Value& v, const Type& element, const std::function<void(const Value&)>& item) {
-  ClassRef c = r.asClassOrNull(v, generic("HashSet`1", {&element}, true));
+bool readHashSetNamed(ObjectReader& r, const Value& v, std::string_view name,
+                      const std::function<void(const Value&)>& item) {
+  ClassRef c = r.asClassOrNull(v, name);
   if (!c) return false;
   r.int32(r.member(c, "Version"));
   checkComparer(r, c);
@@ -287,20 +387,28 @@ bool readHashSet(ObjectReader& r, const Value& v, const Type& element, const std
   return true;
 }
 
-std::optional<std::vector<std::string>> readStringHashSet(ObjectReader& r, const Value& v) {
+std::optional<std::vector<std::string>> readStringHashSetNamed(ObjectReader& r, const Value& v, std::string_view name) {
   std::vector<std::string> out;
-  std::unordered_set<std::string> seen;
-  bool present = readHashSet(r, v, Type::string(), [&](const Value& e) {
+  std::unordered_set<std::string> seen;  // filled once the set is no longer small
+  bool present = readHashSetNamed(r, v, name, [&](const Value& e) {
     std::string s = r.nonNullString(e);
-    if (r.ok() && seen.insert(s).second) out.push_back(std::move(s));
+    if (!r.ok()) return;
+    // Duplicates are dropped; a saved set is small, so a plain search does until it is not.
+    if (out.size() < 32) {
+      if (std::find(out.begin(), out.end(), s) != out.end()) return;
+    } else {
+      if (seen.empty()) seen.insert(out.begin(), out.end());
+      if (!seen.insert(s).second) return;
+    }
+    out.push_back(std::move(s));
   });
   if (!present) return std::nullopt;
   return out;
 }
 
-bool readDictionary(ObjectReader& r, const Value& v, const Type& key, const Type& value,
-                    const std::function<void(const Value& key, const Value& value)>& pair) {
-  ClassRef c = r.asClassOrNull(v, generic("Dictionary`2", {&key, &value}, true));
+bool readDictionaryNamed(ObjectReader& r, const Value& v, std::string_view name, std::string_view pairName,
+                         const std::function<void(const Value& key, const Value& value)>& pair) {
+  ClassRef c = r.asClassOrNull(v, name);
   if (!c) return false;
   r.int32(r.member(c, "Version"));
   checkComparer(r, c);
@@ -312,7 +420,6 @@ bool readDictionary(ObjectReader& r, const Value& v, const Type& key, const Type
   }
   if (hashSize == 0) return true;
   ArrayRef a = r.asArray(r.member(c, "KeyValuePairs"));
-  const std::string pairName = generic("KeyValuePair`2", {&key, &value}, true);
   for (const Value& e : r.elements(a)) {
     ClassRef p = r.asClass(e, pairName);
     const Value& k = r.member(p, "key");
@@ -328,8 +435,59 @@ bool readDictionary(ObjectReader& r, const Value& v, const Type& key, const Type
   return true;
 }
 
+}  // namespace
+
+bool readList(ObjectReader& r, const Value& v, const Type& element, const std::function<void(const Value&)>& item) {
+  return readListNamed(r, v, generic("List`1", {&element}, true), item);
+}
+
+bool readList(ObjectReader& r, const Value& v, const ListLayout& l, const std::function<void(const Value&)>& item) {
+  return readListNamed(r, v, l.normalized, item);
+}
+
+std::optional<std::vector<std::optional<std::string>>> readStringList(ObjectReader& r, const Value& v) {
+  return readStringListNamed(r, v, stringListLayout().normalized);
+}
+
+std::optional<std::vector<std::optional<std::string>>> readStringList(ObjectReader& r, const Value& v,
+                                                                      const ListLayout& l) {
+  return readStringListNamed(r, v, l.normalized);
+}
+
+bool readHashSet(ObjectReader& r, const Value& v, const Type& element, const std::function<void(const Value&)>& item) {
+  return readHashSetNamed(r, v, generic("HashSet`1", {&element}, true), item);
+}
+
+bool readHashSet(ObjectReader& r, const Value& v, const HashSetLayout& l, const std::function<void(const Value&)>& item) {
+  return readHashSetNamed(r, v, l.normalized, item);
+}
+
+std::optional<std::vector<std::string>> readStringHashSet(ObjectReader& r, const Value& v) {
+  return readStringHashSetNamed(r, v, stringHashSetLayout().normalized);
+}
+
+std::optional<std::vector<std::string>> readStringHashSet(ObjectReader& r, const Value& v, const HashSetLayout& l) {
+  return readStringHashSetNamed(r, v, l.normalized);
+}
+
+bool readDictionary(ObjectReader& r, const Value& v, const Type& key, const Type& value,
+                    const std::function<void(const Value& key, const Value& value)>& pair) {
+  return readDictionaryNamed(r, v, generic("Dictionary`2", {&key, &value}, true),
+                             generic("KeyValuePair`2", {&key, &value}, true), pair);
+}
+
+bool readDictionary(ObjectReader& r, const Value& v, const DictionaryLayout& l,
+                    const std::function<void(const Value& key, const Value& value)>& pair) {
+  return readDictionaryNamed(r, v, l.normalized, l.pairNormalized, pair);
+}
+
 int32_t readEnum(ObjectReader& r, const Value& v, const Type& enumType) {
   ClassRef c = r.asClass(v, enumType.normalized());
+  return r.int32(r.member(c, "value__"));
+}
+
+int32_t readEnum(ObjectReader& r, const Value& v, const EnumLayout& l) {
+  ClassRef c = r.asClass(v, l.normalized);
   return r.int32(r.member(c, "value__"));
 }
 

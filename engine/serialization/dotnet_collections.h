@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/serialization/object_reader.h"
@@ -65,7 +66,58 @@ int32_t hashSizeAfterAdds(int32_t count);
 /// Capacity of a list after `count` single additions to an empty one.
 int32_t listCapacityAfterAdds(int32_t count);
 
+// Layouts ---------------------------------------------------------------------------------
+// The class types and names of one collection type, built once. Records keep theirs as constants
+// (function-local statics), so that no name is built per read or write; a writer refers to a
+// layout's class types without copying them, so a layout must outlive the writers that use it.
+
+struct ListLayout {
+  explicit ListLayout(Type element);
+  Type element;
+  ClassType list;            // _items, _size, _version
+  TypeRef arrayElement;      // element type info of the _items array (class and value elements)
+  std::string emptyArrayKey; // the one empty array a graph's lists of this type share
+  std::string normalized;    // the class name as the reader compares it
+};
+
+struct HashSetLayout {
+  explicit HashSetLayout(Type element);
+  Type element;
+  ClassType comparer;
+  ClassType empty;         // Version, Comparer, Capacity
+  ClassType filled;        // ... and Elements
+  TypeRef arrayElement;
+  std::string normalized;
+};
+
+struct DictionaryLayout {
+  DictionaryLayout(Type key, Type value);
+  Type key, value;
+  ClassType comparer;
+  ClassType pair;          // key, value
+  TypeRef pairElement;     // element type info of the KeyValuePairs array
+  ClassType empty;         // Version, Comparer, HashSize
+  ClassType filled;        // ... and KeyValuePairs
+  std::string normalized;
+  std::string pairNormalized;
+};
+
+struct EnumLayout {
+  explicit EnumLayout(Type enumType);
+  Type type;
+  ClassType boxed;  // value__
+  std::string normalized;
+};
+
 // Writing ---------------------------------------------------------------------------------
+// The Type overloads build the layout for each call; the layout overloads are the fast road.
+
+WValue writeList(ObjectWriter& w, const ListLayout& layout, std::span<const WValue> items);
+WValue writeStringList(ObjectWriter& w, const ListLayout& layout, std::span<const std::string> items);
+WValue writeHashSet(ObjectWriter& w, const HashSetLayout& layout, std::span<const WValue> items);
+WValue writeStringHashSet(ObjectWriter& w, const HashSetLayout& layout, std::span<const std::string> items);
+WValue writeDictionary(ObjectWriter& w, const DictionaryLayout& layout, std::span<const std::pair<WValue, WValue>> pairs);
+WValue writeEnum(ObjectWriter& w, const EnumLayout& layout, int32_t value);
 
 /// List<T>. Items are values of T (texts, primitives, references or inline values).
 WValue writeList(ObjectWriter& w, const Type& element, std::vector<WValue> items);
@@ -100,5 +152,44 @@ bool readDictionary(ObjectReader& r, const Value& v, const Type& key, const Type
                     const std::function<void(const Value& key, const Value& value)>& pair);
 /// An enum value stored as its class record; the underlying type must be Int32.
 int32_t readEnum(ObjectReader& r, const Value& v, const Type& enumType);
+
+// The same with layouts (no names built per call).
+bool readList(ObjectReader& r, const Value& v, const ListLayout& layout, const std::function<void(const Value&)>& item);
+std::optional<std::vector<std::optional<std::string>>> readStringList(ObjectReader& r, const Value& v,
+                                                                      const ListLayout& layout);
+bool readHashSet(ObjectReader& r, const Value& v, const HashSetLayout& layout,
+                 const std::function<void(const Value&)>& item);
+std::optional<std::vector<std::string>> readStringHashSet(ObjectReader& r, const Value& v, const HashSetLayout& layout);
+bool readDictionary(ObjectReader& r, const Value& v, const DictionaryLayout& layout,
+                    const std::function<void(const Value& key, const Value& value)>& pair);
+int32_t readEnum(ObjectReader& r, const Value& v, const EnumLayout& layout);
+
+/// Tells the keys already met while a dictionary is read: a plain search while they are few (a
+/// saved dictionary is small), a hash set after that.
+template <class K>
+class KeysSeen {
+ public:
+  /// False when the key was met before.
+  bool insert(const K& key) {
+    if (few_.size() < kFew) {
+      for (const K& k : few_)
+        if (k == key) return false;
+      if (few_.empty()) few_.reserve(8);
+      few_.push_back(key);
+      return true;
+    }
+    if (many_.empty()) many_.insert(few_.begin(), few_.end());
+    return many_.insert(key).second;
+  }
+
+ private:
+  static constexpr size_t kFew = 32;
+  std::vector<K> few_;
+  std::unordered_set<K> many_;
+};
+
+/// The layouts of the standard element types, built once.
+const ListLayout& stringListLayout();
+const HashSetLayout& stringHashSetLayout();
 
 }  // namespace engine::serialization::dotnet

@@ -17,84 +17,207 @@ WValue WValue::float64(double v) {
   return primitive(PrimitiveType::Double, b);
 }
 
-uint32_t ObjectWriter::type(ClassType t) {
+ObjectWriter::ObjectWriter() {
+  // A save file holds a few dozen objects: one allocation each, no regrowth for most.
+  types_.reserve(8);
+  textSlots_.reserve(16);
+  texts_.reserve(256);
+  nodes_.reserve(32);
+  values_.reserve(96);
+}
+
+namespace {
+
+bool sameRef(const TypeRef& a, const TypeRef& b) {
+  return a.kind == b.kind && a.prim == b.prim && a.name == b.name && a.library == b.library;
+}
+
+bool sameType(const ClassType& a, const ClassType& b) {
+  if (a.name != b.name || a.library != b.library || a.members.size() != b.members.size()) return false;
+  for (size_t m = 0; m < a.members.size(); ++m)
+    if (a.members[m].first != b.members[m].first || !sameRef(a.members[m].second, b.members[m].second)) return false;
+  return true;
+}
+
+uint32_t hashText(std::string_view s) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+constexpr size_t kLinearTexts = 16;  // texts searched one by one up to this count
+
+}  // namespace
+
+uint32_t ObjectWriter::findType(const ClassType& t) const {
   // A graph has a handful of types; the member list is part of the identity, because types that
   // serialise themselves (sets, dictionaries) write different member lists for the same class.
-  auto sameRef = [](const TypeRef& a, const TypeRef& b) {
-    return a.kind == b.kind && a.prim == b.prim && a.name == b.name && a.library == b.library;
-  };
-  for (uint32_t k = 0; k < types_.size(); ++k) {
-    const ClassType& o = types_[k];
-    if (o.name != t.name || o.library != t.library || o.members.size() != t.members.size()) continue;
-    bool same = true;
-    for (size_t m = 0; m < o.members.size() && same; ++m)
-      same = o.members[m].first == t.members[m].first && sameRef(o.members[m].second, t.members[m].second);
-    if (same) return k;
-  }
-  types_.push_back(std::move(t));
+  for (uint32_t k = 0; k < types_.size(); ++k)
+    if (types_[k].type == &t) return k;
+  for (uint32_t k = 0; k < types_.size(); ++k)
+    if (sameType(*types_[k].type, t)) return k;
+  return UINT32_MAX;
+}
+
+uint32_t ObjectWriter::type(ClassType t) {
+  uint32_t k = findType(t);
+  if (k != UINT32_MAX) return k;
+  ownedTypes_.push_back(std::make_unique<ClassType>(std::move(t)));
+  types_.push_back({ownedTypes_.back().get(), 0});
   return static_cast<uint32_t>(types_.size() - 1);
 }
 
-WValue ObjectWriter::string(std::string_view text) {
+uint32_t ObjectWriter::type(const ClassType* t) {
+  uint32_t k = findType(*t);
+  if (k != UINT32_MAX) return k;
+  types_.push_back({t, 0});
+  return static_cast<uint32_t>(types_.size() - 1);
+}
+
+void ObjectWriter::rebuildTextIndex() {
+  size_t n = 64;
+  while (n < textSlots_.size() * 4) n *= 2;  // a power of two, at most a quarter full when built
+  textIndex_.assign(n, 0);
+  for (uint32_t k = 0; k < textSlots_.size(); ++k) {
+    size_t at = textSlots_[k].hash & (n - 1);
+    while (textIndex_[at] != 0) at = (at + 1) & (n - 1);
+    textIndex_[at] = k + 1;
+  }
+}
+
+WValue ObjectWriter::string(std::string_view s) {
   WValue w;
   w.kind = WValue::Kind::String;
-  auto it = stringIndex_.find(std::string(text));
-  if (it != stringIndex_.end()) {
-    w.index = it->second;
-    return w;
+  const uint32_t hash = hashText(s);
+  if (textIndex_.empty()) {
+    for (uint32_t k = 0; k < textSlots_.size(); ++k)
+      if (textSlots_[k].hash == hash && text(textSlots_[k]) == s) {
+        w.index = k;
+        return w;
+      }
+  } else {
+    const size_t mask = textIndex_.size() - 1;
+    for (size_t at = hash & mask; textIndex_[at] != 0; at = (at + 1) & mask) {
+      const TextSlot& t = textSlots_[textIndex_[at] - 1];
+      if (t.hash == hash && text(t) == s) {
+        w.index = textIndex_[at] - 1;
+        return w;
+      }
+    }
   }
-  strings_.emplace_back(text);
-  w.index = static_cast<uint32_t>(strings_.size() - 1);
-  stringIndex_.emplace(strings_.back(), w.index);
+  textSlots_.push_back({static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(s.size()), hash, 0});
+  texts_.append(s);
+  w.index = static_cast<uint32_t>(textSlots_.size() - 1);
+  // Past a few texts, an index keeps the look-up constant (rebuilt when it gets half full).
+  if (textSlots_.size() > kLinearTexts && textSlots_.size() * 2 > textIndex_.size()) {
+    rebuildTextIndex();
+  } else if (!textIndex_.empty()) {
+    const size_t mask = textIndex_.size() - 1;
+    size_t at = hash & mask;
+    while (textIndex_[at] != 0) at = (at + 1) & mask;
+    textIndex_[at] = w.index + 1;
+  }
   return w;
 }
 
-ObjectWriter::NodeData ObjectWriter::makeNode(NodeKind kind, uint32_t type, TypeRef element, PrimitiveType prim) {
+ObjectWriter::NodeId ObjectWriter::addNode(NodeKind kind, uint32_t type, const TypeRef* element, PrimitiveType prim,
+                                           std::span<const WValue> values, uint32_t padding, WValue pad) {
   NodeData n;
   n.kind = kind;
   n.type = type;
-  n.element = std::move(element);
+  n.element = element;
   n.prim = prim;
-  return n;
-}
-
-ObjectWriter::NodeId ObjectWriter::addNode(NodeData n, std::vector<WValue>&& values) {
   n.first = static_cast<uint32_t>(values_.size());
-  n.count = static_cast<uint32_t>(values.size());
+  n.count = static_cast<uint32_t>(values.size()) + padding;
   values_.insert(values_.end(), values.begin(), values.end());
-  nodes_.push_back(std::move(n));
+  values_.insert(values_.end(), padding, pad);
+  nodes_.push_back(n);
   return static_cast<NodeId>(nodes_.size() - 1);
 }
 
-ObjectWriter::NodeId ObjectWriter::object(uint32_t typeIndex, std::vector<WValue> members) {
-  assert(typeIndex < types_.size() && members.size() == types_[typeIndex].members.size());
-  return addNode(makeNode(NodeKind::Class, typeIndex, {}, PrimitiveType::None), std::move(members));
+ObjectWriter::NodeId ObjectWriter::object(uint32_t typeIndex, std::span<const WValue> members) {
+  assert(typeIndex < types_.size() && members.size() == types_[typeIndex].type->members.size());
+  return addNode(NodeKind::Class, typeIndex, nullptr, PrimitiveType::None, members);
 }
 
-ObjectWriter::NodeId ObjectWriter::stringArray(std::vector<WValue> elements) {
-  return addNode(makeNode(NodeKind::StringArray, 0, {}, PrimitiveType::None), std::move(elements));
+ObjectWriter::NodeId ObjectWriter::stringArray(std::span<const WValue> elements, uint32_t nullsAfter) {
+  return addNode(NodeKind::StringArray, 0, nullptr, PrimitiveType::None, elements, nullsAfter);
 }
 
-ObjectWriter::NodeId ObjectWriter::typedArray(TypeRef element, std::vector<WValue> elements) {
-  return addNode(makeNode(NodeKind::TypedArray, 0, std::move(element), PrimitiveType::None), std::move(elements));
+ObjectWriter::NodeId ObjectWriter::stringArray(std::span<const std::string> texts, uint32_t nullsAfter) {
+  // Texts add no values, so the elements can go straight into the value list.
+  values_.reserve(values_.size() + texts.size() + nullsAfter);
+  const auto first = static_cast<uint32_t>(values_.size());
+  for (const std::string& t : texts) values_.push_back(string(t));
+  values_.insert(values_.end(), nullsAfter, WValue::null());
+  NodeData n;
+  n.kind = NodeKind::StringArray;
+  n.first = first;
+  n.count = static_cast<uint32_t>(values_.size()) - first;
+  nodes_.push_back(n);
+  return static_cast<NodeId>(nodes_.size() - 1);
 }
 
-ObjectWriter::NodeId ObjectWriter::primitiveArray(PrimitiveType type, std::vector<WValue> elements) {
-  return addNode(makeNode(NodeKind::PrimitiveArray, 0, {}, type), std::move(elements));
+ObjectWriter::NodeId ObjectWriter::stringArray(std::span<const std::optional<std::string>> texts, uint32_t nullsAfter) {
+  values_.reserve(values_.size() + texts.size() + nullsAfter);
+  const auto first = static_cast<uint32_t>(values_.size());
+  for (const auto& t : texts) values_.push_back(nullableString(t));
+  values_.insert(values_.end(), nullsAfter, WValue::null());
+  NodeData n;
+  n.kind = NodeKind::StringArray;
+  n.first = first;
+  n.count = static_cast<uint32_t>(values_.size()) - first;
+  nodes_.push_back(n);
+  return static_cast<NodeId>(nodes_.size() - 1);
+}
+
+ObjectWriter::NodeId ObjectWriter::typedArray(TypeRef element, const std::vector<WValue>& elements) {
+  ownedRefs_.push_back(std::make_unique<TypeRef>(std::move(element)));
+  return typedArray(ownedRefs_.back().get(), elements);
+}
+
+ObjectWriter::NodeId ObjectWriter::typedArray(const TypeRef* element, std::span<const WValue> elements,
+                                              uint32_t nullsAfter) {
+  return addNode(NodeKind::TypedArray, 0, element, PrimitiveType::None, elements, nullsAfter,
+                 element->kind == BinaryType::Primitive ? WValue::primitive(element->prim, 0) : WValue::null());
+}
+
+ObjectWriter::NodeId ObjectWriter::primitiveArray(PrimitiveType type, std::span<const WValue> elements,
+                                                  uint32_t zerosAfter) {
+  return addNode(NodeKind::PrimitiveArray, 0, nullptr, type, elements, zerosAfter, WValue::primitive(type, 0));
 }
 
 std::optional<ObjectWriter::NodeId> ObjectWriter::shared(std::string_view key) const {
-  auto it = shared_.find(std::string(key));
-  if (it == shared_.end()) return std::nullopt;
-  return it->second;
+  for (const auto& [k, node] : shared_)
+    if (k == key) return node;
+  return std::nullopt;
 }
 
-void ObjectWriter::setShared(std::string_view key, NodeId node) { shared_[std::string(key)] = node; }
-
-void ObjectWriter::i32(int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) out_.push_back(static_cast<uint8_t>(u >> (8 * k)));
+void ObjectWriter::setShared(std::string_view key, NodeId node) {
+  for (auto& [k, n] : shared_)
+    if (k == key) {
+      n = node;
+      return;
+    }
+  shared_.emplace_back(std::string(key), node);
 }
+
+std::optional<uint32_t> ObjectWriter::cachedType(std::string_view key) const {
+  for (const auto& [k, t] : typeCache_)
+    if (k == key) return t;
+  return std::nullopt;
+}
+
+void ObjectWriter::cacheType(std::string_view key, uint32_t type) {
+  for (auto& [k, t] : typeCache_)
+    if (k == key) {
+      t = type;
+      return;
+    }
+  typeCache_.emplace_back(std::string(key), type);
+}
+
+void ObjectWriter::i32(int32_t v) { bytes(&v, sizeof v); }  // little-endian host (see the reader)
 
 void ObjectWriter::lps(std::string_view s) {
   auto n = static_cast<uint32_t>(s.size());
@@ -104,19 +227,24 @@ void ObjectWriter::lps(std::string_view s) {
     if (n) b |= 0x80;
     out_.push_back(b);
   } while (n);
-  out_.insert(out_.end(), s.begin(), s.end());
+  bytes(s.data(), s.size());
 }
 
 void ObjectWriter::emitPrimitive(const WValue& v) {
   assert(v.kind == WValue::Kind::Primitive);
-  int size = primitiveSize(v.prim);
-  for (int k = 0; k < size; ++k) out_.push_back(static_cast<uint8_t>(v.bits >> (8 * k)));
+  bytes(&v.bits, static_cast<size_t>(primitiveSize(v.prim)));  // the low bytes, little-endian
 }
 
-void ObjectWriter::emitLibrary(const std::string& name) {
-  if (name.empty() || libraryIds_.count(name)) return;
+int32_t ObjectWriter::libraryId(std::string_view name) const {
+  for (const auto& [n, id] : libraryIds_)
+    if (n == name) return id;
+  return 0;
+}
+
+void ObjectWriter::emitLibrary(std::string_view name) {
+  if (name.empty() || libraryId(name) != 0) return;
   int32_t id = nextId_++;
-  libraryIds_.emplace(name, id);
+  libraryIds_.emplace_back(name, id);
   u8(static_cast<uint8_t>(RecordType::BinaryLibrary));
   i32(id);
   lps(name);
@@ -129,7 +257,7 @@ void ObjectWriter::emitTypeInfo(const TypeRef& t) {
     case BinaryType::SystemClass: lps(t.name); break;
     case BinaryType::Class:
       lps(t.name);
-      i32(libraryIds_.at(t.library));
+      i32(libraryId(t.library));
       break;
     default: break;
   }
@@ -145,7 +273,7 @@ void ObjectWriter::emitValue(const WValue& v) {
       emitPrimitive(v);
       break;
     case WValue::Kind::String: {
-      int32_t& id = stringIds_[v.index];
+      int32_t& id = textSlots_[v.index].id;
       if (id != 0) {
         u8(static_cast<uint8_t>(RecordType::MemberReference));
         i32(id);
@@ -154,11 +282,11 @@ void ObjectWriter::emitValue(const WValue& v) {
       id = nextId_++;
       u8(static_cast<uint8_t>(RecordType::BinaryObjectString));
       i32(id);
-      lps(strings_[v.index]);
+      lps(text(textSlots_[v.index]));
       break;
     }
     case WValue::Kind::Object: {
-      int32_t& id = nodeIds_[v.index];
+      int32_t& id = nodes_[v.index].id;
       if (id == 0) {
         id = nextId_++;
         queue_.push_back(v.index);
@@ -202,8 +330,8 @@ void ObjectWriter::emitNode(NodeId node, int32_t id) {
   const NodeData& n = nodes_[node];
   switch (n.kind) {
     case NodeKind::Class: {
-      const ClassType& t = types_[n.type];
-      int32_t& metaId = metadataIds_[n.type];
+      const ClassType& t = *types_[n.type].type;
+      int32_t& metaId = types_[n.type].metadataId;
       if (metaId != 0) {
         u8(static_cast<uint8_t>(RecordType::ClassWithId));
         i32(id);
@@ -221,7 +349,7 @@ void ObjectWriter::emitNode(NodeId node, int32_t id) {
         for (const auto& m : t.members) lps(m.first);
         for (const auto& m : t.members) u8(static_cast<uint8_t>(m.second.kind));
         for (const auto& m : t.members) emitTypeInfo(m.second);
-        if (!t.library.empty()) i32(libraryIds_.at(t.library));
+        if (!t.library.empty()) i32(libraryId(t.library));
       }
       for (uint32_t k = 0; k < n.count; ++k) {
         const WValue& v = values_[n.first + k];
@@ -248,15 +376,15 @@ void ObjectWriter::emitNode(NodeId node, int32_t id) {
       for (uint32_t k = 0; k < n.count; ++k) emitPrimitive(values_[n.first + k]);
       break;
     case NodeKind::TypedArray:
-      if (n.element.kind == BinaryType::Class) emitLibrary(n.element.library);
+      if (n.element->kind == BinaryType::Class) emitLibrary(n.element->library);
       u8(static_cast<uint8_t>(RecordType::BinaryArray));
       i32(id);
       u8(0);  // single-dimension, zero-based
       i32(1);
       i32(static_cast<int32_t>(n.count));
-      u8(static_cast<uint8_t>(n.element.kind));
-      emitTypeInfo(n.element);
-      if (n.element.kind == BinaryType::Primitive) {
+      u8(static_cast<uint8_t>(n.element->kind));
+      emitTypeInfo(*n.element);
+      if (n.element->kind == BinaryType::Primitive) {
         for (uint32_t k = 0; k < n.count; ++k) emitPrimitive(values_[n.first + k]);
       } else {
         emitElements(n);
@@ -267,21 +395,28 @@ void ObjectWriter::emitNode(NodeId node, int32_t id) {
 
 std::vector<uint8_t> ObjectWriter::finish(NodeId root) {
   out_.clear();
-  out_.reserve(256 + strings_.size() * 24 + values_.size() * 5);
-  nodeIds_.assign(nodes_.size(), 0);
-  stringIds_.assign(strings_.size(), 0);
-  metadataIds_.assign(types_.size(), 0);
+  size_t typeBytes = 0;
+  for (const TypeSlot& t : types_) {
+    typeBytes += t.type->name.size() + t.type->library.size() + 16;
+    for (const auto& m : t.type->members) typeBytes += m.first.size() + m.second.name.size() + 8;
+  }
+  out_.reserve(64 + typeBytes + texts_.size() + textSlots_.size() * 6 + values_.size() * 9 + nodes_.size() * 16);
+  for (NodeData& n : nodes_) n.id = 0;
+  for (TextSlot& t : textSlots_) t.id = 0;
+  for (TypeSlot& t : types_) t.metadataId = 0;
+  libraryIds_.clear();
+  queue_.reserve(nodes_.size());
   nextId_ = 1;
-  nodeIds_[root] = nextId_++;
+  nodes_[root].id = nextId_++;
   u8(static_cast<uint8_t>(RecordType::SerializedStreamHeader));
-  i32(nodeIds_[root]);
+  i32(nodes_[root].id);
   i32(-1);
   i32(1);
   i32(0);
   queue_.assign(1, root);
   for (size_t q = 0; q < queue_.size(); ++q) {
     NodeId node = queue_[q];
-    emitNode(node, nodeIds_[node]);
+    emitNode(node, nodes_[node].id);
   }
   u8(static_cast<uint8_t>(RecordType::MessageEnd));
   return std::move(out_);

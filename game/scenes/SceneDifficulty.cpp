@@ -1,7 +1,6 @@
 #include "game/scenes/SceneDifficulty.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/serialization/data_folder.h"
@@ -38,15 +37,23 @@ void SceneDifficulty::Load_ClassicSceneDifficulties() {
   Load_DefaultDifficulties();
 }
 
+namespace {
+
+const dn::DictionaryLayout& difficultiesLayout() {
+  static const dn::DictionaryLayout layout(dn::Type::string(), dn::Type::primitive(es::PrimitiveType::Int32));
+  return layout;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, int32_t>> SceneDifficulty::Deserialize(es::ObjectReader& r) {
   std::vector<std::pair<std::string, int32_t>> read;
-  std::unordered_set<std::string> keys;
-  const dn::Type i32 = dn::Type::primitive(es::PrimitiveType::Int32);
-  bool present = dn::readDictionary(r, r.root(), dn::Type::string(), i32, [&](const es::Value& k, const es::Value& v) {
+  dn::KeysSeen<std::string> keys;
+  bool present = dn::readDictionary(r, r.root(), difficultiesLayout(), [&](const es::Value& k, const es::Value& v) {
     std::string name = r.nonNullString(k);
     int32_t value = r.int32(v);
     if (!r.ok()) return;
-    if (!keys.insert(name).second) return r.fail("a dictionary key stored twice");
+    if (!keys.insert(name)) return r.fail("a dictionary key stored twice");
     read.emplace_back(std::move(name), value);
   });
   if (!present) r.fail("the root is null");
@@ -56,9 +63,9 @@ std::vector<std::pair<std::string, int32_t>> SceneDifficulty::Deserialize(es::Ob
 std::vector<uint8_t> SceneDifficulty::Serialize(const std::vector<std::pair<std::string, int32_t>>& map) {
   es::ObjectWriter w;
   std::vector<std::pair<es::WValue, es::WValue>> pairs;
+  pairs.reserve(map.size());
   for (const auto& [name, value] : map) pairs.emplace_back(w.string(name), es::WValue::int32(value));
-  es::WValue root =
-      dn::writeDictionary(w, dn::Type::string(), dn::Type::primitive(es::PrimitiveType::Int32), std::move(pairs));
+  es::WValue root = dn::writeDictionary(w, difficultiesLayout(), pairs);
   return w.finish(root.index);
 }
 

@@ -13,10 +13,11 @@ namespace dn = engine::serialization::dotnet;
 
 namespace {
 
-std::vector<std::string> texts(const std::optional<std::vector<std::optional<std::string>>>& list) {
+std::vector<std::string> texts(std::optional<std::vector<std::optional<std::string>>>&& list) {
   std::vector<std::string> out;
-  if (list)
-    for (const auto& s : *list) out.push_back(s.value_or(std::string()));
+  if (!list) return out;
+  out.reserve(list->size());
+  for (auto& s : *list) out.push_back(s ? std::move(*s) : std::string());
   return out;
 }
 
@@ -41,24 +42,26 @@ ScenesDat_savable ScenesDat_savable::Deserialize(es::ObjectReader& r) {
   s.latestScene_isUnstable = r.boolean(r.member(c, "latestScene_isUnstable"));
   s.recentlyDecreased_scenes.reset();
   if (const es::Value* v = r.findMember(c, "recentlyDecreased_scenes")) {
-    if (auto list = dn::readStringList(r, *v)) s.recentlyDecreased_scenes = texts(list);
+    if (auto list = dn::readStringList(r, *v)) s.recentlyDecreased_scenes = texts(std::move(list));
   }
   return s;
 }
 
 std::vector<uint8_t> ScenesDat_savable::Serialize() const {
+  const dn::ListLayout& list = dn::stringListLayout();
+  static const es::ClassType kType{"SceneLoading.ScenesDat_savable", std::string(kGameModule_libraryName),
+                                   {{"scenes_forWhenWin", es::TypeRef::systemClass(list.list.name)},
+                                    {"scenes_forWhenLoss", es::TypeRef::systemClass(list.list.name)},
+                                    {"latestScene", es::TypeRef::string()},
+                                    {"latestScene_isUnstable", es::TypeRef::primitive(es::PrimitiveType::Boolean)},
+                                    {"recentlyDecreased_scenes", es::TypeRef::systemClass(list.list.name)}}};
   es::ObjectWriter w;
-  const std::string list = dn::listName(dn::Type::string());
-  uint32_t type = w.type(es::ClassType{"SceneLoading.ScenesDat_savable", std::string(kGameModule_libraryName),
-                                       {{"scenes_forWhenWin", es::TypeRef::systemClass(list)},
-                                        {"scenes_forWhenLoss", es::TypeRef::systemClass(list)},
-                                        {"latestScene", es::TypeRef::string()},
-                                        {"latestScene_isUnstable", es::TypeRef::primitive(es::PrimitiveType::Boolean)},
-                                        {"recentlyDecreased_scenes", es::TypeRef::systemClass(list)}}});
-  es::WValue win = dn::writeStringList(w, scenes_forWhenWin);
-  es::WValue loss = dn::writeStringList(w, scenes_forWhenLoss);
+  const uint32_t type = w.type(&kType);
+  es::WValue win = dn::writeStringList(w, list, scenes_forWhenWin);
+  es::WValue loss = dn::writeStringList(w, list, scenes_forWhenLoss);
   es::WValue latest = w.string(latestScene);
-  es::WValue decreased = recentlyDecreased_scenes ? dn::writeStringList(w, *recentlyDecreased_scenes) : es::WValue::null();
+  es::WValue decreased =
+      recentlyDecreased_scenes ? dn::writeStringList(w, list, *recentlyDecreased_scenes) : es::WValue::null();
   return w.finish(w.object(type, {win, loss, latest, es::WValue::boolean(latestScene_isUnstable), decreased}));
 }
 
