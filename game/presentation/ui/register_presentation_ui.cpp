@@ -3,7 +3,13 @@
 #include "engine/core/type_registry.h"
 #include "engine/ui/register_ui.h"
 #include "game/presentation/ui/CanvasGroupAlphaToggler.h"
+#include "game/presentation/ui/CopyLayoutElem_dimensions.h"
 #include "game/presentation/ui/FlippingCard_FrontBackSwapper.h"
+#include "game/presentation/ui/IndentFromParentSides_Fitter.h"
+#include "game/presentation/ui/KeepLayoutElem_PcntOther.h"
+#include "game/presentation/ui/LayoutElem_AspectRatioFitter.h"
+#include "game/presentation/ui/LayoutElementRatioKeeper.h"
+#include "game/presentation/ui/OptimizedAspectRatioFitter.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/presentation/ui/GrayscaleUI_fader.h"
 #include "game/presentation/ui/HueShift.h"
@@ -36,6 +42,18 @@ void registerPresentationUiTypes() {
   r.add<FlippingCard_FrontBackSwapper, engine::Component>("FlippingCard_FrontBackSwapper");
   r.add<HueShift, engine::Component>("HueShift");
   r.add<SpriteShatter, engine::Component>("SpriteShatter");
+  // Frame-budgeted layout fitters
+  r.add<UI_with_OptimizedUpdates, engine::Component>("UI_with_OptimizedUpdates");
+  r.add<OptimizedAspectRatioFitter, UI_with_OptimizedUpdates>("OptimizedAspectRatioFitter");
+  r.add<LayoutElem_AspectRatioFitter, UI_with_OptimizedUpdates>("LayoutElem_AspectRatioFitter");
+  r.add<LayoutElementRatioKeeper, engine::Component>("LayoutElementRatioKeeper");
+  r.add<KeepLayoutElem_PcntOther, UI_with_OptimizedUpdates>("KeepLayoutElem_PcntOther");
+  r.add<CopyLayoutElem_dimensions, UI_with_OptimizedUpdates>("CopyLayoutElem_dimensions");
+  r.add<IndentFromParentSides_Fitter, UI_with_OptimizedUpdates>("IndentFromParentSides_Fitter");
+  r.addEnum(typeid(LayoutElem_AspectRatioFitter::Fitting), "LayoutElem_AspectRatioFitter.Fitting",
+            {{"none", 0}, {"widthControlsHeight", 1}, {"heightControlsWidth", 2}});
+  r.addEnum(typeid(OffsetValueStrategy), "OffsetValueStrategy",
+            {{"value_as_pxl", 0}, {"value_as_pcnt_ofOtherDimention", 1}, {"value_as_pcnt_ofOwnDimention", 2}});
   r.addEnum(typeid(PageScrollerOrientation), "PageScrollerOrientation", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 
