@@ -2,7 +2,11 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/ui/register_ui.h"
+#include "game/presentation/ui/Animatable_ScrollRectDriver.h"
 #include "game/presentation/ui/CanvasGroupAlphaToggler.h"
+#include "game/presentation/ui/OffScreenUI_Cull.h"
+#include "game/presentation/ui/ScrollRectAutoScroller.h"
+#include "game/presentation/ui/UIElementSpinToggle.h"
 #include "game/presentation/ui/CopyLayoutElem_dimensions.h"
 #include "game/presentation/ui/FlippingCard_FrontBackSwapper.h"
 #include "game/presentation/ui/IndentFromParentSides_Fitter.h"
@@ -54,6 +58,13 @@ void registerPresentationUiTypes() {
             {{"none", 0}, {"widthControlsHeight", 1}, {"heightControlsWidth", 2}});
   r.addEnum(typeid(OffsetValueStrategy), "OffsetValueStrategy",
             {{"value_as_pxl", 0}, {"value_as_pcnt_ofOtherDimention", 1}, {"value_as_pcnt_ofOwnDimention", 2}});
+  // Scroll and screen-visibility helpers
+  r.add<UI_OffscreenDetector, engine::Component>("UI_OffscreenDetector");
+  r.add<OffScreenUI_Cull, UI_OffscreenDetector>("OffScreenUI_Cull");
+  r.add<ScrollRectAutoScroller, UI_OffscreenDetector>("ScrollRectAutoScroller");
+  r.add<Animatable_ScrollRectDriver, engine::Component>("Animatable_ScrollRectDriver");
+  r.add<UIElementSpinToggle, engine::Component>("UIElementSpinToggle");
+  r.addEnum(typeid(Axis), "Axis", {{"x", 0}, {"y", 1}, {"z", 2}});
   r.addEnum(typeid(PageScrollerOrientation), "PageScrollerOrientation", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 
