@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/navigation/register_navigation_types.h"
+#include "engine/render/register_render_types.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/foundation/averages/CurrentFPS.h"
 #include "game/foundation/averages/FPS_counter_UI_text.h"
@@ -16,6 +17,7 @@ namespace hw {
 
 void registerGameTypes() {
   registerFoundationTypes();
+  engine::registerRenderTypes();
   engine::navigation::registerNavigationTypes();  // with the physics types
   registerFoundationDebugTypes();
   registerPresentationTypes();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/fields.h"
+
 namespace engine {
 
 Gradient::Gradient(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys)
@@ -35,6 +37,22 @@ glm::vec4 Gradient::evaluate(float t) const {
   glm::vec3 c = sampleKeys(colorKeys_, t, glm::vec3(1), [](const ColorKey& k) { return k.color; });
   float a = sampleKeys(alphaKeys_, t, 1.0f, [](const AlphaKey& k) { return k.alpha; });
   return {c, a};
+}
+
+void ColorKey::describeFields(FieldVisitor& v) {
+  field(v, "color", color);
+  field(v, "time", time);
+}
+
+void AlphaKey::describeFields(FieldVisitor& v) {
+  field(v, "alpha", alpha);
+  field(v, "time", time);
+}
+
+void Gradient::describeFields(FieldVisitor& v) {
+  field(v, "colorKeys", colorKeys_);
+  field(v, "alphaKeys", alphaKeys_);
+  if (v.isReading()) *this = Gradient(std::move(colorKeys_), std::move(alphaKeys_));  // keys in time order
 }
 
 }  // namespace engine

@@ -10,14 +10,20 @@
 #include "engine/core/curve.h"
 
 namespace engine {
+class FieldVisitor;
+}
+
+namespace engine {
 
 struct ColorKey {
   glm::vec3 color{1};
   float time = 0;
+  void describeFields(FieldVisitor& v);
 };
 struct AlphaKey {
   float alpha = 1;
   float time = 0;
+  void describeFields(FieldVisitor& v);
 };
 
 class Gradient {
@@ -32,6 +38,8 @@ class Gradient {
   glm::vec4 evaluate(float t) const;
   const std::vector<ColorKey>& colorKeys() const { return colorKeys_; }
   const std::vector<AlphaKey>& alphaKeys() const { return alphaKeys_; }
+  /// Content form: {"colorKeys": [{"color": [r, g, b], "time": t}], "alphaKeys": [{"alpha": a, "time": t}]}.
+  void describeFields(FieldVisitor& v);
 
  private:
   std::vector<ColorKey> colorKeys_;

@@ -43,4 +43,27 @@ void appendStrip(std::span<const glm::vec3> points, const StripStyle& style, glm
   }
 }
 
+void StripStyle::describeFields(FieldVisitor& v) {
+  field(v, "startWidth", startWidth);
+  field(v, "endWidth", endWidth);
+  field(v, "widthCurve", widthCurve);
+  field(v, "colorGradient", colorGradient);
+}
+
+void LineRenderer::describeFields(FieldVisitor& v) {
+  Renderer::describeFields(v);
+  field(v, "positions", positions);
+  field(v, "useWorldSpace", useWorldSpace);
+  field(v, "loop", loop);
+  field(v, "style", style);
+}
+
+void TrailRenderer::describeFields(FieldVisitor& v) {
+  Renderer::describeFields(v);
+  field(v, "time", time);
+  field(v, "minVertexDistance", minVertexDistance);
+  field(v, "emitting", emitting);
+  field(v, "style", style);
+}
+
 }  // namespace engine

@@ -2,6 +2,9 @@
 // `startWidth` to `endWidth` (times `widthCurve`) and a colour gradient along their length.
 // LineRenderer draws authored points; TrailRenderer records the path of its object in its late
 // update and drops points older than `time` seconds of game time.
+// Content: LineRenderer "positions", "useWorldSpace", "loop", "style"; TrailRenderer "time",
+// "minVertexDistance", "emitting", "style"; a style is {"startWidth", "endWidth", "widthCurve",
+// "colorGradient"}; the materials as for every renderer.
 #pragma once
 
 #include <span>
@@ -20,6 +23,7 @@ struct StripStyle {
   float endWidth = 1;
   Curve widthCurve = Curve::constant(1);
   Gradient colorGradient;
+  void describeFields(FieldVisitor& v);
 };
 
 class LineRenderer : public Renderer {
@@ -28,6 +32,7 @@ class LineRenderer : public Renderer {
   bool useWorldSpace = true;  ///< false: positions are in the object's local space
   bool loop = false;          ///< joins the last point back to the first
   StripStyle style;
+  void describeFields(FieldVisitor& v) override;
 };
 
 class TrailRenderer : public Renderer {
@@ -36,6 +41,7 @@ class TrailRenderer : public Renderer {
   float minVertexDistance = 0.1f;
   bool emitting = true;
   StripStyle style{1, 0, Curve::constant(1), Gradient{}};
+  void describeFields(FieldVisitor& v) override;
 
   struct Point {
     glm::vec3 position;

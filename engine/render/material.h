@@ -63,6 +63,7 @@ class MaterialPropertyBlock;
 
 class Material {
  public:
+  static constexpr const char* kAssetKind = "render/materials";
   /// A material of the named shader with the shader's defaults. An unknown shader logs one line
   /// and falls back to "Hearthward/Lit".
   explicit Material(std::string_view shaderName = "Hearthward/Lit");

@@ -33,6 +33,7 @@ struct Bounds3 {
 
 class Mesh {
  public:
+  static constexpr const char* kAssetKind = "render/meshes";
   std::string name;
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;  ///< three per triangle

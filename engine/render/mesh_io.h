@@ -43,6 +43,7 @@ std::shared_ptr<Mesh> loadMeshOrFallback(const std::filesystem::path& path);
 /// A height field over a rectangle of the x-z plane.
 class Terrain {
  public:
+  static constexpr const char* kAssetKind = "render/terrain";
   glm::vec2 size{100, 100};  ///< extent along x and z
   glm::vec3 origin{-50, 0, -50};  ///< world corner of the (0, 0) sample
   int resolution = 33;       ///< samples per side

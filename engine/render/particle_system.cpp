@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -113,6 +114,44 @@ bool ParticleSystem::isAlive(bool withChildren) const {
 void ParticleSystem::advance(float dt) {
   if (state_ != State::Playing || dt <= 0) return;
   step(dt);
+  if (!collisions_.empty()) sendCollisions();
+}
+
+void ParticleSystem::collide(Particle& p, glm::vec3 before, physics::PhysicsWorld& physics) {
+  const bool local = main.simulationSpace == SimulationSpace::Local;
+  const glm::vec3 a = local ? transform().transformPoint(before) : before;
+  const glm::vec3 b = local ? transform().transformPoint(p.position) : p.position;
+  const glm::vec3 d = b - a;
+  const float len = glm::length(d);
+  if (!(len > 1e-6f)) return;
+  auto hit = physics.raycast(a, d / len, len, collision.collidesWith, physics::Triggers::Ignore);
+  if (!hit) return;
+  const glm::vec3 worldVelocity = local ? transform().transformDirection(p.velocity) : p.velocity;
+  glm::vec3 bounced = glm::reflect(worldVelocity, hit->normal) * std::max(0.0f, collision.bounce);
+  glm::vec3 at = hit->point + hit->normal * 1e-3f;
+  p.position = local ? transform().inverseTransformPoint(at) : at;
+  p.velocity = local ? transform().inverseTransformDirection(bounced) : bounced;
+  p.age += std::clamp(collision.lifetimeLoss, 0.0f, 1.0f) * p.lifetime;
+  if (collision.sendCollisionMessages)
+    collisions_.push_back({hit->point, hit->normal, worldVelocity, Handle<GameObject>(hit->object())});
+}
+
+void ParticleSystem::sendCollisions() {
+  std::vector<Handle<GameObject>> others;
+  for (const auto& e : collisions_)
+    if (std::find(others.begin(), others.end(), e.other) == others.end()) others.push_back(e.other);
+  for (const Handle<GameObject>& other : others)
+    if (alive()) particleCollision(*this, other.get());
+}
+
+int ParticleSystem::collisionEvents(const GameObject* other, std::vector<ParticleCollisionEvent>& out) const {
+  int n = 0;
+  for (const auto& e : collisions_)
+    if (e.other.get() == other) {
+      out.push_back(e);
+      ++n;
+    }
+  return n;
 }
 
 void ParticleSystem::spawn(int count) {
@@ -174,13 +213,20 @@ void ParticleSystem::step(float dt) {
   glm::vec3 gravity(0, -kGravity * main.gravityModifier, 0);
   if (main.simulationSpace == SimulationSpace::Local && main.gravityModifier != 0)
     gravity = transform().inverseTransformDirection(gravity);
+  collisions_.clear();
+  physics::PhysicsWorld* physics = collision.enabled ? physics::PhysicsWorld::of(world()) : nullptr;
   size_t w = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
     Particle p = particles_[i];
     p.age += dt;
     if (p.age >= p.lifetime) continue;
     p.velocity += gravity * dt;
+    const glm::vec3 before = p.position;
     p.position += p.velocity * dt;
+    if (physics) {
+      collide(p, before, *physics);
+      if (p.age >= p.lifetime) continue;
+    }
     float t = p.age / p.lifetime;
     p.color = colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.evaluate(t) : p.startColor;
     p.size = sizeOverLifetime.enabled ? p.startSize * sizeOverLifetime.size.evaluate(t) : p.startSize;
@@ -257,6 +303,91 @@ void appendParticleQuads(const ParticleSystem& ps, ParticleRenderMode mode, glm:
     out.vertices.push_back({c + r - u, normal, {1, 0}, p.color});
     out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
+}
+
+// Fields ----------------------------------------------------------------------------------------
+
+void MinMax::describeFields(FieldVisitor& v) {
+  field(v, "min", min);
+  field(v, "max", max);
+}
+
+void ParticleSystem::Main::describeFields(FieldVisitor& v) {
+  field(v, "duration", duration);
+  field(v, "looping", looping);
+  field(v, "startDelay", startDelay);
+  field(v, "startLifetime", startLifetime);
+  field(v, "startSpeed", startSpeed);
+  field(v, "startSize", startSize);
+  field(v, "startRotation", startRotation);
+  colorField(v, "startColor", startColor);
+  field(v, "gravityModifier", gravityModifier);
+  field(v, "maxParticles", maxParticles);
+  field(v, "playOnAwake", playOnAwake);
+  field(v, "simulationSpace", simulationSpace);
+  field(v, "simulationSpeed", simulationSpeed);
+  field(v, "useUnscaledTime", useUnscaledTime);
+}
+
+void ParticleSystem::Burst::describeFields(FieldVisitor& v) {
+  field(v, "time", time);
+  field(v, "count", count);
+  field(v, "cycles", cycles);
+  field(v, "repeatInterval", repeatInterval);
+}
+
+void ParticleSystem::Emission::describeFields(FieldVisitor& v) {
+  field(v, "enabled", enabled);
+  field(v, "rateOverTime", rateOverTime);
+  field(v, "bursts", bursts);
+}
+
+void ParticleSystem::Shape::describeFields(FieldVisitor& v) {
+  field(v, "enabled", enabled);
+  field(v, "shape", shape);
+  field(v, "angle", angle);
+  field(v, "radius", radius);
+  field(v, "boxSize", boxSize);
+}
+
+void ParticleSystem::ColorOverLifetime::describeFields(FieldVisitor& v) {
+  field(v, "enabled", enabled);
+  field(v, "color", color);
+}
+
+void ParticleSystem::SizeOverLifetime::describeFields(FieldVisitor& v) {
+  field(v, "enabled", enabled);
+  field(v, "size", size);
+}
+
+void ParticleSystem::Collision::describeFields(FieldVisitor& v) {
+  field(v, "enabled", enabled);
+  field(v, "collidesWith", collidesWith);
+  field(v, "bounce", bounce);
+  field(v, "lifetimeLoss", lifetimeLoss);
+  field(v, "sendCollisionMessages", sendCollisionMessages);
+}
+
+void ParticleSystem::describeFields(FieldVisitor& v) {
+  Component::describeFields(v);
+  field(v, "main", main);
+  field(v, "emission", emission);
+  field(v, "shape", shape);
+  field(v, "colorOverLifetime", colorOverLifetime);
+  field(v, "sizeOverLifetime", sizeOverLifetime);
+  field(v, "collision", collision);
+  int64_t seed = static_cast<int64_t>(randomSeed);
+  field(v, "randomSeed", seed);
+  if (v.isReading()) randomSeed = static_cast<uint64_t>(seed);
+  if (v.isReading()) {
+    main.maxParticles = std::max(0, main.maxParticles);
+    main.duration = std::max(0.0001f, main.duration);
+  }
+}
+
+void ParticleSystemRenderer::describeFields(FieldVisitor& v) {
+  Renderer::describeFields(v);
+  field(v, "renderMode", renderMode);
 }
 
 }  // namespace engine

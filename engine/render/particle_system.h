@@ -9,6 +9,18 @@
 // active descendants. Randomness comes from the system's own generator, seeded from `randomSeed`
 // or, when that is 0, from the shared generator when the system is created.
 // Simulation runs in the component's engine update, in game time (or unscaled time when asked).
+//
+// Collision: with `collision.enabled`, each particle's move in a step is tested against the
+// colliders of the world's physics (engine::physics::PhysicsWorld::of, triggers ignored) on the
+// layers of `collision.collidesWith`. A particle that hits is put at the hit point, bounces by
+// `collision.bounce`, loses `collision.lifetimeLoss` of its lifetime (1 ends it) and, with
+// `collision.sendCollisionMessages`, adds an event; after the frame's step `particleCollision`
+// is told once per object hit, and collisionEvents(other) lists that step's events with it.
+// Without a physics world nothing collides.
+//
+// Content: every public setting is a field under its own name ("main", "emission", "shape",
+// "colorOverLifetime", "sizeOverLifetime", "collision", "randomSeed"); values drawn between two
+// bounds are records {"min": a, "max": b}; colours are "#rrggbb(aa)" or [r, g, b(, a)].
 #pragma once
 
 #include <cstdint>
@@ -17,10 +29,17 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/delegate.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/render/gradient.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+
+namespace engine::physics {
+class PhysicsWorld;
+}
 
 namespace engine {
 
@@ -31,6 +50,7 @@ struct MinMax {
   MinMax(float constant = 0) : min(constant), max(constant) {}  // NOLINT: constants read naturally
   MinMax(float lo, float hi) : min(lo), max(hi) {}
   float pick(Random& rng) const { return min == max ? min : rng.range(min, max); }
+  void describeFields(FieldVisitor& v);
 };
 
 enum class SimulationSpace { Local, World };
@@ -47,6 +67,14 @@ struct Particle {
   glm::vec4 startColor{1};
   glm::vec4 color{1};
   float rotation = 0;  ///< degrees about the view axis
+};
+
+/// One particle hitting a collider, in world space.
+struct ParticleCollisionEvent {
+  glm::vec3 intersection{0};
+  glm::vec3 normal{0};
+  glm::vec3 velocity{0};  ///< the particle's velocity as it hit
+  Handle<GameObject> other;
 };
 
 class ParticleSystem : public Component {
@@ -66,6 +94,7 @@ class ParticleSystem : public Component {
     SimulationSpace simulationSpace = SimulationSpace::Local;
     float simulationSpeed = 1;
     bool useUnscaledTime = false;
+    void describeFields(FieldVisitor& v);
   } main;
 
   struct Burst {
@@ -73,11 +102,13 @@ class ParticleSystem : public Component {
     int count = 10;
     int cycles = 1;
     float repeatInterval = 0.01f;
+    void describeFields(FieldVisitor& v);
   };
   struct Emission {
     bool enabled = true;
     float rateOverTime = 10;
     std::vector<Burst> bursts;
+    void describeFields(FieldVisitor& v);
   } emission;
 
   struct Shape {
@@ -86,19 +117,38 @@ class ParticleSystem : public Component {
     float angle = 25;   ///< cone half-angle, degrees
     float radius = 1;
     glm::vec3 boxSize{1};
+    void describeFields(FieldVisitor& v);
   } shape;
 
   struct ColorOverLifetime {
     bool enabled = false;
     Gradient color;
+    void describeFields(FieldVisitor& v);
   } colorOverLifetime;
 
   struct SizeOverLifetime {
     bool enabled = false;
     Curve size = Curve::constant(1);
+    void describeFields(FieldVisitor& v);
   } sizeOverLifetime;
 
+  struct Collision {
+    bool enabled = false;
+    uint32_t collidesWith = 0xffffffffu;  ///< layer mask
+    float bounce = 0;                     ///< share of the velocity kept, reflected
+    float lifetimeLoss = 0;               ///< share of the lifetime lost per hit (1: the particle dies)
+    bool sendCollisionMessages = false;
+    void describeFields(FieldVisitor& v);
+  } collision;
+
   uint64_t randomSeed = 0;
+
+  /// Told after a step with particle hits, once per object hit (see collisionEvents).
+  Multicast<void(ParticleSystem&, GameObject* other)> particleCollision;
+  /// Appends the last step's hits with `other` to `out`; returns how many were appended.
+  int collisionEvents(const GameObject* other, std::vector<ParticleCollisionEvent>& out) const;
+
+  void describeFields(FieldVisitor& v) override;
 
   // Control -----------------------------------------------------------------------------------
   void play(bool withChildren = true);
@@ -140,7 +190,12 @@ class ParticleSystem : public Component {
   void restartCycle();
   void spawn(int count);
   void step(float dt);
+  /// Tests the particle's move from `before` (simulation space) against the colliders and
+  /// applies a hit (position, bounce, lifetime loss, event).
+  void collide(Particle& p, glm::vec3 before, physics::PhysicsWorld& physics);
+  void sendCollisions();
 
+  std::vector<ParticleCollisionEvent> collisions_;
   State state_ = State::Stopped;
   bool emitting_ = false;
   float time_ = 0;
@@ -157,6 +212,7 @@ enum class ParticleRenderMode { Billboard, HorizontalBillboard };
 class ParticleSystemRenderer : public Renderer {
  public:
   ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+  void describeFields(FieldVisitor& v) override;
 };
 
 /// Appends one quad per particle of `ps` to `out` in world space, facing a camera whose right and

@@ -4,6 +4,13 @@
 // its own copy the first time it is called (and that copy from then on); a property block
 // overrides properties for this renderer only.
 // Renderers are drawn by cameras whose culling mask holds the bit of their object's layer.
+//
+// Content fields: "materials" (material asset names, one per slot) and "sortingOrder"; a
+// MeshRenderer adds one of "mesh" (a mesh asset), "terrain" (a terrain asset) or "primitive"
+// ("Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Quad"). Authored assets are resolved
+// when the component is created, unless code has set the material or mesh by then. Copies of an
+// object (engine::content::instantiateCopy) take the authored names, so an asset set only by code
+// does not travel with a copy.
 #pragma once
 
 #include <memory>
@@ -13,8 +20,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_io.h"
 
 namespace engine {
 
@@ -48,16 +57,38 @@ class Renderer : public Component {
   /// Drawn by this camera: active, enabled, with a material, and on a layer in the camera's mask.
   bool visibleTo(const Camera& camera) const;
 
+  void describeFields(FieldVisitor& v) override;
+
+ protected:
+  /// Resolves the authored materials. Subclasses that override it call it first.
+  void onCreated() override;
+
  private:
+  std::vector<AssetRef<Material>> materialRefs_;
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> privateSlots_;
   std::optional<MaterialPropertyBlock> block_;
 };
 
 /// Draws a mesh with the object's transform.
+enum class MeshPrimitive { None, Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
+
 class MeshRenderer : public Renderer {
  public:
   std::shared_ptr<Mesh> mesh;
+
+  /// What content asked for (empty / None when the mesh was set by code).
+  const AssetRef<Mesh>& meshAsset() const { return meshRef_; }
+  MeshPrimitive primitive() const { return primitive_; }
+  void describeFields(FieldVisitor& v) override;
+
+ protected:
+  void onCreated() override;
+
+ private:
+  AssetRef<Mesh> meshRef_;
+  AssetRef<Terrain> terrainRef_;
+  MeshPrimitive primitive_ = MeshPrimitive::None;
 };
 
 enum class LightType { Directional, Point, Spot };
@@ -71,6 +102,11 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;
   float spotAngle = 30;  ///< degrees
+  /// Content: "lightType", "color", "intensity", "range", "spotAngle".
+  void describeFields(FieldVisitor& v) override;
 };
+
+/// Reads or writes a glm colour through a Color field, so content may write "#rrggbb" too.
+void colorField(FieldVisitor& v, std::string_view name, glm::vec4& color);
 
 }  // namespace engine

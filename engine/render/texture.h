@@ -26,6 +26,7 @@ struct Image {
 
 class Texture {
  public:
+  static constexpr const char* kAssetKind = "render/textures";
   std::string name;
   Image image;
   bool repeat = true;     ///< wrap (true) or clamp (false)

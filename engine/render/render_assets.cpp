@@ -1,0 +1,171 @@
+#include "engine/render/render_assets.h"
+
+#include <cmath>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/content_paths.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+struct Caches {
+  std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes;
+  std::map<std::string, std::shared_ptr<Mesh>, std::less<>> terrains;
+  std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+  std::map<PrimitiveType, std::shared_ptr<Mesh>> primitives;
+};
+
+Caches& caches() {
+  static Caches c;
+  return c;
+}
+
+LoadResult fail(std::string m) { return {LoadStatus::InvalidData, std::move(m)}; }
+
+bool readVec(const json& j, int n, float* out) {
+  if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+
+}  // namespace
+
+LoadResult parseMaterialJson(std::string_view text, Material& out) {
+  json doc = json::parse(text, nullptr, false, true);
+  if (doc.is_discarded()) return {LoadStatus::ParseError, "not valid JSON"};
+  if (!doc.is_object()) return {LoadStatus::ParseError, "the document is not a JSON object"};
+  auto f = doc.find("format");
+  if (f == doc.end() || !f->is_string() || f->get<std::string>() != "hearthward.material")
+    return {LoadStatus::WrongFormat, "\"format\" is not \"hearthward.material\""};
+  auto v = doc.find("version");
+  if (v == doc.end() || !v->is_number_integer() || v->get<int>() != kMaterialFormatVersion)
+    return {LoadStatus::WrongVersion, "\"version\" is not " + std::to_string(kMaterialFormatVersion)};
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "format" && it.key() != "version" && it.key() != "shader" && it.key() != "renderQueue" &&
+        it.key() != "properties" && it.key() != "name")
+      return fail("unknown key \"" + it.key() + "\"");
+
+  auto s = doc.find("shader");
+  if (s == doc.end() || !s->is_string()) return fail("\"shader\" is missing or not text");
+  const ShaderInfo* shader = findShader(s->get<std::string>());
+  if (!shader) return fail("no shader named \"" + s->get<std::string>() + "\"");
+
+  Material m(shader->name);
+  if (auto n = doc.find("name"); n != doc.end()) {
+    if (!n->is_string()) return fail("\"name\" is not text");
+    m.name = n->get<std::string>();
+  }
+  if (auto q = doc.find("renderQueue"); q != doc.end()) {
+    if (!q->is_number_integer()) return fail("\"renderQueue\" is not a whole number");
+    m.setRenderQueue(q->get<int>());
+  }
+  if (auto props = doc.find("properties"); props != doc.end()) {
+    if (!props->is_object()) return fail("\"properties\" is not an object");
+    for (auto it = props->begin(); it != props->end(); ++it) {
+      const std::string& key = it.key();
+      const PropertyValue* declared = nullptr;
+      for (const auto& [name, def] : shader->properties)
+        if (name == key) declared = &def;
+      if (!declared) return fail("shader \"" + shader->name + "\" has no property \"" + key + "\"");
+      const json& val = it.value();
+      const std::string where = "property \"" + key + "\"";
+      if (std::holds_alternative<float>(*declared)) {
+        if (!val.is_number() || !std::isfinite(val.get<double>())) return fail(where + " is not a finite number");
+        m.setFloat(key, val.get<float>());
+      } else if (std::holds_alternative<glm::vec4>(*declared)) {
+        float c[4] = {1, 1, 1, 1};
+        if (!readVec(val, 4, c) && !readVec(val, 3, c)) return fail(where + " is not a colour [r, g, b(, a)]");
+        m.setColor(key, {c[0], c[1], c[2], c[3]});
+      } else {
+        if (!val.is_object()) return fail(where + " is not a texture {\"texture\": name, \"offset\", \"scale\"}");
+        for (auto k = val.begin(); k != val.end(); ++k)
+          if (k.key() != "texture" && k.key() != "offset" && k.key() != "scale")
+            return fail(where + ": unknown key \"" + k.key() + "\"");
+        if (auto t = val.find("texture"); t != val.end()) {
+          if (!t->is_string()) return fail(where + ": \"texture\" is not a name");
+          if (!t->get<std::string>().empty()) m.setTexture(key, RenderAssets::texture(t->get<std::string>()));
+        }
+        float uv[2];
+        if (auto o = val.find("offset"); o != val.end()) {
+          if (!readVec(*o, 2, uv)) return fail(where + ": \"offset\" is not [u, v]");
+          m.setTextureOffset(key, {uv[0], uv[1]});
+        }
+        if (auto sc = val.find("scale"); sc != val.end()) {
+          if (!readVec(*sc, 2, uv)) return fail(where + ": \"scale\" is not [u, v]");
+          m.setTextureScale(key, {uv[0], uv[1]});
+        }
+      }
+    }
+  }
+  std::string keepName = m.name.empty() ? out.name : m.name;
+  out = m;
+  out.name = keepName;
+  return {};
+}
+
+std::shared_ptr<Mesh> RenderAssets::mesh(const std::string& name) {
+  auto& cache = caches().meshes;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto m = loadMeshOrFallback(contentPath("render/meshes/" + name + ".json"));
+  m->name = name;
+  cache.emplace(name, m);
+  return m;
+}
+
+std::shared_ptr<Mesh> RenderAssets::terrainMesh(const std::string& name) {
+  auto& cache = caches().terrains;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto m = std::make_shared<Mesh>(loadTerrainOrFallback(contentPath("render/terrain/" + name + ".json")).buildMesh());
+  m->name = name;
+  cache.emplace(name, m);
+  return m;
+}
+
+std::shared_ptr<Material> RenderAssets::material(const std::string& name) {
+  auto& cache = caches().materials;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto m = std::make_shared<Material>();
+  m->name = name;
+  const auto path = contentPath("render/materials/" + name + ".json");
+  std::string text;
+  LoadResult r = readTextFile(path, text) ? parseMaterialJson(text, *m) : LoadResult{LoadStatus::NotFound, "cannot open the file"};
+  if (!r.ok()) {
+    log::error("material file " + path.string() + ": " + r.message + "; using a plain \"" + defaultShader().name +
+               "\" material instead");
+    *m = Material();
+    m->name = name;
+  }
+  cache.emplace(name, m);
+  return m;
+}
+
+std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
+  auto& cache = caches().textures;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto t = loadTextureOrFallback(contentPath("render/textures/" + name + ".png"));
+  t->name = name;
+  cache.emplace(name, t);
+  return t;
+}
+
+std::shared_ptr<Mesh> RenderAssets::primitive(PrimitiveType type) {
+  auto& cache = caches().primitives;
+  if (auto it = cache.find(type); it != cache.end()) return it->second;
+  auto m = std::make_shared<Mesh>(primitives::make(type));
+  cache.emplace(type, m);
+  return m;
+}
+
+void RenderAssets::clearCache() { caches() = Caches{}; }
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// Render assets by name, as content names them: meshes (content/render/meshes/<name>.json),
+// terrains (content/render/terrain/<name>.json), materials (content/render/materials/<name>.json)
+// and textures (content/render/textures/<name>.png).
+//
+// Rules:
+// - Each asset is loaded once, on first use, and shared (std::shared_ptr) for the rest of the run;
+//   renderers that want to change a material write through Renderer::material(), which copies.
+// - A missing or broken file is logged once (naming the file and the problem) and gives the
+//   documented fallback: a unit box, a flat 100 x 100 terrain, a "Hearthward/Lit" material named
+//   after the asset, a 2 x 2 magenta texture. Loading never throws.
+// - Main thread only.
+//
+// Material files:
+//   {"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit", "renderQueue": 3000?,
+//    "properties": {"_Color": [r, g, b(, a)], "_RimStrength": 0.6,
+//                   "_MainTex": {"texture": "soft_disc", "offset": [u, v]?, "scale": [u, v]?}}}
+// The shader must exist and every property must be one the shader declares, with a value of the
+// declared kind (colour, number or texture), so a typo is an error, not a silent no-op.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_io.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+inline constexpr int kMaterialFormatVersion = 1;
+
+/// Reads a material file's text into `out` (its textures through RenderAssets::texture).
+/// Never throws: a bad file gives a status with a message and leaves `out` as it was.
+LoadResult parseMaterialJson(std::string_view text, Material& out);
+
+class RenderAssets {
+ public:
+  /// The mesh asset of that name (never null: a unit box after one log line).
+  static std::shared_ptr<Mesh> mesh(const std::string& name);
+  /// The mesh built from the terrain file of that name (never null: flat ground after one log line).
+  static std::shared_ptr<Mesh> terrainMesh(const std::string& name);
+  /// The material asset of that name (never null: a default lit material after one log line).
+  static std::shared_ptr<Material> material(const std::string& name);
+  /// The texture of that name (never null: magenta after one log line).
+  static std::shared_ptr<Texture> texture(const std::string& name);
+  /// The mesh of a primitive shape, shared by everything that draws it.
+  static std::shared_ptr<Mesh> primitive(PrimitiveType type);
+  /// Forgets every cached asset (tests that rewrite content).
+  static void clearCache();
+};
+
+}  // namespace engine
