@@ -1,20 +1,27 @@
-// The demonstration scene the game window shows until the real scenes are wired in: terrain, a
-// lit capsule knight with a sword, a camp fire made of particle systems with its light, and a
-// camera tagged "MainCamera" carrying the frame driver's will-render relay.
+// The demonstration field the game window shows until the real scenes are wired in. Its content
+// is the scene file "Demo Field" (terrain, the knight by a camp fire, trees and rocks, the sun and
+// the camera tagged "MainCamera" with the frame driver's will-render relay).
 #pragma once
 
 namespace engine {
 class World;
 class SceneRenderer;
+namespace content {
+class SceneManager;
+}
 }  // namespace engine
 
 namespace hw::demo {
 
-/// Builds the scene into `world` (which already holds Core and CoreLate).
-void buildDemoScene(engine::World& world);
+inline constexpr const char* kDemoSceneName = "Demo Field";
+
+/// Loads the demonstration scene additively and makes it the active scene. False (logged by the
+/// scene manager) when the file is missing or broken; the world then shows only what it had.
+bool loadDemoScene(engine::content::SceneManager& scenes);
 
 /// Records debug lines for the scene's renderers and lights (stand-ins for colliders until the
-/// physics module draws its own) while debug drawing is on; F3 toggles it. Installs a late hook.
+/// physics module draws its own) and the components' gizmos while debug drawing is on; F3
+/// toggles it. Installs a late hook.
 void installDebugDrawing(engine::World& world, engine::SceneRenderer& renderer);
 
 }  // namespace hw::demo

@@ -2,8 +2,8 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //
-// Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver
-// and the demonstration scene, and runs frames at the target frame rate with vertical sync until
+// Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
+// loads the demonstration scene (content/scenes/"Demo Field"), and runs frames at the target frame rate with vertical sync until
 // the window closes (or N frames have run). With --screenshot the frames are exactly 1/60 s, so
 // the picture is reproducible, and the PNG is written after frame N (default 10); then the game
 // quits. Exit codes: 0 done, 1 a screenshot could not be written, 2 bad arguments, 3 no display
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "demo_scene.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
     core->addComponent<hw::Core>();
     core->addComponent<hw::CoreLate>();
     world.createObject("Touch")->addComponent<hw::TouchHelper>();
-    hw::demo::buildDemoScene(world);
+    engine::content::SceneManager scenes(world);
+    hw::demo::loadDemoScene(scenes);
     hw::demo::installDebugDrawing(world, renderer);
 
     const bool fixedStep = !opt.screenshot.empty();

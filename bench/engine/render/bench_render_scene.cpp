@@ -3,7 +3,9 @@
 // SDL_VIDEODRIVER=offscreen; without one the benchmark reports an error and skips.
 #include <benchmark/benchmark.h>
 
+#include "apps/common/register_game_types.h"
 #include "demo_scene.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_device.h"
@@ -14,6 +16,7 @@
 namespace {
 
 void BM_TestSceneFrame1280x720(benchmark::State& state) {
+  hw::registerGameTypes();
   engine::platform::WindowOptions o;
   o.vsync = false;
   std::string error;
@@ -30,7 +33,8 @@ void BM_TestSceneFrame1280x720(benchmark::State& state) {
     engine::GameObject* core = world.createObject("Core");
     core->addComponent<hw::Core>();
     core->addComponent<hw::CoreLate>();
-    hw::demo::buildDemoScene(world);
+    engine::content::SceneManager scenes(world);
+    hw::demo::loadDemoScene(scenes);
     engine::FixedStepDriver driver(world);
     driver.runFrames(30);  // fill the particle systems
     for (auto _ : state) {

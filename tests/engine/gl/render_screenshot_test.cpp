@@ -1,6 +1,7 @@
 // The game's test scene rendered by the real OpenGL backend: terrain, a lit capsule and a camp
 // fire of particle systems. The game writes a screenshot after a fixed number of 1/60 s frames;
-// this test checks colours at pixels found with the same camera maths, headless.
+// this test loads the same scene file headless, finds the camera, the knight and the fire in it,
+// and checks colours at the pixels where the engine's camera maths puts them.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,8 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "apps/hearthward/demo_layout.h"
+#include "apps/common/register_game_types.h"
+#include "apps/hearthward/demo_scene.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/camera.h"
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/texture.h"
 
@@ -34,26 +38,41 @@ int renderScreenshot(const std::string& launcher, const fs::path& png) {
   return WEXITSTATUS(status);
 }
 
-// Pixel (from the top-left) where a world point appears, by the camera maths of the engine core.
-glm::ivec2 pixelOf(glm::vec3 worldPoint) {
+// The demonstration scene as the game loads it, at the screenshot's size, for camera maths.
+struct DemoLayout {
   engine::World world;
-  world.screenWidth = kWidth;
-  world.screenHeight = kHeight;
-  engine::GameObject* go = world.createObject("cam");
-  go->transform().setPosition(hw::demo::kCameraPosition);
-  go->transform().setRotation(engine::lookRotation(hw::demo::kCameraTarget - hw::demo::kCameraPosition));
-  auto* cam = go->addComponent<engine::Camera>();
-  cam->fieldOfView = hw::demo::kCameraFieldOfView;
-  glm::vec3 s = cam->worldToScreenPoint(worldPoint);
-  return {static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)};
-}
+  engine::content::SceneManager scenes{world};
+  engine::Camera* camera = nullptr;
+  glm::vec3 knight{0}, fire{0};
+
+  DemoLayout() {
+    hw::registerGameTypes();
+    world.screenWidth = kWidth;
+    world.screenHeight = kHeight;
+    if (!hw::demo::loadDemoScene(scenes)) return;
+    for (engine::Camera* c : world.findAll<engine::Camera>())
+      if (c->gameObject().tag == "MainCamera") camera = c;
+    if (engine::Scene* scene = scenes.findScene(hw::demo::kDemoSceneName))
+      for (engine::GameObject* go : scene->rootObjects()) {
+        if (go->name() == "Knight") knight = go->transform().position();
+        if (go->name() == "Campfire") fire = go->transform().position();
+      }
+  }
+  // Pixel (from the top-left) where a world point appears.
+  glm::ivec2 pixelOf(glm::vec3 worldPoint) const {
+    glm::vec3 s = camera->worldToScreenPoint(worldPoint);
+    return {static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)};
+  }
+};
 
 void checkScene(const engine::Image& img) {
   ASSERT_EQ(img.width, kWidth);
   ASSERT_EQ(img.height, kHeight);
+  DemoLayout layout;
+  ASSERT_NE(layout.camera, nullptr) << "the scene \"" << hw::demo::kDemoSceneName << "\" has no main camera";
   // Sky: the camera's clear colour at the top.
   glm::ivec4 sky = img.at(kWidth / 2, 1);
-  glm::vec4 want = hw::demo::kSkyColor * 255.0f;
+  glm::vec4 want = layout.camera->clearColor * 255.0f;
   EXPECT_NEAR(sky.r, want.r, 3);
   EXPECT_NEAR(sky.g, want.g, 3);
   EXPECT_NEAR(sky.b, want.b, 3);
@@ -62,12 +81,12 @@ void checkScene(const engine::Image& img) {
   EXPECT_GT(grass.g, grass.r + 20);
   EXPECT_GT(grass.g, grass.b + 40);
   // The knight's capsule: blue and lit well above its ambient-only level (about 96 in blue).
-  glm::ivec2 k = pixelOf(hw::demo::kKnightPosition);
+  glm::ivec2 k = layout.pixelOf(layout.knight);
   glm::ivec4 knight = img.at(k.x, k.y);
   EXPECT_GT(knight.b, 150) << "at " << k.x << "," << k.y;
   EXPECT_GT(knight.b, knight.r + 80);
   // The fire: additive particles, bright and warm, just above its base.
-  glm::ivec2 f = pixelOf(hw::demo::kFirePosition + glm::vec3(0, 0.3f, 0));
+  glm::ivec2 f = layout.pixelOf(layout.fire + glm::vec3(0, 0.3f, 0));
   int bright = 0;
   for (int dy = -3; dy <= 3; ++dy)
     for (int dx = -3; dx <= 3; ++dx) {
