@@ -17,6 +17,7 @@
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/presentation/ui/GrayscaleUI_fader.h"
 #include "game/presentation/ui/HueShift.h"
+#include "game/presentation/ui/PulloutPanel.h"
 #include "game/presentation/ui/PulsateUI.h"
 #include "game/presentation/ui/PunchScale_theChangedText.h"
 #include "game/presentation/ui/RevertTransform.h"
@@ -65,6 +66,9 @@ void registerPresentationUiTypes() {
   r.add<Animatable_ScrollRectDriver, engine::Component>("Animatable_ScrollRectDriver");
   r.add<UIElementSpinToggle, engine::Component>("UIElementSpinToggle");
   r.addEnum(typeid(Axis), "Axis", {{"x", 0}, {"y", 1}, {"z", 2}});
+  // Pull-out panels
+  r.add<PulloutPanel, engine::Component>("PulloutPanel");
+  r.add<PulloutPanel_withHalt_andAction, PulloutPanel>("PulloutPanel_withHalt_andAction");
   r.addEnum(typeid(PageScrollerOrientation), "PageScrollerOrientation", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 
