@@ -19,11 +19,53 @@ struct ParseError {
   size_t offset;
 };
 
+/// Ids to indices: a plain list while there are few, a hash map once there are many.
+class IdTable {
+ public:
+  /// False when the id is there already.
+  bool add(int32_t id, uint32_t value) {
+    if (find(id)) return false;
+    if (many_.empty() && few_.size() < kFew) {
+      few_.push_back({id, value});
+    } else {
+      if (many_.empty()) many_.insert(few_.begin(), few_.end());
+      many_.emplace(id, value);
+    }
+    return true;
+  }
+  const uint32_t* find(int32_t id) const {
+    if (!many_.empty()) {
+      auto it = many_.find(id);
+      return it == many_.end() ? nullptr : &it->second;
+    }
+    for (const auto& e : few_)
+      if (e.first == id) return &e.second;
+    return nullptr;
+  }
+
+ private:
+  static constexpr size_t kFew = 16;
+  std::vector<std::pair<int32_t, uint32_t>> few_;
+  std::unordered_map<int32_t, uint32_t> many_;
+};
+
+/// A normalized name during the parse: a view of the stream, or a range of Graph::names.
+struct PendingName {
+  std::string_view written;
+  bool owned = false;
+  uint32_t offset = 0, size = 0;
+};
+
 class Parser {
  public:
-  explicit Parser(Graph& g) : g_(g), data_(g.bytes) {
-    g_.nodes.reserve(std::min<size_t>(data_.size() / 12 + 8, 4096));
-    g_.values.reserve(std::min<size_t>(data_.size() / 4 + 8, 16384));
+  Parser(Graph& g, std::span<const uint8_t> data) : g_(g), data_(data) {
+    // Room for a typical save file (long class names, few values); larger ones grow.
+    g_.nodes.reserve(std::min<size_t>(data_.size() / 32 + 4, 4096));
+    g_.values.reserve(std::min<size_t>(data_.size() / 16 + 8, 16384));
+    g_.classes.reserve(std::min<size_t>(data_.size() / 128 + 2, 1024));
+    g_.members.reserve(std::min<size_t>(data_.size() / 32 + 4, 4096));
+    ids_.reserve(std::min<size_t>(data_.size() / 32 + 4, 4096));
+    classNames_.reserve(g_.classes.capacity());
     // Every value takes at least one byte except the nulls of a null run; a run of nulls is only
     // accepted inside an array whose length is itself capped by the stream size.
     budget_ = data_.size() * 8 + 1024;
@@ -53,6 +95,13 @@ class Parser {
     if (pos_ != data_.size()) fail("bytes after the end of the message");
     resolve(rootId);
     checkAcyclic();
+    // The arrays are complete: views into them stay valid from here on.
+    for (size_t k = 0; k < g_.classes.size(); ++k) {
+      ClassInfo& c = g_.classes[k];
+      c.members = std::span<const MemberInfo>(g_.members.data() + c.firstMember, c.memberCount);
+      c.normalized = view(classNames_[k]);
+    }
+    for (const auto& [node, name] : elementNames_) g_.nodes[node].elementClass = view(name);
   }
 
  private:
@@ -136,9 +185,29 @@ class Parser {
 
   void library() {
     int32_t id = i32();
-    std::string_view name = lps();
+    lps();  // the name is not interpreted
     if (id == 0) fail("library id 0");
-    if (!libraries_.emplace(id, name).second) fail("a library id defined twice");
+    if (!libraries_.add(id, 0)) fail("a library id defined twice");
+  }
+
+  bool knownLibrary(int32_t id) const { return libraries_.find(id) != nullptr; }
+
+  /// Normalizes a name as written; only names with generic arguments change, and only they are stored.
+  PendingName normalized(std::string_view written) {
+    PendingName p;
+    p.written = written;
+    if (written.find('[') == std::string_view::npos) return p;
+    std::string& n = nameScratch_;
+    normalizeTypeName(written, n);
+    if (n == written) return p;
+    p.owned = true;
+    p.offset = static_cast<uint32_t>(g_.names.size());
+    p.size = static_cast<uint32_t>(n.size());
+    g_.names.insert(g_.names.end(), n.begin(), n.end());
+    return p;
+  }
+  std::string_view view(const PendingName& p) const {
+    return p.owned ? std::string_view(g_.names.data() + p.offset, p.size) : p.written;
   }
 
   void defineObject(int32_t id, uint32_t node) {
@@ -200,15 +269,18 @@ class Parser {
     info.name = lps();
     uint32_t n = count(i32(), "member count");
     spend(n);
-    info.members.resize(n);
-    for (auto& m : info.members) m.name = lps();
+    info.firstMember = static_cast<uint32_t>(g_.members.size());
+    g_.members.resize(g_.members.size() + n);
+    info.memberCount = n;  // `members` is set once the parse ends and the list no longer moves
+    const std::span<MemberInfo> members(g_.members.data() + info.firstMember, n);
+    for (auto& m : members) m.name = lps();
     if (!withTypes) fail("class records without member types are not supported");
-    for (auto& m : info.members) {
+    for (auto& m : members) {
       uint8_t code = u8();
       if (code > 7) fail("unknown member type");
       m.type = static_cast<BinaryType>(code);
     }
-    for (auto& m : info.members) {
+    for (auto& m : members) {
       switch (m.type) {
         case BinaryType::Primitive:
         case BinaryType::PrimitiveArray:
@@ -219,17 +291,17 @@ class Parser {
         case BinaryType::Class:
           m.typeName = lps();
           m.libraryId = i32();
-          if (!libraries_.count(m.libraryId)) fail("a member type in an undeclared library");
+          if (!knownLibrary(m.libraryId)) fail("a member type in an undeclared library");
           break;
         default: break;
       }
     }
     if (withLibrary) {
       info.libraryId = i32();
-      if (!libraries_.count(info.libraryId)) fail("a class in an undeclared library");
+      if (!knownLibrary(info.libraryId)) fail("a class in an undeclared library");
     }
-    info.normalized = normalizeTypeName(info.name);
-    g_.classes.push_back(std::move(info));
+    classNames_.push_back(normalized(info.name));
+    g_.classes.push_back(info);
     return static_cast<uint32_t>(g_.classes.size() - 1);
   }
 
@@ -257,7 +329,8 @@ class Parser {
   uint32_t classBody(int32_t id, uint32_t info, int depth) {
     Node created = makeNode(Node::Kind::Class, id);
     created.classInfo = info;
-    const size_t n = g_.classes[info].members.size();
+    const size_t n = g_.classes[info].memberCount;
+    const uint32_t firstMember = g_.classes[info].firstMember;
     created.first = static_cast<uint32_t>(g_.values.size());
     created.count = static_cast<uint32_t>(n);
     uint32_t node = newNode(std::move(created));
@@ -265,7 +338,7 @@ class Parser {
     // Slots are reserved first; nested records append their own values after them.
     g_.values.resize(g_.values.size() + n);
     for (size_t k = 0; k < n; ++k) {
-      const MemberInfo& m = g_.classes[info].members[k];  // re-fetched: classes may grow
+      const MemberInfo& m = g_.members[firstMember + k];  // re-fetched: members may grow
       Value v;
       if (m.type == BinaryType::Primitive) {
         v = primitive(m.prim);
@@ -338,10 +411,10 @@ class Parser {
       case RecordType::ClassWithId: {
         int32_t id = i32();
         int32_t metaId = i32();
-        auto it = metadata_.find(metaId);
-        if (it == metadata_.end()) fail("a class record reusing unknown metadata");
+        const uint32_t* info = metadata_.find(metaId);
+        if (!info) fail("a class record reusing unknown metadata");
         // Only records that carry metadata can lend it: a ClassWithId defines none.
-        out = objectValue(classBody(id, it->second, depth));
+        out = objectValue(classBody(id, *info, depth));
         return true;
       }
       case RecordType::BinaryObjectString: {
@@ -383,16 +456,24 @@ class Parser {
         if (t > 7) fail("unknown array element type");
         Node n = makeNode(Node::Kind::Array, id);
         n.elementType = static_cast<BinaryType>(t);
+        bool named = false;
+        PendingName elementName;
         switch (n.elementType) {
           case BinaryType::Primitive:
           case BinaryType::PrimitiveArray: n.elementPrim = primitiveCode(); break;
-          case BinaryType::SystemClass: n.elementClass = normalizeTypeName(lps()); break;
+          case BinaryType::SystemClass:
+            elementName = normalized(lps());
+            named = true;
+            break;
           case BinaryType::Class:
-            n.elementClass = normalizeTypeName(lps());
-            if (!libraries_.count(i32())) fail("an array element type in an undeclared library");
+            elementName = normalized(lps());
+            named = true;
+            if (!knownLibrary(i32())) fail("an array element type in an undeclared library");
             break;
           default: break;
         }
+        // The array's node comes next (primitiveArray, recordArray).
+        if (named) elementNames_.emplace_back(static_cast<uint32_t>(g_.nodes.size()), elementName);
         if (n.elementType == BinaryType::Primitive) out = objectValue(primitiveArray(n, len));
         else out = objectValue(recordArray(n, len, depth));
         return true;
@@ -402,7 +483,7 @@ class Parser {
   }
 
   void defineMetadata(int32_t id, uint32_t info) {
-    if (!metadata_.emplace(id, info).second) fail("an object id defined twice");
+    if (!metadata_.add(id, info)) fail("an object id defined twice");
   }
 
   uint32_t primitiveArray(Node n, uint32_t len) {
@@ -498,20 +579,28 @@ class Parser {
   std::span<const uint8_t> data_;
   size_t pos_ = 0;
   size_t budget_ = 0;
-  std::unordered_map<int32_t, std::string_view> libraries_;
+  IdTable libraries_;                               // library ids
   std::vector<std::pair<int32_t, uint32_t>> ids_;  // object id, node
-  std::unordered_map<int32_t, uint32_t> metadata_;  // object id of a class record -> class info
+  IdTable metadata_;                                // object id of a class record -> class info
+  std::vector<PendingName> classNames_;             // per class info
+  std::string nameScratch_;
+  std::vector<std::pair<uint32_t, PendingName>> elementNames_;  // array node, its element class
 };
 
 static_assert(std::endian::native == std::endian::little, "the reader assumes a little-endian host");
 
 }  // namespace
 
-ParseResult parseGraph(std::span<const uint8_t> bytes) {
+namespace {
+
+ParseResult parse(std::span<const uint8_t> bytes, bool copy) {
   ParseResult result;
-  result.graph.bytes.assign(bytes.begin(), bytes.end());
+  if (copy) {
+    result.graph.bytes.assign(bytes.begin(), bytes.end());
+    bytes = result.graph.bytes;
+  }
   try {
-    Parser parser(result.graph);
+    Parser parser(result.graph, bytes);
     parser.run();
     result.ok = true;
   } catch (const ParseError& e) {
@@ -524,5 +613,11 @@ ParseResult parseGraph(std::span<const uint8_t> bytes) {
   }
   return result;
 }
+
+}  // namespace
+
+ParseResult parseGraph(std::span<const uint8_t> bytes) { return parse(bytes, true); }
+
+ParseResult parseGraphInPlace(std::span<const uint8_t> bytes) { return parse(bytes, false); }
 
 }  // namespace engine::serialization

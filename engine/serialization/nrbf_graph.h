@@ -40,10 +40,12 @@ struct MemberInfo {
 };
 
 struct ClassInfo {
-  std::string_view name;   // as written
-  std::string normalized;  // assembly qualifiers removed (type_name.h)
-  int32_t libraryId = 0;   // 0 for a system class
-  std::vector<MemberInfo> members;
+  std::string_view name;        // as written
+  std::string_view normalized;  // assembly qualifiers removed (type_name.h); into the stream or Graph::names
+  int32_t libraryId = 0;        // 0 for a system class
+  std::span<const MemberInfo> members;  // into Graph::members
+  uint32_t firstMember = 0;     // the same range as indices
+  uint32_t memberCount = 0;
 };
 
 struct Node {
@@ -56,15 +58,22 @@ struct Node {
   uint32_t count = 0;
   BinaryType elementType = BinaryType::Object;  // Array
   PrimitiveType elementPrim = PrimitiveType::None;
-  std::string elementClass;  // Array of Class/SystemClass: normalized element class name
+  std::string_view elementClass;  // Array of Class/SystemClass: normalized element class name
 };
 
 struct Graph {
-  std::vector<uint8_t> bytes;  // the stream; string views point into it
+  std::vector<uint8_t> bytes;  // the stream when the graph owns it (parseGraph); string views point into it
   std::vector<Node> nodes;
   std::vector<Value> values;
   std::vector<ClassInfo> classes;
-  uint32_t root = 0;  // index into nodes
+  std::vector<MemberInfo> members;  // of every class, class after class
+  std::vector<char> names;          // normalized names that differ from the names as written
+  uint32_t root = 0;                // index into nodes
+  Graph() = default;
+  Graph(Graph&&) = default;  // views into `bytes` and `names` move with their buffers
+  Graph& operator=(Graph&&) = default;
+  Graph(const Graph&) = delete;
+  Graph& operator=(const Graph&) = delete;
 };
 
 struct ParseResult {
@@ -74,7 +83,10 @@ struct ParseResult {
   Graph graph;
 };
 
-/// Parses one whole stream (header to message end, nothing after it).
+/// Parses one whole stream (header to message end, nothing after it). The graph keeps a copy.
 [[nodiscard]] ParseResult parseGraph(std::span<const uint8_t> bytes);
+/// The same without the copy: the graph's texts and names are views into `bytes`, which must
+/// outlive it (a file being bound).
+[[nodiscard]] ParseResult parseGraphInPlace(std::span<const uint8_t> bytes);
 
 }  // namespace engine::serialization

@@ -47,7 +47,7 @@ ClassRef ObjectReader::asClass(const Value& v, std::string_view normalizedName) 
   }
   const ClassInfo& info = graph_.classes[n.classInfo];
   if (info.normalized != normalizedName) {
-    fail("class " + info.normalized + " where " + std::string(normalizedName) + " was expected");
+    fail("class " + std::string(info.normalized) + " where " + std::string(normalizedName) + " was expected");
     return {};
   }
   if (!enter()) return {};
@@ -65,7 +65,7 @@ const Value& ObjectReader::member(ClassRef c, std::string_view name) {
   if (!ok() || !c) return null_;
   const Value* v = findMember(c, name);
   if (!v) {
-    fail("class " + c.info->normalized + " has no member " + std::string(name));
+    fail("class " + std::string(c.info->normalized) + " has no member " + std::string(name));
     return null_;
   }
   return *v;

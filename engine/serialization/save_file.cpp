@@ -7,7 +7,7 @@
 namespace engine::serialization {
 
 std::string bindBytes(std::span<const uint8_t> bytes, const std::function<void(ObjectReader&)>& bind) {
-  ParseResult parsed = parseGraph(bytes);
+  ParseResult parsed = parseGraphInPlace(bytes);  // `bytes` outlives the binding
   if (!parsed.ok) return parsed.error + " (at byte " + std::to_string(parsed.offset) + ")";
   ObjectReader reader(parsed.graph);
   bind(reader);

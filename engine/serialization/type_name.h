@@ -13,6 +13,8 @@ namespace engine::serialization {
 /// The name with the assembly qualifiers of every generic argument removed. A name that is not
 /// well formed (unbalanced brackets) is returned unchanged, so it matches nothing expected.
 std::string normalizeTypeName(std::string_view name);
+/// The same into `out` (replaced), so that a caller can reuse one buffer.
+void normalizeTypeName(std::string_view name, std::string& out);
 
 /// `name, library` as a generic argument is written: "[System.String, mscorlib, ...]".
 std::string qualifiedArgument(std::string_view name, std::string_view library);
