@@ -124,7 +124,11 @@ void ParticleSystem::collide(Particle& p, glm::vec3 before, physics::PhysicsWorl
   const glm::vec3 d = b - a;
   const float len = glm::length(d);
   if (!(len > 1e-6f)) return;
-  auto hit = physics.raycast(a, d / len, len, collision.collidesWith, physics::Triggers::Ignore);
+  // The ray starts a little behind the particle, so one resting on a surface (just above it)
+  // still finds that surface instead of starting too close to it to be seen.
+  constexpr float kSkin = 0.05f;
+  const glm::vec3 dir = d / len;
+  auto hit = physics.raycast(a - dir * kSkin, dir, len + kSkin, collision.collidesWith, physics::Triggers::Ignore);
   if (!hit) return;
   const glm::vec3 worldVelocity = local ? transform().transformDirection(p.velocity) : p.velocity;
   glm::vec3 bounced = glm::reflect(worldVelocity, hit->normal) * std::max(0.0f, collision.bounce);

@@ -1,0 +1,283 @@
+// Render components and assets as content: fields read from templates, shared material assets,
+// strict material files, every render asset under content/ loading, and particles hitting
+// colliders of the physics world.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/content/object_tree.h"
+#include "engine/core/content_paths.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register_physics_types.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/register_render_types.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+namespace {
+
+using content::ContentReport;
+using content::Template;
+
+std::string templateText(const std::string& components) {
+  return R"({"format": "hearthward.template", "version": 1, "root": {"name": "T", "components": [)" + components +
+         "]}}";
+}
+
+struct RenderContent : ::testing::Test {
+  void SetUp() override {
+    registerRenderTypes();
+    physics::registerPhysicsTypes();
+  }
+  World world;
+  // Builds the components as content; null (with the report's issues) when the text is refused.
+  GameObject* build(const std::string& components, ContentReport& report) {
+    auto t = Template::fromText("test", templateText(components), report);
+    if (!t) return nullptr;
+    content::BuiltTree tree = content::buildObjects(world, t->root(), "test", {}, report);
+    return tree.ok && !tree.roots.empty() ? tree.roots.front() : nullptr;
+  }
+};
+
+TEST_F(RenderContent, MeshRenderersShareTheMaterialAssetUntilOneWritesItsOwn) {
+  ContentReport report;
+  const std::string c = R"({"type": "MeshRenderer", "primitive": "Capsule", "materials": ["knight"], "sortingOrder": 3})";
+  GameObject* a = build(c, report);
+  GameObject* b = build(c, report);
+  ASSERT_TRUE(report.ok()) << report.issues.front().line();
+  auto* ra = a->getComponent<MeshRenderer>();
+  auto* rb = b->getComponent<MeshRenderer>();
+  ASSERT_TRUE(ra->mesh && ra->sharedMaterial());
+  EXPECT_EQ(ra->mesh->triangleCount(), primitives::capsule().triangleCount());
+  EXPECT_EQ(ra->sortingOrder, 3);
+  EXPECT_EQ(ra->sharedMaterial(), rb->sharedMaterial()) << "one asset, shared";
+  EXPECT_EQ(ra->sharedMaterial()->getFloat("_RimStrength"), 0.6f) << "the file's values";
+  ra->material()->setColor("_Color", {1, 0, 0, 1});
+  EXPECT_NE(rb->sharedMaterial()->getColor("_Color"), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(RenderAssets::material("knight")->getColor("_Color"), rb->sharedMaterial()->getColor("_Color"));
+
+  // A copy of the live object takes the authored assets again.
+  GameObject* copy = content::instantiateCopy(world, a);
+  ASSERT_NE(copy, nullptr);
+  auto* rc = copy->getComponent<MeshRenderer>();
+  EXPECT_EQ(rc->primitive(), MeshPrimitive::Capsule);
+  EXPECT_EQ(rc->sharedMaterial(), rb->sharedMaterial());
+}
+
+TEST_F(RenderContent, BrokenComponentFieldsAreReported) {
+  struct Case {
+    const char* what;
+    std::string components;
+  };
+  const Case cases[] = {
+      {"unknown primitive", R"({"type": "MeshRenderer", "primitive": "Capsul"})"},
+      {"unknown light type", R"({"type": "Light", "lightType": "Sun"})"},
+      {"a colour that is not one", R"({"type": "Light", "color": "warm"})"},
+      {"unknown particle field", R"({"type": "ParticleSystem", "main": {"lifetime": 3}})"},
+      {"a bound that is not a record", R"({"type": "ParticleSystem", "main": {"startSize": 2}})"},
+      {"a gradient key with a typo", R"({"type": "ParticleSystem", "colorOverLifetime": {"color": {"alphaKeys": [{"alfa": 1}]}}})"},
+      {"a material list that is not one", R"({"type": "TrailRenderer", "materials": "fire"})"},
+  };
+  for (const Case& c : cases) {
+    ContentReport report;
+    build(c.components, report);
+    EXPECT_FALSE(report.ok()) << c.what;
+  }
+}
+
+TEST_F(RenderContent, ParticleModulesLoadFromContent) {
+  ContentReport report;
+  GameObject* go = build(R"({"type": "ParticleSystem", "randomSeed": 5,
+      "main": {"startLifetime": {"min": 0.5, "max": 1.5}, "startColor": "#ff8000", "maxParticles": 30,
+               "simulationSpace": "World", "playOnAwake": false},
+      "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 12}]},
+      "shape": {"shape": "Sphere", "radius": 2},
+      "colorOverLifetime": {"enabled": true, "color": {"colorKeys": [{"color": [0, 0, 1], "time": 1}, {"color": [1, 0, 0], "time": 0}]}},
+      "sizeOverLifetime": {"enabled": true, "size": [[0, 1], [1, 0]]},
+      "collision": {"enabled": true, "collidesWith": 256, "lifetimeLoss": 1}},
+    {"type": "ParticleSystemRenderer", "renderMode": "HorizontalBillboard", "materials": ["fire_additive"]})",
+                        report);
+  ASSERT_TRUE(report.ok()) << report.issues.front().line();
+  auto* ps = go->getComponent<ParticleSystem>();
+  EXPECT_EQ(ps->randomSeed, 5u);
+  EXPECT_FLOAT_EQ(ps->main.startLifetime.min, 0.5f);
+  EXPECT_FLOAT_EQ(ps->main.startLifetime.max, 1.5f);
+  EXPECT_NEAR(ps->main.startColor.g, 128 / 255.0f, 1e-4);
+  EXPECT_EQ(ps->main.simulationSpace, SimulationSpace::World);
+  EXPECT_EQ(ps->shape.shape, ParticleShape::Sphere);
+  ASSERT_EQ(ps->emission.bursts.size(), 1u);
+  EXPECT_EQ(ps->emission.bursts[0].count, 12);
+  // Keys written out of order are sorted by time.
+  EXPECT_EQ(ps->colorOverLifetime.color.evaluate(0), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(ps->colorOverLifetime.color.evaluate(1), glm::vec4(0, 0, 1, 1));
+  EXPECT_FLOAT_EQ(ps->sizeOverLifetime.size.evaluate(1), 0);
+  EXPECT_EQ(ps->collision.collidesWith, 256u);
+  EXPECT_FALSE(ps->isPlaying()) << "playOnAwake off";
+  auto* r = go->getComponent<ParticleSystemRenderer>();
+  EXPECT_EQ(r->renderMode, ParticleRenderMode::HorizontalBillboard);
+  EXPECT_EQ(r->sharedMaterial()->getTexture("_MainTex"), RenderAssets::texture("soft_disc"));
+}
+
+TEST(MaterialFiles, AreReadStrictly) {
+  struct Case {
+    const char* what;
+    const char* text;
+    LoadStatus expected;
+  };
+  const Case cases[] = {
+      {"a good file", R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit",
+          "properties": {"_Color": [0.5, 0.5, 0.5], "_RimStrength": 0.25}})", LoadStatus::Ok},
+      {"not JSON", "{", LoadStatus::ParseError},
+      {"another format", R"({"format": "hearthward.mesh", "version": 1})", LoadStatus::WrongFormat},
+      {"a newer version", R"({"format": "hearthward.material", "version": 2, "shader": "Hearthward/Lit"})", LoadStatus::WrongVersion},
+      {"an unknown shader", R"({"format": "hearthward.material", "version": 1, "shader": "Lit"})", LoadStatus::InvalidData},
+      {"a property the shader lacks", R"({"format": "hearthward.material", "version": 1, "shader": "Particles/Additive",
+          "properties": {"_RimStrength": 1}})", LoadStatus::InvalidData},
+      {"a colour given as a number", R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit",
+          "properties": {"_Color": 1}})", LoadStatus::InvalidData},
+      {"a texture with a stray key", R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit",
+          "properties": {"_MainTex": {"texture": "soft_disc", "tiling": [2, 2]}}})", LoadStatus::InvalidData},
+      {"an unknown top key", R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit", "colour": 1})", LoadStatus::InvalidData},
+  };
+  for (const Case& c : cases) {
+    Material m("Hearthward/Unlit");
+    LoadResult r = parseMaterialJson(c.text, m);
+    EXPECT_EQ(r.status, c.expected) << c.what << ": " << r.message;
+    if (c.expected == LoadStatus::Ok) {
+      EXPECT_EQ(m.shaderName(), "Hearthward/Lit");
+      EXPECT_EQ(m.getColor("_Color"), glm::vec4(0.5f, 0.5f, 0.5f, 1));
+      EXPECT_FLOAT_EQ(m.getFloat("_RimStrength"), 0.25f);
+    } else {
+      EXPECT_EQ(m.shaderName(), "Hearthward/Unlit") << c.what << ": a refused file leaves the material as it was";
+    }
+  }
+}
+
+TEST(MaterialFiles, AMissingAssetIsLoggedOnceAndFallsBack) {
+  LogCapture capture;
+  auto a = RenderAssets::material("no such material");
+  auto b = RenderAssets::material("no such material");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->shaderName(), defaultShader().name);
+  EXPECT_EQ(capture.count(LogLevel::Error), 1);
+}
+
+TEST(RenderAssetFiles, EveryMaterialMeshAndTerrainUnderContentLoads) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const char* kind : {"materials", "meshes", "terrain"}) {
+    const fs::path dir = contentRoot() / "render" / kind;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() != ".json") continue;
+      ++files;
+      std::string text;
+      ASSERT_TRUE(readTextFile(e.path(), text)) << e.path();
+      LoadResult r;
+      if (std::string(kind) == "materials") {
+        Material m;
+        r = parseMaterialJson(text, m);
+      } else if (std::string(kind) == "meshes") {
+        Mesh m;
+        r = parseMeshJson(text, m);
+      } else {
+        Terrain t;
+        r = parseTerrainJson(text, t);
+      }
+      EXPECT_TRUE(r.ok()) << e.path() << ": " << r.message;
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
+// Particles falling onto a ground box of the physics world.
+struct ParticleCollision : RenderContent {
+  physics::PhysicsWorld physicsWorld{world};
+  FixedStepDriver driver{world};
+  GameObject* ground = nullptr;
+  ParticleSystem* ps = nullptr;
+  int told = 0;
+  int events = 0;
+
+  void SetUp() override {
+    RenderContent::SetUp();
+    ground = world.createObject("Ground");
+    ground->setLayer(8);
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->addComponent<physics::BoxCollider>()->size = {20, 1, 20};
+    GameObject* go = world.createObject("Leaves", nullptr, false);
+    go->transform().setPosition({0, 2, 0});
+    ps = go->addComponent<ParticleSystem>();
+    ps->randomSeed = 3;
+    ps->main.playOnAwake = false;
+    ps->main.startSpeed = 0;
+    ps->main.startLifetime = 10;
+    ps->main.gravityModifier = 1;
+    ps->main.simulationSpace = SimulationSpace::World;
+    ps->shape.shape = ParticleShape::Point;
+    ps->emission.rateOverTime = 0;
+    ps->collision.enabled = true;
+    ps->collision.lifetimeLoss = 1;
+    ps->collision.sendCollisionMessages = true;
+    go->setActive(true);
+    ps->particleCollision += Delegate<void(ParticleSystem&, GameObject*)>::lambda(
+        nullptr, [this](ParticleSystem& system, GameObject* other) {
+          ++told;
+          std::vector<ParticleCollisionEvent> list;
+          events += system.collisionEvents(other, list);
+          for (const auto& e : list) {
+            EXPECT_EQ(e.other.get(), ground);
+            EXPECT_NEAR(e.intersection.y, 0, 1e-3);
+            EXPECT_NEAR(e.normal.y, 1, 1e-3);
+          }
+        });
+  }
+};
+
+TEST_F(ParticleCollision, FallingParticlesHitTheGroundOnceEachAndDie) {
+  ps->play();
+  ps->emit(5);
+  driver.runFrames(60);  // 2 m of fall take about 0.64 s
+  EXPECT_EQ(events, 5);
+  EXPECT_GE(told, 1);
+  EXPECT_LE(told, 5) << "told once per step with hits, not once per particle";
+  EXPECT_EQ(ps->particleCount(), 0) << "a lifetime loss of 1 ends each particle at the ground";
+}
+
+TEST_F(ParticleCollision, ALayerOutsideTheMaskOrNoMessagesMeansNoEvents) {
+  ps->collision.collidesWith = ~(1u << 8);
+  ps->play();
+  ps->emit(3);
+  driver.runFrames(60);
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(ps->particleCount(), 3) << "they fall through a ground they do not collide with";
+
+  ps->clear();
+  ps->collision.collidesWith = 0xffffffffu;
+  ps->collision.sendCollisionMessages = false;
+  ps->emit(3);
+  driver.runFrames(60);
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(ps->particleCount(), 0) << "they still hit, silently";
+}
+
+TEST_F(ParticleCollision, BouncingParticlesStayAboveTheGround) {
+  ps->collision.lifetimeLoss = 0;
+  ps->collision.bounce = 0.5f;
+  ps->play();
+  ps->emit(4);
+  driver.runFrames(120);
+  ASSERT_EQ(ps->particleCount(), 4);
+  for (const Particle& p : ps->particles()) EXPECT_GE(p.position.y, -1e-3f);
+  EXPECT_GE(events, 4);
+}
+
+}  // namespace
+}  // namespace engine
