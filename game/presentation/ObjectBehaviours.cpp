@@ -1,7 +1,10 @@
 #include "game/presentation/ObjectBehaviours.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -168,6 +171,13 @@ void AlienMove::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "m_MaxMoveTime", m_MaxMoveTime);
   engine::field(v, "m_MinWaitTime", m_MinWaitTime);
   engine::field(v, "m_MaxWaitTime", m_MaxWaitTime);
+  engine::field(v, "m_Animator", m_Animator);
+}
+
+void AlienMove::setWalking(bool walking) {
+  walking_ = walking;
+  if (!m_Animator) m_Animator = gameObject().getComponent<engine::animation::Animator>();
+  if (engine::animation::Animator* a = m_Animator.get()) a->setBool("IsWalking", walking);
 }
 
 void AlienMove::onStart() {
@@ -194,7 +204,7 @@ engine::Sequence AlienMove::wander() {
 }
 
 engine::Sequence AlienMove::GoToPosition(glm::vec3 target, float moveTime) {
-  walking_ = true;
+  setWalking(true);
   const glm::vec3 start = transform().position();
   float elapsed = 0;
   while (moveTime > 0 && elapsed < moveTime) {
@@ -202,7 +212,7 @@ engine::Sequence AlienMove::GoToPosition(glm::vec3 target, float moveTime) {
     elapsed += world().clock().deltaTime;
     co_await engine::NextFrame{};
   }
-  walking_ = false;
+  setWalking(false);
 }
 
 // Editor markers --------------------------------------------------------------------------------
@@ -227,6 +237,43 @@ void AreaLightRectVisualizer::describeFields(engine::FieldVisitor& v) {
   Component::describeFields(v);
   engine::field(v, "_tint_all_lightRects", _tint_all_lightRects);
   engine::field(v, "_prevTint", _prevTint);
+}
+
+// Gizmos as debug lines ---------------------------------------------------------------------------
+
+void BoxGizmoDraw::OnDrawDebugGizmos(engine::DebugDraw& draw) const {
+  if (!_showGizmo || !isActiveAndEnabled()) return;
+  const engine::Transform& t = transform();
+  draw.wireBox(t.position(), t.lossyScale() * 0.5f, t.rotation(), _col);
+}
+
+void SphereGizmoDraw::OnDrawDebugGizmos(engine::DebugDraw& draw) const {
+  if (!_showGizmo || !isActiveAndEnabled()) return;
+  const glm::vec3 s = glm::abs(transform().lossyScale());
+  draw.wireSphere(transform().position(), std::max({s.x, s.y, s.z}), _col);
+}
+
+void Draw_spotLightGizmo_inEditor::OnDrawDebugGizmos(engine::DebugDraw& draw) const {
+  if (!isActiveAndEnabled()) return;
+  const engine::Light* light = _light ? _light.get() : gameObject().getComponent<engine::Light>();
+  if (!light) return;
+  const float range = light->range;
+  const float w = range * std::tan(light->spotAngle * 0.017453292f * 0.5f);
+  const engine::Transform& t = transform();
+  glm::vec4 color = light->color;
+  color.a = _gizmoTranspar * _globalTranspar;
+  const glm::vec3 apex = t.position();
+  const glm::vec3 fwd = t.transformDirection({0, 0, 1}), right = t.transformDirection({1, 0, 0}),
+                  up = t.transformDirection({0, 1, 0});
+  constexpr int kSides = 16;
+  glm::vec3 prev{0};
+  for (int i = 0; i <= kSides; ++i) {
+    const float a = static_cast<float>(i) / kSides * 6.2831853f;
+    const glm::vec3 rim = apex + fwd * range + (right * std::cos(a) + up * std::sin(a)) * w;
+    if (i > 0) draw.line(prev, rim, color);
+    if (i % 4 == 0 && i < kSides) draw.line(apex, rim, color);
+    prev = rim;
+  }
 }
 
 }  // namespace hw

@@ -12,8 +12,12 @@
 #include "engine/core/curve.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "game/foundation/debug/DebugGizmos.h"
 
 namespace engine {
+namespace animation {
+class Animator;
+}
 class Light;
 class Mesh;
 class Renderer;
@@ -163,6 +167,8 @@ class AlienMove : public engine::Component {
   float m_MinWaitTime = 0;
   float m_MaxWaitTime = 2;
   glm::vec3 m_Position{0};  ///< the last target
+  /// Told "IsWalking" while a move runs (none: the object's own animator, if any).
+  engine::Handle<engine::animation::Animator> m_Animator;
   bool isWalking() const { return walking_; }
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -171,25 +177,37 @@ class AlienMove : public engine::Component {
   void onStart() override;
 
  private:
+  void setWalking(bool walking);
   engine::Sequence wander();
   engine::Sequence GoToPosition(glm::vec3 target, float moveTime);
   bool walking_ = false;
 };
 
-/// Editor markers: data kept with the object, drawn only by an editor's scene view.
-class BoxGizmoDraw : public engine::Component {
+/// Editor markers: data kept with the object, drawn only by an editor's scene view, which here is
+/// the debug drawing (hw::DrawDebugGizmos while debug drawing is on), as outlines.
+class BoxGizmoDraw : public engine::Component, public IDrawsDebugGizmos {
  public:
   bool _showGizmo = true;
   glm::vec4 _col{1, 0.7f, 0, 0.4f};
   void describeFields(engine::FieldVisitor& v) override;
+  /// When shown: a unit cube placed, turned and scaled as the object.
+  void OnDrawDebugGizmos(engine::DebugDraw& draw) const override;
 };
-class SphereGizmoDraw : public BoxGizmoDraw {};
-class Draw_spotLightGizmo_inEditor : public engine::Component {
+class SphereGizmoDraw : public BoxGizmoDraw {
+ public:
+  /// When shown: a sphere of radius 1 placed and scaled (largest axis) as the object.
+  void OnDrawDebugGizmos(engine::DebugDraw& draw) const override;
+};
+class Draw_spotLightGizmo_inEditor : public engine::Component, public IDrawsDebugGizmos {
  public:
   engine::Handle<engine::Light> _light;
   float _gizmoTranspar = 0.2f;
   float _globalTranspar = 1;
   void describeFields(engine::FieldVisitor& v) override;
+  /// With a light (the object's own when none is set): its cone as lines in the light's colour
+  /// with alpha _gizmoTranspar x _globalTranspar, from the object along its forward axis to the
+  /// light's range, w = range x tan(spot angle / 2) wide.
+  void OnDrawDebugGizmos(engine::DebugDraw& draw) const override;
 };
 class InEditorSphereGizmo : public engine::Component {
  public:

@@ -5,6 +5,7 @@
 #include "game/presentation/ExpensiveParticleVFX_Optimizer.h"
 #include "game/presentation/FacingTransforms.h"
 #include "game/presentation/ObjectBehaviours.h"
+#include "game/presentation/PS_Leaves_OnHitGround.h"
 
 namespace hw {
 
@@ -15,6 +16,7 @@ void registerPresentationTypes() {
   r.add<ExpensiveParticleVFX_Optimizer, Monobehoover>("ExpensiveParticleVFX_Optimizer");
   r.add<Particles_PlayStop, Component>("Particles_PlayStop");
   r.add<ParticleSystem_GameObjects_Cache, GameObject_Cache>("ParticleSystem_GameObjects_Cache");
+  r.add<PS_Leaves_OnHitGround, ParticleSystem_GameObjects_Cache>("PS_Leaves_OnHitGround");
   r.add<Light_Fade, Component>("Light_Fade");
   r.add<Light_Particle_Trigger, Component>("Light_Particle_Trigger");
   r.add<lightScript, Component>("lightScript");
