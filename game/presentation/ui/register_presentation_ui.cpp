@@ -13,6 +13,7 @@
 #include "game/presentation/ui/KeepLayoutElem_PcntOther.h"
 #include "game/presentation/ui/LayoutElem_AspectRatioFitter.h"
 #include "game/presentation/ui/LayoutElementRatioKeeper.h"
+#include "game/presentation/ui/ListView.h"
 #include "game/presentation/ui/OptimizedAspectRatioFitter.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/presentation/ui/GrayscaleUI_fader.h"
@@ -69,6 +70,9 @@ void registerPresentationUiTypes() {
   // Pull-out panels
   r.add<PulloutPanel, engine::Component>("PulloutPanel");
   r.add<PulloutPanel_withHalt_andAction, PulloutPanel>("PulloutPanel_withHalt_andAction");
+  // Recycling list view
+  r.add<CellView, engine::Component>("CellView");
+  r.add<ListView, engine::Component>("ListView");
   r.addEnum(typeid(PageScrollerOrientation), "PageScrollerOrientation", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 
