@@ -185,4 +185,40 @@ bool srlzble_SystemType::Equals(const srlzble_SystemType& other) const {
 
 size_t srlzble_SystemType::GetHashCode() const { return std::hash<const void*>{}(SystemType()); }
 
+std::shared_ptr<engine::ui::Sprite> MiscFunctions::spriteFromTexture2D(std::shared_ptr<engine::Texture> tex2d) {
+  if (!tex2d || tex2d->image.empty()) return nullptr;
+  auto sprite = engine::ui::Sprite::fromTexture(tex2d);
+  const float w = static_cast<float>(tex2d->image.width), h = static_cast<float>(tex2d->image.height);
+  sprite->uvRect = {0, 0, 10 / w, 10 / h};
+  return sprite;
+}
+
+void MiscFunctions::CollectRenderers(engine::GameObject* transf, std::vector<engine::Renderer*>& renderers) {
+  if (!transf) return;
+  if (auto* r = transf->getComponent<engine::Renderer>()) renderers.push_back(r);
+  for (engine::GameObject* child : transf->children()) CollectRenderers(child, renderers);
+}
+
+std::vector<engine::Renderer*> MiscFunctions::Establish_OwnSharedMaterials(engine::GameObject* parentGO_transf,
+                                                                           const std::string& wantedShader) {
+  std::vector<engine::Renderer*> renderers;
+  CollectRenderers(parentGO_transf, renderers);
+  std::vector<std::pair<const engine::ShaderInfo*, std::shared_ptr<engine::Material>>> copies;
+  for (engine::Renderer* r : renderers) {
+    std::shared_ptr<engine::Material> shared = r->sharedMaterial();
+    if (!shared) continue;
+    const engine::ShaderInfo* shader = &shared->shader();
+    std::shared_ptr<engine::Material> copy;
+    for (auto& [s, m] : copies)
+      if (s == shader) copy = m;
+    if (!copy) {
+      copy = shared->clone();
+      if (!wantedShader.empty()) copy->setShader(wantedShader);
+      copies.emplace_back(shader, copy);
+    }
+    r->setSharedMaterial(copy);
+  }
+  return renderers;
+}
+
 }  // namespace hw

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/ui/graphic.h"
 
 namespace hw {
 
@@ -32,6 +36,19 @@ class MiscFunctions {
   static bool isTransform_NaN(const engine::Transform& transform);
   /// The object itself when named so, else the first match depth-first in child order; null when none.
   static engine::GameObject* SearchChild(engine::GameObject* thisGO, const std::string& childName);
+  /// A sprite over the 10 x 10 pixel rectangle at the texture's corner (pixel (0, 0) to (10, 10));
+  /// null without a texture. The sprite type carries no pivot or pixels-per-unit: the UI draws
+  /// sprites in its rectangles (centre pivot, 1 pixel per unit).
+  static std::shared_ptr<engine::ui::Sprite> spriteFromTexture2D(std::shared_ptr<engine::Texture> tex2d);
+  /// Appends the object's renderer, if any, then does the same for each child's subtree in child
+  /// order. The pointers are for this frame only.
+  static void CollectRenderers(engine::GameObject* transf, std::vector<engine::Renderer*>& renderers);
+  /// Gives every renderer under the object a new shared material: per shader in use, the first
+  /// renderer's material is copied once (switched to `wantedShader` when that is not empty) and
+  /// every renderer whose material used that shader gets the same copy. Renderers without a
+  /// material are left alone. Returns the renderers collected.
+  static std::vector<engine::Renderer*> Establish_OwnSharedMaterials(engine::GameObject* parentGO_transf,
+                                                                     const std::string& wantedShader = "");
   static int32_t EmplaceUshort_inInt(int32_t implaceInto, uint16_t toEmplace, bool isFirstPlace);
   static uint16_t getUshort_fromInt(int32_t getFrom, bool isFirstPlace);
   /// The first option starting with the input (case ignored); "" for empty input, no match, or an
