@@ -1,13 +1,15 @@
 // The game in a window.
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
+//              [--data-dir DIR] [--ui-sample]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads the demonstration scene (content/scenes/"Demo Field"), and runs frames at the target frame rate with vertical sync until
 // the window closes (or N frames have run). With --screenshot the frames are exactly 1/60 s, so
 // the picture is reproducible, and the PNG is written after frame N (default 10); then the game
 // quits. Exit codes: 0 done, 1 a screenshot could not be written, 2 bad arguments, 3 no display
-// (the start script then runs the headless runner), 4 no usable OpenGL.
+// (the start script then runs the headless runner), 4 no usable OpenGL. The world's UI is drawn
+// over the 3-D scene every frame; --ui-sample adds the sample supplies panel on top of the scene.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "demo_scene.h"
+#include "ui_sample.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
@@ -27,6 +30,7 @@
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
 #include "engine/serialization/data_folder.h"
+#include "engine/ui/ui_system.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
 
@@ -39,6 +43,7 @@ struct Options {
   bool debugDraw = false;
   unsigned long long seed = 1;
   std::string dataDir;
+  bool uiSample = false;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -94,10 +99,12 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = value();
       if (!v) return false;
       o.dataDir = v;
+    } else if (a == "--ui-sample") {
+      o.uiSample = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
-          "                  [--data-dir DIR]\n"
+          "                  [--data-dir DIR] [--ui-sample]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -148,6 +155,11 @@ int main(int argc, char** argv) {
     engine::content::SceneManager scenes(world);
     hw::demo::loadDemoScene(scenes);
     hw::demo::installDebugDrawing(world, renderer);
+    if (opt.uiSample) hw::demo::buildUiSample(world);
+    // The UI records into the renderer's overlay list after the late updates; the renderer draws
+    // that list after every camera, so the UI lies over the 3-D scene.
+    world.addHook(engine::FramePhase::Late,
+                  [&renderer](engine::World& w) { engine::ui::UiSystem::ensure(w).draw(renderer.overlay()); });
 
     const bool fixedStep = !opt.screenshot.empty();
     engine::FixedStepDriver fixed(world);
