@@ -8,6 +8,9 @@
 #include "game/presentation/ui/ScrollRectAutoScroller.h"
 #include "game/presentation/ui/UIElementSpinToggle.h"
 #include "game/presentation/ui/CopyLayoutElem_dimensions.h"
+#include "game/presentation/ui/CoreUI.h"
+#include "game/presentation/ui/FloatingText.h"
+#include "game/presentation/ui/TimeCore.h"
 #include "game/presentation/ui/FlippingCard_FrontBackSwapper.h"
 #include "game/presentation/ui/IndentFromParentSides_Fitter.h"
 #include "game/presentation/ui/KeepLayoutElem_PcntOther.h"
@@ -73,6 +76,12 @@ void registerPresentationUiTypes() {
   // Recycling list view
   r.add<CellView, engine::Component>("CellView");
   r.add<ListView, engine::Component>("ListView");
+  // Floating text, the UI access point and the clock
+  r.add<FloatingText, Monobehoover>("FloatingText");
+  r.add<CoreUI, Monobehoover>("CoreUI");
+  r.add<TimeCore, engine::Component>("TimeCore");
+  r.addEnum(typeid(FloatingText::AnimationType), "FloatingText.AnimationType",
+            {{"None", 0}, {"PopIn_then_downscale", 1}});
   r.addEnum(typeid(PageScrollerOrientation), "PageScrollerOrientation", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 

@@ -1,0 +1,28 @@
+#include "game/presentation/ui/TimeCore.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/foundation/Core.h"
+
+namespace hw {
+
+engine::Handle<TimeCore> TimeCore::_instance;
+
+void TimeCore::onStart() {
+  if (TimeCore* live = _instance.get(); live && live != this) {
+    world().destroy(this);
+    return;
+  }
+  _instance = engine::Handle<TimeCore>(this);
+  gameObject().setParent(nullptr, true);
+  world().keepAcrossLoads(&gameObject());
+  _login_UTC_Time = _true_UTC_time = std::chrono::system_clock::now();
+  Core::registerForUpdate(Callback0(this, &TimeCore::UpdateMe));
+  _registered = true;
+}
+
+void TimeCore::onDestroyed() {
+  if (_registered) Core::unregisterForUpdate(Callback0(this, &TimeCore::UpdateMe));
+}
+
+}  // namespace hw
