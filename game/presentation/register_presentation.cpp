@@ -1,6 +1,7 @@
 #include "game/presentation/register_presentation.h"
 
 #include "engine/core/type_registry.h"
+#include "game/presentation/DemoControllers.h"
 #include "game/presentation/EffectComponents.h"
 #include "game/presentation/ExpensiveParticleVFX_Optimizer.h"
 #include "game/presentation/FacingTransforms.h"
@@ -32,6 +33,8 @@ void registerPresentationTypes() {
   r.add<DetachMaterial_into_Scene, Component>("DetachMaterial_into_Scene");
   r.add<PDT_ScrollingUVs, Component>("PDT_ScrollingUVs");
   r.add<AlienMove, Component>("AlienMove");
+  r.add<Caster, Monobehoover>("Caster");
+  r.add<PDT_AnimationSets, Monobehoover>("PDT_AnimationSets");
   r.add<BoxGizmoDraw, Component>("BoxGizmoDraw");
   r.add<SphereGizmoDraw, Component>("SphereGizmoDraw");
   r.add<Draw_spotLightGizmo_inEditor, Component>("Draw_spotLightGizmo_inEditor");
