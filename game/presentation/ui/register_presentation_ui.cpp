@@ -3,6 +3,10 @@
 #include "engine/core/type_registry.h"
 #include "engine/ui/register_ui.h"
 #include "game/presentation/ui/Animatable_ScrollRectDriver.h"
+#include "game/presentation/ui/AspectMorpher.h"
+#include "game/presentation/ui/ParamsSetter_ResponseUI.h"
+#include "game/presentation/ui/RectSizeMatcher.h"
+#include "game/presentation/ui/ResponsiveUI.h"
 #include "game/presentation/ui/CanvasGroupAlphaToggler.h"
 #include "game/presentation/ui/OffScreenUI_Cull.h"
 #include "game/presentation/ui/ScrollRectAutoScroller.h"
@@ -82,6 +86,15 @@ void registerPresentationUiTypes() {
   r.add<TimeCore, engine::Component>("TimeCore");
   r.addEnum(typeid(FloatingText::AnimationType), "FloatingText.AnimationType",
             {{"None", 0}, {"PopIn_then_downscale", 1}});
+  // Aspect morphers and responsive UI
+  r.add<AspectMorpher, engine::ui::LayoutElement>("AspectMorpher");
+  r.add<AnimatedAspectMorpher, AspectMorpher>("AnimatedAspectMorpher");
+  r.add<RectSizeMatcher, engine::Component>("RectSizeMatcher");
+  r.add<TransformsLocalPosAspectMorpher, engine::Component>("TransformsLocalPosAspectMorpher");
+  r.add<gui3Dscale, engine::Component>("gui3Dscale");
+  r.add<ResponsiveUI, engine::Component>("ResponsiveUI");
+  r.add<ObjToggler_ResponsiveUI, engine::Component>("ObjToggler_ResponsiveUI");
+  r.add<ParamsSetter_ResponseUI, engine::Component>("ParamsSetter_ResponseUI");
   r.addEnum(typeid(PageScrollerOrientation), "PageScrollerOrientation", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 
