@@ -52,6 +52,16 @@ void StatChangeTools::StaticInit() {
   s_storeChangeDampenings = &CharacterStats::StoreChangeDampenings_asHistory;
 }
 
+StatChangeTools::ChangeRoad StatChangeTools::makeRoad(I_CombatCharacter& target) const {
+  CharacterCombatData* targetData = target.combat_data().get();
+  return ChangeRoad{&target,
+                    &targetData->_character_stats,
+                    targetData,
+                    _myCharAbility->owner_combatData().get(),
+                    _myCharAbility->getAbilityGist(),
+                    StatChanges_History::RecordSource(_myCharAbility->ability_object())};
+}
+
 void StatChangeTools::health_StatChange_usualAdjust(float& h) {
   I_CombatCharacter* target = _myCharAbility->currTargChar();
   if (!target || !target->combat_data()) {
@@ -59,25 +69,33 @@ void StatChangeTools::health_StatChange_usualAdjust(float& h) {
                        "call it only inside a tick (GiveStatChanges)");
     return;
   }
-  CharacterStats& T = target->combat_data()->_character_stats;
+  const ChangeRoad road = makeRoad(*target);
   // 1. Armour, damage only, unlimited: armour above 1 turns damage into healing.
-  if (h < 0) h = h * (1.0f - T.currStat_toUsableValue(StatName::armor));
+  if (h < 0) h = h * (1.0f - road.targetStats->currStat_toUsableValue(StatName::armor));
   // 2. The target's taken table, then the owner's dealt table.
-  adjust_via_DealtTakenEnhancements(StatName::health, h, *target);
+  adjust_via_DealtTakenEnhancements(road, StatName::health, h);
   // 3. The final change (also 0) in the target's taken and the owner's dealt history.
-  storeStatChange_in_OwnerAndTarg_histories(StatName::health, h, *target);
+  storeStatChange_in_OwnerAndTarg_histories(road, StatName::health, h);
 }
 
 void StatChangeTools::adjust_via_DealtTakenEnhancements(StatName name, float& value, I_CombatCharacter& targetedChar) {
   if (value == 0) return;
-  getExtraChanges_of_Enhancements(name, value, targetedChar, targetedChar.combat_data()->_taken_statChange_Enhancements);
-  if (const std::shared_ptr<CharacterCombatData>& owner = _myCharAbility->owner_combatData())
-    getExtraChanges_of_Enhancements(name, value, targetedChar, owner->_dealt_statChange_Enhancements);
+  adjust_via_DealtTakenEnhancements(makeRoad(targetedChar), name, value);
+}
+
+void StatChangeTools::adjust_via_DealtTakenEnhancements(const ChangeRoad& road, StatName name, float& value) const {
+  if (value == 0) return;
+  getExtraChanges_of_Enhancements(road, name, value, road.targetData->_taken_statChange_Enhancements);
+  if (road.ownerData) getExtraChanges_of_Enhancements(road, name, value, road.ownerData->_dealt_statChange_Enhancements);
 }
 
 void StatChangeTools::getExtraChanges_of_Enhancements(StatName name, float& v, I_CombatCharacter& targetCharacter,
                                                       const Abil_StatChangeEnhancements& table) {
-  const AbilityGist gist = _myCharAbility->getAbilityGist();
+  getExtraChanges_of_Enhancements(makeRoad(targetCharacter), name, v, table);
+}
+
+void StatChangeTools::getExtraChanges_of_Enhancements(const ChangeRoad& road, StatName name, float& v,
+                                                      const Abil_StatChangeEnhancements& table) const {
   const float v0 = v;
   float extra = 0.0f;
   // Without callbacks nothing can change the table during the walk: sum straight from it.
@@ -94,40 +112,46 @@ void StatChangeTools::getExtraChanges_of_Enhancements(StatName name, float& v, I
   };
   bool anyCallback = false;
   Summing sum{v0, &extra, &anyCallback};
-  table.collect_eCoeffs_forRequiredStat(gist, name, sum);
+  table.collect_eCoeffs_forRequiredStat(road.gist, name, sum);
   if (sum.count == 0) return;
   if (anyCallback) {
     // Owners are told in list order, each after its record's extra; the list is taken first and
     // holds the records alive, as a callback may change the table.
     RecordList records;
-    table.collect_eCoeffs_forRequiredStat(gist, name, records);
+    table.collect_eCoeffs_forRequiredStat(road.gist, name, records);
     extra = 0.0f;
     for (size_t i = 0; i < records.size(); ++i) {
       const e_coeffs& r = records[i];
       extra += v0 * r.coeffFor(v0) - v0;
-      if (!r.ownerAbilityCallback.empty()) r.TellOwner_eCoeff_Worked(_myCharAbility->owner_character(), &targetCharacter);
+      if (!r.ownerAbilityCallback.empty()) r.TellOwner_eCoeff_Worked(_myCharAbility->owner_character(), road.target);
     }
   }
-  if (extra != 0) {
-    StaticInit();
-    const StoringFunction fn = signOf(extra) == signOf(v0) ? s_storeChangeBoosts : s_storeChangeDampenings;
-    engine::Object& abil = _myCharAbility->ability_object();
-    if (const std::shared_ptr<CharacterCombatData>& owner = _myCharAbility->owner_combatData())
-      storeChange_AsHistory(owner->_character_stats, fn, abil, name, extra, StatRetreivalKind::Dealt);
-    storeChange_AsHistory(targetCharacter.combat_data()->_character_stats, fn, abil, name, extra,
-                          StatRetreivalKind::Taken);
+  const int ix = statIndex(name);
+  if (extra != 0 && ix >= 0) {  // histories keep named stats only
+    const Stat_Archive::Part part =
+        signOf(extra) == signOf(v0) ? Stat_Archive::Part::Boosts : Stat_Archive::Part::Dampenings;
+    if (road.ownerData)
+      if (Stat_Archive* a = road.ownerData->_character_stats.archive(StatRetreivalKind::Dealt))
+        a->Store_asHistory(part, ix, extra, road.source);
+    if (Stat_Archive* a = road.targetStats->archive(StatRetreivalKind::Taken))
+      a->Store_asHistory(part, ix, extra, road.source);
   }
   v = v0 + extra;
 }
 
 void StatChangeTools::storeStatChange_in_OwnerAndTarg_histories(StatName name, float value,
                                                                 I_CombatCharacter& targetedChar) {
-  StaticInit();
-  engine::Object& abil = _myCharAbility->ability_object();
-  storeChange_AsHistory(targetedChar.combat_data()->_character_stats, s_storeOriginalChanges, abil, name, value,
-                        StatRetreivalKind::Taken);
-  if (const std::shared_ptr<CharacterCombatData>& owner = _myCharAbility->owner_combatData())
-    storeChange_AsHistory(owner->_character_stats, s_storeOriginalChanges, abil, name, value, StatRetreivalKind::Dealt);
+  storeStatChange_in_OwnerAndTarg_histories(makeRoad(targetedChar), name, value);
+}
+
+void StatChangeTools::storeStatChange_in_OwnerAndTarg_histories(const ChangeRoad& road, StatName name, float value) {
+  const int ix = statIndex(name);
+  if (ix < 0) return;  // histories keep named stats only
+  if (Stat_Archive* a = road.targetStats->archive(StatRetreivalKind::Taken))
+    a->Store_asHistory(Stat_Archive::Part::Changes, ix, value, road.source);
+  if (road.ownerData)
+    if (Stat_Archive* a = road.ownerData->_character_stats.archive(StatRetreivalKind::Dealt))
+      a->Store_asHistory(Stat_Archive::Part::Changes, ix, value, road.source);
 }
 
 void StatChangeTools::storeChange_AsHistory(CharacterStats& characterWithHistory, StoringFunction fn,

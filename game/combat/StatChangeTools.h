@@ -67,6 +67,22 @@ class StatChangeTools {
                                                  bool keepAwayFromFractions);
 
  private:
+  /// What one change reads of its ability, target and owner, fetched once at its start and handed
+  /// down the road (the public steps above each make one and run the same internal step).
+  struct ChangeRoad {
+    I_CombatCharacter* target;
+    CharacterStats* targetStats;
+    CharacterCombatData* targetData;
+    CharacterCombatData* ownerData;  ///< null when the ability never had an owner
+    AbilityGist gist;
+    StatChanges_History::RecordSource source;  ///< the ability, as its history records name it
+  };
+  ChangeRoad makeRoad(I_CombatCharacter& target) const;
+  void adjust_via_DealtTakenEnhancements(const ChangeRoad& road, StatName name, float& value) const;
+  void getExtraChanges_of_Enhancements(const ChangeRoad& road, StatName name, float& value,
+                                       const Abil_StatChangeEnhancements& table) const;
+  static void storeStatChange_in_OwnerAndTarg_histories(const ChangeRoad& road, StatName name, float value);
+
   static StoringFunction s_storeOriginalChanges;
   static StoringFunction s_storeChangeBoosts;
   static StoringFunction s_storeChangeDampenings;

@@ -5,6 +5,10 @@
 
 namespace hw {
 
+void StatChanges_History::makeRoom(std::vector<historical_stat>& list) {
+  list.reserve(list.capacity() == 0 ? 250 : list.capacity() * 2);
+}
+
 const std::vector<StatChanges_History::historical_stat>* StatChanges_History::grabHistory_byStatName(
     StatName statName) const {
   const int ix = statIndex(statName);

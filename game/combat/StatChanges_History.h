@@ -40,14 +40,28 @@ class StatChanges_History {
 
   explicit StatChanges_History(const CombatClock& clock) : _clock(&clock) {}
 
+  /// Who caused a record: the ability's id and run-time type, read once for all records of a change.
+  struct RecordSource {
+    engine::ObjectId ability;
+    std::type_index abilityType = typeid(void);
+
+    RecordSource() = default;
+    explicit RecordSource(const engine::Object& causingAbility)
+        : ability(causingAbility.id()), abilityType(typeid(causingAbility)) {}
+  };
+
   /// Appends a record at the current game time. `unknown` stores nothing.
   void StoreIntoHistory(StatName statName, float valueToStore, const engine::Object& causingAbility) {
     const int ix = statIndex(statName);
     if (ix < 0) return;
-    std::vector<historical_stat>& list = _stat_to_history[ix];
-    if (list.capacity() == 0) list.reserve(250);
-    const float now = _clock->now();
-    list.push_back(historical_stat{valueToStore, now, causingAbility.id(), std::type_index(typeid(causingAbility))});
+    StoreIntoHistory(ix, valueToStore, _clock->now(), RecordSource(causingAbility));
+  }
+  /// Appends a record at game time `now` to the list of stat index `statIx` (0 .. 6).
+  void StoreIntoHistory(int statIx, float valueToStore, float now, const RecordSource& source) {
+    std::vector<historical_stat>& list = _stat_to_history[statIx];
+    if (list.size() == list.capacity()) [[unlikely]]
+      makeRoom(list);
+    list.push_back(historical_stat{valueToStore, now, source.ability, source.abilityType});
     if (now < _oldestRecordTime) _oldestRecordTime = now;
   }
   /// The stat's records, oldest first; null for `unknown`.
@@ -83,6 +97,10 @@ class StatChanges_History {
   void rmvObsolete_HistoricalStats(std::vector<historical_stat>& history) const;
 
  private:
+  /// Gives a full list room for more records (250 at first, then twice as many); kept out of line
+  /// so that the append stays small.
+  static void makeRoom(std::vector<historical_stat>& list);
+
   const CombatClock* _clock;
   std::vector<historical_stat> _stat_to_history[kStatCount];
   /// The oldest record time over all stats (+inf when empty): pruning is skipped until it is due.
@@ -142,6 +160,19 @@ class Stat_Archive {
   void StoreDampening_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueToStore) {
     _dampenings_History.StoreIntoHistory(stat_name, valueToStore, causingAbility);
     noteRecord();
+  }
+  /// Which of the three histories a record goes into.
+  enum class Part { Changes = 0, Boosts = 1, Dampenings = 2 };
+  /// Appends a ready-made record at the current game time to one history; `statIx` is a named
+  /// stat's index (0 .. 6). The stat-change tools use it to compute the source and index once per
+  /// change.
+  void Store_asHistory(Part part, int statIx, float valueToStore, const StatChanges_History::RecordSource& source) {
+    const float now = _clock->now();
+    StatChanges_History& h = part == Part::Changes ? _statChanges_History
+                             : part == Part::Boosts ? _statBoost_History
+                                                    : _dampenings_History;
+    h.StoreIntoHistory(statIx, valueToStore, now, source);
+    if (now < _oldestRecordTime) _oldestRecordTime = now;
   }
   /// Changes, boosts and dampenings summed with their own rules (a `None` part gives 0).
   float get_fromPast(const HistoricalRetreival_Argument& arg) const;

@@ -212,17 +212,18 @@ void StatsExtras::Absorb_a_Change_ifNeeded(StatName statName, float& h) {
   if (ix < 0 || _stats_Absorbs.empty()) return;
   auto& entries = _stats_Absorbs.entries();
   // Visit oldest first. No callback runs here, so the map is stable during the walk; requestors
-  // whose shields ran out are marked and dropped afterwards when nothing is left in them.
+  // whose shields ran out are marked (by position) and dropped afterwards when nothing is left in
+  // them, last first so that the earlier positions stay valid.
   size_t markedCount = 0;
-  StatRequestor markedInline[8];
-  std::vector<StatRequestor> markedMore;
-  auto mark = [&](const StatRequestor& r) {
-    if (markedCount < 8) markedInline[markedCount] = r;
-    else markedMore.push_back(r);
+  size_t markedInline[8];
+  std::vector<size_t> markedMore;
+  auto mark = [&](size_t i) {
+    if (markedCount < 8) markedInline[markedCount] = i;
+    else markedMore.push_back(i);
     ++markedCount;
   };
-  for (auto& [requestor, entry] : entries) {
-    float& s = entry.statsObj[ix];
+  for (size_t e = 0; e < entries.size(); ++e) {
+    float& s = entries[e].second.statsObj[ix];
     if (signOf(s) == signOf(h)) continue;
     const float as = std::fabs(s), ah = std::fabs(h);
     if (as > ah) {
@@ -233,15 +234,20 @@ void StatsExtras::Absorb_a_Change_ifNeeded(StatName statName, float& h) {
     if (as == ah) {
       s = 0.0f;
       h = 0.0f;
-      mark(requestor);
+      mark(e);
       break;
     }
     h = h + s;
     s = 0.0f;
-    mark(requestor);
+    mark(e);
   }
-  for (size_t i = 0; i < markedCount; ++i)
-    forgetRequestor_ifPossible(_stats_Absorbs, i < 8 ? markedInline[i] : markedMore[i - 8], 0.0f);
+  for (size_t i = markedCount; i-- > 0;) {
+    const size_t e = i < 8 ? markedInline[i] : markedMore[i - 8];
+    const stats& left = entries[e].second.statsObj;
+    bool empty = true;
+    for (int k = 0; k < kStatCount && empty; ++k) empty = left[k] == 0.0f;
+    if (empty) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(e));
+  }
 }
 
 float StatsExtras::get_statAbsorb_forDisplay_in_UI(StatName statName, bool includeNegative,
