@@ -39,10 +39,30 @@ void VertexGraph::GetTwoCoords_nearestTo_x(float x, glm::vec2& prev, glm::vec2& 
 }
 
 float VertexGraph::getValueFor(float x) const {
-  if (_coords.empty()) return 0.0f;
+  // The search and the choice of GetTwoCoords_nearestTo_x, in one pass (this runs on every hit).
+  const size_t n = _coords.size();
+  if (n == 0) return 0.0f;
+  const glm::vec2* c = _coords.data();
+  size_t lo = 0, hi = n;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (c[mid].x < x) lo = mid + 1;
+    else hi = mid;
+  }
+  const bool found = lo < n && !(c[lo].x > x) && !(c[lo].x < x);
   glm::vec2 prev, next;
-  GetTwoCoords_nearestTo_x(x, prev, next);
-  float t = fraction(x, prev, next);
+  if (found) {
+    prev = c[lo == 0 ? 0 : lo - 1];
+    next = c[lo];
+  } else if (lo >= n) {
+    prev = next = c[n - 1];
+  } else if (lo == 0) {
+    prev = next = c[0];
+  } else {
+    prev = c[lo - 1];
+    next = c[lo];
+  }
+  const float t = fraction(x, prev, next);
   return prev.y * (1.0f - t) + t * next.y;
 }
 
