@@ -22,6 +22,10 @@ void CoreUI::Start_FirstUpdate() {
   FloatingText::Init_Pool(_floatingNumberPrefab.get(), _floatingNumberArea.get());
 }
 
+void CoreUI::OnDestroy_callback() {
+  if (_isInstance && _instance.id() == id()) _instance = {};
+}
+
 float CoreUI::horizFontSizeReference() const {
   engine::ui::Text* t = _horizFontSizeReference.get();
   return t ? static_cast<float>(t->fontSize) : 0.0f;

@@ -61,6 +61,7 @@ class CoreUI : public Monobehoover {
  protected:
   void Awake_callback() override;
   void Start_FirstUpdate() override;
+  void OnDestroy_callback() override;
 
  private:
   void launch(const std::string& text, engine::Color color, glm::vec3 at, FloatingText::AnimationType how);

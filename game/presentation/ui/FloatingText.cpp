@@ -74,6 +74,8 @@ void FloatingText::Init(engine::ui::RectTransform* area) {
 }
 
 void FloatingText::OnDestroy_callback() {
+  // Leave the pool: its handles must not outlive the texts (or their world).
+  std::erase_if(_floatingNumbers, [this](const engine::Handle<FloatingText>& h) { return h.id() == id() || !h.get(); });
   Core::unregister_OnSceneRestart(Callback0(this, &FloatingText::onCurrSceneRestarted));
 }
 

@@ -42,6 +42,8 @@ engine::Sequence Game_PageScroller::subscribeLater(engine::Handle<Game_PageScrol
 
 void Game_PageScroller::OnDestroy_callback() {
   if (_duplicate) return;
+  // The slot must not outlive the instance (a handle into a torn-down world cannot be resolved).
+  if (_instance.id() == id()) _instance = {};
   if (_subscribed)
     if (TouchHelper* th = TouchHelper::instance()) {
       th->rmv_OnAnyTouchDown(TouchInfoArg_FuncPtr(this, &Game_PageScroller::OnTouchDwn_AnywhereOnScreen));

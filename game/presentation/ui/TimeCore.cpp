@@ -22,6 +22,7 @@ void TimeCore::onStart() {
 }
 
 void TimeCore::onDestroyed() {
+  if (_instance.id() == id()) _instance = {};
   if (_registered) Core::unregisterForUpdate(Callback0(this, &TimeCore::UpdateMe));
 }
 

@@ -14,6 +14,17 @@
 #include "game/presentation/ui/CopyLayoutElem_dimensions.h"
 #include "game/presentation/ui/CoreUI.h"
 #include "game/presentation/ui/FloatingText.h"
+#include "game/presentation/ui/FontSizeViaNeighborFontSize.h"
+#include "game/presentation/ui/GridAutoStretcher.h"
+#include "game/presentation/ui/GridLayoutGroupContentResizer.h"
+#include "game/presentation/ui/NumChars_toShiftPivot.h"
+#include "game/presentation/ui/Offset_UIAnchor_forWideScreens.h"
+#include "game/presentation/ui/PreviewImageScaler.h"
+#include "game/presentation/ui/SetWorldScale.h"
+#include "game/presentation/ui/SquezableImage.h"
+#include "game/presentation/ui/UI_AnimatedPlacement_inParent.h"
+#include "game/presentation/ui/UI_MatchScreen_dimension.h"
+#include "game/presentation/ui/Z_offsetter_rel_screenSize.h"
 #include "game/presentation/ui/TimeCore.h"
 #include "game/presentation/ui/FlippingCard_FrontBackSwapper.h"
 #include "game/presentation/ui/IndentFromParentSides_Fitter.h"
@@ -95,6 +106,23 @@ void registerPresentationUiTypes() {
   r.add<ResponsiveUI, engine::Component>("ResponsiveUI");
   r.add<ObjToggler_ResponsiveUI, engine::Component>("ObjToggler_ResponsiveUI");
   r.add<ParamsSetter_ResponseUI, engine::Component>("ParamsSetter_ResponseUI");
+  // Image, sprite and placement fitters
+  r.add<SquezableImage, engine::ui::Image>("SquezableImage");
+  r.add<PreviewImageScaler, engine::Component>("PreviewImageScaler");
+  r.add<SetWorldScale, UI_with_OptimizedUpdates>("SetWorldScale");
+  r.add<Z_offsetter_rel_screenSize, engine::Component>("Z_offsetter_rel_screenSize");
+  r.add<UI_MatchScreen_dimension, engine::Component>("UI_MatchScreen_dimension");
+  r.add<UI_AnimatedPlacement_inParent, engine::Component>("UI_AnimatedPlacement_inParent");
+  r.add<GridAutoStretcher, engine::Component>("GridAutoStretcher");
+  r.add<GridLayoutGroupContentResizer, engine::ui::GridLayoutGroup>("GridLayoutGroupContentResizer");
+  r.add<NumChars_toShiftPivot, engine::Component>("NumChars_toShiftPivot");
+  r.add<FontSizeViaNeighborFontSize, UI_with_OptimizedUpdates>("FontSizeViaNeighborFontSize");
+  r.add<Offset_UIAnchor_forWideScreens, engine::Component>("Offset_UIAnchor_forWideScreens");
+  r.add<Disable_UI_Mask2D_if_Editing, engine::Component>("Disable_UI_Mask2D_if_Editing");
+  r.addEnum(typeid(ImageSquishSide), "ImageSquishSide",
+            {{"squish_top", 0}, {"squish_bot", 1}, {"squish_left", 2}, {"squish_right", 3}});
+  r.addEnum(typeid(GridLayoutGroupContentResizer::Orientation), "GridLayoutGroupContentResizer.Orientation",
+            {{"WidthControllsHeight", 0}, {"HeightControllsWidth", 1}});
   r.addEnum(typeid(PageScrollerOrientation), "PageScrollerOrientation", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 
