@@ -176,7 +176,8 @@ void ListView::onBeginDrag(engine::ui::PointerEventData& /*e*/) {
 
 void ListView::onDrag(engine::ui::PointerEventData& e) {
   RectTransform* area = _listViewArea.get();
-  float hPx = area ? engine::ui::screenRectOf(*area, nullptr).height : 0;
+  engine::ui::Canvas* canvas = engine::ui::Canvas::nearestOf(gameObject());
+  float hPx = area ? engine::ui::screenRectOf(*area, canvas ? canvas->eventCamera() : nullptr).height : 0;
   _dragSpeed_ratio = hPx > 0 ? e.delta.y / hPx : 0;
   _draggingListView = e.delta.y != 0;
 }
