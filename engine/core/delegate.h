@@ -56,7 +56,12 @@ class Delegate<R(A...)> {
   explicit operator bool() const { return !empty(); }
 
   /// True when it may be called: it holds a function and its target (if any) is alive.
-  bool callable() const { return thunk_ && (targetId_.isNone() || table_->isAlive(targetId_)); }
+  bool callable() const {
+    if (!thunk_) return false;
+    if (targetId_.isNone()) return true;
+    const ObjectTable* t = ObjectTable::live(table_);
+    return t && t->isAlive(targetId_);
+  }
 
   /// Calls the function. Precondition: callable().
   R invokeUnchecked(A... args) const { return thunk_(*this, std::forward<A>(args)...); }
@@ -96,7 +101,7 @@ class Delegate<R(A...)> {
 
   void bindTarget(Object* target) {
     if (target) {
-      table_ = &target->table();
+      table_ = target->table().tableId();
       targetId_ = target->id();
       target_ = target;
     }
@@ -119,7 +124,7 @@ class Delegate<R(A...)> {
 
   Thunk thunk_ = nullptr;
   alignas(8) unsigned char key_[16] = {};
-  const ObjectTable* table_ = nullptr;
+  uint32_t table_ = 0;  // the target's table id (see ObjectTable::live)
   ObjectId targetId_;
   Object* target_ = nullptr;  // dereferenced only after the id was checked alive
   std::shared_ptr<void> closure_;

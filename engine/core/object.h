@@ -32,8 +32,15 @@ class Object;
 
 /// The slot table of a world: what a handle needs to tell whether its object still lives.
 /// Kept small and inline because every handle read and every callback call goes through it.
+/// Handles name their table by an id that is never reused, so a handle kept past its world's
+/// destruction (a class-wide slot, say) reads as absent instead of touching freed memory.
 class ObjectTable {
  public:
+  ObjectTable() : tableId_(static_cast<uint32_t>(liveTables_.size())) { liveTables_.push_back(this); }
+  ~ObjectTable() { liveTables_[tableId_] = nullptr; }
+  ObjectTable(const ObjectTable&) = delete;
+  ObjectTable& operator=(const ObjectTable&) = delete;
+
   /// The live object with this id, or null.
   Object* resolve(ObjectId id) const {
     if (id.index >= entries_.size()) return nullptr;
@@ -42,6 +49,12 @@ class ObjectTable {
   }
   bool isAlive(ObjectId id) const { return resolve(id) != nullptr; }
 
+  uint32_t tableId() const { return tableId_; }
+  /// The table with this id while its world lives; null afterwards (and for 0, "no table").
+  static const ObjectTable* live(uint32_t tableId) {
+    return tableId < liveTables_.size() ? liveTables_[tableId] : nullptr;
+  }
+
  protected:
   struct Entry {
     Object* object = nullptr;
@@ -49,6 +62,11 @@ class ObjectTable {
     bool alive = false;
   };
   std::vector<Entry> entries_;
+
+ private:
+  uint32_t tableId_;
+  // Slot 0 stands for "no table". One entry per world ever made; never shrinks.
+  static inline std::vector<const ObjectTable*> liveTables_{nullptr};
 };
 
 class Object {
@@ -83,13 +101,13 @@ class Handle {
   Handle(std::nullptr_t) {}
   Handle(T* object) {  // NOLINT: implicit on purpose, handles are taken from live objects
     if (object) {
-      table_ = &object->table();
+      table_ = object->table().tableId();
       id_ = object->id();
     }
   }
   template <class U>
     requires std::is_base_of_v<T, U>
-  Handle(const Handle<U>& other) : table_(other.tablePtr()), id_(other.id()) {}
+  Handle(const Handle<U>& other) : table_(other.tableId()), id_(other.id()) {}
 
   /// The object, or null when there is none or it is destroyed.
   T* get() const;
@@ -98,7 +116,7 @@ class Handle {
   explicit operator bool() const { return get() != nullptr; }
 
   ObjectId id() const { return id_; }
-  const ObjectTable* tablePtr() const { return table_; }
+  uint32_t tableId() const { return table_; }
   void reset() { *this = Handle(); }
 
   template <class U>
@@ -108,14 +126,14 @@ class Handle {
   friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
-  const ObjectTable* table_ = nullptr;
+  uint32_t table_ = 0;
   ObjectId id_;
 };
 
 template <class T>
 T* Handle<T>::get() const {
-  if (!table_) return nullptr;
-  return static_cast<T*>(table_->resolve(id_));
+  const ObjectTable* t = ObjectTable::live(table_);
+  return t ? static_cast<T*>(t->resolve(id_)) : nullptr;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/camera.h"
+#include "engine/core/delegate.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -43,6 +44,23 @@ TEST(World, HandleToDestroyedObjectReadsAbsentInTheSameFrameAndIdsAreNeverReused
   GameObject* again = world.createObject("b");
   EXPECT_NE(again->id(), first);
   EXPECT_FALSE(h);  // a reused slot does not bring the old handle back
+}
+
+TEST(World, AHandleKeptPastItsWorldReadsAbsent) {
+  Handle<GameObject> kept;
+  Delegate<void()> call;
+  {
+    World world;
+    GameObject* go = world.createObject("short-lived");
+    kept = go;
+    call = Delegate<void()>::lambda(go, [] {});
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(call.callable());
+  }
+  World next;  // may reuse the old world's memory
+  next.createObject("newcomer");
+  EXPECT_FALSE(kept);
+  EXPECT_FALSE(call.callable());
 }
 
 TEST(World, CreatedStepRunsInsideCreationWhenActiveAndOnFirstActivationOtherwise) {
