@@ -1,6 +1,8 @@
 #include "apps/common/install_services.h"
 
 #include "engine/core/world.h"
+#include "engine/navigation/nav_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/serialization/data_folder.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/settings/Settings.h"
@@ -39,9 +41,13 @@ void GameServices::attach(engine::World& world, const std::string& audioDevice) 
   std::unique_ptr<engine::audio::AudioDevice> device = engine::audio::makeAudioDevice(audioDevice);
   if (!device) device = engine::audio::makeAudioDevice("null");
   sound_ = std::make_unique<engine::audio::AudioSystem>(world, audio_, std::move(device));
+  physics_ = std::make_unique<engine::physics::PhysicsWorld>(world);
+  navigation_ = std::make_unique<engine::navigation::NavSystem>(world);
 }
 
 void GameServices::detach() {
+  navigation_.reset();
+  physics_.reset();
   sound_.reset();
   if (world_) world_->removeHook(hook_);
   world_ = nullptr;

@@ -16,7 +16,13 @@
 
 namespace engine {
 class World;
+namespace physics {
+class PhysicsWorld;
 }
+namespace navigation {
+class NavSystem;
+}
+}  // namespace engine
 
 namespace hw {
 
@@ -27,8 +33,9 @@ class GameServices {
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
-  /// Writes changed preferences at the end of each frame of `world` and plays its sounds on the
-  /// named audio device ("sdl" for the speakers, "null" for none; falls back to "null").
+  /// Gives `world` its physics and navigation systems, writes changed preferences at the end of
+  /// each of its frames and plays its sounds on the named audio device ("sdl" for the speakers,
+  /// "null" for none; falls back to "null").
   void attach(engine::World& world, const std::string& audioDevice = "null");
   void detach();
 
@@ -41,6 +48,8 @@ class GameServices {
   engine::World* world_ = nullptr;
   int hook_ = 0;
   std::unique_ptr<engine::audio::AudioSystem> sound_;
+  std::unique_ptr<engine::physics::PhysicsWorld> physics_;
+  std::unique_ptr<engine::navigation::NavSystem> navigation_;
 };
 
 }  // namespace hw
