@@ -62,12 +62,7 @@ void Light_Fade::onEnable() { _time = _duration != 0 ? -_delay / _duration : 0; 
 void Light_Fade::onStart() {
   _light = gameObject().getComponent<engine::Light>();
   if (engine::Light* l = _light.get()) _intensity = l->intensity;
-  registerCoreStep(this, &Light_Fade::step);
-  registered_ = true;
-}
-
-void Light_Fade::onDestroyed() {
-  if (registered_) unregisterCoreStep(this, &Light_Fade::step);
+  CoreStepComponent::onStart();
 }
 
 void Light_Fade::step() {
@@ -98,12 +93,7 @@ void Light_Particle_Trigger::describeFields(engine::FieldVisitor& v) {
 
 void Light_Particle_Trigger::onStart() {
   _next = engine::Random::shared().range(_minDelay, _maxDelay);
-  registerCoreStep(this, &Light_Particle_Trigger::step);
-  registered_ = true;
-}
-
-void Light_Particle_Trigger::onDestroyed() {
-  if (registered_) unregisterCoreStep(this, &Light_Particle_Trigger::step);
+  CoreStepComponent::onStart();
 }
 
 void Light_Particle_Trigger::step() {
@@ -127,12 +117,7 @@ void lightScript::onStart() {
     l->intensity = startIntensity_;
     Sqr = (l->intensity < 0 ? -1.0f : 1.0f) * l->intensity * l->intensity;
   }
-  registerCoreStep(this, &lightScript::step);
-  registered_ = true;
-}
-
-void lightScript::onDestroyed() {
-  if (registered_) unregisterCoreStep(this, &lightScript::step);
+  CoreStepComponent::onStart();
 }
 
 void lightScript::step() {

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "game/foundation/GameObject_Cache.h"
+#include "game/presentation/CoreStep.h"
 
 namespace engine {
 class Light;
@@ -50,7 +51,7 @@ class ParticleSystem_GameObjects_Cache : public GameObject_Cache {
 /// Fades its light along `_intensityCurve` over `_duration` after `_delay`, once or looping.
 /// Without `_loop` it switches the light off at the end and disables itself; enabling it again
 /// restarts it.
-class Light_Fade : public engine::Component {
+class Light_Fade : public CoreStepComponent {
  public:
   bool _loop = false;
   float _duration = 1;
@@ -62,19 +63,16 @@ class Light_Fade : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
   void onEnable() override;
   void onStart() override;
-  void onDestroyed() override;
 
  private:
-  void step();
-  bool registered_ = false;
+  void step() override;
 };
 
 /// Every `_minDelay`..`_maxDelay` seconds re-enables the Light_Fade components and plays the
 /// particle systems on its object and its active children.
-class Light_Particle_Trigger : public engine::Component {
+class Light_Particle_Trigger : public CoreStepComponent {
  public:
   float _minDelay = 0;
   float _maxDelay = 0;
@@ -82,19 +80,16 @@ class Light_Particle_Trigger : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
   void onStart() override;
-  void onDestroyed() override;
 
  private:
-  void step();
-  bool registered_ = false;
+  void step() override;
 };
 
 /// A flash: its light starts at a set intensity and dies out, then its object is removed.
 /// The light loses Sqr x factor x 3600 per second of game time (at 60 frames per second that is
 /// Sqr x factor x 60 a frame), so the flash lasts as long at any frame rate.
-class lightScript : public engine::Component {
+class lightScript : public CoreStepComponent {
  public:
   bool Impact = false;
   float Sqr = 0;
@@ -103,15 +98,12 @@ class lightScript : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
   void onStart() override;
-  void onDestroyed() override;
 
  private:
-  void step();
+  void step() override;
   float startIntensity_;
   float factor_;
-  bool registered_ = false;
 };
 
 /// As lightScript, from intensity 5 with half the factor.

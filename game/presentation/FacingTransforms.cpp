@@ -49,13 +49,6 @@ void Transform_FaceCamera::ScaleAndRotate_relCamera(engine::Camera* camera) {
 
 // BillBoard -------------------------------------------------------------------------------------
 
-void BillBoard::onStart() {
-  registerCoreStep(this, &BillBoard::step);
-  registered_ = true;
-}
-void BillBoard::onDestroyed() {
-  if (registered_) unregisterCoreStep(this, &BillBoard::step);
-}
 void BillBoard::step() {
   if (engine::Camera* cam = engine::mainCamera(world())) transform().setRotation(cam->transform().rotation());
 }
@@ -81,13 +74,6 @@ void target_cross_spin::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_pulsateInterval", _pulsateInterval);
 }
 
-void target_cross_spin::onStart() {
-  registerCoreStep(this, &target_cross_spin::step);
-  registered_ = true;
-}
-void target_cross_spin::onDestroyed() {
-  if (registered_) unregisterCoreStep(this, &target_cross_spin::step);
-}
 
 void target_cross_spin::completePunch() {
   if (!punchActive_) return;
@@ -137,13 +123,6 @@ void RotateMe::onUpdate() { transform().rotate({xSpeed, ySpeed, zSpeed}); }
 void BetterRotationScript::describeFields(engine::FieldVisitor& v) {
   Component::describeFields(v);
   engine::field(v, "degreesPerSecond", degreesPerSecond);
-}
-void BetterRotationScript::onStart() {
-  registerCoreStep(this, &BetterRotationScript::step);
-  registered_ = true;
-}
-void BetterRotationScript::onDestroyed() {
-  if (registered_) unregisterCoreStep(this, &BetterRotationScript::step);
 }
 void BetterRotationScript::step() { transform().rotate({0, degreesPerSecond * world().clock().deltaTime, 0}); }
 

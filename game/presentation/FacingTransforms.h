@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/presentation/CoreStep.h"
 
 namespace engine {
 class Camera;
@@ -38,19 +39,13 @@ class Transform_FaceCamera : public engine::Component {
 };
 
 /// Takes the main camera's world rotation every frame.
-class BillBoard : public engine::Component {
- protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
-  void onStart() override;
-  void onDestroyed() override;
-
+class BillBoard : public CoreStepComponent {
  private:
-  void step();
-  bool registered_ = false;
+  void step() override;
 };
 
 /// Spins about its own y axis and punches its scale by -0.3 every `_pulsateInterval` seconds.
-class target_cross_spin : public engine::Component {
+class target_cross_spin : public CoreStepComponent {
  public:
   float _spinSpeed = 10;
   float _pulsateInterval = 2;
@@ -61,15 +56,9 @@ class target_cross_spin : public engine::Component {
   float punchDuration() const { return punchDuration_; }
   void describeFields(engine::FieldVisitor& v) override;
 
- protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
-  void onStart() override;
-  void onDestroyed() override;
-
  private:
-  void step();
+  void step() override;
   void completePunch();
-  bool registered_ = false;
   bool punchActive_ = false;
   double punchStart_ = 0;
   float punchDuration_ = 0;
@@ -98,19 +87,13 @@ class RotateMe : public engine::Component {
 };
 
 /// Turns `degreesPerSecond` about its own up axis.
-class BetterRotationScript : public engine::Component {
+class BetterRotationScript : public CoreStepComponent {
  public:
   float degreesPerSecond = 120;
   void describeFields(engine::FieldVisitor& v) override;
 
- protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
-  void onStart() override;
-  void onDestroyed() override;
-
  private:
-  void step();
-  bool registered_ = false;
+  void step() override;
 };
 
 /// The punch-scale curve of the tweening component: the offset (as a fraction of the punch) at

@@ -32,12 +32,7 @@ void Object_CurveMover::onEnable() { _time = _duration != 0 ? -_delay / _duratio
 
 void Object_CurveMover::onStart() {
   base() = read();
-  registerCoreStep(this, &Object_CurveMover::step);
-  registered_ = true;
-}
-
-void Object_CurveMover::onDestroyed() {
-  if (registered_) unregisterCoreStep(this, &Object_CurveMover::step);
+  CoreStepComponent::onStart();
 }
 
 void Object_CurveMover::step() {

@@ -12,6 +12,7 @@
 #include "engine/core/curve.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "game/presentation/CoreStep.h"
 #include "game/foundation/debug/DebugGizmos.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ namespace hw {
 
 /// The shared rule of Object_Rotate and Object_Translate: per enabled axis, base + curve(time) x
 /// multiplier over `_duration` after `_delay`; a looping pass starts from where the last one left.
-class Object_CurveMover : public engine::Component {
+class Object_CurveMover : public CoreStepComponent {
  public:
   bool _loop = false;
   float _duration = 1;
@@ -46,14 +47,11 @@ class Object_CurveMover : public engine::Component {
   virtual glm::vec3 read() const = 0;
   virtual void write(glm::vec3 v) = 0;
   void describeShared(engine::FieldVisitor& v);
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
   void onEnable() override;
   void onStart() override;
-  void onDestroyed() override;
 
  private:
-  void step();
-  bool registered_ = false;
+  void step() override;
 };
 
 class Object_Rotate : public Object_CurveMover {
