@@ -6,9 +6,7 @@
 
 namespace hw {
 
-void RndFloatParamRoller_SMBehavior::RollRnd(engine::animation::Animator& a) {
-  if (_onlyOnce && _initialized) return;
-  _initialized = true;
+void RndFloatParamRoller_SMBehavior::roll(engine::animation::Animator& a) {
   int top = int(std::trunc(_maxValue * 10000));
   int k = engine::Random::shared().range(0, top);
   a.setFloat(_RndFloatParam_Name, float(k * 0.0001));

@@ -2,33 +2,24 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "engine/animation/animator.h"
-#include "engine/animation/state_behaviour.h"
-#include "engine/core/fields.h"
+#include "game/presentation/anim/RndParamRoller_SMBehavior.h"
 
 namespace hw {
 
-class RndFloatParamRoller_SMBehavior : public engine::animation::StateBehaviour {
+class RndFloatParamRoller_SMBehavior : public RndParamRoller_SMBehavior {
  public:
   double _maxValue = 1;
   std::string _RndFloatParam_Name;
-  bool _onlyOnce = false;
-  bool _initialized = false;
-
-  void RollRnd(engine::animation::Animator& a);
 
   void describeFields(engine::FieldVisitor& v) override {
     engine::field(v, "_maxValue", _maxValue);
     engine::field(v, "_RndFloatParam_Name", _RndFloatParam_Name);
-    engine::field(v, "_onlyOnce", _onlyOnce);
+    describeOnlyOnce(v);
   }
-  void onStateMachineEnter(engine::animation::Animator& a, int) override { RollRnd(a); }
-  void onStateEnter(engine::animation::Animator& a, const engine::animation::StateInfo& s, int) override {
-    (void)s;
-    RollRnd(a);
-  }
+
+ protected:
+  void roll(engine::animation::Animator& a) override;
 };
 
 }  // namespace hw

@@ -4,9 +4,7 @@
 
 namespace hw {
 
-void RndIntParamRoller_SMBehavior::RollRnd(engine::animation::Animator& a) {
-  if (_onlyOnce && _initialized) return;
-  _initialized = true;
+void RndIntParamRoller_SMBehavior::roll(engine::animation::Animator& a) {
   a.setInteger(_RndIntParam_Name, engine::Random::shared().range(0, _maxRandomNumberInclusive + 1));
 }
 
