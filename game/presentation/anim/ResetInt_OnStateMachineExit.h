@@ -1,25 +1,13 @@
 // ResetInt_OnStateMachineExit: sets an int on leaving its sub-state machine.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "engine/animation/animator.h"
-#include "engine/animation/state_behaviour.h"
-#include "engine/core/fields.h"
+#include "game/presentation/anim/ResetParam_SMBehavior.h"
 
 namespace hw {
 
-class ResetInt_OnStateMachineExit : public engine::animation::StateBehaviour {
+class ResetInt_OnStateMachineExit : public ResetInt_SMBehavior {
  public:
-  std::string _paramName;
-  int _value_onReset = 0;
-
-  void describeFields(engine::FieldVisitor& v) override {
-    engine::field(v, "_paramName", _paramName);
-    engine::field(v, "_value_onReset", _value_onReset);
-  }
-  void onStateMachineExit(engine::animation::Animator& a, int) override { a.setInteger(_paramName, _value_onReset); }
+  void onStateMachineExit(engine::animation::Animator& a, int) override { reset(a); }
 };
 
 }  // namespace hw

@@ -1,0 +1,41 @@
+// ResetParam_SMBehavior: the fields and the reset of the behaviours that put a bool or an int
+// parameter back to a set value; each of them picks the state-machine calls it resets on.
+#pragma once
+
+#include <string>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/state_behaviour.h"
+#include "engine/core/fields.h"
+
+namespace hw {
+
+class ResetBool_SMBehavior : public engine::animation::StateBehaviour {
+ public:
+  std::string _paramName;
+  bool _is_reset_to_true = false;
+
+  void describeFields(engine::FieldVisitor& v) override {
+    engine::field(v, "_paramName", _paramName);
+    engine::field(v, "_is_reset_to_true", _is_reset_to_true);
+  }
+
+ protected:
+  void reset(engine::animation::Animator& a) { a.setBool(_paramName, _is_reset_to_true); }
+};
+
+class ResetInt_SMBehavior : public engine::animation::StateBehaviour {
+ public:
+  std::string _paramName;
+  int _value_onReset = 0;
+
+  void describeFields(engine::FieldVisitor& v) override {
+    engine::field(v, "_paramName", _paramName);
+    engine::field(v, "_value_onReset", _value_onReset);
+  }
+
+ protected:
+  void reset(engine::animation::Animator& a) { a.setInteger(_paramName, _value_onReset); }
+};
+
+}  // namespace hw
