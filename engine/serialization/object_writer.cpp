@@ -17,6 +17,24 @@ WValue WValue::float64(double v) {
   return primitive(PrimitiveType::Double, b);
 }
 
+namespace {
+
+// The small keyed tables of the writer (a few entries each): a scan beats a map.
+template <class Table>
+auto findKeyed(Table& table, std::string_view key) -> decltype(&table.front().second) {
+  for (auto& [k, v] : table)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+template <class V>
+void setKeyed(std::vector<std::pair<std::string, V>>& table, std::string_view key, V value) {
+  if (V* slot = findKeyed(table, key)) *slot = value;
+  else table.emplace_back(std::string(key), value);
+}
+
+}  // namespace
+
 ObjectWriter::ObjectWriter() {
   // A save file holds a few dozen objects: one allocation each, no regrowth for most.
   types_.reserve(8);
@@ -188,34 +206,18 @@ ObjectWriter::NodeId ObjectWriter::primitiveArray(PrimitiveType type, std::span<
 }
 
 std::optional<ObjectWriter::NodeId> ObjectWriter::shared(std::string_view key) const {
-  for (const auto& [k, node] : shared_)
-    if (k == key) return node;
+  if (const NodeId* node = findKeyed(shared_, key)) return *node;
   return std::nullopt;
 }
 
-void ObjectWriter::setShared(std::string_view key, NodeId node) {
-  for (auto& [k, n] : shared_)
-    if (k == key) {
-      n = node;
-      return;
-    }
-  shared_.emplace_back(std::string(key), node);
-}
+void ObjectWriter::setShared(std::string_view key, NodeId node) { setKeyed(shared_, key, node); }
 
 std::optional<uint32_t> ObjectWriter::cachedType(std::string_view key) const {
-  for (const auto& [k, t] : typeCache_)
-    if (k == key) return t;
+  if (const uint32_t* type = findKeyed(typeCache_, key)) return *type;
   return std::nullopt;
 }
 
-void ObjectWriter::cacheType(std::string_view key, uint32_t type) {
-  for (auto& [k, t] : typeCache_)
-    if (k == key) {
-      t = type;
-      return;
-    }
-  typeCache_.emplace_back(std::string(key), type);
-}
+void ObjectWriter::cacheType(std::string_view key, uint32_t type) { setKeyed(typeCache_, key, type); }
 
 void ObjectWriter::i32(int32_t v) { bytes(&v, sizeof v); }  // little-endian host (see the reader)
 
@@ -236,9 +238,8 @@ void ObjectWriter::emitPrimitive(const WValue& v) {
 }
 
 int32_t ObjectWriter::libraryId(std::string_view name) const {
-  for (const auto& [n, id] : libraryIds_)
-    if (n == name) return id;
-  return 0;
+  const int32_t* id = findKeyed(libraryIds_, name);
+  return id ? *id : 0;
 }
 
 void ObjectWriter::emitLibrary(std::string_view name) {
