@@ -256,33 +256,24 @@ void TweenRunner::advance(float dt, float unscaledDt) {
   std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->done; });
 }
 
-int TweenRunner::completeAll(const Object* target) {
+int TweenRunner::endAll(const Object* target, void (TweenRunner::*end)(Tween&)) {
   if (!target) return 0;
   int n = 0;
+  // By id: a callback may add tweens (moving the list) or end others of the target.
   std::vector<uint64_t> ids;
   for (auto& t : tweens_)
     if (!t->done && t->target == target->id()) ids.push_back(t->id);
   for (uint64_t id : ids)
     if (Tween* t = find(id); t && !t->done) {
-      completeTween(*t);
+      (this->*end)(*t);
       ++n;
     }
   return n;
 }
 
-int TweenRunner::killAll(const Object* target) {
-  if (!target) return 0;
-  int n = 0;
-  std::vector<uint64_t> ids;
-  for (auto& t : tweens_)
-    if (!t->done && t->target == target->id()) ids.push_back(t->id);
-  for (uint64_t id : ids)
-    if (Tween* t = find(id); t && !t->done) {
-      killTween(*t);
-      ++n;
-    }
-  return n;
-}
+int TweenRunner::completeAll(const Object* target) { return endAll(target, &TweenRunner::completeTween); }
+
+int TweenRunner::killAll(const Object* target) { return endAll(target, &TweenRunner::killTween); }
 
 bool TweenRunner::isTweening(const Object* target) const {
   if (!target) return false;

@@ -140,6 +140,8 @@ class TweenRunner : public Component {
  private:
   TweenHandle add(Tween t);
   void step(Tween& t, float dt);
+  /// Ends every live tween of the target with `end`; the number ended.
+  int endAll(const Object* target, void (TweenRunner::*end)(Tween&));
   std::vector<std::unique_ptr<Tween>> tweens_;
   uint64_t nextId_ = 1;
 };
