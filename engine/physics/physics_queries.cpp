@@ -86,6 +86,16 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Runs `cb` over everything touching `shape` placed at `at` (a probe that is in no world).
+void probeContacts(btCollisionWorld& world, btCollisionShape& shape, const btTransform& at, ContactCollector& cb) {
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(at);
+  cb.self = &probe;
+  world.contactTest(&probe, cb);
+  cb.self = nullptr;
+}
+
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   RayFilter filter;
   std::unordered_map<const ColliderEntry*, std::pair<btScalar, std::pair<btVector3, btVector3>>> best;
@@ -147,14 +157,10 @@ int PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::span<Collid
                                 Triggers triggers) {
   if (!(radius > 0) || !finite(center)) return 0;
   btSphereShape shape(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
   ContactCollector cb;
   cb.filter = {layerMask, triggers};
-  cb.self = &probe;
   cb.out = out;
-  impl_->dynamics.contactTest(&probe, cb);
+  probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(center)), cb);
   return cb.found;
 }
 
@@ -163,14 +169,10 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radiu
   std::vector<Collider*> result;
   if (!(radius > 0) || !finite(center)) return result;
   btSphereShape shape(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
   ContactCollector cb;
   cb.filter = {layerMask, triggers};
-  cb.self = &probe;
   cb.grow = &result;
-  impl_->dynamics.contactTest(&probe, cb);
+  probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(center)), cb);
   return result;
 }
 
@@ -180,14 +182,10 @@ std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 half
   if (!finite(center) || !finite(halfExtents) || glm::any(glm::lessThanEqual(halfExtents, glm::vec3(0))))
     return result;
   btBoxShape shape(toBt(halfExtents));
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(btTransform(toBt(glm::normalize(rotation)), toBt(center)));
   ContactCollector cb;
   cb.filter = {layerMask, triggers};
-  cb.self = &probe;
   cb.grow = &result;
-  impl_->dynamics.contactTest(&probe, cb);
+  probeContacts(impl_->dynamics, shape, btTransform(toBt(glm::normalize(rotation)), toBt(center)), cb);
   return result;
 }
 
@@ -201,15 +199,11 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radi
 
   // Shapes the sphere already overlaps at the start.
   btSphereShape shape(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(origin)));
   std::unordered_map<const ColliderEntry*, btVector3> starting;
   ContactCollector overlap;
   overlap.filter = {layerMask, triggers};
-  overlap.self = &probe;
   overlap.points = &starting;
-  impl_->dynamics.contactTest(&probe, overlap);
+  probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(origin)), overlap);
   for (auto& [e, p] : starting) {
     RaycastHit h;
     h.distance = 0;
