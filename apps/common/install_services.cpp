@@ -4,13 +4,21 @@
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/serialization/data_folder.h"
+#include "game/combat/CharacterStats.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/settings/Settings.h"
 #include "game/presentation/CoreParticleOps.h"
+#include "game/presentation/ui/CoreUI.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "game/scenes/SwitchingScenes.h"
 
 namespace hw {
+
+void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number) {
+  if (CoreUI* ui = CoreUI::instance())
+    ui->riseFloatingNumber(number.number, number.position, number.isDamage,
+                           FloatingText::AnimationType::PopIn_then_downscale);
+}
 
 GameServices::GameServices()
     : prefs_(std::make_unique<engine::prefs::PreferenceStore>(engine::serialization::dataFolder())) {
@@ -23,6 +31,7 @@ GameServices::GameServices()
   particles.toggle = &CoreParticleOps::ToggleEmission;
   particles.fade = &CoreParticleOps::FadeParticleSystem_WithCallback;
   Core::setParticleOps(particles);
+  CharacterStats::setFloatingNumberRiser(&riseFloatingNumber_onCoreUI);
 }
 
 GameServices::~GameServices() {
@@ -31,12 +40,14 @@ GameServices::~GameServices() {
     Core::setStartupInit(step, nullptr);
   Settings::InstallServices(nullptr, nullptr);
   Core::setParticleOps({});
+  CharacterStats::setFloatingNumberRiser(nullptr);
   prefs_.reset();  // flushes
 }
 
 void GameServices::attach(engine::World& world, const std::string& audioDevice) {
   detach();
   world_ = &world;
+  coreClassWide_.setTimeWorld(&world);
   hook_ = world.addHook(engine::FramePhase::Render, [this](engine::World&) { prefs_->flush(); });
   std::unique_ptr<engine::audio::AudioDevice> device = engine::audio::makeAudioDevice(audioDevice);
   if (!device) device = engine::audio::makeAudioDevice("null");
@@ -51,6 +62,7 @@ void GameServices::detach() {
   sound_.reset();
   if (world_) world_->removeHook(hook_);
   world_ = nullptr;
+  coreClassWide_.setTimeWorld(nullptr);
 }
 
 }  // namespace hw

@@ -1,7 +1,7 @@
 // The composition root's wiring of the game's services.
 //
-// GameServices owns what the game keeps for the whole run (the preference store, the audio
-// settings), hands them to the class-wide services that use them, installs the start-up steps
+// GameServices owns what the game keeps for the whole run (Core's class-wide driver state, the
+// preference store, the audio settings), hands them to the class-wide services that use them, installs the start-up steps
 // every new Core runs, in their fixed order (settings, ability catalogue, scene progress, scene
 // difficulty), and writes changed preferences after each frame. Create it after the data folder
 // is chosen and before the first Core; destroy it after the world.
@@ -13,6 +13,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_settings.h"
 #include "engine/prefs/preference_store.h"
+#include "game/foundation/CoreClassWide.h"
 
 namespace engine {
 class World;
@@ -25,6 +26,10 @@ class NavSystem;
 }  // namespace engine
 
 namespace hw {
+
+struct FloatingHealthNumber;
+/// The floating-number riser GameServices installs for the combat numbers: CoreUI's pop-in text.
+void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number);
 
 class GameServices {
  public:
@@ -43,6 +48,7 @@ class GameServices {
   engine::audio::AudioSettings& audio() { return audio_; }
 
  private:
+  CoreClassWide coreClassWide_;  // first: Core's static API works on it from here on
   std::unique_ptr<engine::prefs::PreferenceStore> prefs_;
   engine::audio::AudioSettings audio_;
   engine::World* world_ = nullptr;

@@ -1,9 +1,10 @@
 // Delegate: one callback bound to (target, function), and Multicast, an ordered list of them.
 //
 // Rules: the target is an engine Object (or none for free functions). A delegate whose target is
-// destroyed is skipped, never called. Two delegates are equal when their target ids and their
-// functions are equal; raw addresses of targets are never compared. Lambdas bound with `lambda`
-// are equal only to copies of themselves.
+// destroyed is skipped, never called. Two delegates are equal when they bind the same function to
+// the same object of the same world, whatever class the target was seen as when binding (a target
+// bound as its derived class equals the same target bound as its base); raw addresses of targets
+// are never compared. Lambdas bound with `lambda` are equal only to copies of themselves.
 #pragma once
 
 #include <cstdint>
@@ -26,14 +27,14 @@ class Delegate<R(A...)> {
   Delegate() = default;
 
   /// A free (or static) function.
-  Delegate(R (*fn)(A...)) : thunk_(&freeThunk) {  // NOLINT: implicit like a function pointer
+  Delegate(R (*fn)(A...)) : thunk_(&freeThunk), kind_(Kind::Free) {  // NOLINT: implicit like a function pointer
     std::memcpy(key_, &fn, sizeof fn);
   }
 
   /// A member function of an engine object.
   template <class T, class M>
     requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M>
-  Delegate(T* target, M method) : thunk_(&memberThunk<T, M>) {
+  Delegate(T* target, M method) : thunk_(&memberThunk<T, M>), kind_(Kind::Member) {
     static_assert(sizeof(M) <= sizeof(key_), "member function pointer too large");
     std::memcpy(key_, &method, sizeof method);
     bindTarget(target);
@@ -48,6 +49,7 @@ class Delegate<R(A...)> {
     std::memcpy(d.key_, &addr, sizeof addr);
     d.closure_ = std::move(holder);
     d.thunk_ = &closureThunk;
+    d.kind_ = Kind::Closure;
     d.bindTarget(target);
     return d;
   }
@@ -76,9 +78,14 @@ class Delegate<R(A...)> {
   }
 
   ObjectId targetId() const { return targetId_; }
+  /// The id of the target's world table (0 without a target).
+  uint32_t targetTable() const { return table_; }
 
+  /// Same kind, same function, same target in the same world. The calling thunk is not compared:
+  /// it depends on the class the target was seen as, which does not change what is called.
   friend bool operator==(const Delegate& a, const Delegate& b) {
-    return a.thunk_ == b.thunk_ && a.targetId_ == b.targetId_ && std::memcmp(a.key_, b.key_, sizeof a.key_) == 0;
+    return a.kind_ == b.kind_ && a.table_ == b.table_ && a.targetId_ == b.targetId_ &&
+           std::memcmp(a.key_, b.key_, sizeof a.key_) == 0;
   }
 
   /// Hash consistent with equality.
@@ -91,13 +98,14 @@ class Delegate<R(A...)> {
     mix(key_, sizeof key_);
     uint64_t t = targetId_.value();
     mix(&t, sizeof t);
-    auto th = reinterpret_cast<uintptr_t>(thunk_);
-    mix(&th, sizeof th);
+    mix(&table_, sizeof table_);
+    mix(&kind_, sizeof kind_);
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
  private:
   using Thunk = R (*)(const Delegate&, A...);
+  enum class Kind : uint8_t { None, Free, Member, Closure };
 
   void bindTarget(Object* target) {
     if (target) {
@@ -123,6 +131,7 @@ class Delegate<R(A...)> {
   }
 
   Thunk thunk_ = nullptr;
+  Kind kind_ = Kind::None;
   alignas(8) unsigned char key_[16] = {};
   uint32_t table_ = 0;  // the target's table id (see ObjectTable::live)
   ObjectId targetId_;

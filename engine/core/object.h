@@ -48,6 +48,13 @@ class ObjectTable {
     return (e.alive && e.generation == id.generation) ? e.object : nullptr;
   }
   bool isAlive(ObjectId id) const { return resolve(id) != nullptr; }
+  /// The object with this id while its memory lives, also after its destruction was requested
+  /// (until the end-of-frame destruction frees it); null once freed.
+  Object* resolveIncludingDying(ObjectId id) const {
+    if (id.index >= entries_.size()) return nullptr;
+    const Entry& e = entries_[id.index];
+    return e.generation == id.generation ? e.object : nullptr;
+  }
 
   uint32_t tableId() const { return tableId_; }
   /// The table with this id while its world lives; null afterwards (and for 0, "no table").
@@ -111,6 +118,12 @@ class Handle {
 
   /// The object, or null when there is none or it is destroyed.
   T* get() const;
+  /// The object also while its destruction is pending or running, for destroyed steps that must
+  /// reach objects going down with them; null once it is freed. Never keep the result.
+  T* getIncludingDying() const {
+    const ObjectTable* t = ObjectTable::live(table_);
+    return t ? static_cast<T*>(t->resolveIncludingDying(id_)) : nullptr;
+  }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

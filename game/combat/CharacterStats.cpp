@@ -239,9 +239,21 @@ std::optional<FloatingHealthNumber> CharacterStats::INTERNAL_visualize_health_ch
   return n;
 }
 
-void CharacterStats::riseFloatingNumber_viaCoreUI(const FloatingHealthNumber& /*number*/) {
-  // The UI access point (CoreUI) is not part of the build yet; once it is, this forwards to
-  // CoreUI::riseFloatingNumber(number.number, number.position, number.isDamage, PopIn_then_downscale).
+namespace {
+CharacterStats::FloatingNumberRiser& floatingNumberRiser() {
+  static CharacterStats::FloatingNumberRiser riser = nullptr;
+  return riser;
+}
+}  // namespace
+
+CharacterStats::FloatingNumberRiser CharacterStats::setFloatingNumberRiser(FloatingNumberRiser riser) {
+  FloatingNumberRiser before = floatingNumberRiser();
+  floatingNumberRiser() = riser;
+  return before;
+}
+
+void CharacterStats::riseFloatingNumber_viaCoreUI(const FloatingHealthNumber& number) {
+  if (FloatingNumberRiser riser = floatingNumberRiser()) riser(number);
 }
 
 void CharacterStats::INTERNAL_CommitChanges_andClear() {

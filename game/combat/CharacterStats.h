@@ -44,6 +44,11 @@ struct FloatingHealthNumber {
 
 class CharacterStats {
  public:
+  /// Shows one floating number; installed by the composition root (the UI lives above combat).
+  using FloatingNumberRiser = void (*)(const FloatingHealthNumber& number);
+  /// Class-wide; null uninstalls. Returns the riser that was installed before.
+  static FloatingNumberRiser setFloatingNumberRiser(FloatingNumberRiser riser);
+
   explicit CharacterStats(CombatClock& clock);
   CharacterStats(const CharacterStats&) = delete;
   CharacterStats& operator=(const CharacterStats&) = delete;
@@ -159,8 +164,8 @@ class CharacterStats {
   }
   const Stat_Archive* archive(StatRetreivalKind kind) const { return const_cast<CharacterStats*>(this)->archive(kind); }
 
-  /// Forwards the floating number to the UI's riser (CoreUI::riseFloatingNumber with the pop-in-then-
-  /// downscale style) once the UI access point exists; until then it does nothing.
+  /// Forwards the floating number to the riser the composition root installed (the UI's
+  /// CoreUI::riseFloatingNumber with the pop-in-then-downscale style); nothing without one.
   static void riseFloatingNumber_viaCoreUI(const FloatingHealthNumber& number);
 
   I_CombatCharacter* owner() const { return _myCharacterObj.get() ? _myCharacter : nullptr; }

@@ -8,30 +8,46 @@
 
 namespace hw {
 
-engine::Handle<Core> Core::_instance;
-bool Core::_isPaused = false;
-engine::Multicast<void(bool)> Core::onPaused_callback;
-engine::Handle<CoreLate> CoreLate::_coreLate;
-engine::Handle<NotifyCore_PlayerCameraWillRender> NotifyCore_PlayerCameraWillRender::_instance;
-
 namespace {
 
-struct Groups {
-  CallbacksGrp abilEnhancement{500};
-  CallbacksGrp usual{2000};
-  CallbacksGrp late{500};
-  CallbacksGrp willRender{200};
-  CallbacksGrp sceneRestart{500};
-  void (*startup[4])() = {nullptr, nullptr, nullptr, nullptr};
-  Core::ParticleOps particles;
-};
-
-Groups& groups() {
-  static Groups g;
-  return g;
+CoreClassWide*& currentOwner() {
+  static CoreClassWide* owner = nullptr;
+  return owner;
 }
 
+CoreClassWide& groups() { return CoreClassWide::current(); }
+
 }  // namespace
+
+CoreClassWide::CoreClassWide() : previous_(currentOwner()), installed_(true) { currentOwner() = this; }
+
+CoreClassWide::CoreClassWide(bool /*processDefault*/) {}
+
+CoreClassWide::~CoreClassWide() {
+  if (!installed_) return;
+  // Unlink from the chain of owners (normally the newest one goes first).
+  CoreClassWide** link = &currentOwner();
+  while (*link && *link != this) link = &(*link)->previous_;
+  if (*link == this) *link = previous_;
+}
+
+CoreClassWide& CoreClassWide::current() {
+  if (CoreClassWide* owner = currentOwner()) return *owner;
+  static CoreClassWide processDefault(true);
+  static bool told = false;
+  if (!told) {
+    told = true;
+    engine::log::warning("Core: no owner made the class-wide driver state; using the process default");
+  }
+  return processDefault;
+}
+
+Core* Core::instance() { return groups().core.get(); }
+bool Core::isPaused() { return groups().isPaused; }
+CoreLate* CoreLate::instance() { return groups().coreLate.get(); }
+NotifyCore_PlayerCameraWillRender* NotifyCore_PlayerCameraWillRender::instance() {
+  return groups().willRenderRelay.get();
+}
 
 CallbacksGrp& Core::abilEnhancement_updates() { return groups().abilEnhancement; }
 CallbacksGrp& Core::usualUpdates() { return groups().usual; }
@@ -82,32 +98,23 @@ void Core::FadeParticleSystem_WithCallback(engine::GameObject* go_safeIfNull, fl
   }
 }
 
-void Core::ResetClassWide_forTests() {
-  groups() = Groups();
-  _instance.reset();
-  _isPaused = false;
-  onPaused_callback.clear();
-  CoreLate::_coreLate.reset();
-  NotifyCore_PlayerCameraWillRender::_instance.reset();
-}
-
 void Core::PauseGame(bool isGamePaused) {
-  if (Core* c = instance()) {
-    c->world().clock().timeScale = isGamePaused ? 0.0001f : 1.0f;
-  } else {
-    engine::log::warning("Core.PauseGame without a live Core: the time scale is unchanged");
-  }
-  _isPaused = isGamePaused;
-  onPaused_callback(isGamePaused);
+  CoreClassWide& g = groups();
+  engine::World* timeWorld = g.timeWorld;
+  if (Core* c = instance()) timeWorld = &c->world();
+  if (timeWorld) timeWorld->clock().timeScale = isGamePaused ? 0.0001f : 1.0f;
+  else engine::log::warning("Core.PauseGame: no live Core and no time world; the time scale is unchanged");
+  g.isPaused = isGamePaused;
+  g.onPaused(isGamePaused);
 }
 
-void Core::register_OnPaused(const engine::Delegate<void(bool)>& onPaused) { onPaused_callback.add(onPaused); }
-void Core::unregister_OnPaused(const engine::Delegate<void(bool)>& onPaused) { onPaused_callback.remove(onPaused); }
+void Core::register_OnPaused(const engine::Delegate<void(bool)>& onPaused) { groups().onPaused.add(onPaused); }
+void Core::unregister_OnPaused(const engine::Delegate<void(bool)>& onPaused) { groups().onPaused.remove(onPaused); }
 
 void Core::Restart_CurrentScenes() { groups().sceneRestart.InvokeGroup(); }
 
 void Core::onCreated() {
-  if (!Extensions::TrySet_SingletonInstance(this, _instance)) {
+  if (!Extensions::TrySet_SingletonInstance(this, groups().core)) {
     _willSelfDestruct_now = true;
     return;
   }
@@ -132,7 +139,7 @@ void Core::onUpdate() {
 
 void Core::On_CoreLate_LateUpdate() {
   if (_willSelfDestruct_now) return;
-  Groups& g = groups();
+  CoreClassWide& g = groups();
   g.late.InvokeGroup();
   g.abilEnhancement.rmvAndInsert_ifNeeded();
   g.usual.rmvAndInsert_ifNeeded();
@@ -152,7 +159,14 @@ void Core::onDestroyed() {
 }
 
 void CoreLate::onCreated() {
-  if (!Extensions::TrySet_SingletonInstance(this, _coreLate)) {
+  // A holder whose own Core is gone (destroyed, or its destruction requested) is stale: the next
+  // scene's pair takes over even before the old companion's destruction completes.
+  engine::Handle<CoreLate>& slot = groups().coreLate;
+  if (CoreLate* holder = slot.get(); holder && holder != this) {
+    Core* companion = holder->gameObject().getComponent<Core>();
+    if (!companion || companion->willSelfDestruct()) slot.reset();
+  }
+  if (!Extensions::TrySet_SingletonInstance(this, slot)) {
     _duplicate = true;
     return;
   }
@@ -160,12 +174,12 @@ void CoreLate::onCreated() {
 }
 
 void CoreLate::onLateUpdate() {
-  if (_duplicate || !Core_LateUpdate_Meth) return;
+  if (_duplicate || !Core_LateUpdate_Meth || instance() != this) return;
   if (Core* core = Core::instance()) (core->*Core_LateUpdate_Meth)();
 }
 
 void NotifyCore_PlayerCameraWillRender::onCreated() {
-  if (!Extensions::TrySet_SingletonInstance(this, _instance)) _duplicate = true;
+  if (!Extensions::TrySet_SingletonInstance(this, groups().willRenderRelay)) _duplicate = true;
 }
 
 void NotifyCore_PlayerCameraWillRender::onPreRender(engine::Camera& /*camera*/) {

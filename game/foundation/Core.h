@@ -6,7 +6,8 @@
 //   restart:     onSceneRestart, only inside Restart_CurrentScenes()
 // A registration made during frame N first runs in frame N+1 (will-render: before frame N's
 // render); a removal takes effect at once. The groups, the pause flag and the pause listeners
-// outlive any one Core; the frame counter belongs to the instance.
+// outlive any one Core and live in a CoreClassWide that the composition root owns (the static API
+// below forwards to it); the frame counter belongs to the instance.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "engine/core/delegate.h"
 #include "engine/core/object.h"
 #include "game/foundation/CallbacksGrp.h"
+#include "game/foundation/CoreClassWide.h"
 #include "game/foundation/FunctionPointers.h"
 
 namespace engine {
@@ -27,7 +29,7 @@ class Core : public engine::Component {
  public:
   // Single instance --------------------------------------------------------------------------
   /// The live Core, or null.
-  static Core* instance() { return _instance.get(); }
+  static Core* instance();
   int64_t frameIx() const { return _frameIx; }
 
   // Registration (class-wide) ----------------------------------------------------------------
@@ -49,8 +51,9 @@ class Core : public engine::Component {
   static CallbacksGrp& onSceneRestart();
 
   // Pause ------------------------------------------------------------------------------------
-  static bool isPaused() { return _isPaused; }
-  /// Time scale 0.0001 when pausing (1 when resuming), sets the flag, tells the listeners.
+  static bool isPaused();
+  /// Time scale 0.0001 when pausing (1 when resuming), sets the flag, tells the listeners. With no
+  /// live Core the time scale of the class-wide state's time world is set.
   static void PauseGame(bool isGamePaused);
   static void register_OnPaused(const engine::Delegate<void(bool)>& onPaused);
   static void unregister_OnPaused(const engine::Delegate<void(bool)>& onPaused);
@@ -72,16 +75,8 @@ class Core : public engine::Component {
   static void FadeParticleSystem_WithCallback(engine::GameObject* go_safeIfNull, float destinationAlpha,
                                               float waitBeforeStartFading, float fadingDuration, bool useUnscaledTime,
                                               const Callback0& functionToCall_whenComplete = {});
-  struct ParticleOps {
-    void (*delayDisable)(engine::GameObject*, float, float, const Callback0&) = nullptr;
-    void (*toggle)(engine::GameObject*, bool, float) = nullptr;
-    void (*fade)(engine::GameObject*, float, float, float, bool, const Callback0&) = nullptr;
-  };
+  using ParticleOps = CoreClassWide::ParticleOps;
   static void setParticleOps(const ParticleOps& ops);
-
-  /// Clears every class-wide field (groups, pause state, listeners, start-up services).
-  /// For tests that need a fresh driver in one process.
-  static void ResetClassWide_forTests();
 
   // Phases (reached only through CoreLate and NotifyCore_PlayerCameraWillRender) -------------
   void On_CoreLate_LateUpdate();
@@ -99,10 +94,6 @@ class Core : public engine::Component {
   friend class CoreLate;
   void Manual_AwakeInits();
 
-  static engine::Handle<Core> _instance;
-  static bool _isPaused;
-  static engine::Multicast<void(bool)> onPaused_callback;
-
   bool _willSelfDestruct_now = false;
   int64_t _frameIx = 0;
 };
@@ -110,7 +101,7 @@ class Core : public engine::Component {
 /// Companion of Core on the same object: relays the engine's late phase to Core.
 class CoreLate : public engine::Component {
  public:
-  static CoreLate* instance() { return _coreLate.get(); }
+  static CoreLate* instance();
 
  protected:
   uint32_t engineCalls() const override { return engine::kLateUpdateCall; }
@@ -119,7 +110,6 @@ class CoreLate : public engine::Component {
 
  private:
   friend class Core;
-  static engine::Handle<CoreLate> _coreLate;
   void (Core::*Core_LateUpdate_Meth)() = nullptr;
   bool _duplicate = false;
 };
@@ -127,7 +117,7 @@ class CoreLate : public engine::Component {
 /// On the player's camera: relays its pre-render call to Core at most once per frame.
 class NotifyCore_PlayerCameraWillRender : public engine::Component {
  public:
-  static NotifyCore_PlayerCameraWillRender* instance() { return _instance.get(); }
+  static NotifyCore_PlayerCameraWillRender* instance();
   int64_t recentFrame() const { return _recentFrame; }
 
  protected:
@@ -136,7 +126,6 @@ class NotifyCore_PlayerCameraWillRender : public engine::Component {
 
  private:
   friend class Core;
-  static engine::Handle<NotifyCore_PlayerCameraWillRender> _instance;
   int64_t _recentFrame = -1;
   bool _duplicate = false;
 };

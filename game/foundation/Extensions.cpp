@@ -1,8 +1,17 @@
 #include "game/foundation/Extensions.h"
 
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 
 namespace hw {
+
+bool Extensions::isSameOrDerivedRuntimeClass(const engine::Component& candidate, const engine::Component& model) {
+  if (typeid(candidate) == typeid(model)) return true;
+  const engine::TypeRegistry& types = engine::TypeRegistry::instance();
+  const engine::TypeInfo* want = types.find(typeid(model));
+  const engine::TypeInfo* have = types.find(typeid(candidate));
+  return want && have && have->derivesFrom(*want);
+}
 
 int Extensions::CountLines(const std::string& text) {
   if (text.empty()) return 0;

@@ -50,14 +50,22 @@ class Extensions {
   }
 
   // Pointer-event relay --------------------------------------------------------------------
-  /// Calls `action` with the first component on `go_withComponents` of the class of
-  /// `invokeOnSuchComponents` (or derived from it); nothing when there is none.
+  /// Calls `action` with the first component on `go_withComponents` of the run-time class of
+  /// `invokeOnSuchComponents` (or a registered class derived from it); nothing when there is none.
   template <class Handler, class Self>
-  static void Invoke_eventOnComponents(engine::GameObject* go_withComponents, const Self* /*invokeOnSuchComponents*/,
+  static void Invoke_eventOnComponents(engine::GameObject* go_withComponents, const Self* invokeOnSuchComponents,
                                        const std::function<void(Handler*)>& action) {
-    if (!go_withComponents) return;
-    if (auto* h = go_withComponents->getComponent<Self>()) action(static_cast<Handler*>(h));
+    if (!go_withComponents || !invokeOnSuchComponents) return;
+    for (engine::Component* c : go_withComponents->components()) {
+      auto* h = dynamic_cast<Self*>(c);
+      if (h && c->alive() && isSameOrDerivedRuntimeClass(*c, *invokeOnSuchComponents)) {
+        action(static_cast<Handler*>(h));
+        return;
+      }
+    }
   }
+  /// True when `candidate`'s run-time class is `model`'s, or registered as derived from it.
+  static bool isSameOrDerivedRuntimeClass(const engine::Component& candidate, const engine::Component& model);
   /// Relays an event to the same kind of handler on the listed objects, or else on every ancestor
   /// from the parent up to the root. The behaviour's own object is never included.
   template <class Handler, class Self>

@@ -39,10 +39,12 @@ void Monobehoover::OnDestroyByParent() {
 
 namespace {
 
+// `includingDying`: entries whose destruction is under way count as present (the destroyed walk
+// runs while the initializer's object or scene, and with it the listed children, goes down).
 template <class Fn>
-void walkChildren(const std::vector<engine::Handle<engine::Component>>& list, Fn fn) {
+void walkChildren(const std::vector<engine::Handle<engine::Component>>& list, bool includingDying, Fn fn) {
   for (const auto& h : list) {
-    engine::Component* c = h.get();
+    engine::Component* c = includingDying ? h.getIncludingDying() : h.get();
     if (!c) break;  // the walk stops at the first empty entry
     if (auto* child = dynamic_cast<I_inactiveChild_initializable*>(c)) {
       fn(*child);
@@ -61,11 +63,11 @@ void InactiveChildren_Initializer::describeFields(engine::FieldVisitor& v) {
 }
 
 void InactiveChildren_Initializer::Start_FirstUpdate() {
-  walkChildren(_Init_orDestroy_those, [](I_inactiveChild_initializable& c) { c.InitByParent_DuringStart(); });
+  walkChildren(_Init_orDestroy_those, false, [](I_inactiveChild_initializable& c) { c.InitByParent_DuringStart(); });
 }
 
 void InactiveChildren_Initializer::OnDestroy_callback() {
-  walkChildren(_Init_orDestroy_those, [](I_inactiveChild_initializable& c) { c.OnDestroyByParent(); });
+  walkChildren(_Init_orDestroy_those, true, [](I_inactiveChild_initializable& c) { c.OnDestroyByParent(); });
 }
 
 void UpdateInEditMode_Optimized::onCreated() {

@@ -27,6 +27,7 @@ void BM_TestSceneFrame1280x720(benchmark::State& state) {
   }
   {
     engine::gl::GlDevice device;
+    hw::CoreClassWide classWide;
     engine::World world;
     window->attach(world);
     engine::SceneRenderer renderer(world, device);
@@ -45,7 +46,6 @@ void BM_TestSceneFrame1280x720(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(device.stats().triangles);
     window->detach();
   }
-  hw::Core::ResetClassWide_forTests();
 }
 BENCHMARK(BM_TestSceneFrame1280x720)->Unit(benchmark::kMillisecond);
 

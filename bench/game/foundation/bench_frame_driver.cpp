@@ -46,7 +46,7 @@ void BM_CallbackGroupPass(benchmark::State& state) {
 BENCHMARK(BM_CallbackGroupPass)->Arg(2000);
 
 void BM_SteadyFrame2000Callbacks(benchmark::State& state) {
-  hw::Core::ResetClassWide_forTests();
+  hw::CoreClassWide classWide;
   engine::World world;
   engine::FixedStepDriver driver(world);
   auto* core = world.createObject("Core");
@@ -63,7 +63,6 @@ void BM_SteadyFrame2000Callbacks(benchmark::State& state) {
   }
   state.counters["allocations_per_frame"] =
       static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
-  hw::Core::ResetClassWide_forTests();
 }
 BENCHMARK(BM_SteadyFrame2000Callbacks);
 

@@ -107,8 +107,10 @@ void FloatingText::Launch(glm::vec3 startLocation, AnimationType /*howToAnimate*
   AnimateEvenWhenPaused* anim = _anim.get();
   if (anim) anim->ToLastFrame_thenComplete(false);
   gameObject().setActive(true);
-  if (anim && _popIn_thenDownscale_CLIP) {
-    anim->setClip(_popIn_thenDownscale_CLIP);
+  if (!popInClip_ && !_popIn_thenDownscale_CLIP.empty())
+    popInClip_ = engine::animation::AnimationClips::load(_popIn_thenDownscale_CLIP.name);
+  if (anim && popInClip_) {
+    anim->setClip(popInClip_);
     anim->Play(nullptr, true);
   }
   if (_riseUp_crtn) stopSequence(_riseUp_crtn);
@@ -176,6 +178,8 @@ void FloatingText::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_textRectTransf", _textRectTransf);
   engine::field(v, "_anim", _anim);
   engine::field(v, "_pcnt_ofReferenceFont", _pcnt_ofReferenceFont);
+  engine::field(v, "_popIn_thenDownscale_CLIP", _popIn_thenDownscale_CLIP);
+  if (v.isReading()) popInClip_.reset();
 }
 
 }  // namespace hw

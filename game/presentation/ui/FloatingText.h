@@ -30,7 +30,8 @@ class FloatingText : public Monobehoover {
   engine::Handle<engine::ui::RectTransform> _textRectTransf;
   engine::Handle<AnimateEvenWhenPaused> _anim;
   float _pcnt_ofReferenceFont = 1;
-  engine::animation::AnimationClipPtr _popIn_thenDownscale_CLIP;
+  /// The pop-in clip, by name under the animation clips (loaded on the first launch).
+  engine::AssetRef<engine::animation::AnimationClip> _popIn_thenDownscale_CLIP;
   engine::SequenceHandle _fadeInFadeOut_crtn, _riseUp_crtn, _scale_crtn;
 
   // The pool (class-wide) -----------------------------------------------------------------------
@@ -54,6 +55,7 @@ class FloatingText : public Monobehoover {
   void OnDestroy_callback() override;
 
  private:
+  engine::animation::AnimationClipPtr popInClip_;  // _popIn_thenDownscale_CLIP, loaded
   static engine::Sequence RiseUp(engine::Handle<FloatingText> self, float duration);
   static engine::Sequence fadeIn_fadeOut(engine::Handle<FloatingText> self, float fadeIn, float show, float fadeOut);
   static engine::Sequence setFontSizes_afterTwoFrames();

@@ -108,20 +108,29 @@ void RemoteUIButton::OnUpdate() {
 void RemoteUIButton::onPointerDown(PointerEventData&) {
   isPressed = true;
   _OnPointerDown_delegate(&gameObject());
-  if (_onPressedSprite)
-    if (auto* img = _toAlter_whenButtonInteracted.get()) img->setSprite(_onPressedSprite);
+  if (!_onPressedSprite.empty())
+    if (auto* img = _toAlter_whenButtonInteracted.get()) {
+      if (!pressed_) pressed_ = engine::ui::loadSprite(_onPressedSprite.name);
+      img->setSprite(pressed_);
+    }
 }
 
 void RemoteUIButton::onPointerUp(PointerEventData&) {
   isPressed = false;
   _onPointerUp_delegate(&gameObject());
-  if (_onUnpressedSprite)
-    if (auto* img = _toAlter_whenButtonInteracted.get()) img->setSprite(_onUnpressedSprite);
+  if (!_onUnpressedSprite.empty())
+    if (auto* img = _toAlter_whenButtonInteracted.get()) {
+      if (!unpressed_) unpressed_ = engine::ui::loadSprite(_onUnpressedSprite.name);
+      img->setSprite(unpressed_);
+    }
 }
 
 void RemoteUIButton::describeFields(engine::FieldVisitor& v) {
   Component::describeFields(v);
   engine::field(v, "_toAlter_whenButtonInteracted", _toAlter_whenButtonInteracted);
+  engine::field(v, "_onPressedSprite", _onPressedSprite);
+  engine::field(v, "_onUnpressedSprite", _onUnpressedSprite);
+  if (v.isReading()) pressed_ = unpressed_ = nullptr;
 }
 
 // ScrollRectEx -------------------------------------------------------------------------------

@@ -54,7 +54,7 @@ void UI_eventSurviveForParent::Handle_onSomeParent(engine::ui::PointerEventData&
   for (engine::GameObject* p = gameObject().parent(); p; p = p->parent()) {
     std::vector<engine::Handle<engine::Component>> targets;
     for (engine::Component* c : p->components())
-      if (dynamic_cast<T*>(c) && c->alive() && c->isActiveAndEnabled() && !blacklisted(c)) targets.emplace_back(c);
+      if (dynamic_cast<T*>(c) && c->alive() && !blacklisted(c)) targets.emplace_back(c);  // enabled or not
     for (auto& h : targets)
       if (engine::Component* c = h.get()) T::call(*dynamic_cast<T*>(c), e);
     if (!targets.empty()) return;
@@ -91,8 +91,9 @@ class RemoteUIButton : public engine::Component,
                        public engine::ui::PointerUpHandler {
  public:
   engine::Handle<engine::ui::Image> _toAlter_whenButtonInteracted;
-  std::shared_ptr<engine::ui::Sprite> _onPressedSprite;
-  std::shared_ptr<engine::ui::Sprite> _onUnpressedSprite;
+  /// Sprites by name under the content's images (loaded on first use).
+  engine::AssetRef<engine::ui::Sprite> _onPressedSprite;
+  engine::AssetRef<engine::ui::Sprite> _onUnpressedSprite;
   /// The one-argument callbacks get the button's own scene object (the callback type carries an
   /// engine object; the pointer data itself lives only for the call).
   OneArgFunctionPointer _onPointerUp_delegate;
@@ -110,6 +111,7 @@ class RemoteUIButton : public engine::Component,
 
  private:
   void OnUpdate();
+  std::shared_ptr<engine::ui::Sprite> pressed_, unpressed_;  // the two sprites, loaded
 };
 
 class ScrollRectEx : public engine::ui::ScrollRect {

@@ -31,6 +31,40 @@ TEST(Delegate, EqualityIsOnTargetAndFunction) {
   EXPECT_FALSE(l1 == l2);
 }
 
+struct DerivedTarget : Target {
+  void own() {}
+};
+
+TEST(Delegate, ATargetBoundAsItsDerivedClassEqualsTheSameTargetBoundAsItsBase) {
+  World world;
+  auto* d = world.createObject("d")->addComponent<DerivedTarget>();
+  Target* asBase = d;
+  using D = Delegate<void()>;
+  EXPECT_EQ(D(d, &Target::hit), D(asBase, &Target::hit));
+  EXPECT_EQ(D(d, &Target::hit).hash(), D(asBase, &Target::hit).hash());
+  EXPECT_FALSE(D(d, &Target::hit) == D(asBase, &Target::other));
+  // A removal bound through another static class takes the callback out.
+  Multicast<void()> list;
+  list.add(D(d, &Target::hit));
+  EXPECT_TRUE(list.remove(D(asBase, &Target::hit)));
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(Delegate, SameSlotInTwoWorldsIsTwoDifferentCallbacks) {
+  World worldA;
+  World worldB;
+  auto* a = worldA.createObject("a")->addComponent<Target>();
+  auto* b = worldB.createObject("b")->addComponent<Target>();
+  ASSERT_EQ(a->id(), b->id());  // the same slot and generation in each world's table
+  using D = Delegate<void()>;
+  EXPECT_FALSE(D(a, &Target::hit) == D(b, &Target::hit));
+  Multicast<void()> list;
+  list.add(D(a, &Target::hit));
+  EXPECT_FALSE(list.remove(D(b, &Target::hit)));  // removing world B's leaves world A's
+  list();
+  EXPECT_EQ(a->hits, 1);
+}
+
 TEST(Delegate, CallbackOfADestroyedTargetIsSkipped) {
   World world;
   auto* a = world.createObject("a")->addComponent<Target>();

@@ -163,6 +163,24 @@ TEST_F(CharacterStatsTest, FloatingNumberShowsTheUsableChangeBeforeCoefficientSc
   EXPECT_GT(n->position.y, 4.0f);
 }
 
+std::vector<FloatingHealthNumber>* g_risen = nullptr;
+void recordRisen(const FloatingHealthNumber& n) { g_risen->push_back(n); }
+
+TEST_F(CharacterStatsTest, AShownFloatingNumberGoesToTheInstalledRiser) {
+  std::vector<FloatingHealthNumber> risen;
+  g_risen = &risen;
+  CharacterStats::FloatingNumberRiser before = CharacterStats::setFloatingNumberRiser(&recordRisen);
+  supply(-13);
+  auto n = c->stats().INTERNAL_visualize_health_changes({0, 5, 0});
+  CharacterStats::setFloatingNumberRiser(before);
+  g_risen = nullptr;
+  ASSERT_TRUE(n.has_value());
+  ASSERT_EQ(risen.size(), 1u);
+  EXPECT_EQ(risen[0].number, 13);
+  EXPECT_TRUE(risen[0].isDamage);
+  EXPECT_EQ(risen[0].position, n->position);
+}
+
 TEST_F(CharacterStatsTest, PercentOfMaximumUsesRawQuantitiesAndTreatsZeroMaximumAsOne) {
   supply(-25);
   c->stats().INTERNAL_CommitChanges_andClear();

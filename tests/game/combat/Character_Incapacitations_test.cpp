@@ -13,11 +13,9 @@ namespace {
 class IncapacitationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Core::ResetClassWide_forTests();
     incap = world.createObject("character")->addComponent<Character_Incapacitations>();
   }
-  void TearDown() override { Core::ResetClassWide_forTests(); }
-
+  CoreClassWide classWide;
   engine::World world;
   Character_Incapacitations* incap = nullptr;
 };

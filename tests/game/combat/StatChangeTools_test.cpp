@@ -245,8 +245,8 @@ class GroupDrivenCharacter : public FakeCharacter {
 };
 
 TEST(StatChangeToolsInFrames, ExpiredCoefficientIsGoneBeforeAnyChangeOfThatFrame) {
-  Core::ResetClassWide_forTests();
   {
+    CoreClassWide classWide;
     engine::World world;
     auto* coreObj = world.createObject("core");
     coreObj->addComponent<Core>();
@@ -272,7 +272,6 @@ TEST(StatChangeToolsInFrames, ExpiredCoefficientIsGoneBeforeAnyChangeOfThatFrame
       EXPECT_FLOAT_EQ(perFrame[i], frameTime > until ? -10.0f : 0.0f) << "frame " << i;
     }
   }
-  Core::ResetClassWide_forTests();
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ void recordInit() {
 }
 
 TEST(Core, CreationRunsTheFourStartUpServicesInOrderOnceAndADuplicateRunsNone) {
-  Core::ResetClassWide_forTests();
+  CoreClassWide classWide;
   Core::setStartupInit(Core::StartupStep::SceneDifficulty, &recordInit<3>);
   Core::setStartupInit(Core::StartupStep::Settings, &recordInit<0>);
   Core::setStartupInit(Core::StartupStep::SceneProgress, &recordInit<2>);
@@ -126,7 +126,6 @@ TEST(Core, CreationRunsTheFourStartUpServicesInOrderOnceAndADuplicateRunsNone) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(g_initCalls[i], 1);
   driver.runFrames(2);
   EXPECT_EQ(core->frameIx(), 2);  // the duplicate adds no frames
-  Core::ResetClassWide_forTests();
 }
 
 TEST(Core, DestroyedCoreReadsAbsentAndTakesItsCompanionAlong) {
@@ -161,6 +160,80 @@ TEST(Core, ANewCoreBecomesTheInstanceAndCountsFromZeroWhileGroupsStay) {
   w.run(2);
   EXPECT_EQ(core2->frameIx(), 2);
   EXPECT_EQ(c->n, before + 2);
+}
+
+}  // namespace
+}  // namespace hw
+
+namespace hw {
+namespace {
+
+// How the old scene's driver goes away while the next scene's Core and CoreLate are created.
+enum class OldCoreGoes { ComponentAtFrameEnd, ObjectAtFrameEnd, ComponentAtOnce, ObjectAtOnce };
+
+class SceneSwitch : public ::testing::TestWithParam<OldCoreGoes> {};
+
+TEST_P(SceneSwitch, TheNextScenesCoreAndCoreLateTakeOverAndTheLatePhaseKeepsRunning) {
+  test::GameWorld w;
+  struct Counter : engine::Component {
+    int updates = 0, lates = 0;
+    void update() { ++updates; }
+    void late() { ++lates; }
+  };
+  w.run(2);
+  Core* old = &w.core();
+  switch (GetParam()) {
+    case OldCoreGoes::ComponentAtFrameEnd: w.world.destroy(old); break;
+    case OldCoreGoes::ObjectAtFrameEnd: w.world.destroy(w.coreObject); break;
+    case OldCoreGoes::ComponentAtOnce: w.world.destroyImmediate(old); break;
+    case OldCoreGoes::ObjectAtOnce: w.world.destroyImmediate(w.coreObject); break;
+  }
+  auto* next = w.world.createObject("Core of the next scene");
+  Core* core2 = next->addComponent<Core>();
+  CoreLate* late2 = next->addComponent<CoreLate>();
+  EXPECT_EQ(Core::instance(), core2);
+  EXPECT_EQ(CoreLate::instance(), late2);
+
+  auto* c = w.world.createObject("c")->addComponent<Counter>();
+  Core::registerForUpdate(Callback0(c, &Counter::update));
+  Core::register_forLateUpdate(Callback0(c, &Counter::late));
+  w.run(3);  // the registrations join in the late phase of the first of these frames
+  EXPECT_TRUE(late2->alive());
+  EXPECT_EQ(CoreLate::instance(), late2);
+  EXPECT_EQ(c->updates, 2);
+  EXPECT_EQ(c->lates, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayTheOldOneGoes, SceneSwitch,
+                         ::testing::Values(OldCoreGoes::ComponentAtFrameEnd, OldCoreGoes::ObjectAtFrameEnd,
+                                           OldCoreGoes::ComponentAtOnce, OldCoreGoes::ObjectAtOnce));
+
+TEST(Core, PauseWithoutALiveCoreStillScalesTheTimeOfTheOwnersWorld) {
+  test::GameWorld w;
+  w.world.destroyImmediate(w.coreObject);
+  ASSERT_EQ(Core::instance(), nullptr);
+  Core::PauseGame(true);
+  EXPECT_FLOAT_EQ(w.world.clock().timeScale, 0.0001f);
+  EXPECT_TRUE(Core::isPaused());
+  Core::PauseGame(false);
+  EXPECT_FLOAT_EQ(w.world.clock().timeScale, 1.0f);
+}
+
+TEST(CoreClassWide, EachOwnerStartsEmptyAndTheEnclosingOneComesBackWhenItGoes) {
+  CoreClassWide outer;
+  Core::PauseGame(true);
+  auto fn = +[] {};
+  Core::registerForUpdate(Callback0(fn));
+  Core::usualUpdates().rmvAndInsert_ifNeeded();
+  ASSERT_EQ(Core::usualUpdates().count(), 1);
+  {
+    CoreClassWide inner;
+    EXPECT_FALSE(Core::isPaused());
+    EXPECT_EQ(Core::usualUpdates().count(), 0);
+    EXPECT_EQ(Core::usualUpdates().pendingAdditions(), 0);
+  }
+  EXPECT_TRUE(Core::isPaused());
+  EXPECT_EQ(Core::usualUpdates().count(), 1);
 }
 
 }  // namespace

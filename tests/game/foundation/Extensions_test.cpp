@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/Extensions.h"
 #include "tests/support/game_world.h"
@@ -63,6 +64,22 @@ TEST(Extensions, ShuffleKeepsTheElementsAndLeavesShortListsAlone) {
   EXPECT_EQ(many, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST(Extensions, ShuffleSwapsEachPositionFromTheEndWithADrawnEarlierOne) {
+  // The draws a generator seeded alike gives, applied in the stated order: for n from the count
+  // down to 2, swap the element at a draw from 0..n-1 with the one at n - 1.
+  engine::Random draws(99);
+  std::vector<int> expected{10, 11, 12, 13, 14, 15, 16, 17};
+  for (size_t n = expected.size(); n > 1; --n) {
+    size_t k = static_cast<size_t>(draws.range(0, static_cast<int>(n)));
+    std::swap(expected[k], expected[n - 1]);
+  }
+  ASSERT_NE(expected, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17}));  // the seed moves something
+  engine::Random::shared().seed(99);
+  std::vector<int> list{10, 11, 12, 13, 14, 15, 16, 17};
+  Extensions::Shuffle(list);
+  EXPECT_EQ(list, expected);
+}
+
 TEST(Extensions, InsertNewOrMathAddSums) {
   std::map<std::string, float> m;
   Extensions::InsertNew_or_MathAdd(m, std::string("k"), 2.0f);
@@ -111,6 +128,32 @@ TEST(Extensions, TellEventToSameParentWalksAncestorsSkippingThoseWithout) {
   Extensions::TellEvent_toSame_uiParent<Handler>(leafH, bump);
   EXPECT_EQ(rootH->events, 1);
   EXPECT_EQ(leafH->events, 0);  // never the behaviour's own object
+}
+
+struct SpecialHandler : Handler {};
+struct MoreSpecialHandler : SpecialHandler {};
+
+TEST(Extensions, TellEventMatchesTheCallersRunTimeClassNotTheClassItWasSeenAs) {
+  auto& types = engine::TypeRegistry::instance();
+  types.add<Handler>("TellEventTest_Handler", "Tests");
+  types.add<SpecialHandler, Handler>("TellEventTest_SpecialHandler", "Tests");
+  types.add<MoreSpecialHandler, SpecialHandler>("TellEventTest_MoreSpecialHandler", "Tests");
+  engine::World world;
+  auto* root = world.createObject("root");
+  auto* mid = world.createObject("mid", root);
+  auto* low = world.createObject("low", mid);
+  auto* leaf = world.createObject("leaf", low);
+  auto* rootPlain = root->addComponent<Handler>();
+  auto* midMore = mid->addComponent<MoreSpecialHandler>();
+  auto* lowPlain = low->addComponent<Handler>();
+  auto* lowSpecial = low->addComponent<SpecialHandler>();  // after a plain one on the same object
+  const Handler* caller = leaf->addComponent<SpecialHandler>();
+  std::function<void(Handler*)> bump = [](Handler* h) { ++h->events; };
+  Extensions::TellEvent_toSame_uiParent<Handler>(caller, bump);
+  EXPECT_EQ(rootPlain->events, 0);
+  EXPECT_EQ(lowPlain->events, 0);
+  EXPECT_EQ(lowSpecial->events, 1);
+  EXPECT_EQ(midMore->events, 1);  // a registered subclass of the caller's class
 }
 
 TEST(Extensions, TransformBoundsOfARotatedBox) {

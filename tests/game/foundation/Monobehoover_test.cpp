@@ -87,6 +87,36 @@ TEST(Monobehoover, InactiveChildStartedAndDestroyedByParentRunsEachStepOnce) {
   EXPECT_EQ(log, (std::vector<std::string>{"start@2", "awake@2", "update@4", "destroy@5"}));
 }
 
+// A child that is still inactive when its initializer goes down was never created by the engine:
+// only the initializer can run its destroyed step.
+enum class InitializerGoes { Object, Component, Scene };
+class StillInactiveChild : public ::testing::TestWithParam<InitializerGoes> {};
+
+TEST_P(StillInactiveChild, GetsItsDestroyedStepFromTheInitializer) {
+  std::vector<std::string> log;
+  test::GameWorld w;
+  engine::Scene* level = w.world.createScene("level");
+  w.world.setActiveScene(level);
+  auto* parentGo = w.world.createObject("parent");
+  auto* child = w.world.createObject("child", parentGo, false)->addComponent<Steps>();
+  child->log = &log;
+  auto* init = parentGo->addComponent<InactiveChildren_Initializer>();
+  init->_Init_orDestroy_those.push_back(child);
+  w.run(2);
+  ASSERT_EQ(log, (std::vector<std::string>{"start@2"}));
+  switch (GetParam()) {
+    case InitializerGoes::Object: w.world.destroy(parentGo); break;
+    case InitializerGoes::Component: w.world.destroy(init); break;
+    case InitializerGoes::Scene: w.world.unloadScene(level); break;
+  }
+  w.run(2);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].rfind("destroy@", 0), 0u) << log[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, StillInactiveChild,
+                         ::testing::Values(InitializerGoes::Object, InitializerGoes::Component, InitializerGoes::Scene));
+
 TEST(Monobehoover, InitializerStopsAtTheFirstEmptyEntry) {
   std::vector<std::string> log;
   test::GameWorld w;

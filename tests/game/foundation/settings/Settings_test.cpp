@@ -343,13 +343,13 @@ TEST_F(SettingsTest, PhoneCalibrationTurnsTheRestingAccelerationBackToStraightDo
 // start-up step, a change, then a restart with new objects on the same folder.
 TEST_F(SettingsTest, SettingsSurviveARestartThroughCoresStartUp) {
   auto startCore = [](engine::World& world) {
-    Core::ResetClassWide_forTests();
     Core::setStartupInit(Core::StartupStep::Settings, &Settings::InitByCore_duringAwake);
     auto* go = world.createObject("Core");
     go->addComponent<Core>();
     go->addComponent<CoreLate>();
   };
   {
+    CoreClassWide classWide;
     openStore();
     engine::World world;
     world.clock().targetFrameRate = 0;
@@ -360,11 +360,11 @@ TEST_F(SettingsTest, SettingsSurviveARestartThroughCoresStartUp) {
     world.step(1.0 / 60);
     store_->flush();  // the apps flush after every frame
   }
-  Core::ResetClassWide_forTests();
   Settings::ResetClassWide_forTests();
   store_.reset();
   EXPECT_EQ(Settings::nameplates_size(), 1.0f);
 
+  CoreClassWide classWide;
   openStore();
   engine::World world;
   startCore(world);
@@ -372,7 +372,6 @@ TEST_F(SettingsTest, SettingsSurviveARestartThroughCoresStartUp) {
   EXPECT_EQ(Settings::globalVolume(), 0.6f);
   EXPECT_EQ(audio_.masterVolume, 0.6f);
   EXPECT_FALSE(store_->hasKey("_abilIcons_size"));
-  Core::ResetClassWide_forTests();
 }
 
 }  // namespace

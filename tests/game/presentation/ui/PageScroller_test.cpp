@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/CoreClassWide.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/presentation/ui/PageScroller.h"
 
@@ -16,6 +17,7 @@ using engine::ui::RectTransform;
 // A 1000 x 500 overlay screen; the pager fills it; three pages of screen size side by side.
 template <class Scroller>
 struct Pager {
+  CoreClassWide classWide;
   engine::World world;
   engine::FixedStepDriver driver{world};
   Scroller* pager = nullptr;
@@ -23,7 +25,7 @@ struct Pager {
   int changes = 0;
 
   explicit Pager(int defaultPage) {
-    Core::ResetClassWide_forTests();
+    classWide.setTimeWorld(&world);
     world.screenWidth = 1000;
     world.screenHeight = 500;
     engine::ui::UiSystem::ensure(world);
@@ -112,7 +114,6 @@ TEST_P(TwoFingerDrag, MovesThePagesOnlyWhenAllowed) {
   float after = p.pages[1]->transform().position().x;
   EXPECT_EQ(after != before, g.moves);
   Game_PageScroller::STATIC_isLoading_dontScroll = false;
-  Core::ResetClassWide_forTests();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TwoFingerDrag,

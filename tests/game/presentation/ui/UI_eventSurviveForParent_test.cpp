@@ -76,6 +76,21 @@ TEST(UIEventSurviveForParent, BeginDragPassesTheInitialiseThenTheBeginAndBlackli
   EXPECT_EQ(c.log, (std::vector<std::string>{"top.init", "top.begin"}));
 }
 
+TEST(UIEventSurviveForParent, TheWalkStopsAtTheNearestAncestorWithHandlersEvenDisabledOrInactiveOnes) {
+  Chain c;
+  c.rec(c.top, "top");
+  Recorder* off = c.rec(c.mid, "mid");
+  off->setEnabled(false);
+  PointerEventData e;
+  c.pass->onPointerDown(e);
+  EXPECT_EQ(c.log, (std::vector<std::string>{"mid.down"})) << "a disabled handler still ends the walk at its ancestor";
+  c.log.clear();
+  off->setEnabled(true);
+  c.mid->setActive(false);
+  c.pass->onPointerUp(e);
+  EXPECT_EQ(c.log, (std::vector<std::string>{"mid.up"}));
+}
+
 TEST(UIEventSurviveForParent, WithEveryFlagClearItSwallowsEverything) {
   Chain c;
   c.rec(c.mid, "mid");

@@ -10,17 +10,19 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/CoreClassWide.h"
 
 namespace hw::testing {
 
 struct KitScene {
+  CoreClassWide classWide;
   engine::World world;
   engine::FixedStepDriver driver{world};
   engine::GameObject* canvasGo = nullptr;
   Core* core = nullptr;
 
   explicit KitScene(int w = 1000, int h = 500) {
-    Core::ResetClassWide_forTests();
+    classWide.setTimeWorld(&world);
     world.screenWidth = w;
     world.screenHeight = h;
     auto* coreGo = world.createObject("core");
@@ -32,7 +34,6 @@ struct KitScene {
     canvasGo->addComponent<engine::ui::Canvas>();
     engine::ui::UiSystem::ensure(world).refreshCanvases();
   }
-  ~KitScene() { Core::ResetClassWide_forTests(); }
 
   engine::ui::RectTransform* rect(const std::string& name, engine::GameObject* parent = nullptr,
                                   glm::vec2 size = {100, 100}) {
