@@ -19,6 +19,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/fields.h"
+
 #include "engine/navigation/nav_path.h"
 #include "engine/navigation/nav_types.h"
 
@@ -39,6 +41,9 @@ struct NavBuildSettings {
   float detailSampleDistance = 6;   ///< cells
   float detailSampleMaxError = 1;   ///< cell heights
   int defaultTag = 0;
+
+  /// The authored names are the member names.
+  void describeFields(FieldVisitor& v);
 };
 
 struct NavBuildInput {

@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
 
 namespace engine::navigation {
+
+void NavMover::describeFields(FieldVisitor& v) {
+  Component::describeFields(v);
+  field(v, "maxSpeed", maxSpeed);
+  field(v, "acceleration", acceleration);
+  field(v, "rotationSpeed", rotationSpeed);
+  field(v, "endReachedDistance", endReachedDistance);
+  field(v, "pickNextWaypointDistance", pickNextWaypointDistance);
+  field(v, "slowDownAtEnd", slowDownAtEnd);
+  field(v, "canMove", canMove);
+  field(v, "autoRepath", autoRepath);
+  field(v, "repathInterval", repathInterval);
+  field(v, "graphMask", graphMask);
+  field(v, "tagMask", tagMask);
+}
 
 namespace {
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }

@@ -36,7 +36,10 @@ class NavMover final : public Component {
   float repathInterval = 0.5f;    ///< seconds, with autoRepath
   int32_t graphMask = kAnyGraph;
   int32_t tagMask = kAnyTag;      ///< nodes it may stand on when clamping, and the tags of its own searches
-  glm::vec3 destination{std::numeric_limits<float>::infinity()};
+  glm::vec3 destination{std::numeric_limits<float>::infinity()};  ///< run-time state, not authored
+
+  /// The authored fields: everything above but the destination.
+  void describeFields(FieldVisitor& v) override;
 
   glm::vec3 position() const;
   glm::quat rotation() const;

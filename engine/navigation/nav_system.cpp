@@ -4,9 +4,11 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_tag_volume.h"
 #include "engine/physics/collider.h"
 
@@ -20,6 +22,16 @@ uint32_t defaultNavGeometryLayers() {
   return Layers::project().mask({"NavMesh-generating Geometry", "Collider to sample NavMesh"});
 }
 
+void NavTagVolume::describeFields(FieldVisitor& v) {
+  Component::describeFields(v);
+  field(v, "size", size);
+  field(v, "tag", tag);
+  if (v.isReading() && (tag < 0 || tag > 30)) {
+    log::error("NavTagVolume: tag " + std::to_string(tag) + " is outside 0 to 30; using 0");
+    tag = 0;
+  }
+}
+
 NavRegion NavTagVolume::region() const {
   glm::vec3 f = transform().forward();
   float yaw = glm::degrees(std::atan2(f.x, f.z));
@@ -29,7 +41,10 @@ NavRegion NavTagVolume::region() const {
 NavSystem::NavSystem(World& world) : world_(world) {
   if (world.service<NavSystem>()) log::error("NavSystem: this World already has a navigation system; the newer one replaces it");
   world.attachService(this);
-  hookId_ = world.addHook(FramePhase::Late, [this](World&) { processQueue(); });
+  hookId_ = world.addHook(FramePhase::Late, [this](World&) {
+    buildRequested();
+    processQueue();
+  });
 }
 
 NavSystem::~NavSystem() {
@@ -52,7 +67,7 @@ int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
   return graphs_.back()->index_;
 }
 
-int NavSystem::buildFromWorld(const NavBuildSettings& settings, uint32_t layerMask, std::string name) {
+NavBuildInput NavSystem::gatherInput(uint32_t layerMask) const {
   NavBuildInput input;
   for (physics::Collider* c : world_.findAll<physics::Collider>()) {
     if (c->isTrigger) continue;
@@ -61,6 +76,11 @@ int NavSystem::buildFromWorld(const NavBuildSettings& settings, uint32_t layerMa
     c->appendWorldTriangles(input.triangles);
   }
   for (NavTagVolume* v : world_.findAll<NavTagVolume>()) input.volumes.push_back(v->region());
+  return input;
+}
+
+int NavSystem::buildFromWorld(const NavBuildSettings& settings, uint32_t layerMask, std::string name) {
+  NavBuildInput input = gatherInput(layerMask);
   std::string error;
   auto graph = NavGraph::build(input, settings, &error);
   if (!graph) {
@@ -69,6 +89,31 @@ int NavSystem::buildFromWorld(const NavBuildSettings& settings, uint32_t layerMa
   }
   graph->name = std::move(name);
   return addGraph(std::move(graph));
+}
+
+int NavSystem::rebuildFromWorld(int index, const NavBuildSettings& settings, uint32_t layerMask, std::string name) {
+  if (!graph(index)) return buildFromWorld(settings, layerMask, std::move(name));
+  NavBuildInput input = gatherInput(layerMask);
+  std::string error;
+  auto built = NavGraph::build(input, settings, &error);
+  if (!built) {
+    log::error("Navigation: rebuilding graph \"" + name + "\" failed: " + error);
+    return -1;
+  }
+  built->name = std::move(name);
+  built->index_ = index;
+  graphs_[size_t(index)] = std::move(built);
+  return index;
+}
+
+void NavSystem::requestBuild(NavGraphBuilder& builder) { buildRequests_.emplace_back(&builder); }
+
+void NavSystem::buildRequested() {
+  if (buildRequests_.empty()) return;
+  std::vector<Handle<NavGraphBuilder>> requests;
+  requests.swap(buildRequests_);
+  for (const auto& h : requests)
+    if (NavGraphBuilder* b = h.get()) b->rebuild();
 }
 
 void NavSystem::clear() {

@@ -26,6 +26,8 @@
 
 namespace engine::navigation {
 
+class NavGraphBuilder;
+
 /// The layers whose colliders feed a graph build by default.
 uint32_t defaultNavGeometryLayers();
 
@@ -48,6 +50,11 @@ class NavSystem {
   /// or -1 with a log line when the build fails.
   int buildFromWorld(const NavBuildSettings& settings, uint32_t layerMask = defaultNavGeometryLayers(),
                      std::string name = "navmesh");
+  /// The same, replacing the graph at `index` (keeping its index) when there is one there.
+  /// On failure the old graph stays and -1 is returned.
+  int rebuildFromWorld(int index, const NavBuildSettings& settings, uint32_t layerMask, std::string name);
+  /// Builds the builder's graph in the next late phase (before the queued paths are computed).
+  void requestBuild(NavGraphBuilder& builder);
   /// Removes every graph; queued requests fail. Nodes taken before must be dropped (a later graph
   /// may reuse their numbers).
   void clear();
@@ -96,8 +103,12 @@ class NavSystem {
   };
   void compute(NavPath& path) const;
 
+  void buildRequested();
+  /// The triangles of the active, enabled, non-trigger colliders on the layers, and the tag volumes.
+  NavBuildInput gatherInput(uint32_t layerMask) const;
   World& world_;
   int hookId_ = 0;
+  std::vector<Handle<NavGraphBuilder>> buildRequests_;
   std::vector<std::unique_ptr<NavGraph>> graphs_;
   std::vector<Queued> queue_;
 };

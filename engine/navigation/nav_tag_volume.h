@@ -12,7 +12,9 @@ namespace engine::navigation {
 class NavTagVolume final : public Component {
  public:
   glm::vec3 size{1};
-  int tag = 0;
+  int tag = 0;  ///< 0 to 30
+
+  void describeFields(FieldVisitor& v) override;
   /// The region in world space (also usable for retagging at run time).
   NavRegion region() const;
 };

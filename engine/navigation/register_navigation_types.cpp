@@ -1,6 +1,7 @@
 #include "engine/navigation/register_navigation_types.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_mover.h"
 #include "engine/navigation/nav_tag_volume.h"
 #include "engine/physics/register_physics_types.h"
@@ -12,6 +13,7 @@ void registerNavigationTypes() {
   TypeRegistry& r = TypeRegistry::instance();
   r.add<NavMover, Component>("NavMover", "Engine");
   r.add<NavTagVolume, Component>("NavTagVolume", "Engine");
+  r.add<NavGraphBuilder, Component>("NavGraphBuilder", "Engine");
 }
 
 }  // namespace engine::navigation

@@ -39,6 +39,7 @@ struct ColliderEntry {
   glm::vec3 lastWrittenPosition{0};
   glm::quat lastWrittenRotation{1, 0, 0, 0};
   std::shared_ptr<const TriangleMesh> meshRef;
+  uint64_t countedInProbe = 0;  // the last buffered contact probe that counted this collider
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btBvhTriangleMeshShape> meshBase;
   std::unique_ptr<btCollisionShape> shape;
@@ -72,6 +73,7 @@ struct PhysicsWorld::Impl {
   } filter;
 
   std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> entries;  // by collider ObjectId value
+  uint64_t bufferedProbes = 0;  // counts the buffered overlap queries (see ColliderEntry::countedInProbe)
   std::unordered_map<PairKey, bool, PairKeyHash> pairs;                  // overlapping trigger pairs
   bool delivering = false;
 

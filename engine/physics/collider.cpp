@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -21,6 +22,59 @@ void Collider::onEnable() {
 
 void Collider::onDisable() {
   if (PhysicsWorld* p = PhysicsWorld::of(world())) p->removeCollider(*this);
+}
+
+void Collider::describeFields(FieldVisitor& v) {
+  Component::describeFields(v);
+  field(v, "center", center);
+  field(v, "isTrigger", isTrigger);
+}
+
+void SphereCollider::describeFields(FieldVisitor& v) {
+  Collider::describeFields(v);
+  field(v, "radius", radius);
+}
+
+void CapsuleCollider::describeFields(FieldVisitor& v) {
+  Collider::describeFields(v);
+  field(v, "radius", radius);
+  field(v, "height", height);
+  field(v, "direction", direction);
+}
+
+void BoxCollider::describeFields(FieldVisitor& v) {
+  Collider::describeFields(v);
+  field(v, "size", size);
+}
+
+namespace {
+MeshCollider::AssetSource& assetSource() {
+  static MeshCollider::AssetSource source = nullptr;
+  return source;
+}
+}  // namespace
+
+void MeshCollider::setAssetSource(AssetSource source) { assetSource() = source; }
+
+void MeshCollider::describeFields(FieldVisitor& v) {
+  Collider::describeFields(v);
+  field(v, "mesh", meshAsset);
+  field(v, "terrain", terrainAsset);
+}
+
+void MeshCollider::resolveAsset() {
+  if (mesh || (meshAsset.empty() && terrainAsset.empty())) return;
+  if (!assetSource()) {
+    log::error("MeshCollider on " + gameObject().name() + ": no mesh asset reader is installed; the collider is left out");
+    return;
+  }
+  mesh = terrainAsset.empty() ? assetSource()(MeshAssetKind::Mesh, meshAsset.name)
+                              : assetSource()(MeshAssetKind::Terrain, terrainAsset.name);
+}
+
+void MeshCollider::onEnable() {
+  resolveAsset();
+  Collider::onEnable();
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/physics/triangle_mesh.h"
 
 namespace engine::physics {
@@ -38,6 +39,8 @@ class Collider : public Component {
   glm::vec3 center{0};  ///< offset of the shape in the object's local space
   bool isTrigger = false;
 
+  void describeFields(FieldVisitor& v) override;
+
   virtual ColliderShape shape() const = 0;
   virtual ShapeParams params() const = 0;
 
@@ -58,6 +61,7 @@ class Collider : public Component {
 class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;  ///< scaled by the largest axis of the object's scale
+  void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Sphere; }
   ShapeParams params() const override { return {ColliderShape::Sphere, {radius, 0, 0}, nullptr}; }
   /// World radius (radius times the largest absolute scale).
@@ -70,6 +74,7 @@ class CapsuleCollider final : public Collider {
   float radius = 0.5f;
   float height = 2;    ///< end to end, caps included; never less than 2 * radius in effect
   int direction = 1;   ///< axis of the capsule: 0 = x, 1 = y, 2 = z
+  void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Capsule; }
   ShapeParams params() const override {
     return {ColliderShape::Capsule, {radius, height, float(direction)}, nullptr};
@@ -80,18 +85,45 @@ class CapsuleCollider final : public Collider {
 class BoxCollider final : public Collider {
  public:
   glm::vec3 size{1};  ///< full size along the local axes
+  void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Box; }
   ShapeParams params() const override { return {ColliderShape::Box, size, nullptr}; }
   void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
 };
 
+/// The two asset kinds a mesh collider takes its triangles from (content/render/meshes and
+/// content/render/terrain); the files are read by the module that owns them.
+struct MeshAsset {
+  static constexpr const char* kAssetKind = "render/meshes";
+};
+struct TerrainAsset {
+  static constexpr const char* kAssetKind = "render/terrain";
+};
+enum class MeshAssetKind { Mesh, Terrain };
+
 /// Terrain and scenery. A mesh collider is static or kinematic; a dynamic body treats it as kinematic.
+/// Its triangles are set in code (`mesh`) or authored as a mesh or terrain asset ("mesh" or
+/// "terrain"), loaded when the collider is first enabled; the terrain wins when both are named.
 class MeshCollider final : public Collider {
  public:
   std::shared_ptr<const TriangleMesh> mesh;  ///< local space; an empty or invalid mesh is left out (logged)
+  AssetRef<MeshAsset> meshAsset;
+  AssetRef<TerrainAsset> terrainAsset;
+
+  /// Turns an asset name into triangles in the asset's own space; null when it cannot be read
+  /// (after a log line). Installed once by the module that reads those files; class-wide.
+  using AssetSource = std::shared_ptr<const TriangleMesh> (*)(MeshAssetKind kind, const std::string& name);
+  static void setAssetSource(AssetSource source);
+
+  /// Loads the authored asset into `mesh` when `mesh` is not set yet (also done on enable).
+  void resolveAsset();
+  void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Mesh; }
   ShapeParams params() const override { return {ColliderShape::Mesh, {0, 0, 0}, mesh.get()}; }
   void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
+
+ protected:
+  void onEnable() override;
 };
 
 }  // namespace engine::physics

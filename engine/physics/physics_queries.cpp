@@ -58,6 +58,7 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
   std::span<Collider*> out;
   int found = 0;
   std::vector<Collider*>* grow = nullptr;  // when set, every collider goes here instead of `out`
+  uint64_t probeId = 0;  // tells this probe's counted colliders from earlier probes' (buffered form)
   std::unordered_map<const ColliderEntry*, btVector3>* points = nullptr;  // contact point on the other shape
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
@@ -77,9 +78,9 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
       if (std::find(grow->begin(), grow->end(), c) == grow->end()) grow->push_back(c);
       return 0;
     }
-    int written = std::min<int>(found, int(out.size()));
-    if (std::find(out.begin(), out.begin() + written, c) != out.begin() + written) return 0;
-    // Past the buffer's end a collider may be counted twice; the count is then only a bound.
+    // Each collider counts once, also past the buffer's end: the entry remembers the probe.
+    if (e->countedInProbe == probeId) return 0;
+    e->countedInProbe = probeId;
     if (found < int(out.size())) out[size_t(found)] = c;
     ++found;
     return 0;
@@ -160,6 +161,7 @@ int PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::span<Collid
   ContactCollector cb;
   cb.filter = {layerMask, triggers};
   cb.out = out;
+  cb.probeId = ++impl_->bufferedProbes;
   probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(center)), cb);
   return cb.found;
 }

@@ -1,5 +1,6 @@
 #include "engine/physics/rigid_body.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_world.h"
 
@@ -17,5 +18,12 @@ void RigidBody::setRotation(glm::quat rotation) {
 
 glm::vec3 RigidBody::position() const { return transform().position(); }
 glm::quat RigidBody::rotation() const { return transform().rotation(); }
+
+void RigidBody::describeFields(FieldVisitor& v) {
+  Component::describeFields(v);
+  field(v, "isKinematic", isKinematic);
+  field(v, "mass", mass);
+  field(v, "useGravity", useGravity);
+}
 
 }  // namespace engine::physics

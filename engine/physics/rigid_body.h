@@ -20,6 +20,8 @@ class RigidBody final : public Component {
   float mass = 1;         ///< kilograms, dynamic bodies only (values <= 0 count as 1)
   bool useGravity = true;
 
+  void describeFields(FieldVisitor& v) override;
+
   /// Moves the body and its object at once (a teleport; the next step starts there).
   void setPosition(glm::vec3 position);
   void setRotation(glm::quat rotation);

@@ -1,15 +1,44 @@
 #include "engine/render/register_render_types.h"
 
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "engine/core/register_types.h"
 #include "engine/core/type_registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/triangle_mesh.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
 
+namespace {
+
+// Mesh colliders read their triangles from the same mesh and terrain files the renderers draw,
+// with the same fallbacks; one triangle mesh per asset, shared by every collider that names it.
+std::shared_ptr<const physics::TriangleMesh> collisionMeshOf(physics::MeshAssetKind kind, const std::string& name) {
+  static std::map<std::pair<int, std::string>, std::shared_ptr<const physics::TriangleMesh>> cache;
+  auto key = std::make_pair(static_cast<int>(kind), name);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::shared_ptr<Mesh> drawn =
+      kind == physics::MeshAssetKind::Terrain ? RenderAssets::terrainMesh(name) : RenderAssets::mesh(name);
+  auto tri = std::make_shared<physics::TriangleMesh>();
+  tri->vertices.reserve(drawn->vertices.size());
+  for (const Vertex& v : drawn->vertices) tri->vertices.push_back(v.position);
+  tri->indices = drawn->indices;
+  cache.emplace(key, tri);
+  return tri;
+}
+
+}  // namespace
+
 void registerRenderTypes() {
   registerCoreTypes();
+  physics::MeshCollider::setAssetSource(&collisionMeshOf);
   TypeRegistry& r = TypeRegistry::instance();
   r.addEnum(typeid(MeshPrimitive), "MeshPrimitive",
             {{"None", 0}, {"Box", 1}, {"Sphere", 2}, {"Capsule", 3}, {"Cylinder", 4}, {"Cone", 5}, {"Plane", 6}, {"Quad", 7}});

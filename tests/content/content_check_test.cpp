@@ -13,7 +13,12 @@
 #include "engine/content/data_assets.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/content_paths.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/navigation/nav_graph_builder.h"
+#include "engine/navigation/nav_system.h"
+#include "engine/physics/physics_world.h"
 
 namespace {
 
@@ -63,6 +68,7 @@ TEST_F(ContentCheck, ContentFolderExists) {
 }
 
 TEST_F(ContentCheck, EveryTemplateBuilds) {
+  ASSERT_FALSE(filesIn("templates").empty()) << "no templates under " << engine::contentRoot();
   for (const fs::path& file : filesIn("templates")) {
     engine::World world;
     ContentReport report;
@@ -81,6 +87,7 @@ TEST_F(ContentCheck, EveryTemplateBuilds) {
 }
 
 TEST_F(ContentCheck, EverySceneBuilds) {
+  ASSERT_FALSE(filesIn("scenes").empty()) << "no scenes under " << engine::contentRoot();
   for (const fs::path& file : filesIn("scenes")) {
     engine::World world;
     ContentReport report;
@@ -99,6 +106,7 @@ TEST_F(ContentCheck, EverySceneBuilds) {
 }
 
 TEST_F(ContentCheck, EveryDataAssetLoads) {
+  ASSERT_FALSE(filesIn("data").empty()) << "no data assets under " << engine::contentRoot();
   for (const fs::path& file : filesIn("data")) {
     ContentReport report;
     const std::string name = nameOf(file, "data");
@@ -110,6 +118,41 @@ TEST_F(ContentCheck, EveryDataAssetLoads) {
     expectClean(report, "data asset " + name);
     checkAssetRefs(report, file.string());
   }
+}
+
+// Every scene that declares a navigation graph builds it when it loads, and a walker gets from
+// the scene's authored start point to its end point on it.
+TEST_F(ContentCheck, EverySceneWithANavigationGraphIsWalkableBetweenItsCheckPoints) {
+  int graphs = 0;
+  for (const fs::path& file : filesIn("scenes")) {
+    const std::string name = nameOf(file, "scenes");
+    engine::World world;
+    engine::physics::PhysicsWorld physics(world);
+    engine::navigation::NavSystem nav(world);
+    engine::content::SceneManager scenes(world);
+    ASSERT_NE(scenes.loadScene(name), nullptr) << name;
+    world.step(1.0 / 60);  // declared graphs are built in the late phase
+    for (auto* builder : world.findAll<engine::navigation::NavGraphBuilder>(true)) {
+      ++graphs;
+      const std::string what = "scene " + name + ", graph \"" + builder->graphName + "\"";
+      EXPECT_GE(builder->graphIndex(), 0) << what << " was not built";
+      engine::GameObject* a = builder->pathCheckStart.get();
+      engine::GameObject* b = builder->pathCheckEnd.get();
+      if (!a || !b) {
+        ADD_FAILURE() << what << " names no pathCheckStart and pathCheckEnd points";
+        continue;
+      }
+      engine::navigation::PathRequest request;
+      request.start = a->transform().position();
+      request.end = b->transform().position();
+      request.tagMask = builder->pathCheckTagMask;
+      auto path = nav.computePath(request);
+      ASSERT_TRUE(path->succeeded()) << what << ": " << path->error;
+      ASSERT_FALSE(path->corners.empty());
+      EXPECT_LT(glm::distance(path->corners.back(), request.end), 1.0f) << what << ": the path stops short";
+    }
+  }
+  EXPECT_GT(graphs, 0) << "no scene declares a navigation graph";
 }
 
 }  // namespace

@@ -1,34 +1,27 @@
 // Navigation query costs on the obstacle course. Goals: paths in tens of microseconds,
 // connectivity well under a microsecond, 200 monsters re-pathing in one frame under 2 ms.
-#include <filesystem>
-
 #include <benchmark/benchmark.h>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/navigation/geometry_scene_file.h"
+#include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/navigation/nav_tag_volume.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "tests/support/obstacle_course.h"
 
 namespace {
 
 using namespace engine;
 using namespace engine::navigation;
 
-struct Course {
-  World world;
-  physics::PhysicsWorld physics{world};
-  NavSystem nav{world};
-  GeometryScene scene;
+struct Course : hw::test::ObstacleCourseScene {
   Course() {
-    if (!loadGeometrySceneFile(world, std::filesystem::path(HW_SOURCE_ROOT) / "content/physics/obstacle_course.json",
-                               &scene))
-      std::abort();
-    if (nav.buildFromWorld(scene.navSettings, scene.navLayers) != 0) std::abort();
+    if (nav.graphCount() != 1) std::abort();
   }
+  const NavGraphBuilder& builder() const { return *find("Navigation")->getComponent<NavGraphBuilder>(); }
 };
 
 Course& course() {
@@ -112,11 +105,12 @@ BENCHMARK(BM_RetagGapAndRefreshConnectivity);
 void BM_BuildGraph(benchmark::State& state) {
   Course& c = course();
   NavBuildInput input;
+  const uint32_t layers = c.builder().layerMask();
   for (physics::Collider* col : c.world.findAll<physics::Collider>())
-    if (!col->isTrigger && ((c.scene.navLayers >> col->gameObject().layer()) & 1u)) col->appendWorldTriangles(input.triangles);
+    if (!col->isTrigger && ((layers >> col->gameObject().layer()) & 1u)) col->appendWorldTriangles(input.triangles);
   for (NavTagVolume* v : c.world.findAll<NavTagVolume>()) input.volumes.push_back(v->region());
   std::string error;
-  for (auto _ : state) benchmark::DoNotOptimize(NavGraph::build(input, c.scene.navSettings, &error));
+  for (auto _ : state) benchmark::DoNotOptimize(NavGraph::build(input, c.builder().settings, &error));
 }
 BENCHMARK(BM_BuildGraph)->Unit(benchmark::kMillisecond);
 

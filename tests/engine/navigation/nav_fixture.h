@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "engine/navigation/geometry_scene_file.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
+#include "tests/support/obstacle_course.h"
 
 namespace engine::navigation::testing {
 
@@ -19,20 +19,13 @@ constexpr int32_t kLockedSpawner = 4;       // tag 2
 constexpr int32_t kMonsterWalkable = 5;     // tags 0 and 2
 constexpr int32_t kEverything = 2147483647;
 
-struct Course {
-  World world;
-  physics::PhysicsWorld physics{world};
-  NavSystem nav{world};
-  GeometryScene scene;
+struct Course : hw::test::ObstacleCourseScene {
   NavGraph* graph = nullptr;
 
   Course() {
-    bool ok = loadGeometrySceneFile(world, std::filesystem::path(HW_SOURCE_ROOT) / "content/physics/obstacle_course.json",
-                                    &scene);
-    EXPECT_TRUE(ok);
-    int index = nav.buildFromWorld(scene.navSettings, scene.navLayers, "obstacle course");
-    EXPECT_EQ(index, 0);
-    graph = nav.graph(index);
+    EXPECT_NE(scene, nullptr) << "the obstacle course loads";
+    EXPECT_EQ(nav.graphCount(), 1) << "the scene's own graph was built";
+    graph = nav.graph(0);
   }
   /// The gap's region, retagged.
   NavRegion gap(int tag) const {

@@ -31,7 +31,7 @@ TEST(PhysicsQueries, RayDownOntoTheHillHitsTheTerrainAtItsHeight) {
   auto hit = s.physics.raycast({15, 50, 15}, {0, -1, 0}, 100);
   ASSERT_TRUE(hit);
   EXPECT_EQ(nameOf(hit->collider), "Terrain");
-  EXPECT_EQ(hit->object(), s.scene.find("Terrain"));
+  EXPECT_EQ(hit->object(), s.find("Terrain"));
   EXPECT_NEAR(hit->point.y, 3.0f, 0.05f) << "the top of the hill";
   EXPECT_NEAR(hit->distance, 47.0f, 0.05f);
   EXPECT_GT(hit->normal.y, 0.98f);
@@ -205,13 +205,13 @@ TEST(PhysicsQueries, BadQueryInputFindsNothing) {
 
 TEST(PhysicsQueries, QueriesSeeMovedObjectsAfterASync) {
   ObstacleCourse s;
-  GameObject* box = s.scene.find("TriggerBox");
+  GameObject* box = s.find("TriggerBox");
   box->transform().setPosition({30, 1, 30});
   s.physics.syncTransforms();
   EXPECT_TRUE(s.physics.overlapSphere({10, 1, -10}, 0.5f).empty());
   EXPECT_EQ(names(s.physics.overlapSphere({30, 1, 30}, 0.5f, layerBit("Trigger Zones"))),
             std::vector<std::string>{"TriggerBox"});
-  s.scene.find("TriggerBox")->getComponent<BoxCollider>()->size = {20, 2, 20};
+  s.find("TriggerBox")->getComponent<BoxCollider>()->size = {20, 2, 20};
   s.physics.syncTransforms();
   EXPECT_FALSE(s.physics.overlapSphere({22, 1, 30}, 0.5f, layerBit("Trigger Zones")).empty()) << "the size change rebuilt the shape";
 }

@@ -52,7 +52,10 @@ TEST(RigidBody, SettingThePositionMovesTheBodyAtOnce) {
 }
 
 TEST(RigidBody, ASequenceCanWaitForTheNextPhysicsStep) {
-  ObstacleCourse s;
+  struct Fresh {
+    World world;
+    PhysicsWorld physics{world};
+  } s;  // no frame has run yet
   GameObject* g = s.world.createObject("Waiter");
   auto* host = g->addComponent<BoxCollider>();
   uint64_t seen = 0;

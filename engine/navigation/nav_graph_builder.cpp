@@ -1,0 +1,68 @@
+#include "engine/navigation/nav_graph_builder.h"
+
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/navigation/nav_system.h"
+
+namespace engine::navigation {
+
+void NavBuildSettings::describeFields(FieldVisitor& v) {
+  field(v, "cellSize", cellSize);
+  field(v, "cellHeight", cellHeight);
+  field(v, "agentHeight", agentHeight);
+  field(v, "agentRadius", agentRadius);
+  field(v, "agentMaxClimb", agentMaxClimb);
+  field(v, "agentMaxSlope", agentMaxSlope);
+  field(v, "regionMinSize", regionMinSize);
+  field(v, "regionMergeSize", regionMergeSize);
+  field(v, "edgeMaxLength", edgeMaxLength);
+  field(v, "edgeMaxError", edgeMaxError);
+  field(v, "vertsPerPoly", vertsPerPoly);
+  field(v, "detailSampleDistance", detailSampleDistance);
+  field(v, "detailSampleMaxError", detailSampleMaxError);
+  field(v, "defaultTag", defaultTag);
+}
+
+void NavGraphBuilder::describeFields(FieldVisitor& v) {
+  Component::describeFields(v);
+  field(v, "graphName", graphName);
+  field(v, "layers", layers);
+  field(v, "settings", settings);
+  field(v, "pathCheckStart", pathCheckStart);
+  field(v, "pathCheckEnd", pathCheckEnd);
+  field(v, "pathCheckTagMask", pathCheckTagMask);
+}
+
+uint32_t NavGraphBuilder::layerMask() const {
+  if (layers.empty()) return defaultNavGeometryLayers();
+  uint32_t mask = 0;
+  for (const std::string& name : layers) {
+    int layer = Layers::project().nameToLayer(name);
+    if (layer < 0) {
+      log::error("NavGraphBuilder on " + gameObject().name() + ": unknown layer \"" + name + "\" is skipped");
+      continue;
+    }
+    mask |= 1u << layer;
+  }
+  return mask;
+}
+
+void NavGraphBuilder::onCreated() {
+  if (NavSystem* nav = NavSystem::of(world())) nav->requestBuild(*this);
+  else log::error("NavGraphBuilder on " + gameObject().name() + ": this world has no navigation system; no graph is built");
+}
+
+int NavGraphBuilder::rebuild() {
+  NavSystem* nav = NavSystem::of(world());
+  if (!nav) {
+    log::error("NavGraphBuilder on " + gameObject().name() + ": this world has no navigation system; no graph is built");
+    return -1;
+  }
+  int index = nav->rebuildFromWorld(graphIndex_, settings, layerMask(), graphName);
+  if (index >= 0) graphIndex_ = index;
+  return index;
+}
+
+}  // namespace engine::navigation
