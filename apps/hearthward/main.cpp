@@ -126,7 +126,12 @@ int main(int argc, char** argv) {
   hw::registerGameTypes();
 
   std::string error;
-  std::unique_ptr<engine::platform::Window> window = engine::platform::Window::open(opt.window, &error);
+  engine::platform::WindowFailure failure = engine::platform::WindowFailure::None;
+  std::unique_ptr<engine::platform::Window> window = engine::platform::Window::open(opt.window, &error, &failure);
+  if (!window && failure == engine::platform::WindowFailure::NoGlContext) {
+    std::fprintf(stderr, "hearthward: %s\nThe display has no usable OpenGL 3.3 core context.\n", error.c_str());
+    return 4;
+  }
   if (!window) {
     std::fprintf(stderr, "hearthward: %s\nNo display is available; run the headless runner (hearthward_headless) instead.\n",
                  error.c_str());

@@ -10,7 +10,8 @@
 
 namespace engine::platform {
 
-std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error) {
+std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error, WindowFailure* failure) {
+  if (failure) *failure = WindowFailure::NoDisplay;
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -35,11 +36,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
   SDL_GLContext ctx = SDL_GL_CreateContext(w);
   if (!ctx) {
     if (error) *error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    if (failure) *failure = WindowFailure::NoGlContext;
     SDL_DestroyWindow(w);
     SDL_Quit();
     return nullptr;
   }
   SDL_GL_MakeCurrent(w, ctx);
+  if (failure) *failure = WindowFailure::None;
   std::unique_ptr<Window> win(new Window());
   win->window_ = w;
   win->context_ = ctx;

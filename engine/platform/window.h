@@ -32,10 +32,15 @@ struct WindowOptions {
   std::string title = "Hearthward";
 };
 
+/// Why a window could not be opened: no display at all, or a display without the GL context.
+enum class WindowFailure { None, NoDisplay, NoGlContext };
+
 class Window {
  public:
-  /// Opens the window and makes its GL context current; null with `error` set on failure.
-  static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error);
+  /// Opens the window and makes its GL context current; null with `error` (and `failure`, when
+  /// given) set on failure.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error,
+                                      WindowFailure* failure = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

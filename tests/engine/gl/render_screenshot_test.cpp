@@ -4,8 +4,6 @@
 // and checks colours at the pixels where the engine's camera maths puts them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,25 +15,20 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/texture.h"
+#include "tests/engine/gl/game_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kWidth = 320, kHeight = 180;
 
-bool onPath(const char* program) {
-  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-// Runs the game for a screenshot; returns its exit code (-1 when it could not be run).
+// Runs the game for a screenshot into `png`; returns its exit code (-1 when it could not be run).
 int renderScreenshot(const std::string& launcher, const fs::path& png) {
-  std::string cmd = launcher + " \"" HW_GAME_EXE "\" --window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                    " --frames 30 --screenshot \"" + png.string() + "\" --data-dir \"" +
-                    (png.parent_path() / "data").string() + "\" 2>&1";
-  int status = std::system(cmd.c_str());
-  if (status == -1 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return hw::test::runGame(launcher,
+                           "--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                               " --frames 30 --screenshot \"" + png.string() + "\" --data-dir \"" +
+                               (png.parent_path() / "data").string() + "\"",
+                           png.parent_path() / "game.log");
 }
 
 // The demonstration scene as the game loads it, at the screenshot's size, for camera maths.
@@ -97,25 +90,41 @@ void checkScene(const engine::Image& img) {
 }
 
 void runWith(const std::string& launcher, const char* name) {
-  fs::path png = fs::temp_directory_path() / (std::string("hw_render_") + name + ".png");
-  fs::remove(png);
+  fs::path dir = hw::test::uniqueTempDir(std::string("hw_render_") + name);
+  ASSERT_FALSE(dir.empty()) << "no temporary folder";
+  fs::path png = dir / "screenshot.png";
   int rc = renderScreenshot(launcher, png);
-  if (rc == 3) GTEST_SKIP() << "no display server could be started (" << name << "); the rendering test is skipped";
-  ASSERT_EQ(rc, 0) << "the game failed to render under " << name;
+  ASSERT_EQ(rc, 0) << "the game failed to render under " << name << " (" << hw::test::exitMeaning(rc)
+                   << "); its output is in " << (dir / "game.log");
   engine::Image img;
   std::string err;
   ASSERT_TRUE(engine::readPng(png, img, &err)) << err;
   checkScene(img);
-  fs::remove(png);
+  fs::remove_all(dir);
 }
 
 TEST(RenderScreenshot, TestSceneUnderXvfbShowsSkyTerrainLitCapsuleAndFire) {
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it); skipped";
-  runWith("xvfb-run -a -s \"-screen 0 1280x720x24\"", "xvfb");
+  ASSERT_TRUE(hw::test::onPath("xvfb-run")) << "xvfb-run is missing: tools/setup.sh installs it";
+  runWith(hw::test::xvfbLauncher(), "xvfb");
 }
 
 TEST(RenderScreenshot, TestSceneWithTheOffscreenDriverMatchesToo) {
-  runWith("SDL_VIDEODRIVER=offscreen", "offscreen");
+  runWith(hw::test::offscreenLauncher(), "offscreen");
+}
+
+// A GL context the driver refuses (Mesa told to offer only OpenGL 3.0) is a failure with its own
+// exit code, not "no display": a screenshot test run like this fails instead of skipping.
+TEST(RenderScreenshot, ABrokenGlContextExitsWithFourUnderEitherDisplay) {
+  ASSERT_TRUE(hw::test::onPath("xvfb-run")) << "xvfb-run is missing: tools/setup.sh installs it";
+  for (const std::string& launcher : {hw::test::xvfbLauncher() + " env MESA_GL_VERSION_OVERRIDE=3.0",
+                                      hw::test::offscreenLauncher() + " MESA_GL_VERSION_OVERRIDE=3.0"}) {
+    fs::path dir = hw::test::uniqueTempDir("hw_broken_gl");
+    ASSERT_FALSE(dir.empty());
+    fs::path png = dir / "screenshot.png";
+    EXPECT_EQ(renderScreenshot(launcher, png), 4) << launcher;
+    EXPECT_FALSE(fs::exists(png)) << launcher;
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

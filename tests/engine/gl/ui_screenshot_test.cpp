@@ -4,8 +4,6 @@
 // the layout puts each piece, and checks the colours there.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,24 +16,19 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "tests/engine/gl/game_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kWidth = 960, kHeight = 540;
 
-bool onPath(const char* program) {
-  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
 int renderSample(const fs::path& png) {
-  std::string cmd = "xvfb-run -a -s \"-screen 0 1280x720x24\" \"" HW_GAME_EXE "\" --window " + std::to_string(kWidth) +
-                    "x" + std::to_string(kHeight) + " --frames 20 --ui-sample --screenshot \"" + png.string() +
-                    "\" --data-dir \"" + (png.parent_path() / "data-ui").string() + "\" 2>&1";
-  int status = std::system(cmd.c_str());
-  if (status == -1 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return hw::test::runGame(hw::test::xvfbLauncher(),
+                           "--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                               " --frames 20 --ui-sample --screenshot \"" + png.string() + "\" --data-dir \"" +
+                               (png.parent_path() / "data-ui").string() + "\"",
+                           png.parent_path() / "game.log");
 }
 
 // The sample's layout at the screenshot's size.
@@ -65,12 +58,13 @@ bool warmBrown(glm::ivec4 p) { return p.r > p.g + 20 && p.g > p.b && p.r > 40 &&
 bool orange(glm::ivec4 p) { return p.r > 200 && p.g > 90 && p.g < 200 && p.b < 110; }
 
 TEST(UiScreenshot, SampleScreenShowsPanelGaugeSliderAndClippedListOverTheScene) {
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it); skipped";
-  fs::path png = fs::temp_directory_path() / "hw_ui_sample.png";
-  fs::remove(png);
+  ASSERT_TRUE(hw::test::onPath("xvfb-run")) << "xvfb-run is missing: tools/setup.sh installs it";
+  fs::path dir = hw::test::uniqueTempDir("hw_ui_sample");
+  ASSERT_FALSE(dir.empty()) << "no temporary folder";
+  fs::path png = dir / "screenshot.png";
   int rc = renderSample(png);
-  if (rc == 3) GTEST_SKIP() << "no display server could be started; the UI screenshot test is skipped";
-  ASSERT_EQ(rc, 0) << "the game failed to render the UI sample";
+  ASSERT_EQ(rc, 0) << "the game failed to render the UI sample (" << hw::test::exitMeaning(rc)
+                   << "); its output is in " << (dir / "game.log");
   engine::Image img;
   std::string err;
   ASSERT_TRUE(engine::readPng(png, img, &err)) << err;
@@ -120,7 +114,7 @@ TEST(UiScreenshot, SampleScreenShowsPanelGaugeSliderAndClippedListOverTheScene) 
   glm::ivec4 below = at(img, {viewport.center().x, viewport.y - 10});
   glm::ivec4 row = at(img, {first.center().x, first.center().y});
   EXPECT_LT(below.r, row.r - 20) << "no row is drawn outside the viewport";
-  fs::remove(png);
+  fs::remove_all(dir);
 }
 
 }  // namespace

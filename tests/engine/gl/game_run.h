@@ -1,0 +1,57 @@
+// Running the game binary for a screenshot test: a unique temporary folder per run, the two
+// display set-ups (Xvfb, which the set-up installs, and SDL's offscreen driver), and the exit code.
+// A run that cannot reach a display or a GL context is a failure, never a skip: the game exits 3
+// without a display and 4 without a usable OpenGL context, and both mean the set-up or the
+// rendering path is broken.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace hw::test {
+
+namespace fs = std::filesystem;
+
+inline bool onPath(const char* program) {
+  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+/// A new, empty folder under the system's temporary folder, unique to this run.
+inline fs::path uniqueTempDir(const std::string& stem) {
+  std::string pattern = (fs::temp_directory_path() / (stem + "_XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) return {};
+  return fs::path(pattern);
+}
+
+/// The launcher that starts the game under a virtual X server.
+inline std::string xvfbLauncher() { return "xvfb-run -a -s \"-screen 0 1280x720x24\""; }
+/// The launcher that starts the game with SDL's offscreen driver (Mesa, no X server).
+inline std::string offscreenLauncher() { return "SDL_VIDEODRIVER=offscreen"; }
+
+/// Runs `launcher game args` with the output going to `log`; the game's exit code, or -1 when it
+/// could not be run or did not exit normally.
+inline int runGame(const std::string& launcher, const std::string& args, const fs::path& log) {
+  std::string cmd = launcher + " \"" HW_GAME_EXE "\" " + args + " > \"" + log.string() + "\" 2>&1";
+  int status = std::system(cmd.c_str());
+  if (status == -1 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+/// Explains an exit code of the game for a failure message.
+inline std::string exitMeaning(int rc) {
+  switch (rc) {
+    case 0: return "done";
+    case 1: return "the screenshot could not be written";
+    case 2: return "bad arguments";
+    case 3: return "no display";
+    case 4: return "no usable OpenGL context";
+    default: return "did not run or crashed";
+  }
+}
+
+}  // namespace hw::test
