@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
-# Bounded fuzzing of the save-file reader: configures a separate clang build (build-fuzz) with the
-# fuzzer and sanitizers, builds only the fuzz target and runs it for 60 s over the checked-in seed
-# corpus. Fails when the fuzzer finds a crash, leak or sanitizer error.
-# Usage: tools/fuzz.sh [seconds]
+# Fuzzing of the save files: configures a separate clang build (build-fuzz) with the fuzzer and
+# sanitizers, the libraries under test carrying coverage counters (-fsanitize=fuzzer-no-link),
+# builds the two fuzz targets and runs each over the checked-in seed corpus:
+#   nrbf_fuzz          any bytes through the stream parser and the binders of every standard layout
+#   save_records_fuzz  each of the seven saved record types through its binder and its writer
+# Fails when a fuzzer finds a crash, leak, hang or sanitizer error (the input is kept in
+# build-fuzz/artifacts/).
+#
+# Usage: tools/fuzz.sh [seconds per target]   (default 15: the bounded run of tools/test.sh)
+#
+# A long run, e.g. an hour per target with a corpus kept between runs and several workers:
+#   HW_FUZZ_CORPUS=$HOME/hw-fuzz-corpus HW_FUZZ_JOBS=8 tools/fuzz.sh 3600
+# HW_FUZZ_CORPUS keeps the inputs found (one sub-folder per target) so that the next run starts
+# where this one stopped; HW_FUZZ_JOBS runs that many fuzzer processes per target at once.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
-seconds="${1:-60}"
+seconds="${1:-15}"
+jobs="${HW_FUZZ_JOBS:-1}"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHW_FUZZ=ON -DHW_BUILD_TESTS=OFF -DHW_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target nrbf_fuzz -j "$(nproc)"
+cmake --build "$build" --target nrbf_fuzz save_records_fuzz -j "$(nproc)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/corpus" "$work/artifacts"
-# New inputs go to the scratch corpus; the checked-in seeds are read only.
-"$build/engine/serialization/fuzz/nrbf_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/artifacts/" "$work/corpus" "$root/engine/serialization/fuzz/corpus"
-echo "fuzz: no crash in ${seconds}s"
+mkdir -p "$build/artifacts"
+seeds="$root/engine/serialization/fuzz/corpus"
+run() {
+  local name="$1" binary="$2"
+  local corpus="$work/$name"
+  if [ -n "${HW_FUZZ_CORPUS:-}" ]; then corpus="$HW_FUZZ_CORPUS/$name"; fi
+  mkdir -p "$corpus"
+  # New inputs go to the scratch (or kept) corpus; the checked-in seeds are read only.
+  local extra=()
+  if [ "$jobs" -gt 1 ]; then extra=(-fork="$jobs"); fi
+  "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${extra[@]}" \
+    -artifact_prefix="$build/artifacts/$name-" "$corpus" "$seeds"
+  echo "fuzz: $name: no crash in ${seconds}s"
+}
+run nrbf "$build/engine/serialization/fuzz/nrbf_fuzz"
+run save_records "$build/game/progression/fuzz/save_records_fuzz"

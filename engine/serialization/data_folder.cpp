@@ -1,6 +1,8 @@
 #include "engine/serialization/data_folder.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,30 +65,35 @@ bool ensureFolder(const fs::path& folder) {
 
 FileBytes readWholeFile(const fs::path& file) {
   FileBytes out;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  auto failed = [&](std::string why, bool transient, int fd) {
+    out.status = FileReadStatus::Failed;
+    out.error = std::move(why);
+    out.transient = transient;
+    out.bytes.clear();
+    if (fd >= 0) ::close(fd);
+    return std::move(out);
+  };
+  // Non-blocking, so that a pipe at the path answers at once instead of waiting for a writer.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return out;
-    out.status = FileReadStatus::Failed;
-    out.error = errnoText();
-    return out;
+    return failed(errnoText(), true, -1);
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return failed(errnoText(), true, fd);
+  if (!S_ISREG(st.st_mode)) return failed("not a regular file", false, fd);
+  if (static_cast<uint64_t>(st.st_size) > kMaxSaveFileBytes) return failed("larger than any save file", false, fd);
+  out.bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[16384];
   while (true) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      out.status = FileReadStatus::Failed;
-      out.error = errnoText();
-      ::close(fd);
-      return out;
+      return failed(errnoText(), true, fd);
     }
     if (n == 0) break;
-    if (out.bytes.size() + static_cast<size_t>(n) > kMaxSaveFileBytes) {
-      out.status = FileReadStatus::Failed;
-      out.error = "larger than any save file";
-      ::close(fd);
-      return out;
-    }
+    if (out.bytes.size() + static_cast<size_t>(n) > kMaxSaveFileBytes)
+      return failed("larger than any save file", false, fd);
     out.bytes.insert(out.bytes.end(), buf, buf + n);
   }
   ::close(fd);
@@ -98,7 +105,10 @@ fs::path tempFileFor(const fs::path& file) { return fs::path(file.string() + ".t
 
 bool writeTempFile(const fs::path& file, std::span<const uint8_t> bytes) {
   const fs::path temp = tempFileFor(file);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new file of our own: whatever stands at the temporary name (a stale file, a pipe, a link)
+  // is removed first, and the open never follows a link or waits for a reader.
+  removeStaleTempFile(file);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     log::error("Cannot write " + file.string() + ": cannot create " + temp.filename().string() + ": " + errnoText());
     return false;
@@ -147,15 +157,28 @@ fs::path setFileAside(const fs::path& file) {
   gmtime_r(&now, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  fs::path aside = fs::path(file.string() + ".unreadable-" + stamp);
-  std::error_code ec;
-  for (int k = 2; fs::exists(aside, ec) && k < 1000; ++k)
-    aside = fs::path(file.string() + ".unreadable-" + stamp + "-" + std::to_string(k));
-  if (::rename(file.c_str(), aside.c_str()) != 0) {
-    log::error("Cannot move the unreadable file " + file.string() + " aside: " + errnoText());
-    return {};
+  const std::string base = file.string() + ".unreadable-" + stamp;
+  for (int k = 1; k < 1000; ++k) {
+    fs::path aside = k == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(k));
+    // Never over an existing copy: two set-asides in the same second get distinct names.
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno == EINVAL || errno == ENOSYS) {  // a file system without the no-replace rename
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(aside, ec))) continue;
+      if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
+    }
+    break;
   }
-  return aside;
+  log::error("Cannot move the unreadable file " + file.string() + " aside: " + errnoText());
+  return {};
+}
+
+bool removeStaleTempFile(const fs::path& file) {
+  const fs::path temp = tempFileFor(file);
+  struct stat st {};
+  if (::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return ::unlink(temp.c_str()) == 0;
 }
 
 void touchFile(const fs::path& file) {

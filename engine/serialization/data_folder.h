@@ -2,9 +2,12 @@
 //
 // Rules: every write goes to "<name>.tmp" in the same folder, is flushed to the device and then
 // replaces the old file by rename, so a crash or a full disk leaves either the old or the new
-// file, never a mix. Reads never follow the temporary file. A file that exists but cannot be read
-// is moved aside as "<name>.unreadable-<time>" so that the player's bytes survive a fresh record
-// being written over the name. Failures are logged with the file name; nothing throws.
+// file, never a mix. Reads never follow the temporary file; a stale one is removed before the
+// first read of its name. Reads open without blocking and accept only regular files, so a pipe
+// or a device at a save path cannot hang the game. A file whose content cannot be read is moved
+// aside as "<name>.unreadable-<time>" so that the player's bytes survive a fresh record being
+// written over the name; a file that could not be opened or read (out of descriptors, an I/O
+// error, no permission) is left where it is. Failures are logged with the file name; nothing throws.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +36,17 @@ struct FileBytes {
   FileReadStatus status = FileReadStatus::Missing;
   std::vector<uint8_t> bytes;
   std::string error;  // Failed only
+  /// Failed only: true when the file could not be opened or read (the error may pass: too many
+  /// open files, an I/O error, no permission), false when the file itself is refused (not a
+  /// regular file, larger than kMaxSaveFileBytes).
+  bool transient = false;
 };
 
-/// Largest save file accepted (far above any real record).
-inline constexpr size_t kMaxSaveFileBytes = 16u << 20;
+/// Largest save file accepted (the real records are a few kB).
+inline constexpr size_t kMaxSaveFileBytes = 1u << 20;
 
-/// Reads a whole file. Larger than kMaxSaveFileBytes counts as Failed.
+/// Reads a whole regular file without blocking. Larger than kMaxSaveFileBytes, or not a regular
+/// file, is Failed and not transient.
 FileBytes readWholeFile(const std::filesystem::path& file);
 
 /// Writes `bytes` to "<file>.tmp" and flushes it. Returns false (logged) on any failure.
@@ -51,8 +59,13 @@ bool writeFileAtomically(const std::filesystem::path& file, std::span<const uint
 std::filesystem::path tempFileFor(const std::filesystem::path& file);
 
 /// Renames an unreadable file to "<file>.unreadable-<UTC time>" (a counter is added when that
-/// exists). Returns the new path, or empty (logged) when the rename fails.
+/// exists; an existing aside copy is never replaced). Returns the new path, or empty (logged)
+/// when the rename fails.
 std::filesystem::path setFileAside(const std::filesystem::path& file);
+
+/// Removes a "<file>.tmp" left behind by an interrupted write (anything but a folder). True when
+/// one was removed.
+bool removeStaleTempFile(const std::filesystem::path& file);
 
 /// Creates an empty file when none exists (the game leaves one behind at its first read).
 void touchFile(const std::filesystem::path& file);

@@ -376,13 +376,27 @@ bool readHashSetNamed(ObjectReader& r, const Value& v, std::string_view name,
   r.int32(r.member(c, "Version"));
   checkComparer(r, c);
   int32_t capacity = r.int32(r.member(c, "Capacity"));
-  if (r.ok() && capacity < 0) r.fail("a set with a negative capacity");
-  if (const Value* elements = r.findMember(c, "Elements")) {
-    ArrayRef a = r.asArrayOrNull(*elements);
-    for (const Value& e : r.elements(a)) {
-      if (!r.ok()) break;
-      item(e);
-    }
+  if (!r.ok()) return true;
+  if (capacity < 0) {
+    r.fail("a set with a negative capacity");
+    return true;
+  }
+  // A set with buckets stores its elements; one without stores none. Anything else (a renamed or
+  // missing Elements, elements beside a capacity of 0) cannot be vouched for.
+  const Value* elements = r.findMember(c, "Elements");
+  if (capacity == 0) {
+    if (elements && !ObjectReader::isNull(*elements) && !r.elements(r.asArray(*elements)).empty())
+      r.fail("a set whose capacity is 0 but that stores elements");
+    return true;
+  }
+  if (!elements) {
+    r.fail("a set whose capacity says it has buckets but that stores no Elements");
+    return true;
+  }
+  ArrayRef a = r.asArray(*elements);
+  for (const Value& e : r.elements(a)) {
+    if (!r.ok()) break;
+    item(e);
   }
   return true;
 }
@@ -418,7 +432,13 @@ bool readDictionaryNamed(ObjectReader& r, const Value& v, std::string_view name,
     r.fail("a dictionary with a negative hash size");
     return true;
   }
-  if (hashSize == 0) return true;
+  if (hashSize == 0) {
+    // The reference reader ignores pairs beside a hash size of 0: such a file cannot be vouched for.
+    if (const Value* pairs = r.findMember(c, "KeyValuePairs");
+        pairs && !ObjectReader::isNull(*pairs) && !r.elements(r.asArray(*pairs)).empty())
+      r.fail("a dictionary whose hash size is 0 but that stores pairs");
+    return true;
+  }
   ArrayRef a = r.asArray(r.member(c, "KeyValuePairs"));
   for (const Value& e : r.elements(a)) {
     ClassRef p = r.asClass(e, pairName);

@@ -66,9 +66,10 @@ class Parser {
     g_.members.reserve(std::min<size_t>(data_.size() / 32 + 4, 4096));
     ids_.reserve(std::min<size_t>(data_.size() / 32 + 4, 4096));
     classNames_.reserve(g_.classes.capacity());
-    // Every value takes at least one byte except the nulls of a null run; a run of nulls is only
-    // accepted inside an array whose length is itself capped by the stream size.
-    budget_ = data_.size() * 8 + 1024;
+    // Every value takes at least one byte of the stream except the nulls of a null run, which a
+    // writer only uses to pad an array it filled: a stream holds at most about twice as many
+    // values as it has bytes, and never more than kMaxGraphValues. Nodes and members count too.
+    budget_ = std::min<size_t>(data_.size() * 2 + 1024, kMaxGraphValues);
   }
 
   void run() {

@@ -5,8 +5,11 @@
 // nulls and null runs, single-dimension arrays, boxed primitives, message end) and rejects
 // everything else. It never creates a type named by the file: classes stay names and member
 // lists until a binder (object_reader.h) checks them against the shape it expects. Array
-// lengths and the total number of values are capped by the stream size; truncation, trailing
-// bytes, unknown codes, duplicate ids, unresolved references and reference cycles are errors.
+// lengths are capped by the stream size, and the values, objects and members of a stream
+// together by about twice its size and by kMaxGraphValues, so that a crafted stream (long runs
+// of nulls) cannot make the graph large: its memory stays a small multiple of the stream's.
+// Truncation, trailing bytes, unknown codes, duplicate ids, unresolved references and reference
+// cycles are errors.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,9 @@
 #include "engine/serialization/nrbf_types.h"
 
 namespace engine::serialization {
+
+/// Most values, objects and members one stream may hold (a save file holds a few hundred).
+inline constexpr size_t kMaxGraphValues = size_t{1} << 16;
 
 /// One member or array element value.
 struct Value {

@@ -6,7 +6,9 @@
 
 namespace engine::serialization {
 
-std::string bindBytes(std::span<const uint8_t> bytes, const std::function<void(ObjectReader&)>& bind) {
+namespace fs = std::filesystem;
+
+std::string bindBytes(std::span<const uint8_t> bytes, const Binder& bind) {
   ParseResult parsed = parseGraphInPlace(bytes);  // `bytes` outlives the binding
   if (!parsed.ok) return parsed.error + " (at byte " + std::to_string(parsed.offset) + ")";
   ObjectReader reader(parsed.graph);
@@ -14,29 +16,74 @@ std::string bindBytes(std::span<const uint8_t> bytes, const std::function<void(O
   return reader.ok() ? std::string() : reader.error();
 }
 
-LoadOutcome loadSaveFile(const std::filesystem::path& file, const std::function<void(ObjectReader&)>& bind) {
-  FileBytes f = readWholeFile(file);
+LoadOutcome SaveFile::load(const Binder& bind) {
+  if (!tempChecked_) {
+    tempChecked_ = true;
+    if (removeStaleTempFile(file_))
+      log::info("Removed " + tempFileFor(file_).filename().string() + " left by an interrupted write");
+  }
+  FileBytes f = readWholeFile(file_);
   std::string reason;
   switch (f.status) {
     case FileReadStatus::Missing:
-      if (ensureFolder(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path())) touchFile(file);
+      awaitingLoad_ = asidePending_ = false;
+      if (ensureFolder(file_.parent_path().empty() ? fs::path(".") : file_.parent_path())) touchFile(file_);
       return LoadOutcome::Missing;
-    case FileReadStatus::Empty: return LoadOutcome::Empty;
-    case FileReadStatus::Failed: reason = f.error; break;
+    case FileReadStatus::Empty: awaitingLoad_ = asidePending_ = false; return LoadOutcome::Empty;
+    case FileReadStatus::Failed:
+      if (f.transient) {
+        awaitingLoad_ = true;
+        log::error("Save file " + file_.string() + " cannot be opened now: " + f.error +
+                   "; it is left in place, not written over, and read again later");
+        return LoadOutcome::Unavailable;
+      }
+      reason = f.error;
+      break;
     case FileReadStatus::Read:
       reason = bindBytes(f.bytes, bind);
-      if (reason.empty()) return LoadOutcome::Loaded;
+      if (reason.empty()) {
+        awaitingLoad_ = asidePending_ = false;
+        return LoadOutcome::Loaded;
+      }
       break;
   }
-  std::filesystem::path aside = setFileAside(file);
-  log::error("Save file " + file.string() + " cannot be read: " + reason +
-             (aside.empty() ? std::string("; a fresh record is used")
+  awaitingLoad_ = false;
+  fs::path aside = setFileAside(file_);
+  asidePending_ = aside.empty();
+  log::error("Save file " + file_.string() + " cannot be read: " + reason +
+             (aside.empty() ? std::string("; a fresh record is used and the file is set aside before it is written over")
                             : "; it was kept as " + aside.filename().string() + " and a fresh record is used"));
   return LoadOutcome::Unreadable;
 }
 
-bool storeSaveFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-  std::filesystem::path folder = file.parent_path();
+bool SaveFile::store(std::span<const uint8_t> bytes, const Binder& bind) {
+  if (awaitingLoad_) {
+    log::error("Save file " + file_.string() + " is not written: it could not be read yet, and writing would replace it");
+    return false;
+  }
+  if (std::string reason = bindBytes(bytes, bind); !reason.empty()) {
+    log::error("Save file " + file_.string() + " is not written: the record would not read back: " + reason);
+    return false;
+  }
+  if (asidePending_) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(file_, ec))) {
+      fs::path aside = setFileAside(file_);
+      if (aside.empty()) {
+        log::error("Save file " + file_.string() + " is not written: the unreadable file cannot be kept aside yet");
+        return false;
+      }
+      log::info("The unreadable " + file_.filename().string() + " was kept as " + aside.filename().string());
+    }
+    asidePending_ = false;
+  }
+  return storeSaveFile(file_, bytes);
+}
+
+LoadOutcome loadSaveFile(const fs::path& file, const Binder& bind) { return SaveFile(file).load(bind); }
+
+bool storeSaveFile(const fs::path& file, std::span<const uint8_t> bytes) {
+  fs::path folder = file.parent_path();
   if (!folder.empty() && !ensureFolder(folder)) return false;
   return writeFileAtomically(file, bytes);
 }

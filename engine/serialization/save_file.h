@@ -1,8 +1,11 @@
-// Loading and storing one record file: read, parse, bind; or serialise and write atomically.
+// Loading and storing one record file: read, parse, bind; or check, serialise and write atomically.
 //
-// Rules: an unreadable file (I/O error, not MS-NRBF, or not the shape the binder expects) gives
-// Unreadable, one error line naming the file and the reason, and the file moved aside
-// (data_folder.h); the caller then uses a fresh record. A missing file is created empty, as the
+// Rules: a file whose content cannot be read (not MS-NRBF, not the shape the binder expects, not
+// a regular file, larger than kMaxSaveFileBytes) gives Unreadable, one error line naming the file
+// and the reason, and the file moved aside (data_folder.h); the caller then uses a fresh record.
+// A file that could not be opened or read (too many open files, an I/O error, no permission)
+// gives Unavailable: the file stays where it is, nothing may be written over it until a later
+// load reads it, and the caller tries the load again. A missing file is created empty, as the
 // game has always left one behind at its first read.
 #pragma once
 
@@ -15,16 +18,47 @@
 
 namespace engine::serialization {
 
-enum class LoadOutcome { Missing, Empty, Loaded, Unreadable };
+enum class LoadOutcome { Missing, Empty, Loaded, Unreadable, Unavailable };
 
-/// Reads `file` and calls `bind` with a reader over its graph; `bind` reads the record and the
-/// reader's state decides whether the file was readable.
-LoadOutcome loadSaveFile(const std::filesystem::path& file, const std::function<void(ObjectReader&)>& bind);
+using Binder = std::function<void(ObjectReader&)>;
+
+/// One record file and what its last load allows a store to do.
+class SaveFile {
+ public:
+  explicit SaveFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+  const std::filesystem::path& path() const { return file_; }
+
+  /// Reads the file and calls `bind` with a reader over its graph; `bind` reads the record and
+  /// the reader's state decides whether the file was readable. The first load of a name removes
+  /// a stale temporary file. Unreadable: moved aside; when that fails, the set-aside is tried
+  /// again before the next store. Unavailable: left in place and stores refuse (awaitingLoad).
+  LoadOutcome load(const Binder& bind);
+
+  /// Writes `bytes` atomically once they are known to read back: they are parsed and bound with
+  /// `bind` first. False (logged) when they would not read back, while the last load could not
+  /// read the file, while an unreadable file still cannot be moved aside, or when the write fails.
+  bool store(std::span<const uint8_t> bytes, const Binder& bind);
+
+  /// True while the last load could not read the file: a store would replace the player's record.
+  bool awaitingLoad() const { return awaitingLoad_; }
+  /// True while an unreadable file could not be moved aside.
+  bool asidePending() const { return asidePending_; }
+
+ private:
+  std::filesystem::path file_;
+  bool awaitingLoad_ = false;
+  bool asidePending_ = false;
+  bool tempChecked_ = false;
+};
+
+/// A one-off load of `file` (SaveFile::load without the state).
+LoadOutcome loadSaveFile(const std::filesystem::path& file, const Binder& bind);
 
 /// Parses and binds bytes already in memory; returns the reason when they cannot be read.
-std::string bindBytes(std::span<const uint8_t> bytes, const std::function<void(ObjectReader&)>& bind);
+std::string bindBytes(std::span<const uint8_t> bytes, const Binder& bind);
 
-/// Creates the folder when needed and writes the bytes atomically. False (logged) on failure.
+/// Creates the folder when needed and writes the bytes atomically, unchecked. False (logged) on failure.
 bool storeSaveFile(const std::filesystem::path& file, std::span<const uint8_t> bytes);
 
 }  // namespace engine::serialization

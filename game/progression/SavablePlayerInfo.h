@@ -4,8 +4,12 @@
 // at that moment), the record repairs itself (OnAfterLoadFromDisk) and a change sets the dirty flag
 // (_shouldResave); the holder rewrites the whole file in the next late phase of Core. A missing,
 // empty or unreadable file gives a fresh record; an unreadable file is kept aside and logged
-// (engine/serialization/save_file.h). Writes are atomic. A failed write keeps the record dirty and
-// is tried again at the next change, or after kRetryFrames late phases without one.
+// (engine/serialization/save_file.h). A file that could not be opened (out of descriptors, an I/O
+// error) also gives a fresh record to play with, but the file is never written over: the load is
+// tried again every kRetryFrames late phases, and once it reads the file its record replaces the
+// stand-in (changes made to the stand-in are dropped, with a log line). Writes are atomic and
+// checked to read back first. A failed write keeps the record dirty and is tried again at the
+// next change, or after kRetryFrames late phases without one.
 // Phase: main thread; InitMe_duringAwake needs a live Core for its start-up sequence.
 #pragma once
 
@@ -32,13 +36,13 @@ class SavablePlayerInfo {
   /// A holder over `filename_withExtension` in the data folder. Nothing is read.
   explicit SavablePlayerInfo(std::string filename_withExtension)
       : _filename_withExtension(std::move(filename_withExtension)),
-        _path(engine::serialization::dataFolder() / _filename_withExtension) {}
+        _file(engine::serialization::dataFolder() / _filename_withExtension) {}
 
   /// As above; with `deleteFile_ifExists` an existing file is deleted at once.
   SavablePlayerInfo(std::string fileName_withExtension, bool deleteFile_ifExists)
       : SavablePlayerInfo(std::move(fileName_withExtension)) {
     std::error_code ec;
-    if (deleteFile_ifExists) std::filesystem::remove(_path, ec);
+    if (deleteFile_ifExists) std::filesystem::remove(_file.path(), ec);
   }
 
   virtual ~SavablePlayerInfo() {
@@ -63,10 +67,10 @@ class SavablePlayerInfo {
 
   void LoadFromDisk() {
     std::optional<T> read;
-    auto outcome = engine::serialization::loadSaveFile(
-        _path, [&](engine::serialization::ObjectReader& r) { read = T::Deserialize(r); });
+    auto outcome = _file.load(binder(read));
     if (outcome == engine::serialization::LoadOutcome::Loaded) _s = std::move(read);
     else if (!_s) _s.emplace();  // an unreadable file keeps a record already in memory
+    _loadRetryCountdown = kRetryFrames;
     _s->OnAfterLoadFromDisk(_shouldResave);
   }
 
@@ -74,7 +78,8 @@ class SavablePlayerInfo {
   void SaveToDisk() {
     if (!_s) return;
     _shouldResave = false;
-    if (engine::serialization::storeSaveFile(_path, _s->Serialize())) {
+    std::optional<T> check;
+    if (_file.store(_s->Serialize(), binder(check))) {
       _retryCountdown = 0;
     } else {
       _shouldResave = true;
@@ -82,8 +87,14 @@ class SavablePlayerInfo {
     }
   }
 
-  /// The late-phase step: writes when dirty (a failed write waits kRetryFrames unless changed again).
+  /// The late-phase step: while the file could not be read, tries the load again every
+  /// kRetryFrames; then writes when dirty (a failed write waits kRetryFrames unless changed again).
   virtual void LateUpdateMe() {
+    if (_file.awaitingLoad()) {
+      if (--_loadRetryCountdown > 0) return;
+      retryLoad();
+      if (_file.awaitingLoad()) return;
+    }
     if (!_shouldResave) return;
     if (_retryCountdown > 0 && !_changedSinceFailure) {
       --_retryCountdown;
@@ -94,7 +105,9 @@ class SavablePlayerInfo {
   }
 
   bool init_complete() const { return _init_complete; }
-  const std::filesystem::path& filePath() const { return _path; }
+  const std::filesystem::path& filePath() const { return _file.path(); }
+  /// True while the file could not be read and is therefore not written over.
+  bool awaitingLoad() const { return _file.awaitingLoad(); }
 
   /// The record, loaded first when still absent.
   T& record() {
@@ -124,6 +137,26 @@ class SavablePlayerInfo {
     self->_init_complete = true;
   }
 
+  static engine::serialization::Binder binder(std::optional<T>& into) {
+    return [&into](engine::serialization::ObjectReader& r) { into = T::Deserialize(r); };
+  }
+
+  /// A later load of a file that could not be read: once it reads, the file's record wins.
+  void retryLoad() {
+    std::optional<T> read;
+    auto outcome = _file.load(binder(read));
+    _loadRetryCountdown = kRetryFrames;
+    if (outcome != engine::serialization::LoadOutcome::Loaded) return;
+    if (_shouldResave)
+      engine::log::warning("Save file " + _filename_withExtension +
+                           " could be read at last: changes made while it could not be read are dropped");
+    _s = std::move(read);
+    _shouldResave = false;
+    _changedSinceFailure = false;
+    _retryCountdown = 0;
+    _s->OnAfterLoadFromDisk(_shouldResave);
+  }
+
   void registerLateUpdate() {
     if (!_lateCallback.empty()) Core::unregister_LateUpdate(_lateCallback);
     std::weak_ptr<int> alive = _alive;
@@ -134,8 +167,9 @@ class SavablePlayerInfo {
   }
 
   std::string _filename_withExtension;
-  std::filesystem::path _path;
+  engine::serialization::SaveFile _file;
   bool _init_complete = false;
+  int _loadRetryCountdown = 0;
   bool _changedSinceFailure = false;
   int _retryCountdown = 0;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);

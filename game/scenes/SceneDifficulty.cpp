@@ -27,14 +27,45 @@ void SceneDifficulty::Load_DefaultDifficulties() {
     if (!find(name)) _scene_toClassicDifficul.emplace_back(name, 0);
 }
 
+es::SaveFile& SceneDifficulty::file() {
+  const auto path = es::dataFolder() / _fileName;
+  if (!_file || _file->path() != path) _file.emplace(path);
+  return *_file;
+}
+
+void SceneDifficulty::adopt(std::vector<std::pair<std::string, int32_t>>&& read) {
+  _scene_toClassicDifficul = std::move(read);
+  for (auto& [name, value] : _scene_toClassicDifficul) value = std::clamp(value, 0, maxSceneDifficulty_0based);
+}
+
 void SceneDifficulty::Load_ClassicSceneDifficulties() {
   std::vector<std::pair<std::string, int32_t>> read;
-  auto outcome = es::loadSaveFile(es::dataFolder() / _fileName, [&](es::ObjectReader& r) { read = Deserialize(r); });
-  if (outcome == es::LoadOutcome::Loaded) {
-    _scene_toClassicDifficul = std::move(read);
-    for (auto& [name, value] : _scene_toClassicDifficul) value = std::clamp(value, 0, maxSceneDifficulty_0based);
-  }
+  if (file().load([&](es::ObjectReader& r) { read = Deserialize(r); }) == es::LoadOutcome::Loaded) adopt(std::move(read));
   Load_DefaultDifficulties();
+  if (file().awaitingLoad()) _retry.schedule();
+}
+
+void SceneDifficulty::retryPending() {
+  if (file().awaitingLoad()) {
+    std::vector<std::pair<std::string, int32_t>> read;
+    if (file().load([&](es::ObjectReader& r) { read = Deserialize(r); }) == es::LoadOutcome::Loaded) {
+      if (_writePending)
+        engine::log::warning("Save file " + _fileName + " could be read at last: changes made while it could not be read are dropped");
+      adopt(std::move(read));
+      Load_DefaultDifficulties();
+      _writePending = false;
+    }
+    if (file().awaitingLoad()) return _retry.schedule();
+  }
+  if (_writePending) Save_ClassicSceneDifficulties();
+  if (!_writePending) _retry.cancel();
+}
+
+void SceneDifficulty::ResetClassWide_forTests() {
+  _scene_toClassicDifficul.clear();
+  _file.reset();
+  _writePending = false;
+  _retry.cancel();
 }
 
 namespace {
@@ -69,8 +100,11 @@ std::vector<uint8_t> SceneDifficulty::Serialize(const std::vector<std::pair<std:
   return w.finish(root.index);
 }
 
-void SceneDifficulty::Save_ClassicSceneDifficulties() {
-  es::storeSaveFile(es::dataFolder() / _fileName, Serialize(_scene_toClassicDifficul));
+bool SceneDifficulty::Save_ClassicSceneDifficulties() {
+  std::vector<std::pair<std::string, int32_t>> check;
+  _writePending = !file().store(Serialize(_scene_toClassicDifficul), [&](es::ObjectReader& r) { check = Deserialize(r); });
+  if (_writePending) _retry.schedule();
+  return !_writePending;
 }
 
 int32_t SceneDifficulty::scene_classicDifficul_0based(const std::string& scene_InGameName) {

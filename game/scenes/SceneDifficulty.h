@@ -4,21 +4,23 @@
 //
 // Reading repairs what a file cannot mean: every scene of the scene list that the file lacks gets
 // difficulty 0, stored values are clamped to 0..4. An unreadable file is kept aside and logged; the
-// map in memory is kept and completed with the defaults.
+// map in memory is kept and completed with the defaults. A file that could not be opened is left in
+// place and never written over until a later read succeeds (tried every SceneFileRetry::kRetryFrames
+// late phases; the file's map then wins). A failed write is retried in the same way.
 // Phase: main thread. InitByCore_duringAwake is installed on Core as the scene-difficulty start-up step.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <glm/vec4.hpp>
 
-namespace engine::serialization {
-class ObjectReader;
-}
+#include "engine/serialization/save_file.h"
+#include "game/scenes/SceneFileRetry.h"
 
 namespace hw {
 
@@ -38,7 +40,10 @@ class SceneDifficulty {
   static void Load_ClassicSceneDifficulties();
   /// Adds each scene-list name the map lacks, with 0, in the list's order.
   static void Load_DefaultDifficulties();
-  static void Save_ClassicSceneDifficulties();
+  /// Writes the map; false (logged, retried later) when it could not be written.
+  static bool Save_ClassicSceneDifficulties();
+  /// True while a change still waits to be written.
+  static bool writePending() { return _writePending; }
 
   /// The scene's difficulty; -1 with a log line for a name the map lacks.
   static int32_t scene_classicDifficul_0based(const std::string& scene_InGameName);
@@ -52,11 +57,18 @@ class SceneDifficulty {
   static std::vector<uint8_t> Serialize(const std::vector<std::pair<std::string, int32_t>>& map);
   /// Binds a stored map (fails through the reader when the shape differs).
   static std::vector<std::pair<std::string, int32_t>> Deserialize(engine::serialization::ObjectReader& r);
-  static void ResetClassWide_forTests() { _scene_toClassicDifficul.clear(); }
+  static void ResetClassWide_forTests();
 
  private:
   static int32_t* find(const std::string& name);
+  static engine::serialization::SaveFile& file();
+  static void adopt(std::vector<std::pair<std::string, int32_t>>&& read);
+  static void retryPending();
+
   static inline std::vector<std::pair<std::string, int32_t>> _scene_toClassicDifficul;
+  static inline std::optional<engine::serialization::SaveFile> _file;
+  static inline bool _writePending = false;
+  static inline SceneFileRetry _retry{&SceneDifficulty::retryPending};
 };
 
 }  // namespace hw

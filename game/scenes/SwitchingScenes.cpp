@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/serialization/data_folder.h"
 #include "engine/serialization/save_file.h"
@@ -23,18 +24,53 @@ bool isListed(const std::string& name) {
 
 void SwitchingScenes::InitByCore_duringAwake() { LoadFromDisk(); }
 
+es::SaveFile& SwitchingScenes::file() {
+  const auto path = es::dataFolder() / _fileName;
+  if (!_file || _file->path() != path) _file.emplace(path);
+  return *_file;
+}
+
+namespace {
+
+es::Binder binder(std::optional<ScenesDat_savable>& into) {
+  return [&into](es::ObjectReader& r) { into = ScenesDat_savable::Deserialize(r); };
+}
+
+}  // namespace
+
+void SwitchingScenes::adopt(ScenesDat_savable&& read) {
+  _scenesDat = std::move(read);
+  _scenesDat->OnAfterDeserialized();
+  repair(*_scenesDat);
+}
+
 void SwitchingScenes::LoadFromDisk() {
   std::optional<ScenesDat_savable> read;
-  auto outcome = es::loadSaveFile(es::dataFolder() / _fileName,
-                                  [&](es::ObjectReader& r) { read = ScenesDat_savable::Deserialize(r); });
+  auto outcome = file().load(binder(read));
   if (outcome == es::LoadOutcome::Loaded) {
-    _scenesDat = std::move(read);
-    _scenesDat->OnAfterDeserialized();
-    repair(*_scenesDat);
+    adopt(std::move(*read));
+  } else if (outcome == es::LoadOutcome::Unavailable && _scenesDat) {
+    // The file could not be opened: the record in memory goes on until a later read succeeds.
   } else {
     _scenesDat.emplace(scenes_ifNoDiskData_afterWin);
     _scenesDat->OnAfterDeserialized();
   }
+  if (file().awaitingLoad()) _retry.schedule();
+}
+
+void SwitchingScenes::retryPending() {
+  if (file().awaitingLoad()) {
+    std::optional<ScenesDat_savable> read;
+    if (file().load(binder(read)) == es::LoadOutcome::Loaded) {
+      if (_writePending)
+        engine::log::warning("Save file " + _fileName + " could be read at last: changes made while it could not be read are dropped");
+      adopt(std::move(*read));
+      _writePending = false;
+    }
+    if (file().awaitingLoad()) return _retry.schedule();
+  }
+  if (_writePending) SaveToDisk();
+  if (!_writePending) _retry.cancel();
 }
 
 void SwitchingScenes::repair(ScenesDat_savable& s) {
@@ -50,7 +86,12 @@ void SwitchingScenes::repair(ScenesDat_savable& s) {
   s.recentlyDecreased_scenes = std::move(kept);
 }
 
-void SwitchingScenes::SaveToDisk() { es::storeSaveFile(es::dataFolder() / _fileName, dat().Serialize()); }
+bool SwitchingScenes::SaveToDisk() {
+  std::optional<ScenesDat_savable> check;
+  _writePending = !file().store(dat().Serialize(), binder(check));
+  if (_writePending) _retry.schedule();
+  return !_writePending;
+}
 
 ScenesDat_savable& SwitchingScenes::dat() {
   if (!_scenesDat) LoadFromDisk();
@@ -59,7 +100,12 @@ ScenesDat_savable& SwitchingScenes::dat() {
 
 const ScenesDat_savable& SwitchingScenes::record() { return dat(); }
 
-void SwitchingScenes::ResetClassWide_forTests() { _scenesDat.reset(); }
+void SwitchingScenes::ResetClassWide_forTests() {
+  _scenesDat.reset();
+  _file.reset();
+  _writePending = false;
+  _retry.cancel();
+}
 
 void SwitchingScenes::getRecentScene(std::string& scene_inGameName_, bool& isUnstable) {
   scene_inGameName_ = dat().latestScene;

@@ -6,6 +6,9 @@
 // Reading repairs what a file cannot mean: a card list that is not exactly three names of the
 // scene list becomes the fresh list, an unknown latest scene becomes "Suspense Fields", unknown
 // names leave the recently decreased list. An unreadable file is kept aside and the record is fresh.
+// A file that could not be opened is left in place and never written over until a later read
+// succeeds (tried every SceneFileRetry::kRetryFrames late phases; the file's record then wins). A
+// write that fails, or is held back so, is retried in the same way until it succeeds.
 // Phase: main thread. InitByCore_duringAwake is installed on Core as the scene-progress start-up step.
 #pragma once
 
@@ -13,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/serialization/save_file.h"
+#include "game/scenes/SceneFileRetry.h"
 #include "game/scenes/ScenesDat_savable.h"
 
 namespace hw::SceneLoading {
@@ -32,7 +37,10 @@ class SwitchingScenes {
   /// LoadFromDisk; the scene-progress start-up step of Core.
   static void InitByCore_duringAwake();
   static void LoadFromDisk();
-  static void SaveToDisk();
+  /// Writes the whole record; false (logged, retried later) when it could not be written.
+  static bool SaveToDisk();
+  /// True while a change still waits to be written.
+  static bool writePending() { return _writePending; }
 
   static void getRecentScene(std::string& scene_inGameName_, bool& isUnstable);
   static void Store_scene_asLatest(const std::string& scene_inGameName, bool saveToDisk_now);
@@ -62,8 +70,14 @@ class SwitchingScenes {
   static ScenesDat_savable& dat();
   static void repair(ScenesDat_savable& s);
   static void dealThree(std::vector<std::string>& from, std::vector<std::string>& into);
+  static engine::serialization::SaveFile& file();
+  static void adopt(ScenesDat_savable&& read);
+  static void retryPending();
 
   static inline std::optional<ScenesDat_savable> _scenesDat;
+  static inline std::optional<engine::serialization::SaveFile> _file;
+  static inline bool _writePending = false;
+  static inline SceneFileRetry _retry{&SwitchingScenes::retryPending};
 };
 
 }  // namespace hw::SceneLoading

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <fstream>
+#include <future>
 
 #include "codec_sample.h"
 #include "engine/core/log.h"
 #include "engine/serialization/save_file.h"
+#include "tests/support/file_conditions.h"
 
 namespace engine::serialization {
 namespace {
@@ -35,8 +42,12 @@ class DataFolderTest : public ::testing::Test {
     return out;
   }
 
+  static void put(const fs::path& p, std::string_view text) { std::ofstream(p, std::ios::binary) << text; }
+
   fs::path dir_;
 };
+
+const Binder kBindSample = [](ObjectReader& r) { testing::readSample(r); };
 
 TEST_F(DataFolderTest, FolderComesFromTheEnvironmentInOrderOfPrecedence) {
   const char* saved[3] = {getenv("HW_DATA_DIR"), getenv("XDG_DATA_HOME"), getenv("HOME")};
@@ -105,6 +116,136 @@ TEST_F(DataFolderTest, MissingEmptyAndUnreadableFilesAreToldApart) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(contents(aside[0]), "not a save file") << "the player's bytes are kept aside";
   EXPECT_FALSE(fs::exists(file));
+}
+
+// Regression: out of file descriptors, a good file was judged corrupt, moved aside and replaced.
+TEST_F(DataFolderTest, AFileThatCannotBeOpenedNowIsLeftInPlaceAndNotWrittenOver) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<void>(const fs::path&)> stage;  // the condition lasts while held
+  };
+  const Case cases[] = {
+      {"out of file descriptors", [](const fs::path&) { return std::make_shared<hw::test::FileDescriptorsUsedUp>(); }},
+      {"no permission to read",
+       [](const fs::path& file) {
+         ::chmod(file.c_str(), 0);
+         return std::make_shared<hw::test::PermissionBitsApply>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path file = dir_ / "pablsvb.dat";
+    const auto good = testing::writeSample(testing::Sample{});
+    ASSERT_TRUE(storeSaveFile(file, good));
+    SaveFile save(file);
+    LogCapture capture;
+    {
+      auto staged = c.stage(file);
+      EXPECT_EQ(save.load(kBindSample), LoadOutcome::Unavailable);
+      EXPECT_TRUE(save.awaitingLoad());
+      EXPECT_FALSE(save.store(good, kBindSample)) << "nothing is written over a file that was not read";
+    }
+    ::chmod(file.c_str(), 0644);
+    EXPECT_TRUE(capture.contains("pablsvb.dat"));
+    EXPECT_TRUE(asideFiles().empty()) << "an I/O failure is not a corrupt file";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(contents(file), std::string(good.begin(), good.end()));
+    testing::Sample read;
+    EXPECT_EQ(save.load([&](ObjectReader& r) { read = testing::readSample(r); }), LoadOutcome::Loaded) << "tried again";
+    EXPECT_EQ(read, testing::Sample{});
+    EXPECT_TRUE(save.store(good, kBindSample));
+  }
+}
+
+// Regression: a named pipe at a save path made the load wait forever for a writer.
+TEST_F(DataFolderTest, APipeAtASavePathIsRefusedAtOnceAndMovedAside) {
+  fs::create_directories(dir_);
+  const fs::path file = dir_ / "citms.dat";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  LogCapture capture;
+  auto load = std::async(std::launch::async, [&] { return loadSaveFile(file, kBindSample); });
+  if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::ofstream(file) << "x";  // a writer lets the stuck read finish
+    load.wait();
+    FAIL() << "the load waited on the pipe";
+  }
+  EXPECT_EQ(load.get(), LoadOutcome::Unreadable);
+  EXPECT_TRUE(capture.contains("not a regular file"));
+  ASSERT_EQ(asideFiles().size(), 1u);
+  EXPECT_TRUE(fs::is_fifo(asideFiles()[0]));
+  EXPECT_TRUE(storeSaveFile(file, bytesOf("fresh")));
+  EXPECT_EQ(contents(file), "fresh");
+}
+
+TEST_F(DataFolderTest, AFileLargerThanAnySaveFileIsRefusedAndKeptAside) {
+  fs::create_directories(dir_);
+  const fs::path file = dir_ / "pgsinf.dat";
+  put(file, std::string(kMaxSaveFileBytes + 1, 'x'));
+  LogCapture capture;
+  EXPECT_EQ(loadSaveFile(file, kBindSample), LoadOutcome::Unreadable);
+  EXPECT_TRUE(capture.contains("larger than any save file"));
+  ASSERT_EQ(asideFiles().size(), 1u);
+  EXPECT_EQ(fs::file_size(asideFiles()[0]), kMaxSaveFileBytes + 1);
+}
+
+TEST_F(DataFolderTest, AStaleTemporaryFileIsRemovedAtTheFirstRead) {
+  fs::create_directories(dir_);
+  const fs::path file = dir_ / "sscnes.dat";
+  put(tempFileFor(file), "left by a write that never finished");
+  SaveFile save(file);
+  EXPECT_EQ(save.load(kBindSample), LoadOutcome::Missing);
+  EXPECT_FALSE(fs::exists(tempFileFor(file)));
+}
+
+TEST_F(DataFolderTest, SetAsidesInTheSameSecondKeepEveryCopy) {
+  fs::create_directories(dir_);
+  const fs::path file = dir_ / "pprkssvb.dat";
+  for (const char* text : {"first", "second", "third"}) {
+    put(file, text);
+    EXPECT_FALSE(setFileAside(file).empty());
+  }
+  std::vector<std::string> kept;
+  for (const auto& p : asideFiles()) kept.push_back(contents(p));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(DataFolderTest, BytesThatWouldNotReadBackAreNotWritten) {
+  fs::create_directories(dir_);
+  const fs::path file = dir_ / "csdif.dat";
+  const auto good = testing::writeSample(testing::Sample{});
+  SaveFile save(file);
+  ASSERT_TRUE(save.store(good, kBindSample));
+  LogCapture capture;
+  EXPECT_FALSE(save.store(bytesOf("not a stream"), kBindSample));
+  EXPECT_FALSE(save.store(good, [](ObjectReader& r) { r.fail("a key stored twice"); }));
+  EXPECT_TRUE(capture.contains("a key stored twice"));
+  EXPECT_EQ(contents(file), std::string(good.begin(), good.end()));
+}
+
+// Regression: an unreadable file that could not be moved aside was written over later.
+TEST_F(DataFolderTest, AnUnreadableFileIsMovedAsideBeforeTheFirstWriteOverIt) {
+  fs::create_directories(dir_);
+  const fs::path file = dir_ / "pgsinf.dat";
+  put(file, "the player's unreadable bytes");
+  SaveFile save(file);
+  const auto good = testing::writeSample(testing::Sample{});
+  {
+    hw::test::PermissionBitsApply asUser;
+    ::chmod(dir_.c_str(), 0555);
+    LogCapture capture;
+    EXPECT_EQ(save.load(kBindSample), LoadOutcome::Unreadable);
+    EXPECT_TRUE(save.asidePending());
+    EXPECT_FALSE(save.store(good, kBindSample));
+    ::chmod(dir_.c_str(), 0755);
+  }
+  EXPECT_TRUE(asideFiles().empty());
+  ASSERT_TRUE(save.store(good, kBindSample)) << "the folder is writable again";
+  ASSERT_EQ(asideFiles().size(), 1u);
+  EXPECT_EQ(contents(asideFiles()[0]), "the player's unreadable bytes");
+  EXPECT_EQ(contents(file), std::string(good.begin(), good.end()));
 }
 
 }  // namespace
