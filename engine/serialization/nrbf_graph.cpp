@@ -180,7 +180,7 @@ class Parser {
   }
 
   void spend(size_t n) {
-    if (n > budget_) fail("more values than the stream size allows");
+    if (n > budget_) fail("more values than a save file holds");
     budget_ -= n;
   }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/progression/KeyedEntries.h"
+
 namespace engine::serialization {
 class ObjectReader;
 }
@@ -25,6 +27,11 @@ class CraftItem_records {
   std::vector<CraftItem_inventoryRecord> _craftScrollerSlots;
   std::vector<std::pair<int32_t, int32_t>> _itemID_onTable_toQuickCount;  // a dictionary, in insertion order
   std::vector<std::pair<int32_t, int32_t>> _craftItems_quickCounts;       // not saved
+
+  /// Adds the quantity of an item on the table; false (nothing changed) when the item has one already.
+  bool addTableQuantity(int32_t itemId, int32_t quantity) { return addEntry(_itemID_onTable_toQuickCount, itemId, quantity); }
+  /// Sets the quantity of an item on the table, adding the item when it has none.
+  void setTableQuantity(int32_t itemId, int32_t quantity) { setEntry(_itemID_onTable_toQuickCount, itemId, quantity); }
 
   static CraftItem_records Deserialize(engine::serialization::ObjectReader& r);
   std::vector<uint8_t> Serialize() const;

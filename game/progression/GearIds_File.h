@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/progression/CharacterBodypart.h"
+#include "game/progression/KeyedEntries.h"
 
 namespace engine::serialization {
 class ObjectReader;
@@ -21,6 +22,10 @@ namespace GearIds_File {
 
 /// Every body part with 0, in enumeration order.
 GearIds freshIds();
+/// Adds the id worn on a body part; false (nothing changed) when the part has one already.
+inline bool addId(GearIds& ids, CharacterBodypart bp, uint32_t id) { return addEntry(ids, bp, id); }
+/// Sets the id worn on a body part, adding the part when it has none.
+inline void setId(GearIds& ids, CharacterBodypart bp, uint32_t id) { setEntry(ids, bp, id); }
 GearIds Deserialize(engine::serialization::ObjectReader& r);
 std::vector<uint8_t> Serialize(const GearIds& ids);
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/progression/KeyedEntries.h"
+
 namespace engine::serialization {
 class ObjectReader;
 }
@@ -31,6 +33,15 @@ class PlayerAbil_Savable {
   std::vector<std::string> _notEquipped;  // not saved: a set, in insertion order
   std::vector<std::string> _unlockedAbil_inGameNames;  // a set, in insertion order
   std::vector<std::pair<std::string, AbilProgress_Data>> _abilProgress_data;  // a dictionary, in insertion order
+
+  /// Adds an ability's upgrade level; false (nothing changed) when the ability has one already.
+  bool addAbilProgress(std::string inGameName, AbilProgress_Data data) {
+    return addEntry(_abilProgress_data, std::move(inGameName), data);
+  }
+  /// Sets an ability's upgrade level, adding the ability when it has none.
+  void setAbilProgress(std::string inGameName, AbilProgress_Data data) {
+    setEntry(_abilProgress_data, std::move(inGameName), data);
+  }
 
   static PlayerAbil_Savable Deserialize(engine::serialization::ObjectReader& r);
   std::vector<uint8_t> Serialize() const;

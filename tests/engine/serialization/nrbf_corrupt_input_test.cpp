@@ -1,11 +1,14 @@
 // Malformed streams: each one must be refused with a reason, never crash or loop.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "codec_sample.h"
 #include "engine/serialization/nrbf_graph.h"
+#include "engine/serialization/data_folder.h"
 #include "engine/serialization/save_file.h"
 
 namespace engine::serialization {
@@ -101,6 +104,41 @@ TEST(NrbfCorruptInput, SharingAnObjectManyTimesOverCannotExplodeBinding) {
   };
   walk(r.root());
   EXPECT_FALSE(r.ok());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HW_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HW_UNDER_ASAN 1
+#endif
+#endif
+
+// Regression: a file of null runs took about 430 bytes of memory per byte (1 MiB took 436 MiB).
+TEST(NrbfCorruptInput, NullRunsCannotMakeTheGraphLargeUnderAMemoryLimit) {
+#ifdef HW_UNDER_ASAN
+  GTEST_SKIP() << "an address-space limit does not combine with the sanitizer's shadow memory";
+#else
+  // Arrays as long as the stream allows, each filled by one five-byte run of nulls.
+  Bytes b;
+  b.header();
+  const auto length = static_cast<int32_t>(kMaxSaveFileBytes / 2);
+  for (int32_t id = 1; b.b.size() + 32 < kMaxSaveFileBytes; ++id) b.u8(16).i32(id).i32(length).u8(14).i32(length);
+  b.end();
+  ASSERT_LE(b.b.size(), kMaxSaveFileBytes);
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        rlimit low = limit;
+        low.rlim_cur = 192u << 20;  // the test process itself takes a few tens of MiB
+        ::setrlimit(RLIMIT_AS, &low);
+        ParseResult parsed = parseGraph(b.b);
+        std::fprintf(stderr, "refused: %s\n", parsed.error.c_str());
+        std::_Exit(!parsed.ok && parsed.error != "out of memory" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "refused: more values than");
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/serialization/save_file.h"
 #include "game/progression/PlayerGameplay_Savable.h"
+#include "tests/support/file_conditions.h"
 #include "tests/support/game_world.h"
 
 namespace hw {
@@ -43,6 +44,16 @@ class SavablePlayerInfoTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   fs::path file() const { return dir_ / "pgsinf.dat"; }
+  std::string contents() const {
+    std::ifstream in(file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::vector<fs::path> asideFiles() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("pgsinf.dat.unreadable-", 0) == 0) out.push_back(e.path());
+    return out;
+  }
   int32_t goldOnDisk() const {
     PlayerGameplay_Savable s;
     std::ifstream in(file(), std::ios::binary);
@@ -148,6 +159,56 @@ TEST_F(SavablePlayerInfoTest, AHolderDroppedDuringItsStartUpIsNeverTouchedAgain)
   h.reset();
   w_.run(4);  // the start-up sequence and the late phase find the holder gone
   SUCCEED();
+}
+
+// Regression: out of file descriptors, the holder judged a good file corrupt and replaced it.
+TEST_F(SavablePlayerInfoTest, AFileThatCannotBeOpenedIsNeverWrittenOverAndIsReadOnceItCanBe) {
+  store(250);
+  GoldHolder h("pgsinf.dat");
+  engine::LogCapture log;
+  auto usedUp = std::make_unique<test::FileDescriptorsUsedUp>();
+  h.InitMe_duringAwake();
+  EXPECT_EQ(h.gold(), 0) << "a stand-in record to play with";
+  EXPECT_TRUE(h.awaitingLoad());
+  w_.run(1);
+  h.addGold(3);
+  w_.run(GoldHolder::kRetryFrames + 2);  // the load is tried again and fails again
+  usedUp.reset();
+  EXPECT_TRUE(asideFiles().empty()) << "an I/O failure is not a corrupt file";
+  EXPECT_EQ(goldOnDisk(), 250) << "nothing was written over the file";
+  w_.run(GoldHolder::kRetryFrames + 1);
+  EXPECT_FALSE(h.awaitingLoad());
+  EXPECT_EQ(h.gold(), 250) << "the file's record replaces the stand-in";
+  EXPECT_TRUE(log.contains("dropped"));
+  h.addGold(5);
+  w_.run(1);
+  EXPECT_EQ(goldOnDisk(), 255);
+}
+
+// Regression: an unreadable file that could not be moved aside was overwritten once the folder
+// became writable in the same session.
+TEST_F(SavablePlayerInfoTest, AnUnreadableFileThatCouldNotBeMovedAsideIsKeptBeforeTheFirstWrite) {
+  std::ofstream(file(), std::ios::binary) << "the player's bytes";
+  GoldHolder h("pgsinf.dat");
+  engine::LogCapture log;
+  {
+    test::PermissionBitsApply asUser;
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    h.InitMe_duringAwake();
+    w_.run(1);
+    h.addGold(7);
+    w_.run(1);
+    EXPECT_TRUE(h.dirty()) << "the write failed in the read-only folder";
+    fs::permissions(dir_, fs::perms::owner_all);
+  }
+  EXPECT_TRUE(asideFiles().empty());
+  w_.run(GoldHolder::kRetryFrames + 1);
+  EXPECT_FALSE(h.dirty());
+  EXPECT_EQ(goldOnDisk(), 7);
+  auto aside = asideFiles();
+  ASSERT_EQ(aside.size(), 1u) << "the unreadable file was moved aside before the write";
+  std::ifstream in(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's bytes");
 }
 
 }  // namespace
