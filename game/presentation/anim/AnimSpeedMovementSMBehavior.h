@@ -7,6 +7,8 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/fields.h"
+#include "engine/core/interface_handle.h"
+#include "game/foundation/GameInterfaces.h"
 
 namespace hw {
 
@@ -15,7 +17,8 @@ class AnimSpeedMovementSMBehavior : public engine::animation::StateBehaviour {
   float _speedOne_magnitudeValue = 1;
   float _speedZero_magnitudeValue = 0;
   std::string parameter_to_change;
-  engine::Handle<engine::Component> _character;
+  /// The character on the animator's object, found on the first update.
+  engine::InterfaceHandle<I_AnimatedCharacter> _character;
   glm::vec3 _previousPosition{0};
   bool _hasPrevious = false;
 

@@ -1,9 +1,8 @@
 // CoreUI: the single access point to the shared pieces of a scene's heads-up display: the
 // overlay UI camera, the monsters' floating nameplates, the monster information panel, the two
 // reference texts whose font sizes scale other texts, and the pool of floating numbers.
-// The nameplates manager and the information panel belong to later subsystems; until they exist
-// they are held as plain component handles (`_floatingNameplates`, `_monster_infoPanel`), which
-// those subsystems resolve to their own types.
+// The nameplates manager and the information panel belong to higher layers; CoreUI holds them
+// through the interfaces those classes implement (game/foundation/GameInterfaces.h).
 #pragma once
 
 #include <cstdint>
@@ -12,9 +11,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/camera.h"
+#include "engine/core/interface_handle.h"
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/foundation/GameInterfaces.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/presentation/anim/DoubleAudioSource.h"
 #include "game/presentation/ui/FloatingText.h"
@@ -30,19 +31,19 @@ class CoreUI : public Monobehoover {
   engine::Handle<engine::ui::Text> _horizFontSizeReference;
   engine::Handle<engine::ui::Text> _vertFontSizeReference;
   engine::Handle<engine::Camera> _cameraOverlayUI;
-  /// The monsters' FloatingNameplates_Manager (its type comes with the combat model's nameplates).
-  engine::Handle<engine::Component> _floatingNameplates;
+  /// The monsters' FloatingNameplates_Manager.
+  engine::InterfaceHandle<I_FloatingNameplates> _floatingNameplates;
   engine::Handle<engine::GameObject> _floatingNumberPrefab;
   engine::Handle<engine::ui::RectTransform> _floatingNumberArea;
   engine::Handle<DoubleAudioSource> _doubleAudioSource;
-  /// The monster information panel, a Char_InfoPanel of the meta screens (resolved by them).
-  engine::Handle<engine::Component> _monster_infoPanel;
+  /// The monster information panel, a Char_InfoPanel.
+  engine::InterfaceHandle<I_MonsterInfoPanel> _monster_infoPanel;
 
   float horizFontSizeReference() const;
   float vertFontSizeReference() const;
   engine::Camera* cameraOverlay() const { return _cameraOverlayUI.get(); }
-  engine::Component* floatingNameplates() const { return _floatingNameplates.get(); }
-  engine::Component* monster_infoPanel() const { return _monster_infoPanel.get(); }
+  I_FloatingNameplates* floatingNameplates() const { return _floatingNameplates.get(); }
+  I_MonsterInfoPanel* monster_infoPanel() const { return _monster_infoPanel.get(); }
 
   /// Nothing for 0; else the number in orange (damage) or green (healing) rises from the point.
   void riseFloatingNumber(int32_t abs_value, glm::vec3 launch_from_coord, bool isDamage,

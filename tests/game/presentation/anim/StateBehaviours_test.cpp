@@ -10,6 +10,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "game/foundation/GameInterfaces.h"
 #include "game/foundation/Core.h"
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "tests/game/presentation/anim/anim_test_support.h"
@@ -247,6 +248,60 @@ TEST(AnimSpeedMovementSMBehavior, MapsTheMovementSpeedOntoTheParameterAndWritesN
   w.run(3);
   EXPECT_EQ(a->getFloat("f"), -7);
   hw::Core::PauseGame(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The test controller with the ability animation parameter the behaviour resets.
+std::string abilityController() {
+  std::string t = controller(R"({"type": "OnAbil_StateMachine_EnterExit", "fields": {"_reset_ifValueEquals": 5}})", "");
+  const std::string first = R"("parameters": [)";
+  t.insert(t.find(first) + first.size(), R"({"name": "Abil Anim_id int", "type": "int"}, )");
+  return t;
+}
+
+// A stand-in for a character's ability brain: records the hook calls it hears.
+class FakeBrain : public engine::Component, public hw::I_AbilityAnimationHooks {
+ public:
+  std::vector<std::pair<char, int>> calls;
+  void OnAbilAnim_SM_enter(int hash) override { calls.push_back({'+', hash}); }
+  void OnAbilAnim_SM_exit(int hash) override { calls.push_back({'-', hash}); }
+};
+
+TEST(OnAbil_StateMachine_EnterExit, TellsTheBrainOnAParentOfEntryAndExitAndResetsTheAnimId) {
+  hw::registerPresentationAnimTypes();
+  hw::test::GameWorld w;
+  Animator* a = hw::test::makeAnimator(w.world, abilityController());
+  auto* character = w.world.createObject("character");
+  auto* brain = character->addComponent<FakeBrain>();
+  a->gameObject().setParent(character);
+  w.run();
+  a->setInteger("Abil Anim_id int", 5);
+  a->setBool("go", true);
+  w.run(2);
+  ASSERT_EQ(brain->calls.size(), 1u);
+  EXPECT_EQ(brain->calls[0].first, '+');
+  a->setBool("go", false);
+  w.run(2);
+  ASSERT_EQ(brain->calls.size(), 2u);
+  EXPECT_EQ(brain->calls[1].first, '-');
+  EXPECT_EQ(brain->calls[1].second, brain->calls[0].second);
+  EXPECT_EQ(a->getInteger("Abil Anim_id int"), 0);
+}
+
+TEST(OnAbil_StateMachine_EnterExit, WithoutABrainOnlyResetsTheParameter) {
+  hw::registerPresentationAnimTypes();
+  hw::test::GameWorld w;
+  Animator* a = hw::test::makeAnimator(w.world, abilityController());
+  w.run();
+  a->setInteger("Abil Anim_id int", 4);  // not the value to reset
+  a->setBool("go", true);
+  w.run(2);
+  a->setBool("go", false);
+  w.run(2);
+  EXPECT_EQ(a->getInteger("Abil Anim_id int"), 4);
 }
 
 }  // namespace
