@@ -99,8 +99,13 @@ class Object {
   bool inDestroyBatch_ = false;  // set by the world while it finalises a batch of destructions
 };
 
+/// Stops the program with a log line naming the handle: a dereference of an absent handle is a
+/// programming fault that must not continue as a null access.
+[[noreturn]] void failAbsentHandleDereference(uint32_t tableId, ObjectId id);
+
 /// A checked reference to an object of type T (T derives from Object). Reads as absent once the
-/// object is destroyed or destruction was requested. Copyable, comparable by id.
+/// object is destroyed or destruction was requested. Copyable; compares and hashes by its world's
+/// table id and the object id together, so handles into two worlds never collide.
 template <class T>
 class Handle {
  public:
@@ -125,7 +130,12 @@ class Handle {
     return t ? static_cast<T*>(t->resolveIncludingDying(id_)) : nullptr;
   }
   T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// The object; stops the program (with a log line) when it is absent. Test with `if (h)` first.
+  T& operator*() const {
+    T* t = get();
+    if (!t) failAbsentHandleDereference(table_, id_);
+    return *t;
+  }
   explicit operator bool() const { return get() != nullptr; }
 
   ObjectId id() const { return id_; }
@@ -134,7 +144,7 @@ class Handle {
 
   template <class U>
   friend bool operator==(const Handle& a, const Handle<U>& b) {
-    return a.id() == b.id();
+    return a.tableId() == b.tableId() && a.id() == b.id();
   }
   friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
 
@@ -154,4 +164,12 @@ T* Handle<T>::get() const {
 template <>
 struct std::hash<engine::ObjectId> {
   size_t operator()(engine::ObjectId id) const noexcept { return std::hash<uint64_t>{}(id.value()); }
+};
+
+template <class T>
+struct std::hash<engine::Handle<T>> {
+  size_t operator()(const engine::Handle<T>& h) const noexcept {
+    size_t seed = std::hash<uint64_t>{}(h.id().value());
+    return seed ^ (std::hash<uint32_t>{}(h.tableId()) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+  }
 };

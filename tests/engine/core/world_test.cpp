@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/camera.h"
@@ -253,6 +254,35 @@ TEST(Camera, WorldToScreenAndScreenToRayAgree) {
   glm::vec3 center = cam->worldToViewportPoint({0, 0, 0});
   EXPECT_NEAR(center.x, 0.5f, 1e-5);
   EXPECT_NEAR(center.y, 0.5f, 1e-5);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Handle, HandlesIntoTwoWorldsWithTheSameSlotAreDifferentKeys) {
+  World first;
+  World second;
+  GameObject* a = first.createObject("a");
+  GameObject* b = second.createObject("b");
+  ASSERT_EQ(a->id(), b->id());  // the same slot in both tables
+  Handle<GameObject> ha(a), hb(b);
+  EXPECT_FALSE(ha == hb);
+  EXPECT_TRUE(ha == Handle<GameObject>(a));
+  std::unordered_set<Handle<GameObject>> set{ha, hb};
+  EXPECT_EQ(set.size(), 2u);
+  EXPECT_EQ(set.count(Handle<GameObject>(a)), 1u);
+}
+
+TEST(HandleDeathTest, DereferencingAnAbsentHandleStopsWithALogLine) {
+  World world;
+  Handle<GameObject> h(world.createObject("a"));
+  world.destroy(h.get());
+  EXPECT_DEATH((void)(*h).name(), "dereferenced an absent handle");
+  Handle<GameObject> none;
+  EXPECT_DEATH((void)(*none).name(), "dereferenced an absent handle");
 }
 
 }  // namespace
