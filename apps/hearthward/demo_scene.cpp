@@ -19,7 +19,7 @@ using namespace engine;
 bool loadDemoScene(content::SceneManager& scenes) {
   Scene* scene = scenes.loadScene(kDemoSceneName, content::LoadMode::Additive);
   if (!scene) return false;
-  scenes.setActiveScene(scene);
+  scenes.world().setActiveScene(scene);
   return true;
 }
 

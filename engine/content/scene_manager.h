@@ -4,6 +4,7 @@
 // several frames. An asynchronous load reads and builds the scene in the frames after the call,
 // holds at progress 0.9 while activation is not allowed, and completes (objects created, progress
 // 1, scene-loaded event) in the first frame in which activation is allowed.
+// Everything else about scenes (create, find, unload, activate, move objects) is the World's.
 #pragma once
 
 #include <memory>
@@ -51,11 +52,8 @@ class SceneManager {
   /// Loads now. Null (logged) when the file is missing or broken; nothing is unloaded then.
   Scene* loadScene(const std::string& name, LoadMode mode = LoadMode::Single);
   std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name, LoadMode mode = LoadMode::Additive);
-  void unloadScene(Scene* scene) { world_.unloadScene(scene); }
-  Scene* createScene(const std::string& name) { return world_.createScene(name); }
-  void setActiveScene(Scene* scene) { world_.setActiveScene(scene); }
-  void moveToScene(GameObject* root, Scene* scene) { world_.moveToScene(root, scene); }
-  Scene* findScene(const std::string& name) const { return world_.findScene(name); }
+  /// The world the scenes load into.
+  World& world() const { return world_; }
   /// The scene file exists (does not parse it).
   static bool sceneExists(const std::string& name);
 

@@ -60,8 +60,8 @@ TEST_F(Scenes, SingleLoadReplacesOtherScenesButKeepsKeptObjects) {
   EXPECT_TRUE(kept->alive());
   EXPECT_FALSE(gone);
   GameObject* rig = s->rootObjects().front();
-  Scene* other = scenes.createScene("other");
-  scenes.moveToScene(rig, other);
+  Scene* other = world.createScene("other");
+  world.moveToScene(rig, other);
   EXPECT_EQ(rig->scene(), other);
   EXPECT_EQ(rig->findChild("Target")->scene(), other);
 }

@@ -45,7 +45,7 @@ struct DemoLayout {
     if (!hw::demo::loadDemoScene(scenes)) return;
     for (engine::Camera* c : world.findAll<engine::Camera>())
       if (c->gameObject().tag == "MainCamera") camera = c;
-    if (engine::Scene* scene = scenes.findScene(hw::demo::kDemoSceneName))
+    if (engine::Scene* scene = world.findScene(hw::demo::kDemoSceneName))
       for (engine::GameObject* go : scene->rootObjects()) {
         if (go->name() == "Knight") knight = go->transform().position();
         if (go->name() == "Campfire") fire = go->transform().position();
