@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/serialization/data_folder.h"
 #include "game/combat/CharacterStats.h"
+#include "game/combat/abilities/AbilityManager.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/settings/Settings.h"
 #include "game/presentation/CoreParticleOps.h"
@@ -24,6 +25,7 @@ GameServices::GameServices()
     : prefs_(std::make_unique<engine::prefs::PreferenceStore>(engine::serialization::dataFolder())) {
   Settings::InstallServices(prefs_.get(), &audio_);
   Core::setStartupInit(Core::StartupStep::Settings, &Settings::InitByCore_duringAwake);
+  Core::setStartupInit(Core::StartupStep::AbilityCatalogue, &AbilityManager::InitByCore_duringAwake);
   Core::setStartupInit(Core::StartupStep::SceneProgress, &SceneLoading::SwitchingScenes::InitByCore_duringAwake);
   Core::setStartupInit(Core::StartupStep::SceneDifficulty, &SceneDifficulty::InitByCore_duringAwake);
   Core::ParticleOps particles;
@@ -36,7 +38,8 @@ GameServices::GameServices()
 
 GameServices::~GameServices() {
   detach();
-  for (auto step : {Core::StartupStep::Settings, Core::StartupStep::SceneProgress, Core::StartupStep::SceneDifficulty})
+  for (auto step : {Core::StartupStep::Settings, Core::StartupStep::AbilityCatalogue, Core::StartupStep::SceneProgress,
+                    Core::StartupStep::SceneDifficulty})
     Core::setStartupInit(step, nullptr);
   Settings::InstallServices(nullptr, nullptr);
   Core::setParticleOps({});

@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/navigation/register_navigation_types.h"
 #include "engine/render/register_render_types.h"
+#include "game/combat/register_combat.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/foundation/averages/CurrentFPS.h"
 #include "game/foundation/averages/FPS_counter_UI_text.h"
@@ -23,6 +24,7 @@ void registerGameTypes() {
   registerPresentationTypes();
   registerPresentationUiTypes();
   registerPresentationAnimTypes();
+  registerCombatTypes();
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");
   r.add<CurrentFPS, Monobehoover>("CurrentFPS");

@@ -1,5 +1,7 @@
 #include "game/combat/CharStatsCurves.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -235,6 +237,15 @@ CharStatsCurves CharStatsCurves::loadFromFile(const std::string& path) {
 
 CharStatsCurves CharStatsCurves::loadByName(const std::string& name) {
   return loadFromFile(engine::contentPath("stats/" + name + ".json").string());
+}
+
+std::shared_ptr<const CharStatsCurves> CharStatsCurves::shared(const std::string& name) {
+  static std::unordered_map<std::string, std::shared_ptr<const CharStatsCurves>> cache;  // loaded content, for the run
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  auto curves = std::make_shared<const CharStatsCurves>(loadByName(name));
+  cache.emplace(name, curves);
+  return curves;
 }
 
 }  // namespace hw

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ class CharStatsCurves {
  public:
   static constexpr std::string_view kFormat = "hearthward.charStatsCurves";
   static constexpr int kVersion = 1;
+  /// Content folder of curve sets, as asset references name it.
+  static constexpr const char* kAssetKind = "stats";
 
   /// Four empty StatCurves tagged health, armor, haste and movement_speed.
   CharStatsCurves();
@@ -74,6 +77,8 @@ class CharStatsCurves {
   static CharStatsCurves loadFromFile(const std::string& path);
   /// A content file by name under content/stats/ ("knight" reads "stats/knight.json").
   static CharStatsCurves loadByName(const std::string& name);
+  /// The curve set of that name, loaded once and shared by every character that names it.
+  static std::shared_ptr<const CharStatsCurves> shared(const std::string& name);
 
   /// The name given in the content file (empty for the empty asset).
   std::string _name;

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/presentation/DemoControllers.h"
+#include "game/presentation/Dissolver.h"
 #include "game/presentation/EffectComponents.h"
 #include "game/presentation/ExpensiveParticleVFX_Optimizer.h"
 #include "game/presentation/FacingTransforms.h"
@@ -15,6 +16,7 @@ void registerPresentationTypes() {
   using engine::Component;
   r.addEnum(typeid(RotationSpace), "Space", {{"Self", 0}, {"World", 1}});
   r.add<ExpensiveParticleVFX_Optimizer, Monobehoover>("ExpensiveParticleVFX_Optimizer");
+  r.add<Dissolver, Component>("Dissolver");
   r.add<Particles_PlayStop, Component>("Particles_PlayStop");
   r.add<ParticleSystem_GameObjects_Cache, GameObject_Cache>("ParticleSystem_GameObjects_Cache");
   r.add<PS_Leaves_OnHitGround, ParticleSystem_GameObjects_Cache>("PS_Leaves_OnHitGround");

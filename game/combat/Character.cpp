@@ -1,0 +1,276 @@
+#include "game/combat/Character.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mover.h"
+#include "game/combat/abilities/CharacterAbility.h"
+#include "game/combat/abilities/I_AbilityBrain.h"
+#include "game/foundation/Core.h"
+#include "game/presentation/Dissolver.h"
+
+namespace hw {
+
+namespace {
+
+/// Init-completed subscribers by exact character class (class-wide, for the whole run).
+std::unordered_map<std::type_index, OneArgFunctionPointer>& initCompletedSubscribers() {
+  static std::unordered_map<std::type_index, OneArgFunctionPointer> map = [] {
+    std::unordered_map<std::type_index, OneArgFunctionPointer> m;
+    m.reserve(8);
+    return m;
+  }();
+  return map;
+}
+
+constexpr const char* kBodyFieldNames[kCharacterBodypartCount] = {
+    "_helm_Transf",           "_chestBone_Transf",      "_cloak_Transf",          "_leftShoulderpad_Transf",
+    "_rightShoulderpad_Transf", "_tailEnd_Transf",      "_leftFootBottom_Transf", "_rightFootBottom_Transf",
+    "_feet_Transf",           "_leftPalmShield_Transf", "_rightPalmShield_Transf", "_leftPalmGrip_Transf",
+    "_rightPalmGrip_Transf"};
+
+}  // namespace
+
+Character::Character() { _renderers.reserve(15); }
+
+void Character::set_Level_1based(int32_t level) {
+  _level_1based = std::max<int32_t>(1, level);
+  if (character_stats().isInitialized()) character_stats().ReInit();
+}
+
+Dissolver* Character::dissolveScript() const { return dynamic_cast<Dissolver*>(_dissolveScript.get()); }
+I_AbilityBrain* Character::abilityBrain_interface() const { return dynamic_cast<I_AbilityBrain*>(_abilityBrain.get()); }
+engine::animation::Animator* Character::animatorComponent() const {
+  return dynamic_cast<engine::animation::Animator*>(_animatorComponent.get());
+}
+engine::navigation::NavMover* Character::navAgentComponent() const {
+  return dynamic_cast<engine::navigation::NavMover*>(_navAgentComponent.get());
+}
+engine::audio::AudioSource* Character::talking_audioSource() const {
+  return dynamic_cast<engine::audio::AudioSource*>(_talkingAudioSource.get());
+}
+
+engine::Transform* Character::transf(const engine::Handle<engine::GameObject>& h) {
+  engine::GameObject* go = h.get();
+  return go ? &go->transform() : nullptr;
+}
+
+engine::Transform* Character::interpret_pivot(CharacterBodypart part) const {
+  const int ix = static_cast<int>(part);
+  if (ix < 0 || ix >= kCharacterBodypartCount) return nullptr;
+  return transf(_body[static_cast<size_t>(ix)]);
+}
+
+void Character::set_statCurves(std::shared_ptr<const CharStatsCurves> curves) {
+  character_stats().set_statConversionCurves(std::move(curves));
+}
+
+// Steps ------------------------------------------------------------------------------------------------
+
+void Character::Awake_callback() {
+  Core::register_OnSceneRestart(Callback0(this, &Character::OnSceneRestart_relay));
+  Core::registerUpdate_abilEnahncements(Callback0(this, &Character::OnAbilEnhancementsUpdate));
+  _gluedAbilities_utility = std::make_unique<GluedAbils_utility>(*this);
+  if (!_statCurves.empty() && !character_stats().statConversionCurves()._loadedFromContent)
+    set_statCurves(CharStatsCurves::shared(_statCurves.name));
+  character_stats().Init(*this);
+  CharacterAwake();
+}
+
+void Character::Start_FirstUpdate() {
+  Monobehoover::Start_FirstUpdate();
+  CharacterStart();
+  _initCompleted = true;
+  auto& subs = initCompletedSubscribers();
+  auto it = subs.find(std::type_index(typeid(*this)));
+  if (it != subs.end()) {
+    OneArgFunctionPointer callbacks = it->second;  // a subscriber may change the map
+    callbacks(this);
+  }
+}
+
+void Character::Update_callback() {
+  if (Core::isPaused()) return;
+  CharacterStats& stats = character_stats();
+  stats.UpdateMeEveryFrame();
+
+  const float usableBefore = stats.currStat_toUsableValue(StatName::health);
+  if (usableBefore <= 0.0f) {
+    if (!_onZeroHealthInvoked) {
+      _onZeroHealthInvoked = true;
+      OnZeroHealth();
+    }
+  } else {
+    _onZeroHealthInvoked = false;
+  }
+  const float noted = stats.currStat_toUsableValue(StatName::health);
+
+  _gluedAbilities_utility->Work_WithAbils();
+
+  engine::Transform* head = helm_Transf();
+  stats.INTERNAL_visualize_health_changes(head ? head->position() : transform().position());
+  stats.INTERNAL_CommitChanges_andClear();
+
+  const float difference = stats.currStat_toUsableValue(StatName::health) - noted;
+  if (difference < 0.0f) OnHit(difference, stats._statsChanges_recentImpactDir);
+  else if (difference > 0.0f) OnHealed(difference, stats._statsChanges_recentImpactDir);
+
+  CharacterUpdate();
+}
+
+void Character::OnDestroy_callback() {
+  Core::unregister_OnSceneRestart(Callback0(this, &Character::OnSceneRestart_relay));
+  Core::unregisterUpdate_abilEnhancements(Callback0(this, &Character::OnAbilEnhancementsUpdate));
+}
+
+void Character::OnSceneRestart() {
+  notify_will_die(true);
+  Destroy_our_GameObj();
+}
+
+// Abilities and tables ------------------------------------------------------------------------------
+
+bool Character::GlueAbility(CharacterAbility& ability, float intervals_betweenTicks,
+                            int32_t autoKill_inLateUpdate_afterNumTicks) {
+  _gluedAbilities_utility->GlueAbility(ability, intervals_betweenTicks, autoKill_inLateUpdate_afterNumTicks);
+  return true;
+}
+
+bool Character::UnGlueAbility_manual(CharacterAbility& ability) {
+  return _gluedAbilities_utility->UnGlueAbility_manual(ability);
+}
+
+void Character::Plug_statChange_EnhancementCopy(StatChange_EnhancementType takenOrDealt, const engine::Object& initiator,
+                                                AbilityGist mask, const e_coeffs& coefficients) {
+  if (takenOrDealt == StatChange_EnhancementType::Dealt)
+    dealt_statChange_Enhancement().InsertAbilEnhancement(mask, initiator, coefficients.Clone());
+  else if (takenOrDealt == StatChange_EnhancementType::Taken)
+    taken_statChange_Enhancements().InsertAbilEnhancement(mask, initiator, coefficients.Clone());
+}
+
+std::vector<eCoeffRef> Character::Get_statChange_Enhancements_forStat(StatChange_EnhancementType takenOrDealt,
+                                                                      AbilityGist gist, StatName stat) const {
+  if (takenOrDealt == StatChange_EnhancementType::Dealt)
+    return _combatData->_dealt_statChange_Enhancements.getRelevant_eCoeffs_REFERENCES(gist, stat);
+  if (takenOrDealt == StatChange_EnhancementType::Taken)
+    return _combatData->_taken_statChange_Enhancements.getRelevant_eCoeffs_REFERENCES(gist, stat);
+  return {};
+}
+
+void Character::Remove_statChange_Enhancements(StatChange_EnhancementType takenOrDealt, const engine::Object& initiator,
+                                               AbilityGist mask, StatName stat,
+                                               bool remove_statChanges_whoseInitiatorHasSameType) {
+  Abil_StatChangeEnhancements* table = nullptr;
+  if (takenOrDealt == StatChange_EnhancementType::Dealt) table = &dealt_statChange_Enhancement();
+  else if (takenOrDealt == StatChange_EnhancementType::Taken) table = &taken_statChange_Enhancements();
+  if (!table) return;
+  if (stat != StatName::unknown) table->Remove_AbilCoefficient(initiator, mask, stat, remove_statChanges_whoseInitiatorHasSameType);
+  else table->Remove_AllCoefficientsViaAbility(initiator, mask);
+}
+
+// Death ---------------------------------------------------------------------------------------------------
+
+void Character::notify_will_die(bool isWillDieInstantly) {
+  if (!alive() || !gameObject().alive() || _is_will_die) return;
+  _is_will_die = true;
+  WillDieCallback subscribers = std::move(_onIsWillDie);
+  _onIsWillDie.clear();
+  subscribers(this, isWillDieInstantly);
+}
+
+void Character::Destroy_our_GameObj() {
+  if (!alive() || !gameObject().alive()) return;
+  if (!_is_will_die) engine::log::error("you called Destroy on Character without first calling notify_will_die();");
+  Core::unregister_OnSceneRestart(Callback0(this, &Character::OnSceneRestart_relay));
+  world().destroy(&gameObject());
+}
+
+void Character::OnCharacterInitCompleted_subscribe(std::type_index type, const OneArgFunctionPointer::DelegateType& cb) {
+  OneArgFunctionPointer& combined = initCompletedSubscribers()[type];
+  while (combined.remove(cb)) {
+  }
+  combined.add(cb);
+}
+
+bool Character::OnCharacterInitCompleted_unsbubscribe(std::type_index type,
+                                                      const OneArgFunctionPointer::DelegateType& cb) {
+  auto& subs = initCompletedSubscribers();
+  auto it = subs.find(type);
+  if (it == subs.end()) return false;
+  it->second.remove(cb);
+  if (it->second.empty()) subs.erase(it);
+  return true;
+}
+
+// Rim blink ---------------------------------------------------------------------------------------------
+
+void Character::BlinkMaterialWithColor(glm::vec4 colour, float in_duration, float out_duration) {
+  for (const auto& h : _renderers) {
+    engine::Renderer* r = h.get();
+    if (!r) continue;
+    std::shared_ptr<engine::Material> m = r->sharedMaterial();
+    if (!m) continue;
+    m->setColor("_RimColor", colour);
+    auto running = std::find_if(_blinks.begin(), _blinks.end(), [&](const auto& b) { return b.first == m.get(); });
+    if (running != _blinks.end()) {
+      stopSequence(running->second);
+      _blinks.erase(running);
+    }
+    engine::SequenceHandle s = startSequence(rimBlink(r, colour, in_duration, out_duration));
+    if (s) _blinks.emplace_back(m.get(), s);
+  }
+}
+
+engine::Sequence Character::rimBlink(engine::Renderer* renderer, glm::vec4 /*colour*/, float in_duration,
+                                     float out_duration) {
+  engine::Handle<engine::Renderer> r(renderer);
+  const engine::Clock& clock = world().clock();
+  auto ramp = [](engine::Material& m, float from, float to, float p) { m.setFloat("_RimStrength", from + (to - from) * p); };
+  for (int leg = 0; leg < 2; ++leg) {
+    const float from = r ? r->sharedMaterial()->getFloat("_RimStrength") : 0.0f;
+    const float to = leg == 0 ? 1.5f : 0.0f;
+    const float duration = leg == 0 ? in_duration : out_duration;
+    const double start = clock.time;
+    for (;;) {
+      engine::Renderer* rr = r.get();
+      if (!rr || !rr->sharedMaterial()) co_return;
+      const float p = duration <= 0 ? 1.0f : std::clamp(static_cast<float>(clock.time - start) / duration, 0.0f, 1.0f);
+      ramp(*rr->sharedMaterial(), from, to, p);
+      if (p >= 1.0f) break;
+      co_await engine::NextFrame{};
+    }
+  }
+}
+
+void Character::SetLayerRecursively(engine::GameObject& object, int layer) {
+  object.setLayer(layer);
+  for (engine::GameObject* child : object.children()) SetLayerRecursively(*child, layer);
+}
+
+void Character::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "_inGameName", _inGameName);
+  engine::field(v, "_statCurves", _statCurves);
+  engine::field(v, "_renderers", _renderers);
+  engine::field(v, "_incapacitations", _incapacitations);
+  engine::field(v, "_dissolveScript", _dissolveScript);
+  engine::field(v, "_currGear_holder", _currGear_holder);
+  engine::field(v, "_animEvents_receiver", _animEvents_receiver);
+  engine::field(v, "_abilityBrain", _abilityBrain);
+  engine::field(v, "_abilityCharger", _abilityCharger);
+  engine::field(v, "_animatorComponent", _animatorComponent);
+  engine::field(v, "_navAgentComponent", _navAgentComponent);
+  engine::field(v, "_locomotion_navChar", _locomotion_navChar);
+  engine::field(v, "_talkingAudioSource", _talkingAudioSource);
+  engine::field(v, "_selectionMarker", _selectionMarker);
+  engine::field(v, "_nameplatesTransf", _nameplatesTransf);
+  for (int i = 0; i < kCharacterBodypartCount; ++i) engine::field(v, kBodyFieldNames[i], _body[static_cast<size_t>(i)]);
+}
+
+}  // namespace hw

@@ -1,0 +1,155 @@
+// CharacterAbility: the base component of every ability instance. Its life:
+//   created   (inside the instantiation of its template): birth time, gist from its catalogue
+//             entry, joins the world's active abilities, registers its restart and late steps;
+//   ready     the instantiator filled its instance data and ran Subscribe_AnimCallback_ifNeeded,
+//             then OnAbility_Ready (read parameters, pick and glue targets, set the lifetime rule);
+//   running   from its first update (OnAbilityStart) on, AbilityUpdate every frame;
+//   dying     from the first kill request on (later requests are ignored);
+//   destroyed two frames after a kill without delay (or after the delay), OnAbilityDestroy first.
+// Leaving the active abilities is what ends its ticks: each target drops it at its next frame step.
+//
+// Late step: the lifetime rule (killed in the first late phase in which its age exceeds
+// AutoKillAfter; AbilityLateUpdate does not run then) and the trashcan rule (killed once every
+// listed character is gone, dying or served, and the PreventAutoKill_untilSuch predicate allows).
+//
+// Named parameters: the catalogue default plus the owner brain's extras, from one class-wide table
+// rebuilt at most once per (frame, owner, class).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "game/combat/CombatInterfaces.h"
+#include "game/combat/HealthChange_AbilOutput.h"
+#include "game/combat/StatChangeTools.h"
+#include "game/combat/abilities/AbilityCustomData.h"
+#include "game/combat/abilities/AbilityInfo.h"
+#include "game/foundation/Monobehoover.h"
+
+namespace hw {
+
+class Character;
+
+class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
+ public:
+  CharacterAbility();
+  ~CharacterAbility() override;
+
+  // I_StatChangeAbility -----------------------------------------------------------------------------
+  engine::Object& ability_object() override { return *this; }
+  AbilityGist getAbilityGist() const override { return _cdata._gist; }
+  I_CombatCharacter* currTargChar() const override;
+  I_CombatCharacter* owner_character() const override;
+  const std::shared_ptr<CharacterCombatData>& owner_combatData() const override { return _cdata._ownerData; }
+
+  // Properties --------------------------------------------------------------------------------------------
+  float bournTime() const { return _bournTime; }
+  bool isAlmostDisabled() const { return _isAlmostDisabled; }
+  bool allowUpdates() const { return _allowUpdates; }
+  /// The owning character while it lives.
+  Character* _owner() const { return _cdata._OWNER_character.get(); }
+  /// The concrete class of the instance (its type registry entry; null when unregistered).
+  AbilityClass _type() const;
+  AbilityCustomData& cdata() { return _cdata; }
+  const AbilityCustomData& cdata() const { return _cdata; }
+  StatChangeTools& sct() { return *_sct; }
+  /// Targets this ability has finished with; ticks on them are skipped.
+  std::unordered_set<engine::ObjectId>& trashcan() { return _trashcan; }
+  bool isTrashcanned(const Character& c) const;
+  /// True while in the world's active abilities.
+  bool isActive() const { return _isActive; }
+
+  // Lifetime control ------------------------------------------------------------------------------------
+  /// Requests destruction (ignored once dying): delay 0 stops updates and leaves the active
+  /// abilities now, destroys two frames later; with a delay it keeps running (unless
+  /// `unregister_imediately`) for the delay, measured from the request, then ends.
+  void KillAbility(float optionalDelay = 0.0f, bool unregister_imediately = false);
+  /// Lifetime from the birth time; -1: none.
+  void AutoKillAfter(float delay) { _autoKillAfter = delay; }
+  void AutoKill_ifTrashcanned_allThese(std::vector<engine::Handle<Character>> characters, float minTimeBefore_tryKillSelf);
+  void PreventAutoKill_untilSuch(std::function<bool()> predicate) { _onKeepChecking_ifAllowedToKill = std::move(predicate); }
+
+  // Named parameters (class-wide table) -------------------------------------------------------------------
+  /// The value for the ability's owner and class; 0, with a log line, for a name that neither the
+  /// brain nor the catalogue gives.
+  static float getParameter_value(const CharacterAbility& ability, std::string_view parameter_name);
+  static float getParameter_value(const Character* owner, AbilityClass abilityClass, std::string_view parameter_name);
+  static bool hasParameter_value(const CharacterAbility& ability, std::string_view parameter_name);
+  static bool hasParameter_value(const Character* owner, AbilityClass abilityClass, std::string_view parameter_name);
+
+  // Other operations ------------------------------------------------------------------------------------
+  /// Replaces `into_other_cdata` by a shallow copy of this ability's instance data.
+  void copy_my_cdata_into_other(AbilityCustomData& into_other_cdata) const { into_other_cdata = _cdata.shalow_copy(); }
+  /// Adds aggro toward the owner when `makeAngry`'s brain keeps aggro; nothing otherwise.
+  void AggroCurrTarg_atOwner(Character& makeAngry, float numAggroUnits);
+  /// One tick on one target (only the target's glued-ability registry calls it). `others`: the
+  /// other abilities glued on the target.
+  void internal_Apply(Character& targetedChar, const std::vector<CharacterAbility*>& others);
+
+  // Class-level hooks --------------------------------------------------------------------------------------
+  /// Calls the class's hook "OnEquipped_byPlayer" / "OnUnequipped_byPlayer" (found by name,
+  /// letter case ignored) with the player; a class without one is skipped.
+  static void OnAbility_EquippedByPlayer(Character* theEquippingPlayer, AbilityClass abilityClass);
+  static void OnAbility_UnequippedByPlayer(Character* theUnequippingPlayer, AbilityClass abilityClass);
+  /// The signature of those hooks, and of "ChargingFailed".
+  using ClassHook = void(Character* player);
+  /// The launch hook: prepares the named stat operations every tick uses. Runs once per process.
+  static void Init();
+
+  // Steps the concrete abilities fill -----------------------------------------------------------------------
+  virtual void OnAbility_Ready() {}
+  virtual void OnAbilityStart() {}
+  virtual void AbilityUpdate() {}
+  virtual void AbilityLateUpdate() {}
+  virtual void OnAbilityDestroy() {}
+  virtual void OnSceneRestart() = 0;
+  virtual void OnAbilityChanneled_ShouldStop(Character* /*interrupter*/) {}
+  virtual float Get_AbilityChanneled_Progress01() { return 1.0f; }
+  /// The result of one tick on the current target; none for no change.
+  virtual std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>& allOtherGluedAbilities_onTarg) {
+    (void)allOtherGluedAbilities_onTarg;
+    return std::nullopt;
+  }
+  /// Base: from the current target toward the owner (see the .cpp for the missing cases).
+  virtual glm::vec3 GiveImpactDirection(Character* targetedChar);
+  virtual void Subscribe_AnimCallback_ifNeeded() {}
+
+ protected:
+  void Awake_callback() override;
+  void Start_FirstUpdate() override;
+  void Update_callback() override;
+  void OnDestroy_callback() override;
+
+ private:
+  void LateStep();
+  void OnSceneRestart_relay() { OnSceneRestart(); }
+  void leaveActive();
+  void destroyNow();
+  engine::Sequence destructionSequence(float optionalDelay, bool unregister_imediately);
+  static const AbilityParamTable& paramTable(const engine::World* world, const Character* owner, AbilityClass abilityClass);
+
+  float _bournTime = 0.0f;
+  bool _isAlmostDisabled = false;
+  bool _allowUpdates = true;
+  bool _isActive = false;
+  std::optional<std::vector<engine::Handle<Character>>> _kill_ifTrashcanned_allThese;
+  std::function<bool()> _onKeepChecking_ifAllowedToKill;
+  float _minTimeBefore_tryKillSelf = 0.0f;
+  bool _kill_ifTrashcanned_wasRequested = false;
+  float _autoKillAfter = -1.0f;
+  engine::SequenceHandle _destructionCrtn;
+  AbilityCustomData _cdata;
+  std::unique_ptr<StatChangeTools> _sct;
+  std::unordered_set<engine::ObjectId> _trashcan;
+  bool _requestSFX_whenDamaging_aTarget = true;
+};
+
+}  // namespace hw

@@ -1,0 +1,120 @@
+#include "game/combat/abilities/GluedAbils_utility.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "game/combat/Character.h"
+#include "game/combat/abilities/CharacterAbility.h"
+
+namespace hw {
+
+GluedAbils_utility::GluedAbils_utility(Character& myCharacter) : _myCharacter(&myCharacter) {
+  _glued_abilities.reserve(12);
+  _abil_toStatChanges_info.reserve(12);
+  _abilities_toBeGlued.reserve(12);
+  _unglued_abilities_byAbilities.reserve(12);
+  _passSnapshot.reserve(12);
+  _others.reserve(12);
+  _toDrop.reserve(12);
+}
+
+float GluedAbils_utility::now() const { return static_cast<float>(_myCharacter->world().clock().time); }
+
+GluedAbils_utility::Entry* GluedAbils_utility::find(std::vector<Entry>& list, engine::ObjectId id) {
+  for (Entry& e : list)
+    if (e.ability.id() == id) return &e;
+  return nullptr;
+}
+const GluedAbils_utility::Entry* GluedAbils_utility::find(const std::vector<Entry>& list, engine::ObjectId id) {
+  for (const Entry& e : list)
+    if (e.ability.id() == id) return &e;
+  return nullptr;
+}
+
+void GluedAbils_utility::GlueAbility(CharacterAbility& incomming_ability, float intervals_betweenTicks,
+                                     int32_t autoKill_inLateUpdate_afterNumTicks) {
+  float nextTime = now();
+  if (const Entry* old = find(_abil_toStatChanges_info, incomming_ability.id())) nextTime = old->info.nextTime();
+  GiveStatChanges_info info(nextTime, intervals_betweenTicks, autoKill_inLateUpdate_afterNumTicks);
+  if (Entry* queued = find(_abilities_toBeGlued, incomming_ability.id())) queued->info = info;
+  else _abilities_toBeGlued.push_back({engine::Handle<CharacterAbility>(&incomming_ability), info});
+}
+
+bool GluedAbils_utility::UnGlueAbility_manual(CharacterAbility& abil_to_unglue) {
+  if (!isGlued(abil_to_unglue)) return false;
+  _unglued_abilities_byAbilities.emplace_back(&abil_to_unglue);
+  return true;
+}
+
+bool GluedAbils_utility::isGlued(const CharacterAbility& ability) const {
+  const engine::ObjectId id = ability.id();
+  return std::any_of(_glued_abilities.begin(), _glued_abilities.end(), [id](const auto& h) { return h.id() == id; });
+}
+
+const GluedAbils_utility::GiveStatChanges_info* GluedAbils_utility::schedule(const CharacterAbility& ability) const {
+  const Entry* e = find(_abil_toStatChanges_info, ability.id());
+  return e ? &e->info : nullptr;
+}
+
+void GluedAbils_utility::Work_WithAbils() {
+  dropEnded();
+  do {
+    onePass();
+  } while (!_abilities_toBeGlued.empty() || !_unglued_abilities_byAbilities.empty());
+}
+
+void GluedAbils_utility::dropEnded() {
+  _toDrop.clear();
+  for (const auto& h : _glued_abilities) {
+    CharacterAbility* a = h.get();
+    const Entry* e = find(_abil_toStatChanges_info, h.id());
+    if (!a || !a->isActive() || (e && e->info.is_numTicksCompleted())) _toDrop.push_back(h.id());
+  }
+  for (engine::ObjectId id : _toDrop) {
+    std::erase_if(_glued_abilities, [id](const auto& h) { return h.id() == id; });
+    std::erase_if(_abil_toStatChanges_info, [id](const Entry& e) { return e.ability.id() == id; });
+  }
+  // Schedules left behind by unglued abilities that have ended since: nothing can use them again.
+  std::erase_if(_abil_toStatChanges_info, [](const Entry& e) {
+    CharacterAbility* a = e.ability.get();
+    return !a || !a->isActive();
+  });
+}
+
+void GluedAbils_utility::onePass() {
+  for (Entry& q : _abilities_toBeGlued) {
+    const engine::ObjectId id = q.ability.id();
+    if (std::none_of(_glued_abilities.begin(), _glued_abilities.end(), [id](const auto& h) { return h.id() == id; }))
+      _glued_abilities.push_back(q.ability);
+    if (Entry* e = find(_abil_toStatChanges_info, id)) e->info = q.info;
+    else _abil_toStatChanges_info.push_back(q);
+  }
+  _abilities_toBeGlued.clear();
+  for (const auto& u : _unglued_abilities_byAbilities) {
+    const engine::ObjectId id = u.id();
+    std::erase_if(_glued_abilities, [id](const auto& h) { return h.id() == id; });
+  }
+  _unglued_abilities_byAbilities.clear();
+
+  // The glued set as this pass sees it (requests made during the pass wait for the next one).
+  _passSnapshot.clear();
+  for (const auto& h : _glued_abilities)
+    if (CharacterAbility* a = h.get()) _passSnapshot.push_back(a);
+  const engine::Clock& clock = _myCharacter->world().clock();
+  const float t = static_cast<float>(clock.time);
+  for (CharacterAbility* a : _passSnapshot) {
+    if (!a->alive()) continue;
+    Entry* e = find(_abil_toStatChanges_info, a->id());
+    if (!e || t < e->info.nextTime()) continue;
+    _others.clear();
+    for (CharacterAbility* o : _passSnapshot)
+      if (o != a) _others.push_back(o);
+    a->internal_Apply(*_myCharacter, _others);
+    e = find(_abil_toStatChanges_info, a->id());  // the tick may have queued requests, never moved entries
+    if (!e) continue;
+    e->info.Move_NextTime_forwardByInterval(clock.deltaTime);
+    e->info.incrementNumTicks();
+  }
+}
+
+}  // namespace hw

@@ -1,0 +1,83 @@
+// GluedAbils_utility: the per-character registry of the abilities acting on that character as
+// their target. Glue and unglue requests are queued at any time (also while ticks run) and acted
+// upon only inside the character's frame work:
+//   1. drop ended abilities (no longer active, or their tick limit reached), once per frame step;
+//   2. a pass: adopt queued glues, apply queued unglues, then tick every due glued ability once;
+//   3. another pass while requests arrived during the pass.
+// A schedule catches up at most one tick per pass. A manually unglued ability leaves its schedule
+// behind, so a later glue onto the same character takes over its next tick time.
+// Steady state allocates nothing: the lists keep their capacity.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace hw {
+
+class Character;
+class CharacterAbility;
+class CombatClock;
+
+class GluedAbils_utility {
+ public:
+  /// One tick schedule.
+  class GiveStatChanges_info {
+   public:
+    GiveStatChanges_info(float nextTime, float interval, int32_t limit)
+        : _nextTime(nextTime), interval(interval), autoKill_inLateUpdate_afterNumTicks(limit) {}
+    float nextTime() const { return _nextTime; }
+    /// Adds the interval, or the frame's duration when the interval is 0.
+    void Move_NextTime_forwardByInterval(float frameTime) { _nextTime += interval == 0.0f ? frameTime : interval; }
+    void incrementNumTicks() { ++_numTicks; }
+    bool is_numTicksCompleted() const { return _numTicks >= autoKill_inLateUpdate_afterNumTicks; }
+    int32_t numTicks() const { return _numTicks; }
+
+    float _nextTime;
+    float interval;
+    int32_t autoKill_inLateUpdate_afterNumTicks;
+    int32_t _numTicks = 0;
+  };
+
+  explicit GluedAbils_utility(Character& myCharacter);
+
+  /// Queues a glue request (replacing one already queued for the ability). The schedule starts
+  /// now, or at the ability's recorded next tick time when it has a schedule on this character.
+  void GlueAbility(CharacterAbility& incomming_ability, float intervals_betweenTicks,
+                   int32_t autoKill_inLateUpdate_afterNumTicks);
+  /// Queues an unglue request when the ability is glued (true); false otherwise.
+  bool UnGlueAbility_manual(CharacterAbility& abil_to_unglue);
+  /// The frame work (see the block comment).
+  void Work_WithAbils();
+
+  bool isGlued(const CharacterAbility& ability) const;
+  /// The schedule recorded for the ability, or null.
+  const GiveStatChanges_info* schedule(const CharacterAbility& ability) const;
+  int32_t gluedCount() const { return static_cast<int32_t>(_glued_abilities.size()); }
+
+ private:
+  struct Entry {
+    engine::Handle<CharacterAbility> ability;
+    GiveStatChanges_info info;
+  };
+  static Entry* find(std::vector<Entry>& list, engine::ObjectId id);
+  static const Entry* find(const std::vector<Entry>& list, engine::ObjectId id);
+  void dropEnded();
+  void onePass();
+  float now() const;
+
+  Character* _myCharacter;
+  /// Glued abilities in glue order.
+  std::vector<engine::Handle<CharacterAbility>> _glued_abilities;
+  /// Tick schedules, possibly of abilities no longer glued.
+  std::vector<Entry> _abil_toStatChanges_info;
+  std::vector<Entry> _abilities_toBeGlued;
+  std::vector<engine::Handle<CharacterAbility>> _unglued_abilities_byAbilities;
+  // Scratch, reused: the glued set as a tick sees it, and the other glued abilities of one tick.
+  std::vector<CharacterAbility*> _passSnapshot;
+  std::vector<CharacterAbility*> _others;
+  std::vector<engine::ObjectId> _toDrop;
+};
+
+}  // namespace hw

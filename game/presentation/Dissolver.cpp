@@ -1,0 +1,112 @@
+#include "game/presentation/Dissolver.h"
+
+#include <algorithm>
+
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace hw {
+
+I_CombatCharacter* Dissolver::owner_character() const {
+  return dynamic_cast<I_CombatCharacter*>(_owner_character.get());
+}
+
+void Dissolver::onCreated() {
+  for (engine::GameObject* go = &gameObject(); go && !_owner_character; go = go->parent())
+    for (engine::Component* c : go->components())
+      if (c->alive() && dynamic_cast<I_CombatCharacter*>(c)) {
+        _owner_character = c;
+        break;
+      }
+  ReCopy_Materials_inRenderers();
+}
+
+void Dissolver::onDestroyed() { _materialCopies.clear(); }
+
+void Dissolver::ReCopy_Materials_inRenderers() {
+  for (const auto& h : _renderers_withDissolve) {
+    engine::Renderer* r = h.get();
+    if (!r) continue;
+    std::vector<std::shared_ptr<engine::Material>> mats = r->sharedMaterials();
+    for (auto& m : mats) {
+      if (!m) continue;
+      m = m->clone();
+      m->name = kCopyName;
+      _materialCopies.push_back(m);
+    }
+    r->setSharedMaterials(std::move(mats));
+  }
+}
+
+void Dissolver::Show(float duration) {
+  _isShowFading = true;
+  gameObject().setActive(true);
+  stopSequence(_fade_crtn);
+  _isHideFading = false;
+  _fade_crtn = startSequence(dissolve_toggle(true, duration, false));
+}
+
+void Dissolver::Hide(float duration, bool disableGO_onComplete) {
+  _isHideFading = true;
+  stopSequence(_fade_crtn);
+  _isShowFading = false;
+  _fade_crtn = startSequence(dissolve_toggle(false, duration, disableGO_onComplete));
+}
+
+void Dissolver::ensureCopies() {
+  // A renderer created after this component resolved its authored materials since: copy those.
+  for (const auto& h : _renderers_withDissolve) {
+    engine::Renderer* r = h.get();
+    if (!r) continue;
+    std::vector<std::shared_ptr<engine::Material>> mats = r->sharedMaterials();
+    bool changed = false;
+    for (auto& m : mats) {
+      if (!m || std::find(_materialCopies.begin(), _materialCopies.end(), m) != _materialCopies.end()) continue;
+      m = m->clone();
+      m->name = kCopyName;
+      _materialCopies.push_back(m);
+      changed = true;
+    }
+    if (changed) r->setSharedMaterials(std::move(mats));
+  }
+}
+
+engine::Sequence Dissolver::dissolve_toggle(bool isShow, float duration, bool disableGO_onComplete) {
+  ensureCopies();
+  std::vector<std::shared_ptr<engine::Material>> mats;
+  for (const auto& h : _renderers_withDissolve)
+    if (engine::Renderer* r = h.get())
+      for (const auto& m : r->sharedMaterials())
+        if (m) mats.push_back(m);
+  const engine::Clock& clock = world().clock();
+  const double start = clock.time;
+  for (;;) {
+    const float p =
+        duration <= 0.0f ? 1.0f : std::clamp(static_cast<float>(clock.time - start) / duration, 0.0f, 1.0f);
+    dissolveMats(mats, isShow, p, isShow ? _On_while_Showing : _On_while_Hiding);
+    if (p >= 1.0f) break;
+    co_await engine::NextFrame{};
+  }
+  if (isShow) _isShowFading = false;
+  else _isHideFading = false;
+  if (disableGO_onComplete) gameObject().setActive(false);
+}
+
+void Dissolver::dissolveMats(const std::vector<std::shared_ptr<engine::Material>>& mats, bool isShow,
+                             float progress01, const FloatArgFunctionPointer& callback) {
+  const float amount = isShow ? 1.0f - progress01 : progress01;
+  _cachedDissolvedAmount = amount;
+  for (const auto& m : mats) {
+    if (!m->hasProperty(kDissolveAmount)) return;
+    m->setFloat(kDissolveAmount, amount);
+  }
+  callback(amount);
+}
+
+void Dissolver::describeFields(engine::FieldVisitor& v) {
+  Component::describeFields(v);
+  engine::field(v, "_renderers_withDissolve", _renderers_withDissolve);
+}
+
+}  // namespace hw

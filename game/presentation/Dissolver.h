@@ -1,0 +1,67 @@
+// Dissolver: dissolves a set of renderers in or out by driving the shader float "_DissolveAmount"
+// of their materials from 0 (fully shown) to 1 (fully dissolved) or back over a duration of game
+// time. When created it gives every listed renderer private copies of its materials, so a
+// dissolve changes no other object using the same materials; the copies go with the component.
+// A show or hide replaces a running one and starts its own progress from 0.
+// The materials are written in order and a step stops at the first material without the
+// property (later ones keep their value and the callback is not told in that step): every
+// dissolvable material of the content has it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/render/renderer.h"
+#include "game/combat/CombatInterfaces.h"
+#include "game/foundation/FunctionPointers.h"
+
+namespace hw {
+
+class Dissolver : public engine::Component {
+ public:
+  static constexpr const char* kDissolveAmount = "_DissolveAmount";
+  static constexpr const char* kCopyName = "Dissolve Mat copy, cleaned-up by Dissolver, when Dissolver is destroyed";
+
+  /// Activates the object and dissolves in (1 -> 0) over `duration` seconds of game time.
+  void Show(float duration);
+  /// Dissolves out (0 -> 1); deactivates the object at the end when asked. Does not activate it.
+  void Hide(float duration, bool disableGO_onComplete);
+  /// Gives every listed renderer new copies of its materials.
+  void ReCopy_Materials_inRenderers();
+
+  float cachedDissolvedAmount() const { return _cachedDissolvedAmount; }
+  bool isShowFading() const { return _isShowFading; }
+  bool isHideFading() const { return _isHideFading; }
+  void set_isShowFading(bool v) { _isShowFading = v; }
+  void set_isHideFading(bool v) { _isHideFading = v; }
+  /// The character on this object or a parent, taken when created; null outside a character.
+  I_CombatCharacter* owner_character() const;
+
+  FloatArgFunctionPointer _On_while_Showing;
+  FloatArgFunctionPointer _On_while_Hiding;
+  std::vector<engine::Handle<engine::Renderer>> _renderers_withDissolve;
+
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void onCreated() override;
+  void onDestroyed() override;
+
+ private:
+  void ensureCopies();
+  engine::Sequence dissolve_toggle(bool isShow, float duration, bool disableGO_onComplete);
+  void dissolveMats(const std::vector<std::shared_ptr<engine::Material>>& mats, bool isShow, float progress01,
+                    const FloatArgFunctionPointer& callback);
+
+  std::vector<std::shared_ptr<engine::Material>> _materialCopies;
+  engine::Handle<engine::Component> _owner_character;
+  engine::SequenceHandle _fade_crtn;
+  bool _isHideFading = false;
+  bool _isShowFading = false;
+  float _cachedDissolvedAmount = 0.0f;
+};
+
+}  // namespace hw

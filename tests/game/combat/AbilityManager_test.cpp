@@ -1,0 +1,146 @@
+// The ability catalogue: lookups, the player set and token map, the charging registry, and the
+// description parser as one table.
+#include <gtest/gtest.h>
+
+#include "CombatWorld.h"
+#include "engine/core/log.h"
+#include "game/combat/abilities/AbilityRuntime.h"
+
+namespace hw::test {
+namespace {
+
+enum class TestLootItem { TestStrike_AbilToken = 99 };
+
+void registerTestLoot() {
+  engine::TypeRegistry::instance().addEnum(typeid(TestLootItem), "LIE", {{"TestStrike_AbilToken", 99}});
+}
+
+TEST(AbilityManagerTest, LookupsByClassAndNames) {
+  registerTestLoot();
+  TestCatalogue m;
+  AbilityClass strike = engine::TypeRegistry::instance().find<TestStrike>();
+  ASSERT_NE(m->getAbilityInfo(strike), nullptr);
+  EXPECT_EQ(m->getAbilityInfo(strike)->inGameName, "Test Strike");
+  EXPECT_EQ(m->getAbilType_from_inGameName("Test Strike"), strike);
+  EXPECT_EQ(m->getAbilType_from_className("TestStrike"), strike);
+  EXPECT_EQ(m->getAbilInfo_from_className("TestStrike"), m->getAbilityInfo(strike));
+  EXPECT_EQ(m->getAbilityInfo(nullptr), nullptr);
+  EXPECT_EQ(strikeInfo(*m).abilType(), strike);
+
+  engine::LogCapture log;
+  EXPECT_EQ(m->getAbilType_from_inGameName("Nope"), nullptr);
+  EXPECT_EQ(log.lines().size(), 0u);  // the class lookups answer none quietly
+  EXPECT_EQ(m->getAbilInfo_from_InGameName("Nope"), nullptr);
+  EXPECT_EQ(m->getAbilInfo_from_className("Nope"), nullptr);
+  EXPECT_EQ(log.count("Nope"), 2);
+}
+
+TEST(AbilityManagerTest, EntriesKeepTheirStoredFieldsAndDefaults) {
+  TestCatalogue m;
+  const AbilityInfo& info = strikeInfo(*m);
+  EXPECT_EQ(info.gist, AbilityGist::Magical);
+  EXPECT_FLOAT_EQ(info._interruptTimePenalty, 0.75f);
+  EXPECT_FLOAT_EQ(info.chargingTime, 1.0f);
+  EXPECT_EQ(info.min_max_rangeDistance, glm::vec2(0, 4));
+  EXPECT_EQ(info._CharMovement_whileDelayForAnim, CharMovement_whileDelayForAnim::noMove_noRotate);
+  ASSERT_NE(info.getParam_defaultValue("_dmg"), nullptr);
+  EXPECT_FLOAT_EQ(info.getParam_defaultValue("_dmg")->_defaultVal, -30);
+  EXPECT_EQ(m->outlineColors.size(), 8u);
+  AbilityParamTable t{{"_dmg", -2.0f}, {"_other", 1.0f}};
+  info.add_allowed_defaultValues_ofParams(t);
+  EXPECT_FLOAT_EQ(t["_dmg"], -32);
+  EXPECT_FLOAT_EQ(t["_limit"], 1);
+  EXPECT_FLOAT_EQ(t["_other"], 1);
+}
+
+TEST(AbilityManagerTest, PlayerSetLeavesOutTestingAbilitiesAndMapsTokens) {
+  registerTestLoot();
+  TestCatalogue m;
+  AbilityClass strike = engine::TypeRegistry::instance().find<TestStrike>();
+  EXPECT_EQ(m->getPlayerType_abils_copy(), std::vector<AbilityClass>{strike});
+  EXPECT_EQ(m->playerAbil_inGameName_toLIE("Test Strike"), std::optional<int64_t>(99));
+  engine::LogCapture log;
+  EXPECT_EQ(m->playerAbil_inGameName_toLIE("Test Ward"), std::nullopt);
+  EXPECT_EQ(log.count("Test Ward"), 1);
+}
+
+TEST(AbilityManagerTest, BrokenCatalogueRowsAreLeftOutWithALogLine) {
+  registerTestLoot();
+  engine::LogCapture log;
+  TestCatalogue m(R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager", "fields": {
+    "typeToInfo_keys": ["NoSuchAbility", "TestStrike", "TestStrike", "TestWard"],
+    "typeToInfo_values": [{"inGameName": "Ghost"}, {"inGameName": "Test Strike", "_isUsableByPlayer": true},
+                          {"inGameName": "Again"}, {"inGameName": "Test Ward", "_isUsableByPlayer": true}]}})");
+  EXPECT_EQ(log.count("NoSuchAbility"), 1);
+  EXPECT_EQ(log.count("listed twice"), 1);
+  EXPECT_EQ(log.count("TestWard_AbilToken"), 1);  // a player ability without a token item
+  EXPECT_EQ(m->getAbilType_from_inGameName("Ghost"), nullptr);
+  EXPECT_EQ(m->getAbilType_from_inGameName("Test Strike"), engine::TypeRegistry::instance().find<TestStrike>());
+  EXPECT_EQ(m->getPlayerType_abils_copy().size(), 2u);
+}
+
+TEST(AbilityManagerTest, ChargingRegistryKeepsEntriesWhoseChargersAllLeft) {
+  CombatWorld w;
+  AbilityRuntime& rt = AbilityRuntime::of(w.world);
+  const AbilityInfo& info = strikeInfo(*w.catalogue);
+  auto* charger = w.world.createObject("charger")->addComponent<TestBrain>();
+  rt.RegisterChargingAbility(info, *charger);
+  rt.RegisterChargingAbility(info, *charger);
+  EXPECT_TRUE(rt.isAbilityCharging(info));
+  rt.UnregisterAbilityCharging(info, *charger);
+  EXPECT_FALSE(rt.isAbilityCharging(info));
+  EXPECT_EQ(rt.get_currentlyChargingAbilities_copy(), std::vector<const AbilityInfo*>{&info});
+}
+
+struct DescriptionCase {
+  const char* name;
+  const char* text;
+  std::vector<std::pair<std::string, float>> defaults;
+  std::vector<std::pair<std::string, float>> extras;
+  float ownerHealth;  // < 0: no owner
+  const char* expected;
+};
+
+class DescriptionParser : public ::testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(DescriptionParser, ExpandsTags) {
+  const DescriptionCase& c = GetParam();
+  CombatWorld w;
+  AbilityInfo info = strikeInfo(*w.catalogue);
+  for (auto& [k, v] : c.defaults) info.setParam_defaultValue(k, v);
+  TestCharacter* owner = nullptr;
+  if (c.ownerHealth >= 0) {
+    owner = w.character("owner", c.ownerHealth);
+    auto* brain = owner->gameObject().addComponent<TestBrain>();
+    for (auto& [k, v] : c.extras) brain->extras[k] = v;
+    owner->setBrain(brain);
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(AbilityInfo::ParseDescription_forParams(info, c.text, owner, true), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DescriptionParser,
+    ::testing::Values(
+        DescriptionCase{"NoTags", "Strikes hard.", {}, {}, 150, "Strikes hard."},
+        DescriptionCase{"PlainAndInt", "Deals <_d> to < (int) _n > foes", {{"_d", 12.5f}, {"_n", 3}}, {}, -1,
+                        "Deals 12.5 to 3 foes"},
+        DescriptionCase{"PercentOfHealth", "<(int)_p%health>", {{"_p", 20}}, {}, 150, "30"},
+        DescriptionCase{"PercentWithoutOwner", "<(int)_p%health>", {{"_p", 20}}, {}, -1, "20"},
+        DescriptionCase{"IntHalfDown", "<(int)_v>", {{"_v", 2.5f}}, {}, -1, "2"},
+        DescriptionCase{"IntHalfUp", "<(int)_v>", {{"_v", 3.5f}}, {}, -1, "4"},
+        DescriptionCase{"FloatWhole", "<_v>", {{"_v", 7}}, {}, -1, "7.0"},
+        DescriptionCase{"FloatPrefix", "<(float)_v>", {{"_v", 0.25f}}, {}, -1, "0.2"},
+        DescriptionCase{"OtherType", "<(double)_v>", {{"_v", 1}}, {}, -1, "<error, check AbilManagerWindow>"},
+        DescriptionCase{"NoTinySmall", "<_v,noTiny>", {{"_v", 0.3f}}, {}, 150, "1.0"},
+        DescriptionCase{"NoTinyNegative", "<_v,noTiny>", {{"_v", -0.2f}}, {}, 150, "-1.0"},
+        DescriptionCase{"NoTinyLarge", "<_v,noTiny>", {{"_v", 5}}, {}, 150, "5.0"},
+        DescriptionCase{"Multiply", "<_v*health>", {{"_v", 0.5f}}, {}, 150, "75.0"},
+        DescriptionCase{"LastOperatorCounts", "<(int)_v*%health>", {{"_v", 10}}, {}, 150, "15"},
+        DescriptionCase{"BrainExtra", "<_d>", {{"_d", 12.5f}}, {{"_d", 2}}, 150, "14.5"},
+        DescriptionCase{"MissingDefault", "x <_none> y", {}, {}, -1, "x <error, check AbilManagerWindow> y"},
+        DescriptionCase{"Unclosed", "a <_d", {{"_d", 1}}, {}, -1, "a <_d"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hw::test

@@ -1,0 +1,184 @@
+// Character: the frame step's event timing, the death announcement, init-completed events,
+// levels, body points, the rim blink and the scene restart.
+#include <gtest/gtest.h>
+
+#include "CombatWorld.h"
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "game/foundation/Core.h"
+
+namespace hw::test {
+namespace {
+
+class CharacterTest : public ::testing::Test {
+ protected:
+  CharacterTest() {
+    target = w.character("target");
+    owner = w.character("owner");
+    w.run(2);  // both characters take their frame steps from here on
+  }
+  CombatWorld w;
+  TestCharacter* target = nullptr;
+  TestCharacter* owner = nullptr;
+};
+
+TEST_F(CharacterTest, CreationAndFirstUpdateRunTheSubclassStepsOnce) {
+  EXPECT_EQ(target->awakes, 1);
+  EXPECT_EQ(target->starts, 1);
+  EXPECT_TRUE(target->initCompleted());
+  EXPECT_TRUE(target->character_stats().isInitialized());
+  EXPECT_FLOAT_EQ(target->character_stats().getCurrent_stat(StatName::health), 100);
+}
+
+TEST_F(CharacterTest, FatalTickGivesHitInItsStepAndZeroHealthInTheNextOnce) {
+  TestStrike* a = w.ability(owner, -100);
+  target->GlueAbility(*a, 0, 1);
+  w.run(1);
+  ASSERT_EQ(target->hitFrames.size(), 1u);
+  EXPECT_FLOAT_EQ(target->hits[0], -100);
+  EXPECT_TRUE(target->zeroHealthFrames.empty());
+  w.run(4);
+  ASSERT_EQ(target->zeroHealthFrames.size(), 1u);
+  EXPECT_EQ(target->zeroHealthFrames[0], target->hitFrames[0] + 1);
+}
+
+TEST_F(CharacterTest, ZeroHealthIsRaisedAgainAfterAHealAboveZero) {
+  target->GlueAbility(*w.ability(owner, -100), 0, 1);
+  w.run(3);
+  ASSERT_EQ(target->zeroHealthFrames.size(), 1u);
+  target->GlueAbility(*w.ability(owner, +50), 0, 1);
+  w.run(1);
+  ASSERT_EQ(target->heals.size(), 1u);
+  EXPECT_FLOAT_EQ(target->heals[0], 50);
+  w.run(1);  // the latch sees health above 0 and clears
+  target->GlueAbility(*w.ability(owner, -100), 0, 1);
+  w.run(3);
+  ASSERT_EQ(target->zeroHealthFrames.size(), 2u);
+  EXPECT_EQ(target->zeroHealthFrames[1], target->hitFrames.back() + 1);
+}
+
+TEST_F(CharacterTest, APausedFrameTicksCommitsAndRaisesNothing) {
+  const int updatesBefore = target->updates;
+  TestStrike* a = w.ability(owner, -40);
+  target->GlueAbility(*a, 0, 999999);
+  Core::PauseGame(true);
+  w.run(3);
+  EXPECT_EQ(a->ticks, 0);
+  EXPECT_TRUE(target->hits.empty());
+  EXPECT_EQ(target->updates, updatesBefore);
+  EXPECT_FLOAT_EQ(target->character_stats().getCurrent_stat(StatName::health), 100);
+  Core::PauseGame(false);
+  w.run(1);
+  EXPECT_EQ(a->ticks, 1);
+  EXPECT_EQ(target->hits.size(), 1u);
+}
+
+TEST_F(CharacterTest, ChangesThatCancelRaiseNeitherHitNorHeal) {
+  target->GlueAbility(*w.ability(owner, -20), 0, 1);
+  target->GlueAbility(*w.ability(owner, +20), 0, 1);
+  w.run(2);
+  EXPECT_TRUE(target->hits.empty());
+  EXPECT_TRUE(target->heals.empty());
+}
+
+TEST_F(CharacterTest, WillDieSubscribersAreToldOnceAndThenDropped) {
+  std::vector<std::string> told;
+  auto sub = [&told](const char* name) {
+    return Character::WillDieCallback::DelegateType::lambda(nullptr, [&told, name](Character*, bool instant) {
+      told.push_back(std::string(name) + (instant ? ":instant" : ":slow"));
+    });
+  };
+  target->subscribe_onIsWillDie(sub("first"));
+  target->notify_will_die(false);
+  EXPECT_TRUE(target->is_will_die());
+  target->subscribe_onIsWillDie(sub("late"));
+  target->notify_will_die(true);  // ignored: already announced
+  EXPECT_EQ(told, (std::vector<std::string>{"first:slow"}));
+  target->cancel_notify_will_die();
+  EXPECT_FALSE(target->is_will_die());
+  target->notify_will_die(true);
+  EXPECT_EQ(told, (std::vector<std::string>{"first:slow", "late:instant"}));
+}
+
+TEST_F(CharacterTest, DestroyWithoutAnnouncementLogsOnceAndDestroys) {
+  engine::LogCapture log;
+  engine::Handle<TestCharacter> h(target);
+  target->Destroy_our_GameObj();
+  target->Destroy_our_GameObj();  // already going: nothing
+  EXPECT_EQ(log.count("you called Destroy on Character without first calling notify_will_die();"), 1);
+  w.run(1);
+  EXPECT_FALSE(h);
+}
+
+TEST_F(CharacterTest, SceneRestartAnnouncesAnInstantDeathAndDestroys) {
+  engine::LogCapture log;
+  bool instant = false;
+  target->subscribe_onIsWillDie(
+      Character::WillDieCallback::DelegateType::lambda(nullptr, [&instant](Character*, bool i) { instant = i; }));
+  engine::Handle<TestCharacter> h(target);
+  Core::Restart_CurrentScenes();
+  EXPECT_TRUE(instant);
+  EXPECT_EQ(log.count("without first calling notify_will_die"), 0);
+  w.run(1);
+  EXPECT_FALSE(h);
+}
+
+TEST_F(CharacterTest, InitCompletedIsToldPerExactClassOncePerCharacter) {
+  int strikes = 0, bases = 0;
+  auto countStrikes = OneArgFunctionPointer::DelegateType::lambda(nullptr, [&strikes](engine::Object*) { ++strikes; });
+  auto countBases = OneArgFunctionPointer::DelegateType::lambda(nullptr, [&bases](engine::Object*) { ++bases; });
+  Character::OnCharacterInitCompleted_subscribe(typeid(TestCharacter), countStrikes);
+  Character::OnCharacterInitCompleted_subscribe(typeid(TestCharacter), countStrikes);
+  Character::OnCharacterInitCompleted_subscribe(typeid(Character), countBases);
+  w.character("third");
+  w.run(3);
+  EXPECT_EQ(strikes, 1);
+  EXPECT_EQ(bases, 0);
+  EXPECT_TRUE(Character::OnCharacterInitCompleted_unsbubscribe(typeid(TestCharacter), countStrikes));
+  EXPECT_TRUE(Character::OnCharacterInitCompleted_unsbubscribe(typeid(Character), countBases));
+  EXPECT_FALSE(Character::OnCharacterInitCompleted_unsbubscribe(typeid(TestCharacter), countStrikes));
+}
+
+TEST_F(CharacterTest, LevelIsAtLeastOne) {
+  for (int level : {0, -5}) {
+    target->set_Level_1based(level);
+    EXPECT_EQ(target->Level_1based(), 1);
+  }
+  target->set_Level_1based(3);
+  EXPECT_EQ(target->Level_1based(), 3);
+}
+
+TEST_F(CharacterTest, BodyPointsResolveByValueAndNothingOutsideTheTable) {
+  engine::GameObject* head = w.world.createObject("head", &target->gameObject());
+  target->setBody(CharacterBodypart::helm_Transf, head);
+  EXPECT_EQ(target->interpret_pivot(CharacterBodypart::helm_Transf), &head->transform());
+  EXPECT_EQ(target->helm_Transf(), &head->transform());
+  EXPECT_EQ(target->interpret_pivot(CharacterBodypart::feet_Transf), nullptr);
+  EXPECT_EQ(target->interpret_pivot(static_cast<CharacterBodypart>(13)), nullptr);
+  EXPECT_EQ(target->interpret_pivot(static_cast<CharacterBodypart>(-1)), nullptr);
+}
+
+TEST_F(CharacterTest, RimBlinkRisesToOneAndAHalfThenFallsToZeroOnTheHeldMaterial) {
+  auto* r = target->gameObject().addComponent<engine::MeshRenderer>();
+  auto shared = std::make_shared<engine::Material>("Hearthward/Lit");
+  r->setSharedMaterial(shared);
+  target->addRenderer(r);
+  target->BlinkMaterialWithColor({1, 0, 0, 1}, 0.2f, 0.65f);
+  EXPECT_EQ(shared->getColor("_RimColor"), glm::vec4(1, 0, 0, 1));
+  w.run(6);
+  EXPECT_NEAR(shared->getFloat("_RimStrength"), 0.75f, 0.01f);  // half way up
+  w.run(7);  // the peak came at 0.2 s; one frame into the fall
+  EXPECT_NEAR(shared->getFloat("_RimStrength"), 1.5f * (1 - (1.0f / 60) / 0.65f), 0.01f);
+  w.run(20);
+  const float falling = shared->getFloat("_RimStrength");
+  EXPECT_GT(falling, 0.0f);
+  EXPECT_LT(falling, 1.5f);
+  target->BlinkMaterialWithColor({0, 1, 0, 1}, 0.2f, 0.65f);  // restarts from where it stands
+  w.run(12);
+  EXPECT_NEAR(shared->getFloat("_RimStrength"), 1.5f, 0.01f);
+  w.run(45);
+  EXPECT_FLOAT_EQ(shared->getFloat("_RimStrength"), 0.0f);
+}
+
+}  // namespace
+}  // namespace hw::test

@@ -1,0 +1,142 @@
+// The glued-ability registry: tick schedules, limits, re-glue, and requests around passes.
+#include <gtest/gtest.h>
+
+#include "CombatWorld.h"
+
+namespace hw::test {
+namespace {
+
+class GlueTest : public ::testing::Test {
+ protected:
+  GlueTest() {
+    target = w.character("target", 100000);
+    owner = w.character("owner");
+    w.run(2);
+  }
+  CombatWorld w;
+  TestCharacter* target = nullptr;
+  TestCharacter* owner = nullptr;
+};
+
+struct ScheduleCase {
+  const char* name;
+  float interval;
+  int limit;
+  int frames;
+  int expectedTicks;
+  bool gluedAfter;
+};
+
+class GlueSchedule : public GlueTest, public ::testing::WithParamInterface<ScheduleCase> {};
+
+TEST_P(GlueSchedule, TicksAsScheduled) {
+  const ScheduleCase& c = GetParam();
+  TestStrike* a = w.ability(owner, -1);
+  target->GlueAbility(*a, c.interval, c.limit);
+  w.run(c.frames);
+  EXPECT_EQ(a->ticks, c.expectedTicks);
+  EXPECT_EQ(target->gluedAbilities().isGlued(*a), c.gluedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GlueSchedule,
+    ::testing::Values(ScheduleCase{"OneShot", 0, 1, 5, 1, false},           // unglued at the following step
+                      ScheduleCase{"OneShotFirstStep", 0, 1, 1, 1, true},   // still glued until the next step
+                      ScheduleCase{"EveryStep", 0, 999999, 5, 5, true},
+                      ScheduleCase{"LimitThree", 0, 3, 6, 3, false},
+                      ScheduleCase{"HalfSecond", 0.5f, 999999, 70, 3, true}),  // at 0, 0.5 and 1.0 s
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlueTest, HalfSecondIntervalTicksAtGlueTimeThenEveryHalfSecond) {
+  TestStrike* a = w.ability(owner, -1);
+  const double glued = w.time();
+  target->GlueAbility(*a, 0.5f, 999999);
+  w.run(70);
+  ASSERT_EQ(a->tickTimes.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GE(a->tickTimes[i] + 1e-4, glued + 0.5 * static_cast<double>(i));
+    EXPECT_LT(a->tickTimes[i], glued + 0.5 * static_cast<double>(i) + 1.5 / 60);
+  }
+}
+
+TEST_F(GlueTest, ReGlueKeepsTheNextTimeAndCatchesUpOneTickPerStep) {
+  TestStrike* a = w.ability(owner, -1);
+  target->GlueAbility(*a, 0.5f, 999999);
+  w.run(1);  // first tick; next due 0.5 s later
+  ASSERT_EQ(a->ticks, 1);
+  ASSERT_TRUE(target->UnGlueAbility_manual(*a));
+  w.run(120);  // 2 s without ticks
+  EXPECT_EQ(a->ticks, 1);
+  target->GlueAbility(*a, 0.5f, 999999);
+  w.run(1);
+  EXPECT_EQ(a->ticks, 2);  // one per step, not all missed ticks at once
+  w.run(3);
+  EXPECT_EQ(a->ticks, 5);  // still catching up: one each step
+  w.run(10);
+  EXPECT_EQ(a->ticks, 5);  // caught up: the next tick waits for its time again
+  w.run(20);
+  EXPECT_EQ(a->ticks, 6);
+}
+
+TEST_F(GlueTest, GlueAndUnglueBeforeAPassLeaveTheAbilityUnglued) {
+  TestStrike* a = w.ability(owner, -1);
+  target->GlueAbility(*a, 0, 999999);
+  w.run(1);
+  ASSERT_EQ(a->ticks, 1);
+  target->GlueAbility(*a, 0, 999999);
+  EXPECT_TRUE(target->UnGlueAbility_manual(*a));
+  w.run(2);
+  EXPECT_EQ(a->ticks, 1);
+  EXPECT_FALSE(target->gluedAbilities().isGlued(*a));
+}
+
+TEST_F(GlueTest, UnglueOfAnAbilityNotGluedIsFalseAndLeavesAQueuedGlue) {
+  TestStrike* a = w.ability(owner, -1);
+  target->GlueAbility(*a, 0, 999999);
+  EXPECT_FALSE(target->UnGlueAbility_manual(*a));  // only queued so far
+  w.run(1);
+  EXPECT_EQ(a->ticks, 1);
+}
+
+TEST_F(GlueTest, TheSecondOfTwoQueuedGluesSetsIntervalAndLimit) {
+  TestStrike* a = w.ability(owner, -1);
+  EXPECT_TRUE(target->GlueAbility(*a, 0, 1));
+  EXPECT_TRUE(target->GlueAbility(*a, 0, 3));
+  w.run(6);
+  EXPECT_EQ(a->ticks, 3);
+}
+
+TEST_F(GlueTest, AGlueMadeDuringATickTicksInTheNextPassOfTheSameStep) {
+  TestStrike* second = w.ability(owner, -1);
+  TestStrike* first = w.ability(owner, -1);
+  first->duringTick = [this, second](TestStrike&) { target->GlueAbility(*second, 0, 1); };
+  target->GlueAbility(*first, 0, 1);
+  w.run(1);
+  ASSERT_EQ(first->ticks, 1);
+  ASSERT_EQ(second->ticks, 1);
+  EXPECT_EQ(first->tickFrames[0], second->tickFrames[0]);
+  EXPECT_EQ(second->lastOthers, 1u);  // the first is glued beside it
+}
+
+TEST_F(GlueTest, AnAbilityThatLeftTheActiveRegistryStopsTickingAtTheNextStep) {
+  TestStrike* a = w.ability(owner, -1);
+  target->GlueAbility(*a, 0, 999999);
+  w.run(2);
+  ASSERT_EQ(a->ticks, 2);
+  a->KillAbility(0);
+  w.run(1);
+  EXPECT_EQ(a->ticks, 2);
+  EXPECT_FALSE(target->gluedAbilities().isGlued(*a));
+  EXPECT_EQ(target->gluedAbilities().schedule(*a), nullptr);
+}
+
+TEST_F(GlueTest, ATrashcannedTargetIsSkippedWithoutAskingTheAbility) {
+  TestStrike* a = w.ability(owner, -1);
+  a->trashcanEachTarget = true;
+  target->GlueAbility(*a, 0, 999999);
+  w.run(4);
+  EXPECT_EQ(a->ticks, 1);
+}
+
+}  // namespace
+}  // namespace hw::test
