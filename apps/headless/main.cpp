@@ -17,6 +17,7 @@
 #include "apps/common/register_game_types.h"
 #include "engine/core/world.h"
 #include "engine/serialization/data_folder.h"
+#include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
   cam->addComponent<engine::Camera>();
   cam->addComponent<hw::NotifyCore_PlayerCameraWillRender>();
   world.createObject("Touch")->addComponent<hw::TouchHelper>();
+  hw::CharacterAbility::Init();  // the ability framework's launch hook (the headless run loads no scene)
 
   engine::FixedStepDriver driver(world);
   auto start = std::chrono::steady_clock::now();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "demo_scene.h"
+#include "game/combat/abilities/CharacterAbility.h"
 #include "ui_sample.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     world.createObject("Touch")->addComponent<hw::TouchHelper>();
     engine::content::SceneManager scenes(world);
     hw::demo::loadDemoScene(scenes);
+    hw::CharacterAbility::Init();  // the ability framework's launch hook: after the first scene loaded
     hw::demo::installDebugDrawing(world, renderer);
     if (opt.uiSample) hw::demo::buildUiSample(world);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws

@@ -1,0 +1,78 @@
+// Characters and abilities: a world frame with 200 characters, each with 3 glued abilities ticking
+// every frame step (budget: under 100 us, 0 heap allocations in the steady state), and spawning one
+// ability from its template (must not dominate a frame with 20 spawns).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/log.h"
+#include "tests/game/combat/CombatWorld.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace hw::test {
+namespace {
+
+void BM_FrameOf200CharactersWith3GluedAbilities(benchmark::State& state) {
+  engine::log::setEnabled(false);
+  CombatWorld w;
+  TestCharacter* owner = w.character("owner");
+  std::vector<TestCharacter*> chars;
+  for (int i = 0; i < 200; ++i) chars.push_back(w.character("c", 1e9f));
+  for (TestCharacter* c : chars)
+    for (int k = 0; k < 3; ++k) {
+      TestStrike* a = w.ability(owner, k == 1 ? 2.0f : -1.0f);
+      c->GlueAbility(*a, 0, 999999999);
+    }
+  w.run(120);  // settled: registrations applied, histories and pools at their steady size
+  long allocations = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    const long before = g_allocations.load(std::memory_order_relaxed);
+    w.run(1);
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  engine::log::setEnabled(true);
+}
+BENCHMARK(BM_FrameOf200CharactersWith3GluedAbilities)->Unit(benchmark::kMicrosecond);
+
+void BM_SpawnOneAbilityFromItsTemplate(benchmark::State& state) {
+  engine::log::setEnabled(false);
+  CombatWorld w(testCatalogueJson(R"("_keys": ["_dmg", "_interval", "_limit", "_lifetime"],
+    "_vals": [{"_defaultVal": -1}, {"_defaultVal": 0}, {"_defaultVal": 1}, {"_defaultVal": 0.001}])"));
+  TestCharacter* target = w.character("target", 1e9f);
+  TestCharacter* knight = w.character("knight");
+  auto* instantiator = knight->gameObject().addComponent<AbilityInstantiator>();
+  w.run(2);
+  const AbilityInfo& info = strikeInfo(*w.catalogue);
+  int spawned = 0;
+  for (auto _ : state) {
+    Abil_std_InstantiationArgs args(knight, &info, &knight->gameObject(), target);
+    CharacterAbility* a = instantiator->InstantiateAbil(args);
+    benchmark::DoNotOptimize(a);
+    if (++spawned % 20 == 0) {
+      state.PauseTiming();
+      w.run(4);  // the spawned ones end by their lifetime and are gone two frames later
+      state.ResumeTiming();
+    }
+  }
+  engine::log::setEnabled(true);
+}
+BENCHMARK(BM_SpawnOneAbilityFromItsTemplate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hw::test
