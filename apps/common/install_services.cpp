@@ -51,7 +51,8 @@ void GameServices::attach(engine::World& world, const std::string& audioDevice) 
   detach();
   world_ = &world;
   coreClassWide_.setTimeWorld(&world);
-  hook_ = world.addHook(engine::FramePhase::Render, [this](engine::World&) { prefs_->flush(); });
+  hook_ = world.addHook(engine::FramePhase::Render, engine::HookOrder::Preferences,
+                        [this](engine::World&) { prefs_->flush(); });
   std::unique_ptr<engine::audio::AudioDevice> device = engine::audio::makeAudioDevice(audioDevice);
   if (!device) device = engine::audio::makeAudioDevice("null");
   sound_ = std::make_unique<engine::audio::AudioSystem>(world, audio_, std::move(device));

@@ -24,7 +24,7 @@ bool loadDemoScene(content::SceneManager& scenes) {
 }
 
 void installDebugDrawing(World& world, SceneRenderer& renderer) {
-  world.addHook(FramePhase::Late, [&renderer](World& w) {
+  world.addHook(FramePhase::Late, HookOrder::DebugDraw, [&renderer](World& w) {
     DebugDraw& dd = renderer.debug();
     if (w.input().keyDown("f3")) dd.enabled = !dd.enabled;
     if (!dd.enabled) return;

@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     if (opt.uiSample) hw::demo::buildUiSample(world);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
-    world.addHook(engine::FramePhase::Late,
+    world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,
                   [&renderer](engine::World& w) { engine::ui::UiSystem::ensure(w).draw(renderer.overlay()); });
 
     const bool fixedStep = !opt.screenshot.empty();

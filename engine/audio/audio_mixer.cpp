@@ -31,7 +31,7 @@ AudioSystem::AudioSystem(World& world, const AudioSettings& settings, std::uniqu
       mixer_(settings, device_->sampleRate(), device_->channels()) {
   world_.attachService<AudioSystem>(this);
   for (AudioSource* s : world_.findAll<AudioSource>(true)) mixer_.add(s);
-  hook_ = world_.addHook(FramePhase::Late, [this](World& w) { update(w.clock().unscaledDeltaTime); });
+  hook_ = world_.addHook(FramePhase::Late, HookOrder::Audio, [this](World& w) { update(w.clock().unscaledDeltaTime); });
 }
 
 AudioSystem::~AudioSystem() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "engine/content/build_plan.h"
 #include "engine/content/content_files.h"
 #include "engine/content/json_fields.h"
 #include "engine/core/layers.h"
@@ -346,7 +347,30 @@ void Template::clearCache() {
   templateCache().failed.clear();
 }
 
+Template::Template() = default;
+Template::~Template() = default;
+
+const BuildPlan* Template::plan() const {
+  if (planTried_) return plan_.get();
+  planTried_ = true;
+  // Built once from the content, in a world of its own, held inactive: nothing of it ever runs.
+  World scratch;
+  ContentReport report;
+  BuildOptions o;
+  o.holdActivation = true;
+  BuiltTree tree = buildObjects(scratch, root_, file_, o, report);
+  if (!tree.ok || tree.roots.empty()) return nullptr;
+  auto plan = BuildPlan::record(*tree.roots.front(), tree.authoredActive.front(), "template \"" + name_ + "\"");
+  // A reference resolved outside the tree means nothing in another world: keep building from content.
+  if (!plan->referencesOutside()) plan_ = std::move(plan);
+  return plan_.get();
+}
+
 GameObject* Template::build(World& world, BuildOptions options) const {
+  if (const BuildPlan* p = plan()) {
+    if (GameObject* go = p->build(world, options)) return go;
+    plan_.reset();  // the field descriptions disagree with the plan (logged): build from content
+  }
   ContentReport report;
   BuiltTree tree = buildObjects(world, root_, file_, options, report);
   if (!tree.ok || tree.roots.empty()) {
@@ -373,78 +397,16 @@ GameObject* Template::instantiate(World& world, glm::vec3 position, glm::quat ro
 
 // Copies of live objects ------------------------------------------------------------------------
 
-namespace {
-
-void writeObject(GameObject* go, json& out, const std::unordered_map<uint64_t, std::string>& localIds) {
-  auto localOf = [&localIds](ObjectId id) -> std::string {
-    auto it = localIds.find(id.value());
-    return it == localIds.end() ? "" : it->second;
-  };
-  out = json::object();
-  out["name"] = go->name();
-  out["id"] = localOf(go->id());
-  out["layer"] = go->layer();
-  out["tag"] = go->tag;
-  out["active"] = go->activeSelf();
-  glm::vec3 p = go->transform().localPosition(), sc = go->transform().localScale();
-  glm::quat r = go->transform().localRotation();
-  out["position"] = {p.x, p.y, p.z};
-  out["rotation"] = {r.x, r.y, r.z, r.w};
-  out["scale"] = {sc.x, sc.y, sc.z};
-  json comps = json::array();
-  for (Component* c : go->components()) {
-    if (!c->alive()) continue;
-    const TypeInfo* info = TypeRegistry::instance().find(typeid(*c));
-    if (!info || !info->componentFactory) {
-      log::warning("copying " + go->name() + ": component type not registered, left out: " + std::string(typeid(*c).name()));
-      continue;
-    }
-    json cj = json::object();
-    JsonFieldWriter writer(cj, localOf);
-    c->describeFields(writer);
-    cj["type"] = info->name;
-    cj["id"] = localOf(c->id());
-    comps.push_back(std::move(cj));
-  }
-  out["components"] = std::move(comps);
-  json kids = json::array();
-  for (GameObject* k : go->children()) {
-    if (!k->alive()) continue;
-    json kj;
-    writeObject(k, kj, localIds);
-    kids.push_back(std::move(kj));
-  }
-  out["children"] = std::move(kids);
-}
-
-void collectIds(GameObject* go, std::unordered_map<uint64_t, std::string>& ids) {
-  ids[go->id().value()] = "o" + std::to_string(ids.size());
-  for (Component* c : go->components())
-    if (c->alive()) ids[c->id().value()] = "c" + std::to_string(ids.size());
-  for (GameObject* k : go->children())
-    if (k->alive()) collectIds(k, ids);
-}
-
-}  // namespace
-
 GameObject* instantiateCopy(World& world, GameObject* original, GameObject* parent) {
   if (!original || !original->alive()) return nullptr;
-  std::unordered_map<uint64_t, std::string> ids;
-  collectIds(original, ids);
-  json node;
-  writeObject(original, node, ids);
-  ContentReport report;
+  // Field description to field description, through a plan recorded from the original.
+  auto plan = BuildPlan::record(*original, original->activeSelf(), "copying " + original->name());
   BuildOptions o;
   o.parent = parent;
   o.overridePose = true;
   o.position = original->transform().position();
   o.rotation = original->transform().rotation();
-  BuiltTree tree = buildObjects(world, node, "copy of " + original->name(), o, report);
-  if (!tree.ok || tree.roots.empty()) {
-    report.logFirst("copying " + original->name());
-    return nullptr;
-  }
-  return tree.roots.front();
+  return plan->build(world, o);
 }
 
 }  // namespace engine::content

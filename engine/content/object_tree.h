@@ -30,6 +30,8 @@
 
 namespace engine::content {
 
+class BuildPlan;
+
 struct BuildOptions {
   GameObject* parent = nullptr;
   Scene* scene = nullptr;                 ///< roots go here (default: the active scene)
@@ -56,8 +58,13 @@ BuiltTree buildObjects(World& world, const nlohmann::json& objectNodes, const st
 void activateHeld(BuiltTree& tree);
 
 /// An object template: content/templates/<name>.json {"format": "hearthward.template", "version": 1, "root": {...}}.
+/// The first instantiation prepares a build plan (see build_plan.h) from the content; every
+/// instantiation replays it, with no JSON walk. A template whose content has issues keeps building
+/// from the content, so each attempt reports them as before.
 class Template {
  public:
+  Template();
+  ~Template();
   static constexpr const char* kAssetKind = "templates";
 
   /// The template by name, loaded once and cached; null when missing or broken: logged once, or
@@ -80,9 +87,12 @@ class Template {
 
  private:
   GameObject* build(World& world, BuildOptions options) const;
+  const BuildPlan* plan() const;
   std::string name_;
   std::string file_;
   nlohmann::json root_;
+  mutable std::unique_ptr<BuildPlan> plan_;
+  mutable bool planTried_ = false;
 };
 
 /// Copies a live object tree (fields included; references inside the tree point at the copies,

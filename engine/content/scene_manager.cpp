@@ -10,7 +10,7 @@ namespace engine::content {
 
 SceneManager::SceneManager(World& world) : world_(world) {
   world_.attachService(this);
-  hook_ = world_.addHook(FramePhase::Late, [this](World&) { step(); });
+  hook_ = world_.addHook(FramePhase::Late, HookOrder::SceneLoading, [this](World&) { step(); });
 }
 
 SceneManager::~SceneManager() {

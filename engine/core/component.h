@@ -6,8 +6,12 @@
 // - `onEnable` / `onDisable` when the component becomes usable or stops being usable (enabled
 //   flag and object active in the hierarchy); `onDisable` also runs before destruction.
 // - engine per-frame calls, only for components that ask for them (`EngineCalls`): `onStart`
-//   once before the first `onUpdate`, `onUpdate` every frame, `onLateUpdate` in the late phase,
-//   `onPreRender` just before a camera on the same object renders.
+//   once, in the per-frame phase of the first frame the component is active and enabled (before
+//   its first `onUpdate`); `onUpdate` every frame, `onLateUpdate` in the late phase. A component
+//   that only needs its start step asks for `kStartCall` and costs nothing in later frames.
+//   Among the components of one phase, calls run by `engineCallOrder` (lower first), then in the
+//   order the components were created. `onPreRender` runs just before a camera on the same
+//   object renders.
 // - destroyed: `onDestroyed` once, at the end of the frame in which destruction was requested
 //   (the component already reads as absent from the request on).
 #pragma once
@@ -28,8 +32,17 @@ class FieldVisitor;
 /// Which engine per-frame calls a component takes (most game components take none).
 enum EngineCalls : uint32_t {
   kNoEngineCalls = 0,
-  kUpdateCall = 1u << 0,
-  kLateUpdateCall = 1u << 1,
+  kUpdateCall = 1u << 0,      ///< onUpdate every frame (and onStart before the first)
+  kLateUpdateCall = 1u << 1,  ///< onLateUpdate every frame (and onStart before the first)
+  kStartCall = 1u << 2,       ///< onStart once, without any later per-frame call
+};
+
+/// Where a component's engine calls run among the others of the same phase: lower first, equal
+/// places in creation order. Game components keep `Default`.
+enum class CallOrder : int {
+  FrameDriver = -100,  ///< the game's frame driver and its late relay: first in their phases
+  Default = 0,
+  Ui = 100,            ///< the UI system: pointers after the updates, canvases after the late calls
 };
 
 class Component : public Object {
@@ -61,6 +74,7 @@ class Component : public Object {
   Component() = default;
 
   virtual uint32_t engineCalls() const { return kNoEngineCalls; }
+  virtual CallOrder engineCallOrder() const { return CallOrder::Default; }
   virtual void onCreated() {}
   virtual void onEnable() {}
   virtual void onDisable() {}

@@ -183,10 +183,18 @@ void World::componentAttached(Component* c) {
 void World::createComponent(Component* c) {
   if (c->created_ || !c->alive()) return;
   c->created_ = true;
-  uint32_t calls = c->engineCalls();
-  if (calls & kUpdateCall) updaters_.push_back(Handle<Component>(c));
-  if (calls & kLateUpdateCall) lateUpdaters_.push_back(Handle<Component>(c));
-  if (calls & (kUpdateCall | kLateUpdateCall)) toStart_.push_back(Handle<Component>(c));
+  const uint32_t calls = c->engineCalls();
+  const CallOrder order = c->engineCallOrder();
+  // New callers join at the end; the next pass puts them at their place (nothing moves mid-pass).
+  if (calls & kUpdateCall) {
+    updatersUnsorted_ = updatersUnsorted_ || (!updaters_.empty() && updaters_.back().order > order);
+    updaters_.push_back({Handle<Component>(c), order});
+  }
+  if (calls & kLateUpdateCall) {
+    lateUpdatersUnsorted_ = lateUpdatersUnsorted_ || (!lateUpdaters_.empty() && lateUpdaters_.back().order > order);
+    lateUpdaters_.push_back({Handle<Component>(c), order});
+  }
+  if (calls & (kUpdateCall | kLateUpdateCall | kStartCall)) toStart_.push_back(Handle<Component>(c));
   c->onCreated();
 }
 
@@ -290,8 +298,11 @@ void World::keepAcrossLoads(GameObject* root) {
 
 // Frames --------------------------------------------------------------------------------------
 
-int World::addHook(FramePhase phase, Hook hook) {
-  hooks_.push_back({nextHookId_, phase, std::move(hook)});
+int World::addHook(FramePhase phase, HookOrder order, Hook hook) {
+  // Kept sorted by place; a hook joins after the others at its place.
+  auto at = std::upper_bound(hooks_.begin(), hooks_.end(), order,
+                             [](HookOrder o, const HookEntry& h) { return o < h.order; });
+  hooks_.insert(at, {nextHookId_, phase, order, std::move(hook)});
   return nextHookId_++;
 }
 
@@ -330,40 +341,38 @@ void World::step(double unscaledDt, double realDt) {
       }
     }
   }
-  size_t n = updaters_.size();
-  bool anyDead = false;
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i].get();
-    if (!c) {
-      anyDead = true;
-      continue;
-    }
-    if (c->started_ && c->isActiveAndEnabled()) c->onUpdate();
-  }
-  if (anyDead)
-    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), [](auto& h) { return !h; }), updaters_.end());
+  runCalls(updaters_, updatersUnsorted_, &Component::onUpdate);
 
   sequences_.resumeFramePhase();
 
-  n = lateUpdaters_.size();
-  anyDead = false;
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = lateUpdaters_[i].get();
-    if (!c) {
-      anyDead = true;
-      continue;
-    }
-    if (c->started_ && c->isActiveAndEnabled()) c->onLateUpdate();
-  }
-  if (anyDead)
-    lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), [](auto& h) { return !h; }),
-                        lateUpdaters_.end());
+  runCalls(lateUpdaters_, lateUpdatersUnsorted_, &Component::onLateUpdate);
   runHooks(FramePhase::Late);
 
   renderCameras();
   runHooks(FramePhase::Render);
   endOfFrame();
   inFrame_ = false;
+}
+
+void World::runCalls(std::vector<Caller>& callers, bool& unsorted, void (Component::*call)()) {
+  if (unsorted) {
+    // Insertion sort: stable, in place, and linear when only a few callers joined out of place.
+    for (size_t i = 1; i < callers.size(); ++i)
+      for (size_t j = i; j > 0 && callers[j - 1].order > callers[j].order; --j) std::swap(callers[j - 1], callers[j]);
+    unsorted = false;
+  }
+  // Callers that join during the pass wait for the next one (they have not started yet anyway).
+  const size_t n = callers.size();
+  bool anyDead = false;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = callers[i].component.get();
+    if (!c) {
+      anyDead = true;
+      continue;
+    }
+    if (c->started_ && c->isActiveAndEnabled()) (c->*call)();
+  }
+  if (anyDead) std::erase_if(callers, [](const Caller& k) { return !k.component; });
 }
 
 void World::addCamera(Camera* camera) {

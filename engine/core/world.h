@@ -1,13 +1,14 @@
 // World: every live object of one run, its scenes, its clock, its sequences and the frame phases.
 //
-// One frame (`step`), in this fixed order:
-//   1. begin: the clock advances; the input refresh hooks run;
+// One frame (`step`), in this fixed order (engine/core/README.md lists it with every system):
+//   1. begin: the clock advances; the input hooks run, then queued input events apply;
 //   2. fixed-rate hooks (physics steps at its own rate);
-//   3. per-frame calls: onStart for components that have not started, then onUpdate;
+//   3. per-frame calls: onStart for components that have not started, then onUpdate by place;
 //   4. sequences resume;
-//   5. late calls (onLateUpdate), then the late hooks;
+//   5. late calls (onLateUpdate) by place, then the late hooks by place;
 //   6. render: each enabled camera in depth order gets its pre-render calls, then the render
-//      backend draws it (renderCamera can also be called by hand: a camera may render more than once);
+//      backend draws it (renderCamera can also be called by hand: a camera may render more than
+//      once); then the render hooks by place;
 //   7. end of frame: EndOfFrame waits resume, timed destructions come due, and every object whose
 //      destruction was requested is destroyed (onDisable, onDestroyed, memory freed).
 // All of it runs on one thread.
@@ -52,6 +53,22 @@ class Scene {
 /// Phases that engine systems (input, physics, rendering) hook into.
 enum class FramePhase { Input, Fixed, Late, Render };
 
+/// Where a hook runs inside its phase: lower first, equal places in the order added. Each engine
+/// system that hooks into the frame has its own place, so the order of one frame does not depend
+/// on the order the composition root happened to build the systems in.
+enum class HookOrder : int {
+  Window = 100,        ///< input: the platform's events become input events
+  Physics = 200,       ///< fixed: physics steps, contacts and triggers
+  SceneLoading = 300,  ///< late: queued scene loads and activations
+  UiDraw = 400,        ///< late: the UI records its overlay
+  DebugDraw = 450,     ///< late: debug shapes for the frame
+  Audio = 500,         ///< late: sound mixing
+  Navigation = 600,    ///< late: queued path requests
+  Renderer = 700,      ///< render: the overlay drawn, the frame finished
+  Preferences = 800,   ///< render: changed preferences written
+  Game = 1000,         ///< anything else (tests, tools), in the order added
+};
+
 class World : public ObjectTable {
  public:
   World();
@@ -79,14 +96,24 @@ class World : public ObjectTable {
     }
     return nullptr;
   }
+  /// Every live, active-and-enabled component of class T (`includeInactive`: every live one), in
+  /// slot order. A whole-world walk: for tools, tests and one-time set-up, never per frame (systems
+  /// keep their own registries). The caller-buffer form clears `out`, fills it and returns the
+  /// count, so a caller that keeps its buffer allocates nothing once the buffer is big enough.
   template <class T>
-  std::vector<T*> findAll(bool includeInactive = false) const {
-    std::vector<T*> out;
+  size_t findAll(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (const Entry& s : entries_) {
       if (!s.alive || !s.object) continue;
       if (auto* t = dynamic_cast<T*>(s.object))
         if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
     }
+    return out.size();
+  }
+  template <class T>
+  std::vector<T*> findAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    findAll<T>(out, includeInactive);
     return out;
   }
 
@@ -117,9 +144,11 @@ class World : public ObjectTable {
   void renderCamera(Camera& camera);
   bool inFrame() const { return inFrame_; }
 
-  /// Engine systems hook their work into frame phases; hooks run in the order added.
+  /// Engine systems hook their work into frame phases, each at its place (see HookOrder); hooks
+  /// at the same place run in the order added. Returns the id for removeHook.
   using Hook = std::function<void(World&)>;
-  int addHook(FramePhase phase, Hook hook);
+  int addHook(FramePhase phase, HookOrder order, Hook hook);
+  int addHook(FramePhase phase, Hook hook) { return addHook(phase, HookOrder::Game, std::move(hook)); }
   void removeHook(int id);
   /// Enabled cameras register here (Camera does it itself).
   void addCamera(Camera* camera);
@@ -167,8 +196,14 @@ class World : public ObjectTable {
   struct HookEntry {
     int id;
     FramePhase phase;
+    HookOrder order;
     Hook hook;
   };
+  struct Caller {  // a component taking per-frame or late calls, at its place
+    Handle<Component> component;
+    CallOrder order;
+  };
+  void runCalls(std::vector<Caller>& callers, bool& unsorted, void (Component::*call)());
 
   void adopt(std::unique_ptr<Object> object);
   void release(Object* object);  // frees the slot
@@ -198,8 +233,10 @@ class World : public ObjectTable {
   SequenceRunner sequences_{clock_};
   std::vector<Camera*> cameras_;       // enabled cameras; removed on disable (before destruction)
   std::vector<Handle<Camera>> renderOrder_;  // scratch, reused every frame
-  std::vector<Handle<Component>> updaters_;
-  std::vector<Handle<Component>> lateUpdaters_;
+  std::vector<Caller> updaters_;
+  std::vector<Caller> lateUpdaters_;
+  bool updatersUnsorted_ = false;  // a caller joined since the last pass
+  bool lateUpdatersUnsorted_ = false;
   std::vector<Handle<Component>> toStart_;
   std::vector<Object*> pendingDestroy_;
   std::vector<Timed> timedDestroy_;

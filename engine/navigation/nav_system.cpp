@@ -41,7 +41,7 @@ NavRegion NavTagVolume::region() const {
 NavSystem::NavSystem(World& world) : world_(world) {
   if (world.service<NavSystem>()) log::error("NavSystem: this World already has a navigation system; the newer one replaces it");
   world.attachService(this);
-  hookId_ = world.addHook(FramePhase::Late, [this](World&) {
+  hookId_ = world.addHook(FramePhase::Late, HookOrder::Navigation, [this](World&) {
     buildRequested();
     processQueue();
   });

@@ -114,7 +114,7 @@ PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
   impl_->filter.matrix = &matrix;
   if (world.service<PhysicsWorld>()) log::error("PhysicsWorld: this World already has a physics world; the newer one replaces it");
   world.attachService(this);
-  hookId_ = world.addHook(FramePhase::Fixed, [this](World& w) {
+  hookId_ = world.addHook(FramePhase::Fixed, HookOrder::Physics, [this](World& w) {
     accumulator_ += w.clock().deltaTime;
     int steps = 0;
     while (accumulator_ >= fixedStep_ && steps < maxStepsPerFrame) {

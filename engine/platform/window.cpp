@@ -72,7 +72,7 @@ void Window::attach(World& world) {
   glm::ivec2 s = size();
   world.screenWidth = s.x;
   world.screenHeight = s.y;
-  hookId_ = world.addHook(FramePhase::Input, [this](World&) { pumpEvents(); });
+  hookId_ = world.addHook(FramePhase::Input, HookOrder::Window, [this](World&) { pumpEvents(); });
 }
 
 void Window::detach() {

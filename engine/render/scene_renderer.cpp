@@ -53,7 +53,7 @@ Camera* mainCamera(const World& world) {
 
 SceneRenderer::SceneRenderer(World& world, RenderDevice& device) : world_(world), device_(device) {
   world_.renderBackend = [this](Camera& camera) { renderCamera(camera); };
-  hookId_ = world_.addHook(FramePhase::Render, [this](World&) { finishFrame(); });
+  hookId_ = world_.addHook(FramePhase::Render, HookOrder::Renderer, [this](World&) { finishFrame(); });
 }
 
 SceneRenderer::~SceneRenderer() {

@@ -6,6 +6,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 
@@ -66,6 +67,14 @@ void Canvas::place(glm::vec2 screen) {
 
 void Canvas::onCreated() {
   if (!gameObject().getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
+}
+
+void Canvas::onEnable() {
+  if (auto* ui = world().service<UiSystem>()) ui->addCanvas(*this);
+}
+
+void Canvas::onDisable() {
+  if (auto* ui = world().service<UiSystem>()) ui->removeCanvas(*this);
 }
 
 void Canvas::describeFields(FieldVisitor& v) {

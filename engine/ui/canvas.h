@@ -42,6 +42,8 @@ class Canvas : public Component {
 
  protected:
   void onCreated() override;
+  void onEnable() override;   // joins the UiSystem's canvases
+  void onDisable() override;  // leaves them
 };
 
 enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };

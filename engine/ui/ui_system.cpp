@@ -24,6 +24,10 @@ void UiSystem::onCreated() {
     return;
   }
   world().attachService<UiSystem>(this);
+  // Canvases enabled before the system existed join now; later ones join in their enable step.
+  std::vector<Canvas*> enabled;
+  world().findAll<Canvas>(enabled);
+  for (Canvas* c : enabled) addCanvas(*c);
 }
 
 void UiSystem::onDestroyed() { world().detachService<UiSystem>(this); }
@@ -71,17 +75,48 @@ void UiSystem::runQueuedRebuilds() {
 
 // Canvases ----------------------------------------------------------------------------------
 
+void UiSystem::addCanvas(Canvas& canvas) {
+  for (const Handle<Canvas>& h : canvases_)
+    if (h.get() == &canvas) return;
+  canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&canvas](const Handle<Canvas>& h) { return !h || h.get() == &canvas; });
+}
+
+void UiSystem::collectRootCanvases(std::vector<Canvas*>& out) const {
+  out.clear();
+  for (const Handle<Canvas>& h : canvases_)
+    if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+  // Ties keep slot order, as a walk over the world's table would give them.
+  std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->id().index < b->id().index;
+  });
+}
+
+template <class F>
+void UiSystem::forRootCanvases(F&& f) const {
+  std::vector<Canvas*> nested;
+  std::vector<Canvas*>& roots = rootPasses_ == 0 ? rootScratch_ : nested;
+  ++rootPasses_;
+  collectRootCanvases(roots);
+  f(roots);
+  --rootPasses_;
+}
+
 std::vector<Canvas*> UiSystem::rootCanvases() const {
   std::vector<Canvas*> out;
-  for (Canvas* c : world().findAll<Canvas>())
-    if (c->isRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  collectRootCanvases(out);
   return out;
 }
 
 void UiSystem::refreshCanvases() {
   glm::vec2 screen{float(world().screenWidth), float(world().screenHeight)};
-  for (Canvas* c : rootCanvases()) c->place(screen);
+  forRootCanvases([&](const std::vector<Canvas*>& roots) {
+    for (Canvas* c : roots) c->place(screen);
+  });
 }
 
 // Raycasts ----------------------------------------------------------------------------------
@@ -91,8 +126,8 @@ namespace {
 struct HitWalk {
   glm::vec2 screen;
   const Camera* cam;
-  int depth = 0;
-  std::vector<RaycastResult> hits;
+  int depth;
+  std::vector<RaycastResult>& hits;
 
   void walk(GameObject& go, bool clippedOut) {
     if (!go.activeInHierarchy()) return;
@@ -121,17 +156,32 @@ struct HitWalk {
 
 }  // namespace
 
+void UiSystem::raycastInto(glm::vec2 screen, std::vector<RaycastResult>& out) const {
+  out.clear();
+  forRootCanvases([&](const std::vector<Canvas*>& roots) {
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+      Canvas* c = *it;
+      const auto first = static_cast<std::ptrdiff_t>(out.size());
+      HitWalk w{screen, c->eventCamera(), 0, out};
+      w.walk(c->gameObject(), false);
+      // Depths are unique within one canvas's walk, so the order is fully determined.
+      std::sort(out.begin() + first, out.end(),
+                [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+    }
+  });
+}
+
 std::vector<RaycastResult> UiSystem::raycastAll(glm::vec2 screen) const {
   std::vector<RaycastResult> out;
-  auto canvases = rootCanvases();
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    Canvas* c = *it;
-    HitWalk w{screen, c->eventCamera(), 0, {}};
-    w.walk(c->gameObject(), false);
-    std::stable_sort(w.hits.begin(), w.hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
-    out.insert(out.end(), w.hits.begin(), w.hits.end());
-  }
+  raycastInto(screen, out);
   return out;
+}
+
+RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
+  raycastInto(screen, hitScratch_);
+  RaycastResult top = hitScratch_.empty() ? RaycastResult{} : hitScratch_.front();
+  hitScratch_.clear();  // no handles kept past the call
+  return top;
 }
 
 // Pointers ----------------------------------------------------------------------------------
@@ -173,8 +223,7 @@ void UiSystem::pressPointer(PointerEventData& e, glm::vec2 pos) {
   e.eligibleForClick = true;
   e.dragging = false;
   e.useDragThreshold = true;
-  auto hits = raycastAll(pos);
-  e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  e.pointerCurrentRaycast = raycastTop(pos);
   e.pointerPressRaycast = e.pointerCurrentRaycast;
   GameObject* hit = e.pointerCurrentRaycast.gameObject.get();
   if (hit) {
@@ -203,8 +252,7 @@ void UiSystem::movePointer(PointerEventData& e, glm::vec2 pos) {
   e.delta = pos - e.position;
   e.position = pos;
   if (!e.isPointerMoving()) return;
-  auto hits = raycastAll(pos);
-  e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  e.pointerCurrentRaycast = raycastTop(pos);
   updateHover(e, e.pointerCurrentRaycast.gameObject.get());
   GameObject* drag = e.pointerDrag.get();
   if (!drag) return;
@@ -229,8 +277,7 @@ void UiSystem::movePointer(PointerEventData& e, glm::vec2 pos) {
 void UiSystem::releasePointer(PointerEventData& e, glm::vec2 pos) {
   e.delta = pos - e.position;
   e.position = pos;
-  auto hits = raycastAll(pos);
-  e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  e.pointerCurrentRaycast = raycastTop(pos);
   GameObject* hit = e.pointerCurrentRaycast.gameObject.get();
   if (GameObject* press = e.pointerPress.get()) execute<PointerUpHandler>(press, e);
   GameObject* clickHandler = getEventHandler<PointerClickHandler>(hit);
@@ -285,10 +332,10 @@ void UiSystem::processInput() {
     }
     // Hover of the mouse without a press.
     if (!pointers_[-1].down) {
-      auto hits = raycastAll(pos);
+      RaycastResult top = raycastTop(pos);
       hoverMouse_.pointerId = -1;
       hoverMouse_.position = pos;
-      updateHover(pointers_[-1].data, hits.empty() ? nullptr : hits.front().gameObject.get());
+      updateHover(pointers_[-1].data, top.gameObject.get());
     }
   }
   // Pointers that vanished without an end (a cancelled source): release them.
@@ -341,7 +388,9 @@ void UiSystem::drawTree(GameObject& go, DrawList2D& list, const Camera* cam, flo
 void UiSystem::draw(DrawList2D& list) {
   refreshCanvases();
   runQueuedRebuilds();
-  for (Canvas* c : rootCanvases()) drawTree(c->gameObject(), list, c->eventCamera(), 1.0f);
+  forRootCanvases([&](const std::vector<Canvas*>& roots) {
+    for (Canvas* c : roots) drawTree(c->gameObject(), list, c->eventCamera(), 1.0f);
+  });
 }
 
 }  // namespace engine::ui

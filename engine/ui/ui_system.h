@@ -6,6 +6,10 @@
 // brought up to date again, so changes made by game updates show in the same frame.
 // `draw` records every visible graphic into the renderer's 2-D command list, canvases by sorting
 // order, children after parents. Raycasts go the other way: the topmost graphic hit wins.
+//
+// Canvases join the system's list in their enable step and leave it in their disable step (a
+// UiSystem made later picks up the canvases already enabled, once); no per-frame step walks the
+// world. The per-frame passes reuse the system's own buffers.
 #pragma once
 
 #include <map>
@@ -36,6 +40,11 @@ class UiSystem : public Component {
   /// Root canvases, by sorting order (then creation order).
   std::vector<Canvas*> rootCanvases() const;
   void refreshCanvases();
+  /// Canvases join in their enable step and leave in their disable step (Canvas does it itself).
+  void addCanvas(Canvas& canvas);
+  void removeCanvas(Canvas& canvas);
+  /// The enabled canvases, root or nested, in the order they joined.
+  const std::vector<Handle<Canvas>>& canvases() const { return canvases_; }
 
   // Pointers -------------------------------------------------------------------------------
   float dragThreshold = 10;  ///< pixels a press must travel before a drag begins
@@ -52,6 +61,7 @@ class UiSystem : public Component {
 
  protected:
   uint32_t engineCalls() const override { return kUpdateCall | kLateUpdateCall; }
+  CallOrder engineCallOrder() const override { return CallOrder::Ui; }
   void onCreated() override;
   void onDestroyed() override;
   void onUpdate() override;
@@ -67,6 +77,14 @@ class UiSystem : public Component {
   void releasePointer(PointerEventData& e, glm::vec2 pos);
   void updateHover(PointerEventData& e, GameObject* hit);
   void drawTree(GameObject& go, DrawList2D& list, const Camera* cam, float alpha);
+  void collectRootCanvases(std::vector<Canvas*>& out) const;
+  /// Runs `f` over the sorted root canvases, in the system's buffer (a nested pass gets its own).
+  template <class F>
+  void forRootCanvases(F&& f) const;
+  /// Every hit under `screen`, topmost first, appended to `out` (cleared first).
+  void raycastInto(glm::vec2 screen, std::vector<RaycastResult>& out) const;
+  /// The topmost hit under `screen` (an empty result when nothing is hit).
+  RaycastResult raycastTop(glm::vec2 screen) const;
 
   FontCache fonts_;
   std::vector<Handle<RectTransform>> rebuildQueue_;
@@ -74,6 +92,10 @@ class UiSystem : public Component {
   std::map<int, PointerState> pointers_;
   PointerEventData hoverMouse_;
   UiMesh scratch_;
+  std::vector<Handle<Canvas>> canvases_;
+  mutable std::vector<Canvas*> rootScratch_;
+  mutable int rootPasses_ = 0;  // passes using rootScratch_ right now
+  mutable std::vector<RaycastResult> hitScratch_;
 };
 
 }  // namespace engine::ui

@@ -86,6 +86,7 @@ class Core : public engine::Component {
 
  protected:
   uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  engine::CallOrder engineCallOrder() const override { return engine::CallOrder::FrameDriver; }
   void onCreated() override;
   void onUpdate() override;
   void onDestroyed() override;
@@ -105,6 +106,7 @@ class CoreLate : public engine::Component {
 
  protected:
   uint32_t engineCalls() const override { return engine::kLateUpdateCall; }
+  engine::CallOrder engineCallOrder() const override { return engine::CallOrder::FrameDriver; }
   void onCreated() override;
   void onLateUpdate() override;
 

@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
-#include "game/presentation/CoreStep.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 

@@ -11,7 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "game/foundation/GameObject_Cache.h"
-#include "game/presentation/CoreStep.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace engine {
 class Light;
@@ -30,7 +30,7 @@ class Particles_PlayStop : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  uint32_t engineCalls() const override { return engine::kStartCall; }
   void onStart() override;
 
  private:

@@ -12,7 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/render/scene_renderer.h"
 #include "game/foundation/Extensions.h"
-#include "game/presentation/CoreStep.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 

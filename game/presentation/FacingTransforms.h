@@ -8,7 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/presentation/CoreStep.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace engine {
 class Camera;

@@ -11,7 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
-#include "game/presentation/CoreStep.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 

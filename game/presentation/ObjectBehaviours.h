@@ -12,7 +12,7 @@
 #include "engine/core/curve.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
-#include "game/presentation/CoreStep.h"
+#include "game/foundation/CoreStepComponent.h"
 #include "game/foundation/debug/DebugGizmos.h"
 
 namespace engine {

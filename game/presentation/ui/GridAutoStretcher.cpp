@@ -10,11 +10,7 @@
 namespace hw {
 
 void GridAutoStretcher::onStart() {
-  Core::registerForUpdate(Callback0(this, &GridAutoStretcher::Step));
-  _registered = true;
-}
-void GridAutoStretcher::onDestroyed() {
-  if (_registered) Core::unregisterForUpdate(Callback0(this, &GridAutoStretcher::Step));
+  CoreStepComponent::onStart();
 }
 
 void GridAutoStretcher::Step() {

@@ -2,22 +2,19 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 
-class GridAutoStretcher : public engine::Component {
+class GridAutoStretcher : public CoreStepComponent {
  public:
   bool _stretchHoriz = true;  ///< authored; the rule does not consult it
   void Step();
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void step() override { Step(); }
   void onStart() override;
-  void onDestroyed() override;
-
- private:
-  bool _registered = false;
 };
 
 }  // namespace hw

@@ -9,13 +9,9 @@ namespace hw {
 
 void HueShift::onStart() {
   _renderer = engine::Handle<engine::Renderer>(gameObject().getComponent<engine::Renderer>());
-  Core::registerForUpdate(Callback0(this, &HueShift::Step));
-  _registered = true;
+  CoreStepComponent::onStart();
 }
 
-void HueShift::onDestroyed() {
-  if (_registered) Core::unregisterForUpdate(Callback0(this, &HueShift::Step));
-}
 
 void HueShift::Step() {
   _renderer = engine::Handle<engine::Renderer>(gameObject().getComponent<engine::Renderer>());

@@ -5,10 +5,11 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/render/renderer.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 
-class HueShift : public engine::Component {
+class HueShift : public CoreStepComponent {
  public:
   float Shift = 0;
   float Saturation = 1;
@@ -21,12 +22,8 @@ class HueShift : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void step() override { Step(); }
   void onStart() override;
-  void onDestroyed() override;
-
- private:
-  bool _registered = false;
 };
 
 }  // namespace hw

@@ -21,13 +21,9 @@ RectTransform* ListView::rectOf(CellView* c) { return c ? c->gameObject().getCom
 void ListView::onStart() {
   _listViewArea = engine::Handle<RectTransform>(gameObject().getComponent<RectTransform>());
   _cellViewPrefab_RectTransf = engine::Handle<RectTransform>(rectOf(_cellViewPrefab.get()));
-  Core::registerForUpdate(Callback0(this, &ListView::OnUpdate));
-  _registered = true;
+  CoreStepComponent::onStart();
 }
 
-void ListView::onDestroyed() {
-  if (_registered) Core::unregisterForUpdate(Callback0(this, &ListView::OnUpdate));
-}
 
 float ListView::getCellHeight(bool withSpacing, CellView* cv) const {
   RectTransform* rt = nullptr;

@@ -12,13 +12,14 @@
 #include "engine/core/object.h"
 #include "engine/ui/events.h"
 #include "engine/ui/rect_transform.h"
+#include "game/foundation/CoreStepComponent.h"
 #include "game/presentation/ui/CellView.h"
 
 namespace hw {
 
 enum class restrictScroll { restrict_none = 0, restrict_earlier = 1, restrict_further = 2 };
 
-class ListView : public engine::Component,
+class ListView : public CoreStepComponent,
                  public engine::ui::BeginDragHandler,
                  public engine::ui::DragHandler,
                  public engine::ui::EndDragHandler {
@@ -48,9 +49,8 @@ class ListView : public engine::Component,
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void step() override { OnUpdate(); }
   void onStart() override;
-  void onDestroyed() override;
 
  private:
   void KeepFilled();
@@ -61,7 +61,6 @@ class ListView : public engine::Component,
   void moveAll(float dy);
   CellView* makeCell(const std::string& name);
   static engine::ui::RectTransform* rectOf(CellView* c);
-  bool _registered = false;
 };
 
 }  // namespace hw

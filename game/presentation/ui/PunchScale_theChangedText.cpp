@@ -25,13 +25,9 @@ bool parseInt32(const std::string& s, int32_t& out) {
 void PunchScale_theChangedText::onStart() {
   _textGUI = engine::Handle<engine::ui::Text>(gameObject().getComponent<engine::ui::Text>());
   if (engine::ui::Text* t = _textGUI.get()) _old_text = t->text();
-  Core::registerForUpdate(Callback0(this, &PunchScale_theChangedText::UpdateMe));
-  _registered = true;
+  CoreStepComponent::onStart();
 }
 
-void PunchScale_theChangedText::onDestroyed() {
-  if (_registered) Core::unregisterForUpdate(Callback0(this, &PunchScale_theChangedText::UpdateMe));
-}
 
 void PunchScale_theChangedText::UpdateMe() {
   engine::ui::Text* t = _textGUI.get();

@@ -9,10 +9,11 @@
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 
-class PunchScale_theChangedText : public engine::Component {
+class PunchScale_theChangedText : public CoreStepComponent {
  public:
   float _positive_punchDuration = 0.5f;
   float _positive_punchStr = 0.5f;
@@ -32,12 +33,8 @@ class PunchScale_theChangedText : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void step() override { UpdateMe(); }
   void onStart() override;
-  void onDestroyed() override;
-
- private:
-  bool _registered = false;
 };
 
 }  // namespace hw

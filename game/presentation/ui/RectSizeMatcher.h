@@ -28,7 +28,7 @@ class RectSizeMatcher : public engine::Component,
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  uint32_t engineCalls() const override { return engine::kStartCall; }
   void onStart() override;
 };
 

@@ -23,13 +23,9 @@ void ResponsiveUI::findCanvas() {
 
 void ResponsiveUI::onStart() {
   findCanvas();
-  Core::registerForUpdate(Callback0(this, &ResponsiveUI::Step));
-  _registered = true;
+  CoreStepComponent::onStart();
 }
 
-void ResponsiveUI::onDestroyed() {
-  if (_registered) Core::unregisterForUpdate(Callback0(this, &ResponsiveUI::Step));
-}
 
 float ResponsiveUI::getReferenceAspect() {
   RectTransform* r = _referenceTransform.get();

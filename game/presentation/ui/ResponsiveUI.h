@@ -14,10 +14,11 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 
-class ResponsiveUI : public engine::Component {
+class ResponsiveUI : public CoreStepComponent {
  public:
   engine::Handle<engine::ui::RectTransform> _referenceTransform;
   engine::Handle<engine::ui::RectTransform> _parentCanvasTransf;
@@ -34,13 +35,11 @@ class ResponsiveUI : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void step() override { Step(); }
   void onStart() override;
-  void onDestroyed() override;
 
  private:
   void findCanvas();
-  bool _registered = false;
 };
 
 class ObjToggler_ResponsiveUI : public engine::Component {
@@ -74,7 +73,7 @@ class TransformsLocalPosAspectMorpher : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  uint32_t engineCalls() const override { return engine::kStartCall; }
   void onStart() override { lerpPositions_dueToAspect(); }
 };
 

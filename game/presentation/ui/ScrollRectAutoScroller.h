@@ -20,7 +20,7 @@ class ScrollRectAutoScroller : public UI_OffscreenDetector {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  uint32_t engineCalls() const override { return engine::kStartCall; }
   void onStart() override;
   void OnUpdate() override;
   void OnUpdate_InScreen() override;

@@ -19,7 +19,7 @@ class SpriteShatter : public engine::Component {
   void Shatter();
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  uint32_t engineCalls() const override { return engine::kStartCall; }
   void onStart() override;
 };
 

@@ -17,13 +17,12 @@ void TimeCore::onStart() {
   gameObject().setParent(nullptr, true);
   world().keepAcrossLoads(&gameObject());
   _login_UTC_Time = _true_UTC_time = std::chrono::system_clock::now();
-  Core::registerForUpdate(Callback0(this, &TimeCore::UpdateMe));
-  _registered = true;
+  CoreStepComponent::onStart();
 }
 
 void TimeCore::onDestroyed() {
   if (_instance.id() == id()) _instance = {};
-  if (_registered) Core::unregisterForUpdate(Callback0(this, &TimeCore::UpdateMe));
+  CoreStepComponent::onDestroyed();
 }
 
 }  // namespace hw

@@ -6,10 +6,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 
-class TimeCore : public engine::Component {
+class TimeCore : public CoreStepComponent {
  public:
   using UtcTime = std::chrono::system_clock::time_point;
   static TimeCore* instance() { return _instance.get(); }
@@ -21,7 +22,7 @@ class TimeCore : public engine::Component {
   void UpdateMe() { _true_UTC_time = std::chrono::system_clock::now(); }
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void step() override { UpdateMe(); }
   void onStart() override;
   void onDestroyed() override;
 
@@ -29,7 +30,6 @@ class TimeCore : public engine::Component {
   static engine::Handle<TimeCore> _instance;
   UtcTime _login_UTC_Time{};
   UtcTime _true_UTC_time{};
-  bool _registered = false;
 };
 
 }  // namespace hw

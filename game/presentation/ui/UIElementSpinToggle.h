@@ -30,7 +30,7 @@ class UIElementSpinToggle : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  uint32_t engineCalls() const override { return engine::kStartCall; }
   void onStart() override;
 };
 

@@ -10,13 +10,9 @@ namespace hw {
 
 void Z_offsetter_rel_screenSize::onStart() {
   _rectTransf = engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
-  Core::registerForUpdate(Callback0(this, &Z_offsetter_rel_screenSize::Step));
-  _registered = true;
+  CoreStepComponent::onStart();
 }
 
-void Z_offsetter_rel_screenSize::onDestroyed() {
-  if (_registered) Core::unregisterForUpdate(Callback0(this, &Z_offsetter_rel_screenSize::Step));
-}
 
 void Z_offsetter_rel_screenSize::Step() {
   float dpi = world().input().dpi;

@@ -5,10 +5,11 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
 
-class Z_offsetter_rel_screenSize : public engine::Component {
+class Z_offsetter_rel_screenSize : public CoreStepComponent {
  public:
   float _zOffsetPcnt_relScreenSize = 0;
   bool _is_relativeTo_ScreenWidth = false;
@@ -17,12 +18,8 @@ class Z_offsetter_rel_screenSize : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  void step() override { Step(); }
   void onStart() override;
-  void onDestroyed() override;
-
- private:
-  bool _registered = false;
 };
 
 }  // namespace hw

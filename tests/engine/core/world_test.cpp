@@ -183,6 +183,97 @@ TEST(World, ComponentLookupsIncludeSubclassesAndRespectActivity) {
   EXPECT_EQ(world.findFirst<Derived>(true), d);
 }
 
+struct Placed : Recorder {
+  CallOrder order = CallOrder::Default;
+  CallOrder engineCallOrder() const override { return order; }
+};
+
+TEST(World, AStartCallAloneGivesOneStartStepInTheFirstEnabledFrameAndNothingAfter) {
+  std::vector<std::string> log;  // outlives the world: destroyed steps still write to it
+  World world;
+  FixedStepDriver driver(world);
+  GameObject* go = world.createObject("go", nullptr, false);
+  auto* r = go->addComponent<Recorder>();
+  r->log = &log;
+  r->tag = "r";
+  r->calls = kStartCall;
+  r->setEnabled(false);
+  go->setActive(true);
+  driver.runFrames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:created"})) << "no start while disabled";
+  r->setEnabled(true);
+  driver.runFrames(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:created", "r:enable", "r:start"}));
+}
+
+TEST(World, EngineCallsRunByTheirPlaceThenInCreationOrder) {
+  std::vector<std::string> log;  // outlives the world: destroyed steps still write to it
+  World world;
+  FixedStepDriver driver(world);
+  GameObject* go = world.createObject("go", nullptr, false);
+  auto add = [&](const char* tag, CallOrder order) {  // onto the inactive object: created on activation
+    auto* p = go->addComponent<Placed>();
+    p->log = &log;
+    p->tag = tag;
+    p->calls = kUpdateCall | kLateUpdateCall;
+    p->order = order;
+    return p;
+  };
+  add("ui", CallOrder::Ui);
+  add("a", CallOrder::Default);
+  add("driver", CallOrder::FrameDriver);
+  add("b", CallOrder::Default);
+  go->setActive(true);
+  driver.runFrame();
+  go = world.createObject("later", nullptr, false);
+  add("late driver", CallOrder::FrameDriver);  // joins at its place from the next frame on
+  go->setActive(true);
+  log.clear();
+  driver.runFrame();
+  std::vector<std::string> calls;
+  for (const std::string& l : log)
+    if (l.find("@") != std::string::npos) calls.push_back(l);
+  EXPECT_EQ(calls, (std::vector<std::string>{"driver:update@2", "late driver:update@2", "a:update@2", "b:update@2",
+                                             "ui:update@2", "driver:late@2", "late driver:late@2", "a:late@2",
+                                             "b:late@2", "ui:late@2"}));
+}
+
+TEST(World, HooksRunByTheirPlaceWithinAPhaseThenInTheOrderAdded) {
+  std::vector<std::string> log;  // outlives the world: destroyed steps still write to it
+  World world;
+  FixedStepDriver driver(world);
+  auto note = [&log](const char* what) { return [&log, what](World&) { log.push_back(what); }; };
+  world.addHook(FramePhase::Late, note("game 1"));
+  world.addHook(FramePhase::Render, HookOrder::Renderer, note("renderer"));
+  world.addHook(FramePhase::Late, HookOrder::Audio, note("audio"));
+  int gone = world.addHook(FramePhase::Late, HookOrder::UiDraw, note("removed"));
+  world.addHook(FramePhase::Late, HookOrder::SceneLoading, note("scenes"));
+  world.addHook(FramePhase::Late, note("game 2"));
+  world.addHook(FramePhase::Render, HookOrder::Preferences, note("preferences"));
+  world.addHook(FramePhase::Late, HookOrder::Navigation, note("navigation"));
+  world.addHook(FramePhase::Fixed, HookOrder::Physics, note("physics"));
+  world.removeHook(gone);
+  driver.runFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"physics", "scenes", "audio", "navigation", "game 1", "game 2", "renderer",
+                                           "preferences"}));
+}
+
+TEST(World, FindAllIntoACallerBufferReplacesItsContentsAndCounts) {
+  World world;
+  GameObject* on = world.createObject("on");
+  GameObject* off = world.createObject("off", nullptr, false);
+  auto* a = on->addComponent<Derived>();
+  auto* b = off->addComponent<Derived>();
+  std::vector<Recorder*> buffer{nullptr, nullptr, nullptr};
+  EXPECT_EQ(world.findAll<Recorder>(buffer), 1u);
+  EXPECT_EQ(buffer, (std::vector<Recorder*>{a}));
+  EXPECT_EQ(world.findAll<Recorder>(buffer, true), 2u);
+  EXPECT_EQ(buffer, (std::vector<Recorder*>{a, b}));
+  world.destroyImmediate(on);
+  EXPECT_EQ(world.findAll<Recorder>(buffer), 0u);
+  EXPECT_TRUE(buffer.empty());
+}
+
 TEST(World, SiblingOrderAndReparenting) {
   World world;
   GameObject* p = world.createObject("p");

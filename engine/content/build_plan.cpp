@@ -1,0 +1,276 @@
+#include "engine/content/build_plan.h"
+
+#include <unordered_map>
+#include <variant>
+
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+
+namespace engine::content {
+
+namespace {
+
+enum class Kind : uint8_t {
+  Bool, Int32, Uint32, Int64, Float, Double, String, Vec2, Vec3, Vec4, Quat, Colour, CurveValue,
+  Enum, Ref, Asset, List, Record, Element, Leave
+};
+
+struct RefValue {
+  enum class To : uint8_t { Nothing, Local, Outside } to = To::Nothing;
+  uint32_t local = 0;  ///< index into the built objects (To::Local)
+  ObjectId outside;    ///< an object outside the tree (To::Outside)
+};
+
+using Value = std::variant<std::monostate, bool, int32_t, uint32_t, int64_t, float, double, std::string, glm::vec2,
+                           glm::vec3, glm::vec4, glm::quat, Color, Curve, RefValue, size_t>;
+
+}  // namespace
+
+struct BuildPlan::Entry {
+  Kind kind;
+  bool answer = true;     // enterList / enterRecord: what the call answered
+  uint32_t nameSize = 0;  // a cheap check that the replay visits what was recorded
+  Value value;
+};
+
+namespace {
+
+using Entry = BuildPlan::Entry;
+
+/// Writes down every visit of one field description (a writing visitor: it reads the fields).
+class TapeRecorder final : public FieldVisitor {
+ public:
+  using LocalOf = std::unordered_map<uint64_t, uint32_t>;
+  TapeRecorder(std::vector<Entry>& tape, const LocalOf& local) : tape_(tape), local_(local) {}
+
+  void visit(std::string_view n, bool& v) override { put(Kind::Bool, n, v); }
+  void visit(std::string_view n, int32_t& v) override { put(Kind::Int32, n, v); }
+  void visit(std::string_view n, uint32_t& v) override { put(Kind::Uint32, n, v); }
+  void visit(std::string_view n, int64_t& v) override { put(Kind::Int64, n, v); }
+  void visit(std::string_view n, float& v) override { put(Kind::Float, n, v); }
+  void visit(std::string_view n, double& v) override { put(Kind::Double, n, v); }
+  void visit(std::string_view n, std::string& v) override { put(Kind::String, n, v); }
+  void visit(std::string_view n, glm::vec2& v) override { put(Kind::Vec2, n, v); }
+  void visit(std::string_view n, glm::vec3& v) override { put(Kind::Vec3, n, v); }
+  void visit(std::string_view n, glm::vec4& v) override { put(Kind::Vec4, n, v); }
+  void visit(std::string_view n, glm::quat& v) override { put(Kind::Quat, n, v); }
+  void visit(std::string_view n, Color& v) override { put(Kind::Colour, n, v); }
+  void visit(std::string_view n, Curve& v) override { put(Kind::CurveValue, n, v); }
+  void visitEnum(std::string_view n, int64_t& value, const EnumInfo&) override { put(Kind::Enum, n, value); }
+  void visitRef(std::string_view n, RefSlot slot) override {
+    RefValue r;
+    if (!slot.current.isNone()) {
+      if (auto it = local_.find(slot.current.value()); it != local_.end()) {
+        r.to = RefValue::To::Local;
+        r.local = it->second;
+      } else {
+        r.to = RefValue::To::Outside;
+        r.outside = slot.current;
+        outside_ = true;
+      }
+    }
+    put(Kind::Ref, n, r);
+  }
+  void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override { put(Kind::Asset, n, ref.name); }
+  bool enterList(std::string_view n, size_t currentSize, size_t& count) override {
+    count = currentSize;
+    put(Kind::List, n, currentSize);
+    return true;
+  }
+  void enterElement(size_t) override { put(Kind::Element, {}, std::monostate{}); }
+  bool enterRecord(std::string_view n) override {
+    put(Kind::Record, n, std::monostate{});
+    return true;
+  }
+  void leave() override { put(Kind::Leave, {}, std::monostate{}); }
+  bool isReading() const override { return false; }
+  bool referencedOutside() const { return outside_; }
+
+ private:
+  template <class T>
+  void put(Kind kind, std::string_view name, const T& v) {
+    tape_.push_back({kind, true, static_cast<uint32_t>(name.size()), Value(v)});
+  }
+  std::vector<Entry>& tape_;
+  const LocalOf& local_;
+  bool outside_ = false;
+};
+
+/// Replays a recorded field description into a new component.
+class TapeReader final : public FieldVisitor {
+ public:
+  TapeReader(const Entry* begin, const Entry* end, const std::vector<Object*>& built, World& world)
+      : at_(begin), end_(end), built_(built), world_(world) {}
+
+  /// The replay visited something other than what was recorded.
+  bool diverged() const { return diverged_ || at_ != end_; }
+
+  void visit(std::string_view n, bool& v) override { take(Kind::Bool, n, v); }
+  void visit(std::string_view n, int32_t& v) override { take(Kind::Int32, n, v); }
+  void visit(std::string_view n, uint32_t& v) override { take(Kind::Uint32, n, v); }
+  void visit(std::string_view n, int64_t& v) override { take(Kind::Int64, n, v); }
+  void visit(std::string_view n, float& v) override { take(Kind::Float, n, v); }
+  void visit(std::string_view n, double& v) override { take(Kind::Double, n, v); }
+  void visit(std::string_view n, std::string& v) override { take(Kind::String, n, v); }
+  void visit(std::string_view n, glm::vec2& v) override { take(Kind::Vec2, n, v); }
+  void visit(std::string_view n, glm::vec3& v) override { take(Kind::Vec3, n, v); }
+  void visit(std::string_view n, glm::vec4& v) override { take(Kind::Vec4, n, v); }
+  void visit(std::string_view n, glm::quat& v) override { take(Kind::Quat, n, v); }
+  void visit(std::string_view n, Color& v) override { take(Kind::Colour, n, v); }
+  void visit(std::string_view n, Curve& v) override { take(Kind::CurveValue, n, v); }
+  void visitEnum(std::string_view n, int64_t& value, const EnumInfo&) override { take(Kind::Enum, n, value); }
+  void visitRef(std::string_view n, RefSlot slot) override {
+    const Entry* e = next(Kind::Ref, n);
+    if (!e) return;
+    const auto& r = std::get<RefValue>(e->value);
+    Object* target = nullptr;
+    if (r.to == RefValue::To::Local) target = r.local < built_.size() ? built_[r.local] : nullptr;
+    else if (r.to == RefValue::To::Outside) target = world_.resolve(r.outside);
+    slot.assign(target && slot.accepts(target) ? target : nullptr);
+  }
+  void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override { take(Kind::Asset, n, ref.name); }
+  bool enterList(std::string_view n, size_t, size_t& count) override {
+    const Entry* e = next(Kind::List, n);
+    count = e ? std::get<size_t>(e->value) : 0;
+    return e && e->answer;
+  }
+  void enterElement(size_t) override { next(Kind::Element, {}); }
+  bool enterRecord(std::string_view n) override {
+    const Entry* e = next(Kind::Record, n);
+    return e && e->answer;
+  }
+  void leave() override { next(Kind::Leave, {}); }
+  bool isReading() const override { return true; }
+
+ private:
+  const Entry* next(Kind kind, std::string_view name) {
+    if (diverged_ || at_ == end_ || at_->kind != kind || at_->nameSize != name.size()) {
+      diverged_ = true;
+      return nullptr;
+    }
+    return at_++;
+  }
+  template <class T>
+  void take(Kind kind, std::string_view name, T& out) {
+    if (const Entry* e = next(kind, name)) out = std::get<T>(e->value);
+  }
+  const Entry* at_;
+  const Entry* end_;
+  const std::vector<Object*>& built_;
+  World& world_;
+  bool diverged_ = false;
+};
+
+}  // namespace
+
+BuildPlan::BuildPlan() = default;
+BuildPlan::~BuildPlan() = default;
+
+std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootActive, std::string_view what) {
+  auto plan = std::make_unique<BuildPlan>();
+  BuildPlan& p = *plan;
+  // Objects in pre-order (parents first, children in order), each with its components.
+  std::vector<std::pair<const GameObject*, int>> stack{{&root, -1}};
+  std::vector<Component*> sources;
+  TapeRecorder::LocalOf objectLocal;
+  while (!stack.empty()) {
+    auto [go, parent] = stack.back();
+    stack.pop_back();
+    const int index = static_cast<int>(p.nodes_.size());
+    Node& n = p.nodes_.emplace_back();
+    n.name = go->name();
+    n.tag = go->tag;
+    n.parent = parent;
+    n.layer = go->layer();
+    n.active = parent < 0 ? rootActive : go->activeSelf();
+    n.position = go->transform().localPosition();
+    n.rotation = go->transform().localRotation();
+    n.scale = go->transform().localScale();
+    n.firstComponent = static_cast<uint32_t>(p.components_.size());
+    objectLocal[go->id().value()] = static_cast<uint32_t>(index);
+    for (Component* c : go->components()) {
+      if (!c->alive()) continue;
+      const TypeInfo* info = TypeRegistry::instance().find(typeid(*c));
+      if (!info || !info->componentFactory) {
+        log::warning(std::string(what) + ": component type not registered, left out: " + std::string(typeid(*c).name()));
+        continue;
+      }
+      p.components_.push_back({info, 0, 0});
+      sources.push_back(c);
+    }
+    n.componentCount = static_cast<uint32_t>(p.components_.size()) - n.firstComponent;
+    const auto& kids = go->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if ((*it)->alive()) stack.emplace_back(*it, index);
+  }
+  // Components take the local indices after the objects'.
+  const auto objects = static_cast<uint32_t>(p.nodes_.size());
+  for (size_t i = 0; i < sources.size(); ++i) objectLocal[sources[i]->id().value()] = objects + static_cast<uint32_t>(i);
+  for (size_t i = 0; i < sources.size(); ++i) {
+    ComponentStep& step = p.components_[i];
+    step.tapeBegin = static_cast<uint32_t>(p.tape_.size());
+    TapeRecorder recorder(p.tape_, objectLocal);
+    sources[i]->describeFields(recorder);
+    p.referencesOutside_ = p.referencesOutside_ || recorder.referencedOutside();
+    step.tapeEnd = static_cast<uint32_t>(p.tape_.size());
+  }
+  return plan;
+}
+
+GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
+  if (nodes_.empty()) return nullptr;
+  std::vector<Object*> nested;
+  std::vector<Object*>& built = building_ ? nested : built_;
+  const bool outermost = !building_;
+  building_ = true;
+  built.assign(nodes_.size() + components_.size(), nullptr);
+  Scene* scene = options.scene ? options.scene : world.activeScene();
+
+  // Objects and components, the root held inactive so no created step runs yet.
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    const bool isRoot = n.parent < 0;
+    GameObject* parent = isRoot ? options.parent : static_cast<GameObject*>(built[static_cast<size_t>(n.parent)]);
+    GameObject* go = world.createObject(n.name, parent, isRoot ? false : n.active);
+    if (isRoot && !go->parent() && go->scene() != scene) world.moveToScene(go, scene);
+    go->setLayer(n.layer);
+    go->tag = n.tag;
+    Transform& t = go->transform();
+    t.setLocalPosition(n.position);
+    t.setLocalScale(n.scale);
+    t.setLocalRotation(n.rotation);
+    built[i] = go;
+    for (uint32_t k = n.firstComponent; k < n.firstComponent + n.componentCount; ++k)
+      built[nodes_.size() + k] = go->addComponent(components_[k].type->componentFactory());
+  }
+
+  // Fields, now that every reference target exists.
+  auto* root = static_cast<GameObject*>(built[0]);
+  bool diverged = false;
+  for (size_t k = 0; k < components_.size() && !diverged; ++k) {
+    const ComponentStep& step = components_[k];
+    TapeReader reader(tape_.data() + step.tapeBegin, tape_.data() + step.tapeEnd, built, world);
+    static_cast<Component*>(built[nodes_.size() + k])->describeFields(reader);
+    if (reader.diverged()) {
+      log::error("building " + nodes_[0].name + ": the fields of " + step.type->name +
+                 " no longer match the prepared form; nothing was built");
+      diverged = true;
+    }
+  }
+  std::fill(built.begin(), built.end(), nullptr);
+  if (outermost) building_ = false;
+  if (diverged) {
+    world.destroyImmediate(root);
+    return nullptr;
+  }
+
+  if (options.overridePose) {
+    root->transform().setPosition(options.position);
+    root->transform().setRotation(options.rotation);
+  }
+  if (!options.holdActivation) root->setActive(nodes_[0].active);
+  return root;
+}
+
+}  // namespace engine::content

@@ -1,0 +1,86 @@
+// BuildPlan: an object tree in a prepared form that builds without text, paths or name look-ups.
+//
+// A plan is recorded from a live tree: each object's settings (name, layer, tag, active flag,
+// local pose), each component's factory and what its field description gave, visit by visit.
+// Building replays it: the objects and components are made in the recorded order with the root
+// held inactive, then every component's fields are replayed through the same field description
+// (references inside the tree point at the new objects, references outside keep their targets),
+// then the root is placed and activated, so each component's created step runs after its fields
+// are set, as a build from content does.
+//
+// Templates record their plan once, from a tree built from their content in a world of their
+// own; copies of live objects record the original and replay it at once. A plan is only read
+// while building, so one plan can build any number of trees, in any world.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/content/object_tree.h"
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+
+namespace engine::content {
+
+class BuildPlan {
+ public:
+  /// Records the live tree under `root`. `rootActive` is the root's active flag to build with
+  /// (a tree recorded while held inactive passes its authored flag). Components whose class is not
+  /// registered with a factory are left out with a warning that names `what`.
+  static std::unique_ptr<BuildPlan> record(const GameObject& root, bool rootActive, std::string_view what);
+
+  /// Builds the tree in `world` (under `options.parent`, in `options.scene`, placed at
+  /// `options.position` and `options.rotation` when `options.overridePose`, activated unless
+  /// `options.holdActivation`). Returns the root, or null when a component's field description no
+  /// longer matches the recording (logged; the objects made are destroyed).
+  GameObject* build(World& world, const BuildOptions& options) const;
+
+  size_t objectCount() const { return nodes_.size(); }
+  /// True when a recorded reference points at an object outside the tree (it keeps pointing there).
+  bool referencesOutside() const { return referencesOutside_; }
+  size_t componentCount() const { return components_.size(); }
+
+  /// One recorded visit (defined in the .cpp file).
+  struct Entry;
+
+  BuildPlan();
+  ~BuildPlan();
+  BuildPlan(const BuildPlan&) = delete;
+  BuildPlan& operator=(const BuildPlan&) = delete;
+
+ private:
+  struct Node {
+    std::string name;
+    std::string tag;
+    int parent = -1;  // index into nodes_ (parents come first); -1 for the root
+    int layer = 0;
+    bool active = true;
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+    uint32_t firstComponent = 0;
+    uint32_t componentCount = 0;
+  };
+  struct ComponentStep {
+    const TypeInfo* type = nullptr;
+    uint32_t tapeBegin = 0;
+    uint32_t tapeEnd = 0;
+  };
+
+  std::vector<Node> nodes_;
+  std::vector<ComponentStep> components_;
+  std::vector<Entry> tape_;
+  // What the build in progress made, by local index (objects, then components). A build started
+  // from inside another build (a created step spawning the same template) uses a buffer of its own.
+  mutable std::vector<Object*> built_;
+  mutable bool building_ = false;
+  bool referencesOutside_ = false;
+};
+
+}  // namespace engine::content

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/build_plan.h"
+#include "engine/content/json_fields.h"
+#include "engine/content/object_tree.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/register_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+using content::ContentReport;
+using content::Template;
+using nlohmann::json;
+
+struct Spring {
+  float stiffness = 1;
+  std::vector<std::string> tags;
+  void describeFields(FieldVisitor& v) {
+    field(v, "stiffness", stiffness);
+    field(v, "tags", tags);
+  }
+};
+
+struct Gear : Component {
+  int32_t teeth = 8;
+  double ratio = 1;
+  glm::vec3 axis{0, 1, 0};
+  glm::quat tilt{1, 0, 0, 0};
+  Color paint;
+  Curve wear;
+  Spring spring;
+  std::vector<Spring> spares;
+  std::vector<bool> flags;
+  Handle<GameObject> partner;
+  Handle<Gear> driver;
+  bool createdWithFields = false;
+  void describeFields(FieldVisitor& v) override {
+    Component::describeFields(v);
+    field(v, "teeth", teeth);
+    field(v, "ratio", ratio);
+    field(v, "axis", axis);
+    field(v, "tilt", tilt);
+    field(v, "paint", paint);
+    field(v, "wear", wear);
+    field(v, "spring", spring);
+    field(v, "spares", spares);
+    field(v, "flags", flags);
+    field(v, "partner", partner);
+    field(v, "driver", driver);
+  }
+  void onCreated() override { createdWithFields = teeth != 8; }
+};
+
+// A field description whose shape depends on something outside the component: the case a
+// prepared form cannot replay.
+int gExtraFields = 0;
+struct Shifty : Component {
+  float a = 0, b = 0;
+  void describeFields(FieldVisitor& v) override {
+    field(v, "a", a);
+    if (gExtraFields) field(v, "b", b);
+  }
+};
+
+// Spawns another instance of its own template from its created step, once.
+int gSpawnsLeft = 0;
+struct Spawner : Component {
+  Handle<GameObject> self;
+  Handle<GameObject> spawned;
+  void describeFields(FieldVisitor& v) override { field(v, "self", self); }
+  void onCreated() override {
+    if (gSpawnsLeft-- > 0)
+      if (const Template* t = Template::find("Spawner")) spawned = t->instantiate(world());
+  }
+};
+
+const char* kGearbox = R"({
+  "format": "hearthward.template", "version": 1,
+  "root": {
+    "name": "Gearbox", "id": "box", "layer": "Terrain", "tag": "Machine", "position": [1, 2, 3],
+    "rotation": [0, 90, 0], "scale": [2, 2, 2],
+    "components": [{ "type": "TestGear", "id": "main", "teeth": 12, "ratio": 0.25, "axis": [1, 0, 0],
+                     "tilt": [10, 20, 30], "paint": "#00ff00", "wear": [[0, 1], [2, 0.5]],
+                     "spring": { "stiffness": 3, "tags": ["a", "b"] }, "spares": [{ "stiffness": 4 }],
+                     "flags": [true, false, true], "partner": "@shaft", "driver": "@small" }],
+    "children": [
+      { "name": "Shaft", "id": "shaft", "active": false,
+        "components": [{ "type": "TestGear", "id": "small", "teeth": 5, "driver": "@main", "partner": "@box" }] },
+      { "template": "Cog", "name": "Cog 2", "position": [0, 1, 0],
+        "components": [{ "type": "TestGear", "ratio": 4 }] }
+    ]
+  }
+})";
+
+const char* kCog = R"({
+  "format": "hearthward.template", "version": 1,
+  "root": { "name": "Cog", "components": [{ "type": "TestGear", "id": "g", "teeth": 30, "partner": "@tooth" }],
+            "children": [{ "name": "Tooth", "id": "tooth" }] }
+})";
+
+class BuildPlans : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerCoreTypes();
+    auto& r = TypeRegistry::instance();
+    r.add<Gear, Component>("TestGear", "Tests");
+    r.add<Shifty, Component>("TestShifty", "Tests");
+    r.add<Spawner, Component>("TestSpawner", "Tests");
+    remember("Cog", kCog);
+    gearbox = remember("Gearbox", kGearbox);
+  }
+  void TearDown() override { Template::clearCache(); }
+
+  const Template* remember(const char* name, const char* text) {
+    ContentReport report;
+    auto t = Template::fromText(name, text, report);
+    EXPECT_TRUE(t) << (report.issues.empty() ? "" : report.issues[0].line());
+    return Template::remember(std::move(t));
+  }
+
+  World world;
+  const Template* gearbox = nullptr;
+};
+
+/// The tree as JSON: settings, then every component's fields (references by position in the tree).
+json dump(GameObject* root) {
+  std::vector<GameObject*> order;
+  std::unordered_map<uint64_t, std::string> local;
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    local[g->id().value()] = "o" + std::to_string(local.size());
+    for (Component* c : g->components()) local[c->id().value()] = "c" + std::to_string(local.size());
+    order.push_back(g);
+    for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(*it);
+  }
+  json out = json::array();
+  for (GameObject* g : order) {
+    glm::vec3 p = g->transform().localPosition(), s = g->transform().localScale();
+    glm::quat q = g->transform().localRotation();
+    json node = {{"name", g->name()}, {"tag", g->tag}, {"layer", g->layer()}, {"active", g->activeSelf()},
+                 {"pose", {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}}, {"components", json::array()}};
+    for (Component* c : g->components()) {
+      json fields = json::object();
+      content::JsonFieldWriter writer(fields, [&local](ObjectId id) {
+        auto it = local.find(id.value());
+        return it == local.end() ? std::string() : it->second;
+      });
+      c->describeFields(writer);
+      node["components"].push_back(fields);
+    }
+    out.push_back(node);
+  }
+  return out;
+}
+
+TEST_F(BuildPlans, ATemplateInstanceMatchesABuildFromItsContentSettingForSetting) {
+  ContentReport report;
+  content::BuildOptions held;
+  content::BuiltTree fromContent = content::buildObjects(world, gearbox->root(), "templates/Gearbox.json", held, report);
+  ASSERT_TRUE(fromContent.ok);
+  GameObject* planned = gearbox->instantiate(world);
+  ASSERT_TRUE(planned);
+  EXPECT_EQ(dump(planned), dump(fromContent.roots.front()));
+  GameObject* again = gearbox->instantiate(world);
+  EXPECT_EQ(dump(again), dump(planned)) << "a second instance replays the same plan";
+}
+
+TEST_F(BuildPlans, EachInstanceReferencesItsOwnObjectsAndCreatedStepsSeeTheirFields) {
+  GameObject* a = gearbox->instantiate(world, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+  GameObject* b = gearbox->instantiate(world);
+  ASSERT_TRUE(a && b);
+  Gear* ga = a->getComponent<Gear>();
+  Gear* small = a->findChild("Shaft")->getComponent<Gear>();
+  EXPECT_EQ(ga->partner.get(), a->findChild("Shaft"));
+  EXPECT_EQ(ga->driver.get(), small);
+  EXPECT_EQ(small->driver.get(), ga);
+  EXPECT_EQ(small->partner.get(), a);
+  EXPECT_NE(b->getComponent<Gear>()->driver.get(), small);
+  EXPECT_TRUE(ga->createdWithFields);
+  EXPECT_FALSE(small->created()) << "the shaft is authored inactive";
+  GameObject* cog = a->findChild("Cog 2");
+  ASSERT_TRUE(cog);
+  EXPECT_EQ(cog->getComponent<Gear>()->teeth, 30);
+  EXPECT_EQ(cog->getComponent<Gear>()->ratio, 4) << "the instance's override";
+  EXPECT_EQ(cog->getComponent<Gear>()->partner.get(), cog->findChild("Tooth"));
+  EXPECT_EQ(a->transform().position(), glm::vec3(5, 0, 0));
+  EXPECT_EQ(b->transform().position(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(BuildPlans, ACopyTakesEveryFieldIncludingValuesTextCannotHold) {
+  GameObject* a = gearbox->instantiate(world);
+  GameObject* outside = world.createObject("Outside");
+  Gear* g = a->getComponent<Gear>();
+  g->ratio = std::nan("");
+  g->axis = {std::numeric_limits<float>::infinity(), 0, 0};
+  g->partner = outside;
+  g->spares.resize(3);
+  g->spares[2].tags = {"x"};
+  GameObject* copy = content::instantiateCopy(world, a);
+  ASSERT_TRUE(copy);
+  Gear* c = copy->getComponent<Gear>();
+  EXPECT_TRUE(std::isnan(c->ratio));
+  EXPECT_TRUE(std::isinf(c->axis.x));
+  EXPECT_EQ(c->partner.get(), outside) << "a reference outside the tree keeps its target";
+  EXPECT_EQ(c->driver.get(), copy->findChild("Shaft")->getComponent<Gear>()) << "one inside points at the copy";
+  ASSERT_EQ(c->spares.size(), 3u);
+  EXPECT_EQ(c->spares[2].tags, (std::vector<std::string>{"x"}));
+  EXPECT_EQ(c->flags, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(BuildPlans, AFieldDescriptionThatChangesShapeIsReportedAndTheTemplateBuildsFromContent) {
+  gExtraFields = 0;
+  const Template* t = remember("Shifty", R"({"format": "hearthward.template", "version": 1,
+      "root": {"name": "S", "components": [{"type": "TestShifty", "a": 1}]}})");
+  GameObject* first = t->instantiate(world);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->getComponent<Shifty>()->a, 1);
+  gExtraFields = 1;
+  LogCapture capture;
+  GameObject* second = t->instantiate(world);
+  gExtraFields = 0;
+  ASSERT_TRUE(second);
+  EXPECT_EQ(capture.count(LogLevel::Error), 1);
+  EXPECT_EQ(second->getComponent<Shifty>()->a, 1) << "built from the content instead";
+  EXPECT_EQ(world.findAll<Shifty>().size(), 2u) << "nothing half-built is left behind";
+}
+
+TEST_F(BuildPlans, ACreatedStepMaySpawnTheSameTemplateAgain) {
+  const Template* t = remember("Spawner", R"({"format": "hearthward.template", "version": 1,
+      "root": {"name": "Spawner", "id": "me", "components": [{"type": "TestSpawner", "self": "@me"}]}})");
+  gSpawnsLeft = 1;
+  GameObject* outer = t->instantiate(world);
+  ASSERT_TRUE(outer);
+  Spawner* s = outer->getComponent<Spawner>();
+  ASSERT_TRUE(s->spawned);
+  EXPECT_EQ(s->self.get(), outer);
+  EXPECT_EQ(s->spawned->getComponent<Spawner>()->self.get(), s->spawned.get());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/ui/graphic.h"
+#include "tests/engine/ui/ui_test_scene.h"
+
+namespace engine::ui {
+namespace {
+
+using testing::UiScene;
+
+std::vector<Canvas*> listed(const UiSystem& ui) {
+  std::vector<Canvas*> out;
+  for (const auto& h : ui.canvases())
+    if (h) out.push_back(h.get());
+  return out;
+}
+
+Canvas* addCanvas(World& w, const char* name, int order, GameObject* parent = nullptr) {
+  GameObject* go = w.createObject(name, parent);
+  go->addComponent<RectTransform>();
+  auto* c = go->addComponent<Canvas>();
+  c->sortingOrder = order;
+  return c;
+}
+
+TEST(UiSystemCanvases, JoinOnEnableAndLeaveOnDisableDeactivationAndDestruction) {
+  UiScene s;
+  UiSystem& ui = UiSystem::ensure(s.world);
+  Canvas* extra = addCanvas(s.world, "extra", 0);
+  EXPECT_EQ(listed(ui), (std::vector<Canvas*>{s.canvas, extra}));
+  extra->setEnabled(false);
+  EXPECT_EQ(listed(ui), (std::vector<Canvas*>{s.canvas}));
+  extra->setEnabled(true);
+  EXPECT_EQ(listed(ui), (std::vector<Canvas*>{s.canvas, extra}));
+  extra->gameObject().setActive(false);
+  EXPECT_EQ(listed(ui), (std::vector<Canvas*>{s.canvas}));
+  extra->gameObject().setActive(true);
+  s.world.destroy(&extra->gameObject());
+  s.driver.runFrame();
+  EXPECT_EQ(listed(ui), (std::vector<Canvas*>{s.canvas}));
+}
+
+TEST(UiSystemCanvases, ASystemMadeLaterTakesTheCanvasesAlreadyEnabled) {
+  World w;
+  Canvas* on = addCanvas(w, "on", 0);
+  Canvas* off = addCanvas(w, "off", 0);
+  off->setEnabled(false);
+  Canvas* hidden = addCanvas(w, "hidden", 0);
+  hidden->gameObject().setActive(false);
+  UiSystem& ui = UiSystem::ensure(w);
+  EXPECT_EQ(listed(ui), (std::vector<Canvas*>{on}));
+  off->setEnabled(true);
+  hidden->gameObject().setActive(true);
+  EXPECT_EQ(listed(ui), (std::vector<Canvas*>{on, off, hidden}));
+}
+
+TEST(UiSystemCanvases, RootCanvasesComeBySortingOrderThenCreationAndLeaveOutNestedOnes) {
+  UiScene s;  // its canvas has order 0
+  Canvas* high = addCanvas(s.world, "high", 5);
+  Canvas* low = addCanvas(s.world, "low", -1);
+  Canvas* tie = addCanvas(s.world, "tie", 0);
+  addCanvas(s.world, "nested", 9, &high->gameObject());
+  Canvas* moved = addCanvas(s.world, "moved", 7);
+  EXPECT_EQ(UiSystem::ensure(s.world).rootCanvases(), (std::vector<Canvas*>{low, s.canvas, tie, high, moved}));
+  moved->gameObject().setParent(&tie->gameObject());
+  EXPECT_EQ(UiSystem::ensure(s.world).rootCanvases(), (std::vector<Canvas*>{low, s.canvas, tie, high}))
+      << "a canvas placed under another is no longer a root";
+}
+
+TEST(UiSystemCanvases, RaycastsSeeOnlyEnabledCanvasesWithTheHigherOrderFirst) {
+  UiScene s;
+  RectTransform* back = s.rect("back", nullptr);
+  back->setSizeDelta({100, 100});
+  back->gameObject().addComponent<Image>();
+  Canvas* top = addCanvas(s.world, "top", 3);
+  top->gameObject().addComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+  RectTransform* front = s.rect("front", &top->gameObject());
+  front->setSizeDelta({100, 100});
+  front->gameObject().addComponent<Image>();
+  UiSystem& ui = UiSystem::ensure(s.world);
+  ui.refreshCanvases();
+  auto hits = ui.raycastAll({400, 300});
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject.get(), &front->gameObject());
+  EXPECT_EQ(hits[1].gameObject.get(), &back->gameObject());
+  top->setEnabled(false);
+  hits = ui.raycastAll({400, 300});
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].gameObject.get(), &back->gameObject());
+}
+
+}  // namespace
+}  // namespace engine::ui
