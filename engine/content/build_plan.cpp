@@ -1,6 +1,7 @@
 #include "engine/content/build_plan.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 #include <variant>
 
 #include "engine/core/log.h"
@@ -41,7 +42,7 @@ using Entry = BuildPlan::Entry;
 /// Writes down every visit of one field description (a writing visitor: it reads the fields).
 class TapeRecorder final : public FieldVisitor {
  public:
-  using LocalOf = std::unordered_map<uint64_t, uint32_t>;
+  using LocalOf = std::vector<std::pair<uint64_t, uint32_t>>;  ///< id value -> local index, sorted
   TapeRecorder(std::vector<Entry>& tape, const LocalOf& local) : tape_(tape), local_(local) {}
 
   void visit(std::string_view n, bool& v) override { put(Kind::Bool, n, v); }
@@ -61,7 +62,9 @@ class TapeRecorder final : public FieldVisitor {
   void visitRef(std::string_view n, RefSlot slot) override {
     RefValue r;
     if (!slot.current.isNone()) {
-      if (auto it = local_.find(slot.current.value()); it != local_.end()) {
+      const uint64_t id = slot.current.value();
+      auto it = std::lower_bound(local_.begin(), local_.end(), std::pair<uint64_t, uint32_t>{id, 0});
+      if (it != local_.end() && it->first == id) {
         r.to = RefValue::To::Local;
         r.local = it->second;
       } else {
@@ -167,13 +170,32 @@ class TapeReader final : public FieldVisitor {
 BuildPlan::BuildPlan() = default;
 BuildPlan::~BuildPlan() = default;
 
+namespace {
+void countTree(const GameObject& go, size_t& objects, size_t& components) {
+  ++objects;
+  components += go.components().size();
+  for (const GameObject* k : go.children())
+    if (k->alive()) countTree(*k, objects, components);
+}
+}  // namespace
+
 std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootActive, std::string_view what) {
   auto plan = std::make_unique<BuildPlan>();
   BuildPlan& p = *plan;
+  // Sized once: a copy records a plan per call.
+  size_t objects = 0, components = 0;
+  countTree(root, objects, components);
+  p.nodes_.reserve(objects);
+  p.components_.reserve(components);
+  p.tape_.reserve(components * 8);
   // Objects in pre-order (parents first, children in order), each with its components.
-  std::vector<std::pair<const GameObject*, int>> stack{{&root, -1}};
+  std::vector<std::pair<const GameObject*, int>> stack;
+  stack.reserve(objects);
+  stack.emplace_back(&root, -1);
   std::vector<Component*> sources;
+  sources.reserve(components);
   TapeRecorder::LocalOf objectLocal;
+  objectLocal.reserve(objects + components);
   while (!stack.empty()) {
     auto [go, parent] = stack.back();
     stack.pop_back();
@@ -188,7 +210,7 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
     n.rotation = go->transform().localRotation();
     n.scale = go->transform().localScale();
     n.firstComponent = static_cast<uint32_t>(p.components_.size());
-    objectLocal[go->id().value()] = static_cast<uint32_t>(index);
+    objectLocal.emplace_back(go->id().value(), static_cast<uint32_t>(index));
     for (Component* c : go->components()) {
       if (!c->alive()) continue;
       const TypeInfo* info = TypeRegistry::instance().find(typeid(*c));
@@ -205,8 +227,10 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
       if ((*it)->alive()) stack.emplace_back(*it, index);
   }
   // Components take the local indices after the objects'.
-  const auto objects = static_cast<uint32_t>(p.nodes_.size());
-  for (size_t i = 0; i < sources.size(); ++i) objectLocal[sources[i]->id().value()] = objects + static_cast<uint32_t>(i);
+  const auto firstComponent = static_cast<uint32_t>(p.nodes_.size());
+  for (size_t i = 0; i < sources.size(); ++i)
+    objectLocal.emplace_back(sources[i]->id().value(), firstComponent + static_cast<uint32_t>(i));
+  std::sort(objectLocal.begin(), objectLocal.end());
   for (size_t i = 0; i < sources.size(); ++i) {
     ComponentStep& step = p.components_[i];
     step.tapeBegin = static_cast<uint32_t>(p.tape_.size());
