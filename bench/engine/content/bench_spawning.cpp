@@ -5,30 +5,16 @@
 // 2x of the hand-built tree, the copy within 3x.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/register_types.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -146,9 +132,9 @@ void runSpawns(benchmark::State& state, engine::World& world, Spawn&& spawn) {
   spawn(world);  // warm: plans prepared, the world's tables grown
   long allocations = 0;
   for (auto _ : state) {
-    long before = g_allocations.load(std::memory_order_relaxed);
+    long before = hw::bench::allocationCount();
     GameObject* go = spawn(world);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += hw::bench::allocationCount() - before;
     state.PauseTiming();
     world.destroyImmediate(go);
     state.ResumeTiming();

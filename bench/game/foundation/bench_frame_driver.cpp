@@ -2,27 +2,13 @@
 // 2,000 registered callbacks, counting heap allocations per frame (the goal is none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
 #include "game/foundation/CallbacksGrp.h"
 #include "game/foundation/Core.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,14 +41,14 @@ void BM_SteadyFrame2000Callbacks(benchmark::State& state) {
   auto* go = world.createObject("ticks");
   for (int i = 0; i < 2000; ++i) hw::Core::registerForUpdate(hw::Callback0(go->addComponent<Tick>(), &Tick::tick));
   driver.runFrames(3);  // registrations applied, caches warm
-  long before = g_allocations.load();
+  long before = hw::bench::allocationCount();
   long frames = 0;
   for (auto _ : state) {
     driver.runFrame();
     ++frames;
   }
   state.counters["allocations_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+      static_cast<double>(hw::bench::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_SteadyFrame2000Callbacks);
 
