@@ -104,7 +104,7 @@ struct Kind {
 };
 
 template <class T>
-std::optional<T> bind(std::span<const uint8_t> bytes, const Kind<T>& k) {
+std::optional<T> readBack(std::span<const uint8_t> bytes, const Kind<T>& k) {
   std::optional<T> out;
   if (!es::bindBytes(bytes, [&](es::ObjectReader& r) { out = k.read(r); }).empty()) return std::nullopt;
   return out;
@@ -112,10 +112,10 @@ std::optional<T> bind(std::span<const uint8_t> bytes, const Kind<T>& k) {
 
 template <class T>
 void fromBytes(std::span<const uint8_t> bytes, const Kind<T>& k) {
-  std::optional<T> first = bind(bytes, k);
+  std::optional<T> first = readBack(bytes, k);
   if (!first) return;
   const Bytes written = k.write(*first);
-  std::optional<T> second = bind(written, k);
+  std::optional<T> second = readBack(written, k);
   require(second.has_value());
   require(k.same(*first, *second));
   require(k.write(*second) == written);
@@ -126,7 +126,7 @@ void fromRecord(FuzzedDataProvider& in, const Kind<T>& k) {
   bool readable = true;
   const T built = k.build(in, readable);
   const Bytes written = k.write(built);
-  std::optional<T> back = bind(written, k);
+  std::optional<T> back = readBack(written, k);
   if (readable) {
     require(back.has_value());
     require(k.same(built, *back));
