@@ -5,6 +5,7 @@
 //   mono Assembly-CSharp.exe write <dir>          writes fresh_* and populated_* files
 //   mono Assembly-CSharp.exe check <dir>          reads cpp_fresh_* and cpp_populated_* files, compares
 //   mono Assembly-CSharp.exe bench <dir> <n>      times n writes and n reads of each populated record
+//   mono Assembly-CSharp.exe readable <file>...   tells for each file whether the runtime reads it
 using System;
 using System.Collections.Generic;
 using System.Diagnostics;
@@ -196,6 +197,17 @@ public static class Program {
       Console.WriteLine((bad == 0 ? "OK " : "FAILED ") + checkedFiles);
       return bad == 0 ? 0 : 1;
     }
+    if (args[0] == "readable") {
+      foreach (var path in args.Skip(1)) {
+        try {
+          using (var f = File.OpenRead(path)) bf.Deserialize(f);
+          Console.WriteLine("READ " + Path.GetFileName(path));
+        } catch (Exception ex) {
+          Console.WriteLine("REFUSED " + Path.GetFileName(path) + " " + ex.GetType().Name);
+        }
+      }
+      return 0;
+    }
     if (args[0] == "bench") {
       int n = int.Parse(args[2]);
       foreach (var kv in all) {
@@ -214,7 +226,7 @@ public static class Program {
       }
       return 0;
     }
-    Console.Error.WriteLine("usage: write|check|bench <dir> [n]");
+    Console.Error.WriteLine("usage: write|check|bench <dir> [n] | readable <file>...");
     return 2;
   }
 }
