@@ -1,6 +1,8 @@
-// Conditions of the data folder that a save-file test needs to stage: the process out of file
-// descriptors, and permission bits that hold even when the tests run as root.
+// Conditions of the data folder that a save-file test needs to stage: a folder of its own, the
+// process out of file descriptors, and permission bits that hold even when the tests run as root.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -8,9 +10,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace hw::test {
+
+/// An empty folder for the running test, "<prefix>_<pid>_<test name>" in the temporary folder.
+inline std::filesystem::path freshTestFolder(const std::string& prefix) {
+  auto dir = std::filesystem::temp_directory_path() /
+             (prefix + "_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 /// While alive, the process has no free file descriptor: every open fails with EMFILE.
 class FileDescriptorsUsedUp {

@@ -24,9 +24,8 @@ namespace fs = std::filesystem;
 class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("hw_data_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = hw::test::freshTestFolder("hw_data");
+    fs::remove_all(dir_);  // the tests create it as they need it
   }
   void TearDown() override { fs::remove_all(dir_); }
 

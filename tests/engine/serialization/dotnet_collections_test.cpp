@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/serialization/save_file.h"
+#include "tests/support/nrbf_samples.h"
 
 namespace engine::serialization {
 namespace {
@@ -26,13 +27,7 @@ std::string readSet(std::span<const uint8_t> bytes, std::vector<std::string>* ou
   });
 }
 
-/// Replaces the first `from` in the stream by `to` (same length).
-std::vector<uint8_t> patched(std::vector<uint8_t> bytes, std::string_view from, std::string_view to) {
-  auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-  EXPECT_NE(at, bytes.end()) << from;
-  if (at != bytes.end()) std::copy(to.begin(), to.end(), at);
-  return bytes;
-}
+using hw::test::patched;
 
 TEST(DotnetCollections, ASetWithItemsReadsBackWithThem) {
   std::vector<std::string> read;
@@ -58,20 +53,13 @@ TEST(DotnetCollections, CountersThatSayNothingIsStoredBesideStoredItemsAreRefuse
     auto root = w.object(w.type(&set.filled), {WValue::int32(1), cmp, WValue::int32(0), elements});
     EXPECT_NE(readSet(w.finish(root)), "") << "a capacity of 0 beside elements";
   }
-  {
-    const dn::DictionaryLayout map(dn::Type::string(), dn::Type::primitive(PrimitiveType::Int32));
-    ObjectWriter w;
-    auto cmp = ObjectWriter::ref(w.object(w.type(&map.comparer), {}));
-    std::vector<WValue> pairs = {ObjectWriter::inlined(w.object(w.type(&map.pair), {w.string("Immured Vault"), WValue::int32(2)}))};
-    auto array = ObjectWriter::ref(w.typedArray(&map.pairElement, pairs));
-    auto root = w.object(w.type(&map.filled), {WValue::int32(1), cmp, WValue::int32(0), array});
-    int calls = 0;
-    EXPECT_NE(bindBytes(w.finish(root), [&](ObjectReader& r) {
-                dn::readDictionary(r, r.root(), map, [&](const Value&, const Value&) { ++calls; });
-              }),
-              "")
-        << "a hash size of 0 beside pairs";
-  }
+  int calls = 0;
+  const dn::DictionaryLayout map(dn::Type::string(), dn::Type::primitive(PrimitiveType::Int32));
+  EXPECT_NE(bindBytes(hw::test::pairsBesideAnEmptyHash(), [&](ObjectReader& r) {
+              dn::readDictionary(r, r.root(), map, [&](const Value&, const Value&) { ++calls; });
+            }),
+            "")
+      << "a hash size of 0 beside pairs";
 }
 
 TEST(DotnetCollections, AListWhoseSizeSaysItHasItemsButWhoseItemsAreMissingIsRefused) {

@@ -33,10 +33,7 @@ struct GoldHolder : SavablePlayerInfo<PlayerGameplay_Savable> {
 class SavablePlayerInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("hw_holder_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = test::freshTestFolder("hw_holder");
     setenv("HW_DATA_DIR", dir_.c_str(), 1);
   }
   void TearDown() override {

@@ -6,14 +6,14 @@
 
 #include <fstream>
 
-#include "engine/serialization/dotnet_collections.h"
 #include "engine/serialization/save_file.h"
-#include "game/progression/PlayerAbil_Savable.h"
 #include "game/progression/PlayerGameplay_Savable.h"
 #include "game/progression/PlayerPerks_Savable.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "interop/interop_records.h"
 #include "interop/mono_twin.h"
+#include "saved_record_samples.h"
+#include "tests/support/nrbf_samples.h"
 
 namespace hw::interop {
 namespace {
@@ -76,29 +76,16 @@ TEST_F(MonoInterop, OurFilesReadBackByUsAsWritten) {
     for (bool populated : {false, true}) EXPECT_EQ(e.check(e.write(populated), populated), "") << e.file;
 }
 
-/// The first `from` in the stream replaced by `to` (same length).
-std::vector<uint8_t> patched(std::vector<uint8_t> bytes, std::string_view from, std::string_view to) {
-  auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-  EXPECT_NE(at, bytes.end()) << from;
-  if (at != bytes.end()) std::copy(to.begin(), to.end(), at);
-  return bytes;
-}
-
 // Files the reference reader refuses too, and the ones where we are stricter: each is refused by
 // our reader, so that the holder keeps it aside instead of half-reading it.
 TEST_F(MonoInterop, WeRefuseWhatTheReferenceReaderRefusesAndAFewFilesMore) {
   namespace es = engine::serialization;
-  namespace dn = engine::serialization::dotnet;
   struct Case {
     const char* file;
     std::vector<uint8_t> bytes;
     es::Binder ours;
     bool referenceRefuses;
   };
-  PlayerAbil_Savable abilities;
-  for (const char* name : {"Rhythm of Fury", "Denial Stomp", "Calming Star", "Future Hopes", "Good Manners",
-                           "Group Strike", "Rapid Punch", "Shield Block", "Cold Reproach"})
-    abilities._unlockedAbil_inGameNames.emplace_back(name);
   const es::Binder readAbilities = [](es::ObjectReader& r) { PlayerAbil_Savable::Deserialize(r); };
   const es::Binder readGold = [](es::ObjectReader& r) { PlayerGameplay_Savable::Deserialize(r); };
   const es::Binder readDifficulties = [](es::ObjectReader& r) { SceneDifficulty::Deserialize(r); };
@@ -108,23 +95,13 @@ TEST_F(MonoInterop, WeRefuseWhatTheReferenceReaderRefusesAndAFewFilesMore) {
   otherVersion[13] = 1;  // the header's minor format version
   PlayerPerks_Savable perks;
   perks._equipped[0] = "Iron \xed\xa0\x80 Skin";  // a lone surrogate
-  std::vector<uint8_t> pairsBesideZero;
-  {
-    const dn::DictionaryLayout map(dn::Type::string(), dn::Type::primitive(es::PrimitiveType::Int32));
-    es::ObjectWriter w;
-    auto cmp = es::ObjectWriter::ref(w.object(w.type(&map.comparer), {}));
-    std::vector<es::WValue> pairs = {
-        es::ObjectWriter::inlined(w.object(w.type(&map.pair), {w.string("Immured Vault"), es::WValue::int32(2)}))};
-    auto array = es::ObjectWriter::ref(w.typedArray(&map.pairElement, pairs));
-    pairsBesideZero = w.finish(w.object(w.type(&map.filled), {es::WValue::int32(1), cmp, es::WValue::int32(0), array}));
-  }
   const std::vector<Case> cases = {
-      {"elements_renamed.dat", patched(abilities.Serialize(), "Elements", "Elemdnts"), readAbilities, true},
+      {"elements_renamed.dat", test::patched(test::nineUnlockedAbilities().Serialize(), "Elements", "Elemdnts"), readAbilities, true},
       {"repeated_key.dat", SceneDifficulty::Serialize({{"Immured Vault", 1}, {"Immured Vault", 3}}), readDifficulties, true},
-      {"member_renamed.dat", patched(gold.Serialize(), "_gold", "_golf"), readGold, false},
+      {"member_renamed.dat", test::patched(gold.Serialize(), "_gold", "_golf"), readGold, false},
       {"other_format_version.dat", otherVersion, readGold, false},
       {"not_utf8.dat", perks.Serialize(), [](es::ObjectReader& r) { PlayerPerks_Savable::Deserialize(r); }, true},
-      {"pairs_beside_zero_hash.dat", pairsBesideZero, readDifficulties, false},
+      {"pairs_beside_zero_hash.dat", test::pairsBesideAnEmptyHash(), readDifficulties, false},
   };
   std::string args = "readable";
   for (const Case& c : cases) {

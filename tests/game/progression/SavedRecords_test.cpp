@@ -13,6 +13,9 @@
 #include "game/progression/PlayerAbil_Savable.h"
 #include "game/progression/PlayerPerks_Savable.h"
 #include "game/scenes/SceneDifficulty.h"
+#include "saved_record_samples.h"
+#include "tests/support/file_conditions.h"
+#include "tests/support/nrbf_samples.h"
 
 namespace hw {
 namespace {
@@ -22,12 +25,7 @@ namespace es = engine::serialization;
 
 class SavedRecordsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("hw_records_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = test::freshTestFolder("hw_records"); }
   void TearDown() override { fs::remove_all(dir_); }
   static std::vector<uint8_t> read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -36,24 +34,12 @@ class SavedRecordsTest : public ::testing::Test {
   fs::path dir_;
 };
 
-PlayerAbil_Savable nineUnlocked() {
-  PlayerAbil_Savable s;
-  for (const char* name : {"Rhythm of Fury", "Denial Stomp", "Calming Star", "Future Hopes", "Good Manners",
-                           "Group Strike", "Rapid Punch", "Shield Block", "Cold Reproach"})
-    s._unlockedAbil_inGameNames.emplace_back(name);
-  s._equipped[0] = "Rapid Punch";
-  EXPECT_TRUE(s.addAbilProgress("Rapid Punch", AbilProgress_Data(2)));
-  return s;
-}
+using test::nineUnlockedAbilities;
 
 // Regression: one corrupted byte in the set's member name "Elements" loaded the file with its
 // unlocked abilities missing, and the next save made that permanent.
 TEST_F(SavedRecordsTest, AnAbilitiesFileWhoseSetLostItsElementsIsKeptAsideNotHalfRead) {
-  std::vector<uint8_t> bytes = nineUnlocked().Serialize();
-  const std::string_view name = "Elements";
-  auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
-  ASSERT_NE(at, bytes.end());
-  at[4] = 'd';  // "Elemdnts"
+  const std::vector<uint8_t> bytes = test::patched(nineUnlockedAbilities().Serialize(), "Elements", "Elemdnts");
   const fs::path file = dir_ / "pablsvb.dat";
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   engine::LogCapture log;
@@ -78,14 +64,14 @@ TEST_F(SavedRecordsTest, ARecordThatWouldNotReadBackIsNotStoredAndTheOldFileStay
   const Case cases[] = {
       {"abilities: an upgrade level stored twice",
        [](bool broken) {
-         PlayerAbil_Savable s = nineUnlocked();
+         PlayerAbil_Savable s = nineUnlockedAbilities();
          if (broken) s._abilProgress_data.emplace_back("Rapid Punch", AbilProgress_Data(0));
          return s.Serialize();
        },
        [](es::ObjectReader& r) { PlayerAbil_Savable::Deserialize(r); }},
       {"abilities: a name that is not UTF-8",
        [](bool broken) {
-         PlayerAbil_Savable s = nineUnlocked();
+         PlayerAbil_Savable s = nineUnlockedAbilities();
          if (broken) s._unlockedAbil_inGameNames.emplace_back("Apathy\xc3");
          return s.Serialize();
        },

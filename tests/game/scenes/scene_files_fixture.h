@@ -14,17 +14,14 @@
 #include "game/scenes/SceneDifficulty.h"
 #include "game/scenes/SceneNeighbours.h"
 #include "game/scenes/SwitchingScenes.h"
+#include "tests/support/file_conditions.h"
 
 namespace hw::test {
 
 class SceneFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hw_scenes_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = freshTestFolder("hw_scenes");
     setenv("HW_DATA_DIR", dir_.c_str(), 1);
     SceneLoading::SwitchingScenes::ResetClassWide_forTests();
     SceneDifficulty::ResetClassWide_forTests();
