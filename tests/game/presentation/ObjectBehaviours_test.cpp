@@ -126,17 +126,25 @@ TEST_F(Behaviours, AlienMoveMirrorsExactlyWhenTheNewTargetLiesLeft) {
   m->m_MinMoveTime = m->m_MaxMoveTime = 0.5f;
   m->m_MinWaitTime = m->m_MaxWaitTime = 0;
   w.run();
-  int checked = 0;
+  int lefts = 0, rights = 0;
   glm::vec3 previous = go->transform().position();
   for (int i = 0; i < 10; ++i) {
     glm::vec3 target = m->m_Position;
     float sx = go->transform().localScale().x;
-    EXPECT_EQ(sx, target.x >= previous.x ? 1.0f : -1.0f);
-    ++checked;
+    bool left = target.x < previous.x;
+    EXPECT_EQ(sx, left ? -1.0f : 1.0f) << "move " << i;
+    ++(left ? lefts : rights);
     previous = target;
-    while (m->m_Position == target) w.run();
+    // A move lasts 0.5 s and there is no wait: the next target comes within a second.
+    int frames = 0;
+    while (m->m_Position == target && frames < 60) {
+      w.run();
+      ++frames;
+    }
+    ASSERT_NE(m->m_Position, target) << "no new target within a second after move " << i;
   }
-  EXPECT_EQ(checked, 10);
+  EXPECT_GT(lefts, 0) << "the draws gave no move to the left: the mirror went untested";
+  EXPECT_GT(rights, 0) << "the draws gave no move to the right";
 }
 
 }  // namespace

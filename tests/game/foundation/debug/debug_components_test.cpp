@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/core/log.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/renderer.h"
@@ -121,8 +123,13 @@ TEST(CameraMotion_Debugger, SavableVec3Arithmetic) {
   EXPECT_EQ(d.y, 10);
   EXPECT_EQ(d.z, 22);
   EXPECT_FLOAT_EQ(V::Magnitude(V(2, 3, 6)), 7);
-  EXPECT_EQ(GraphAttribute(5).count, 5);
 }
+
+// The attribute has no behaviour; what it promises is that its count is always given when it is
+// made: no default, and no silent conversion from a bare number.
+static_assert(!std::is_default_constructible_v<GraphAttribute>);
+static_assert(!std::is_convertible_v<int32_t, GraphAttribute>);
+static_assert(std::is_constructible_v<GraphAttribute, int32_t>);
 
 }  // namespace
 }  // namespace hw
