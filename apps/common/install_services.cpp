@@ -1,5 +1,9 @@
 #include "apps/common/install_services.h"
 
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
@@ -7,6 +11,7 @@
 #include "game/combat/CharacterStats.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/MiscFunctions.h"
 #include "game/foundation/settings/Settings.h"
 #include "game/presentation/CoreParticleOps.h"
 #include "game/presentation/ui/CoreUI.h"
@@ -14,6 +19,11 @@
 #include "game/scenes/SwitchingScenes.h"
 
 namespace hw {
+
+void seedGameRandomness(uint64_t seed, bool givenOnCommandLine) {
+  engine::Random::shared().seed(seed);
+  if (givenOnCommandLine) Rnd_Nums::seed(seed);
+}
 
 void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number) {
   if (CoreUI* ui = CoreUI::instance())
@@ -23,6 +33,9 @@ void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number) {
 
 GameServices::GameServices()
     : prefs_(std::make_unique<engine::prefs::PreferenceStore>(engine::serialization::dataFolder())) {
+  // The log file sits beside the saves; error lines reach it in every build type.
+  const std::filesystem::path folder = engine::serialization::dataFolder();
+  if (engine::serialization::ensureFolder(folder)) engine::log::openFile((folder / kLogFileName).string());
   Settings::InstallServices(prefs_.get(), &audio_);
   Core::setStartupInit(Core::StartupStep::Settings, &Settings::InitByCore_duringAwake);
   Core::setStartupInit(Core::StartupStep::AbilityCatalogue, &AbilityManager::InitByCore_duringAwake);
@@ -45,6 +58,7 @@ GameServices::~GameServices() {
   Core::setParticleOps({});
   CharacterStats::setFloatingNumberRiser(nullptr);
   prefs_.reset();  // flushes
+  engine::log::openFile("");
 }
 
 void GameServices::attach(engine::World& world, const std::string& audioDevice) {

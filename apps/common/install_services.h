@@ -3,10 +3,11 @@
 // GameServices owns what the game keeps for the whole run (Core's class-wide driver state, the
 // preference store, the audio settings), hands them to the class-wide services that use them, installs the start-up steps
 // every new Core runs, in their fixed order (settings, ability catalogue, scene progress, scene
-// difficulty), and writes changed preferences after each frame. Create it after the data folder
+// difficulty), opens the log file in the data folder and writes changed preferences after each frame. Create it after the data folder
 // is chosen and before the first Core; destroy it after the world.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,11 +29,18 @@ class NavSystem;
 namespace hw {
 
 struct FloatingHealthNumber;
+/// Seeds the game's random sources: the shared uniform generator always (`seed`), and the bell-curve
+/// generator only when the seed came from the command line (it keeps its clock seed otherwise).
+void seedGameRandomness(uint64_t seed, bool givenOnCommandLine);
+
 /// The floating-number riser GameServices installs for the combat numbers: CoreUI's pop-in text.
 void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number);
 
 class GameServices {
  public:
+  /// The run's log file, in the data folder (appended to).
+  static constexpr const char* kLogFileName = "hearthward.log";
+
   GameServices();
   ~GameServices();
   GameServices(const GameServices&) = delete;

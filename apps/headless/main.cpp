@@ -1,15 +1,18 @@
 // The headless runner: plays fixed-step frames of a scene without a window and prints a summary.
 //
-//   hearthward_headless [--frames N] [--seed S] [--data-dir DIR] [--quiet]
+//   hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet]
 //
-// Frames are exactly 1/60 s, so two runs with the same arguments behave the same.
+// Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
+// tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
+// runs with the same arguments behave the same. Exit codes: 0 done, 1 the scene could not be
+// loaded, 2 bad arguments.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "engine/core/camera.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -26,8 +29,10 @@ namespace {
 struct Options {
   long frames = 600;
   unsigned long long seed = 1;
+  bool seedGiven = false;  // --seed also fixes the bell-curve generator, which else seeds from the clock
   bool quiet = false;
   std::string dataDir;
+  std::string scene = "Demo Field";
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -53,14 +58,19 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = value("--seed");
       if (!v) return false;
       o.seed = std::strtoull(v, nullptr, 10);
+      o.seedGiven = true;
     } else if (a == "--data-dir") {
       const char* v = value("--data-dir");
       if (!v) return false;
       o.dataDir = v;
+    } else if (a == "--scene") {
+      const char* v = value("--scene");
+      if (!v) return false;
+      o.scene = v;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--help" || a == "-h") {
-      std::printf("usage: hearthward_headless [--frames N] [--seed S] [--data-dir DIR] [--quiet]\n");
+      std::printf("usage: hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -76,7 +86,7 @@ int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
   if (opt.quiet) engine::log::setStderrEnabled(false);
-  engine::Random::shared().seed(opt.seed);
+  hw::seedGameRandomness(opt.seed, opt.seedGiven);
   if (!opt.dataDir.empty()) engine::serialization::setDataFolderOverride(opt.dataDir);
   hw::registerGameTypes();
   hw::GameServices services;
@@ -86,11 +96,14 @@ int main(int argc, char** argv) {
   engine::GameObject* core = world.createObject("Core");
   core->addComponent<hw::Core>();
   core->addComponent<hw::CoreLate>();
-  engine::GameObject* cam = world.createObject("Player Camera");
-  cam->addComponent<engine::Camera>();
-  cam->addComponent<hw::NotifyCore_PlayerCameraWillRender>();
   world.createObject("Touch")->addComponent<hw::TouchHelper>();
-  hw::CharacterAbility::Init();  // the ability framework's launch hook (the headless run loads no scene)
+  engine::content::SceneManager scenes(world);
+  if (!scenes.loadScene(opt.scene)) {
+    std::fprintf(stderr, "hearthward_headless: the scene \"%s\" could not be loaded (see the log)\n", opt.scene.c_str());
+    services.detach();
+    return 1;
+  }
+  hw::CharacterAbility::Init();  // the ability framework's launch hook, after the first scene has loaded
 
   engine::FixedStepDriver driver(world);
   auto start = std::chrono::steady_clock::now();
@@ -98,7 +111,8 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   services.detach();
-  std::printf("headless run: %ld frames, %.3f s of game time, %.3f us per frame\n", opt.frames, world.clock().time,
-              opt.frames > 0 ? seconds * 1e6 / static_cast<double>(opt.frames) : 0.0);
+  std::printf("headless run: %ld frames, %.3f s of game time, %.3f us per frame, scene \"%s\"\n", opt.frames,
+              world.clock().time, opt.frames > 0 ? seconds * 1e6 / static_cast<double>(opt.frames) : 0.0,
+              opt.scene.c_str());
   return 0;
 }

@@ -43,6 +43,7 @@ struct Options {
   std::string screenshot;
   bool debugDraw = false;
   unsigned long long seed = 1;
+  bool seedGiven = false;  // --seed also fixes the bell-curve generator, which else seeds from the clock
   std::string dataDir;
   bool uiSample = false;
 };
@@ -96,6 +97,7 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = value();
       if (!v) return false;
       o.seed = std::strtoull(v, nullptr, 10);
+      o.seedGiven = true;
     } else if (a == "--data-dir") {
       const char* v = value();
       if (!v) return false;
@@ -122,7 +124,7 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
-  engine::Random::shared().seed(opt.seed);
+  hw::seedGameRandomness(opt.seed, opt.seedGiven);
   if (!opt.dataDir.empty()) engine::serialization::setDataFolderOverride(opt.dataDir);
   hw::registerGameTypes();
 

@@ -51,7 +51,7 @@ class Input {
   bool key(std::string_view name) const { return keysHeld_.count(std::string(name)) != 0; }
   bool keyDown(std::string_view name) const { return keysDown_.count(std::string(name)) != 0; }
   bool keyUp(std::string_view name) const { return keysUp_.count(std::string(name)) != 0; }
-  float dpi = 96;
+  float dpi = 96;  ///< of the screen; the window sets the display's when it attaches
 
   // Feeding ---------------------------------------------------------------------------------
   void push(InputEvent e) { queue_.push_back(std::move(e)); }

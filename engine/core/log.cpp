@@ -34,7 +34,7 @@ namespace log {
 
 void write(LogLevel level, std::string_view text) {
   LogState& s = state();
-  if (!s.enabled) return;
+  if (!s.enabled && level != LogLevel::Error) return;
   bool echo = true;
   if (s.capture) {
     s.capture->lines_.push_back({level, std::string(text)});

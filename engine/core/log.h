@@ -1,8 +1,10 @@
 // Engine log: plain text lines to stderr and, when opened, to a log file.
 //
-// Rules: the log is one process-wide service (like a console); it can be switched off as a whole
-// (the game's settings do that in release builds). Tests install a capturing sink to assert on
-// expected errors instead of printing them. Not thread-safe: the game runs on one thread.
+// Rules: the log is one process-wide service (like a console). Its switch silences the info and
+// warning lines (the game's debug lines; the game's settings switch it off in release builds);
+// error lines (an unreadable file, broken content) are written in every build type, to stderr and
+// to the log file. Tests install a capturing sink to assert on expected errors instead of printing
+// them. Not thread-safe: the game runs on one thread.
 #pragma once
 
 #include <functional>
@@ -16,13 +18,14 @@ enum class LogLevel { Info, Warning, Error };
 
 namespace log {
 
-/// Writes one line at the given level. Does nothing while the log is disabled.
+/// Writes one line at the given level. Info and warning lines are dropped while the log is
+/// disabled; error lines are always written.
 void write(LogLevel level, std::string_view text);
 inline void info(std::string_view text) { write(LogLevel::Info, text); }
 inline void warning(std::string_view text) { write(LogLevel::Warning, text); }
 inline void error(std::string_view text) { write(LogLevel::Error, text); }
 
-/// Switches the whole log on or off (default on).
+/// Switches the info and warning lines on or off (default on).
 void setEnabled(bool enabled);
 bool enabled();
 

@@ -72,7 +72,16 @@ void Window::attach(World& world) {
   glm::ivec2 s = size();
   world.screenWidth = s.x;
   world.screenHeight = s.y;
+  if (float d = dpi(); d > 0) world.input().dpi = d;
   hookId_ = world.addHook(FramePhase::Input, HookOrder::Window, [this](World&) { pumpEvents(); });
+}
+
+float Window::dpi() const {
+  auto* w = static_cast<SDL_Window*>(window_);
+  int display = w ? SDL_GetWindowDisplayIndex(w) : -1;
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) != 0) return 0;
+  return diagonal > 0 ? diagonal : horizontal;
 }
 
 void Window::detach() {

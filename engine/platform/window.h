@@ -41,6 +41,9 @@ class Window {
   /// given) set on failure.
   static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error,
                                       WindowFailure* failure = nullptr);
+  /// Dots per inch of the display the window is on, as the system reports it; 0 when unknown
+  /// (the world's input then keeps its default of 96). attach() copies it into the world's input.
+  float dpi() const;
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

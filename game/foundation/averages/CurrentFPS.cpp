@@ -2,11 +2,23 @@
 
 #include <cmath>
 
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
 
 namespace hw {
+
+void CurrentFPS::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "period", period);
+  engine::field(v, "text", text);
+}
+
+void CurrentFPS::Awake_callback() {
+  if (!text) text = gameObject().getComponent<engine::ui::Text>();
+}
 
 void CurrentFPS::Start_FirstUpdate() {
   if (!std::isfinite(period) || period <= 0) {
@@ -25,7 +37,7 @@ void CurrentFPS::CountFrame() {
     currentFPS = static_cast<int32_t>(static_cast<float>(FPSAcc) / period);
     FPSAcc = 0;
     nextPeriod += period;
-    text = std::to_string(currentFPS) + " FPS";
+    if (engine::ui::Text* t = text.get()) t->setText(std::to_string(currentFPS) + " FPS");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
@@ -11,7 +12,15 @@ namespace hw {
 
 engine::Handle<FPS_counter_UI_text> FPS_counter_UI_text::_instance;
 
-void FPS_counter_UI_text::Awake_callback() { Extensions::TrySet_SingletonInstance(this, _instance); }
+void FPS_counter_UI_text::Awake_callback() {
+  if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
+  if (!_text) _text = gameObject().getComponent<engine::ui::Text>();
+}
+
+void FPS_counter_UI_text::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "_text", _text);
+}
 
 void FPS_counter_UI_text::Start_FirstUpdate() {
   _fps_avg.emplace(0.0f, static_cast<float>(world().clock().time), 1.0f, 0.05f);
@@ -41,7 +50,7 @@ void FPS_counter_UI_text::UpdateDisplay() {
   if (clock.unscaledDeltaTime > 0) _fps_avg->UpdateMe(1.0f / clock.unscaledDeltaTime, gameTime);
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.2f fps", static_cast<double>(_fps_avg->computeAvg(gameTime)));
-  text = buf;
+  if (engine::ui::Text* t = _text.get()) t->setText(buf);
 }
 
 }  // namespace hw

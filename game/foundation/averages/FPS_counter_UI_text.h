@@ -1,13 +1,14 @@
 // FPS_counter_UI_text: the frame-rate display that the settings screen shows and hides. While
 // shown it averages 1 / unscaled frame time over one second of game time (chunks of 0.05 s), so
-// it stands still while the game is paused. The on-screen text widget comes with the UI; until
-// then the text lives in `text`.
+// it stands still while the game is paused. It writes into its UI text (`_text`, or else the
+// text on its own object).
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/ui/text.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/foundation/averages/MovingAvg_acrossTime.h"
 
@@ -22,8 +23,9 @@ class FPS_counter_UI_text : public Monobehoover {
   /// Removes the display update (every registration of it) and hides the object.
   void Hide();
 
-  /// The displayed text ("59.50 fps").
-  std::string text;
+  /// Where the rate is shown ("59.50 fps").
+  engine::Handle<engine::ui::Text> _text;
+  void describeFields(engine::FieldVisitor& v) override;
 
  protected:
   void Awake_callback() override;

@@ -6,11 +6,12 @@
 #pragma once
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace hw::test {
 
@@ -19,13 +20,6 @@ namespace fs = std::filesystem;
 inline bool onPath(const char* program) {
   std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
-}
-
-/// A new, empty folder under the system's temporary folder, unique to this run.
-inline fs::path uniqueTempDir(const std::string& stem) {
-  std::string pattern = (fs::temp_directory_path() / (stem + "_XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) return {};
-  return fs::path(pattern);
 }
 
 /// The launcher that starts the game under a virtual X server.

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/text.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/averages/CurrentFPS.h"
 #include "game/foundation/averages/FPS_counter_UI_text.h"
@@ -88,62 +90,73 @@ TEST(MovingAvg_acrossTime, TheWindowIsClampedToSixMinutes) {
 
 struct FpsFixture : ::testing::Test {
   test::GameWorld w;
+  /// An object with a UI text, then the display component T on it.
+  template <class T>
+  T* display(const char* name) {
+    engine::GameObject* go = w.world.createObject(name);
+    go->addComponent<engine::ui::Text>();
+    return go->addComponent<T>();
+  }
+  template <class T>
+  static std::string shown(T* c) {
+    return c->gameObject().template getComponent<engine::ui::Text>()->text();
+  }
 };
 
 TEST_F(FpsFixture, TheFrameRateTextAveragesOverGameTimeAndStandsStillWhilePaused) {
   // Frame times exact in binary, so each sample is exactly 64 or 32 (each chunk mean is cut to a
   // whole number, which would turn 59.99 into 59).
   engine::FixedStepDriver at64(w.world, 1.0 / 64), at32(w.world, 1.0 / 32);
-  auto* fps = w.world.createObject("FPS")->addComponent<FPS_counter_UI_text>();
+  auto* fps = display<FPS_counter_UI_text>("FPS");
   EXPECT_EQ(FPS_counter_UI_text::instance(), fps);
   at64.runFrames(3);
   EXPECT_FALSE(fps->gameObject().activeSelf());  // hidden before its first frame
   fps->Show();
   at64.runFor(2.0);
   EXPECT_TRUE(fps->gameObject().activeSelf());
-  EXPECT_EQ(fps->text, "64.00 fps");
+  EXPECT_EQ(shown(fps), "64.00 fps");
 
   Core::PauseGame(true);
   at32.runFor(2.0);
-  EXPECT_EQ(fps->text, "64.00 fps");  // game time crawls: no chunk closes
+  EXPECT_EQ(shown(fps), "64.00 fps");  // game time crawls: no chunk closes
   Core::PauseGame(false);
   at32.runFor(1.5);  // a whole window later
-  EXPECT_EQ(fps->text, "32.00 fps");
+  EXPECT_EQ(shown(fps), "32.00 fps");
 }
 
 TEST_F(FpsFixture, ShowTwiceThenHideOnceLeavesNoUpdate) {
-  auto* fps = w.world.createObject("FPS")->addComponent<FPS_counter_UI_text>();
+  auto* fps = display<FPS_counter_UI_text>("FPS");
   w.run(3);
   fps->Show();
   fps->Show();
   w.driver.runFor(2.0);
   fps->Hide();
-  const std::string shown = fps->text;
+  const std::string before = shown(fps);
   engine::FixedStepDriver thirty(w.world, 1.0 / 30);
   thirty.runFor(2.0);
   EXPECT_FALSE(fps->gameObject().activeSelf());
-  EXPECT_EQ(fps->text, shown);
-  auto* second = w.world.createObject("FPS 2")->addComponent<FPS_counter_UI_text>();
+  EXPECT_EQ(shown(fps), before);
+  auto* second = display<FPS_counter_UI_text>("FPS 2");
   EXPECT_FALSE(second->alive());  // the single instance stays
   EXPECT_EQ(FPS_counter_UI_text::instance(), fps);
 }
 
 TEST_F(FpsFixture, CurrentFpsWritesTheFramesOfEachPeriod) {
   engine::FixedStepDriver at64(w.world, 1.0 / 64);  // exact in binary: no rounding at period ends
-  auto* counter = w.world.createObject("Counter")->addComponent<CurrentFPS>();
+  auto* counter = display<CurrentFPS>("Counter");
   at64.runFor(2.0);
   EXPECT_EQ(counter->currentFPS, 64);  // 32 frames in 0.5 s
-  EXPECT_EQ(counter->text, "64 FPS");
+  EXPECT_EQ(shown(counter), "64 FPS");
 }
 
 TEST_F(FpsFixture, CurrentFpsReplacesAPeriodThatCannotCount) {
   engine::LogCapture log;
-  auto* counter = w.world.createObject("Counter")->addComponent<CurrentFPS>();
+  auto* counter = display<CurrentFPS>("Counter");
   counter->period = 0;
   w.driver.runFor(2.0);
   EXPECT_EQ(log.count("CurrentFPS"), 1);
   EXPECT_EQ(counter->period, 0.5f);
-  EXPECT_EQ(counter->text, "60 FPS");
+  EXPECT_EQ(shown(counter), "60 FPS");
 }
 
 }  // namespace
