@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +41,10 @@ void main() {
 }
 )";
 
-const char* kSceneFragment = R"(#version 330 core
+// The scene's fragment shader, compiled once per variant: the prelude defines LIT, RIM, PARTICLE,
+// DISSOLVE and TEXTURED as the material needs them, and POINTS as the pass's number of point
+// lights (a constant, so the light loop unrolls), so a pixel runs only the terms its draw has.
+const char* kSceneFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -51,14 +56,9 @@ uniform vec4 uColor;
 uniform vec4 uTint;
 uniform float uBrightness;
 uniform float uEffect;
-uniform int uLit;
-uniform int uParticle;
-uniform int uDissolve;
 uniform vec3 uAmbient;
-uniform int uHasDir;
 uniform vec3 uDirDir;
 uniform vec3 uDirColor;
-uniform int uPointCount;
 uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
@@ -70,6 +70,7 @@ uniform vec4 uEdgeColor;
 uniform float uEdgeWidth;
 uniform float uNoiseScale;
 
+#if DISSOLVE
 float hash(vec3 p) {
   p = fract(p * 0.3183099 + 0.1);
   p *= 17.0;
@@ -84,38 +85,41 @@ float noise(vec3 x) {
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
                  mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
+#endif
 
 void main() {
+#if TEXTURED
   vec4 tex = texture(uMainTex, vUv);
-  vec4 c;
-  if (uParticle == 1) {
-    c = 2.0 * uColor * tex * vColor;
-  } else {
-    c = uColor * tex * vColor * uTint;
+#else
+  vec4 tex = vec4(1.0);
+#endif
+#if PARTICLE
+  vec4 c = 2.0 * uColor * tex * vColor;
+#else
+  vec4 c = uColor * tex * vColor * uTint;
+#endif
+#if LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
+  for (int i = 0; i < POINTS; ++i) {
+    vec3 d = uPointPos[i] - vWorldPos;
+    float dist = max(length(d), 1e-4);
+    float att = clamp(1.0 - dist / max(uPointRange[i], 1e-4), 0.0, 1.0);
+    light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
   }
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient;
-    if (uHasDir == 1) light += uDirColor * max(dot(n, -uDirDir), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 d = uPointPos[i] - vWorldPos;
-      float dist = max(length(d), 1e-4);
-      float att = clamp(1.0 - dist / max(uPointRange[i], 1e-4), 0.0, 1.0);
-      light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
-    }
-    c.rgb *= light;
-    if (uRimStrength > 0.0) {
-      vec3 v = normalize(uCameraPos - vWorldPos);
-      float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-      c.rgb += uRimColor.rgb * rim * uRimStrength;
-    }
-  }
-  if (uDissolve == 1 && uDissolveAmount > 0.0) {
-    float nz = noise(vObjPos * uNoiseScale);
-    if (nz < uDissolveAmount) discard;
-    if (nz < uDissolveAmount + uEdgeWidth) c.rgb = uEdgeColor.rgb;
-  }
+  c.rgb *= light;
+#if RIM
+  vec3 v = normalize(uCameraPos - vWorldPos);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  c.rgb += uRimColor.rgb * rim * uRimStrength;
+#endif
+#endif
+#if DISSOLVE
+  float nz = noise(vObjPos * uNoiseScale);
+  if (nz < uDissolveAmount) discard;
+  if (nz < uDissolveAmount + uEdgeWidth) c.rgb = uEdgeColor.rgb;
+#endif
   float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
   c.rgb = mix(c.rgb, vec3(grey), clamp(uEffect, 0.0, 1.0)) * uBrightness;
   fragColor = c;
@@ -158,9 +162,11 @@ uniform sampler2D uTex;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-GLuint compile(GLenum kind, const char* src, const char* name, bool& ok) {
+// `prelude` (the #version line and any #defines) goes before `src`.
+GLuint compile(GLenum kind, const char* prelude, const char* src, const char* name, bool& ok) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* parts[2] = {prelude, src};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint status = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &status);
@@ -173,9 +179,9 @@ GLuint compile(GLenum kind, const char* src, const char* name, bool& ok) {
   return s;
 }
 
-GLuint link(const char* vs, const char* fs, const char* name, bool& ok) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, name, ok);
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, name, ok);
+GLuint link(const char* vs, const char* fs, const char* name, bool& ok, const char* fsPrelude = "") {
+  GLuint v = compile(GL_VERTEX_SHADER, "", vs, name, ok);
+  GLuint f = compile(GL_FRAGMENT_SHADER, fsPrelude, fs, name, ok);
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
@@ -217,15 +223,31 @@ void setVertexLayout() {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
 }
 
+// The terms of the scene shader a draw needs; each combination is its own program.
+// The terms a material uses, plus (above kPointShift) the pass's point-light count for lit variants.
+enum VariantBit : unsigned { kLit = 1, kRim = 2, kParticle = 4, kDissolve = 8, kTextured = 16 };
+constexpr unsigned kPointShift = 5;
+constexpr unsigned kVariantCount = (1u << kPointShift) * (kMaxPointLights + 1);
+
+struct SceneProgram {
+  GLuint id = 0;
+  bool tried = false;  // built (or failed) already
+  bool ok = false;
+  uint64_t passSerial = 0;  // the pass whose camera and light values it holds
+  struct Uniforms {
+    GLint model, viewProj, normalMat, mainTexST, mainTex, color, tint, brightness, effect, ambient, dirDir, dirColor,
+        pointPos, pointColor, pointRange, cameraPos, rimColor, rimStrength, dissolveAmount, edgeColor,
+        edgeWidth, noiseScale;
+  } u{};
+};
+
 }  // namespace
 
 struct GlDevice::Impl {
-  GLuint scene = 0, lines = 0, overlay = 0;
-  struct {
-    GLint model, viewProj, normalMat, mainTexST, mainTex, color, tint, brightness, effect, lit, particle, dissolve,
-        ambient, hasDir, dirDir, dirColor, pointCount, pointPos, pointColor, pointRange, cameraPos, rimColor,
-        rimStrength, dissolveAmount, edgeColor, edgeWidth, noiseScale;
-  } u{};
+  SceneProgram scene[kVariantCount];
+  uint64_t passSerial = 0;
+  bool frameCleared = false;  // the frame's one full clear is done
+  GLuint lines = 0, overlay = 0;
   GLint linesViewProj = -1, overlayScreen = -1, overlayTex = -1;
   GLuint white = 0;
   GpuMesh stream;  // dynamic meshes
@@ -234,6 +256,59 @@ struct GlDevice::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::vector<float> lineScratch;
+
+  // The program of a variant, built the first time it is asked for; null when it failed to build.
+  SceneProgram* program(unsigned variant) {
+    SceneProgram& p = scene[variant];
+    if (!p.tried) {
+      p.tried = true;
+      char prelude[200];
+      std::snprintf(prelude, sizeof prelude,
+                    "#version 330 core\n#define LIT %d\n#define RIM %d\n#define PARTICLE %d\n#define DISSOLVE %d\n"
+                    "#define TEXTURED %d\n#define POINTS %u\n",
+                    (variant & kLit) ? 1 : 0, (variant & kRim) ? 1 : 0, (variant & kParticle) ? 1 : 0,
+                    (variant & kDissolve) ? 1 : 0, (variant & kTextured) ? 1 : 0, variant >> kPointShift);
+      bool ok = true;
+      p.id = link(kSceneVertex, kSceneFragment, "scene", ok, prelude);
+      p.ok = ok;
+      auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+      p.u = {loc("uModel"),      loc("uViewProj"),    loc("uNormalMat"),  loc("uMainTexST"),     loc("uMainTex"),
+             loc("uColor"),      loc("uTint"),        loc("uBrightness"), loc("uEffect"),        loc("uAmbient"),
+             loc("uDirDir"),     loc("uDirColor"),    loc("uPointPos"),   loc("uPointColor"),
+             loc("uPointRange"), loc("uCameraPos"),   loc("uRimColor"),   loc("uRimStrength"),   loc("uDissolveAmount"),
+             loc("uEdgeColor"),  loc("uEdgeWidth"),   loc("uNoiseScale")};
+    }
+    return p.ok ? &p : nullptr;
+  }
+
+  // The camera's and the lights' values, once per program per pass.
+  void setPassValues(SceneProgram& p, const CameraPass& pass, const glm::mat4& viewProj) {
+    p.passSerial = passSerial;
+    glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p.u.ambient, 1, glm::value_ptr(pass.ambient));
+    const glm::vec3 dirColor = pass.hasDirectional ? pass.directional.color : glm::vec3(0);
+    glUniform3fv(p.u.dirDir, 1, glm::value_ptr(glm::normalize(pass.directional.direction)));
+    glUniform3fv(p.u.dirColor, 1, glm::value_ptr(dirColor));
+    const int points = static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
+    for (int i = 0; i < points; ++i) {
+      const PassLight& l = pass.pointLights[static_cast<size_t>(i)];
+      glUniform3fv(p.u.pointPos + i, 1, glm::value_ptr(l.position));
+      glUniform3fv(p.u.pointColor + i, 1, glm::value_ptr(l.color));
+      glUniform1f(p.u.pointRange + i, l.range);
+    }
+    glUniform3fv(p.u.cameraPos, 1, glm::value_ptr(pass.cameraPosition));
+    glUniform1i(p.u.mainTex, 0);
+  }
+
+  // The frame starts black with a cleared depth buffer; a first pass that covers the screen does
+  // that clear with its own colour, so a frame clears the screen once.
+  void clearFrame(const glm::vec4& color) {
+    frameCleared = true;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   const GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m) {
     if (m->dynamic) {
@@ -325,17 +400,13 @@ struct GlDevice::Impl {
 GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
   bool ok = true;
   Impl& d = *impl_;
-  d.scene = link(kSceneVertex, kSceneFragment, "scene", ok);
   d.lines = link(kLineVertex, kLineFragment, "lines", ok);
   d.overlay = link(kOverlayVertex, kOverlayFragment, "overlay", ok);
+  // The richest variant is built now, so a shader fault shows in ok(); the others when first drawn.
+  ok = ok && d.program(kLit | kRim | kDissolve | kTextured | (kMaxPointLights << kPointShift)) &&
+       d.program(kParticle | kTextured);
   ok_ = ok;
   if (!ok) return;
-  auto loc = [&](const char* n) { return glGetUniformLocation(d.scene, n); };
-  d.u = {loc("uModel"), loc("uViewProj"), loc("uNormalMat"), loc("uMainTexST"), loc("uMainTex"), loc("uColor"),
-         loc("uTint"), loc("uBrightness"), loc("uEffect"), loc("uLit"), loc("uParticle"), loc("uDissolve"),
-         loc("uAmbient"), loc("uHasDir"), loc("uDirDir"), loc("uDirColor"), loc("uPointCount"), loc("uPointPos"),
-         loc("uPointColor"), loc("uPointRange"), loc("uCameraPos"), loc("uRimColor"), loc("uRimStrength"),
-         loc("uDissolveAmount"), loc("uEdgeColor"), loc("uEdgeWidth"), loc("uNoiseScale")};
   d.linesViewProj = glGetUniformLocation(d.lines, "uViewProj");
   d.overlayScreen = glGetUniformLocation(d.overlay, "uScreen");
   d.overlayTex = glGetUniformLocation(d.overlay, "uTex");
@@ -396,7 +467,8 @@ GlDevice::~GlDevice() {
   glDeleteBuffers(1, &d.overlayVbo);
   glDeleteBuffers(1, &d.overlayIbo);
   glDeleteTextures(1, &d.white);
-  glDeleteProgram(d.scene);
+  for (const SceneProgram& p : d.scene)
+    if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(d.lines);
   glDeleteProgram(d.overlay);
 }
@@ -411,27 +483,34 @@ void GlDevice::beginFrame(int width, int height) {
   width_ = width;
   height_ = height;
   current_ = {};
-  glDisable(GL_SCISSOR_TEST);
+  impl_->frameCleared = false;  // cleared by the first pass, or black before anything else is drawn
   glViewport(0, 0, width, height);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlDevice::drawPass(const CameraPass& pass) {
   if (!ok_) return;
   Impl& d = *impl_;
   ++current_.passes;
+  ++d.passSerial;
   const glm::ivec4 vp = pass.viewport;
+  const bool coversScreen = vp.x <= 0 && vp.y <= 0 && vp.x + vp.z >= width_ && vp.y + vp.w >= height_;
+  bool cleared = false;
+  if (!d.frameCleared) {
+    const bool ownColor = coversScreen && pass.clearColorBuffer;
+    d.clearFrame(ownColor ? pass.clearColor : glm::vec4(0, 0, 0, 1));
+    cleared = coversScreen;
+  }
   glViewport(vp.x, vp.y, vp.z, vp.w);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vp.x, vp.y, vp.z, vp.w);
   glDepthMask(GL_TRUE);
-  if (pass.clearColorBuffer) {
-    glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
+  if (!cleared) {
+    if (pass.clearColorBuffer) {
+      glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -440,69 +519,81 @@ void GlDevice::drawPass(const CameraPass& pass) {
   glCullFace(GL_BACK);
 
   const glm::mat4 viewProj = pass.projection * pass.view;
-  glUseProgram(d.scene);
-  glUniformMatrix4fv(d.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(d.u.ambient, 1, glm::value_ptr(pass.ambient));
-  glUniform1i(d.u.hasDir, pass.hasDirectional ? 1 : 0);
-  glUniform3fv(d.u.dirDir, 1, glm::value_ptr(glm::normalize(pass.directional.direction)));
-  glUniform3fv(d.u.dirColor, 1, glm::value_ptr(pass.directional.color));
-  const int points = static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
-  glUniform1i(d.u.pointCount, points);
-  for (int i = 0; i < points; ++i) {
-    const PassLight& l = pass.pointLights[static_cast<size_t>(i)];
-    glUniform3fv(d.u.pointPos + i, 1, glm::value_ptr(l.position));
-    glUniform3fv(d.u.pointColor + i, 1, glm::value_ptr(l.color));
-    glUniform1f(d.u.pointRange + i, l.range);
-  }
-  glUniform3fv(d.u.cameraPos, 1, glm::value_ptr(pass.cameraPosition));
-  glUniform1i(d.u.mainTex, 0);
   glActiveTexture(GL_TEXTURE0);
+  SceneProgram* bound = nullptr;
+  int blendState = -1, cullState = -1;  // not yet set in this pass
+  const unsigned points = static_cast<unsigned>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
 
   auto drawList = [&](const std::vector<DrawItem>& items) {
+    namespace p = properties;
     for (const DrawItem& item : items) {
       const Material& m = *item.material;
       const ShaderInfo& s = m.shader();
       const MaterialPropertyBlock* b = item.overrides;
-      switch (s.blend) {
-        case BlendMode::Opaque:
-          glDisable(GL_BLEND);
-          glDepthMask(GL_TRUE);
-          break;
-        case BlendMode::AlphaBlend:
-          glEnable(GL_BLEND);
-          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-          glDepthMask(GL_FALSE);
-          break;
-        case BlendMode::Additive:
-          glEnable(GL_BLEND);
-          glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-          glDepthMask(GL_FALSE);
-          break;
+      const float rimStrength = s.lit ? resolveFloat(m, b, p::RimStrength, 0) : 0;
+      const float dissolveAmount = resolveFloat(m, b, p::DissolveAmount, 0);
+      const TextureSlot tex = resolveTexture(m, b, p::MainTex);
+      const GLuint texture = d.textureFor(tex.texture);
+      const unsigned variant = (s.lit ? kLit : 0u) | (rimStrength > 0 ? kRim : 0u) | (s.particle ? kParticle : 0u) |
+                               (s.dissolve && dissolveAmount > 0 ? kDissolve : 0u) |
+                               (texture != d.white ? kTextured : 0u) | (s.lit ? points << kPointShift : 0u);
+      SceneProgram* prog = d.program(variant);
+      if (!prog) continue;
+      if (prog != bound) {
+        glUseProgram(prog->id);
+        if (prog->passSerial != d.passSerial) d.setPassValues(*prog, pass, viewProj);
+        bound = prog;
       }
-      if (item.doubleSided) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
-      glUniformMatrix4fv(d.u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+      const int blend = static_cast<int>(s.blend);
+      if (blend != blendState) {
+        blendState = blend;
+        switch (s.blend) {
+          case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            break;
+          case BlendMode::AlphaBlend:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            break;
+          case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDepthMask(GL_FALSE);
+            break;
+        }
+      }
+      if (const int cull = item.doubleSided ? 0 : 1; cull != cullState) {
+        cullState = cull;
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+      }
+      const SceneProgram::Uniforms& u = prog->u;
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
       glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.model)));
-      glUniformMatrix3fv(d.u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-      const glm::vec4 color = s.particle ? resolveColor(m, b, "_TintColor", glm::vec4(0.5f))
-                                         : resolveColor(m, b, "_Color", glm::vec4(1));
-      glUniform4fv(d.u.color, 1, glm::value_ptr(color));
-      glUniform4fv(d.u.tint, 1, glm::value_ptr(resolveColor(m, b, "_Tint", glm::vec4(1))));
-      glUniform1f(d.u.brightness, resolveFloat(m, b, "_BrightnessAmount", 1));
-      glUniform1f(d.u.effect, resolveFloat(m, b, "_EffectAmount", 0));
-      glUniform1i(d.u.lit, s.lit ? 1 : 0);
-      glUniform1i(d.u.particle, s.particle ? 1 : 0);
-      glUniform1i(d.u.dissolve, s.dissolve ? 1 : 0);
-      glUniform4fv(d.u.rimColor, 1, glm::value_ptr(resolveColor(m, b, "_RimColor", glm::vec4(1))));
-      glUniform1f(d.u.rimStrength, s.lit ? resolveFloat(m, b, "_RimStrength", 0) : 0);
-      glUniform1f(d.u.dissolveAmount, resolveFloat(m, b, "_DissolveAmount", 0));
-      glUniform4fv(d.u.edgeColor, 1, glm::value_ptr(resolveColor(m, b, "_DissolveEdgeColor", glm::vec4(1))));
-      glUniform1f(d.u.edgeWidth, resolveFloat(m, b, "_DissolveEdgeWidth", 0.05f));
-      glUniform1f(d.u.noiseScale, resolveFloat(m, b, "_NoiseScale", 4));
-      TextureSlot tex = resolveTexture(m, b, "_MainTex");
-      glm::vec4 st(tex.scale, tex.offset);
-      glUniform4fv(d.u.mainTexST, 1, glm::value_ptr(st));
-      glBindTexture(GL_TEXTURE_2D, d.textureFor(tex.texture));
+      glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+      const glm::vec4 color = s.particle ? resolveColor(m, b, p::TintColor, glm::vec4(0.5f))
+                                         : resolveColor(m, b, p::Color, glm::vec4(1));
+      glUniform4fv(u.color, 1, glm::value_ptr(color));
+      glUniform4fv(u.tint, 1, glm::value_ptr(resolveColor(m, b, p::Tint, glm::vec4(1))));
+      glUniform1f(u.brightness, resolveFloat(m, b, p::BrightnessAmount, 1));
+      glUniform1f(u.effect, resolveFloat(m, b, p::EffectAmount, 0));
+      if (variant & kRim) {
+        glUniform4fv(u.rimColor, 1, glm::value_ptr(resolveColor(m, b, p::RimColor, glm::vec4(1))));
+        glUniform1f(u.rimStrength, rimStrength);
+      }
+      if (variant & kDissolve) {
+        glUniform1f(u.dissolveAmount, dissolveAmount);
+        glUniform4fv(u.edgeColor, 1, glm::value_ptr(resolveColor(m, b, p::DissolveEdgeColor, glm::vec4(1))));
+        glUniform1f(u.edgeWidth, resolveFloat(m, b, p::DissolveEdgeWidth, 0.05f));
+        glUniform1f(u.noiseScale, resolveFloat(m, b, p::NoiseScale, 4));
+      }
+      if (variant & kTextured) {
+        const glm::vec4 st(tex.scale, tex.offset);
+        glUniform4fv(u.mainTexST, 1, glm::value_ptr(st));
+        glBindTexture(GL_TEXTURE_2D, texture);
+      }
       const GpuMesh* g = d.meshFor(item.mesh);
       if (g->indexCount == 0) continue;
       glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -537,8 +628,10 @@ void GlDevice::drawPass(const CameraPass& pass) {
 }
 
 void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
-  if (!ok_ || list.empty()) return;
+  if (!ok_) return;
   Impl& d = *impl_;
+  if (!d.frameCleared) d.clearFrame(glm::vec4(0, 0, 0, 1));
+  if (list.empty()) return;
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -575,6 +668,7 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
 }
 
 void GlDevice::endFrame() {
+  if (!impl_->frameCleared) impl_->clearFrame(glm::vec4(0, 0, 0, 1));
   impl_->sweep();
   last_ = current_;
 }

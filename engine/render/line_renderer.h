@@ -53,7 +53,10 @@ class TrailRenderer : public Renderer {
 
  protected:
   uint32_t engineCalls() const override { return kLateUpdateCall; }
-  void onEnable() override { points_.clear(); }
+  void onEnable() override {
+    Renderer::onEnable();
+    points_.clear();
+  }
   void onLateUpdate() override;
 
  private:

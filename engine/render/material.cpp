@@ -6,21 +6,26 @@ namespace engine {
 
 namespace {
 
+constexpr std::array<std::string_view, properties::kCount> kPropertyNames = {
+    "_Color",           "_MainTex",         "_Tint",          "_BrightnessAmount",
+    "_EffectAmount",    "_RimColor",        "_RimStrength",   "_DissolveAmount",
+    "_DissolveEdgeColor", "_DissolveEdgeWidth", "_NoiseScale", "_TintColor"};
+
 const std::vector<ShaderInfo>& shaderTable() {
   static const std::vector<ShaderInfo> table = [] {
+    namespace p = properties;
     const glm::vec4 white(1), grey(0.5f);
-    std::vector<std::pair<std::string, PropertyValue>> common = {
-        {"_Color", white},           {"_MainTex", TextureSlot{}}, {"_Tint", white},
-        {"_BrightnessAmount", 1.0f}, {"_EffectAmount", 0.0f}};
+    std::vector<std::pair<PropertyId, PropertyValue>> common = {
+        {p::Color, white}, {p::MainTex, TextureSlot{}}, {p::Tint, white}, {p::BrightnessAmount, 1.0f}, {p::EffectAmount, 0.0f}};
     auto lit = common;
-    lit.push_back({"_RimColor", white});
-    lit.push_back({"_RimStrength", 0.0f});
+    lit.push_back({p::RimColor, white});
+    lit.push_back({p::RimStrength, 0.0f});
     auto dissolve = lit;
-    dissolve.push_back({"_DissolveAmount", 0.0f});
-    dissolve.push_back({"_DissolveEdgeColor", glm::vec4(1, 0.55f, 0.1f, 1)});
-    dissolve.push_back({"_DissolveEdgeWidth", 0.05f});
-    dissolve.push_back({"_NoiseScale", 4.0f});
-    std::vector<std::pair<std::string, PropertyValue>> particle = {{"_TintColor", grey}, {"_MainTex", TextureSlot{}}};
+    dissolve.push_back({p::DissolveAmount, 0.0f});
+    dissolve.push_back({p::DissolveEdgeColor, glm::vec4(1, 0.55f, 0.1f, 1)});
+    dissolve.push_back({p::DissolveEdgeWidth, 0.05f});
+    dissolve.push_back({p::NoiseScale, 4.0f});
+    std::vector<std::pair<PropertyId, PropertyValue>> particle = {{p::TintColor, grey}, {p::MainTex, TextureSlot{}}};
     std::vector<ShaderInfo> t;
     t.push_back({"Hearthward/Lit", true, false, false, BlendMode::Opaque, 2000, lit});
     t.push_back({"Hearthward/Unlit", false, false, false, BlendMode::Opaque, 2000, common});
@@ -33,13 +38,52 @@ const std::vector<ShaderInfo>& shaderTable() {
   return table;
 }
 
-const PropertyValue* declaredDefault(const ShaderInfo& s, std::string_view property) {
-  for (const auto& [n, v] : s.properties)
-    if (n == property) return &v;
-  return nullptr;
+bool declares(const ShaderInfo& s, PropertyId property) {
+  for (const auto& [id, v] : s.properties)
+    if (id == property) return true;
+  return false;
 }
 
 }  // namespace
+
+std::optional<PropertyId> propertyId(std::string_view name) {
+  for (size_t i = 0; i < kPropertyNames.size(); ++i)
+    if (kPropertyNames[i] == name) return PropertyId{static_cast<uint8_t>(i)};
+  return std::nullopt;
+}
+
+std::string_view propertyName(PropertyId id) { return id.index < kPropertyNames.size() ? kPropertyNames[id.index] : ""; }
+
+// PropertyTable -------------------------------------------------------------------------------
+
+const PropertyValue* PropertyTable::find(std::string_view name) const {
+  if (auto id = propertyId(name)) return find(*id);
+  auto it = extra_.find(name);
+  return it != extra_.end() ? &it->second : nullptr;
+}
+
+PropertyValue& PropertyTable::at(PropertyId id, const PropertyValue& initial) {
+  if (!((set_ >> id.index) & 1u)) {
+    known_[id.index] = initial;
+    set_ |= 1u << id.index;
+  }
+  return known_[id.index];
+}
+
+PropertyValue& PropertyTable::at(std::string_view name, const PropertyValue& initial) {
+  if (auto id = propertyId(name)) return at(*id, initial);
+  auto it = extra_.find(name);
+  if (it == extra_.end()) it = extra_.emplace(std::string(name), initial).first;
+  return it->second;
+}
+
+void PropertyTable::clear() {
+  known_ = {};
+  set_ = 0;
+  extra_.clear();
+}
+
+// Material ------------------------------------------------------------------------------------
 
 const ShaderInfo* findShader(std::string_view name) {
   for (const ShaderInfo& s : shaderTable())
@@ -59,46 +103,49 @@ void Material::setShader(std::string_view shaderName) {
     s = &defaultShader();
   }
   shader_ = s;
-  for (const auto& [n, v] : s->properties) values_.try_emplace(n, v);
+  for (const auto& [id, v] : s->properties) values_.at(id, v);
   ++version_;
 }
 
-bool Material::hasProperty(std::string_view property) const { return declaredDefault(*shader_, property) != nullptr; }
+bool Material::hasProperty(PropertyId property) const { return declares(*shader_, property); }
 
-void Material::setColor(std::string_view property, glm::vec4 color) {
-  auto it = values_.find(property);
-  if (it == values_.end()) values_.emplace(std::string(property), color);
-  else it->second = color;
+bool Material::hasProperty(std::string_view property) const {
+  auto id = propertyId(property);
+  return id && declares(*shader_, *id);
+}
+
+template <class Key>
+void Material::set(Key property, const PropertyValue& value) {
+  values_.at(property, value) = value;
   ++version_;
 }
 
-glm::vec4 Material::getColor(std::string_view property) const {
-  auto it = values_.find(property);
-  if (it != values_.end())
-    if (auto* c = std::get_if<glm::vec4>(&it->second)) return *c;
-  return glm::vec4(0);
-}
+void Material::setColor(PropertyId property, glm::vec4 color) { set(property, color); }
+void Material::setColor(std::string_view property, glm::vec4 color) { set(property, color); }
+void Material::setFloat(PropertyId property, float value) { set(property, value); }
+void Material::setFloat(std::string_view property, float value) { set(property, value); }
 
-void Material::setFloat(std::string_view property, float value) {
-  auto it = values_.find(property);
-  if (it == values_.end()) values_.emplace(std::string(property), value);
-  else it->second = value;
+namespace {
+template <class T>
+T valueOr(const PropertyValue* v, T fallback) {
+  if (v)
+    if (auto* x = std::get_if<T>(v)) return *x;
+  return fallback;
+}
+const TextureSlot* slotOf(const PropertyValue* v) { return v ? std::get_if<TextureSlot>(v) : nullptr; }
+}  // namespace
+
+glm::vec4 Material::getColor(PropertyId property) const { return valueOr(find(property), glm::vec4(0)); }
+glm::vec4 Material::getColor(std::string_view property) const { return valueOr(find(property), glm::vec4(0)); }
+float Material::getFloat(PropertyId property) const { return valueOr(find(property), 0.0f); }
+float Material::getFloat(std::string_view property) const { return valueOr(find(property), 0.0f); }
+
+template <class Key>
+TextureSlot& Material::slot(Key property) {
+  PropertyValue& v = values_.at(property, TextureSlot{});
+  if (!std::holds_alternative<TextureSlot>(v)) v = TextureSlot{};
   ++version_;
-}
-
-float Material::getFloat(std::string_view property) const {
-  auto it = values_.find(property);
-  if (it != values_.end())
-    if (auto* f = std::get_if<float>(&it->second)) return *f;
-  return 0;
-}
-
-TextureSlot& Material::slot(std::string_view property) {
-  auto it = values_.find(property);
-  if (it == values_.end()) it = values_.emplace(std::string(property), TextureSlot{}).first;
-  if (!std::holds_alternative<TextureSlot>(it->second)) it->second = TextureSlot{};
-  ++version_;
-  return std::get<TextureSlot>(it->second);
+  return std::get<TextureSlot>(v);
 }
 
 void Material::setTexture(std::string_view property, std::shared_ptr<Texture> texture) { slot(property).texture = std::move(texture); }
@@ -106,27 +153,16 @@ void Material::setTextureOffset(std::string_view property, glm::vec2 offset) { s
 void Material::setTextureScale(std::string_view property, glm::vec2 scale) { slot(property).scale = scale; }
 
 std::shared_ptr<Texture> Material::getTexture(std::string_view property) const {
-  auto it = values_.find(property);
-  if (it != values_.end())
-    if (auto* t = std::get_if<TextureSlot>(&it->second)) return t->texture;
-  return nullptr;
+  const TextureSlot* t = slotOf(find(property));
+  return t ? t->texture : nullptr;
 }
 glm::vec2 Material::getTextureOffset(std::string_view property) const {
-  auto it = values_.find(property);
-  if (it != values_.end())
-    if (auto* t = std::get_if<TextureSlot>(&it->second)) return t->offset;
-  return glm::vec2(0);
+  const TextureSlot* t = slotOf(find(property));
+  return t ? t->offset : glm::vec2(0);
 }
 glm::vec2 Material::getTextureScale(std::string_view property) const {
-  auto it = values_.find(property);
-  if (it != values_.end())
-    if (auto* t = std::get_if<TextureSlot>(&it->second)) return t->scale;
-  return glm::vec2(1);
-}
-
-const PropertyValue* Material::find(std::string_view property) const {
-  auto it = values_.find(property);
-  return it != values_.end() ? &it->second : nullptr;
+  const TextureSlot* t = slotOf(find(property));
+  return t ? t->scale : glm::vec2(1);
 }
 
 std::shared_ptr<Material> Material::clone() const {
@@ -137,13 +173,13 @@ std::shared_ptr<Material> Material::clone() const {
 }
 
 void MaterialPropertyBlock::setTexture(std::string_view property, std::shared_ptr<Texture> texture) {
-  PropertyValue& v = values_[std::string(property)];
+  PropertyValue& v = values_.at(property, TextureSlot{});
   if (!std::holds_alternative<TextureSlot>(v)) v = TextureSlot{};
   std::get<TextureSlot>(v).texture = std::move(texture);
 }
 
 void MaterialPropertyBlock::setTextureOffset(std::string_view property, glm::vec2 offset) {
-  PropertyValue& v = values_[std::string(property)];
+  PropertyValue& v = values_.at(property, TextureSlot{});
   if (!std::holds_alternative<TextureSlot>(v)) v = TextureSlot{};
   std::get<TextureSlot>(v).offset = offset;
 }
@@ -160,42 +196,54 @@ std::optional<float> MaterialPropertyBlock::getFloat(std::string_view property) 
   return std::nullopt;
 }
 
-const PropertyValue* MaterialPropertyBlock::find(std::string_view property) const {
-  auto it = values_.find(property);
-  return it != values_.end() ? &it->second : nullptr;
-}
+namespace {
 
-const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBlock* block, std::string_view property) {
+template <class Key>
+const PropertyValue* resolve(const Material& m, const MaterialPropertyBlock* block, Key property) {
   if (block)
     if (const PropertyValue* v = block->find(property)) return v;
   return m.find(property);
 }
 
-glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, std::string_view property, glm::vec4 fallback) {
-  if (const PropertyValue* v = resolveProperty(m, block, property))
-    if (auto* c = std::get_if<glm::vec4>(v)) return *c;
-  return fallback;
-}
-
-float resolveFloat(const Material& m, const MaterialPropertyBlock* block, std::string_view property, float fallback) {
-  if (const PropertyValue* v = resolveProperty(m, block, property))
-    if (auto* f = std::get_if<float>(v)) return *f;
-  return fallback;
-}
-
-TextureSlot resolveTexture(const Material& m, const MaterialPropertyBlock* block, std::string_view property) {
+template <class Key>
+TextureSlot resolveSlot(const Material& m, const MaterialPropertyBlock* block, Key property) {
   TextureSlot out;
-  if (const PropertyValue* v = m.find(property))
-    if (auto* t = std::get_if<TextureSlot>(v)) out = *t;
+  if (const TextureSlot* t = slotOf(m.find(property))) out = *t;
   if (block)
-    if (const PropertyValue* v = block->find(property))
-      if (auto* t = std::get_if<TextureSlot>(v)) {
-        // A block that only moves the offset keeps the material's texture.
-        if (t->texture) out.texture = t->texture;
-        out.offset = t->offset;
-        out.scale = t->scale;
-      }
+    if (const TextureSlot* t = slotOf(block->find(property))) {
+      // A block that only moves the offset keeps the material's texture.
+      if (t->texture) out.texture = t->texture;
+      out.offset = t->offset;
+      out.scale = t->scale;
+    }
   return out;
+}
+
+}  // namespace
+
+const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBlock* block, std::string_view property) {
+  return resolve(m, block, property);
+}
+const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBlock* block, PropertyId property) {
+  return resolve(m, block, property);
+}
+glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, std::string_view property, glm::vec4 fallback) {
+  return valueOr(resolve(m, block, property), fallback);
+}
+glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, PropertyId property, glm::vec4 fallback) {
+  return valueOr(resolve(m, block, property), fallback);
+}
+float resolveFloat(const Material& m, const MaterialPropertyBlock* block, std::string_view property, float fallback) {
+  return valueOr(resolve(m, block, property), fallback);
+}
+float resolveFloat(const Material& m, const MaterialPropertyBlock* block, PropertyId property, float fallback) {
+  return valueOr(resolve(m, block, property), fallback);
+}
+TextureSlot resolveTexture(const Material& m, const MaterialPropertyBlock* block, std::string_view property) {
+  return resolveSlot(m, block, property);
+}
+TextureSlot resolveTexture(const Material& m, const MaterialPropertyBlock* block, PropertyId property) {
+  return resolveSlot(m, block, property);
 }
 
 }  // namespace engine

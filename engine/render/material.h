@@ -1,5 +1,10 @@
 // Materials: a shader name plus named properties (colours, floats, textures with offset and scale).
 //
+// Property names are interned: every name a built-in shader reads has a fixed small id
+// (`PropertyId`, see `properties::`), and values for those ids sit in a fixed array, so the device
+// and per-frame code set and read them by index. The string forms look the id up; names no shader
+// reads have no id and live in a small side table (set and read back, never drawn).
+//
 // Rules:
 // - A shader declares which properties it has, with their defaults; hasProperty answers from that
 //   list. Setting an undeclared property stores it but hasProperty stays false (and the shader
@@ -19,6 +24,8 @@
 //   "Particles/Alpha Blended" 2 x _TintColor x texture x vertex colour, alpha-blended
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +51,50 @@ struct TextureSlot {
 
 using PropertyValue = std::variant<float, glm::vec4, TextureSlot>;
 
+/// The interned id of a property name a built-in shader reads.
+struct PropertyId {
+  uint8_t index = 0;
+  friend bool operator==(PropertyId, PropertyId) = default;
+};
+
+namespace properties {
+inline constexpr PropertyId Color{0};
+inline constexpr PropertyId MainTex{1};
+inline constexpr PropertyId Tint{2};
+inline constexpr PropertyId BrightnessAmount{3};
+inline constexpr PropertyId EffectAmount{4};
+inline constexpr PropertyId RimColor{5};
+inline constexpr PropertyId RimStrength{6};
+inline constexpr PropertyId DissolveAmount{7};
+inline constexpr PropertyId DissolveEdgeColor{8};
+inline constexpr PropertyId DissolveEdgeWidth{9};
+inline constexpr PropertyId NoiseScale{10};
+inline constexpr PropertyId TintColor{11};
+inline constexpr int kCount = 12;
+}  // namespace properties
+
+/// The id of an interned name ("_Color" ...), or none for a name no built-in shader reads.
+std::optional<PropertyId> propertyId(std::string_view name);
+/// The name of an id ("_Color" ...).
+std::string_view propertyName(PropertyId id);
+
+/// Values by property: interned ids in a fixed array, other names in a side table.
+class PropertyTable {
+ public:
+  const PropertyValue* find(PropertyId id) const { return (set_ >> id.index) & 1u ? &known_[id.index] : nullptr; }
+  const PropertyValue* find(std::string_view name) const;
+  /// The stored value (inserted as `initial` when absent).
+  PropertyValue& at(PropertyId id, const PropertyValue& initial);
+  PropertyValue& at(std::string_view name, const PropertyValue& initial);
+  bool empty() const { return set_ == 0 && extra_.empty(); }
+  void clear();
+
+ private:
+  std::array<PropertyValue, properties::kCount> known_{};
+  uint32_t set_ = 0;  // bit i: known_[i] holds a value
+  std::map<std::string, PropertyValue, std::less<>> extra_;
+};
+
 struct ShaderInfo {
   std::string name;
   bool lit = false;
@@ -51,7 +102,7 @@ struct ShaderInfo {
   bool particle = false;  ///< the 2 x _TintColor convention
   BlendMode blend = BlendMode::Opaque;
   int renderQueue = 2000;  ///< lower draws first; 3000 and above are transparent
-  std::vector<std::pair<std::string, PropertyValue>> properties;  ///< declared properties and defaults
+  std::vector<std::pair<PropertyId, PropertyValue>> properties;  ///< declared properties and defaults
 };
 
 /// The shader of this name, or null when there is none.
@@ -77,7 +128,12 @@ class Material {
   void setRenderQueue(int queue) { renderQueue_ = queue; }
 
   bool hasProperty(std::string_view property) const;
+  bool hasProperty(PropertyId property) const;
 
+  void setColor(PropertyId property, glm::vec4 color);
+  glm::vec4 getColor(PropertyId property) const;
+  void setFloat(PropertyId property, float value);
+  float getFloat(PropertyId property) const;
   void setColor(std::string_view property, glm::vec4 color);
   glm::vec4 getColor(std::string_view property) const;  ///< (0,0,0,0) when unset and undeclared
   void setFloat(std::string_view property, float value);
@@ -90,7 +146,8 @@ class Material {
   glm::vec2 getTextureScale(std::string_view property) const;
 
   /// This material's own value of the property (set or declared default), or null.
-  const PropertyValue* find(std::string_view property) const;
+  const PropertyValue* find(std::string_view property) const { return values_.find(property); }
+  const PropertyValue* find(PropertyId property) const { return values_.find(property); }
 
   /// A copy (name + " (Instance)") that shares nothing mutable with this one.
   std::shared_ptr<Material> clone() const;
@@ -98,28 +155,34 @@ class Material {
   uint32_t version() const { return version_; }
 
  private:
-  TextureSlot& slot(std::string_view property);
+  template <class Key>
+  TextureSlot& slot(Key property);
+  template <class Key>
+  void set(Key property, const PropertyValue& value);
   const ShaderInfo* shader_;
   int renderQueue_ = -1;
-  std::map<std::string, PropertyValue, std::less<>> values_;
+  PropertyTable values_;
   uint32_t version_ = 1;
 };
 
 /// Per-renderer overrides of material properties.
 class MaterialPropertyBlock {
  public:
-  void setColor(std::string_view property, glm::vec4 color) { values_[std::string(property)] = color; }
-  void setFloat(std::string_view property, float value) { values_[std::string(property)] = value; }
+  void setColor(PropertyId property, glm::vec4 color) { values_.at(property, color) = color; }
+  void setFloat(PropertyId property, float value) { values_.at(property, value) = value; }
+  void setColor(std::string_view property, glm::vec4 color) { values_.at(property, color) = color; }
+  void setFloat(std::string_view property, float value) { values_.at(property, value) = value; }
   void setTexture(std::string_view property, std::shared_ptr<Texture> texture);
   void setTextureOffset(std::string_view property, glm::vec2 offset);
   std::optional<glm::vec4> getColor(std::string_view property) const;
   std::optional<float> getFloat(std::string_view property) const;
-  const PropertyValue* find(std::string_view property) const;
+  const PropertyValue* find(std::string_view property) const { return values_.find(property); }
+  const PropertyValue* find(PropertyId property) const { return values_.find(property); }
   bool empty() const { return values_.empty(); }
   void clear() { values_.clear(); }
 
  private:
-  std::map<std::string, PropertyValue, std::less<>> values_;
+  PropertyTable values_;
 };
 
 /// What a shader sees for `property` given a material and optional overrides.
@@ -127,5 +190,11 @@ const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBl
 glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, std::string_view property, glm::vec4 fallback);
 float resolveFloat(const Material& m, const MaterialPropertyBlock* block, std::string_view property, float fallback);
 TextureSlot resolveTexture(const Material& m, const MaterialPropertyBlock* block, std::string_view property);
+const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBlock* block, PropertyId property);
+glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, PropertyId property, glm::vec4 fallback);
+float resolveFloat(const Material& m, const MaterialPropertyBlock* block, PropertyId property, float fallback);
+/// The texture slot's texture comes from the block only when the block sets one (an offset-only
+/// override keeps the material's texture).
+TextureSlot resolveTexture(const Material& m, const MaterialPropertyBlock* block, PropertyId property);
 
 }  // namespace engine

@@ -74,8 +74,8 @@ LoadResult parseMaterialJson(std::string_view text, Material& out) {
     for (auto it = props->begin(); it != props->end(); ++it) {
       const std::string& key = it.key();
       const PropertyValue* declared = nullptr;
-      for (const auto& [name, def] : shader->properties)
-        if (name == key) declared = &def;
+      for (const auto& [id, def] : shader->properties)
+        if (propertyName(id) == key) declared = &def;
       if (!declared) return fail("shader \"" + shader->name + "\" has no property \"" + key + "\"");
       const json& val = it.value();
       const std::string where = "property \"" + key + "\"";

@@ -31,6 +31,7 @@ struct DrawItem {
   float distance = 0;  ///< from the camera, for sorting
   int queue = 2000;
   bool doubleSided = false;
+  uint64_t order = 0;  ///< breaks sorting ties: the renderer's object slot, then the material slot
 };
 
 struct PassLight {
@@ -53,7 +54,7 @@ struct CameraPass {
   bool hasDirectional = false;
   PassLight directional;
   std::vector<PassLight> pointLights;  ///< at most kMaxPointLights, nearest first
-  std::vector<DrawItem> opaque;        ///< queue below 3000, sorted by queue then material
+  std::vector<DrawItem> opaque;        ///< queue below 3000, by queue, then near to far
   std::vector<DrawItem> transparent;   ///< queue 3000 and above, far to near
   const std::vector<DebugLine>* debugLines = nullptr;
   float time = 0;  ///< game time, for animated shaders

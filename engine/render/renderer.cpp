@@ -3,7 +3,9 @@
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/scene_renderer.h"
 
 namespace engine {
 
@@ -71,6 +73,15 @@ void Renderer::onCreated() {
   setSharedMaterials(std::move(mats));
 }
 
+void Renderer::onEnable() {
+  if (auto* scene = world().service<SceneRenderer>()) scene->join(*this);
+}
+
+void Renderer::onDisable() {
+  if (auto* scene = world().service<SceneRenderer>()) scene->leave(*this);
+  registrySlot_ = -1;
+}
+
 void MeshRenderer::describeFields(FieldVisitor& v) {
   Renderer::describeFields(v);
   field(v, "mesh", meshRef_);
@@ -85,6 +96,15 @@ void MeshRenderer::onCreated() {
   else if (!meshRef_.empty()) mesh = RenderAssets::mesh(meshRef_.name);
   else if (primitive_ != MeshPrimitive::None)
     mesh = RenderAssets::primitive(static_cast<PrimitiveType>(static_cast<int>(primitive_) - 1));
+}
+
+void Light::onEnable() {
+  if (auto* scene = world().service<SceneRenderer>()) scene->join(*this);
+}
+
+void Light::onDisable() {
+  if (auto* scene = world().service<SceneRenderer>()) scene->leave(*this);
+  registrySlot_ = -1;
 }
 
 void Light::describeFields(FieldVisitor& v) {

@@ -62,8 +62,14 @@ class Renderer : public Component {
  protected:
   /// Resolves the authored materials. Subclasses that override it call it first.
   void onCreated() override;
+  /// Join and leave the scene renderer's list of what can draw. Subclasses that override them
+  /// call these first.
+  void onEnable() override;
+  void onDisable() override;
 
  private:
+  friend class SceneRenderer;
+  int registrySlot_ = -1;  // place in the scene renderer's list while enabled
   std::vector<AssetRef<Material>> materialRefs_;
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> privateSlots_;
@@ -104,6 +110,15 @@ class Light : public Component {
   float spotAngle = 30;  ///< degrees
   /// Content: "lightType", "color", "intensity", "range", "spotAngle".
   void describeFields(FieldVisitor& v) override;
+
+ protected:
+  /// Join and leave the scene renderer's list of lights.
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class SceneRenderer;
+  int registrySlot_ = -1;  // place in the scene renderer's list while enabled
 };
 
 /// Reads or writes a glm colour through a Color field, so content may write "#rrggbb" too.

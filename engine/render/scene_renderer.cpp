@@ -54,11 +54,69 @@ Camera* mainCamera(const World& world) {
 SceneRenderer::SceneRenderer(World& world, RenderDevice& device) : world_(world), device_(device) {
   world_.renderBackend = [this](Camera& camera) { renderCamera(camera); };
   hookId_ = world_.addHook(FramePhase::Render, HookOrder::Renderer, [this](World&) { finishFrame(); });
+  world_.attachService<SceneRenderer>(this);
+  // What was enabled before this renderer existed; from now on components join themselves.
+  for (Renderer* r : world_.findAll<Renderer>()) join(*r);
+  for (Light* l : world_.findAll<Light>()) join(*l);
 }
 
 SceneRenderer::~SceneRenderer() {
+  for (RendererEntry& e : renderers_)
+    if (Renderer* r = e.renderer.get()) r->registrySlot_ = -1;
+  for (Handle<Light>& h : lights_)
+    if (Light* l = h.get()) l->registrySlot_ = -1;
+  world_.detachService<SceneRenderer>(this);
   world_.renderBackend = nullptr;
   world_.removeHook(hookId_);
+}
+
+namespace {
+
+// Swap-remove from a list whose members know their place; `place(entry, slot)` tells the moved one.
+template <class List, class Place>
+void removeAt(List& list, int& slot, Place place) {
+  if (slot < 0 || static_cast<size_t>(slot) >= list.size()) {
+    slot = -1;
+    return;
+  }
+  const size_t i = static_cast<size_t>(slot);
+  if (i + 1 != list.size()) {
+    list[i] = std::move(list.back());
+    place(list[i], slot);
+  }
+  list.pop_back();
+  slot = -1;
+}
+
+}  // namespace
+
+void SceneRenderer::join(Renderer& renderer) {
+  if (renderer.registrySlot_ >= 0) return;
+  Kind kind = Kind::Other;
+  if (dynamic_cast<MeshRenderer*>(&renderer)) kind = Kind::Mesh;
+  else if (dynamic_cast<ParticleSystemRenderer*>(&renderer)) kind = Kind::Particles;
+  else if (dynamic_cast<LineRenderer*>(&renderer)) kind = Kind::Line;
+  else if (dynamic_cast<TrailRenderer*>(&renderer)) kind = Kind::Trail;
+  renderer.registrySlot_ = static_cast<int>(renderers_.size());
+  renderers_.push_back({Handle<Renderer>(&renderer), kind});
+}
+
+void SceneRenderer::leave(Renderer& renderer) {
+  removeAt(renderers_, renderer.registrySlot_, [](RendererEntry& e, int slot) {
+    if (Renderer* r = e.renderer.get()) r->registrySlot_ = slot;
+  });
+}
+
+void SceneRenderer::join(Light& light) {
+  if (light.registrySlot_ >= 0) return;
+  light.registrySlot_ = static_cast<int>(lights_.size());
+  lights_.emplace_back(&light);
+}
+
+void SceneRenderer::leave(Light& light) {
+  removeAt(lights_, light.registrySlot_, [](Handle<Light>& h, int slot) {
+    if (Light* l = h.get()) l->registrySlot_ = slot;
+  });
 }
 
 std::shared_ptr<Mesh> SceneRenderer::scratchMesh() {
@@ -95,13 +153,18 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
   out.hasDirectional = false;
   out.debugLines = debug_.enabled ? &debug_.lines() : nullptr;
 
-  // Lights: the brightest directional light, and the nearest point lights.
+  // Lights: the brightest directional light (the earliest made among equals), and the nearest
+  // point lights.
   float bestDirectional = -1;
-  for (Light* l : world_.findAll<Light>()) {
+  uint32_t bestSlot = 0;
+  for (const Handle<Light>& h : lights_) {
+    const Light* l = h.get();
+    if (!l || !l->isActiveAndEnabled()) continue;
     const glm::vec3 color = glm::vec3(l->color) * l->intensity;
     if (l->type == LightType::Directional) {
-      if (l->intensity > bestDirectional) {
+      if (l->intensity > bestDirectional || (l->intensity == bestDirectional && l->id().index < bestSlot)) {
         bestDirectional = l->intensity;
+        bestSlot = l->id().index;
         out.hasDirectional = true;
         out.directional = {l->transform().position(), l->transform().forward(), color, 0};
       }
@@ -124,53 +187,76 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
     item.queue = item.material->renderQueue();
     (item.queue >= 3000 ? out.transparent : out.opaque).push_back(std::move(item));
   };
-  for (Renderer* r : world_.findAll<Renderer>()) {
-    if (!r->visibleTo(camera)) continue;
+  for (const RendererEntry& e : renderers_) {
+    Renderer* r = e.renderer.get();
+    if (!r || !r->visibleTo(camera)) continue;
     const Material* mat = r->sharedMaterial().get();
     const glm::vec3 pos = r->transform().position();
     const float distance = glm::distance(pos, out.cameraPosition);
-    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-      if (!mr->mesh || mr->mesh->indices.empty()) continue;
-      const glm::mat4& model = mr->transform().localToWorldMatrix();
-      const auto& mats = r->sharedMaterials();
-      for (const auto& m : mats) {
-        if (!m) continue;
-        add({mr->mesh, m.get(), r->propertyBlock(), model, distance, 0, false});
+    const uint64_t order = uint64_t(r->id().index) << 16;
+    switch (e.kind) {
+      case Kind::Mesh: {
+        auto* mr = static_cast<MeshRenderer*>(r);
+        if (!mr->mesh || mr->mesh->indices.empty()) break;
+        const glm::mat4& model = mr->transform().localToWorldMatrix();
+        const auto& mats = r->sharedMaterials();
+        for (size_t i = 0; i < mats.size(); ++i) {
+          if (!mats[i]) continue;
+          add({mr->mesh, mats[i].get(), r->propertyBlock(), model, distance, 0, false, order | i});
+        }
+        break;
       }
-    } else if (auto* pr = dynamic_cast<ParticleSystemRenderer*>(r)) {
-      auto* ps = pr->gameObject().getComponent<ParticleSystem>();
-      if (!ps || ps->particleCount() == 0) continue;
-      auto mesh = scratchMesh();
-      appendParticleQuads(*ps, pr->renderMode, camRight, camUp, *mesh);
-      add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true});
-    } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
-      if (lr->positions.size() < 2) continue;
-      std::vector<glm::vec3> pts = lr->positions;
-      if (!lr->useWorldSpace)
-        for (glm::vec3& p : pts) p = lr->transform().transformPoint(p);
-      if (lr->loop) pts.push_back(pts.front());
-      auto mesh = scratchMesh();
-      appendStrip(pts, lr->style, out.cameraPosition, *mesh);
-      if (!mesh->indices.empty()) add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true});
-    } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
-      if (tr->points().empty()) continue;
-      // Head (the object) first: the style's start is at the object.
-      std::vector<glm::vec3> pts;
-      pts.push_back(tr->transform().position());
-      for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it)
-        if (glm::distance(it->position, pts.back()) > 1e-5f) pts.push_back(it->position);
-      auto mesh = scratchMesh();
-      appendStrip(pts, tr->style, out.cameraPosition, *mesh);
-      if (!mesh->indices.empty()) add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true});
+      case Kind::Particles: {
+        auto* ps = r->gameObject().getComponent<ParticleSystem>();
+        if (!ps || ps->particleCount() == 0) break;
+        auto mesh = scratchMesh();
+        appendParticleQuads(*ps, static_cast<ParticleSystemRenderer*>(r)->renderMode, camRight, camUp, *mesh);
+        add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true, order});
+        break;
+      }
+      case Kind::Line: {
+        auto* lr = static_cast<LineRenderer*>(r);
+        if (lr->positions.size() < 2) break;
+        std::vector<glm::vec3>& pts = stripPoints_;
+        pts.assign(lr->positions.begin(), lr->positions.end());
+        if (!lr->useWorldSpace)
+          for (glm::vec3& p : pts) p = lr->transform().transformPoint(p);
+        if (lr->loop) pts.push_back(pts.front());
+        auto mesh = scratchMesh();
+        appendStrip(pts, lr->style, out.cameraPosition, *mesh);
+        if (!mesh->indices.empty()) add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true, order});
+        break;
+      }
+      case Kind::Trail: {
+        auto* tr = static_cast<TrailRenderer*>(r);
+        if (tr->points().empty()) break;
+        // Head (the object) first: the style's start is at the object.
+        std::vector<glm::vec3>& pts = stripPoints_;
+        pts.clear();
+        pts.push_back(tr->transform().position());
+        for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it)
+          if (glm::distance(it->position, pts.back()) > 1e-5f) pts.push_back(it->position);
+        auto mesh = scratchMesh();
+        appendStrip(pts, tr->style, out.cameraPosition, *mesh);
+        if (!mesh->indices.empty()) add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true, order});
+        break;
+      }
+      case Kind::Other:
+        break;
     }
   }
-  std::stable_sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+  // std::sort with a total order (ties by object slot, then material slot): as stable as a stable
+  // sort over the objects in slot order, and it needs no scratch buffer.
+  // Opaque near to far, so the depth test rejects hidden pixels before they are shaded.
+  std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    return a.material < b.material;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.order < b.order;
   });
-  std::stable_sort(out.transparent.begin(), out.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+  std::sort(out.transparent.begin(), out.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    return a.distance > b.distance;
+    if (a.distance != b.distance) return a.distance > b.distance;
+    return a.order < b.order;
   });
 }
 

@@ -3,8 +3,13 @@
 // geometry built for that camera, sorting) and hands it to a RenderDevice; in the world's render
 // phase it draws the 2-D layer and ends the device's frame.
 //
-// Rules: one SceneRenderer per world, created after the world and destroyed before it; it
-// uninstalls itself when destroyed. The 2-D list and debug lines are recorded during the frame and
+// Renderers and lights join its lists in their enable step and leave them in their disable step
+// (those already enabled when it is made are found once then), so a camera render walks only what
+// can draw or light, never the whole world. Draws come out sorted without a scratch buffer and the
+// pass lists keep their storage, so a steady frame allocates nothing here.
+//
+// Rules: one SceneRenderer per world, created after the world and destroyed before it; it is the
+// world's SceneRenderer service while it lives and uninstalls itself when destroyed. The 2-D list and debug lines are recorded during the frame and
 // cleared once drawn. Budget: see README.md.
 #pragma once
 
@@ -13,6 +18,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/object.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/render_device.h"
@@ -21,6 +27,8 @@ namespace engine {
 
 class World;
 class Camera;
+class Renderer;
+class Light;
 
 /// The first enabled camera whose object is tagged "MainCamera", or null.
 Camera* mainCamera(const World& world);
@@ -40,7 +48,21 @@ class SceneRenderer {
   /// What one render of `camera` would draw (used by the backend hook; public for tests).
   void buildPass(Camera& camera, CameraPass& out);
 
+  /// The enabled renderers and lights it knows (Renderer and Light join and leave themselves).
+  size_t rendererCount() const { return renderers_.size(); }
+  size_t lightCount() const { return lights_.size(); }
+  void join(Renderer& renderer);
+  void leave(Renderer& renderer);
+  void join(Light& light);
+  void leave(Light& light);
+
  private:
+  enum class Kind : uint8_t { Mesh, Particles, Line, Trail, Other };
+  struct RendererEntry {
+    Handle<Renderer> renderer;
+    Kind kind = Kind::Other;
+  };
+
   void renderCamera(Camera& camera);
   void finishFrame();
   std::shared_ptr<Mesh> scratchMesh();
@@ -54,6 +76,9 @@ class SceneRenderer {
   DebugDraw debug_;
   std::vector<std::shared_ptr<Mesh>> scratch_;
   size_t scratchUsed_ = 0;
+  std::vector<glm::vec3> stripPoints_;  // scratch for line and trail strips
+  std::vector<RendererEntry> renderers_;
+  std::vector<Handle<Light>> lights_;
 };
 
 }  // namespace engine
