@@ -108,5 +108,59 @@ TEST(Material, CloneCopiesValuesAndTexturesOffsetsWithoutSharingThem) {
   EXPECT_EQ(s.offset, glm::vec2(0.75f, 0));
 }
 
+TEST(MaterialProperties, EveryInternedNameRoundTripsAndOtherNamesHaveNoId) {
+  for (uint8_t i = 0; i < properties::kCount; ++i) {
+    const PropertyId id{i};
+    const std::string_view name = propertyName(id);
+    ASSERT_FALSE(name.empty()) << int(i);
+    ASSERT_TRUE(propertyId(name).has_value()) << name;
+    EXPECT_EQ(propertyId(name)->index, i) << name;
+  }
+  EXPECT_EQ(propertyId("_Color"), properties::Color);
+  EXPECT_EQ(propertyId("_TintColor"), properties::TintColor);
+  EXPECT_FALSE(propertyId("_Saturation").has_value());
+  EXPECT_FALSE(propertyId("").has_value());
+  // Every property a built-in shader declares is interned.
+  for (const char* shader : {"Hearthward/Lit", "Hearthward/Unlit", "Hearthward/Dissolve", "Hearthward/Transparent",
+                             "Particles/Additive", "Particles/Alpha Blended"})
+    for (const auto& [id, value] : findShader(shader)->properties) EXPECT_LT(id.index, properties::kCount) << shader;
+}
+
+TEST(MaterialProperties, NameAndIdFormsReadAndWriteTheSameValue) {
+  Material m("Hearthward/Dissolve");
+  const uint32_t v0 = m.version();
+  m.setFloat(properties::DissolveAmount, 0.25f);
+  EXPECT_FLOAT_EQ(m.getFloat("_DissolveAmount"), 0.25f);
+  m.setColor("_RimColor", {1, 0, 0, 1});
+  EXPECT_EQ(m.getColor(properties::RimColor), glm::vec4(1, 0, 0, 1));
+  EXPECT_GT(m.version(), v0);
+  EXPECT_TRUE(m.hasProperty(properties::NoiseScale));
+  EXPECT_FALSE(m.hasProperty(properties::TintColor));
+  // Declared defaults are there by id before anything is set.
+  EXPECT_FLOAT_EQ(m.getFloat(properties::NoiseScale), 4);
+  MaterialPropertyBlock block;
+  block.setFloat(properties::DissolveAmount, 0.75f);
+  EXPECT_FLOAT_EQ(resolveFloat(m, &block, "_DissolveAmount", -1), 0.75f);
+  EXPECT_FLOAT_EQ(resolveFloat(m, nullptr, properties::DissolveAmount, -1), 0.25f);
+  EXPECT_FLOAT_EQ(resolveFloat(m, &block, properties::DissolveEdgeWidth, -1), 0.05f);
+}
+
+TEST(MaterialProperties, NamesNoShaderReadsAreKeptInTheSideTable) {
+  Material m("Hearthward/Unlit");
+  m.setFloat("_Saturation", 0.5f);
+  EXPECT_FLOAT_EQ(m.getFloat("_Saturation"), 0.5f);
+  EXPECT_FALSE(m.hasProperty("_Saturation"));
+  EXPECT_EQ(m.find("_Nothing"), nullptr);
+  EXPECT_EQ(m.find(properties::TintColor), nullptr);  // interned, but not declared or set here
+  MaterialPropertyBlock block;
+  EXPECT_TRUE(block.empty());
+  block.setFloat("_Shift", 2);
+  EXPECT_FALSE(block.empty());
+  EXPECT_EQ(block.getFloat("_Shift"), 2.0f);
+  block.clear();
+  EXPECT_TRUE(block.empty());
+  EXPECT_EQ(block.getFloat("_Shift"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace engine

@@ -66,6 +66,71 @@ TEST_F(Scene, TransparentItemsComeFarToNearAfterTheOpaqueOnes) {
   EXPECT_EQ(p.opaque.size(), 1u);
 }
 
+TEST_F(Scene, OpaqueItemsComeNearToFarWithTiesInCreationOrder) {
+  MeshRenderer* far = boxAt({0, 0, 20}, opaque);
+  MeshRenderer* nearFirst = boxAt({0, 0, 0}, opaque);
+  MeshRenderer* nearSecond = boxAt({0, 0, 0}, opaque);
+  MeshRenderer* mid = boxAt({0, 0, 5}, opaque);
+  // Leaving and joining again reorders the renderer list; the pass order must not follow it.
+  nearFirst->setEnabled(false);
+  nearFirst->setEnabled(true);
+  CameraPass p = pass();
+  ASSERT_EQ(p.opaque.size(), 4u);
+  EXPECT_EQ(p.opaque[0].order >> 16, nearFirst->id().index);
+  EXPECT_EQ(p.opaque[1].order >> 16, nearSecond->id().index);
+  EXPECT_EQ(p.opaque[2].order >> 16, mid->id().index);
+  EXPECT_EQ(p.opaque[3].order >> 16, far->id().index);
+}
+
+TEST_F(Scene, RenderersAndLightsJoinWhenEnabledAndLeaveWhenDisabledOrDestroyed) {
+  MeshRenderer* a = boxAt({0, 0, 0}, opaque);
+  MeshRenderer* b = boxAt({1, 0, 0}, opaque);
+  MeshRenderer* c = boxAt({2, 0, 0}, opaque);
+  Light* light = world.createObject("light")->addComponent<Light>();
+  EXPECT_EQ(renderer.rendererCount(), 3u);
+  EXPECT_EQ(renderer.lightCount(), 1u);
+  a->setEnabled(false);                // leaves from the front: the last one takes its place
+  b->gameObject().setActive(false);    // an inactive object's renderer leaves too
+  EXPECT_EQ(renderer.rendererCount(), 1u);
+  EXPECT_EQ(pass().opaque.size(), 1u);
+  a->setEnabled(true);
+  b->gameObject().setActive(true);
+  world.destroyImmediate(&c->gameObject());
+  light->setEnabled(false);
+  EXPECT_EQ(renderer.rendererCount(), 2u);
+  EXPECT_EQ(renderer.lightCount(), 0u);
+  CameraPass p = pass();
+  EXPECT_EQ(p.opaque.size(), 2u);
+  EXPECT_EQ(p.pointLights.size(), 0u);
+  // Joining twice (enabled again while already listed) keeps one entry.
+  a->setEnabled(true);
+  EXPECT_EQ(renderer.rendererCount(), 2u);
+}
+
+TEST(SceneRendererSetUp, FindsWhatWasEnabledBeforeItAndForgetsItWhenGone) {
+  World world;
+  NullRenderDevice device;
+  GameObject* go = world.createObject("box");
+  auto* r = go->addComponent<MeshRenderer>();
+  r->mesh = std::make_shared<Mesh>(primitives::box());
+  r->setSharedMaterial(std::make_shared<Material>("Hearthward/Lit"));
+  go->addComponent<Light>();
+  world.createObject("off")->addComponent<MeshRenderer>()->setEnabled(false);
+  {
+    SceneRenderer first(world, device);
+    EXPECT_EQ(first.rendererCount(), 1u);
+    EXPECT_EQ(first.lightCount(), 1u);
+    EXPECT_EQ(world.service<SceneRenderer>(), &first);
+  }
+  EXPECT_EQ(world.service<SceneRenderer>(), nullptr);
+  r->setEnabled(false);  // no scene renderer: nothing to leave, no crash
+  r->setEnabled(true);
+  SceneRenderer second(world, device);
+  EXPECT_EQ(second.rendererCount(), 1u);
+  r->setEnabled(false);
+  EXPECT_EQ(second.rendererCount(), 0u);
+}
+
 TEST_F(Scene, LightsGiveTheBrightestDirectionalAndTheNearestPointLights) {
   auto light = [&](LightType t, glm::vec3 pos, float intensity) {
     GameObject* go = world.createObject("light");
