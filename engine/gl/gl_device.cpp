@@ -479,6 +479,8 @@ std::string GlDevice::description() const {
   return std::string("OpenGL ") + (v ? v : "?") + " on " + (r ? r : "?");
 }
 
+void GlDevice::finish() { glFinish(); }
+
 void GlDevice::beginFrame(int width, int height) {
   width_ = width;
   height_ = height;

@@ -30,6 +30,8 @@ class GlDevice final : public RenderDevice {
   bool ok() const { return ok_; }
   /// "OpenGL <version> on <renderer>".
   std::string description() const;
+  /// Waits until everything issued so far is drawn (for timing a frame).
+  void finish();
 
   void beginFrame(int width, int height) override;
   void drawPass(const CameraPass& pass) override;

@@ -1,6 +1,8 @@
-// The test scene at 1280 x 720 through the OpenGL device: time per frame (world step, draw and
-// read-back-free present) and draw calls. Needs a display: run under xvfb-run -a, or with
-// SDL_VIDEODRIVER=offscreen; without one the benchmark reports an error and skips.
+// The demo field through the OpenGL device at 1280 x 720 and 640 x 360 in one run: time per frame
+// (world step, draw, waiting until the frame is drawn, present) and draw calls. Needs a display:
+// run under xvfb-run -a, or with SDL_VIDEODRIVER=offscreen; without one the benchmark reports an
+// error and skips. Mesa's software renderer shades on LP_NUM_THREADS threads (default: every
+// core), so on a loaded machine the figures vary; compare runs made side by side.
 #include <benchmark/benchmark.h>
 
 #include "apps/common/register_game_types.h"
@@ -15,10 +17,13 @@
 
 namespace {
 
-void BM_TestSceneFrame1280x720(benchmark::State& state) {
+void BM_DemoFieldFrame(benchmark::State& state) {
   hw::registerGameTypes();
   engine::platform::WindowOptions o;
   o.vsync = false;
+  o.resizable = false;
+  o.width = static_cast<int>(state.range(0));
+  o.height = static_cast<int>(state.range(1));
   std::string error;
   auto window = engine::platform::Window::open(o, &error);
   if (!window) {
@@ -40,13 +45,16 @@ void BM_TestSceneFrame1280x720(benchmark::State& state) {
     driver.runFrames(30);  // fill the particle systems
     for (auto _ : state) {
       driver.runFrame();
+      // Without the wait a software renderer may drop a frame that the next frame's clear covers.
+      device.finish();
       window->swap();
     }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = device.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(device.stats().triangles);
     window->detach();
   }
 }
-BENCHMARK(BM_TestSceneFrame1280x720)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFieldFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
