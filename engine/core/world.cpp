@@ -386,8 +386,11 @@ void World::removeCamera(Camera* camera) {
 void World::renderCameras() {
   renderOrder_.clear();
   for (Camera* c : cameras_) renderOrder_.emplace_back(c);
-  std::stable_sort(renderOrder_.begin(), renderOrder_.end(),
-                   [](const Handle<Camera>& a, const Handle<Camera>& b) { return a->depth < b->depth; });
+  // Insertion sort by depth: stable, and unlike std::stable_sort it needs no scratch buffer (a
+  // frame allocates nothing); a world has a handful of cameras.
+  for (size_t i = 1; i < renderOrder_.size(); ++i)
+    for (size_t j = i; j > 0 && renderOrder_[j]->depth < renderOrder_[j - 1]->depth; --j)
+      std::swap(renderOrder_[j], renderOrder_[j - 1]);
   // Handles: a pre-render call may destroy or disable a camera that renders later.
   for (size_t i = 0; i < renderOrder_.size(); ++i)
     if (Camera* c = renderOrder_[i].get(); c && c->isActiveAndEnabled()) renderCamera(*c);

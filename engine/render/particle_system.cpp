@@ -287,8 +287,13 @@ void appendParticleQuads(const ParticleSystem& ps, ParticleRenderMode mode, glm:
     cameraUp = {0, 0, 1};
   }
   const glm::vec3 normal = glm::normalize(glm::cross(cameraUp, cameraRight));
-  out.vertices.reserve(out.vertices.size() + ps.particles().size() * 4);
-  out.indices.reserve(out.indices.size() + ps.particles().size() * 6);
+  // Grow by at least doubling: the scratch meshes this fills are reused every frame, and an exact
+  // reserve would reallocate each time the particle count passes its last high.
+  auto grow = [](auto& v, size_t needed) {
+    if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() * 2));
+  };
+  grow(out.vertices, out.vertices.size() + ps.particles().size() * 4);
+  grow(out.indices, out.indices.size() + ps.particles().size() * 6);
   for (const Particle& p : ps.particles()) {
     glm::vec3 c = local ? glm::vec3(toWorld * glm::vec4(p.position, 1)) : p.position;
     float h = p.size * 0.5f;
