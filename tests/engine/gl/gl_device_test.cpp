@@ -1,0 +1,139 @@
+// The OpenGL device's shader variants and frame clear, drawn in SDL's offscreen driver with Mesa:
+// a full-screen quad with one material at a time, and the centre pixel compared with what the
+// material's terms give (each variant must draw what the one shader with switches drew).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/gl/gl_device.h"
+#include "engine/platform/window.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine::gl {
+namespace {
+
+constexpr int kSize = 32;
+
+struct Device : ::testing::Test {
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<GlDevice> device;
+  std::shared_ptr<Mesh> quad = std::make_shared<Mesh>(primitives::quad(2));
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::WindowOptions o;
+    o.width = kSize;
+    o.height = kSize;
+    o.vsync = false;
+    o.resizable = false;
+    std::string error;
+    platform::WindowFailure failure = platform::WindowFailure::None;
+    window = platform::Window::open(o, &error, &failure);
+    if (!window && failure == platform::WindowFailure::NoDisplay) GTEST_SKIP() << error;
+    ASSERT_TRUE(window) << error;
+    device = std::make_unique<GlDevice>();
+    ASSERT_TRUE(device->ok());
+  }
+  void TearDown() override {
+    device.reset();
+    window.reset();
+  }
+
+  static CameraPass screenPass() {
+    CameraPass pass;
+    pass.viewport = {0, 0, kSize, kSize};
+    pass.clearColor = {0, 0, 1, 1};
+    pass.ambient = glm::vec3(0.2f);
+    return pass;
+  }
+  void add(CameraPass& pass, const Material& m, const MaterialPropertyBlock* block = nullptr) {
+    DrawItem item{quad, &m, block, glm::mat4(1), 1, m.renderQueue(), true};
+    (item.queue >= 3000 ? pass.transparent : pass.opaque).push_back(item);
+  }
+  Image frame(const std::vector<CameraPass>& passes) {
+    device->beginFrame(kSize, kSize);
+    for (const CameraPass& p : passes) device->drawPass(p);
+    device->drawOverlay(DrawList2D{}, kSize, kSize);
+    device->endFrame();
+    Image img;
+    EXPECT_TRUE(device->readPixels(img));
+    return img;
+  }
+  glm::ivec4 centre(const Material& m, const MaterialPropertyBlock* block = nullptr) {
+    CameraPass pass = screenPass();
+    add(pass, m, block);
+    return glm::ivec4(frame({pass}).at(kSize / 2, kSize / 2));
+  }
+};
+
+void expectNear(glm::ivec4 got, glm::ivec3 want, const std::string& what) {
+  EXPECT_NEAR(got.r, want.r, 2) << what;
+  EXPECT_NEAR(got.g, want.g, 2) << what;
+  EXPECT_NEAR(got.b, want.b, 2) << what;
+}
+
+TEST_F(Device, EachVariantDrawsWhatItsMaterialsTermsGive) {
+  namespace p = properties;
+  auto red = std::make_shared<Texture>();
+  red->image = Image::filled(1, 1, {255, 0, 0, 255});
+  struct Case {
+    const char* what;
+    const char* shader;
+    void (*setUp)(Material&, const std::shared_ptr<Texture>&);
+    glm::ivec3 want;
+  };
+  const Case cases[] = {
+      {"unlit colour", "Hearthward/Unlit",
+       [](Material& m, const std::shared_ptr<Texture>&) { m.setColor(p::Color, {1, 0.5f, 0.25f, 1}); }, {255, 128, 64}},
+      {"unlit grey-out and brightness", "Hearthward/Unlit",
+       [](Material& m, const std::shared_ptr<Texture>&) {
+         m.setColor(p::Color, {1, 0, 0, 1});
+         m.setFloat(p::EffectAmount, 1);
+         m.setFloat(p::BrightnessAmount, 0.5f);
+       },
+       {38, 38, 38}},  // 0.299 x 0.5
+      {"unlit texture", "Hearthward/Unlit",
+       [](Material& m, const std::shared_ptr<Texture>& t) { m.setTexture("_MainTex", t); }, {255, 0, 0}},
+      {"lit by ambient only", "Hearthward/Lit", [](Material&, const std::shared_ptr<Texture>&) {}, {51, 51, 51}},
+      {"dissolve at 0 draws lit", "Hearthward/Dissolve", [](Material&, const std::shared_ptr<Texture>&) {}, {51, 51, 51}},
+      {"dissolve at 1 cuts every pixel", "Hearthward/Dissolve",
+       [](Material& m, const std::shared_ptr<Texture>&) { m.setFloat(p::DissolveAmount, 1); }, {0, 0, 255}},
+      {"additive particles: 2 x tint over the clear colour", "Particles/Additive",
+       [](Material& m, const std::shared_ptr<Texture>&) { m.setColor(p::TintColor, {0.25f, 0.5f, 0, 1}); },
+       {128, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    Material m(c.shader);
+    c.setUp(m, red);
+    expectNear(centre(m), c.want, c.what);
+  }
+}
+
+TEST_F(Device, APropertyBlockChoosesTheVariantForItsRendererOnly) {
+  Material m("Hearthward/Dissolve");
+  MaterialPropertyBlock cut;
+  cut.setFloat(properties::DissolveAmount, 1);
+  expectNear(centre(m, &cut), {0, 0, 255}, "block dissolves");
+  expectNear(centre(m), {51, 51, 51}, "material alone draws");
+}
+
+TEST_F(Device, TheFrameIsClearedOnceWithBlackOutsideAPartialFirstPass) {
+  CameraPass left = screenPass();
+  left.viewport = {0, 0, kSize / 2, kSize};
+  left.clearColor = {1, 0, 0, 1};
+  CameraPass overlay = screenPass();
+  overlay.clearColorBuffer = false;  // depth only: keeps what is there
+  Image img = frame({left, overlay});
+  expectNear(glm::ivec4(img.at(kSize / 4, kSize / 2)), {255, 0, 0}, "the first pass's own clear");
+  expectNear(glm::ivec4(img.at(3 * kSize / 4, kSize / 2)), {0, 0, 0}, "outside it the frame is black");
+  // A first pass over the whole screen gives the frame its colour; nothing of the last frame stays.
+  Image next = frame({screenPass()});
+  expectNear(glm::ivec4(next.at(1, 1)), {0, 0, 255}, "full first pass");
+  expectNear(glm::ivec4(next.at(kSize - 2, kSize - 2)), {0, 0, 255}, "full first pass, far corner");
+}
+
+}  // namespace
+}  // namespace engine::gl
