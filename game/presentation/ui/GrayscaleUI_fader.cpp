@@ -16,8 +16,8 @@ void GrayscaleUI_fader::onCreated() {
   if (!img) return;
   img->material = img->material ? img->material->clone() : std::make_shared<engine::Material>("Hearthward/Unlit");
   currGrayscale = _grayscale_atStart;
-  img->material->setFloat("_EffectAmount", _grayscale_atStart);
-  img->material->setFloat("_BrightnessAmount", _brightness_atStart);
+  img->material->setFloat(engine::properties::EffectAmount, _grayscale_atStart);
+  img->material->setFloat(engine::properties::BrightnessAmount, _brightness_atStart);
 }
 
 void GrayscaleUI_fader::onDestroyed() {
@@ -27,7 +27,7 @@ void GrayscaleUI_fader::onDestroyed() {
 void GrayscaleUI_fader::write(float g) {
   currGrayscale = g;
   if (engine::ui::Image* img = _image.get())
-    if (img->material) img->material->setFloat("_EffectAmount", g);
+    if (img->material) img->material->setFloat(engine::properties::EffectAmount, g);
 }
 
 void GrayscaleUI_fader::FadeGrayScale(float resultGrayscale, float duration) {

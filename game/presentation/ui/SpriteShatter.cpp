@@ -16,12 +16,13 @@ void SpriteShatter::Shatter() {
   if (engine::animation::Animator* a = _animator.get()) a->setTrigger("ShatterSlice");
   std::shared_ptr<engine::Material> m = _dissolveMat;
   if (!m) return;
-  m->setFloat("_DissolveAmount", 0);
+  m->setFloat(engine::properties::DissolveAmount, 0);
   // Tweens of the material are kept under this component (the material is not a scene object).
   auto& tw = engine::tween::TweenRunner::of(world());
   tw.completeAll(this);
   tw.toFloat(
-        this, [m] { return m->getFloat("_DissolveAmount"); }, [m](float v) { m->setFloat("_DissolveAmount", v); }, 1.0f,
+        this, [m] { return m->getFloat(engine::properties::DissolveAmount); },
+        [m](float v) { m->setFloat(engine::properties::DissolveAmount, v); }, 1.0f,
         0.35f)
       .setDelay(0.2f);
 }
