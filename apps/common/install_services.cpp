@@ -61,14 +61,14 @@ GameServices::~GameServices() {
   engine::log::openFile("");
 }
 
-void GameServices::attach(engine::World& world, const std::string& audioDevice) {
+void GameServices::attach(engine::World& world, std::unique_ptr<engine::audio::AudioDevice> audioDevice) {
   detach();
   world_ = &world;
   coreClassWide_.setTimeWorld(&world);
   hook_ = world.addHook(engine::FramePhase::Render, engine::HookOrder::Preferences,
-                        [this](engine::World&) { prefs_->flush(); });
-  std::unique_ptr<engine::audio::AudioDevice> device = engine::audio::makeAudioDevice(audioDevice);
-  if (!device) device = engine::audio::makeAudioDevice("null");
+                        [this](engine::World&) { prefs_->flushInBackground(); });
+  std::unique_ptr<engine::audio::AudioDevice> device = std::move(audioDevice);
+  if (!device) device = std::make_unique<engine::audio::NullAudioDevice>();
   sound_ = std::make_unique<engine::audio::AudioSystem>(world, audio_, std::move(device));
   physics_ = std::make_unique<engine::physics::PhysicsWorld>(world);
   navigation_ = std::make_unique<engine::navigation::NavSystem>(world);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_settings.h"
 #include "engine/prefs/preference_store.h"
@@ -46,10 +47,11 @@ class GameServices {
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
-  /// Gives `world` its physics and navigation systems, writes changed preferences at the end of
-  /// each of its frames and plays its sounds on the named audio device ("sdl" for the speakers,
-  /// "null" for none; falls back to "null").
-  void attach(engine::World& world, const std::string& audioDevice = "null");
+  /// Gives `world` its physics and navigation systems, hands changed preferences to the store's
+  /// writer at the end of each of its frames and plays its sounds on `audioDevice` (none given:
+  /// the null device). The app opens the device (engine_audio_devices), so the headless runner
+  /// links no device library.
+  void attach(engine::World& world, std::unique_ptr<engine::audio::AudioDevice> audioDevice = nullptr);
   void detach();
 
   engine::prefs::PreferenceStore& prefs() { return *prefs_; }

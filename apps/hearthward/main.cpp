@@ -19,6 +19,7 @@
 #include "demo_scene.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "ui_sample.h"
+#include "engine/audio/audio_device.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
 
     hw::GameServices services;
     engine::World world;
-    services.attach(world, opt.screenshot.empty() ? "sdl" : "null");
+    services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
     window->attach(world);
     engine::SceneRenderer renderer(world, device);
     renderer.debug().enabled = opt.debugDraw;

@@ -48,7 +48,7 @@ class NullAudioDevice final : public AudioDevice {
 };
 
 /// The device of that name: "null", or "sdl" (null, logged, when SDL audio is not built in or
-/// cannot open; callers fall back to the null device).
+/// cannot open; callers fall back to the null device). In the engine_audio_devices library.
 std::unique_ptr<AudioDevice> makeAudioDevice(const std::string& name);
 
 }  // namespace engine::audio

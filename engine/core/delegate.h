@@ -141,7 +141,10 @@ class Delegate<R(A...)> {
 
 /// An ordered list of delegates. Adding appends; removing takes out the most recent equal entry;
 /// invoking calls every callable entry in order. Changes made during an invocation apply to the
-/// next invocation (the running one works on the list as it was).
+/// next invocation (the running one works on the list as it was). The list is shared with running
+/// invocations and with copies of the Multicast, and copied only when a change meets such a
+/// sharer: adding and removing outside an invocation changes it in place (no allocation once its
+/// capacity suffices).
 template <class Sig>
 class Multicast;
 
@@ -152,18 +155,15 @@ class Multicast<R(A...)> {
 
   void add(DelegateType d) {
     if (d.empty()) return;
-    auto next = std::make_shared<std::vector<DelegateType>>(list_ ? *list_ : std::vector<DelegateType>{});
-    next->push_back(std::move(d));
-    list_ = std::move(next);
+    writable().push_back(std::move(d));
   }
   /// Removes the most recently added equal entry; false when none matched.
   bool remove(const DelegateType& d) {
     if (!list_) return false;
     for (size_t i = list_->size(); i-- > 0;) {
       if ((*list_)[i] == d) {
-        auto next = std::make_shared<std::vector<DelegateType>>(*list_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        list_ = next->empty() ? nullptr : std::move(next);
+        std::vector<DelegateType>& list = writable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
       }
     }
@@ -199,7 +199,14 @@ class Multicast<R(A...)> {
   }
 
  private:
-  std::shared_ptr<const std::vector<DelegateType>> list_;
+  // The list to change: this one when nobody else holds it, else a private copy.
+  std::vector<DelegateType>& writable() {
+    if (!list_) list_ = std::make_shared<std::vector<DelegateType>>();
+    else if (list_.use_count() > 1) list_ = std::make_shared<std::vector<DelegateType>>(*list_);
+    return *list_;
+  }
+
+  std::shared_ptr<std::vector<DelegateType>> list_;
 };
 
 }  // namespace engine

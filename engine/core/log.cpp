@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -12,6 +13,7 @@ struct LogState {
   bool toStderr = true;
   std::ofstream file;
   LogCapture* capture = nullptr;
+  std::mutex lock;  // lines may come from worker threads (the preference writer)
 };
 
 LogState& state() {
@@ -35,6 +37,7 @@ namespace log {
 void write(LogLevel level, std::string_view text) {
   LogState& s = state();
   if (!s.enabled && level != LogLevel::Error) return;
+  std::lock_guard<std::mutex> guard(s.lock);
   bool echo = true;
   if (s.capture) {
     s.capture->lines_.push_back({level, std::string(text)});
@@ -55,6 +58,7 @@ void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
 
 bool openFile(const std::string& path) {
   LogState& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
   if (s.file.is_open()) s.file.close();
   if (path.empty()) return true;
   s.file.open(path, std::ios::app);
@@ -67,9 +71,16 @@ bool openFile(const std::string& path) {
 
 }  // namespace log
 
-LogCapture::LogCapture(bool echo) : echo_(echo), previous_(state().capture) { state().capture = this; }
+LogCapture::LogCapture(bool echo) : echo_(echo) {
+  std::lock_guard<std::mutex> guard(state().lock);
+  previous_ = state().capture;
+  state().capture = this;
+}
 
-LogCapture::~LogCapture() { state().capture = previous_; }
+LogCapture::~LogCapture() {
+  std::lock_guard<std::mutex> guard(state().lock);
+  state().capture = previous_;
+}
 
 int LogCapture::count(std::string_view needle) const {
   int n = 0;

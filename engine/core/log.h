@@ -4,7 +4,8 @@
 // warning lines (the game's debug lines; the game's settings switch it off in release builds);
 // error lines (an unreadable file, broken content) are written in every build type, to stderr and
 // to the log file. Tests install a capturing sink to assert on expected errors instead of printing
-// them. Not thread-safe: the game runs on one thread.
+// them. Lines may be written from any thread (a lock orders them); opening the file and installing
+// captures are for the main thread.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,8 @@
 #include "engine/core/sequence.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 #include "engine/core/clock.h"
 
@@ -14,7 +16,69 @@ void setWait(Sequence::Handle h, WaitKind kind) {
   p.wait.frameSet = p.runner->clock().frameCount;
 }
 
+// Frame pool: one free list per 64-byte size class. A released block starts with the link to the
+// next free block of its class.
+constexpr std::size_t kPoolStep = 64;
+constexpr std::size_t kPoolClasses = 32;  // blocks up to 2 KiB
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct FramePoolLists {
+  std::array<FreeBlock*, kPoolClasses> heads{};
+  FramePoolLists() = default;
+  FramePoolLists(const FramePoolLists&) = delete;
+  FramePoolLists& operator=(const FramePoolLists&) = delete;
+  ~FramePoolLists() {
+    for (std::size_t c = 0; c < kPoolClasses; ++c)
+      while (FreeBlock* b = heads[c]) {
+        heads[c] = b->next;
+        ::operator delete(b, (c + 1) * kPoolStep);
+      }
+  }
+};
+
+FramePoolLists& framePool() {
+  thread_local FramePoolLists lists;
+  return lists;
+}
+
+std::size_t poolClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kPoolStep; }
+
+bool timerLater(const auto& x, const auto& y) {  // heap order: earliest due, then earliest started
+  return x.due != y.due ? x.due > y.due : x.order > y.order;
+}
+
 }  // namespace
+
+// Frame pool ---------------------------------------------------------------------------------
+
+void* SequenceFramePool::allocate(std::size_t size) {
+  const std::size_t c = poolClass(size);
+  if (c >= kPoolClasses) return ::operator new(size);
+  FramePoolLists& pool = framePool();
+  if (FreeBlock* b = pool.heads[c]) {
+    pool.heads[c] = b->next;
+    return b;
+  }
+  return ::operator new((c + 1) * kPoolStep);
+}
+
+void SequenceFramePool::release(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  const std::size_t c = poolClass(size);
+  if (c >= kPoolClasses) {
+    ::operator delete(block, size);
+    return;
+  }
+  FramePoolLists& pool = framePool();
+  auto* b = static_cast<FreeBlock*>(block);
+  b->next = pool.heads[c];
+  pool.heads[c] = b;
+}
+
+// Awaitables ---------------------------------------------------------------------------------
 
 void NextFrame::await_suspend(Sequence::Handle h) const { setWait(h, WaitKind::NextFrame); }
 
@@ -42,7 +106,8 @@ void WaitRealtimeSeconds::await_suspend(Sequence::Handle h) const {
 
 void WaitUntil::await_suspend(Sequence::Handle h) const {
   setWait(h, WaitKind::Until);
-  h.promise().wait.until = condition;
+  // The awaiter lives in the suspended frame until it resumes: no copy of the condition.
+  h.promise().wait.until = &condition;
 }
 
 bool WaitForSequence::await_suspend(Sequence::Handle h) const {
@@ -58,60 +123,114 @@ bool Sequence::await_suspend(Handle awaiting) {
   return WaitForSequence{inner}.await_suspend(awaiting);
 }
 
+// Runner -------------------------------------------------------------------------------------
+
 SequenceRunner::~SequenceRunner() {
-  for (auto& e : entries_)
-    if (e->h) e->h.destroy();
+  for (Slot& s : slots_)
+    if (s.h) {
+      Sequence::Handle h = s.h;
+      s.h = nullptr;
+      h.destroy();
+    }
+}
+
+SequenceRunner::Slot* SequenceRunner::slotOf(SequenceHandle handle) {
+  const auto index = static_cast<uint32_t>(handle.id & 0xffffffffu);
+  const auto generation = static_cast<uint32_t>(handle.id >> 32);
+  if (generation == 0 || index >= slots_.size()) return nullptr;
+  Slot& s = slots_[index];
+  return s.used && s.generation == generation ? &s : nullptr;
+}
+
+const SequenceRunner::Slot* SequenceRunner::slotOf(SequenceHandle handle) const {
+  return const_cast<SequenceRunner*>(this)->slotOf(handle);
 }
 
 SequenceHandle SequenceRunner::start(ObjectId host, Sequence sequence) {
   Sequence::Handle h = sequence.release();
   if (!h) return {};
-  auto e = std::make_unique<Entry>();
-  e->id = nextId_++;
-  e->host = host;
-  e->h = h;
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[index];
+  s.h = h;
+  s.host = host;
+  s.order = nextOrder_++;
+  s.used = true;
+  s.running = false;
+  s.ended = false;
+  ++live_;
   h.promise().runner = this;
   h.promise().host = host;
-  Entry* raw = e.get();
-  entries_.push_back(std::move(e));
-  byId_[raw->id] = raw;
-  SequenceHandle handle{raw->id};
-  resume(*raw);
+  SequenceHandle handle = handleOf(index, s.generation);
+  resume(index);
   return handle;
 }
 
 bool SequenceRunner::running(SequenceHandle handle) const {
-  auto it = byId_.find(handle.id);
-  return it != byId_.end() && !it->second->ended;
+  const Slot* s = slotOf(handle);
+  return s && !s->ended;
 }
 
 void SequenceRunner::stop(SequenceHandle handle) {
-  auto it = byId_.find(handle.id);
-  if (it == byId_.end() || it->second->ended) return;
-  finish(*it->second);
+  const Slot* s = slotOf(handle);
+  if (!s || s->ended) return;
+  finish(static_cast<uint32_t>(s - slots_.data()));
 }
 
 void SequenceRunner::stopAllOn(ObjectId host) {
-  if (host.isNone()) return;
-  // finish() can destroy frames whose destructors stop more sequences: walk by index.
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = *entries_[i];
-    if (!e.ended && e.host == host) finish(e);
+  if (host.isNone() || live_ == 0) return;
+  // finish() can destroy frames whose destructors stop or start sequences: walk by index.
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
+    const Slot& s = slots_[i];
+    if (s.used && !s.ended && s.host == host) finish(i);
   }
 }
 
-void SequenceRunner::finish(Entry& e) {
-  e.ended = true;
-  byId_.erase(e.id);
-  if (!e.running && e.h) {
-    Sequence::Handle h = e.h;
-    e.h = nullptr;
-    h.destroy();
+void SequenceRunner::finish(uint32_t index) {
+  Slot& s = slots_[index];
+  s.ended = true;
+  --live_;
+  const WaitKind kind = s.h ? s.h.promise().wait.kind : WaitKind::None;
+  if (kind == WaitKind::GameTime || kind == WaitKind::UnscaledTime || kind == WaitKind::RealTime ||
+      kind == WaitKind::Frames)
+    ++staleTimers_;
+  if (!s.running) freeSlot(index);  // a running one is freed when its step returns
+}
+
+void SequenceRunner::freeSlot(uint32_t index) {
+  Slot& s = slots_[index];
+  Sequence::Handle h = s.h;
+  s.h = nullptr;
+  s.used = false;
+  ++s.serial;  // every queued entry of it is stale
+  if (++s.generation == 0) s.generation = 1;
+  freeSlots_.push_back(index);
+  // Destroyed last: the frame's destructors may start or stop sequences (slots_ may grow).
+  if (h) h.destroy();
+}
+
+double SequenceRunner::clockValue(int which) const {
+  switch (which) {
+    case GameClock: return clock_.time;
+    case UnscaledClock: return clock_.unscaledTime;
+    case RealClock: return clock_.realtimeSinceStartup;
+    default: return static_cast<double>(clock_.frameCount);
   }
 }
 
-bool SequenceRunner::ready(const Entry& e) const {
-  const WaitState& w = e.h.promise().wait;
+bool SequenceRunner::current(const Queued& q) const {
+  const Slot& s = slots_[q.slot];
+  return s.used && !s.ended && !s.running && s.serial == q.serial && s.h;
+}
+
+bool SequenceRunner::ready(const Slot& s) const {
+  const WaitState& w = s.h.promise().wait;
   if (w.kind == WaitKind::EndOfFrame) return false;
   if (clock_.frameCount <= w.frameSet) return false;
   switch (w.kind) {
@@ -121,56 +240,108 @@ bool SequenceRunner::ready(const Entry& e) const {
     case WaitKind::GameTime: return clock_.time >= w.deadline;
     case WaitKind::UnscaledTime: return clock_.unscaledTime >= w.deadline;
     case WaitKind::RealTime: return clock_.realtimeSinceStartup >= w.deadline;
-    case WaitKind::Until: return !w.until || w.until();
+    case WaitKind::Until: return !w.until || !*w.until || (*w.until)();
     case WaitKind::Sequence: return !running(SequenceHandle{w.sequence});
     case WaitKind::EndOfFrame: return false;
   }
   return false;
 }
 
-void SequenceRunner::resume(Entry& e) {
-  ++depth_;
-  e.running = true;
-  e.h.resume();
-  e.running = false;
-  --depth_;
-  if (e.ended || e.h.done()) {
-    if (!e.ended) {
-      e.ended = true;
-      byId_.erase(e.id);
-    }
-    if (e.h) {
-      Sequence::Handle h = e.h;
-      e.h = nullptr;
-      h.destroy();
+void SequenceRunner::schedule(uint32_t index) {
+  Slot& s = slots_[index];
+  const Queued q{index, ++s.serial};
+  const WaitState& w = s.h.promise().wait;
+  auto timer = [&](int which, double due) {
+    timers_[which].push_back({due, s.order, q});
+    std::push_heap(timers_[which].begin(), timers_[which].end(), [](const Timer& x, const Timer& y) { return timerLater(x, y); });
+  };
+  switch (w.kind) {
+    case WaitKind::Frames: timer(FrameClock, static_cast<double>(w.frameSet + w.frames)); break;
+    case WaitKind::GameTime: timer(GameClock, w.deadline); break;
+    case WaitKind::UnscaledTime: timer(UnscaledClock, w.deadline); break;
+    case WaitKind::RealTime: timer(RealClock, w.deadline); break;
+    case WaitKind::Until:
+    case WaitKind::Sequence: polled_.push_back(q); break;
+    case WaitKind::EndOfFrame: endOfFrame_.push_back(q); break;
+    case WaitKind::None:
+    case WaitKind::NextFrame: nextFrame_.push_back(q); break;
+  }
+}
+
+void SequenceRunner::resume(uint32_t index) {
+  slots_[index].running = true;
+  Sequence::Handle h = slots_[index].h;
+  h.resume();  // may start sequences: slots_ may reallocate, so index again afterwards
+  Slot& s = slots_[index];
+  s.running = false;
+  if (!s.ended && s.h.done()) {
+    s.ended = true;
+    --live_;
+  }
+  if (s.ended) freeSlot(index);
+  else schedule(index);
+}
+
+void SequenceRunner::collectDue(std::vector<Queued>& out) {
+  out.insert(out.end(), nextFrame_.begin(), nextFrame_.end());
+  nextFrame_.clear();
+  out.insert(out.end(), polled_.begin(), polled_.end());
+  polled_.clear();
+  for (int which = 0; which < ClockCount; ++which) {
+    std::vector<Timer>& heap = timers_[which];
+    const double now = clockValue(which);
+    while (!heap.empty() && heap.front().due <= now) {
+      std::pop_heap(heap.begin(), heap.end(), [](const Timer& x, const Timer& y) { return timerLater(x, y); });
+      if (current(heap.back().item)) out.push_back(heap.back().item);
+      else if (staleTimers_ > 0) --staleTimers_;
+      heap.pop_back();
     }
   }
+}
+
+void SequenceRunner::dropStaleTimers() {
+  // Sequences stopped during long timed waits leave their entries behind; sweep them out once
+  // they outnumber the live ones, so the queues stay as large as the waits they hold.
+  size_t total = 0;
+  for (const auto& heap : timers_) total += heap.size();
+  if (staleTimers_ < 64 || staleTimers_ * 2 < total) return;
+  for (auto& heap : timers_) {
+    std::erase_if(heap, [this](const Timer& t) { return !current(t.item); });
+    std::make_heap(heap.begin(), heap.end(), [](const Timer& x, const Timer& y) { return timerLater(x, y); });
+  }
+  staleTimers_ = 0;
 }
 
 void SequenceRunner::resumeFramePhase() {
-  size_t n = entries_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Entry* e = entries_[i].get();
-    if (e->ended || !e->h || e->running) continue;
-    if (ready(*e)) resume(*e);
+  // The candidates: every sequence whose wait may have ended. Each is asked again in start order
+  // at its turn, as an earlier one may have ended it, or ended the sequence it waits for.
+  dropStaleTimers();
+  std::vector<Queued>& due = phase_;
+  due.clear();
+  collectDue(due);
+  std::erase_if(due, [this](const Queued& q) { return !current(q); });
+  std::sort(due.begin(), due.end(),
+            [this](const Queued& x, const Queued& y) { return slots_[x.slot].order < slots_[y.slot].order; });
+  // Sequences started or rescheduled while this walks go to the queues, not to `due`: they wait
+  // for a later phase, as their waits began in this frame.
+  for (size_t i = 0; i < due.size(); ++i) {
+    const Queued q = due[i];
+    if (!current(q)) continue;  // stopped, or ended by an earlier one in this phase
+    if (ready(slots_[q.slot])) resume(q.slot);
+    else schedule(q.slot);
   }
-  compact();
+  due.clear();
 }
 
 void SequenceRunner::resumeEndOfFramePhase() {
-  size_t n = entries_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Entry* e = entries_[i].get();
-    if (e->ended || !e->h || e->running) continue;
-    if (e->h.promise().wait.kind == WaitKind::EndOfFrame) resume(*e);
-  }
-  compact();
-}
-
-void SequenceRunner::compact() {
-  if (depth_ != 0) return;
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->ended && !e->h; }),
-                 entries_.end());
+  std::vector<Queued>& due = endPhase_;
+  due.clear();
+  due.swap(endOfFrame_);
+  std::sort(due.begin(), due.end(),
+            [this](const Queued& x, const Queued& y) { return slots_[x.slot].order < slots_[y.slot].order; });
+  for (size_t i = 0; i < due.size(); ++i)
+    if (current(due[i])) resume(due[i].slot);
+  due.clear();
 }
 
 }  // namespace engine

@@ -10,15 +10,21 @@
 // Rules: a sequence is hosted on a component; its first step runs inside the start call; it ends
 // when it returns, when it is stopped, or when its host is destroyed or deactivated (its frame is
 // destroyed then, running the destructors of its locals). Waits other than EndOfFrame resume in
-// the frame's sequence phase of a later frame. Coroutine lambdas must not capture: pass what they
-// need as parameters (parameters are copied into the coroutine frame, captures are not).
+// the frame's sequence phase of a later frame, in the order the sequences were started. Coroutine
+// lambdas must not capture: pass what they need as parameters (parameters are copied into the
+// coroutine frame, captures are not).
+//
+// Costs: coroutine frames come from a per-thread pool of recycled blocks, so starting a sequence
+// allocates nothing once the pool has warmed up. Timed waits (seconds of any clock, frame counts)
+// sit in timer queues and are looked at only when due; WaitUntil conditions and waits for another
+// sequence are asked once per frame.
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -42,8 +48,16 @@ struct WaitState {
   int64_t frameSet = 0;     ///< frame in which the wait began
   int64_t frames = 0;       ///< Frames: frames still to skip
   double deadline = 0;      ///< time waits: resume once the clock reaches it
-  std::function<bool()> until;
+  const std::function<bool()>* until = nullptr;  ///< Until: the awaiter's condition (lives in the frame)
   uint64_t sequence = 0;
+};
+
+/// Recycles coroutine frames by size class (64-byte steps up to 2 KiB; larger frames go to the
+/// heap). One per thread; blocks are kept for reuse until the thread ends.
+class SequenceFramePool {
+ public:
+  static void* allocate(std::size_t size);
+  static void release(void* block, std::size_t size) noexcept;
 };
 
 class Sequence {
@@ -57,6 +71,8 @@ class Sequence {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
+    static void* operator new(std::size_t size) { return SequenceFramePool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { SequenceFramePool::release(block, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -161,7 +177,7 @@ class SequenceRunner {
   void stop(SequenceHandle handle);
   void stopAllOn(ObjectId host);
   bool running(SequenceHandle handle) const;
-  size_t count() const { return byId_.size(); }
+  size_t count() const { return live_; }
 
   /// The frame's sequence phase: resumes every sequence whose wait is over.
   void resumeFramePhase();
@@ -171,23 +187,58 @@ class SequenceRunner {
   const Clock& clock() const { return clock_; }
 
  private:
-  struct Entry {
-    uint64_t id;
-    ObjectId host;
+  // One started sequence. Slots are reused; a handle holds the slot index and the slot's
+  // generation at the start, so a handle to an ended sequence never matches a later one.
+  struct Slot {
     Sequence::Handle h;
+    ObjectId host;
+    uint64_t order = 0;       // start order: sequences resume in it
+    uint32_t generation = 1;  // never 0
+    uint32_t serial = 0;      // bumped at each scheduling: queue entries with an older one are stale
+    bool used = false;
     bool running = false;
     bool ended = false;
   };
-  bool ready(const Entry& e) const;
-  void resume(Entry& e);
-  void finish(Entry& e);
-  void compact();
+  struct Queued {
+    uint32_t slot;
+    uint32_t serial;
+  };
+  struct Timer {
+    double due;
+    uint64_t order;
+    Queued item;
+  };
+  enum Clocks { GameClock, UnscaledClock, RealClock, FrameClock, ClockCount };
+
+  static SequenceHandle handleOf(uint32_t index, uint32_t generation) {
+    return SequenceHandle{(uint64_t(generation) << 32) | index};
+  }
+  Slot* slotOf(SequenceHandle handle);
+  const Slot* slotOf(SequenceHandle handle) const;
+  bool current(const Queued& q) const;
+  bool ready(const Slot& s) const;
+  void resume(uint32_t index);
+  void schedule(uint32_t index);
+  void finish(uint32_t index);
+  void freeSlot(uint32_t index);
+  double clockValue(int which) const;
+  void collectDue(std::vector<Queued>& out);
+  void dropStaleTimers();
 
   const Clock& clock_;
-  std::vector<std::unique_ptr<Entry>> entries_;
-  std::unordered_map<uint64_t, Entry*> byId_;
-  uint64_t nextId_ = 1;
-  int depth_ = 0;  // nesting of resume calls; compaction waits for 0
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  size_t live_ = 0;
+  uint64_t nextOrder_ = 1;
+  // Waits, by kind. Each list or queue holds (slot, serial) pairs; an entry is stale once its
+  // slot was rescheduled or freed, and is dropped when met.
+  std::vector<Queued> nextFrame_;           // NextFrame (and unknown awaiters): the next phase
+  std::vector<Queued> polled_;              // WaitUntil, WaitForSequence: asked once per phase
+  std::vector<Queued> endOfFrame_;          // EndOfFrame
+  std::vector<Timer> timers_[ClockCount];   // min-heaps by due time, then start order
+  size_t staleTimers_ = 0;                  // timer entries of sequences that ended early
+  std::vector<Queued> phase_;               // scratch: the candidates of the running phase
+  std::vector<Queued> endPhase_;            // scratch: the candidates of the end-of-frame phase
 };
 
 }  // namespace engine

@@ -383,6 +383,15 @@ void World::removeCamera(Camera* camera) {
   cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
 }
 
+Camera* World::mainCamera() const {
+  Camera* best = nullptr;
+  for (Camera* c : cameras_)
+    if ((!best || c->id().index < best->id().index) && c->alive() && c->isActiveAndEnabled() &&
+        c->gameObject().tag == "MainCamera")
+      best = c;
+  return best;
+}
+
 void World::renderCameras() {
   renderOrder_.clear();
   for (Camera* c : cameras_) renderOrder_.emplace_back(c);

@@ -153,6 +153,10 @@ class World : public ObjectTable {
   /// Enabled cameras register here (Camera does it itself).
   void addCamera(Camera* camera);
   void removeCamera(Camera* camera);
+  /// The main camera: the first (in creation-slot order) active and enabled camera whose object is
+  /// tagged "MainCamera", or null. Walks the enabled cameras only, so its cost does not grow with
+  /// the world.
+  Camera* mainCamera() const;
 
   /// Called for each camera render after the pre-render calls (the renderer backend installs it).
   std::function<void(Camera&)> renderBackend;

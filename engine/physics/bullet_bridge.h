@@ -50,6 +50,17 @@ struct ColliderEntry {
   bool hasBody() const { return kind != BodyKind::Static; }
 };
 
+/// What the broadphase filter needs of a collider, kept in its proxy's filter group and mask so
+/// that deciding a candidate pair reads nothing else: the group holds the layer (bits 0-4) and
+/// the flags below, the mask holds the layer's row of the collision matrix.
+namespace proxyflags {
+constexpr int kLayerBits = 0x1f;
+constexpr int kManaged = 1 << 8;  ///< a collider of ours (query probes lack it)
+constexpr int kBody = 1 << 9;     ///< kinematic or dynamic
+constexpr int kDynamic = 1 << 10;
+constexpr int kTrigger = 1 << 11;
+}  // namespace proxyflags
+
 struct PairKey {
   uint64_t a = 0, b = 0;  // ObjectId values, a < b
   friend bool operator==(const PairKey&, const PairKey&) = default;
@@ -68,13 +79,21 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   struct LayerFilter : btOverlapFilterCallback {
-    const LayerCollisionMatrix* matrix = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   } filter;
 
   std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> entries;  // by collider ObjectId value
   uint64_t bufferedProbes = 0;  // counts the buffered overlap queries (see ColliderEntry::countedInProbe)
-  std::unordered_map<PairKey, bool, PairKeyHash> pairs;                  // overlapping trigger pairs
+  // Overlapping trigger pairs, each with the last step that saw it touching. Kept from step to
+  // step: a step looks up the pairs it sees and ends those it did not see.
+  std::unordered_map<PairKey, uint64_t, PairKeyHash> pairs;
+  struct TriggerEvent {
+    PairKey key;
+    int kind;  // 0 enter, 1 stay, 2 exit
+  };
+  std::vector<PairKey> touching;       // scratch of one step
+  std::vector<TriggerEvent> events;    // scratch of one step
+  LayerCollisionMatrix proxyMatrix;    // the matrix the proxies' masks were taken from
   bool delivering = false;
 
   ColliderEntry* find(ObjectId id) {

@@ -31,6 +31,7 @@ class LayerCollisionMatrix {
   void setMeets(int layerA, int layerB, bool meets);
   /// Bit mask of the layers that `layer` meets.
   uint32_t row(int layer) const { return (layer >= 0 && layer < 32) ? rows_[size_t(layer)] : 0u; }
+  friend bool operator==(const LayerCollisionMatrix&, const LayerCollisionMatrix&) = default;
 
  private:
   std::array<uint32_t, 32> rows_;

@@ -31,9 +31,11 @@ BodyKind desiredKind(const Collider& c, bool* dynamicOwner) {
   if (!body) return BodyKind::Static;
   if (body->isKinematic || c.shape() == ColliderShape::Mesh || &body->gameObject() != &c.gameObject())
     return BodyKind::Kinematic;
-  // Only the first enabled collider on the body's own object carries the simulation.
-  for (Collider* other : c.gameObject().getComponents<Collider>()) {
-    if (!other->isActiveAndEnabled() || other->shape() == ColliderShape::Mesh) continue;
+  // Only the first enabled collider on the body's own object carries the simulation. (A walk of
+  // the component list rather than getComponents: this runs for every body on every step.)
+  for (Component* comp : c.gameObject().components()) {
+    auto* other = dynamic_cast<Collider*>(comp);
+    if (!other || !other->isActiveAndEnabled() || other->shape() == ColliderShape::Mesh) continue;
     if (other != &c) return BodyKind::Kinematic;
     break;
   }
@@ -87,13 +89,19 @@ std::unique_ptr<btCollisionShape> makeConvexShape(const ShapeParams& p, glm::vec
 int ColliderEntry::layer() const { return collider ? collider->gameObject().layer() : -1; }
 
 bool PhysicsWorld::Impl::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  bool collides = (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-                  (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
-  if (!collides) return false;
-  auto* a = entryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-  auto* b = entryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-  if (!a || !b) return true;  // query objects
-  return matrix->meets(a->layer(), b->layer());
+  namespace f = proxyflags;
+  const int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
+  if (!(g0 & f::kManaged) || !(g1 & f::kManaged))  // not one of ours: Bullet's own rule
+    return (g0 & p1->m_collisionFilterMask) != 0 && (g1 & p0->m_collisionFilterMask) != 0;
+  const auto row0 = static_cast<uint32_t>(p0->m_collisionFilterMask);
+  const auto row1 = static_cast<uint32_t>(p1->m_collisionFilterMask);
+  if (!((row0 >> (g1 & f::kLayerBits)) & 1u) || !((row1 >> (g0 & f::kLayerBits)) & 1u)) return false;
+  const int either = g0 | g1;
+  // A dynamic body needs its contacts. Without one, nothing answers a contact: only a trigger
+  // with a body on one side (its events) needs the pair. Kinematic characters therefore never
+  // pair with the terrain or with each other.
+  if (either & f::kDynamic) return true;
+  return (either & f::kTrigger) && (either & f::kBody);
 }
 
 PhysicsWorld::Impl::Impl() {
@@ -111,7 +119,7 @@ GameObject* RaycastHit::object() const { return collider ? &collider->gameObject
 PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
     : matrix(LayerCollisionMatrix::project()), world_(world), fixedStep_(fixedStep > 0 ? fixedStep : 1.0f / 50.0f),
       impl_(std::make_unique<Impl>()) {
-  impl_->filter.matrix = &matrix;
+  impl_->proxyMatrix = matrix;
   if (world.service<PhysicsWorld>()) log::error("PhysicsWorld: this World already has a physics world; the newer one replaces it");
   world.attachService(this);
   hookId_ = world.addHook(FramePhase::Fixed, HookOrder::Physics, [this](World& w) {
@@ -180,7 +188,20 @@ btTransform poseOf(const Collider& c) {
   return t;
 }
 
-void build(btDiscreteDynamicsWorld& dyn, ColliderEntry& e, glm::vec3 gravity) {
+int proxyGroup(const ColliderEntry& e) {
+  namespace f = proxyflags;
+  int g = f::kManaged | (std::clamp(e.builtLayer, 0, 31) & f::kLayerBits);
+  if (e.kind != BodyKind::Static) g |= f::kBody;
+  if (e.kind == BodyKind::Dynamic) g |= f::kDynamic;
+  if (e.trigger) g |= f::kTrigger;
+  return g;
+}
+
+int proxyMask(const ColliderEntry& e, const LayerCollisionMatrix& matrix) {
+  return static_cast<int>(e.builtLayer >= 0 && e.builtLayer < 32 ? matrix.row(e.builtLayer) : 0u);
+}
+
+void build(btDiscreteDynamicsWorld& dyn, ColliderEntry& e, glm::vec3 gravity, const LayerCollisionMatrix& matrix) {
   removeFromBullet(dyn, e);
   Collider& c = *e.collider;
   e.params = c.params();
@@ -233,13 +254,12 @@ void build(btDiscreteDynamicsWorld& dyn, ColliderEntry& e, glm::vec3 gravity) {
   if (e.trigger) e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   e.object->setUserPointer(&e);
 
-  using F = btBroadphaseProxy::CollisionFilterGroups;
+  const int group = proxyGroup(e), mask = proxyMask(e, matrix);
   if (e.kind == BodyKind::Static) {
-    dyn.addCollisionObject(e.object.get(), F::StaticFilter, F::AllFilter ^ F::StaticFilter);
+    dyn.addCollisionObject(e.object.get(), group, mask);
   } else {
     auto* rb = static_cast<btRigidBody*>(e.object.get());
-    dyn.addRigidBody(rb, e.kind == BodyKind::Kinematic ? int(F::KinematicFilter) : int(F::DefaultFilter),
-                     F::AllFilter);
+    dyn.addRigidBody(rb, group, mask);
     if (e.kind == BodyKind::Dynamic) {
       rb->setGravity(e.body->useGravity ? toBt(gravity) : btVector3(0, 0, 0));
       rb->setLinearVelocity(toBt(e.body->velocity()));
@@ -270,7 +290,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
   slot = std::make_unique<ColliderEntry>();
   slot->collider = &collider;
   slot->id = collider.id();
-  build(impl_->dynamics, *slot, gravity);
+  build(impl_->dynamics, *slot, gravity, impl_->proxyMatrix);
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
@@ -314,10 +334,18 @@ void PhysicsWorld::teleport(RigidBody& body) {
 }
 
 void PhysicsWorld::syncTransforms() {
+  if (!(impl_->proxyMatrix == matrix)) {
+    // The matrix changed: pairs that start overlapping from now on follow the new one (pairs
+    // already found stay until they separate, as the broadphase decides a pair only once).
+    impl_->proxyMatrix = matrix;
+    for (auto& [id, ep] : impl_->entries)
+      if (ep->object && ep->inWorld)
+        ep->object->getBroadphaseHandle()->m_collisionFilterMask = proxyMask(*ep, matrix);
+  }
   for (auto& [id, ep] : impl_->entries) {
     ColliderEntry& e = *ep;
     if (needsRebuild(e)) {
-      build(impl_->dynamics, e, gravity);
+      build(impl_->dynamics, e, gravity, impl_->proxyMatrix);
       continue;
     }
     if (!e.object) continue;
@@ -372,8 +400,9 @@ void PhysicsWorld::step(float dt) {
     e.body->velocity_ = toGlm(rb->getLinearVelocity());
   }
 
-  // Overlapping trigger pairs of this step.
-  std::unordered_map<PairKey, bool, PairKeyHash> now;
+  // Trigger pairs touching in this step: new ones enter, known ones stay, known ones not seen exit.
+  std::vector<PairKey>& touching = impl_->touching;
+  touching.clear();
   btDispatcher& disp = impl_->dispatcher;
   for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
@@ -382,22 +411,32 @@ void PhysicsWorld::step(float dt) {
     if (!a || !b || (!a->trigger && !b->trigger)) continue;
     if (!a->hasBody() && !b->hasBody()) continue;
     if (!matrix.meets(a->layer(), b->layer())) continue;
-    bool touching = false;
-    for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
-    if (touching) now[keyOf(a->id, b->id)] = true;
+    bool touchingNow = false;
+    for (int j = 0; j < m->getNumContacts() && !touchingNow; ++j) touchingNow = m->getContactPoint(j).getDistance() <= 0;
+    if (touchingNow) touching.push_back(keyOf(a->id, b->id));
   }
+  std::sort(touching.begin(), touching.end(),
+            [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
 
-  struct Event {
-    PairKey key;
-    int kind;
-  };
-  std::vector<Event> events;
-  for (auto& [k, v] : now) events.push_back({k, impl_->pairs.count(k) ? 1 : 0});
-  for (auto& [k, v] : impl_->pairs)
-    if (!now.count(k)) events.push_back({k, 2});
-  // A stable order (enters and stays by pair, then exits) keeps runs reproducible.
-  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
-    if ((x.kind == 2) != (y.kind == 2)) return x.kind != 2;
+  using Event = Impl::TriggerEvent;
+  std::vector<Event>& events = impl_->events;
+  events.clear();
+  const uint64_t seen = stepCount_;
+  for (const PairKey& k : touching) {
+    auto it = impl_->pairs.find(k);
+    if (it == impl_->pairs.end()) {
+      events.push_back({k, 0});
+    } else {
+      it->second = seen;
+      events.push_back({k, 1});
+    }
+  }
+  const size_t firstExit = events.size();
+  for (auto& [k, lastSeen] : impl_->pairs)
+    if (lastSeen != seen) events.push_back({k, 2});
+  // A stable order (enters and stays by pair, then exits by pair) keeps runs reproducible.
+  std::sort(events.begin() + static_cast<std::ptrdiff_t>(firstExit), events.end(), [](const Event& x, const Event& y) {
     return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b;
   });
 
@@ -410,7 +449,7 @@ void PhysicsWorld::step(float dt) {
       if (!a || !b) continue;
     } else {
       if (!a || !b) continue;
-      if (ev.kind == 0) impl_->pairs[ev.key] = true;
+      if (ev.kind == 0) impl_->pairs[ev.key] = seen;
       else if (!impl_->pairs.count(ev.key)) continue;
     }
     Collider* ca = a->collider;

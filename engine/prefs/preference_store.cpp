@@ -73,6 +73,15 @@ PreferenceStore::PreferenceStore(fs::path folder, std::string fileName)
 }
 
 PreferenceStore::~PreferenceStore() {
+  if (writer_.joinable()) {
+    waitForWriter();
+    {
+      std::lock_guard<std::mutex> guard(writerLock_);
+      stopWriter_ = true;
+    }
+    writerWake_.notify_one();
+    writer_.join();
+  }
   if (dirty()) {
     failedChanges_ = ~uint64_t{0};  // a last attempt even after a failed one
     flush();
@@ -205,24 +214,67 @@ std::string PreferenceStore::serialize() const {
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool PreferenceStore::flush() {
-  if (!dirty()) return true;
-  if (failedChanges_ == changes_) return false;  // already failed for this state; wait for a change
-  const uint64_t writing = changes_;
-  bool ok = false;
+bool PreferenceStore::writeText(const std::string& text) {
   if (loadStatus_ == LoadStatus::Unreadable) {
     // The unreadable file could not be moved aside: writing would destroy it.
     log::error("Preferences " + file_.string() + " are not written: the unreadable file there could not be kept aside");
-  } else if (es::ensureFolder(folder_)) {
-    std::string text = serialize();
-    ok = es::writeFileAtomically(file_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return false;
   }
+  return es::ensureFolder(folder_) &&
+         es::writeFileAtomically(file_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool PreferenceStore::flush() {
+  waitForWriter();  // a background write of an older state must not land after this one
+  if (!dirty()) return true;
+  if (failedChanges_ == changes_) return false;  // already failed for this state; wait for a change
+  const uint64_t writing = changes_;
+  const bool ok = writeText(loadStatus_ == LoadStatus::Unreadable ? std::string() : serialize());
   if (ok) {
     writtenChanges_ = writing;
   } else {
     failedChanges_ = writing;
   }
   return ok;
+}
+
+void PreferenceStore::flushInBackground() {
+  if (!dirty() || failedChanges_ == changes_ || handedChanges_ == changes_) return;
+  handedChanges_ = changes_;
+  std::string text = loadStatus_ == LoadStatus::Unreadable ? std::string() : serialize();
+  {
+    std::lock_guard<std::mutex> guard(writerLock_);
+    pendingText_ = std::move(text);
+    pendingChanges_ = changes_;
+    hasPending_ = true;
+  }
+  if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+  writerWake_.notify_one();
+}
+
+void PreferenceStore::waitForWriter() {
+  if (!writer_.joinable()) return;
+  std::unique_lock<std::mutex> guard(writerLock_);
+  writerIdle_.wait(guard, [this] { return !hasPending_ && !writing_; });
+}
+
+void PreferenceStore::writerLoop() {
+  std::unique_lock<std::mutex> guard(writerLock_);
+  for (;;) {
+    writerWake_.wait(guard, [this] { return hasPending_ || stopWriter_; });
+    if (!hasPending_) return;  // stopping, nothing left
+    std::string text = std::move(pendingText_);
+    const uint64_t writing = pendingChanges_;
+    hasPending_ = false;
+    writing_ = true;
+    guard.unlock();
+    const bool ok = writeText(text);
+    if (ok) writtenChanges_ = writing;
+    else failedChanges_ = writing;
+    guard.lock();
+    writing_ = false;
+    writerIdle_.notify_all();
+  }
 }
 
 }  // namespace engine::prefs

@@ -5,20 +5,26 @@
 // - Loaded once, when the store is constructed. A missing file is an empty store. A file that
 //   cannot be read or is not a preference file of this version gives an empty store and one
 //   error line; the file is moved aside ("<name>.unreadable-<time>"), never overwritten.
-// - Changes live in memory and reach the disk at flush(): the app calls it once after each frame,
-//   and the destructor calls it. A write replaces the whole file atomically (temporary file,
-//   flush to the device, rename), so the file is always either the old or the new one.
+// - Changes live in memory and reach the disk at flush() (written now) or flushInBackground()
+//   (written by the store's writer thread, so the frame does not wait for the device): the app
+//   calls the latter once after each frame, and the destructor finishes any background write and
+//   flushes. A write replaces the whole file atomically (temporary file, flush to the device,
+//   rename), so the file is always either the old or the new one.
 // - A key holds one value of one kind; setting another kind replaces it. Reading a key of another
 //   kind, or a missing key, answers the fallback.
-// - Not thread-safe; the game runs on one thread. Owned by the app; whoever is handed a pointer
+// - Called from one thread (the writer thread is the store's own). Owned by the app; whoever is handed a pointer
 //   must not keep it beyond the store's life.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 namespace engine::prefs {
@@ -69,8 +75,13 @@ class PreferenceStore {
   /// is up to date afterwards. After a failed write (logged) the next attempt waits for the next
   /// change (or the destructor), so a full disk does not log every frame.
   bool flush();
+  /// Like flush(), but the write happens on the store's writer thread (started on first use):
+  /// the caller only copies the entries out when something changed, and never waits for the
+  /// disk. A newer state replaces one still waiting to be written. Failures are logged as by
+  /// flush() and, like there, the next attempt waits for the next change.
+  void flushInBackground();
   /// Changes not yet on disk.
-  bool dirty() const { return changes_ != writtenChanges_; }
+  bool dirty() const { return changes_ != writtenChanges_.load(); }
 
  private:
   using Value = std::variant<int32_t, float, std::string>;
@@ -83,9 +94,25 @@ class PreferenceStore {
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> entries_;
   LoadStatus loadStatus_ = LoadStatus::NoFile;
-  uint64_t changes_ = 0;         ///< counts changes made in memory
-  uint64_t writtenChanges_ = 0;  ///< changes_ at the last successful write
-  uint64_t failedChanges_ = ~uint64_t{0};  ///< changes_ at the last failed write
+  bool writeText(const std::string& text);  // the atomic write itself; true on success
+  void writerLoop();
+  void waitForWriter();
+
+  uint64_t changes_ = 0;                        ///< counts changes made in memory
+  std::atomic<uint64_t> writtenChanges_{0};     ///< changes_ at the last successful write
+  std::atomic<uint64_t> failedChanges_{~uint64_t{0}};  ///< changes_ at the last failed write
+  uint64_t handedChanges_ = ~uint64_t{0};       ///< changes_ last handed to the writer thread
+
+  // The writer thread and what it is handed (guarded by writerLock_).
+  std::thread writer_;
+  std::mutex writerLock_;
+  std::condition_variable writerWake_;
+  std::condition_variable writerIdle_;
+  std::string pendingText_;
+  uint64_t pendingChanges_ = 0;
+  bool hasPending_ = false;
+  bool writing_ = false;
+  bool stopWriter_ = false;
 };
 
 }  // namespace engine::prefs

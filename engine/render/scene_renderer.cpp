@@ -45,11 +45,7 @@ bool NullRenderDevice::readPixels(Image&) { return false; }
 
 // SceneRenderer -------------------------------------------------------------------------------
 
-Camera* mainCamera(const World& world) {
-  for (Camera* c : world.findAll<Camera>())
-    if (c->gameObject().tag == "MainCamera") return c;
-  return nullptr;
-}
+Camera* mainCamera(const World& world) { return world.mainCamera(); }
 
 SceneRenderer::SceneRenderer(World& world, RenderDevice& device) : world_(world), device_(device) {
   world_.renderBackend = [this](Camera& camera) { renderCamera(camera); };

@@ -1,5 +1,11 @@
-// Physics query costs: a sphere overlap among 500 colliders, and a ray against the terrain.
+// Physics costs: a sphere overlap among 500 colliders, a ray through them, a step with 500 bodies,
+// and the step cost per moving character at 100, 1,000 and 10,000 characters over a terrain mesh.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench/scaling.h"
+#include "engine/physics/triangle_mesh.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
@@ -62,5 +68,64 @@ void BM_RaycastAmong500(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RaycastAmong500);
+
+// Moving characters: kinematic capsules on the Monster layer at one per 16 square metres (so each
+// has the same number of neighbours at every size), every tenth with a 3 m trigger sphere on a
+// child, standing on one terrain mesh that spans the field. Every character moves a little before
+// each step, as walking characters do.
+struct MovingCrowd {
+  World world;
+  PhysicsWorld physics{world};
+  std::vector<Transform*> movers;
+  float side = 0;
+  explicit MovingCrowd(int count) {
+    side = 4.0f * std::ceil(std::sqrt(float(count)));
+    const int cells = 32;
+    std::vector<float> heights(size_t((cells + 1) * (cells + 1)), 0.0f);
+    for (size_t i = 0; i < heights.size(); ++i) heights[i] = 0.2f * float(i % 3);
+    GameObject* terrain = world.createObject("terrain");
+    terrain->setLayer(Layers::project().nameToLayer("Terrain"));
+    terrain->addComponent<MeshCollider>()->mesh =
+        TriangleMesh::heightGrid({-side / 2, 0, -side / 2}, side / float(cells), cells + 1, cells + 1, heights);
+    const int monster = Layers::project().nameToLayer("Monster");
+    const int columns = int(std::ceil(std::sqrt(float(count))));
+    for (int i = 0; i < count; ++i) {
+      GameObject* g = world.createObject("monster");
+      g->setLayer(monster);
+      g->transform().setPosition({-side / 2 + 2 + 4.0f * float(i % columns), 1, -side / 2 + 2 + 4.0f * float(i / columns)});
+      g->addComponent<RigidBody>()->isKinematic = true;
+      g->addComponent<CapsuleCollider>();
+      if (i % 10 == 0) {
+        GameObject* zone = world.createObject("zone", g);
+        zone->setLayer(monster);
+        auto* sphere = zone->addComponent<SphereCollider>();
+        sphere->radius = 3;
+        sphere->isTrigger = true;
+      }
+      movers.push_back(&g->transform());
+    }
+    physics.step(physics.fixedStep());
+  }
+  void move(uint64_t frame) {
+    const float dx = (frame % 2 ? 0.05f : -0.05f);
+    for (Transform* t : movers) t->setPosition(t->position() + glm::vec3(dx, 0, 0));
+  }
+};
+
+void BM_StepPerMovingCharacter(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  MovingCrowd crowd(count);
+  uint64_t frame = 0;
+  double seconds = 0;
+  bench::LoopTimer timer;
+  for (auto _ : state) {
+    crowd.move(frame++);  // moving is the characters' cost, not the step's
+    timer.start();
+    crowd.physics.step(crowd.physics.fixedStep());
+    seconds += timer.stopSeconds();
+  }
+  bench::reportPerItem(state, "step per moving character", seconds, count);
+}
+BENCHMARK(BM_StepPerMovingCharacter)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

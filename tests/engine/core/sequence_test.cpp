@@ -129,5 +129,126 @@ TEST(Sequence, DestroyingTheHostFromInsideTheSequenceIsSafe) {
   EXPECT_EQ(world.sequences().count(), 0u);
 }
 
+struct Waiter : Component {
+  std::vector<std::string>* log = nullptr;
+  Sequence gameSeconds(std::string name, float s) {
+    co_await WaitSeconds{s};
+    log->push_back(name + "@" + std::to_string(world().clock().frameCount));
+  }
+  Sequence unscaledSeconds(std::string name, float s) {
+    co_await WaitUnscaledSeconds{s};
+    log->push_back(name + "@" + std::to_string(world().clock().frameCount));
+  }
+  Sequence frames(std::string name, int n) {
+    co_await WaitFrames{n};
+    log->push_back(name + "@" + std::to_string(world().clock().frameCount));
+  }
+  Sequence nextFrame(std::string name) {
+    co_await NextFrame{};
+    log->push_back(name + "@" + std::to_string(world().clock().frameCount));
+  }
+  SequenceHandle target;
+  Sequence waitForTarget(std::string name) {
+    co_await NextFrame{};
+    co_await WaitForSequence{target};
+    log->push_back(name + "@" + std::to_string(world().clock().frameCount));
+  }
+  Sequence waitFor(std::string name, SequenceHandle other) {
+    co_await WaitForSequence{other};
+    log->push_back(name + "@" + std::to_string(world().clock().frameCount));
+  }
+};
+
+TEST(Sequence, WaitsDueInTheSameFrameResumeInTheOrderTheSequencesStarted) {
+  World world;
+  FixedStepDriver driver(world);  // 1/60 s frames
+  std::vector<std::string> log;
+  auto* w = world.createObject("w")->addComponent<Waiter>();
+  w->log = &log;
+  driver.runFrames(1);
+  // Started in this order, all due in frame 4; the later deadlines must not overtake.
+  w->startSequence(w->gameSeconds("long", 0.045f));
+  w->startSequence(w->frames("frames", 3));
+  w->startSequence(w->gameSeconds("short", 0.035f));
+  w->startSequence(w->unscaledSeconds("unscaled", 0.04f));
+  driver.runFrames(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"long@4", "frames@4", "short@4", "unscaled@4"}));
+}
+
+TEST(Sequence, TimedWaitsFollowTheirOwnClock) {
+  struct Case {
+    const char* name;
+    float timeScale;
+    bool gameResumes;
+  };
+  for (const Case& c : {Case{"running", 1.0f, true}, Case{"paused", 0.0f, false}, Case{"slowed", 0.25f, false}}) {
+    SCOPED_TRACE(c.name);
+    World world;
+    FixedStepDriver driver(world);
+    std::vector<std::string> log;
+    auto* w = world.createObject("w")->addComponent<Waiter>();
+    w->log = &log;
+    world.clock().timeScale = c.timeScale;
+    w->startSequence(w->gameSeconds("game", 0.5f));
+    w->startSequence(w->unscaledSeconds("unscaled", 0.5f));
+    driver.runFor(0.6);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().substr(0, 8), "unscaled");
+    EXPECT_EQ(log.size(), c.gameResumes ? 2u : 1u);
+  }
+}
+
+TEST(Sequence, AWaiterLaterInStartOrderSeesAnEndInTheSamePhaseAnEarlierOneTheNext) {
+  World world;
+  FixedStepDriver driver(world);
+  std::vector<std::string> log;
+  auto* w = world.createObject("w")->addComponent<Waiter>();
+  w->log = &log;
+  driver.runFrames(1);
+  w->startSequence(w->waitForTarget("early"));  // starts first, learns its target a frame later
+  w->target = w->startSequence(w->frames("target", 3));
+  w->startSequence(w->waitFor("late", w->target));
+  driver.runFrames(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"target@4", "late@4", "early@5"}));
+}
+
+TEST(Sequence, AnEndedSequencesHandleNeverMatchesALaterOne) {
+  World world;
+  FixedStepDriver driver(world);
+  std::vector<std::string> log;
+  auto* w = world.createObject("w")->addComponent<Waiter>();
+  w->log = &log;
+  SequenceHandle a = w->startSequence(w->gameSeconds("a", 100));
+  w->stopSequence(a);
+  SequenceHandle b = w->startSequence(w->gameSeconds("b", 0.01f));  // may take a's place
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(world.sequences().running(a));
+  EXPECT_TRUE(world.sequences().running(b));
+  w->stopSequence(a);  // stopping the old handle leaves the new sequence alone
+  EXPECT_TRUE(world.sequences().running(b));
+  driver.runFrames(2);
+  EXPECT_EQ(log, std::vector<std::string>{"b@1"});
+  EXPECT_EQ(world.sequences().count(), 0u);
+}
+
+TEST(Sequence, ManySequencesStoppedInLongWaitsLeaveNothingBehind) {
+  World world;
+  FixedStepDriver driver(world);
+  std::vector<std::string> log;
+  auto* w = world.createObject("w")->addComponent<Waiter>();
+  w->log = &log;
+  for (int round = 0; round < 50; ++round) {
+    std::vector<SequenceHandle> started;
+    for (int i = 0; i < 40; ++i) started.push_back(w->startSequence(w->gameSeconds("x", 1000)));
+    for (SequenceHandle h : started) w->stopSequence(h);
+    driver.runFrames(1);
+  }
+  SequenceHandle last = w->startSequence(w->gameSeconds("last", 0.01f));
+  driver.runFrames(2);
+  EXPECT_FALSE(world.sequences().running(last));
+  EXPECT_EQ(log, std::vector<std::string>{"last@51"});
+  EXPECT_EQ(world.sequences().count(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

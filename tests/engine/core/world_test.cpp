@@ -329,6 +329,43 @@ TEST(World, CamerasRenderInDepthOrderWithPreRenderCalls) {
   EXPECT_EQ(pr->calls, 1);
 }
 
+TEST(World, CamerasOfEqualDepthRenderInTheOrderTheyWereEnabled) {
+  World world;
+  std::vector<std::string> order;
+  world.renderBackend = [&order](Camera& c) { order.push_back(c.gameObject().name()); };
+  for (const char* name : {"a", "b", "c", "d"}) world.createObject(name)->addComponent<Camera>();
+  world.step(1.0 / 60);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(World, MainCameraIsTheEarliestCreatedLiveEnabledCameraTaggedMainCamera) {
+  World world;
+  EXPECT_EQ(world.mainCamera(), nullptr);
+  GameObject* plain = world.createObject("plain");
+  plain->addComponent<Camera>();
+  GameObject* first = world.createObject("first");
+  first->tag = "MainCamera";
+  auto* firstCam = first->addComponent<Camera>();
+  GameObject* second = world.createObject("second");
+  second->tag = "MainCamera";
+  auto* secondCam = second->addComponent<Camera>();
+  // Enabled later, created earlier: creation order decides, not enable order.
+  firstCam->setEnabled(false);
+  firstCam->setEnabled(true);
+  EXPECT_EQ(world.mainCamera(), firstCam);
+
+  first->tag = "Untagged";  // the tag is read on every call
+  EXPECT_EQ(world.mainCamera(), secondCam);
+  first->tag = "MainCamera";
+  first->setActive(false);
+  EXPECT_EQ(world.mainCamera(), secondCam);
+  first->setActive(true);
+  world.destroy(first);  // reads absent from the request on
+  EXPECT_EQ(world.mainCamera(), secondCam);
+  secondCam->setEnabled(false);
+  EXPECT_EQ(world.mainCamera(), nullptr);
+}
+
 TEST(Camera, WorldToScreenAndScreenToRayAgree) {
   World world;
   GameObject* go = world.createObject("cam");

@@ -166,6 +166,51 @@ TEST_F(TriggerFixture, WhoMeetsWhom) {
   }
 }
 
+TEST_F(TriggerFixture, KinematicBodiesMeetEachOtherOnlyThroughATrigger) {
+  struct Case {
+    const char* what;
+    bool firstIsTrigger;
+    bool secondIsTrigger;
+    bool expectEvents;
+  } cases[] = {
+      {"two solid kinematic bodies", false, false, false},
+      {"a kinematic trigger and a solid kinematic body", true, false, true},
+      {"two kinematic triggers", true, true, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    PhysicsWorld p(w);
+    Events ev;
+    for (int i = 0; i < 2; ++i) {
+      GameObject* g = w.createObject(i == 0 ? "First" : "Second");
+      g->transform().setPosition({0.5f * float(i), 0, 0});
+      g->addComponent<RigidBody>()->isKinematic = true;
+      g->addComponent<CapsuleCollider>()->isTrigger = i == 0 ? c.firstIsTrigger : c.secondIsTrigger;
+      g->addComponent<Recorder>()->log = &ev;
+    }
+    p.step(p.fixedStep());
+    EXPECT_EQ(ev.size(), c.expectEvents ? 2u : 0u) << c.what;
+  }
+}
+
+TEST_F(TriggerFixture, AMatrixChangeAppliesToPairsThatStartOverlappingAfterIt) {
+  const int monster = Layers::project().nameToLayer("Monster");
+  const int zones = Layers::project().nameToLayer("Trigger Zones");
+  zone("Zone", {0, 1, 0});
+  GameObject* w = walker("Walker", {20, 1, 0});
+  steps();
+  physics.matrix.setMeets(monster, zones, false);
+  w->transform().setPosition({1, 1, 0});
+  steps(2);
+  EXPECT_TRUE(events.empty());
+  w->transform().setPosition({20, 1, 0});
+  steps();
+  physics.matrix.setMeets(monster, zones, true);
+  w->transform().setPosition({1, 1, 0});
+  steps();
+  EXPECT_EQ(events, (Events{"Zone enter Walker", "Walker enter Zone"}));
+}
+
 TEST_F(TriggerFixture, LayerPairsTheMatrixIgnoresRaiseNoEvents) {
   int monster = Layers::project().nameToLayer("Monster");
   int zones = Layers::project().nameToLayer("Trigger Zones");

@@ -214,6 +214,46 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotBeCreatedKeepsTheStoreInMemoryAndFl
   EXPECT_TRUE(store.flush());
 }
 
+TEST_F(PreferenceStoreTest, BackgroundFlushesWriteTheLatestStateAndFlushWaitsForThem) {
+  {
+    PreferenceStore store(dir_);
+    for (int i = 1; i <= 20; ++i) {
+      store.setInt("count", i);
+      store.flushInBackground();  // several may be waiting; the newest wins
+    }
+    store.setString("last", "written by the destructor after the background writes");
+    store.flushInBackground();
+    EXPECT_TRUE(store.flush());  // waits for the writer, then finds nothing left
+    EXPECT_FALSE(store.dirty());
+    EXPECT_FALSE(fs::exists(serialization::tempFileFor(file())));
+    store.setInt("count", 21);
+    store.flushInBackground();  // the destructor finishes it
+  }
+  PreferenceStore again(dir_);
+  EXPECT_EQ(again.getInt("count"), 21);
+  EXPECT_EQ(again.getString("last"), "written by the destructor after the background writes");
+}
+
+TEST_F(PreferenceStoreTest, AFailedBackgroundFlushIsLoggedOnceUntilTheNextChange) {
+  fs::path blocker = dir_ / "blocker";
+  std::ofstream(blocker) << "a file where the folder should be";
+  LogCapture log;
+  PreferenceStore store(blocker / "sub");
+  store.setInt("a", 1);
+  store.flushInBackground();
+  EXPECT_FALSE(store.flush());  // waits for the failed write; the same state is not tried again
+  const size_t lines = log.lines().size();
+  EXPECT_GE(lines, 1u);
+  for (int frame = 0; frame < 5; ++frame) store.flushInBackground();
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(log.lines().size(), lines);
+  fs::remove(blocker);
+  store.setInt("a", 2);
+  store.flushInBackground();
+  EXPECT_TRUE(store.flush());
+  EXPECT_FALSE(store.dirty());
+}
+
 TEST_F(PreferenceStoreTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   write("{}");

@@ -1,0 +1,74 @@
+// Sequences: heap allocations per start (the goal is none once warm), and the frame cost of
+// 100 / 1,000 / 10,000 sequences in timed waits, both long ones that are not due (they must cost
+// nothing while they wait) and one-second cooldowns that come due all the time.
+#include <benchmark/benchmark.h>
+
+#include "bench/count_allocations.h"
+#include "bench/scaling.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/world.h"
+
+namespace {
+
+using namespace engine;
+
+struct Host : Component {
+  int ended = 0;
+  Sequence shortOne() {
+    co_await NextFrame{};
+    ++ended;
+  }
+  Sequence cooldown() {
+    for (;;) co_await WaitSeconds{1.0f};
+  }
+  Sequence longWait() { co_await WaitSeconds{1e6f}; }
+};
+
+void BM_SequenceStartAndEnd(benchmark::State& state) {
+  World world;
+  FixedStepDriver driver(world);
+  auto* host = world.createObject("host")->addComponent<Host>();
+  for (int i = 0; i < 64; ++i) host->startSequence(host->shortOne());  // pool and queues warm
+  driver.runFrames(2);
+  const long before = bench::allocations();
+  long starts = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 32; ++i) host->startSequence(host->shortOne());
+    starts += 32;
+    driver.runFrame();  // they end here
+  }
+  state.counters["allocations_per_start"] = double(bench::allocations() - before) / double(starts ? starts : 1);
+  state.counters["ns_per_start"] = benchmark::Counter(double(starts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SequenceStartAndEnd);
+
+template <Sequence (Host::*Body)()>
+void runWaiting(benchmark::State& state, const std::string& family) {
+  World world;
+  FixedStepDriver driver(world);
+  auto* host = world.createObject("host")->addComponent<Host>();
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    host->startSequence((host->*Body)());
+    if (i % 60 == 59) driver.runFrame();  // spread the cooldowns over the second
+  }
+  driver.runFrames(120);
+  const long before = bench::allocations();
+  long frames = 0;
+  bench::LoopTimer timer;
+  timer.start();
+  for (auto _ : state) {
+    driver.runFrame();
+    ++frames;
+  }
+  bench::reportPerItem(state, family, timer.stopSeconds(), count);
+  state.counters["allocations_per_frame"] = double(bench::allocations() - before) / double(frames ? frames : 1);
+}
+
+void BM_FrameWithLongWaits(benchmark::State& state) { runWaiting<&Host::longWait>(state, "long waits"); }
+BENCHMARK(BM_FrameWithLongWaits)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_FrameWithCooldowns(benchmark::State& state) { runWaiting<&Host::cooldown>(state, "cooldowns"); }
+BENCHMARK(BM_FrameWithCooldowns)->Arg(100)->Arg(1000)->Arg(10000);
+
+}  // namespace
