@@ -10,13 +10,14 @@
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/CoreClassWide.h"
 #include "game/presentation/FacingTransforms.h"
 
 namespace {
 
 template <class Facing>
 void runFacingFrames(benchmark::State& state, const std::string& family) {
-  hw::Core::ResetClassWide_forTests();
+  hw::CoreClassWide classWide;
   {
     engine::World world;
     engine::FixedStepDriver driver(world);
@@ -42,7 +43,6 @@ void runFacingFrames(benchmark::State& state, const std::string& family) {
     }
     bench::reportPerItem(state, family, timer.stopSeconds(), count);
   }
-  hw::Core::ResetClassWide_forTests();
 }
 
 void BM_BillBoardFrame(benchmark::State& state) { runFacingFrames<hw::BillBoard>(state, "BillBoard"); }
