@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-namespace bench {
+namespace hw::bench {
 
 /// Times the loop body of a benchmark with a steady clock (the loop's own overhead included).
 class LoopTimer {
@@ -41,4 +41,4 @@ inline void reportPerItem(benchmark::State& state, const std::string& family, do
   state.counters["vs_smallest"] = it->second.nsPerItem > 0 ? nsPerItem / it->second.nsPerItem : 0;
 }
 
-}  // namespace bench
+}  // namespace hw::bench

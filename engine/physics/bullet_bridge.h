@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -86,7 +87,14 @@ struct PhysicsWorld::Impl {
   uint64_t bufferedProbes = 0;  // counts the buffered overlap queries (see ColliderEntry::countedInProbe)
   // Overlapping trigger pairs, each with the last step that saw it touching. Kept from step to
   // step: a step looks up the pairs it sees and ends those it did not see.
-  std::unordered_map<PairKey, uint64_t, PairKeyHash> pairs;
+  // Their nodes come from a pool, so pairs that begin and end all the time allocate nothing once
+  // the pool holds as many as ever overlapped at once.
+  std::pmr::unsynchronized_pool_resource pairPool;
+  std::pmr::unordered_map<PairKey, uint64_t, PairKeyHash> pairs{&pairPool};
+  // Component lists copied for delivery, one per nesting level of trigger callbacks (a callback
+  // may disable a collider, whose exits are delivered inside it).
+  std::vector<std::vector<Component*>> deliveryScratch;
+  size_t deliveryDepth = 0;
   struct TriggerEvent {
     PairKey key;
     int kind;  // 0 enter, 1 stay, 2 exit

@@ -43,11 +43,15 @@ BodyKind desiredKind(const Collider& c, bool* dynamicOwner) {
   return BodyKind::Dynamic;
 }
 
-void listenersDeliver(Collider& self, Collider& other, int kind) {
+void listenersDeliver(PhysicsWorld::Impl& impl, Collider& self, Collider& other, int kind) {
   // kind: 0 enter, 1 stay, 2 exit
+  if (impl.deliveryScratch.size() <= impl.deliveryDepth) impl.deliveryScratch.resize(impl.deliveryDepth + 1);
+  const size_t level = impl.deliveryDepth++;
   auto deliverOn = [&](GameObject& go) {
-    std::vector<Component*> comps = go.components();  // a copy: callbacks may add components
-    for (Component* c : comps) {
+    // A copy (reused from call to call): callbacks may add components.
+    impl.deliveryScratch[level].assign(go.components().begin(), go.components().end());
+    for (size_t i = 0; i < impl.deliveryScratch[level].size(); ++i) {
+      Component* c = impl.deliveryScratch[level][i];
       if (!c->alive()) continue;
       auto* l = dynamic_cast<TriggerListener*>(c);
       if (!l) continue;
@@ -60,6 +64,7 @@ void listenersDeliver(Collider& self, Collider& other, int kind) {
   GameObject& own = self.gameObject();
   deliverOn(own);
   if (RigidBody* body = self.attachedRigidBody(); body && &body->gameObject() != &own) deliverOn(body->gameObject());
+  --impl.deliveryDepth;
 }
 
 std::unique_ptr<btCollisionShape> makeConvexShape(const ShapeParams& p, glm::vec3 s) {
@@ -314,9 +319,9 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   }
   for (Collider* other : others) {
     if (!impl_->find(other->id())) continue;  // removed meanwhile, by a callback of an earlier exit
-    listenersDeliver(collider, *other, 2);
+    listenersDeliver(*impl_, collider, *other, 2);
     if (!impl_->find(other->id())) continue;
-    listenersDeliver(*other, collider, 2);
+    listenersDeliver(*impl_, *other, collider, 2);
   }
 }
 
@@ -454,10 +459,10 @@ void PhysicsWorld::step(float dt) {
     }
     Collider* ca = a->collider;
     Collider* cb = b->collider;
-    listenersDeliver(*ca, *cb, ev.kind);
+    listenersDeliver(*impl_, *ca, *cb, ev.kind);
     if (!impl_->find(cb->id()) || !impl_->find(ca->id())) continue;
     if (ev.kind != 2 && !impl_->pairs.count(ev.key)) continue;
-    listenersDeliver(*cb, *ca, ev.kind);
+    listenersDeliver(*impl_, *cb, *ca, ev.kind);
   }
   impl_->delivering = false;
 }

@@ -244,10 +244,50 @@ std::vector<TextGlyphQuad> Text::layoutGlyphs(int* usedSizeOut) const {
   return out;
 }
 
+bool Text::layoutInputsMatch() const {
+  const LayoutInputs& k = laidOut_;
+  RectTransform* rt = rectTransform();
+  if (!k.valid || !rt) return false;
+  const Rect r = rt->rect();
+  return k.x == r.x && k.y == r.y && k.width == r.width && k.height == r.height && k.fontSize == fontSize &&
+         k.alignment == alignment && k.horizontalOverflow == horizontalOverflow &&
+         k.verticalOverflow == verticalOverflow && k.lineSpacing == lineSpacing &&
+         k.resizeTextForBestFit == resizeTextForBestFit && k.resizeTextMinSize == resizeTextMinSize &&
+         k.resizeTextMaxSize == resizeTextMaxSize && k.text == text_ && k.fontName == fontName &&
+         k.font == font().get();
+}
+
+void Text::rememberLayoutInputs() {
+  LayoutInputs& k = laidOut_;
+  RectTransform* rt = rectTransform();
+  k.valid = rt != nullptr;
+  if (!rt) return;
+  const Rect r = rt->rect();
+  k.x = r.x;
+  k.y = r.y;
+  k.width = r.width;
+  k.height = r.height;
+  k.text = text_;
+  k.fontName = fontName;
+  k.font = font().get();
+  k.fontSize = fontSize;
+  k.alignment = alignment;
+  k.horizontalOverflow = horizontalOverflow;
+  k.verticalOverflow = verticalOverflow;
+  k.lineSpacing = lineSpacing;
+  k.resizeTextForBestFit = resizeTextForBestFit;
+  k.resizeTextMinSize = resizeTextMinSize;
+  k.resizeTextMaxSize = resizeTextMaxSize;
+}
+
 void Text::populateMesh(UiMesh& mesh) {
   mesh.clear();
   glm::vec4 c = drawColor();
-  for (const TextGlyphQuad& q : layoutGlyphs())
+  if (!layoutInputsMatch()) {
+    glyphs_ = layoutGlyphs();
+    rememberLayoutInputs();
+  }
+  for (const TextGlyphQuad& q : glyphs_)
     mesh.addQuad(q.min, q.max, {q.uv.x, q.uv.y}, {q.uv.x + q.uv.z, q.uv.y + q.uv.w}, c);
 }
 

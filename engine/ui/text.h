@@ -110,8 +110,29 @@ class Text : public Graphic, public LayoutElementSource {
   std::vector<Line> breakLines(float size, float maxWidth, bool wrap) const;
   float lineHeight(float size) const;
 
+  // What the glyph layout was made from, and the layout: populateMesh lays the text out again
+  // only when one of them changed (a steady frame redraws without allocating).
+  struct LayoutInputs {
+    std::string text;
+    std::string fontName;
+    const Font* font = nullptr;
+    float x = 0, y = 0, width = 0, height = 0;
+    int fontSize = 0;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrap horizontalOverflow = HorizontalWrap::Wrap;
+    VerticalWrap verticalOverflow = VerticalWrap::Truncate;
+    float lineSpacing = 0;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 0, resizeTextMaxSize = 0;
+    bool valid = false;
+  };
+  bool layoutInputsMatch() const;
+  void rememberLayoutInputs();
+
   std::string text_;
   mutable int usedSize_ = 14;
+  LayoutInputs laidOut_;
+  std::vector<TextGlyphQuad> glyphs_;
 };
 
 std::vector<uint32_t> decodeUtf8(const std::string& s);

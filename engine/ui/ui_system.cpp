@@ -293,7 +293,8 @@ void UiSystem::releasePointer(PointerEventData& e, glm::vec2 pos) {
 
 void UiSystem::processInput() {
   Input& in = world().input();
-  std::vector<int> seen;
+  std::vector<int>& seen = seenPointers_;  // reused: a frame allocates nothing here
+  seen.clear();
   if (in.touchCount() > 0) {
     for (const Touch& t : in.touches()) {
       seen.push_back(t.fingerId);

@@ -90,6 +90,7 @@ class UiSystem : public Component {
   std::vector<Handle<RectTransform>> rebuildQueue_;
   bool rebuilding_ = false;
   std::map<int, PointerState> pointers_;
+  std::vector<int> seenPointers_;  // scratch of processInput
   PointerEventData hoverMouse_;
   UiMesh scratch_;
   std::vector<Handle<Canvas>> canvases_;

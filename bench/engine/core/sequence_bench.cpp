@@ -3,7 +3,7 @@
 // nothing while they wait) and one-second cooldowns that come due all the time.
 #include <benchmark/benchmark.h>
 
-#include "bench/count_allocations.h"
+#include "bench/allocation_counter.h"
 #include "bench/scaling.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
@@ -30,14 +30,14 @@ void BM_SequenceStartAndEnd(benchmark::State& state) {
   auto* host = world.createObject("host")->addComponent<Host>();
   for (int i = 0; i < 64; ++i) host->startSequence(host->shortOne());  // pool and queues warm
   driver.runFrames(2);
-  const long before = bench::allocations();
+  const long before = hw::bench::allocationCount();
   long starts = 0;
   for (auto _ : state) {
     for (int i = 0; i < 32; ++i) host->startSequence(host->shortOne());
     starts += 32;
     driver.runFrame();  // they end here
   }
-  state.counters["allocations_per_start"] = double(bench::allocations() - before) / double(starts ? starts : 1);
+  state.counters["allocations_per_start"] = double(hw::bench::allocationCount() - before) / double(starts ? starts : 1);
   state.counters["ns_per_start"] = benchmark::Counter(double(starts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SequenceStartAndEnd);
@@ -53,16 +53,16 @@ void runWaiting(benchmark::State& state, const std::string& family) {
     if (i % 60 == 59) driver.runFrame();  // spread the cooldowns over the second
   }
   driver.runFrames(120);
-  const long before = bench::allocations();
+  const long before = hw::bench::allocationCount();
   long frames = 0;
-  bench::LoopTimer timer;
+  hw::bench::LoopTimer timer;
   timer.start();
   for (auto _ : state) {
     driver.runFrame();
     ++frames;
   }
-  bench::reportPerItem(state, family, timer.stopSeconds(), count);
-  state.counters["allocations_per_frame"] = double(bench::allocations() - before) / double(frames ? frames : 1);
+  hw::bench::reportPerItem(state, family, timer.stopSeconds(), count);
+  state.counters["allocations_per_frame"] = double(hw::bench::allocationCount() - before) / double(frames ? frames : 1);
 }
 
 void BM_FrameWithLongWaits(benchmark::State& state) { runWaiting<&Host::longWait>(state, "long waits"); }

@@ -117,14 +117,14 @@ void BM_StepPerMovingCharacter(benchmark::State& state) {
   MovingCrowd crowd(count);
   uint64_t frame = 0;
   double seconds = 0;
-  bench::LoopTimer timer;
+  hw::bench::LoopTimer timer;
   for (auto _ : state) {
     crowd.move(frame++);  // moving is the characters' cost, not the step's
     timer.start();
     crowd.physics.step(crowd.physics.fixedStep());
     seconds += timer.stopSeconds();
   }
-  bench::reportPerItem(state, "step per moving character", seconds, count);
+  hw::bench::reportPerItem(state, "step per moving character", seconds, count);
 }
 BENCHMARK(BM_StepPerMovingCharacter)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

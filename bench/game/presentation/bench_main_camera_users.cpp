@@ -35,13 +35,13 @@ void runFacingFrames(benchmark::State& state, const std::string& family) {
       go->addComponent<Facing>();
     }
     driver.runFrames(3);  // started and registered
-    bench::LoopTimer timer;
+    hw::bench::LoopTimer timer;
     timer.start();
     for (auto _ : state) {
       cam->transform().setPosition({0, 10, -20 + float(state.iterations() % 7)});
       driver.runFrame();
     }
-    bench::reportPerItem(state, family, timer.stopSeconds(), count);
+    hw::bench::reportPerItem(state, family, timer.stopSeconds(), count);
   }
 }
 
