@@ -38,6 +38,7 @@
 #include "game/combat/CombatInterfaces.h"
 #include "game/combat/abilities/GluedAbils_utility.h"
 #include "game/foundation/FunctionPointers.h"
+#include "game/foundation/GameInterfaces.h"
 #include "game/foundation/Monobehoover.h"
 
 namespace engine::animation {
@@ -74,7 +75,7 @@ enum class CharacterBodypart : int32_t {
 };
 inline constexpr int kCharacterBodypartCount = 13;
 
-class Character : public Monobehoover, public I_CombatCharacter {
+class Character : public Monobehoover, public I_CombatCharacter, public I_AnimatedCharacter {
  public:
   using WillDieCallback = engine::Multicast<void(Character* character, bool isWillDieInstantly)>;
 

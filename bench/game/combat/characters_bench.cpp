@@ -34,9 +34,10 @@ void BM_FrameOf200CharactersWith3GluedAbilities(benchmark::State& state) {
   for (TestCharacter* c : chars)
     for (int k = 0; k < 3; ++k) {
       TestStrike* a = w.ability(owner, k == 1 ? 2.0f : -1.0f);
+      a->record = false;
       c->GlueAbility(*a, 0, 999999999);
     }
-  w.run(120);  // settled: registrations applied, histories and pools at their steady size
+  w.run(960);  // settled: registrations applied, the 15 s histories at their steady size
   long allocations = 0;
   long frames = 0;
   for (auto _ : state) {

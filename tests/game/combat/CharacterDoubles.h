@@ -99,6 +99,8 @@ class TestStrike : public CharacterAbility {
   float dmg = -30;
   bool adjust = true;
   bool trashcanEachTarget = false;
+  /// Keeps the times and frames of ticks and late steps (benchmarks switch it off).
+  bool record = true;
   /// Run inside each tick (after counting it).
   std::function<void(TestStrike&)> duringTick;
   int ticks = 0, starts = 0, updates = 0, lateUpdates = 0, destroys = 0, restarts = 0;
@@ -125,7 +127,7 @@ class TestStrike : public CharacterAbility {
   void AbilityUpdate() override { ++updates; }
   void AbilityLateUpdate() override {
     ++lateUpdates;
-    lateTimes.push_back(world().clock().time);
+    if (record) lateTimes.push_back(world().clock().time);
   }
   void OnAbilityDestroy() override { ++destroys; }
   void OnSceneRestart() override {
@@ -134,8 +136,10 @@ class TestStrike : public CharacterAbility {
   }
   std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>& others) override {
     ++ticks;
-    tickTimes.push_back(world().clock().time);
-    tickFrames.push_back(world().clock().frameCount);
+    if (record) {
+      tickTimes.push_back(world().clock().time);
+      tickFrames.push_back(world().clock().frameCount);
+    }
     lastOthers = others.size();
     if (duringTick) duringTick(*this);
     if (trashcanEachTarget)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CombatWorld.h"
+#include "engine/core/interface_handle.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "game/foundation/Core.h"
@@ -28,6 +29,12 @@ TEST_F(CharacterTest, CreationAndFirstUpdateRunTheSubclassStepsOnce) {
   EXPECT_TRUE(target->initCompleted());
   EXPECT_TRUE(target->character_stats().isInitialized());
   EXPECT_FLOAT_EQ(target->character_stats().getCurrent_stat(StatName::health), 100);
+}
+
+TEST_F(CharacterTest, AnimationBehavioursReachItThroughTheAnimatedCharacterInterface) {
+  engine::InterfaceHandle<I_AnimatedCharacter> h(static_cast<engine::Component*>(target));
+  EXPECT_TRUE(h);
+  EXPECT_EQ(engine::TypeRegistry::instance().findByName("Character"), engine::TypeRegistry::instance().find<Character>());
 }
 
 TEST_F(CharacterTest, FatalTickGivesHitInItsStepAndZeroHealthInTheNextOnce) {
