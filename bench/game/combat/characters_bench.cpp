@@ -3,24 +3,9 @@
 // ability from its template (must not dominate a frame with 20 spawns).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/allocation_counter.h"
 #include "engine/core/log.h"
 #include "tests/game/combat/CombatWorld.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hw::test {
 namespace {
@@ -41,9 +26,9 @@ void BM_FrameOf200CharactersWith3GluedAbilities(benchmark::State& state) {
   long allocations = 0;
   long frames = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = hw::bench::allocationCount();
     w.run(1);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += hw::bench::allocationCount() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
