@@ -42,30 +42,37 @@ bool SceneManager::build(AsyncSceneLoad& load) {
   }
   load.scene_ = world_.createScene(load.name_);
   BuildOptions o;
-  o.scene = load.scene_;
+  o.scene = load.scene_.get();
   o.holdActivation = true;
   load.tree_ = buildObjects(world_, list, "scenes/" + load.name_ + ".json", o, report);
   if (!load.tree_.ok) {
     report.logFirst("loading scene \"" + load.name_ + "\"");
-    world_.unloadScene(load.scene_);
-    load.scene_ = nullptr;
+    world_.unloadScene(load.scene_.get());
+    load.scene_.reset();
     return false;
   }
   return true;
 }
 
 void SceneManager::finish(AsyncSceneLoad& load) {
+  Scene* scene = load.scene_.get();
+  if (!scene) {  // unloaded while it waited for activation
+    log::error("loading scene \"" + load.name_ + "\" failed: the scene was unloaded before it was activated");
+    load.failed_ = true;
+    load.done_ = true;
+    return;
+  }
   if (load.mode_ == LoadMode::Single) {
     std::vector<Scene*> others;
     for (auto& s : world_.scenes())
-      if (s.get() != load.scene_ && s.get() != world_.keptScene()) others.push_back(s.get());
-    world_.setActiveScene(load.scene_);
+      if (s.get() != scene && s.get() != world_.keptScene()) others.push_back(s.get());
+    world_.setActiveScene(scene);
     for (Scene* s : others) world_.unloadScene(s);
   }
   activateHeld(load.tree_);
   load.progress_ = 1;
   load.done_ = true;
-  sceneLoaded(load.scene_);
+  sceneLoaded(scene);
 }
 
 Scene* SceneManager::loadScene(const std::string& name, LoadMode mode) {
@@ -74,7 +81,7 @@ Scene* SceneManager::loadScene(const std::string& name, LoadMode mode) {
   load.mode_ = mode;
   if (!build(load)) return nullptr;
   finish(load);
-  return load.scene_;
+  return load.scene_.get();
 }
 
 std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& name, LoadMode mode) {

@@ -24,7 +24,8 @@ class AsyncSceneLoad {
   float progress() const { return progress_; }
   bool isDone() const { return done_; }
   bool failed() const { return failed_; }
-  Scene* scene() const { return scene_; }
+  /// The loading scene; null before it is created and once it is unloaded.
+  Scene* scene() const { return scene_.get(); }
   /// While false the load holds at 0.9 and the scene's objects stay unborn.
   bool allowSceneActivation = true;
 
@@ -36,7 +37,7 @@ class AsyncSceneLoad {
   float progress_ = 0;
   bool done_ = false;
   bool failed_ = false;
-  Scene* scene_ = nullptr;
+  SceneRef scene_;
   std::unique_ptr<nlohmann::json> parsed_;
   BuiltTree tree_;
 };

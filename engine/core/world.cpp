@@ -18,7 +18,7 @@ std::vector<GameObject*> Scene::rootObjects() const {
 World::World() {
   entries_.reserve(1024);
   owned_.reserve(1024);
-  auto kept = std::unique_ptr<Scene>(new Scene("DontDestroyOnLoad", nextSceneHandle_++));
+  auto kept = std::unique_ptr<Scene>(new Scene("Kept Across Loads", tableId(), nextSceneHandle_++));
   kept_ = kept.get();
   scenes_.push_back(std::move(kept));
   activeScene_ = createScene("Untitled");
@@ -232,12 +232,30 @@ void World::deactivate(GameObject* go) {
 // Scenes --------------------------------------------------------------------------------------
 
 Scene* World::createScene(std::string name) {
-  scenes_.push_back(std::unique_ptr<Scene>(new Scene(std::move(name), nextSceneHandle_++)));
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(std::move(name), tableId(), nextSceneHandle_++)));
   return scenes_.back().get();
 }
 
 void World::setActiveScene(Scene* scene) {
   if (scene && scene != kept_) activeScene_ = scene;
+}
+
+Scene* World::sceneByHandle(int handle) const {
+  for (auto& s : scenes_)
+    if (s->handle_ == handle) return s.get();
+  return nullptr;
+}
+
+SceneRef::SceneRef(Scene* scene) {
+  if (!scene) return;
+  table_ = scene->worldTable_;
+  handle_ = scene->handle();
+}
+
+Scene* SceneRef::get() const {
+  // Only worlds are object tables, so a live table of this id is the scene's world.
+  const auto* world = static_cast<const World*>(ObjectTable::live(table_));
+  return world ? world->sceneByHandle(handle_) : nullptr;
 }
 
 Scene* World::findScene(const std::string& name) const {

@@ -43,11 +43,32 @@ class Scene {
  private:
   friend class World;
   friend class GameObject;
-  Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
+  friend class SceneRef;
+  Scene(std::string name, uint32_t worldTable, int handle)
+      : name_(std::move(name)), worldTable_(worldTable), handle_(handle) {}
   std::string name_;
+  uint32_t worldTable_;
   int handle_;
   bool loaded_ = true;
   std::vector<GameObject*> roots_;
+};
+
+/// A checked reference to a scene, for keeping across frames: it names the scene by its handle
+/// (never reused within a world) and its world by the world's table id, so it reads as absent once
+/// the scene is unloaded or its world is gone.
+class SceneRef {
+ public:
+  SceneRef() = default;
+  SceneRef(Scene* scene);  // NOLINT: implicit on purpose, like Handle
+  /// The scene while it is loaded and its world lives; null otherwise.
+  Scene* get() const;
+  explicit operator bool() const { return get() != nullptr; }
+  Scene* operator->() const { return get(); }
+  void reset() { *this = SceneRef(); }
+
+ private:
+  uint32_t table_ = 0;
+  int handle_ = 0;
 };
 
 /// Phases that engine systems (input, physics, rendering) hook into.
@@ -125,6 +146,8 @@ class World : public ObjectTable {
   Scene* keptScene() const { return kept_; }
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
   Scene* findScene(const std::string& name) const;
+  /// The scene with this handle (Scene::handle()), or null once it was unloaded.
+  Scene* sceneByHandle(int handle) const;
   /// Destroys every root object of the scene and removes it.
   void unloadScene(Scene* scene);
   /// Moves a root object (with its subtree) into another scene.

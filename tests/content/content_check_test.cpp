@@ -11,10 +11,13 @@
 #include "apps/common/register_game_types.h"
 #include "engine/content/content_files.h"
 #include "engine/content/data_assets.h"
+#include "engine/content/json_fields.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/content_paths.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_system.h"
@@ -153,6 +156,74 @@ TEST_F(ContentCheck, EverySceneWithANavigationGraphIsWalkableBetweenItsCheckPoin
     }
   }
   EXPECT_GT(graphs, 0) << "no scene declares a navigation graph";
+}
+
+// Writes a different value into every described field (references and curves stay as they are),
+// so a copy that drops or resets a field shows in the comparison below.
+class ChangeEveryField final : public engine::FieldVisitor {
+ public:
+  void visit(std::string_view, bool& v) override { v = !v; }
+  void visit(std::string_view, int32_t& v) override { v += 3; }
+  void visit(std::string_view, uint32_t& v) override { v += 3; }
+  void visit(std::string_view, int64_t& v) override { v += 3; }
+  void visit(std::string_view, float& v) override { v += 0.25f; }
+  void visit(std::string_view, double& v) override { v += 0.5; }
+  void visit(std::string_view, std::string& v) override { v += "_copied"; }
+  void visit(std::string_view, glm::vec2& v) override { v += glm::vec2(0.25f); }
+  void visit(std::string_view, glm::vec3& v) override { v += glm::vec3(0.25f); }
+  void visit(std::string_view, glm::vec4& v) override { v += glm::vec4(0.25f); }
+  void visit(std::string_view, glm::quat& v) override { v = glm::quat(glm::vec3(0.5f, 0.25f, 0)); }
+  void visit(std::string_view, engine::Color& v) override { v = {0.25f, 0.5f, 0.75f, 0.5f}; }
+  void visit(std::string_view, engine::Curve&) override {}
+  void visitEnum(std::string_view, int64_t& value, const engine::EnumInfo& info) override {
+    for (size_t i = 0; i < info.values.size(); ++i)
+      if (info.values[i].second == value) {
+        value = info.values[(i + 1) % info.values.size()].second;
+        return;
+      }
+  }
+  void visitRef(std::string_view, engine::RefSlot) override {}
+  void visitAsset(std::string_view, engine::AssetRefBase& ref, const char*) override { ref.name = "copied_asset"; }
+  bool enterList(std::string_view, size_t currentSize, size_t& count) override {
+    count = currentSize;
+    return true;
+  }
+  void enterElement(size_t) override {}
+  bool enterRecord(std::string_view) override { return true; }
+  void leave() override {}
+  bool isReading() const override { return true; }
+};
+
+nlohmann::json describedFieldsOf(engine::Component& c) {
+  nlohmann::json out = nlohmann::json::object();
+  engine::content::JsonFieldWriter writer(out, [](engine::ObjectId) { return std::string(); });
+  c.describeFields(writer);
+  return out;
+}
+
+// Every registered component keeps every described field through a copy of its object (the way
+// pools and spawners make their objects).
+TEST_F(ContentCheck, ACopyKeepsEveryDescribedFieldOfEveryComponent) {
+  int checked = 0;
+  for (const engine::TypeInfo* type : engine::TypeRegistry::instance().all()) {
+    if (!type->componentFactory) continue;
+    engine::World world;
+    engine::LogCapture quiet;  // changed names point at nothing; their loaders may say so
+    engine::GameObject* original = world.createObject("original", nullptr, false);  // nothing runs
+    engine::Component* c = original->addComponent(type->componentFactory());
+    ChangeEveryField change;
+    c->describeFields(change);
+    const nlohmann::json before = describedFieldsOf(*c);
+    engine::GameObject* copy = engine::content::instantiateCopy(world, original);
+    ASSERT_NE(copy, nullptr) << type->name;
+    engine::Component* copied = nullptr;
+    for (engine::Component* k : copy->components())
+      if (std::type_index(typeid(*k)) == type->type) copied = k;
+    ASSERT_NE(copied, nullptr) << type->name << " is missing from the copy";
+    EXPECT_EQ(describedFieldsOf(*copied), before) << type->name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100) << "the game's component classes are registered";
 }
 
 }  // namespace

@@ -77,5 +77,39 @@ TEST_F(Scenes, MissingSceneFailsCleanlyAndUnloadsNothing) {
   EXPECT_EQ(capture.count("No Such Scene"), 2);
 }
 
+TEST_F(Scenes, ALoadWhoseSceneIsUnloadedWhileHeldFailsInsteadOfActivatingIt) {
+  auto load = scenes.loadSceneAsync("Engine Test Scene", LoadMode::Additive);
+  load->allowSceneActivation = false;
+  driver.runFrames(3);
+  ASSERT_NE(load->scene(), nullptr);
+  world.unloadScene(load->scene());
+  EXPECT_EQ(load->scene(), nullptr) << "the load's reference to its scene is checked";
+  LogCapture capture;
+  load->allowSceneActivation = true;
+  driver.runFrame();
+  EXPECT_TRUE(load->isDone());
+  EXPECT_TRUE(load->failed());
+  EXPECT_EQ(capture.count("unloaded before it was activated"), 1);
+  EXPECT_EQ(world.findFirst<Camera>(true), nullptr);
+}
+
+TEST(SceneRef, ReadsAbsentOnceTheSceneOrItsWorldIsGone) {
+  SceneRef kept;
+  {
+    World world;
+    Scene* a = world.createScene("a");
+    Scene* b = world.createScene("b");
+    SceneRef ra(a), rb(b);
+    kept = rb;
+    EXPECT_EQ(ra.get(), a);
+    world.unloadScene(a);
+    EXPECT_EQ(ra.get(), nullptr);
+    EXPECT_EQ(rb.get(), b);
+    EXPECT_EQ(SceneRef(world.keptScene())->name(), "Kept Across Loads");
+  }
+  EXPECT_EQ(kept.get(), nullptr) << "its world is destroyed";
+  EXPECT_EQ(SceneRef().get(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine::content

@@ -33,6 +33,7 @@ struct HudRig {
     auto* text = tmpl->addComponent<engine::ui::Text>();
     auto* ft = tmpl->addComponent<FloatingText>();
     ft->_text = text;
+    ft->_popIn_thenDownscale_CLIP.name = "floating_pop_in";
     auto* ref = s.rect("reference")->gameObject().addComponent<engine::ui::Text>();
     ref->fontSize = 40;
     auto* uiGo = s.world.createObject("CoreUI", nullptr, false);
@@ -54,6 +55,15 @@ struct HudRig {
     return n;
   }
 };
+
+TEST(CoreUI, EveryPooledTextKeepsThePopInClipOfTheTemplate) {
+  HudRig r;
+  ASSERT_EQ(FloatingText::pool().size(), 30u);
+  for (auto& h : FloatingText::pool()) {
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->_popIn_thenDownscale_CLIP.name, "floating_pop_in");
+  }
+}
 
 TEST(CoreUI, FillsAPoolOfThirtyHiddenTextsSizedFromTheReferenceFont) {
   HudRig r;

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/object_tree.h"
 #include "engine/core/game_object.h"
 #include "game/presentation/ui/UI_eventSurviveForParent.h"
+#include "game/presentation/ui/register_presentation_ui.h"
 #include "ui_kit_scene.h"
 
 namespace hw {
@@ -144,6 +146,21 @@ TEST(ClickawayPanelOnPtrUp, ReleasesCallTheCallbacksOnceAndHide) {
   panel->onPointerUp(e);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(go->activeSelf());
+}
+
+TEST(RemoteUIButton, ItsTwoSpritesAreAuthoredFieldsAndSurviveACopy) {
+  registerPresentationUiTypes();
+  testing::KitScene s;
+  auto* go = &s.rect("button")->gameObject();
+  auto* b = go->addComponent<RemoteUIButton>();
+  b->_onPressedSprite.name = "button_down";
+  b->_onUnpressedSprite.name = "button_up";
+  engine::GameObject* copy = engine::content::instantiateCopy(s.world, go);
+  ASSERT_NE(copy, nullptr);
+  auto* cb = copy->getComponent<RemoteUIButton>();
+  ASSERT_NE(cb, nullptr);
+  EXPECT_EQ(cb->_onPressedSprite.name, "button_down");
+  EXPECT_EQ(cb->_onUnpressedSprite.name, "button_up");
 }
 
 TEST(RemoteUIButton, WithoutSpritesOnlyCallsItsCallbacksAndHeldRunsEveryFrameWhilePressed) {
