@@ -242,6 +242,20 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
   return plan;
 }
 
+void BuildPlan::markInheritedLayers(const GameObject& other) {
+  // The same pre-order walk as record().
+  std::vector<const GameObject*> stack{&other};
+  for (size_t i = 0; !stack.empty(); ++i) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    if (i >= nodes_.size()) return;
+    nodes_[i].inheritLayer = go->layer() != nodes_[i].layer;
+    const auto& kids = go->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if ((*it)->alive()) stack.push_back(*it);
+  }
+}
+
 GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
   if (nodes_.empty()) return nullptr;
   std::vector<Object*> nested;
@@ -257,13 +271,10 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
     const bool isRoot = n.parent < 0;
     GameObject* parent = isRoot ? options.parent : static_cast<GameObject*>(built[static_cast<size_t>(n.parent)]);
     GameObject* go = world.createObject(n.name, parent, isRoot ? false : n.active);
-    if (isRoot && !go->parent() && go->scene() != scene) world.moveToScene(go, scene);
-    go->setLayer(n.layer);
+    if (isRoot && !options.parent && go->scene() != scene) world.moveToScene(go, scene);
+    if (!n.inheritLayer) go->setLayer(n.layer);
     go->tag = n.tag;
-    Transform& t = go->transform();
-    t.setLocalPosition(n.position);
-    t.setLocalScale(n.scale);
-    t.setLocalRotation(n.rotation);
+    go->transform().setLocalPoseUnchecked(n.position, n.rotation, n.scale);  // recorded from a transform
     built[i] = go;
     for (uint32_t k = n.firstComponent; k < n.firstComponent + n.componentCount; ++k)
       built[nodes_.size() + k] = go->addComponent(components_[k].type->componentFactory());

@@ -41,6 +41,10 @@ class BuildPlan {
   /// longer matches the recording (logged; the objects made are destroyed).
   GameObject* build(World& world, const BuildOptions& options) const;
 
+  /// Compares with the same content built under a parent of another layer: the objects whose
+  /// layer differs there were given no layer of their own, so they take their parent's when built.
+  void markInheritedLayers(const GameObject& sameTreeUnderAnotherLayer);
+
   size_t objectCount() const { return nodes_.size(); }
   /// True when a recorded reference points at an object outside the tree (it keeps pointing there).
   bool referencesOutside() const { return referencesOutside_; }
@@ -60,6 +64,7 @@ class BuildPlan {
     std::string tag;
     int parent = -1;  // index into nodes_ (parents come first); -1 for the root
     int layer = 0;
+    bool inheritLayer = false;  // no layer of its own: the parent's, as at creation
     bool active = true;
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};

@@ -353,14 +353,21 @@ Template::~Template() = default;
 const BuildPlan* Template::plan() const {
   if (planTried_) return plan_.get();
   planTried_ = true;
-  // Built once from the content, in a world of its own, held inactive: nothing of it ever runs.
+  // Built from the content in a world of its own, held inactive (nothing of it ever runs), twice:
+  // under parents of two layers, so the objects that take their parent's layer show.
   World scratch;
   ContentReport report;
   BuildOptions o;
   o.holdActivation = true;
-  BuiltTree tree = buildObjects(scratch, root_, file_, o, report);
-  if (!tree.ok || tree.roots.empty()) return nullptr;
-  auto plan = BuildPlan::record(*tree.roots.front(), tree.authoredActive.front(), "template \"" + name_ + "\"");
+  BuiltTree trees[2];
+  for (int k = 0; k < 2; ++k) {
+    o.parent = scratch.createObject("holder");
+    o.parent->setLayer(30 + k);
+    trees[k] = buildObjects(scratch, root_, file_, o, report);
+    if (!trees[k].ok || trees[k].roots.empty()) return nullptr;
+  }
+  auto plan = BuildPlan::record(*trees[0].roots.front(), trees[0].authoredActive.front(), "template \"" + name_ + "\"");
+  plan->markInheritedLayers(*trees[1].roots.front());
   // A reference resolved outside the tree means nothing in another world: keep building from content.
   if (!plan->referencesOutside()) plan_ = std::move(plan);
   return plan_.get();

@@ -80,6 +80,9 @@ class Template {
   const std::string& name() const { return name_; }
   const nlohmann::json& root() const { return root_; }
 
+  /// The prepared form, made on first use; null when the content has issues (or refers outside).
+  const BuildPlan* plan() const;
+
   /// Instantiates at the root of the active scene at the template's own pose, or under `parent`.
   GameObject* instantiate(World& world, GameObject* parent = nullptr) const;
   /// Instantiates at a world position and rotation (under `parent` when given).
@@ -87,7 +90,6 @@ class Template {
 
  private:
   GameObject* build(World& world, BuildOptions options) const;
-  const BuildPlan* plan() const;
   std::string name_;
   std::string file_;
   nlohmann::json root_;

@@ -27,6 +27,12 @@ void Transform::setLocalRotation(glm::quat r) {
   localRotation_ = glm::normalize(r);
   markDirty();
 }
+void Transform::setLocalPoseUnchecked(glm::vec3 position, glm::quat unitRotation, glm::vec3 scale) {
+  localPosition_ = position;
+  localRotation_ = unitRotation;
+  localScale_ = scale;
+  markDirty();
+}
 void Transform::setLocalScale(glm::vec3 s) {
   localScale_ = s;
   markDirty();

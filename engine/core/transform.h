@@ -23,6 +23,9 @@ class Transform {
   void setLocalPosition(glm::vec3 p);
   void setLocalRotation(glm::quat r);
   void setLocalScale(glm::vec3 s);
+  /// Sets the whole local pose from values read off another transform: `unitRotation` is taken as
+  /// it is (no normalising), so a copied pose is bit-for-bit the original's.
+  void setLocalPoseUnchecked(glm::vec3 position, glm::quat unitRotation, glm::vec3 scale);
   glm::vec3 localEulerAngles() const;
   void setLocalEulerAngles(glm::vec3 degrees);
 

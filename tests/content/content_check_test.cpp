@@ -11,6 +11,7 @@
 #include "apps/common/register_game_types.h"
 #include "engine/content/content_files.h"
 #include "engine/content/data_assets.h"
+#include "engine/content/build_plan.h"
 #include "engine/content/json_fields.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/content_paths.h"
@@ -22,6 +23,7 @@
 #include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
+#include "tests/engine/content/tree_dump.h"
 
 namespace {
 
@@ -86,6 +88,25 @@ TEST_F(ContentCheck, EveryTemplateBuilds) {
     }
     expectClean(report, "template " + name);
     checkAssetRefs(report, file.string());
+  }
+}
+
+TEST_F(ContentCheck, EveryTemplatesPreparedFormBuildsWhatItsContentBuilds) {
+  for (const fs::path& file : filesIn("templates")) {
+    const std::string name = nameOf(file, "templates");
+    const engine::content::Template* t = engine::content::Template::find(name);
+    ASSERT_TRUE(t) << name;
+    ASSERT_TRUE(t->plan()) << name;
+    engine::World world;
+    ContentReport report;
+    engine::content::BuildOptions held;
+    held.holdActivation = true;  // compare what was built, before any of it runs
+    auto fromContent = engine::content::buildObjects(world, t->root(), "templates/" + name + ".json", held, report);
+    ASSERT_TRUE(fromContent.ok) << name;
+    engine::GameObject* planned = t->plan()->build(world, held);
+    ASSERT_TRUE(planned) << name;
+    EXPECT_EQ(engine::content::testing::dumpTree(planned), engine::content::testing::dumpTree(fromContent.roots.front()))
+        << "template " << name;
   }
 }
 

@@ -2,26 +2,23 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/content/build_plan.h"
-#include "engine/content/json_fields.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/register_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "tests/engine/content/tree_dump.h"
 
 namespace engine {
 namespace {
 
 using content::ContentReport;
 using content::Template;
-using nlohmann::json;
+using content::testing::dumpTree;
 
 struct Spring {
   float stiffness = 1;
@@ -133,39 +130,6 @@ class BuildPlans : public ::testing::Test {
   const Template* gearbox = nullptr;
 };
 
-/// The tree as JSON: settings, then every component's fields (references by position in the tree).
-json dump(GameObject* root) {
-  std::vector<GameObject*> order;
-  std::unordered_map<uint64_t, std::string> local;
-  std::vector<GameObject*> stack{root};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    local[g->id().value()] = "o" + std::to_string(local.size());
-    for (Component* c : g->components()) local[c->id().value()] = "c" + std::to_string(local.size());
-    order.push_back(g);
-    for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(*it);
-  }
-  json out = json::array();
-  for (GameObject* g : order) {
-    glm::vec3 p = g->transform().localPosition(), s = g->transform().localScale();
-    glm::quat q = g->transform().localRotation();
-    json node = {{"name", g->name()}, {"tag", g->tag}, {"layer", g->layer()}, {"active", g->activeSelf()},
-                 {"pose", {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}}, {"components", json::array()}};
-    for (Component* c : g->components()) {
-      json fields = json::object();
-      content::JsonFieldWriter writer(fields, [&local](ObjectId id) {
-        auto it = local.find(id.value());
-        return it == local.end() ? std::string() : it->second;
-      });
-      c->describeFields(writer);
-      node["components"].push_back(fields);
-    }
-    out.push_back(node);
-  }
-  return out;
-}
-
 TEST_F(BuildPlans, ATemplateInstanceMatchesABuildFromItsContentSettingForSetting) {
   ContentReport report;
   content::BuildOptions held;
@@ -173,9 +137,27 @@ TEST_F(BuildPlans, ATemplateInstanceMatchesABuildFromItsContentSettingForSetting
   ASSERT_TRUE(fromContent.ok);
   GameObject* planned = gearbox->instantiate(world);
   ASSERT_TRUE(planned);
-  EXPECT_EQ(dump(planned), dump(fromContent.roots.front()));
+  EXPECT_EQ(dumpTree(planned), dumpTree(fromContent.roots.front()));
   GameObject* again = gearbox->instantiate(world);
-  EXPECT_EQ(dump(again), dump(planned)) << "a second instance replays the same plan";
+  EXPECT_EQ(dumpTree(again), dumpTree(planned)) << "a second instance replays the same plan";
+}
+
+TEST_F(BuildPlans, UnderAParentObjectsWithoutALayerOfTheirOwnTakeItAsABuildFromContentDoes) {
+  GameObject* parent = world.createObject("Parent");
+  parent->setLayer(5);
+  ContentReport report;
+  content::BuildOptions under;
+  under.parent = parent;
+  content::BuiltTree fromContent = content::buildObjects(world, Template::find("Cog")->root(), "templates/Cog.json", under, report);
+  ASSERT_TRUE(fromContent.ok);
+  GameObject* planned = Template::find("Cog")->instantiate(world, parent);
+  ASSERT_TRUE(planned);
+  EXPECT_EQ(planned->layer(), 5);
+  EXPECT_EQ(planned->findChild("Tooth")->layer(), 5);
+  EXPECT_EQ(dumpTree(planned), dumpTree(fromContent.roots.front()));
+  GameObject* box = gearbox->instantiate(world, parent);
+  EXPECT_EQ(box->layer(), 8) << "an authored layer stays";
+  EXPECT_EQ(box->findChild("Shaft")->layer(), 8) << "a child without one takes its parent's";
 }
 
 TEST_F(BuildPlans, EachInstanceReferencesItsOwnObjectsAndCreatedStepsSeeTheirFields) {
