@@ -37,6 +37,14 @@ struct InputEvent {
   std::string key;     ///< key name for key events ("space", "escape", "a", ...)
 };
 
+/// Pointer ids, the one mapping the UI and the touch tracker share: a touch is its finger id (0 and
+/// up); while no touch is reported, mouse buttons 0, 1, 2 (left, right, middle) are the pointers
+/// -1, -2, -3 at the mouse position.
+constexpr int kMousePointerButtons = 3;
+constexpr int mousePointerId(int button) { return -1 - button; }
+constexpr int mouseButtonOfPointer(int pointerId) { return -1 - pointerId; }
+constexpr bool isMousePointer(int pointerId) { return pointerId < 0; }
+
 class Input {
  public:
   // Reading ---------------------------------------------------------------------------------
@@ -47,6 +55,8 @@ class Input {
   bool mouseButtonDown(int button) const { return button >= 0 && button < 3 && mouseDown_[button]; }
   bool mouseButtonUp(int button) const { return button >= 0 && button < 3 && mouseUp_[button]; }
   glm::vec2 mousePosition() const { return mousePosition_; }
+  /// This frame's pointers are the mouse buttons: no touch is reported.
+  bool mouseButtonsArePointers() const { return touches_.empty(); }
   bool mousePresent = true;  ///< a mouse is attached (false on a phone)
   bool key(std::string_view name) const { return keysHeld_.count(std::string(name)) != 0; }
   bool keyDown(std::string_view name) const { return keysDown_.count(std::string(name)) != 0; }

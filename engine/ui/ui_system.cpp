@@ -295,7 +295,7 @@ void UiSystem::processInput() {
   Input& in = world().input();
   std::vector<int>& seen = seenPointers_;  // reused: a frame allocates nothing here
   seen.clear();
-  if (in.touchCount() > 0) {
+  if (!in.mouseButtonsArePointers()) {
     for (const Touch& t : in.touches()) {
       seen.push_back(t.fingerId);
       PointerState& p = pointers_[t.fingerId];
@@ -314,8 +314,8 @@ void UiSystem::processInput() {
     }
   } else if (in.mousePresent) {
     glm::vec2 pos = in.mousePosition();
-    for (int b = 0; b < 3; ++b) {
-      int id = -1 - b;
+    for (int b = 0; b < kMousePointerButtons; ++b) {
+      int id = mousePointerId(b);
       PointerState& p = pointers_[id];
       p.data.pointerId = id;
       p.data.button = static_cast<InputButton>(b);
@@ -332,11 +332,11 @@ void UiSystem::processInput() {
       }
     }
     // Hover of the mouse without a press.
-    if (!pointers_[-1].down) {
+    if (PointerState& left = pointers_[mousePointerId(0)]; !left.down) {
       RaycastResult top = raycastTop(pos);
-      hoverMouse_.pointerId = -1;
+      hoverMouse_.pointerId = mousePointerId(0);
       hoverMouse_.position = pos;
-      updateHover(pointers_[-1].data, top.gameObject.get());
+      updateHover(left.data, top.gameObject.get());
     }
   }
   // Pointers that vanished without an end (a cancelled source): release them.

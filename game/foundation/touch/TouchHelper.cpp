@@ -252,12 +252,13 @@ void TouchHelper::RefreshMostRecentTouches() {
   }
   if (anyBegan) _onAnyTouchDownONCE.clear();
 
-  // 6. The mouse, only when the platform reports no touch at all: left, right, middle.
+  // 6. The mouse, only when the platform reports no touch at all: left, right, middle, as the
+  //    pointer ids the UI uses too.
   if (!_platform.touches.empty()) return;
   bool anyPressed = false;
-  for (int b = 0; b < 3; ++b) {
+  for (int b = 0; b < engine::kMousePointerButtons; ++b) {
     if (!_platform.mouseDown[static_cast<size_t>(b)]) continue;
-    beginTouch(-1 - b, _platform.mousePosition);
+    beginTouch(engine::mousePointerId(b), _platform.mousePosition);
     anyPressed = true;
   }
   if (anyPressed) _onAnyTouchDownONCE.clear();
