@@ -1,10 +1,14 @@
 #include "engine/animation/register_animation.h"
 
 #include "engine/animation/animator.h"
+#include "engine/core/register_types.h"
 #include "engine/core/type_registry.h"
 
 namespace engine::animation {
 
-void registerAnimationTypes() { TypeRegistry::instance().add<Animator, Component>("Animator", "Engine"); }
+void registerAnimationTypes() {
+  registerCoreTypes();
+  TypeRegistry::instance().add<Animator, Component>("Animator", "Engine");
+}
 
 }  // namespace engine::animation

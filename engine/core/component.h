@@ -26,6 +26,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+struct TypeInfo;
 class Camera;
 class FieldVisitor;
 
@@ -64,6 +65,10 @@ class Component : public Object {
   void stopSequence(SequenceHandle handle);
   void stopAllSequences();
 
+  /// The type registry's entry of this component's class when it was registered before the
+  /// component was added (null otherwise); what `GameObject::getComponent` compares.
+  const TypeInfo* registeredType() const { return registeredType_; }
+
   /// Class name for logs (the type registry's name when registered).
   virtual std::string typeName() const;
 
@@ -88,6 +93,7 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
+  const TypeInfo* registeredType_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool enableCalled_ = false;  // onEnable ran without a matching onDisable

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -125,6 +126,7 @@ GameObject* GameObject::findChild(const std::string& name) const {
 void GameObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->registeredType_ = TypeRegistry::instance().find(typeid(*raw));
   world().adopt(std::move(c));
   components_.push_back(raw);
   world().componentAttached(raw);

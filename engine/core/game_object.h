@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 
@@ -68,12 +69,23 @@ class GameObject final : public Object {
   }
   const std::vector<Component*>& components() const { return components_; }
 
-  /// The first live component of class T (subclasses included) on this object.
+  /// The first live component of class T (subclasses included) on this object. For a registered
+  /// T and registered components it compares registry entries (constant time each, no cast);
+  /// otherwise, and for interfaces, it casts.
   template <class T>
   T* getComponent() const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && c->alive()) return t;
+      if (T* t = match<T>(c); t && c->alive()) return t;
     return nullptr;
+  }
+  /// `c` as a T, or null: the check getComponent and its relatives make.
+  template <class T>
+  static T* match(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      const TypeInfo* want = RegisteredType<T>::info;
+      if (const TypeInfo* have = c->registeredType_; want && have) return have->is(*want) ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);
   }
   template <class T>
   std::vector<T*> getComponents() const {
@@ -115,7 +127,7 @@ class GameObject final : public Object {
   template <class T>
   void collectOwn(std::vector<T*>& out) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && c->alive()) out.push_back(t);
+      if (T* t = match<T>(c); t && c->alive()) out.push_back(t);
   }
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -1,16 +1,15 @@
 #include "engine/core/type_registry.h"
 
-#include <cctype>
+#include <cxxabi.h>
 
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/core/component.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/log.h"
 
 namespace engine {
-
-bool TypeInfo::derivesFrom(const TypeInfo& other) const {
-  for (const TypeInfo* b = base; b; b = b->base)
-    if (b == &other) return true;
-  return false;
-}
 
 std::string TypeInfo::lower(std::string_view s) {
   std::string out(s);
@@ -40,16 +39,54 @@ TypeInfo& TypeRegistry::addRaw(std::type_index type, std::string name, std::stri
   auto t = std::make_unique<TypeInfo>();
   t->name = std::move(name);
   t->module = std::move(module);
-  t->qualifiedName = t->module + "." + t->name;
   t->type = type;
   t->base = base;
+  return *store(std::move(t));
+}
+
+std::string TypeRegistry::readableName(std::type_index type) {
+  int status = 0;
+  char* text = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && text ? text : type.name();
+  std::free(text);
+  return out;
+}
+
+TypeInfo& TypeRegistry::refuse(const std::string& name, const std::string& reason) {
+  log::error("type registry: refused " + name + ": " + reason);
+  refused_.push_back(std::make_unique<TypeInfo>());
+  refused_.back()->name = name;
+  refused_.back()->chain_.push_back(refused_.back().get());
+  return *refused_.back();
+}
+
+TypeInfo* TypeRegistry::store(std::unique_ptr<TypeInfo> t) {
   TypeInfo* raw = t.get();
+  raw->id = static_cast<uint32_t>(types_.size() + 1);
+  raw->qualifiedName = raw->module + "." + raw->name;
+  if (raw->base) raw->chain_ = raw->base->chain_;
+  raw->chain_.push_back(raw);
   types_.push_back(std::move(t));
-  byType_[type] = raw;
+  byType_[raw->type] = raw;
   if (byName_.count(raw->name)) log::warning("type name registered twice: " + raw->name);
   byName_.emplace(raw->name, raw);
   byName_.emplace(raw->qualifiedName, raw);
-  return *raw;
+  return raw;
+}
+
+TypeInfo& TypeRegistry::admit(TypeInfo&& entry) {
+  // One made instance, checked against every registered class: each class it is an instance of
+  // must be the stated base or one of its ancestors.
+  std::unique_ptr<Component> component = entry.componentFactory ? entry.componentFactory() : nullptr;
+  std::unique_ptr<DataAsset> asset = entry.dataAssetFactory ? entry.dataAssetFactory() : nullptr;
+  for (const auto& other : types_) {
+    bool instance = (component && other->componentIs && other->componentIs(*component)) ||
+                    (asset && other->dataAssetIs && other->dataAssetIs(*asset));
+    if (instance && !(entry.base && entry.base->is(*other)))
+      return refuse(entry.name, "it derives from " + other->name + ", which its stated base " +
+                                    (entry.base ? entry.base->name : std::string("(none)")) + " does not");
+  }
+  return *store(std::make_unique<TypeInfo>(std::move(entry)));
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {

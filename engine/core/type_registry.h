@@ -1,12 +1,19 @@
 // TypeRegistry: what the game needs of reflection, registered explicitly.
 //
 // Each registered class has a name, its base class, an optional factory, class-level hooks found
-// by name ignoring letter case, and a list of member names. Enumerations register their names and
-// values. Registration happens at start-up (usually from static registrar objects); afterwards the
-// registry is only read. Nothing is generated at run time.
+// by name ignoring letter case, a list of member names and a small type id. Enumerations register
+// their names and values. Registration happens at start-up, from each module's register function,
+// bases before the classes derived from them; afterwards the registry is only read.
+//
+// The registry and the C++ classes cannot disagree: a class whose base is not registered is
+// refused, and so is a class whose made instance is also an instance of a registered class that
+// its stated base does not derive from (the stated base skipped a registered class in between).
+// A class may state its base itself with `using Base = ...;` and be registered as `add<T>(name)`.
+// Refusals are error lines in the log; the refused class stays unknown to the registry.
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +36,8 @@ struct MemberInfo {
 };
 
 struct TypeInfo {
+  /// Small dense id, assigned in registration order from 1 (0: none).
+  uint32_t id = 0;
   std::string name;            ///< short class name, e.g. "Core"
   std::string qualifiedName;   ///< "<module>.<name>": unique, stored in content
   std::string module;          ///< the defining module ("Hearthward.Game", "Engine")
@@ -37,9 +46,19 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> componentFactory;
   std::function<std::unique_ptr<DataAsset>()> dataAssetFactory;
   std::vector<MemberInfo> members;
+  /// Whether a component or data asset is an instance of this class (a cast; for tools and the
+  /// registration checks, not for per-frame code). Null for classes that are neither.
+  bool (*componentIs)(const Component&) = nullptr;
+  bool (*dataAssetIs)(const DataAsset&) = nullptr;
 
-  bool derivesFrom(const TypeInfo& other) const;  ///< strictly derived (not itself)
-  bool is(const TypeInfo& other) const { return this == &other || derivesFrom(other); }
+  /// Strictly derived (not itself). Constant time.
+  bool derivesFrom(const TypeInfo& other) const { return this != &other && is(other); }
+  /// This class or derived from it. Constant time: compares one entry of the ancestor chain.
+  bool is(const TypeInfo& other) const {
+    return other.depth() < chain_.size() && chain_[other.depth()] == &other;
+  }
+  /// Number of registered ancestors.
+  size_t depth() const { return chain_.size() - 1; }
 
   /// A class-level hook by name (letter case ignored) with the given signature; searched on this
   /// class only. Null when absent or of another signature.
@@ -57,7 +76,29 @@ struct TypeInfo {
   static std::string lower(std::string_view s);
 
  private:
+  friend class TypeRegistry;
   std::map<std::string, std::any> hooks_;
+  std::vector<const TypeInfo*> chain_;  // root first, this class last
+};
+
+/// The registry entry of T once T is registered (null before): what `getComponent<T>` reads
+/// instead of casting each component.
+template <class T>
+struct RegisteredType {
+  static inline const TypeInfo* info = nullptr;
+};
+
+template <class T>
+concept StatesItsBase = requires { typename T::Base; };
+
+/// The base `add<T>` takes when none is given: the `Base` that T states, else none.
+template <class T>
+struct DefaultBase {
+  using type = void;
+};
+template <StatesItsBase T>
+struct DefaultBase<T> {
+  using type = typename T::Base;
 };
 
 struct EnumInfo {
@@ -72,23 +113,44 @@ class TypeRegistry {
   /// The process-wide registry of the program's classes.
   static TypeRegistry& instance();
 
-  /// Registers T with base B (void for none). Returns the entry (existing when registered already).
-  template <class T, class B = void>
+  /// Registers T with base B (void for none; by default the `Base` that T states, if any).
+  /// Returns the entry (the existing one when registered already). A refused class gets a
+  /// detached entry that no lookup finds, after an error line naming the reason.
+  template <class T, class B = typename DefaultBase<T>::type>
   TypeInfo& add(std::string name, std::string module = "Hearthward") {
+    if (const TypeInfo* known = find(typeid(T))) return const_cast<TypeInfo&>(*known);
     const TypeInfo* base = nullptr;
     if constexpr (!std::is_void_v<B>) {
-      static_assert(std::is_base_of_v<B, T>);
+      static_assert(std::is_base_of_v<B, T>, "the stated base must be a base class of T");
       base = find(typeid(B));
+      if (!base) return refuse(name, "its base " + readableName(typeid(B)) + " is not registered");
     }
-    TypeInfo& t = addRaw(typeid(T), std::move(name), std::move(module), base);
-    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-      if (!t.componentFactory) t.componentFactory = [] { return std::unique_ptr<Component>(new T()); };
+    TypeInfo probe;
+    probe.name = name;
+    probe.module = module;
+    probe.type = typeid(T);
+    probe.base = base;
+    if constexpr (std::is_base_of_v<Component, T>) {
+      probe.componentIs = [](const Component& c) {
+        if constexpr (std::is_same_v<T, Component>) return true;
+        else return dynamic_cast<const T*>(&c) != nullptr;
+      };
+      if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        probe.componentFactory = [] { return std::unique_ptr<Component>(new T()); };
     }
-    if constexpr (std::is_base_of_v<DataAsset, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-      if (!t.dataAssetFactory) t.dataAssetFactory = [] { return std::unique_ptr<DataAsset>(new T()); };
+    if constexpr (std::is_base_of_v<DataAsset, T>) {
+      probe.dataAssetIs = [](const DataAsset& d) {
+        if constexpr (std::is_same_v<T, DataAsset>) return true;
+        else return dynamic_cast<const T*>(&d) != nullptr;
+      };
+      if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        probe.dataAssetFactory = [] { return std::unique_ptr<DataAsset>(new T()); };
     }
+    TypeInfo& t = admit(std::move(probe));
+    if (find(typeid(T)) == &t) RegisteredType<T>::info = &t;
     return t;
   }
+  /// Registers a class known only by its type index (no factory, no instance checks).
   TypeInfo& addRaw(std::type_index type, std::string name, std::string module, const TypeInfo* base);
 
   const TypeInfo* find(std::type_index type) const;
@@ -107,6 +169,13 @@ class TypeRegistry {
   const EnumInfo* findEnumByName(std::string_view name) const;
 
  private:
+  TypeInfo& refuse(const std::string& name, const std::string& reason);
+  static std::string readableName(std::type_index type);
+  /// Runs the instance checks and stores the entry, or refuses it.
+  TypeInfo& admit(TypeInfo&& entry);
+  TypeInfo* store(std::unique_ptr<TypeInfo> entry);
+
+  std::vector<std::unique_ptr<TypeInfo>> refused_;
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::unordered_map<std::string, TypeInfo*> byName_;

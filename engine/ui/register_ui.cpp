@@ -1,5 +1,6 @@
 #include "engine/ui/register_ui.h"
 
+#include "engine/core/register_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -12,6 +13,7 @@
 namespace engine::ui {
 
 void registerUiTypes() {
+  registerCoreTypes();
   auto& r = TypeRegistry::instance();
   const char* m = "Engine.UI";
   r.add<RectTransform, Component>("RectTransform", m);

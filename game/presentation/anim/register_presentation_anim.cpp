@@ -5,6 +5,7 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/audio/register_audio.h"
 #include "engine/core/type_registry.h"
+#include "game/foundation/register_foundation.h"
 #include "game/presentation/anim/AnimSpeedMovementSMBehavior.h"
 #include "game/presentation/anim/AnimateEvenWhenPaused.h"
 #include "game/presentation/anim/AnimationPairRemapperSMBehavior.h"
@@ -33,6 +34,7 @@
 namespace hw {
 
 void registerPresentationAnimTypes() {
+  registerFoundationTypes();  // the bases first
   engine::audio::registerAudioTypes();
   engine::animation::registerAnimationTypes();
   auto& r = engine::TypeRegistry::instance();

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/ui/register_ui.h"
+#include "game/foundation/register_foundation.h"
 #include "game/presentation/ui/Animatable_ScrollRectDriver.h"
 #include "game/presentation/ui/AspectMorpher.h"
 #include "game/presentation/ui/ParamsSetter_ResponseUI.h"
@@ -47,6 +48,7 @@
 namespace hw {
 
 void registerPresentationUiTypes() {
+  registerFoundationTypes();  // the bases first
   engine::ui::registerUiTypes();
   auto& r = engine::TypeRegistry::instance();
   r.add<UI_eventSurviveForParent, engine::Component>("UI_eventSurviveForParent");
