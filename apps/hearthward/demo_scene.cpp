@@ -51,7 +51,7 @@ void installDebugDrawing(World& world, SceneRenderer& renderer) {
         dd.wireBox(t.transformPoint(c->center), half, t.rotation(), color);
       }
     }
-    if (auto* nav = navigation::NavSystem::of(w)) {
+    if (auto* nav = w.service<navigation::NavSystem>()) {
       for (int g = 0; g < nav->graphCount(); ++g) {
         const navigation::NavGraph* graph = nav->graph(g);
         if (!graph) continue;

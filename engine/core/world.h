@@ -193,8 +193,11 @@ class World : public ObjectTable {
   int screenWidth = 1280;
   int screenHeight = 720;
 
-  /// Services attached to this world by the modules that own them (physics, scenes, ...), found
-  /// by type. The world does not own them; whoever attaches a service detaches it before it dies.
+  /// Services attached to this world by the modules that own them (physics, navigation, scenes,
+  /// UI, tweens), found by type. One lookup verb: `service<T>()` answers or gives null, and never
+  /// makes anything. Making a service is its own verb: constructing it with the world (physics,
+  /// navigation, scenes, audio) or `T::ensure(world)` for the component services (UI, tweens).
+  /// The world does not own them; whoever attaches a service detaches it before it dies.
   template <class T>
   void attachService(T* service) {
     services_[std::type_index(typeid(T))] = service;

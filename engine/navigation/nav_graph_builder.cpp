@@ -50,12 +50,12 @@ uint32_t NavGraphBuilder::layerMask() const {
 }
 
 void NavGraphBuilder::onCreated() {
-  if (NavSystem* nav = NavSystem::of(world())) nav->requestBuild(*this);
+  if (NavSystem* nav = world().service<NavSystem>()) nav->requestBuild(*this);
   else log::error("NavGraphBuilder on " + gameObject().name() + ": this world has no navigation system; no graph is built");
 }
 
 int NavGraphBuilder::rebuild() {
-  NavSystem* nav = NavSystem::of(world());
+  NavSystem* nav = world().service<NavSystem>();
   if (!nav) {
     log::error("NavGraphBuilder on " + gameObject().name() + ": this world has no navigation system; no graph is built");
     return -1;

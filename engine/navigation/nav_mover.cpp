@@ -114,7 +114,7 @@ void NavMover::clearPath() {
 }
 
 void NavMover::searchPath() {
-  NavSystem* nav = NavSystem::of(world());
+  NavSystem* nav = world().service<NavSystem>();
   if (!nav || !finite(destination)) return;
   PathRequest req;
   req.start = position();
@@ -171,7 +171,7 @@ void NavMover::movementUpdate(float dt, glm::vec3& nextPosition, glm::quat& next
 
 void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) {
   if (!finite(nextPosition)) nextPosition = position();
-  NavSystem* nav = NavSystem::of(world());
+  NavSystem* nav = world().service<NavSystem>();
   if (nav && nav->hasActiveGraph()) {
     NearestPoint here = nav->nearest(position(), graphMask, tagMask, node_);
     if (here.found()) {
@@ -191,7 +191,7 @@ void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) 
 }
 
 void NavMover::teleport(glm::vec3 p) {
-  if (NavSystem* nav = NavSystem::of(world()); nav && nav->hasActiveGraph()) {
+  if (NavSystem* nav = world().service<NavSystem>(); nav && nav->hasActiveGraph()) {
     NearestPoint n = nav->nearest(p, graphMask, tagMask);
     if (n.found()) {
       p = n.point;

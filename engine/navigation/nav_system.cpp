@@ -52,10 +52,6 @@ NavSystem::~NavSystem() {
   world_.detachService(this);
 }
 
-NavSystem* NavSystem::of(const World& world) {
-  return world.service<NavSystem>();
-}
-
 int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
   if (!graph) return -1;
   if (graphs_.size() >= 31) {

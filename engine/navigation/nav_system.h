@@ -2,7 +2,7 @@
 //
 // Module rules:
 // - Create one per World and keep it alive while the World runs (`NavSystem nav(world);`); it
-//   must be destroyed before its World. Components find it with NavSystem::of(world).
+//   must be destroyed before its World. Components find it with world.service<NavSystem>().
 // - Graphs are built from the scene's colliders at scene load (buildFromWorld) or added ready-made.
 // - Queued path requests are computed in the World's late phase of the frame they were queued
 //   in (or the next, when queued after it), so a requester sees them done in a later frame.
@@ -38,8 +38,6 @@ class NavSystem {
   NavSystem(const NavSystem&) = delete;
   NavSystem& operator=(const NavSystem&) = delete;
 
-  /// The navigation system of `world`, or null.
-  static NavSystem* of(const World& world);
   World& world() const { return world_; }
 
   // Graphs ------------------------------------------------------------------------------------

@@ -17,11 +17,11 @@ RigidBody* Collider::attachedRigidBody() const { return gameObject().getComponen
 glm::vec3 Collider::worldCenter() const { return transform().transformPoint(center); }
 
 void Collider::onEnable() {
-  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->addCollider(*this);
+  if (PhysicsWorld* p = world().service<PhysicsWorld>()) p->addCollider(*this);
 }
 
 void Collider::onDisable() {
-  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->removeCollider(*this);
+  if (PhysicsWorld* p = world().service<PhysicsWorld>()) p->removeCollider(*this);
 }
 
 void Collider::describeFields(FieldVisitor& v) {

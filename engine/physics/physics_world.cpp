@@ -145,10 +145,6 @@ PhysicsWorld::~PhysicsWorld() {
   world_.detachService(this);
 }
 
-PhysicsWorld* PhysicsWorld::of(const World& world) {
-  return world.service<PhysicsWorld>();
-}
-
 void PhysicsWorld::setFixedStep(float seconds) {
   if (!(seconds > 0)) {
     log::error("PhysicsWorld::setFixedStep: the step must be positive; keeping " + std::to_string(fixedStep_));
@@ -161,7 +157,7 @@ WaitUntil PhysicsWorld::waitForNextStep() const {
   const World* w = &world_;
   uint64_t now = stepCount_;
   return WaitUntil{[w, now] {
-    PhysicsWorld* p = PhysicsWorld::of(*w);
+    PhysicsWorld* p = w->service<PhysicsWorld>();
     return !p || p->stepCount() > now;
   }};
 }

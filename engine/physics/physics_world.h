@@ -2,7 +2,7 @@
 //
 // Module rules:
 // - Create one per World and keep it alive as long as the World runs (apps and tests own it:
-//   `engine::physics::PhysicsWorld physics(world);`). Colliders find it with PhysicsWorld::of.
+//   `engine::physics::PhysicsWorld physics(world);`). Colliders find it with world.service<PhysicsWorld>().
 //   It must be destroyed before its World.
 // - It steps inside the World's frame, in the fixed phase, at a fixed rate (50 Hz by default)
 //   driven by game time: frames shorter than a step run none, longer ones run several (at most
@@ -56,8 +56,6 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  /// The physics world attached to `world`, or null.
-  static PhysicsWorld* of(const World& world);
   World& world() const { return world_; }
 
   // Stepping ---------------------------------------------------------------------------------

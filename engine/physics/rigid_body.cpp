@@ -8,12 +8,12 @@ namespace engine::physics {
 
 void RigidBody::setPosition(glm::vec3 position) {
   transform().setPosition(position);
-  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->teleport(*this);
+  if (PhysicsWorld* p = world().service<PhysicsWorld>()) p->teleport(*this);
 }
 
 void RigidBody::setRotation(glm::quat rotation) {
   transform().setRotation(rotation);
-  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->teleport(*this);
+  if (PhysicsWorld* p = world().service<PhysicsWorld>()) p->teleport(*this);
 }
 
 glm::vec3 RigidBody::position() const { return transform().position(); }

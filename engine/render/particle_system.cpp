@@ -218,7 +218,7 @@ void ParticleSystem::step(float dt) {
   if (main.simulationSpace == SimulationSpace::Local && main.gravityModifier != 0)
     gravity = transform().inverseTransformDirection(gravity);
   collisions_.clear();
-  physics::PhysicsWorld* physics = collision.enabled ? physics::PhysicsWorld::of(world()) : nullptr;
+  physics::PhysicsWorld* physics = collision.enabled ? world().service<physics::PhysicsWorld>() : nullptr;
   size_t w = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
     Particle p = particles_[i];

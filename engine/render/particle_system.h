@@ -11,7 +11,7 @@
 // Simulation runs in the component's engine update, in game time (or unscaled time when asked).
 //
 // Collision: with `collision.enabled`, each particle's move in a step is tested against the
-// colliders of the world's physics (engine::physics::PhysicsWorld::of, triggers ignored) on the
+// colliders of the world's physics (its service<physics::PhysicsWorld>(), triggers ignored) on the
 // layers of `collision.collidesWith`. A particle that hits is put at the hit point, bounces by
 // `collision.bounce`, loses `collision.lifetimeLoss` of its lifetime (1 ends it) and, with
 // `collision.sendCollisionMessages`, adds an event; after the frame's step `particleCollision`

@@ -82,7 +82,7 @@ void TweenHandle::complete() {
 
 // Runner -------------------------------------------------------------------------------------
 
-TweenRunner& TweenRunner::of(World& world) {
+TweenRunner& TweenRunner::ensure(World& world) {
   if (TweenRunner* r = world.service<TweenRunner>()) return *r;
   GameObject* go = world.createObject("Tween Runner");
   world.keepAcrossLoads(go);

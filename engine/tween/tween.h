@@ -1,6 +1,6 @@
 // Tweens: values driven from a start to an end over a duration, by the world's TweenRunner.
 //
-//   auto& tweens = engine::tween::TweenRunner::of(world);
+//   auto& tweens = engine::tween::TweenRunner::ensure(world);
 //   tweens.to(obj, [&]{ return group->alpha; }, [&](float a){ group->alpha = a; }, 0.0f, 0.2f)
 //       .setEase(Ease::OutQuad).setUnscaled(true).onComplete([]{ ... });
 //
@@ -88,8 +88,9 @@ class TweenHandle {
 
 class TweenRunner : public Component {
  public:
-  /// The world's runner, made on a kept object named "Tween Runner" when missing.
-  static TweenRunner& of(World& world);
+  /// The world's runner, made on a kept object named "Tween Runner" when missing. To find it
+  /// without making one: `world.service<TweenRunner>()`.
+  static TweenRunner& ensure(World& world);
 
   /// Any value with a getter and a setter; T needs + - and * float (float, glm vectors, Color via vec4).
   template <class T>

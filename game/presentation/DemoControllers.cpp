@@ -98,7 +98,7 @@ void Caster::Update_callback() {
     if (in.keyDown(std::to_string(k))) select(static_cast<int>(k) - 1);
   if (!in.mouseButtonDown(0) || particleEffect.empty()) return;
   if (auto* ui = world().service<engine::ui::UiSystem>(); ui && !ui->raycastAll(in.mousePosition()).empty()) return;
-  auto* physics = engine::physics::PhysicsWorld::of(world());
+  auto* physics = world().service<engine::physics::PhysicsWorld>();
   auto ray = pointerRay(world());
   if (!physics || !ray) return;
   if (auto hit = physics->raycast(*ray, 200.0f))
@@ -132,7 +132,7 @@ void PDT_AnimationSets::Update_callback() {
   engine::Input& in = world().input();
   if (!KeyboardKEY.empty() && in.keyDown(KeyboardKEY)) PlayAll();
   if (!in.mouseButton(0)) return;
-  auto* physics = engine::physics::PhysicsWorld::of(world());
+  auto* physics = world().service<engine::physics::PhysicsWorld>();
   auto ray = pointerRay(world());
   if (!physics || !ray) return;
   if (auto hit = physics->raycast(*ray, 1000.0f); hit && hit->object() == &gameObject()) PlayAll();

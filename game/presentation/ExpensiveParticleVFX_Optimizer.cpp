@@ -28,7 +28,7 @@ void ExpensiveParticleVFX_Optimizer::Awake_callback() {
 
 void ExpensiveParticleVFX_Optimizer::Start_FirstUpdate() {
   engine::physics::SphereCollider* sphere = mySphereCol.get();
-  engine::physics::PhysicsWorld* physics = engine::physics::PhysicsWorld::of(world());
+  engine::physics::PhysicsWorld* physics = world().service<engine::physics::PhysicsWorld>();
   if (sphere && physics) {
     const uint32_t mask = engine::Layers::project().mask({"ScriptOptimizable-VFX"});
     for (engine::physics::Collider* c : physics->overlapSphere(transform().position(), sphere->radius, mask)) {

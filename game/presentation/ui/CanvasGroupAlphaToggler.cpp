@@ -23,14 +23,14 @@ void CanvasGroupAlphaToggler::onStart() {
 void CanvasGroupAlphaToggler::fadeGroup(float to) {
   engine::ui::CanvasGroup* g = _canv_grp.get();
   if (!g) return;
-  auto& tw = engine::tween::TweenRunner::of(world());
+  auto& tw = engine::tween::TweenRunner::ensure(world());
   tw.completeAll(g);
   tw.toFloat(
       g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, to, _fadeSpeed);
 }
 
 void CanvasGroupAlphaToggler::fadeSprite(engine::ui::Graphic* s, float to) {
-  engine::tween::TweenRunner::of(world()).toFloat(
+  engine::tween::TweenRunner::ensure(world()).toFloat(
       s, [s] { return s->color.a; }, [s](float a) { s->color.a = a; }, to, _fadeSpeed);
 }
 
@@ -44,7 +44,7 @@ void CanvasGroupAlphaToggler::FadeExtraSprites() {
   for (size_t i = 0; i < _extraSpriteRenderersToFade.size() && i < _isOn_extraSprites.size(); ++i) {
     engine::ui::Graphic* s = _extraSpriteRenderersToFade[i].get();
     if (!s) continue;
-    engine::tween::TweenRunner::of(world()).completeAll(s);
+    engine::tween::TweenRunner::ensure(world()).completeAll(s);
     fadeSprite(s, _isOn_extraSprites[i] ? 0.0f : 1.0f);
     _isOn_extraSprites[i] = !_isOn_extraSprites[i];
   }

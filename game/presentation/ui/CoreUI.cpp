@@ -60,7 +60,7 @@ void CoreUI::IconShrink(engine::Transform* iconTransf) {
   if (!iconTransf) return;
   engine::Handle<engine::GameObject> icon(&iconTransf->gameObject());
   engine::Handle<CoreUI> self(this);
-  engine::tween::TweenRunner::of(world())
+  engine::tween::TweenRunner::ensure(world())
       .to<glm::vec3>(
           icon.get(), [icon] { return icon ? icon->transform().localScale() : glm::vec3(0); },
           [icon](glm::vec3 s) {
@@ -81,7 +81,7 @@ void CoreUI::IconFinalizeDelete(engine::Transform* iconTransf) {
 void CoreUI::IconShakeScale(engine::ui::RectTransform* icon) {
   if (!icon) return;
   engine::Transform* t = &icon->transform();
-  engine::tween::TweenRunner::of(world())
+  engine::tween::TweenRunner::ensure(world())
       .shake(
           &icon->gameObject(), [t] { return t->localScale(); }, [t](glm::vec3 s) { t->setLocalScale(s); },
           glm::vec3(0.9f, 0.9f, 0), 0.3f, 8, 45, true)

@@ -25,7 +25,7 @@ engine::Sequence PulsateUI::pulsate(PulsateUI* self) {
     self->_expectedEnd = self->world().clock().time + self->_pulseDuration;
     engine::Transform* t = &self->transform();
     float s = self->_pulseStrength;
-    engine::tween::TweenRunner::of(self->world())
+    engine::tween::TweenRunner::ensure(self->world())
         .punch(
             &self->gameObject(), [t] { return t->localScale(); }, [t](glm::vec3 v) { t->setLocalScale(v); },
             glm::vec3(s), self->_pulseDuration, 10, 1)

@@ -46,7 +46,7 @@ void PunchScale_theChangedText::PunchScale(engine::ui::RectTransform* rectangle,
                                            const std::string& newText) {
   if (!rectangle) return;
   bool inc = isIncrease(oldText, newText);
-  auto& tweens = engine::tween::TweenRunner::of(world());
+  auto& tweens = engine::tween::TweenRunner::ensure(world());
   engine::GameObject* target = &rectangle->gameObject();
   tweens.completeAll(target);
   engine::Transform* tr = &rectangle->transform();

@@ -18,7 +18,7 @@ void SpriteShatter::Shatter() {
   if (!m) return;
   m->setFloat(engine::properties::DissolveAmount, 0);
   // Tweens of the material are kept under this component (the material is not a scene object).
-  auto& tw = engine::tween::TweenRunner::of(world());
+  auto& tw = engine::tween::TweenRunner::ensure(world());
   tw.completeAll(this);
   tw.toFloat(
         this, [m] { return m->getFloat(engine::properties::DissolveAmount); },

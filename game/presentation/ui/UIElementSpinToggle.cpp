@@ -22,7 +22,7 @@ void UIElementSpinToggle::Toggle() {
   engine::ui::RectTransform* rt = _rectTransf.get();
   if (!rt) return;
   _isReturning = true;
-  auto& tw = engine::tween::TweenRunner::of(world());
+  auto& tw = engine::tween::TweenRunner::ensure(world());
   tw.killAll(rt);
   int bits = static_cast<int>(_axis);
   float a = (bits & 1) ? _degrees : 0.0f, b = (bits & 2) ? _degrees : 0.0f;
@@ -41,7 +41,7 @@ void UIElementSpinToggle::Toggle() {
 void UIElementSpinToggle::Return_toInitialState() {
   engine::ui::RectTransform* rt = _rectTransf.get();
   if (!rt) return;
-  auto& tw = engine::tween::TweenRunner::of(world());
+  auto& tw = engine::tween::TweenRunner::ensure(world());
   tw.killAll(rt);
   _isReturning = false;
   tw.toRotation(

@@ -10,7 +10,7 @@ namespace {
 struct Tweens : ::testing::Test {
   World world;
   FixedStepDriver driver{world};  // 1/60 s a frame
-  TweenRunner& runner = TweenRunner::of(world);
+  TweenRunner& runner = TweenRunner::ensure(world);
   GameObject* target = world.createObject("target");
   float value = 0;
   glm::vec3 v3{1, 1, 1};
@@ -106,7 +106,7 @@ TEST_F(Tweens, ShakeRepeatsExactlyAndFadesBackToTheStart) {
     FixedStepDriver d{w};
     glm::vec3 p{0};
     std::vector<glm::vec3> seen;
-    TweenRunner::of(w).shake(nullptr, [&] { return p; }, [&](glm::vec3 x) { p = x; }, {0.9f, 0.9f, 0}, 0.3f, 8, 45, true);
+    TweenRunner::ensure(w).shake(nullptr, [&] { return p; }, [&](glm::vec3 x) { p = x; }, {0.9f, 0.9f, 0}, 0.3f, 8, 45, true);
     for (int i = 0; i < 18; ++i) {
       d.runFrame();
       seen.push_back(p);

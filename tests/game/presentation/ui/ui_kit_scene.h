@@ -41,7 +41,7 @@ struct KitScene {
     rt->setSizeDelta(size);
     return rt;
   }
-  engine::tween::TweenRunner& tweens() { return engine::tween::TweenRunner::of(world); }
+  engine::tween::TweenRunner& tweens() { return engine::tween::TweenRunner::ensure(world); }
 };
 
 }  // namespace hw::testing
