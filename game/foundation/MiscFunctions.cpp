@@ -8,6 +8,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/ui/graphic.h"
 
 namespace hw {
 

@@ -17,7 +17,10 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+struct Sprite;
+}
 
 namespace hw {
 

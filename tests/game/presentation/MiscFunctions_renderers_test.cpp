@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/graphic.h"
 #include "game/foundation/MiscFunctions.h"
 
 namespace hw {
