@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // CharacterCombatData: everything of one character that the combat numbers read and write: its
 // stat block (with extras and histories) and its taken and dealt coefficient tables, with the clock
 // they read. A character holds it by std::shared_ptr and so does every ability it owns, so that an

@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // CombatClock: where the combat model reads game time and the frame number. It points at a world's
 // clock; one per character's combat data, bound when the stat block is bound to its character.
 // Unbound, it reads time 0 and frame 0. The world outlives every object in it, and combat data is

@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // StatRequestor: the key of temporary extras, coefficients and shields: who asked for them. Either
 // an engine object (keyed by its id, which is never reused, with its run-time type remembered for
 // the by-type removals) or a type object (a class itself, for extras shared by every instance of

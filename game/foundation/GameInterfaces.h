@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // Small interfaces through which the lower game layers (foundation, presentation) reach classes
 // that a higher layer defines: the character, its ability brain, the monsters' nameplates manager
 // and the monster information panel. The higher layer's class implements the interface; the lower

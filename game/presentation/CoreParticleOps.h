@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // The frame driver's particle operations, run as sequences hosted on Core::instance() so they
 // outlive the ability or effect that started them. Core's static methods of the same names
 // forward here. Each returns at once; an object counts as absent when it is none or destroyed,

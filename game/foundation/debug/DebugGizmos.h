@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // Debug gizmos: what the editor drew over components becomes debug drawing. A component that has
 // something to show implements IDrawsDebugGizmos; DrawDebugGizmos hands the renderer's debug lines
 // to every live one in the world. The app calls it each frame while debug drawing is on.

@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // GeometryContent: the content form of authored geometry, read at load time and never recomputed.
 //
 // Two file kinds, JSON with comments allowed, each opening with a "format" name and a "version"

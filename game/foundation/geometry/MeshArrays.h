@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // MeshArrays: the vertex, normal and triangle arrays of one mesh, with its triangles split into
 // sub-meshes. The geometry kit's stand-in for a render mesh: the rendering layer copies these
 // arrays into its own mesh type.

@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // ResetParam_SMBehavior: the fields and the reset of the behaviours that put a bool or an int
 // parameter back to a set value; each of them picks the state-machine calls it resets on.
 #pragma once

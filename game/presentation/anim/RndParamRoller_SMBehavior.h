@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // RndParamRoller_SMBehavior: what the random parameter rollers share: a roll on state-machine enter
 // and on state enter, only the first one per animated object with _onlyOnce.
 #pragma once

@@ -1,3 +1,4 @@
+// Ours: a project helper, not one of the game's given classes.
 // The bag steps shared by RandomAudioScriptableObj and RandomStringScriptableObject: draws from
 // the end of a shuffled copy of the authored list; each pass is the previous pass reshuffled,
 // and with three or more items the item that closed one pass never opens the next.
