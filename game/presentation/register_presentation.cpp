@@ -1,17 +1,35 @@
 #include "game/presentation/register_presentation.h"
 
 #include "engine/core/type_registry.h"
+#include "game/foundation/register_foundation.h"
+#include "game/presentation/AlienMove.h"
+#include "game/presentation/AreaLightRectVisualizer.h"
+#include "game/presentation/BoxGizmoDraw.h"
 #include "game/presentation/DemoControllers.h"
+#include "game/presentation/DetachMaterial_into_Scene.h"
+#include "game/presentation/DisableMeshAtRuntime.h"
 #include "game/presentation/Dissolver.h"
+#include "game/presentation/DomeLightFilters.h"
+#include "game/presentation/Draw_spotLightGizmo_inEditor.h"
 #include "game/presentation/EffectComponents.h"
 #include "game/presentation/ExpensiveParticleVFX_Optimizer.h"
+#include "game/presentation/FX_MoveAround.h"
 #include "game/presentation/FacingTransforms.h"
-#include "game/presentation/ObjectBehaviours.h"
+#include "game/presentation/InEditorSphereGizmo.h"
+#include "game/presentation/Object_ActivateDeactivate.h"
+#include "game/presentation/Object_CurveMover.h"
+#include "game/presentation/Object_Destroy.h"
+#include "game/presentation/Object_Rotate.h"
+#include "game/presentation/Object_Translate.h"
+#include "game/presentation/PDT_ScrollingUVs.h"
 #include "game/presentation/PS_Leaves_OnHitGround.h"
+#include "game/presentation/SelfDestruct.h"
+#include "game/presentation/SphereGizmoDraw.h"
 
 namespace hw {
 
 void registerPresentationTypes() {
+  registerFoundationTypes();  // the bases first
   auto& r = engine::TypeRegistry::instance();
   using engine::Component;
   r.addEnum(typeid(RotationSpace), "Space", {{"Self", 0}, {"World", 1}});
@@ -38,7 +56,7 @@ void registerPresentationTypes() {
   r.add<Caster, Monobehoover>("Caster");
   r.add<PDT_AnimationSets, Monobehoover>("PDT_AnimationSets");
   r.add<BoxGizmoDraw, Component>("BoxGizmoDraw");
-  r.add<SphereGizmoDraw, Component>("SphereGizmoDraw");
+  r.add<SphereGizmoDraw, BoxGizmoDraw>("SphereGizmoDraw");
   r.add<Draw_spotLightGizmo_inEditor, Component>("Draw_spotLightGizmo_inEditor");
   r.add<InEditorSphereGizmo, Component>("InEditorSphereGizmo");
   r.add<AreaLightRectVisualizer, Component>("AreaLightRectVisualizer");

@@ -3,7 +3,15 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/renderer.h"
-#include "game/presentation/ObjectBehaviours.h"
+#include "game/presentation/AlienMove.h"
+#include "game/presentation/DetachMaterial_into_Scene.h"
+#include "game/presentation/DisableMeshAtRuntime.h"
+#include "game/presentation/Object_ActivateDeactivate.h"
+#include "game/presentation/Object_Destroy.h"
+#include "game/presentation/Object_Rotate.h"
+#include "game/presentation/Object_Translate.h"
+#include "game/presentation/PDT_ScrollingUVs.h"
+#include "game/presentation/SelfDestruct.h"
 #include "tests/support/game_world.h"
 
 namespace hw {
