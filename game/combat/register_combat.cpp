@@ -7,10 +7,12 @@
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/AbilityRuntime.h"
 #include "game/combat/abilities/CharacterAbility.h"
+#include "game/foundation/register_foundation.h"
 
 namespace hw {
 
 void registerCombatTypes() {
+  registerFoundationTypes();  // the bases first
   auto& r = engine::TypeRegistry::instance();
   r.addEnum(typeid(AbilityGist), "AbilityGist", {{"Physical", 1}, {"Magical", 2}, {"Grim", 4}, {"All", 7}});
   r.addEnum(typeid(AbilityIntent), "AbilityIntent", {{"Offensive", 1}, {"Supportive", 2}});
