@@ -19,16 +19,10 @@ using nlohmann::json;
 namespace {
 
 bool readKey(const json& k, Keyframe& out) {
-  if (!k.is_array() || (k.size() != 2 && k.size() != 4)) return false;
-  for (const json& x : k)
-    if (!x.is_number()) return false;
-  out.time = k[0].get<float>();
-  out.value = k[1].get<float>();
-  if (k.size() == 4) {
-    out.inTangent = k[2].get<float>();
-    out.outTangent = k[3].get<float>();
-  }
-  return std::isfinite(out.time) && std::isfinite(out.value);
+  float f[4] = {0, 0, 0, 0};
+  if (!content::toFloats(k, std::span<float>(f, 4)) && !content::toFloats(k, std::span<float>(f, 2))) return false;
+  out = {f[0], f[1], f[2], f[3]};
+  return true;
 }
 
 bool knownKey(const json& obj, std::initializer_list<const char*> keys, const std::string& file,
@@ -67,7 +61,13 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& j, const std:
         }
         knownKey(e, {"path", "property", "keys"}, file, p, report);
         ClipCurve cc;
-        cc.path = e.value("path", std::string());
+        if (auto path = e.find("path"); path != e.end()) {
+          if (!path->is_string()) {
+            report.add(file, p + ".path", "expected a child path as text, not " + content::ContentFields::brief(*path));
+            continue;
+          }
+          cc.path = path->get<std::string>();
+        }
         cc.property = e["property"].get<std::string>();
         std::vector<Keyframe> keys;
         for (const json& k : e["keys"]) {
@@ -91,18 +91,21 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& j, const std:
       for (size_t i = 0; i < ev->size(); ++i) {
         const json& e = (*ev)[i];
         std::string p = "events[" + std::to_string(i) + "]";
+        float time = 0;
         if (!e.is_object() || !e.contains("function") || !e["function"].is_string() || !e.contains("time") ||
-            !e["time"].is_number()) {
+            !content::toFloat(e["time"], time)) {
           report.add(file, p, "an event needs \"time\" (seconds) and \"function\" (text)");
           continue;
         }
         knownKey(e, {"time", "function", "string", "float", "int"}, file, p, report);
         ClipEvent ce;
-        ce.time = e["time"].get<float>();
+        ce.time = time;
         ce.function = e["function"].get<std::string>();
-        if (e.contains("string") && e["string"].is_string()) ce.argument.stringParameter = e["string"];
-        if (e.contains("float") && e["float"].is_number()) ce.argument.floatParameter = e["float"];
-        if (e.contains("int") && e["int"].is_number_integer()) ce.argument.intParameter = e["int"];
+        content::ContentFields args(e, report, file, p);
+        args.allow({"time", "function"});
+        args.read("string", ce.argument.stringParameter);
+        args.read("float", ce.argument.floatParameter);
+        args.read("int", ce.argument.intParameter);
         clip->events.push_back(std::move(ce));
       }
       std::stable_sort(clip->events.begin(), clip->events.end(),
@@ -111,8 +114,9 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& j, const std:
   }
   clip->length = maxKey;
   if (auto l = j.find("length"); l != j.end()) {
-    if (!l->is_number() || !(l->get<float>() >= 0)) report.add(file, "length", "expected seconds, 0 or more");
-    else clip->length = l->get<float>();
+    float length = 0;
+    if (!content::toFloat(*l, length) || !(length >= 0)) report.add(file, "length", "expected seconds, 0 or more");
+    else clip->length = length;
   }
   if (auto w = j.find("wrapMode"); w != j.end()) {
     if (*w == "loop") clip->wrapMode = WrapMode::Loop;
@@ -220,7 +224,7 @@ AnimationClipPtr AnimationClips::load(const std::string& name) {
   if (c.failed.count(name)) return nullptr;
   content::ContentReport report;
   auto file = content::assetPath(AnimationClip::kAssetKind, name);
-  auto j = content::readContentFile(file, "hearthward.clip", 1, report);
+  auto j = content::readContentFile(file, AnimationClip::kContentKind, report);
   AnimationClipPtr clip = j ? AnimationClip::fromJson(*j, name, file.string(), report) : nullptr;
   if (!clip) {
     report.logFirst("animation clip \"" + name + "\" (the clip is left out)");

@@ -15,7 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/animation/animation_events.h"
-#include "engine/content/content_report.h"
+#include "engine/core/content_reader.h"
 #include "engine/core/curve.h"
 
 namespace engine {
@@ -49,6 +49,7 @@ using Pose = std::vector<PoseValue>;
 class AnimationClip {
  public:
   static constexpr const char* kAssetKind = "animation/clips";
+  static inline const content::ContentKind kContentKind{"hearthward.clip", 1, {"length", "wrapMode", "curves", "events"}};
 
   std::string name;
   float length = 0;

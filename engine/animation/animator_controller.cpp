@@ -54,6 +54,29 @@ struct Parser {
   };
   std::vector<Pending> pending;
 
+  // Optional text and number settings: a wrong kind or a number outside float range is an issue.
+  void text(const json& o, const char* key, std::string& out, const std::string& path) {
+    auto it = o.find(key);
+    if (it == o.end()) return;
+    if (!it->is_string()) return report.add(file, path + "." + key, "expected text, not " + content::ContentFields::brief(*it));
+    out = it->get<std::string>();
+  }
+  bool number(const json& o, const char* key, float& out, const std::string& path) {
+    auto it = o.find(key);
+    if (it == o.end()) return false;
+    if (!content::toFloat(*it, out)) {
+      report.add(file, path + "." + key, "expected a finite number, not " + content::ContentFields::brief(*it));
+      return false;
+    }
+    return true;
+  }
+  void flag(const json& o, const char* key, bool& out, const std::string& path) {
+    auto it = o.find(key);
+    if (it == o.end()) return;
+    if (!it->is_boolean()) return report.add(file, path + "." + key, "expected true or false");
+    out = it->get<bool>();
+  }
+
   void unknownKeys(const json& o, std::initializer_list<const char*> keys, const std::string& path) {
     for (auto it = o.begin(); it != o.end(); ++it) {
       const std::string k = it.key();
@@ -136,7 +159,8 @@ struct Parser {
         }
     }
     // The default state, resolved once every child is known.
-    std::string def = m.value("defaultState", std::string());
+    std::string def;
+    text(m, "defaultState", def, path);
     int found = -1;
     if (!def.empty()) {
       found = resolve(layer, relPath.empty() ? def : relPath + "/" + def);
@@ -192,22 +216,15 @@ struct Parser {
         }
       }
     }
-    auto num = [&](const char* key, float& out) {
-      if (auto it = s.find(key); it != s.end()) {
-        if (!it->is_number()) report.add(file, path + "." + key, "expected a number");
-        else out = it->get<float>();
-      }
-    };
-    num("length", d.length);
-    num("speed", d.speed);
+    number(s, "length", d.length, path);
+    number(s, "speed", d.speed, path);
     if (!(d.length > 0)) d.length = 0;
-    if (auto l = s.find("loop"); l != s.end()) {
-      if (!l->is_boolean()) report.add(file, path + ".loop", "expected true or false");
-      else d.loop = *l;
-    }
-    if (auto sp = s.find("speedParameter"); sp != s.end() && sp->is_string() && !sp->get<std::string>().empty()) {
-      d.speedParameter = c.parameterIndex(sp->get<std::string>());
-      if (d.speedParameter < 0) report.add(file, path + ".speedParameter", "no parameter \"" + sp->get<std::string>() + "\"");
+    flag(s, "loop", d.loop, path);
+    std::string speedParameter;
+    text(s, "speedParameter", speedParameter, path);
+    if (!speedParameter.empty()) {
+      d.speedParameter = c.parameterIndex(speedParameter);
+      if (d.speedParameter < 0) report.add(file, path + ".speedParameter", "no parameter \"" + speedParameter + "\"");
     }
     behaviours(s, d.behaviours, path);
     if (auto ev = s.find("events"); ev != s.end()) {
@@ -242,14 +259,10 @@ struct Parser {
           continue;
         }
       }
-      if (auto e = t.find("exitTime"); e != t.end()) {
-        if (!e->is_number()) report.add(file, p.path + ".exitTime", "expected a normalized time");
-        d.hasExitTime = e->is_number();
-        if (d.hasExitTime) d.exitTime = *e;
-      }
-      if (auto e = t.find("duration"); e != t.end() && e->is_number()) d.duration = std::max(0.0f, e->get<float>());
-      if (auto e = t.find("offset"); e != t.end() && e->is_number()) d.offset = *e;
-      if (auto e = t.find("canTransitionToSelf"); e != t.end() && e->is_boolean()) d.canTransitionToSelf = *e;
+      d.hasExitTime = number(t, "exitTime", d.exitTime, p.path);
+      if (number(t, "duration", d.duration, p.path)) d.duration = std::max(0.0f, d.duration);
+      number(t, "offset", d.offset, p.path);
+      flag(t, "canTransitionToSelf", d.canTransitionToSelf, p.path);
       if (auto cs = t.find("conditions"); cs != t.end()) {
         if (!cs->is_array()) report.add(file, p.path + ".conditions", "expected a list");
         else
@@ -269,14 +282,15 @@ struct Parser {
             static const std::map<std::string, ConditionMode> modes{
                 {"if", ConditionMode::If},         {"ifNot", ConditionMode::IfNot},   {"greater", ConditionMode::Greater},
                 {"less", ConditionMode::Less},     {"equals", ConditionMode::Equals}, {"notEqual", ConditionMode::NotEqual}};
-            std::string mode = cj.value("mode", std::string("if"));
+            std::string mode = "if";
+            text(cj, "mode", mode, cp);
             auto m = modes.find(mode);
             if (m == modes.end()) {
               report.add(file, cp + ".mode", "unknown mode \"" + mode + "\"");
               continue;
             }
             cd.mode = m->second;
-            if (auto th = cj.find("threshold"); th != cj.end() && th->is_number()) cd.threshold = *th;
+            number(cj, "threshold", cd.threshold, cp);
             d.conditions.push_back(cd);
           }
       }
@@ -309,14 +323,15 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, 
         p.unknownKeys(e, {"name", "type", "default"}, path);
         ParameterDef d;
         d.name = e["name"];
-        std::string type = e.value("type", std::string("float"));
+        std::string type = "float";
+        p.text(e, "type", type, path);
         if (type == "float") d.type = ParameterType::Float;
         else if (type == "int") d.type = ParameterType::Int;
         else if (type == "bool") d.type = ParameterType::Bool;
         else if (type == "trigger") d.type = ParameterType::Trigger;
         else report.add(file, path + ".type", "expected \"float\", \"int\", \"bool\" or \"trigger\"");
         if (auto dv = e.find("default"); dv != e.end()) {
-          if (dv->is_number()) d.defaultValue = dv->get<float>();
+          if (dv->is_number()) p.number(e, "default", d.defaultValue, path);
           else if (dv->is_boolean()) d.defaultValue = dv->get<bool>() ? 1.0f : 0.0f;
           else report.add(file, path + ".default", "expected a number or true/false");
         }
@@ -337,7 +352,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, 
       }
       p.unknownKeys(e, {"name", "stateMachine"}, path);
       c->layers.emplace_back();
-      c->layers.back().name = e.value("name", i == 0 ? std::string("Base Layer") : "Layer " + std::to_string(i));
+      c->layers.back().name = i == 0 ? std::string("Base Layer") : "Layer " + std::to_string(i);
+      p.text(e, "name", c->layers.back().name, path);
       p.machine(e["stateMachine"], c->layers.back(), int(c->layers.size() - 1), -1, "", "", path + ".stateMachine");
       if (c->layers.back().states.empty()) report.add(file, path, "a layer needs at least one state");
     }
@@ -365,7 +381,7 @@ AnimatorControllerPtr AnimatorControllers::load(const std::string& name) {
   if (c.failed.count(name)) return nullptr;
   content::ContentReport report;
   auto file = content::assetPath(AnimatorController::kAssetKind, name);
-  auto j = content::readContentFile(file, "hearthward.animator", 1, report);
+  auto j = content::readContentFile(file, AnimatorController::kContentKind, report);
   AnimatorControllerPtr ctrl = j ? AnimatorController::fromJson(*j, name, file.string(), report) : nullptr;
   if (!ctrl) {
     report.logFirst("animator controller \"" + name + "\" (the object stays unanimated)");
@@ -379,7 +395,7 @@ AnimatorControllerPtr AnimatorControllers::load(const std::string& name) {
 AnimatorControllerPtr AnimatorControllers::fromText(const std::string& text, const std::string& name,
                                                     content::ContentReport& report) {
   std::string file = std::string(AnimatorController::kAssetKind) + "/" + name + ".json";
-  auto j = content::parseContent(text, file, "hearthward.animator", 1, report);
+  auto j = content::parseContent(text, file, AnimatorController::kContentKind, report);
   return j ? AnimatorController::fromJson(*j, name, file, report) : nullptr;
 }
 

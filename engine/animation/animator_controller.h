@@ -27,7 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/animation_clip.h"
-#include "engine/content/content_report.h"
+#include "engine/core/content_reader.h"
 
 namespace engine::animation {
 
@@ -100,6 +100,7 @@ struct LayerDef {
 class AnimatorController {
  public:
   static constexpr const char* kAssetKind = "animation/controllers";
+  static inline const content::ContentKind kContentKind{"hearthward.animator", 1, {"parameters", "layers"}};
 
   std::string name;
   std::vector<ParameterDef> parameters;

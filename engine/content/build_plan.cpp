@@ -1,6 +1,10 @@
 #include "engine/content/build_plan.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 
@@ -26,6 +30,14 @@ struct RefValue {
 using Value = std::variant<std::monostate, bool, int32_t, uint32_t, int64_t, float, double, std::string, glm::vec2,
                            glm::vec3, glm::vec4, glm::quat, Color, Curve, RefValue, size_t>;
 
+}  // namespace
+
+namespace {
+std::string readableTypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
 }  // namespace
 
 struct BuildPlan::Entry {
@@ -215,7 +227,7 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
       if (!c->alive()) continue;
       const TypeInfo* info = TypeRegistry::instance().find(typeid(*c));
       if (!info || !info->componentFactory) {
-        log::warning(std::string(what) + ": component type not registered, left out: " + std::string(typeid(*c).name()));
+        log::warning(std::string(what) + ": component type not registered, left out: " + readableTypeName(typeid(*c)));
         continue;
       }
       p.components_.push_back({info, 0, 0});

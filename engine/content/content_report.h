@@ -1,31 +1,4 @@
-// What a content load found wrong: each issue names the file and the field path. Loaders collect
-// issues instead of throwing; at run time the first one is logged as one clear line.
+// The content report lives with the content reader in engine/core (every module reads content).
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
-
-namespace engine::content {
-
-struct ContentIssue {
-  std::string file;
-  std::string path;     ///< e.g. "objects[2].components[Camera].fieldOfView"
-  std::string message;
-  std::string line() const { return file + ": " + (path.empty() ? "" : path + ": ") + message; }
-};
-
-struct ContentReport {
-  std::vector<ContentIssue> issues;
-  /// Asset references met while loading: (kind, name), for the content check to verify.
-  std::vector<std::pair<std::string, std::string>> assetRefs;
-
-  bool ok() const { return issues.empty(); }
-  void add(std::string file, std::string path, std::string message) {
-    issues.push_back({std::move(file), std::move(path), std::move(message)});
-  }
-  /// One log line for the first issue (and how many more there are); nothing when ok.
-  void logFirst(const std::string& what) const;
-};
-
-}  // namespace engine::content
+#include "engine/core/content_report.h"

@@ -1,9 +1,7 @@
 #include "engine/content/data_assets.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/content/content_files.h"
 #include "engine/content/json_fields.h"
@@ -25,7 +23,7 @@ Cache& cache() {
 std::unique_ptr<DataAsset> DataAssets::fromText(const std::string& name, const std::string& text,
                                                 content::ContentReport& report) {
   std::string file = "data/" + name + ".json";
-  auto j = content::parseContent(text, file, "hearthward.data", 1, report);
+  auto j = content::parseContent(text, file, {"hearthward.data", 1, {"type", "fields"}}, report);
   if (!j) return nullptr;
   auto type = j->find("type");
   if (type == j->end() || !type->is_string()) {
@@ -36,11 +34,6 @@ std::unique_ptr<DataAsset> DataAssets::fromText(const std::string& name, const s
   if (!info || !info->dataAssetFactory) {
     report.add(file, "type", "unknown data asset type \"" + type->get<std::string>() + "\"");
     return nullptr;
-  }
-  for (auto& [key, value] : j->items()) {
-    (void)value;
-    if (key != "format" && key != "version" && key != "type" && key != "fields")
-      report.add(file, key, "unknown setting (fields go inside \"fields\")");
   }
   std::unique_ptr<DataAsset> asset = info->dataAssetFactory();
   asset->assetName_ = name;
@@ -65,16 +58,9 @@ DataAsset* DataAssets::loadAny(const std::string& name) {
   if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second.get();
   if (c.failed.count(name)) return nullptr;
   content::ContentReport report;
-  auto path = content::assetPath("data", name);
-  std::ifstream in(path, std::ios::binary);
   std::unique_ptr<DataAsset> asset;
-  if (!in) {
-    report.add(path.string(), "", "cannot open the file");
-  } else {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    asset = fromText(name, ss.str(), report);
-  }
+  if (std::string text; content::readContentBytes(content::assetPath("data", name), text, report))
+    asset = fromText(name, text, report);
   if (!asset) {
     report.logFirst("loading data asset \"" + name + "\"");
     c.failed.insert(name);

@@ -10,13 +10,6 @@ namespace engine::content {
 
 using nlohmann::json;
 
-void ContentReport::logFirst(const std::string& what) const {
-  if (issues.empty()) return;
-  std::string line = what + " failed: " + issues.front().line();
-  if (issues.size() > 1) line += " (and " + std::to_string(issues.size() - 1) + " more)";
-  log::error(line);
-}
-
 JsonFieldReader::JsonFieldReader(const json& node, ContentReport& report, std::string file, std::string path,
                                  RefResolver resolver, std::set<std::string> reserved)
     : report_(report), file_(std::move(file)), resolver_(std::move(resolver)), reserved_(std::move(reserved)) {
@@ -56,12 +49,7 @@ void JsonFieldReader::wrong(const std::string& path, const char* expected) {
 
 template <int N>
 bool JsonFieldReader::readFloats(const json& j, float (&out)[N]) {
-  if (!j.is_array() || j.size() != N) return false;
-  for (int i = 0; i < N; ++i) {
-    if (!j[static_cast<size_t>(i)].is_number()) return false;
-    out[i] = j[static_cast<size_t>(i)].get<float>();
-  }
-  return true;
+  return toFloats(j, out);
 }
 
 void JsonFieldReader::visit(std::string_view name, bool& v) {
@@ -72,55 +60,29 @@ void JsonFieldReader::visit(std::string_view name, bool& v) {
   v = j->get<bool>();
 }
 
-namespace {
-template <class I>
-bool readInteger(const json& j, I& out) {
-  if (j.is_number_unsigned()) {
-    auto u = j.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<I>::max())) return false;
-    out = static_cast<I>(u);
-    return true;
-  }
-  if (j.is_number_integer()) {
-    auto s = j.get<int64_t>();
-    if constexpr (std::is_unsigned_v<I>) {
-      if (s < 0) return false;
-    }
-    if (s < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-        (s > 0 && static_cast<uint64_t>(s) > static_cast<uint64_t>(std::numeric_limits<I>::max())))
-      return false;
-    out = static_cast<I>(s);
-    return true;
-  }
-  return false;
-}
-}  // namespace
-
 void JsonFieldReader::visit(std::string_view name, int32_t& v) {
   std::string path;
-  if (const json* j = find(name, path); j && !readInteger(*j, v)) wrong(path, "a whole number (32-bit)");
+  if (const json* j = find(name, path); j && !toInteger(*j, v)) wrong(path, "a whole number (32-bit)");
 }
 void JsonFieldReader::visit(std::string_view name, uint32_t& v) {
   std::string path;
-  if (const json* j = find(name, path); j && !readInteger(*j, v)) wrong(path, "a whole number >= 0 (32-bit)");
+  if (const json* j = find(name, path); j && !toInteger(*j, v)) wrong(path, "a whole number >= 0 (32-bit)");
 }
 void JsonFieldReader::visit(std::string_view name, int64_t& v) {
   std::string path;
-  if (const json* j = find(name, path); j && !readInteger(*j, v)) wrong(path, "a whole number");
+  if (const json* j = find(name, path); j && !toInteger(*j, v)) wrong(path, "a whole number");
 }
 void JsonFieldReader::visit(std::string_view name, float& v) {
   std::string path;
   const json* j = find(name, path);
   if (!j) return;
-  if (!j->is_number()) return wrong(path, "a number");
-  v = j->get<float>();
+  if (!toFloat(*j, v)) return wrong(path, "a finite number in float range");
 }
 void JsonFieldReader::visit(std::string_view name, double& v) {
   std::string path;
   const json* j = find(name, path);
   if (!j) return;
-  if (!j->is_number()) return wrong(path, "a number");
-  v = j->get<double>();
+  if (!toDouble(*j, v)) return wrong(path, "a finite number");
 }
 void JsonFieldReader::visit(std::string_view name, std::string& v) {
   std::string path;
@@ -160,7 +122,7 @@ void JsonFieldReader::visit(std::string_view name, glm::quat& v) {
   float e[3], q[4];
   if (readFloats(*j, e)) {
     v = eulerToQuat({e[0], e[1], e[2]});
-  } else if (readFloats(*j, q)) {
+  } else if (readFloats(*j, q) && glm::length(glm::vec4(q[0], q[1], q[2], q[3])) > 1e-6f) {
     v = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
   } else {
     wrong(path, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
@@ -315,6 +277,12 @@ bool JsonFieldReader::enterRecord(std::string_view name) {
   }
   stack_.push_back({j, path, {}});
   return true;
+}
+
+void JsonFieldReader::outOfRange(std::string_view name, std::string_view allowed) {
+  const Frame& f = stack_.back();
+  std::string path = name.empty() ? f.path : f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
+  report_.add(file_, path, "expected " + std::string(allowed));
 }
 
 void JsonFieldReader::leave() {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/content_report.h"
+#include "engine/core/content_reader.h"
 #include "engine/core/fields.h"
 
 namespace engine::content {
@@ -47,6 +47,7 @@ class JsonFieldReader final : public FieldVisitor {
   bool enterRecord(std::string_view name) override;
   void leave() override;
   bool isReading() const override { return true; }
+  void outOfRange(std::string_view name, std::string_view allowed) override;
 
  private:
   struct Frame {

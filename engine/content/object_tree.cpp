@@ -35,34 +35,37 @@ struct Builder {
   std::deque<IdMap> idMaps;          // one per file namespace (the file, each template instance)
   std::vector<PendingFields> pending;
   int templateDepth = 0;
+  int depth = 0;             // nesting of build calls (children and template instances)
+  size_t objects = 0;        // objects created by this build
+  bool overLimit = false;    // a bound was hit: build nothing more
 
   bool readVec3(const json& node, const char* key, glm::vec3& out, const std::string& file, const std::string& path) {
     auto it = node.find(key);
     if (it == node.end()) return false;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
-      report.add(file, path + "." + key, "expected [x, y, z]");
+    float f[3];
+    if (!toFloats(*it, f)) {
+      report.add(file, path + "." + key, "expected [x, y, z] of finite numbers, not " + ContentFields::brief(*it));
       return false;
     }
-    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    out = {f[0], f[1], f[2]};
     return true;
   }
 
   bool readRotation(const json& node, glm::quat& out, const std::string& file, const std::string& path) {
     auto it = node.find("rotation");
     if (it == node.end()) return false;
-    if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number()) {
-      out = eulerToQuat({(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()});
+    float e[3], q[4];
+    if (toFloats(*it, e)) {
+      out = eulerToQuat({e[0], e[1], e[2]});
       return true;
     }
-    if (it->is_array() && it->size() == 4) {
-      bool numbers = true;
-      for (auto& x : *it) numbers = numbers && x.is_number();
-      if (numbers) {
-        out = glm::normalize(glm::quat((*it)[3].get<float>(), (*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()));
-        return true;
-      }
+    if (toFloats(*it, q) && glm::length(glm::vec4(q[0], q[1], q[2], q[3])) > 1e-6f) {
+      out = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+      return true;
     }
-    report.add(file, path + ".rotation", "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+    report.add(file, path + ".rotation",
+               "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w] of finite numbers, not " +
+                   ContentFields::brief(*it));
     return false;
   }
 
@@ -85,8 +88,8 @@ struct Builder {
     if (auto it = node.find("layer"); it != node.end()) {
       int layer = -1;
       if (it->is_string()) layer = Layers::project().nameToLayer(it->get<std::string>());
-      else if (it->is_number_integer()) layer = it->get<int>();
-      if (layer < 0 || layer > 31) report.add(file, path + ".layer", "unknown layer " + it->dump());
+      else if (!toInteger(*it, layer)) layer = -1;
+      if (layer < 0 || layer > 31) report.add(file, path + ".layer", "unknown layer " + ContentFields::brief(*it));
       else go->setLayer(layer);
     }
     if (auto it = node.find("tag"); it != node.end()) {
@@ -151,6 +154,30 @@ struct Builder {
 
   GameObject* build(const json& node, GameObject* parent, Scene* scene, IdMap& ids, const std::string& file,
                     const std::string& path, bool asRoot, bool& rootActive) {
+    if (overLimit) return nullptr;
+    if (depth >= kMaxObjectDepth) {
+      report.add(file, path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                                 " levels (children and template instances together)");
+      overLimit = true;
+      return nullptr;
+    }
+    ++depth;
+    GameObject* go = buildNode(node, parent, scene, ids, file, path, asRoot, rootActive);
+    --depth;
+    return go;
+  }
+
+  // Counts one more object; false (with one issue) once the build would exceed its bound.
+  bool countObject(const std::string& file, const std::string& path) {
+    if (++objects <= kMaxObjectsPerBuild) return true;
+    report.add(file, path, "one build may create at most " + std::to_string(kMaxObjectsPerBuild) +
+                               " objects (does a template instance itself?)");
+    overLimit = true;
+    return false;
+  }
+
+  GameObject* buildNode(const json& node, GameObject* parent, Scene* scene, IdMap& ids, const std::string& file,
+                        const std::string& path, bool asRoot, bool& rootActive) {
     if (!node.is_object()) {
       report.add(file, path, "an object must be a JSON object");
       return nullptr;
@@ -191,6 +218,7 @@ struct Builder {
       applyObjectSettings(go, node, file, path);
       if (auto c = node.find("components"); c != node.end()) addComponents(go, *c, ids, file, path, true);
     } else {
+      if (!countObject(file, path)) return nullptr;
       go = world.createObject("GameObject", parent, asRoot ? false : active);
       if (!parent && scene && go->scene() != scene) world.moveToScene(go, scene);
       applyObjectSettings(go, node, file, path);
@@ -207,6 +235,7 @@ struct Builder {
         for (size_t i = 0; i < kids->size(); ++i) {
           bool ignored = true;
           build((*kids)[i], go, scene, ids, file, path + ".children[" + std::to_string(i) + "]", false, ignored);
+          if (overLimit) break;
         }
       }
     }
@@ -248,11 +277,12 @@ BuiltTree buildObjects(World& world, const json& objectNodes, const std::string&
     tree.authoredActive.push_back(active);
   };
   if (objectNodes.is_array()) {
-    for (size_t i = 0; i < objectNodes.size(); ++i) buildRoot(objectNodes[i], "objects[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < objectNodes.size() && !b.overLimit; ++i)
+      buildRoot(objectNodes[i], "objects[" + std::to_string(i) + "]");
   } else {
     buildRoot(objectNodes, "root");
   }
-  b.loadFields(world);
+  if (!b.overLimit) b.loadFields(world);
   if (report.issues.size() != issuesBefore) {
     for (GameObject* g : tree.roots) world.destroyImmediate(g);
     tree.roots.clear();
@@ -288,7 +318,7 @@ TemplateCache& templateCache() {
 
 std::unique_ptr<Template> Template::fromText(const std::string& name, const std::string& text, ContentReport& report) {
   std::string file = "templates/" + name + ".json";
-  auto j = parseContent(text, file, "hearthward.template", 1, report);
+  auto j = parseContent(text, file, kContentKind, report);
   if (!j) return nullptr;
   auto root = j->find("root");
   if (root == j->end() || !root->is_object()) {
@@ -307,19 +337,8 @@ const Template* Template::find(const std::string& name, ContentReport* outer) {
   if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second.get();
   if (cache.failed.count(name) && !outer) return nullptr;
   ContentReport report;
-  auto path = assetPath("templates", name);
   std::unique_ptr<Template> t;
-  if (auto j = readContentFile(path, "hearthward.template", 1, report)) {
-    auto root = j->find("root");
-    if (root == j->end() || !root->is_object()) {
-      report.add(path.string(), "root", "a template needs a \"root\" object");
-    } else {
-      t = std::make_unique<Template>();
-      t->name_ = name;
-      t->file_ = "templates/" + name + ".json";
-      t->root_ = std::move(*root);
-    }
-  }
+  if (std::string text; readContentBytes(assetPath("templates", name), text, report)) t = fromText(name, text, report);
   if (!t) {
     if (outer) {
       outer->issues.insert(outer->issues.end(), report.issues.begin(), report.issues.end());

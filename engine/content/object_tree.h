@@ -24,13 +24,18 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/content/content_report.h"
+#include "engine/core/content_reader.h"
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 
 namespace engine::content {
 
 class BuildPlan;
+
+/// Bounds on one build (a scene load, a template instance, a copy): deeper object nesting
+/// (children and template instances together) or more objects are refused with a content issue.
+inline constexpr int kMaxObjectDepth = 128;
+inline constexpr size_t kMaxObjectsPerBuild = 50000;
 
 struct BuildOptions {
   GameObject* parent = nullptr;
@@ -66,6 +71,7 @@ class Template {
   Template();
   ~Template();
   static constexpr const char* kAssetKind = "templates";
+  static inline const ContentKind kContentKind{"hearthward.template", 1, {"root"}};
 
   /// The template by name, loaded once and cached; null when missing or broken: logged once, or
   /// added to `report` when one is given.

@@ -23,16 +23,20 @@ bool SceneManager::sceneExists(const std::string& name) {
   return std::filesystem::is_regular_file(assetPath("scenes", name), ec);
 }
 
+bool SceneManager::read(AsyncSceneLoad& load) {
+  ContentReport report;
+  auto j = readContentFile(assetPath("scenes", load.name_), kContentKind, report);
+  if (!j) {
+    report.logFirst("loading scene \"" + load.name_ + "\"");
+    return false;
+  }
+  load.parsed_ = std::make_unique<nlohmann::json>(std::move(*j));
+  return true;
+}
+
 bool SceneManager::build(AsyncSceneLoad& load) {
   ContentReport report;
-  if (!load.parsed_) {
-    auto j = readContentFile(assetPath("scenes", load.name_), "hearthward.scene", 1, report);
-    if (!j) {
-      report.logFirst("loading scene \"" + load.name_ + "\"");
-      return false;
-    }
-    load.parsed_ = std::make_unique<nlohmann::json>(std::move(*j));
-  }
+  if (!load.parsed_ && !read(load)) return false;
   static const nlohmann::json none = nlohmann::json::array();
   auto objects = load.parsed_->find("objects");
   const nlohmann::json& list = objects == load.parsed_->end() ? none : *objects;
@@ -98,20 +102,15 @@ void SceneManager::step() {
     std::shared_ptr<AsyncSceneLoad> load = loads_[i];
     if (load->done_ || load->failed_) continue;
     switch (load->stage_) {
-      case 0: {
-        ContentReport report;
-        auto j = readContentFile(assetPath("scenes", load->name_), "hearthward.scene", 1, report);
-        if (!j) {
-          report.logFirst("loading scene \"" + load->name_ + "\"");
+      case 0:
+        if (!read(*load)) {
           load->failed_ = true;
           load->done_ = true;
           break;
         }
-        load->parsed_ = std::make_unique<nlohmann::json>(std::move(*j));
         load->progress_ = 0.45f;
         load->stage_ = 1;
         break;
-      }
       case 1:
         if (!build(*load)) {
           load->failed_ = true;

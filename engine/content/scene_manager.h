@@ -44,6 +44,8 @@ class AsyncSceneLoad {
 
 class SceneManager {
  public:
+  static inline const ContentKind kContentKind{"hearthward.scene", 1, {"objects"}};
+
   /// Attaches itself to the world (World::service<SceneManager>()) and steps loads in its late phase.
   explicit SceneManager(World& world);
   ~SceneManager();
@@ -63,6 +65,7 @@ class SceneManager {
 
  private:
   void step();
+  bool read(AsyncSceneLoad& load);
   bool build(AsyncSceneLoad& load);
   void finish(AsyncSceneLoad& load);
 

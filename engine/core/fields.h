@@ -15,6 +15,7 @@
 // objects and components, and asset references.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -100,6 +101,13 @@ class FieldVisitor {
 
   /// True for visitors that write values into the fields (loaders, copiers).
   virtual bool isReading() const = 0;
+
+  /// A reader met a value outside what the field allows (see fieldInRange); content loaders
+  /// report it as an issue of the file. `allowed` says what the field takes.
+  virtual void outOfRange(std::string_view name, std::string_view allowed) {
+    (void)name;
+    (void)allowed;
+  }
 };
 
 // The field() overloads route each C++ type to the visitor ------------------------------------
@@ -113,6 +121,23 @@ concept LeafField = requires(FieldVisitor& v, T& t) { v.visit(std::string_view{}
 template <LeafField T>
 void field(FieldVisitor& v, std::string_view name, T& value) {
   v.visit(name, value);
+}
+
+/// A number field that must lie in [min, max]: a reader given a value outside reports it through
+/// outOfRange and keeps the nearest allowed value. Use it for every number that sizes memory or
+/// work (particle counts, cycles, rates).
+template <class T>
+  requires std::is_arithmetic_v<T>
+void fieldInRange(FieldVisitor& v, std::string_view name, T& value, T min, T max) {
+  v.visit(name, value);
+  if (!v.isReading() || (value >= min && value <= max)) return;
+  auto text = [](T x) {
+    char buf[48];
+    auto r = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, r.ptr);
+  };
+  v.outOfRange(name, "a number in " + text(min) + ".." + text(max));
+  value = value < min ? min : max;
 }
 
 template <class E>

@@ -1,11 +1,9 @@
 #include "engine/core/layers.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include <charconv>
 
 #include "engine/core/content_paths.h"
+#include "engine/core/content_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -19,28 +17,28 @@ Layers::Layers() {
 }
 
 bool Layers::loadFromText(std::string_view text, std::string* error) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
-  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-  if (j.value("format", "") != "hearthward.layers") return fail("wrong format name");
-  if (j.value("version", 0) != 1) return fail("unsupported version");
-  if (!j.contains("layers") || !j["layers"].is_object()) return fail("no \"layers\" object");
+  content::ContentReport report;
   std::array<std::string, 32> names;
-  for (auto& [key, value] : j["layers"].items()) {
-    int index = -1;
-    try {
-      size_t used = 0;
-      index = std::stoi(key, &used);
-      if (used != key.size()) index = -1;
-    } catch (...) {
-      index = -1;
+  if (auto j = content::parseContent(text, "layers.json", {"hearthward.layers", 1, {"layers"}}, report)) {
+    content::ContentFields top(*j, report, "layers.json");
+    if (top.require("layers")) {
+      const nlohmann::json& node = *top.find("layers");
+      content::ContentFields layers(node, report, "layers.json", "layers");
+      for (auto it = node.begin(); layers.isRecord() && it != node.end(); ++it) {
+        const std::string& key = it.key();
+        int index = -1;
+        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+        if (ec != std::errc() || end != key.data() + key.size() || index < 0 || index > 31) {
+          layers.issue(key, "a layer index is a whole number in 0..31");
+          continue;
+        }
+        layers.read(key, names[static_cast<size_t>(index)]);
+      }
     }
-    if (index < 0 || index > 31) return fail("layer index out of 0..31: " + key);
-    if (!value.is_string()) return fail("layer name is not text: " + key);
-    names[static_cast<size_t>(index)] = value.get<std::string>();
+  }
+  if (!report.ok()) {
+    if (error) *error = report.firstLine();
+    return false;
   }
   names_ = names;
   return true;
@@ -50,17 +48,16 @@ const Layers& Layers::project() {
   static const Layers table = [] {
     Layers t;
     auto path = contentPath("layers.json");
-    std::ifstream in(path);
-    if (!in) {
-      log::error("layers: cannot open " + path.string() + "; using the built-in layer names");
+    content::ContentReport report;
+    std::string text;
+    if (!content::readContentBytes(path, text, report)) {
+      log::error("layers: " + report.firstLine() + "; using the built-in layer names");
       return t;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string error;
     Layers loaded;
-    if (!loaded.loadFromText(ss.str(), &error)) {
-      log::error("layers: " + path.string() + ": " + error + "; using the built-in layer names");
+    if (!loaded.loadFromText(text, &error)) {
+      log::error("layers: " + error + " (" + path.string() + "); using the built-in layer names");
       return t;
     }
     return loaded;

@@ -155,6 +155,17 @@ std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavB
   if (!(s.cellSize > 0) || !(s.cellHeight > 0) || s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON)
     return fail("invalid build settings");
   if (s.defaultTag < 0 || s.defaultTag > kMaxTag) return fail("default tag outside 0..30");
+  // Every setting that becomes a whole number of cells must fit one (no float-to-int overflow).
+  {
+    auto cells = [](double v, double unit) { return std::isfinite(v) && v >= 0 && v / unit <= 1e6; };
+    // (region sizes are squared: 40,000 cells a side at most)
+    const double cs = s.cellSize, ch = s.cellHeight;
+    if (!cells(s.agentHeight, ch) || !cells(s.agentMaxClimb, ch) || !cells(s.agentRadius, cs) ||
+        !cells(s.edgeMaxLength, cs) || !cells(s.regionMinSize, 0.04) || !cells(s.regionMergeSize, 0.04) ||
+        !std::isfinite(s.agentMaxSlope) || !std::isfinite(s.edgeMaxError) || !std::isfinite(s.detailSampleDistance) ||
+        !std::isfinite(s.detailSampleMaxError))
+      return fail("a build setting is not finite or is too large for the cell size");
+  }
 
   const float* verts = &input.triangles[0].x;
   int nv = int(input.triangles.size());
@@ -179,6 +190,8 @@ std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavB
   cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
   rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
   cfg.bmax[1] += s.agentHeight;
+  if (double(cfg.bmax[0]) - cfg.bmin[0] > 4096.0 * cfg.cs || double(cfg.bmax[2]) - cfg.bmin[2] > 4096.0 * cfg.cs)
+    return fail("the geometry's extent gives an unusable grid (more than 4096 cells on a side)");
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0 || int64_t(cfg.width) * cfg.height > 4096LL * 4096LL)
     return fail("the geometry's extent gives an unusable grid (" + std::to_string(cfg.width) + " x " +

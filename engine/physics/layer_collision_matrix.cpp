@@ -1,11 +1,7 @@
 #include "engine/physics/layer_collision_matrix.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "engine/core/content_paths.h"
+#include "engine/core/content_reader.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 
@@ -35,28 +31,32 @@ void LayerCollisionMatrix::setMeets(int a, int b, bool meets) {
 }
 
 bool LayerCollisionMatrix::loadFromText(std::string_view text, std::string* error) {
-  auto fail = [&](std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-  };
-  nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, /*ignore_comments=*/true);
-  if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
-  if (doc.value("format", std::string()) != kFormat) return fail(std::string("format is not \"") + kFormat + "\"");
-  if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion)
-    return fail("unsupported version (expected " + std::to_string(kVersion) + ")");
+  constexpr const char* file = "physics/layer_collisions.json";
+  content::ContentReport report;
   LayerCollisionMatrix next;
-  if (doc.contains("ignore")) {
-    const auto& list = doc["ignore"];
-    if (!list.is_array()) return fail("\"ignore\" is not a list");
-    for (const auto& pair : list) {
-      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-        return fail("an \"ignore\" entry is not a pair of layer names");
-      int a = Layers::project().nameToLayer(pair[0].get<std::string>());
-      int b = Layers::project().nameToLayer(pair[1].get<std::string>());
-      if (a < 0) return fail("unknown layer \"" + pair[0].get<std::string>() + "\"");
-      if (b < 0) return fail("unknown layer \"" + pair[1].get<std::string>() + "\"");
-      next.setMeets(a, b, false);
+  if (auto doc = content::parseContent(text, file, {kFormat, kVersion, {"ignore"}}, report)) {
+    auto list = doc->find("ignore");
+    if (list != doc->end() && !list->is_array()) {
+      report.add(file, "ignore", "expected a list of [layer, layer] pairs");
+    } else if (list != doc->end()) {
+      for (size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& pair = (*list)[i];
+        const std::string path = "ignore[" + std::to_string(i) + "]";
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+          report.add(file, path, "expected a pair of layer names, not " + content::ContentFields::brief(pair));
+          continue;
+        }
+        int a = Layers::project().nameToLayer(pair[0].get_ref<const std::string&>());
+        int b = Layers::project().nameToLayer(pair[1].get_ref<const std::string&>());
+        if (a < 0) report.add(file, path + "[0]", "unknown layer \"" + pair[0].get<std::string>() + "\"");
+        if (b < 0) report.add(file, path + "[1]", "unknown layer \"" + pair[1].get<std::string>() + "\"");
+        if (a >= 0 && b >= 0) next.setMeets(a, b, false);
+      }
     }
+  }
+  if (!report.ok()) {
+    if (error) *error = report.firstLine();
+    return false;
   }
   *this = next;
   return true;
@@ -66,16 +66,15 @@ const LayerCollisionMatrix& LayerCollisionMatrix::project() {
   static const LayerCollisionMatrix matrix = [] {
     LayerCollisionMatrix m;
     std::filesystem::path path = contentPath("physics/layer_collisions.json");
-    std::ifstream in(path);
-    if (!in) {
-      log::warning("Layer collision matrix: cannot read " + path.string() + "; every layer pair meets");
+    content::ContentReport report;
+    std::string text;
+    if (!content::readContentBytes(path, text, report)) {
+      log::warning("Layer collision matrix: " + report.firstLine() + "; every layer pair meets");
       return m;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (!m.loadFromText(text.str(), &error))
-      log::error("Layer collision matrix: " + path.string() + ": " + error + "; every layer pair meets");
+    if (!m.loadFromText(text, &error))
+      log::error("Layer collision matrix: " + error + " (" + path.string() + "); every layer pair meets");
     return m;
   }();
   return matrix;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -14,31 +13,30 @@ namespace engine {
 using nlohmann::json;
 
 bool readTextFile(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  content::ContentReport ignored;
+  return content::readContentBytes(path, out, ignored);
 }
 
 namespace {
-
 LoadResult fail(LoadStatus s, std::string m) { return {s, std::move(m)}; }
+}  // namespace
 
-// Parses text and checks the header; fills `doc` on success.
-LoadResult openDocument(std::string_view text, const char* format, int version, json& doc) {
-  doc = json::parse(text, nullptr, false, true);
-  if (doc.is_discarded()) return fail(LoadStatus::ParseError, "not valid JSON");
-  if (!doc.is_object()) return fail(LoadStatus::ParseError, "the document is not a JSON object");
-  auto f = doc.find("format");
-  if (f == doc.end() || !f->is_string() || f->get<std::string>() != format)
-    return fail(LoadStatus::WrongFormat, std::string("\"format\" is not \"") + format + "\"");
-  auto v = doc.find("version");
-  if (v == doc.end() || !v->is_number_integer() || v->get<int>() != version)
-    return fail(LoadStatus::WrongVersion, "\"version\" is not " + std::to_string(version));
+LoadResult openRenderDocument(std::string_view text, const content::ContentKind& kind, json& doc) {
+  content::ContentReport report;
+  auto parsed = content::parseContent(text, std::string(kind.format), kind, report);
+  if (!parsed) {
+    const content::ContentIssue& first = report.issues.front();
+    const LoadStatus s = first.path == "format"    ? LoadStatus::WrongFormat
+                         : first.path == "version" ? LoadStatus::WrongVersion
+                         : first.path.empty()      ? LoadStatus::ParseError
+                                                   : LoadStatus::InvalidData;
+    return fail(s, (first.path.empty() ? "" : first.path + ": ") + first.message);
+  }
+  doc = std::move(*parsed);
   return {};
 }
+
+namespace {
 
 // A flat array of finite numbers whose length is a multiple of `stride`.
 LoadResult readFloats(const json& doc, const char* key, size_t stride, bool required, std::vector<float>& out) {
@@ -51,9 +49,10 @@ LoadResult readFloats(const json& doc, const char* key, size_t stride, bool requ
   out.clear();
   out.reserve(it->size());
   for (const json& x : *it) {
-    if (!x.is_number() || !std::isfinite(x.get<double>()))
+    float f = 0;
+    if (!content::toFloat(x, f))
       return fail(LoadStatus::InvalidData, std::string("\"") + key + "\" holds a value that is not a finite number");
-    out.push_back(x.get<float>());
+    out.push_back(f);
   }
   if (out.size() % stride != 0)
     return fail(LoadStatus::InvalidData,
@@ -64,34 +63,34 @@ LoadResult readFloats(const json& doc, const char* key, size_t stride, bool requ
 bool readVec(const json& doc, const char* key, float* out, size_t n) {
   auto it = doc.find(key);
   if (it == doc.end()) return true;
-  if (!it->is_array() || it->size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!(*it)[i].is_number() || !std::isfinite((*it)[i].get<double>())) return false;
-    out[i] = (*it)[i].get<float>();
-  }
-  return true;
+  return content::toFloats(*it, std::span<float>(out, n));
 }
 
 bool readNumber(const json& doc, const char* key, float& out) {
   auto it = doc.find(key);
   if (it == doc.end()) return true;
-  if (!it->is_number() || !std::isfinite(it->get<double>())) return false;
-  out = it->get<float>();
-  return true;
+  return content::toFloat(*it, out);
 }
 
 template <class Parse>
 LoadResult loadFile(const std::filesystem::path& path, Parse parse) {
   std::string text;
-  if (!readTextFile(path, text)) return fail(LoadStatus::NotFound, "cannot open the file");
+  content::ContentReport report;
+  if (!content::readContentBytes(path, text, report)) return fail(LoadStatus::NotFound, report.issues.front().message);
   return parse(text);
 }
+
+const content::ContentKind kMeshKind{"hearthward.mesh", kMeshFormatVersion,
+                                     {"name", "positions", "normals", "uvs", "colors", "triangles"}};
+const content::ContentKind kTerrainKind{"hearthward.terrain", kTerrainFormatVersion,
+                                        {"size", "origin", "resolution", "baseHeight", "heights", "hills", "lowColor",
+                                         "highColor", "colorHeight"}};
 
 }  // namespace
 
 LoadResult parseMeshJson(std::string_view text, Mesh& out) {
   json doc;
-  if (LoadResult r = openDocument(text, "hearthward.mesh", kMeshFormatVersion, doc); !r.ok()) return r;
+  if (LoadResult r = openRenderDocument(text, kMeshKind, doc); !r.ok()) return r;
   std::vector<float> pos, nrm, uv, col;
   if (LoadResult r = readFloats(doc, "positions", 3, true, pos); !r.ok()) return r;
   if (LoadResult r = readFloats(doc, "normals", 3, false, nrm); !r.ok()) return r;
@@ -106,7 +105,11 @@ LoadResult parseMeshJson(std::string_view text, Mesh& out) {
   if (tri == doc.end() || !tri->is_array()) return fail(LoadStatus::InvalidData, "\"triangles\" is missing or not an array");
   if (tri->size() % 3 != 0) return fail(LoadStatus::InvalidData, "\"triangles\" length is not a multiple of 3");
   Mesh m;
-  m.name = doc.value("name", std::string("mesh"));
+  m.name = "mesh";
+  if (auto name = doc.find("name"); name != doc.end()) {
+    if (!name->is_string()) return fail(LoadStatus::InvalidData, "\"name\" is not text");
+    m.name = name->get<std::string>();
+  }
   for (const json& i : *tri) {
     if (!i.is_number_unsigned() || i.get<uint64_t>() >= n)
       return fail(LoadStatus::InvalidData, "\"triangles\" holds an index outside the " + std::to_string(n) + " vertices");
@@ -195,7 +198,7 @@ Terrain Terrain::flat(glm::vec2 size, int resolution) {
 
 LoadResult parseTerrainJson(std::string_view text, Terrain& out) {
   json doc;
-  if (LoadResult r = openDocument(text, "hearthward.terrain", kTerrainFormatVersion, doc); !r.ok()) return r;
+  if (LoadResult r = openRenderDocument(text, kTerrainKind, doc); !r.ok()) return r;
   Terrain t;
   float sz[2] = {t.size.x, t.size.y};
   if (!readVec(doc, "size", sz, 2) || sz[0] <= 0 || sz[1] <= 0)
@@ -206,9 +209,10 @@ LoadResult parseTerrainJson(std::string_view text, Terrain& out) {
   t.origin = {o[0], o[1], o[2]};
   auto res = doc.find("resolution");
   if (res != doc.end()) {
-    if (!res->is_number_integer() || res->get<int>() < 2 || res->get<int>() > 513)
+    int r = 0;
+    if (!content::toInteger(*res, r) || r < 2 || r > 513)
       return fail(LoadStatus::InvalidData, "\"resolution\" must be a whole number from 2 to 513");
-    t.resolution = res->get<int>();
+    t.resolution = r;
   }
   float base = 0;
   if (!readNumber(doc, "baseHeight", base)) return fail(LoadStatus::InvalidData, "\"baseHeight\" must be a number");
@@ -221,9 +225,10 @@ LoadResult parseTerrainJson(std::string_view text, Terrain& out) {
       if (!row.is_array() || row.size() != n)
         return fail(LoadStatus::InvalidData, "\"heights\" row " + std::to_string(z) + " must hold " + std::to_string(n) + " numbers");
       for (size_t x = 0; x < n; ++x) {
-        if (!row[x].is_number() || !std::isfinite(row[x].get<double>()))
+        float h = 0;
+        if (!content::toFloat(row[x], h))
           return fail(LoadStatus::InvalidData, "\"heights\" holds a value that is not a finite number");
-        t.heights[z * n + x] += row[x].get<float>();
+        t.heights[z * n + x] += h;
       }
     }
   }
@@ -246,6 +251,9 @@ LoadResult parseTerrainJson(std::string_view text, Terrain& out) {
   float lc[3] = {t.lowColor.r, t.lowColor.g, t.lowColor.b}, hc[3] = {t.highColor.r, t.highColor.g, t.highColor.b};
   if (!readVec(doc, "lowColor", lc, 3) || !readVec(doc, "highColor", hc, 3) || !readNumber(doc, "colorHeight", t.colorHeight))
     return fail(LoadStatus::InvalidData, "\"lowColor\"/\"highColor\" must be three numbers and \"colorHeight\" a number");
+  for (float h : t.heights)
+    if (!std::isfinite(h))
+      return fail(LoadStatus::InvalidData, "the heights (base, rows and hills together) leave the range of numbers");
   t.lowColor = {lc[0], lc[1], lc[2]};
   t.highColor = {hc[0], hc[1], hc[2]};
   out = std::move(t);

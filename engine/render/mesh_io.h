@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/render/mesh.h"
 
@@ -31,6 +32,14 @@ struct [[nodiscard]] LoadResult {
   std::string message;
   bool ok() const { return status == LoadStatus::Ok; }
 };
+
+namespace content {
+struct ContentKind;
+}
+
+/// Parses a render content file (strictly, through the content reader) and checks its header;
+/// the status says whether the text, the format, the version or a top-level key is wrong.
+LoadResult openRenderDocument(std::string_view text, const content::ContentKind& kind, nlohmann::json& doc);
 
 inline constexpr int kMeshFormatVersion = 1;
 inline constexpr int kTerrainFormatVersion = 1;

@@ -248,7 +248,8 @@ void ParticleSystem::step(float dt) {
     }
     time_ += dt;
     if (emission.enabled) {
-      emitCarry_ += emission.rateOverTime * dt;
+      // Never more than the system can hold: keeps the carry (and the count) in int range.
+      emitCarry_ = std::clamp(emitCarry_ + emission.rateOverTime * dt, 0.0f, static_cast<float>(main.maxParticles));
       int n = static_cast<int>(emitCarry_);
       emitCarry_ -= static_cast<float>(n);
       if (burstCyclesDone_.size() != emission.bursts.size()) burstCyclesDone_.assign(emission.bursts.size(), 0);
@@ -258,7 +259,7 @@ void ParticleSystem::step(float dt) {
         while (burstCyclesDone_[b] < std::max(1, burst.cycles)) {
           float at = burst.time + static_cast<float>(burstCyclesDone_[b]) * std::max(0.0001f, burst.repeatInterval);
           if (at > time_) break;
-          n += burst.count;
+          n = std::min(n + std::max(0, burst.count), std::max(0, main.maxParticles));
           ++burstCyclesDone_[b];
         }
       }
@@ -331,7 +332,7 @@ void ParticleSystem::Main::describeFields(FieldVisitor& v) {
   field(v, "startRotation", startRotation);
   colorField(v, "startColor", startColor);
   field(v, "gravityModifier", gravityModifier);
-  field(v, "maxParticles", maxParticles);
+  fieldInRange(v, "maxParticles", maxParticles, 0, kMaxParticles);
   field(v, "playOnAwake", playOnAwake);
   field(v, "simulationSpace", simulationSpace);
   field(v, "simulationSpeed", simulationSpeed);
@@ -340,14 +341,14 @@ void ParticleSystem::Main::describeFields(FieldVisitor& v) {
 
 void ParticleSystem::Burst::describeFields(FieldVisitor& v) {
   field(v, "time", time);
-  field(v, "count", count);
-  field(v, "cycles", cycles);
+  fieldInRange(v, "count", count, 0, kMaxParticles);
+  fieldInRange(v, "cycles", cycles, 0, kMaxBurstCycles);
   field(v, "repeatInterval", repeatInterval);
 }
 
 void ParticleSystem::Emission::describeFields(FieldVisitor& v) {
   field(v, "enabled", enabled);
-  field(v, "rateOverTime", rateOverTime);
+  fieldInRange(v, "rateOverTime", rateOverTime, 0.0f, kMaxEmissionRate);
   field(v, "bursts", bursts);
 }
 

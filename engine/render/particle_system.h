@@ -79,6 +79,11 @@ struct ParticleCollisionEvent {
 
 class ParticleSystem : public Component {
  public:
+  /// Bounds content may ask for (larger values are a content issue).
+  static constexpr int kMaxParticles = 100000;
+  static constexpr int kMaxBurstCycles = 1000000;
+  static constexpr float kMaxEmissionRate = 1e6f;
+
   struct Main {
     float duration = 5;
     bool looping = true;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content_paths.h"
+#include "engine/core/content_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -30,30 +31,16 @@ Caches& caches() {
 LoadResult fail(std::string m) { return {LoadStatus::InvalidData, std::move(m)}; }
 
 bool readVec(const json& j, int n, float* out) {
-  if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
-  for (int i = 0; i < n; ++i) {
-    if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) return false;
-    out[i] = j[i].get<float>();
-  }
-  return true;
+  return content::toFloats(j, std::span<float>(out, static_cast<size_t>(n)));
 }
 
 }  // namespace
 
 LoadResult parseMaterialJson(std::string_view text, Material& out) {
-  json doc = json::parse(text, nullptr, false, true);
-  if (doc.is_discarded()) return {LoadStatus::ParseError, "not valid JSON"};
-  if (!doc.is_object()) return {LoadStatus::ParseError, "the document is not a JSON object"};
-  auto f = doc.find("format");
-  if (f == doc.end() || !f->is_string() || f->get<std::string>() != "hearthward.material")
-    return {LoadStatus::WrongFormat, "\"format\" is not \"hearthward.material\""};
-  auto v = doc.find("version");
-  if (v == doc.end() || !v->is_number_integer() || v->get<int>() != kMaterialFormatVersion)
-    return {LoadStatus::WrongVersion, "\"version\" is not " + std::to_string(kMaterialFormatVersion)};
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "format" && it.key() != "version" && it.key() != "shader" && it.key() != "renderQueue" &&
-        it.key() != "properties" && it.key() != "name")
-      return fail("unknown key \"" + it.key() + "\"");
+  static const content::ContentKind kind{"hearthward.material", kMaterialFormatVersion,
+                                        {"shader", "renderQueue", "properties", "name"}};
+  json doc;
+  if (LoadResult r = openRenderDocument(text, kind, doc); !r.ok()) return r;
 
   auto s = doc.find("shader");
   if (s == doc.end() || !s->is_string()) return fail("\"shader\" is missing or not text");
@@ -66,8 +53,10 @@ LoadResult parseMaterialJson(std::string_view text, Material& out) {
     m.name = n->get<std::string>();
   }
   if (auto q = doc.find("renderQueue"); q != doc.end()) {
-    if (!q->is_number_integer()) return fail("\"renderQueue\" is not a whole number");
-    m.setRenderQueue(q->get<int>());
+    int queue = 0;
+    if (!content::toInteger(*q, queue) || queue < 0 || queue > 100000)
+      return fail("\"renderQueue\" is not a whole number in 0..100000");
+    m.setRenderQueue(queue);
   }
   if (auto props = doc.find("properties"); props != doc.end()) {
     if (!props->is_object()) return fail("\"properties\" is not an object");
@@ -80,8 +69,9 @@ LoadResult parseMaterialJson(std::string_view text, Material& out) {
       const json& val = it.value();
       const std::string where = "property \"" + key + "\"";
       if (std::holds_alternative<float>(*declared)) {
-        if (!val.is_number() || !std::isfinite(val.get<double>())) return fail(where + " is not a finite number");
-        m.setFloat(key, val.get<float>());
+        float f = 0;
+        if (!content::toFloat(val, f)) return fail(where + " is not a finite number");
+        m.setFloat(key, f);
       } else if (std::holds_alternative<glm::vec4>(*declared)) {
         float c[4] = {1, 1, 1, 1};
         if (!readVec(val, 4, c) && !readVec(val, 3, c)) return fail(where + " is not a colour [r, g, b(, a)]");

@@ -39,11 +39,36 @@ Image Image::filled(int width, int height, glm::u8vec4 c) {
   return img;
 }
 
+namespace {
+// stb's failure reasons are single words ("bad png sig"); say what they mean for the file.
+std::string imageProblem(const std::filesystem::path& path, const char* reason) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return "no such file";
+  if (std::filesystem::is_directory(path, ec)) return "is a folder, not an image file";
+  const std::string why = reason ? reason : "";
+  if (why == "can't fopen") return "cannot open the file";
+  if (why == "unknown image type" || why == "bad png sig") return "not a PNG image (" + why + ")";
+  if (why == "outofmem") return "not enough memory to decode the image";
+  return "the image data is damaged or of an unsupported kind (decoder: " + (why.empty() ? "no reason" : why) + ")";
+}
+}  // namespace
+
 bool readPng(const std::filesystem::path& path, Image& out, std::string* error) {
   int w = 0, h = 0, n = 0;
+  // The header first: content may not make us allocate more than kMaxImageSide squared.
+  if (!stbi_info(path.string().c_str(), &w, &h, &n)) {
+    if (error) *error = imageProblem(path, stbi_failure_reason());
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    if (error)
+      *error = "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+               std::to_string(kMaxImageSide) + " on a side is allowed";
+    return false;
+  }
   unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
   if (!data) {
-    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read the image";
+    if (error) *error = imageProblem(path, stbi_failure_reason());
     return false;
   }
   out.width = w;

@@ -39,7 +39,11 @@ class Texture {
   uint32_t version_ = 1;
 };
 
-/// Reads a PNG (any channel count becomes RGBA). False with `error` set on failure.
+/// The largest image side a texture file may have (4096 x 4096 RGBA is 64 MB).
+inline constexpr int kMaxImageSide = 4096;
+
+/// Reads a PNG (any channel count becomes RGBA). False with `error` set on failure, including
+/// images larger than kMaxImageSide on a side (refused before decoding).
 bool readPng(const std::filesystem::path& path, Image& out, std::string* error = nullptr);
 /// Writes an RGBA PNG. False with `error` set on failure.
 bool writePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content_paths.h"
+#include "engine/core/content_reader.h"
 #include "engine/core/log.h"
 #include "game/combat/stats.h"
 
@@ -38,8 +37,8 @@ bool readGraph(const json& j, VertexGraph& out, std::string& why) {
       why = "a curve point must be [x, y] with two numbers";
       return false;
     }
-    glm::vec2 v(p[0].get<float>(), p[1].get<float>());
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+    glm::vec2 v;
+    if (!engine::content::toFloats(p, std::span<float>(&v.x, 2))) {
       why = "a curve point is not a finite number";
       return false;
     }
@@ -117,25 +116,13 @@ void CharStatsCurves::OnBeforeSerialize() {
 
 CharStatsCurves CharStatsCurves::fromJsonText(std::string_view text, const std::string& sourceName) {
   CharStatsCurves asset;
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const json::exception& e) {
-    engine::log::error("CharStatsCurves: " + sourceName + " is not valid JSON (" + e.what() +
-                       "); the character gets empty stat curves");
+  engine::content::ContentReport report;
+  auto parsed = engine::content::parseContent(text, sourceName, {kFormat, kVersion, {"name", "statCurves"}}, report);
+  if (!parsed) {
+    engine::log::error("CharStatsCurves: " + report.firstLine() + "; the character gets empty stat curves");
     return CharStatsCurves();
   }
-  if (!root.is_object() || !root.contains("format") || !root["format"].is_string() ||
-      root["format"].get<std::string>() != kFormat) {
-    engine::log::error("CharStatsCurves: " + sourceName + " has no \"format\": \"" + std::string(kFormat) +
-                       "\"; the character gets empty stat curves");
-    return CharStatsCurves();
-  }
-  if (!root.contains("version") || !root["version"].is_number_integer() || root["version"].get<int>() != kVersion) {
-    engine::log::error("CharStatsCurves: " + sourceName + " has an unsupported \"version\" (expected " +
-                       std::to_string(kVersion) + "); the character gets empty stat curves");
-    return CharStatsCurves();
-  }
+  const json& root = *parsed;
   if (root.contains("name") && root["name"].is_string()) asset._name = root["name"].get<std::string>();
   if (!root.contains("statCurves") || !root["statCurves"].is_array()) {
     engine::log::error("CharStatsCurves: " + sourceName +
@@ -169,12 +156,13 @@ CharStatsCurves CharStatsCurves::fromJsonText(std::string_view text, const std::
       } else {
         VertexGraph start;
         for (size_t i = 0; i < s.size() && ok; ++i) {
-          if (!s[i].is_number() || !std::isfinite(s[i].get<float>())) {
+          float value = 0;
+          if (!engine::content::toFloat(s[i], value)) {
             ok = false;
             why = "\"startByLevel\" holds a value that is not a finite number";
             break;
           }
-          start.Insert(glm::vec2(static_cast<float>(i), s[i].get<float>()));
+          start.Insert(glm::vec2(static_cast<float>(i), value));
         }
         if (ok) curves._charLvl_toStartStat = std::move(start);
       }
@@ -225,14 +213,13 @@ CharStatsCurves CharStatsCurves::fromJsonText(std::string_view text, const std::
 }
 
 CharStatsCurves CharStatsCurves::loadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::log::error("CharStatsCurves: cannot open " + path + "; the character gets empty stat curves");
+  engine::content::ContentReport report;
+  std::string text;
+  if (!engine::content::readContentBytes(path, text, report)) {
+    engine::log::error("CharStatsCurves: " + report.firstLine() + "; the character gets empty stat curves");
     return CharStatsCurves();
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return fromJsonText(ss.str(), path);
+  return fromJsonText(text, path);
 }
 
 CharStatsCurves CharStatsCurves::loadByName(const std::string& name) {

@@ -14,6 +14,7 @@
 #include "engine/content/build_plan.h"
 #include "engine/content/json_fields.h"
 #include "engine/content/object_tree.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/content_paths.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/game_object.h"
@@ -78,7 +79,7 @@ TEST_F(ContentCheck, EveryTemplateBuilds) {
     engine::World world;
     ContentReport report;
     const std::string name = nameOf(file, "templates");
-    auto j = engine::content::readContentFile(file, "hearthward.template", 1, report);
+    auto j = engine::content::readContentFile(file, engine::content::Template::kContentKind, report);
     if (j && j->contains("root")) {
       engine::content::BuildOptions o;
       o.holdActivation = true;  // check the content, do not run it
@@ -116,7 +117,7 @@ TEST_F(ContentCheck, EverySceneBuilds) {
     engine::World world;
     ContentReport report;
     const std::string name = nameOf(file, "scenes");
-    auto j = engine::content::readContentFile(file, "hearthward.scene", 1, report);
+    auto j = engine::content::readContentFile(file, engine::content::SceneManager::kContentKind, report);
     if (j) {
       engine::content::BuildOptions o;
       o.holdActivation = true;

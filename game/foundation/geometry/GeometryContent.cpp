@@ -1,11 +1,12 @@
 #include "game/foundation/geometry/GeometryContent.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/content_reader.h"
 
 #include "engine/core/log.h"
 #include "game/foundation/geometry/Tarnwick_CubicSpline.h"
@@ -33,9 +34,8 @@ const json& member(const json& obj, const char* key, const std::string& where) {
 
 float finiteFloat(const json& j, const std::string& where) {
   if (!j.is_number()) bad(where + " is not a number");
-  const double d = j.get<double>();
-  const auto f = static_cast<float>(d);
-  if (!std::isfinite(f)) bad(where + " is not a finite float");
+  float f = 0;
+  if (!engine::content::toFloat(j, f)) bad(where + " is not a finite number in float range");
   return f;
 }
 
@@ -51,7 +51,7 @@ glm::vec3 point(const json& j, const std::string& where) {
   return {finiteFloat(j[0], where + "[0]"), finiteFloat(j[1], where + "[1]"), finiteFloat(j[2], where + "[2]")};
 }
 
-void checkHeader(const json& doc, std::string_view format, int version) {
+void checkHeader(const json& doc, std::string_view format, int version, std::initializer_list<std::string_view> keys) {
   if (!doc.is_object()) bad("the document is not a JSON object", Status::WrongFormat);
   auto f = doc.find("format");
   if (f == doc.end() || !f->is_string() || f->get<std::string>() != format)
@@ -62,14 +62,23 @@ void checkHeader(const json& doc, std::string_view format, int version) {
   if (v->get<int64_t>() != version)
     bad("version " + std::to_string(v->get<int64_t>()) + " is not the supported " + std::to_string(version),
         Status::WrongVersion);
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "format" && it.key() != "version" && std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+      bad("unknown top-level key \"" + it.key() + "\"");
 }
 
 template <class T, class F>
 Result<T> guarded(std::string_view text, std::string_view source, F&& body) {
   Result<T> r;
+  engine::content::ContentReport report;
+  const auto doc = engine::content::parseJsonText(text, std::string(source), report);
+  if (!doc) {
+    r.status = Status::Unreadable;
+    r.message = std::string(source) + ": not readable JSON (" + report.issues.front().message + ")";
+    return r;
+  }
   try {
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    r.value = body(doc);
+    r.value = body(*doc);
     r.status = Status::Ok;
   } catch (const Bad& b) {
     r.status = b.status;
@@ -87,13 +96,12 @@ std::string pointText(glm::vec3 p) {
 
 std::string quoted(std::string_view s) { return json(std::string(s)).dump(); }
 
-std::string readFile(const std::filesystem::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+std::string readFile(const std::filesystem::path& path, bool& ok, std::string& why) {
+  engine::content::ContentReport report;
+  std::string text;
+  ok = engine::content::readContentBytes(path, text, report);
+  if (!ok) why = report.issues.front().message;
+  return text;
 }
 
 }  // namespace
@@ -107,7 +115,7 @@ std::string floatText(float value) {
 
 Result<SplineRecord> parseSpline(std::string_view text, std::string_view source) {
   return guarded<SplineRecord>(text, source, [](const json& doc) {
-    checkHeader(doc, kSplineFormat, kSplineVersion);
+    checkHeader(doc, kSplineFormat, kSplineVersion, {"curves", "spline_totalCachedLength"});
     SplineRecord rec;
     rec.spline_totalCachedLength = finiteFloat(member(doc, "spline_totalCachedLength", "the spline"),
                                                "spline_totalCachedLength");
@@ -135,7 +143,7 @@ Result<SplineRecord> parseSpline(std::string_view text, std::string_view source)
 
 Result<MeshRecord> parseMesh(std::string_view text, std::string_view source) {
   return guarded<MeshRecord>(text, source, [](const json& doc) {
-    checkHeader(doc, kMeshFormat, kMeshVersion);
+    checkHeader(doc, kMeshFormat, kMeshVersion, {"bake_upToDate", "centralTetra", "tetras", "verts"});
     MeshRecord rec;
     const json& flag = member(doc, "bake_upToDate", "the mesh");
     if (!flag.is_boolean()) bad("bake_upToDate is not true or false");
@@ -221,11 +229,12 @@ namespace {
 template <class T, class Parse>
 Result<T> readAndParse(const std::filesystem::path& path, Parse parse) {
   bool ok = false;
-  const std::string text = readFile(path, ok);
+  std::string why;
+  const std::string text = readFile(path, ok, why);
   if (!ok) {
     Result<T> r;
     r.status = Status::Unreadable;
-    r.message = path.string() + ": cannot be opened";
+    r.message = path.string() + ": cannot be opened (" + why + ")";
     return r;
   }
   return parse(text, path.string());

@@ -24,12 +24,12 @@ TEST(AnimationContent, EveryClipAndControllerLoads) {
       engine::content::ContentReport report;
       std::string name = e.path().stem().string();
       if (std::string(kind) == "clips") {
-        auto j = engine::content::readContentFile(e.path(), "hearthward.clip", 1, report);
+        auto j = engine::content::readContentFile(e.path(), engine::animation::AnimationClip::kContentKind, report);
         if (j) {
           EXPECT_TRUE(engine::animation::AnimationClip::fromJson(*j, name, e.path().string(), report));
         }
       } else {
-        auto j = engine::content::readContentFile(e.path(), "hearthward.animator", 1, report);
+        auto j = engine::content::readContentFile(e.path(), engine::animation::AnimatorController::kContentKind, report);
         if (j) {
           EXPECT_TRUE(engine::animation::AnimatorController::fromJson(*j, name, e.path().string(), report));
         }

@@ -180,7 +180,7 @@ TEST_P(BrokenContent, IsReportedWithFileAndFieldAndBuildsNothing) {
 const BrokenCase kBroken[] = {
     {"unknown_type", R"({"components": [{"type": "NoSuchThing"}]})", "components[NoSuchThing]", "unknown component type"},
     {"unknown_field", R"({"components": [{"type": "TestDoor", "_opentime": 1}]})", "_opentime", "unknown field"},
-    {"wrong_kind", R"({"components": [{"type": "TestDoor", "_openTime": "soon"}]})", "_openTime", "expected a number"},
+    {"wrong_kind", R"({"components": [{"type": "TestDoor", "_openTime": "soon"}]})", "_openTime", "expected a finite number"},
     {"wrong_kind_in_list", R"({"components": [{"type": "TestDoor", "_hinge": {"stops": [1, "x"]}}]})", "_hinge.stops[1]",
      "whole number"},
     {"unknown_field_in_record", R"({"components": [{"type": "TestDoor", "_spares": [{"angel": 3}]}]})", "_spares[0].angel",

@@ -20,12 +20,16 @@ TEST(Layers, BadTablesAreRefusedWithAReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"not json", "not a JSON object"},
-      {R"({"format":"other","version":1,"layers":{}})", "wrong format name"},
-      {R"({"format":"hearthward.layers","version":9,"layers":{}})", "unsupported version"},
-      {R"({"format":"hearthward.layers","version":1,"layers":{"32":"X"}})", "out of 0..31"},
-      {R"({"format":"hearthward.layers","version":1,"layers":{"x1":"X"}})", "out of 0..31"},
-      {R"({"format":"hearthward.layers","version":1,"layers":{"3":7}})", "not text"},
+      {"not json", "not valid JSON"},
+      {R"({"format":"other","version":1,"layers":{}})", "expected format \"hearthward.layers\""},
+      {R"({"format":"hearthward.layers","version":9,"layers":{}})", "expected version 1, not 9"},
+      {R"({"format":"hearthward.layers","version":1,"layers":{"32":"X"}})", "layers.32: a layer index is a whole number in 0..31"},
+      {R"({"format":"hearthward.layers","version":1,"layers":{"x1":"X"}})", "layers.x1: a layer index"},
+      {R"({"format":"hearthward.layers","version":1,"layers":{"3":7}})", "layers.3: expected text"},
+      {R"({"format":"hearthward.layers","version":"1","layers":{}})", "version: expected version 1, not \"1\""},
+      {R"({"format":"hearthward.layers","version":4294967297,"layers":{}})", "expected version 1, not 4294967297"},
+      {R"({"format":"hearthward.layers","version":1,"layers":{},"layer":{}})", "layer: unknown top-level key"},
+      {R"({"format":"hearthward.layers","version":1e400,"layers":{}})", "a number is out of range"},
   };
   for (const Case& c : cases) {
     Layers l;

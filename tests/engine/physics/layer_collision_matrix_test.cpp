@@ -29,7 +29,8 @@ TEST(LayerCollisionMatrix, BadFilesAreRefusedAndLeaveTheMatrixAsItWas) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"[1, 2]", "not a JSON object"},
+      {"[1, 2]", "expected a JSON record"},
+      {R"({"format": 5, "version": 1})", "format: expected format \"hearthward.layercollisions\", not 5"},
       {R"({"format": "something else", "version": 1})", "format"},
       {R"({"format": "hearthward.layercollisions", "version": 2})", "version"},
       {R"({"format": "hearthward.layercollisions", "version": 1, "ignore": [["Monster", "Nope"]]})", "unknown layer"},
