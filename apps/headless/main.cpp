@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "apps/common/command_line.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
 #include "engine/core/world.h"
@@ -48,21 +50,17 @@ bool parse(int argc, char** argv, Options& o) {
     if (a == "--frames") {
       const char* v = value("--frames");
       if (!v) return false;
-      char* end = nullptr;
-      o.frames = std::strtol(v, &end, 10);
-      if (!end || *end || o.frames < 0) {
-        std::fprintf(stderr, "--frames takes a whole number >= 0, not %s\n", v);
-        return false;
-      }
+      long long frames = 0;
+      if (!hw::cli::parseWhole("--frames", v, 0, std::numeric_limits<int>::max(), frames)) return false;
+      o.frames = static_cast<long>(frames);
     } else if (a == "--seed") {
       const char* v = value("--seed");
       if (!v) return false;
-      o.seed = std::strtoull(v, nullptr, 10);
+      if (!hw::cli::parseSeed("--seed", v, o.seed)) return false;
       o.seedGiven = true;
     } else if (a == "--data-dir") {
       const char* v = value("--data-dir");
-      if (!v) return false;
-      o.dataDir = v;
+      if (!v || !hw::cli::parseFolder("--data-dir", v, o.dataDir)) return false;
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v) return false;

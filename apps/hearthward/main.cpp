@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/texture.h"
+#include "apps/common/command_line.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
 #include "engine/serialization/data_folder.h"
@@ -82,12 +84,9 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--frames") {
       const char* v = value();
       if (!v) return false;
-      char* end = nullptr;
-      o.frames = std::strtol(v, &end, 10);
-      if (!end || *end || o.frames < 1) {
-        std::fprintf(stderr, "--frames takes a whole number >= 1, not %s\n", v);
-        return false;
-      }
+      long long frames = 0;
+      if (!hw::cli::parseWhole("--frames", v, 1, std::numeric_limits<int>::max(), frames)) return false;
+      o.frames = static_cast<long>(frames);
     } else if (a == "--screenshot") {
       const char* v = value();
       if (!v) return false;
@@ -97,12 +96,11 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--seed") {
       const char* v = value();
       if (!v) return false;
-      o.seed = std::strtoull(v, nullptr, 10);
+      if (!hw::cli::parseSeed("--seed", v, o.seed)) return false;
       o.seedGiven = true;
     } else if (a == "--data-dir") {
       const char* v = value();
-      if (!v) return false;
-      o.dataDir = v;
+      if (!v || !hw::cli::parseFolder("--data-dir", v, o.dataDir)) return false;
     } else if (a == "--ui-sample") {
       o.uiSample = true;
     } else if (a == "--help" || a == "-h") {

@@ -34,7 +34,7 @@ class BuildPlan;
 
 /// Bounds on one build (a scene load, a template instance, a copy): deeper object nesting
 /// (children and template instances together) or more objects are refused with a content issue.
-inline constexpr int kMaxObjectDepth = 128;
+inline constexpr int kMaxObjectDepth = 64;
 inline constexpr size_t kMaxObjectsPerBuild = 50000;
 
 struct BuildOptions {

@@ -152,23 +152,30 @@ void World::finalizeComponent(Component* c) {
 }
 
 void World::finalizeGameObject(GameObject* go) {
-  // Steps of the object's own components, then of each child's subtree.
-  std::vector<Component*> comps = go->components_;
-  for (Component* c : comps) finalizeComponent(c);
-  std::vector<GameObject*> kids = go->children_;
-  for (GameObject* k : kids) finalizeGameObject(k);
-  // Unlink from the parent or the scene.
-  if (go->parent_) {
-    auto& sib = go->parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
-    go->parent_ = nullptr;
-  } else if (go->scene_) {
-    auto& roots = go->scene_->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+  // Steps of the object's own components, then of each child's subtree. The subtree's objects need
+  // no unlinking one by one (their lists go with them), which keeps a teardown linear.
+  auto finalizeTree = [this](GameObject* g, auto& self) -> void {
+    std::vector<Component*> comps = g->components_;
+    for (Component* c : comps) finalizeComponent(c);
+    std::vector<GameObject*> kids = g->children_;
+    for (GameObject* k : kids) self(k, self);
+    g->children_.clear();
+    g->parent_ = nullptr;
+    for (Component* c : comps) release(c);
+    g->components_.clear();
+    release(g);
+  };
+  // Objects of a destroy batch or an unloaded scene were taken out of their lists already.
+  if (!go->inDestroyBatch_) {
+    if (go->parent_) {
+      auto& sib = go->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
+    } else if (go->scene_) {
+      auto& roots = go->scene_->roots_;
+      roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+    }
   }
-  for (Component* c : comps) release(c);
-  go->components_.clear();
-  release(go);
+  finalizeTree(go, finalizeTree);
 }
 
 // Components ----------------------------------------------------------------------------------
@@ -266,20 +273,24 @@ Scene* World::findScene(const std::string& name) const {
 
 void World::unloadScene(Scene* scene) {
   if (!scene || scene == kept_) return;
-  std::vector<GameObject*> roots = scene->roots_;
-  for (GameObject* g : roots)
-    if (g->alive()) {
-      requestDestroy(g);
-      Object* o = pendingDestroy_.back();
-      pendingDestroy_.pop_back();
-      finalizeDestroy(o);
-    }
-  // Roots already pending destruction are finalised now too: the scene goes away.
-  std::vector<GameObject*> rest = scene->roots_;
-  for (GameObject* g : rest) {
-    pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), static_cast<Object*>(g)),
+  // Whatever of this scene waits for the end of the frame goes now, with the scene: it leaves the
+  // pending list first, while it can still be asked where it lives.
+  auto inScene = [scene](Object* o) {
+    if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject_->scene_ == scene;
+    if (auto* g = dynamic_cast<GameObject*>(o)) return g->scene_ == scene;
+    return false;
+  };
+  // Destroyed steps may put new objects into the scene: repeat until it is empty.
+  while (!scene->roots_.empty()) {
+    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), inScene),
                           pendingDestroy_.end());
-    finalizeGameObject(g);
+    std::vector<GameObject*> roots;
+    roots.swap(scene->roots_);
+    for (GameObject* g : roots) {
+      if (g->alive()) markDestroyed(g);
+      g->inDestroyBatch_ = true;  // out of the scene's list already
+    }
+    for (GameObject* g : roots) finalizeGameObject(g);
   }
   scene->loaded_ = false;
   if (activeScene_ == scene) {
@@ -440,15 +451,11 @@ void World::renderCamera(Camera& camera) {
 void World::endOfFrame() {
   sequences_.resumeEndOfFramePhase();
   if (!timedDestroy_.empty()) {
-    std::vector<Timed> due;
-    for (auto it = timedDestroy_.begin(); it != timedDestroy_.end();) {
-      if (clock_.time >= it->at || tearingDown_) {
-        due.push_back(*it);
-        it = timedDestroy_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    // Due entries leave in one pass; the others keep their order.
+    auto later = std::stable_partition(timedDestroy_.begin(), timedDestroy_.end(),
+                                       [this](const Timed& t) { return !(clock_.time >= t.at || tearingDown_); });
+    std::vector<Timed> due(later, timedDestroy_.end());
+    timedDestroy_.erase(later, timedDestroy_.end());
     for (const Timed& t : due)
       if (Object* o = resolve(t.id)) requestDestroy(o);
   }
@@ -472,6 +479,19 @@ void World::endOfFrame() {
       }
       tops.push_back(o);
     }
+    // Each list that holds a top object of the batch loses all of them in one pass. The lists'
+    // owners are not in the batch (else their tops would be covered), so every member marked as
+    // in the batch is a top.
+    std::vector<std::vector<GameObject*>*> lists;
+    for (Object* o : tops)
+      if (auto* g = dynamic_cast<GameObject*>(o))
+        if (auto* list = g->parent_ ? &g->parent_->children_ : g->scene_ ? &g->scene_->roots_ : nullptr)
+          lists.push_back(list);
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (std::vector<GameObject*>* list : lists)
+      list->erase(std::remove_if(list->begin(), list->end(), [](GameObject* g) { return g->inDestroyBatch_; }),
+                  list->end());
     for (Object* o : tops) finalizeDestroy(o);
   }
 }

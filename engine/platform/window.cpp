@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -17,6 +19,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error,
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("no display: ") + SDL_GetError();
     return nullptr;
+  }
+  // With no display SDL falls back to its offscreen driver, and the window would run unseen for
+  // ever. That driver is taken only when asked for by name (SDL_VIDEODRIVER=offscreen).
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "offscreen") {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked || std::string_view(asked) != "offscreen") {
+      if (error) *error = "no display: SDL could open only its offscreen driver (set SDL_VIDEODRIVER=offscreen to use it)";
+      SDL_Quit();
+      return nullptr;
+    }
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

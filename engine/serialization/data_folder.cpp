@@ -1,6 +1,7 @@
 #include "engine/serialization/data_folder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,8 +49,11 @@ fs::path dataFolder() {
   if (!dataFolderOverride().empty()) return dataFolderOverride();
   if (const char* dir = std::getenv("HW_DATA_DIR"); dir && *dir) return fs::path(dir);
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "hearthward";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : ".") / ".local" / "share" / "hearthward";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "hearthward";
+  // No HOME: the account's home from the password database, never the working folder.
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+    return fs::path(pw->pw_dir) / ".local" / "share" / "hearthward";
+  return fs::temp_directory_path() / ("hearthward-" + std::to_string(::getuid()));
 }
 
 bool ensureFolder(const fs::path& folder) {

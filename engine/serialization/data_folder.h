@@ -19,7 +19,9 @@
 namespace engine::serialization {
 
 /// The override when set (setDataFolderOverride), else HW_DATA_DIR when set, else
-/// $XDG_DATA_HOME/hearthward, else $HOME/.local/share/hearthward. Not created here (see ensureFolder).
+/// $XDG_DATA_HOME/hearthward, else $HOME/.local/share/hearthward; without HOME the account's home
+/// from the password database, else a per-user folder under the temporary folder (never the
+/// working folder). Not created here (see ensureFolder).
 std::filesystem::path dataFolder();
 
 /// Makes dataFolder() answer `folder` (the apps' command-line option); an empty path clears it.

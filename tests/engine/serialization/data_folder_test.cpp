@@ -60,6 +60,8 @@ TEST_F(DataFolderTest, FolderComesFromTheEnvironmentInOrderOfPrecedence) {
   EXPECT_EQ(dataFolder(), fs::path("/tmp/x/hearthward"));
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(dataFolder(), fs::path("/tmp/h/.local/share/hearthward"));
+  unsetenv("HOME");
+  EXPECT_TRUE(dataFolder().is_absolute()) << dataFolder() << ": without HOME never the working folder";
   const char* names[3] = {"HW_DATA_DIR", "XDG_DATA_HOME", "HOME"};
   for (int k = 0; k < 3; ++k)
     if (saved[k]) setenv(names[k], keep[k].c_str(), 1);

@@ -38,6 +38,7 @@ TEST_F(Demo, CasterStartsOnTheSecondEffectAndKeyOneSelectsTheFirst) {
   EXPECT_EQ(label->text(), Caster::label("Demo Spark"));
   engine::GameObject* first = caster->instanciatedEffect.get();
   ASSERT_NE(first, nullptr);
+  const engine::Handle<engine::GameObject> firstCopy(first);
   EXPECT_EQ(first->name(), "Demo Spark");
   EXPECT_EQ(first->transform().position(), glm::vec3(0));
 
@@ -45,7 +46,7 @@ TEST_F(Demo, CasterStartsOnTheSecondEffectAndKeyOneSelectsTheFirst) {
   w.world.input().keyDownEvent("3");
   w.run(1);
   EXPECT_EQ(caster->instanciatedEffect->name(), "Demo Frost");
-  EXPECT_FALSE(engine::Handle<engine::GameObject>(first)) << "the previous selection's copy is destroyed";
+  EXPECT_EQ(firstCopy.get(), nullptr) << "the previous selection's copy is destroyed";
 }
 
 TEST_F(Demo, AnimationSetsPlayTheirParticlesOnTheirKey) {

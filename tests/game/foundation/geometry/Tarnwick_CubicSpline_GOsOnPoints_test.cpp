@@ -60,8 +60,8 @@ TEST_F(Markers, AppendedCurveGetsItsMarkersInTheNextStepAndTheOldEndMarkerGoes) 
   spline->_add_rmv_GameObjects_atRuntime = true;
   spline->_position_GameObjects_atRuntime = true;
   gw.run(1);  // registered in the creation frame: the step runs from here on
-  engine::GameObject* oldEnd = marker(2, true);
-  ASSERT_NE(oldEnd, nullptr);
+  engine::Handle<engine::GameObject> oldEnd(marker(2, true));
+  ASSERT_NE(oldEnd.get(), nullptr);
   spline->Append_Curve();
   gw.run(1);
   ASSERT_EQ(spline->gameObjects_onPoints().size(), 4u);
@@ -69,7 +69,7 @@ TEST_F(Markers, AppendedCurveGetsItsMarkersInTheNextStepAndTheOldEndMarkerGoes) 
   ASSERT_NE(marker(3, true), nullptr);
   EXPECT_EQ(marker(3, false)->name(), "curve 3 point-gameObject");
   EXPECT_EQ(marker(3, true)->name(), "curve 3 point-gameObject final");
-  EXPECT_FALSE(oldEnd->alive());
+  EXPECT_EQ(oldEnd.get(), nullptr) << "the old end marker is gone";
   EXPECT_EQ(marker(2, true), nullptr);
   // Positioned on their points.
   const glm::vec3 end = spline->getPointWorld_alongSpline_CurveKnown(3, 1);
@@ -81,12 +81,12 @@ TEST_F(Markers, AppendedCurveGetsItsMarkersInTheNextStepAndTheOldEndMarkerGoes) 
 TEST_F(Markers, DestroyedCurveLosesItsEntryAndMarkersInTheNextStep) {
   spline->_add_rmv_GameObjects_atRuntime = true;
   gw.run(1);
-  engine::GameObject* m1 = marker(1, false);
+  engine::Handle<engine::GameObject> m1(marker(1, false));
   Tarnwick_CubicCurve* c1 = spline->getCurve(1);
   gw.world.destroy(&c1->gameObject());
   gw.run(1);
   EXPECT_EQ(spline->gameObjects_onPoints().size(), 2u);
-  EXPECT_FALSE(m1->alive());
+  EXPECT_EQ(m1.get(), nullptr) << "the curve's marker is gone";
   EXPECT_NE(marker(0, false), nullptr);
   EXPECT_NE(marker(2, false), nullptr);
 }

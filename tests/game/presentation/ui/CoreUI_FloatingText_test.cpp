@@ -148,9 +148,9 @@ TEST(TimeCore, ASecondInstanceLeavesTheFirstStartTimeInPlace) {
   s.driver.runFrames(2);
   ASSERT_EQ(TimeCore::instance(), a);
   auto first = a->login_UTC_Time();
-  auto* b = s.world.createObject("time 2")->addComponent<TimeCore>();
+  const engine::Handle<TimeCore> b(s.world.createObject("time 2")->addComponent<TimeCore>());
   s.driver.runFrames(3);
-  EXPECT_FALSE(b->alive());
+  EXPECT_EQ(b.get(), nullptr) << "the second instance destroys itself";
   EXPECT_EQ(TimeCore::instance(), a);
   EXPECT_EQ(a->login_UTC_Time(), first);
   EXPECT_GE(a->cheatProof_UTC_time(), first);

@@ -73,9 +73,11 @@ TEST(UIWithOptimizedUpdates, DestroyingAnUninitialisedWidgetRemovesNothing) {
   a->_stopUpdates_afterNumFrames = 0;
   aGo->setActive(true);
   auto* never = s.world.createObject("b", s.canvasGo, false)->addComponent<CountingWidget>();
+  const engine::Handle<CountingWidget> neverHandle(never);
   s.world.destroy(&never->gameObject());
-  s.driver.runFrames(4);
   EXPECT_FALSE(never->_init_invoked);
+  s.driver.runFrames(4);
+  EXPECT_EQ(neverHandle.get(), nullptr);
   EXPECT_EQ(a->runs, 3) << "the other widget's every-frame step stays registered";
 }
 

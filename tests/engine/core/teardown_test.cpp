@@ -1,0 +1,94 @@
+// Teardown: unloading a scene and destroying many objects in one frame run every destroyed step
+// once, free every object, keep the survivors in order, and never touch an object twice.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/frame_driver.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+struct Counted : Component {
+  int* destroyed = nullptr;
+  void onDestroyed() override { ++*destroyed; }
+};
+
+GameObject* counted(World& w, const char* name, GameObject* parent, int& destroyed) {
+  GameObject* go = w.createObject(name, parent);
+  go->addComponent<Counted>()->destroyed = &destroyed;
+  return go;
+}
+
+TEST(Teardown, UnloadingASceneRunsEachDestroyedStepOnceAndFreesEveryObject) {
+  World world;
+  Scene* field = world.createScene("Field");
+  world.setActiveScene(field);
+  int destroyed = 0;
+  std::vector<Handle<GameObject>> all;
+  for (int i = 0; i < 50; ++i) {
+    GameObject* root = counted(world, "root", nullptr, destroyed);
+    all.emplace_back(root);
+    all.emplace_back(counted(world, "child", root, destroyed));
+  }
+  world.unloadScene(field);
+  EXPECT_EQ(destroyed, 100);
+  for (const auto& h : all) EXPECT_EQ(h.get(), nullptr);
+}
+
+TEST(Teardown, AnObjectDestroyedEarlierInTheFrameGoesWithItsUnloadedSceneAndOnlyOnce) {
+  World world;
+  FixedStepDriver driver(world);
+  Scene* field = world.createScene("Field");
+  world.setActiveScene(field);
+  int destroyed = 0;
+  GameObject* root = counted(world, "root", nullptr, destroyed);
+  GameObject* child = counted(world, "child", root, destroyed);
+  GameObject* other = counted(world, "other", nullptr, destroyed);
+  world.destroy(child);
+  world.destroy(other);
+  world.destroy(root->getComponent<Counted>());
+  world.unloadScene(field);
+  EXPECT_EQ(destroyed, 3);
+  driver.runFrame();  // the end of the frame must not finalise what the unload already freed
+  EXPECT_EQ(destroyed, 3);
+}
+
+TEST(Teardown, DestroyingManySiblingsInOneFrameKeepsTheOthersInOrder) {
+  World world;
+  FixedStepDriver driver(world);
+  int destroyed = 0;
+  GameObject* parent = world.createObject("parent");
+  std::vector<GameObject*> kids;
+  for (int i = 0; i < 10; ++i) kids.push_back(counted(world, "kid", parent, destroyed));
+  for (size_t i = 0; i < kids.size(); i += 2) world.destroy(kids[i]);
+  world.destroy(kids[4]);  // twice: still once
+  driver.runFrame();
+  EXPECT_EQ(destroyed, 5);
+  std::vector<GameObject*> expected;
+  for (size_t i = 1; i < kids.size(); i += 2) expected.push_back(kids[i]);
+  EXPECT_EQ(parent->children(), expected);
+}
+
+TEST(Teardown, TimedDestructionsDueTogetherAllGoAndLaterOnesWait) {
+  World world;
+  FixedStepDriver driver(world);
+  int destroyed = 0;
+  std::vector<Handle<GameObject>> soon, later;
+  for (int i = 0; i < 20; ++i) {
+    GameObject* a = counted(world, "soon", nullptr, destroyed);
+    GameObject* b = counted(world, "later", nullptr, destroyed);
+    world.destroy(a, 0.01f);
+    world.destroy(b, 10.0f);
+    soon.emplace_back(a);
+    later.emplace_back(b);
+  }
+  driver.runFrames(3);
+  EXPECT_EQ(destroyed, 20);
+  for (const auto& h : soon) EXPECT_EQ(h.get(), nullptr);
+  for (const auto& h : later) EXPECT_NE(h.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

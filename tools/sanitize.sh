@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The sanitizer run: builds everything with clang 14, AddressSanitizer (with LeakSanitizer) and
+# UndefinedBehaviorSanitizer in build-sanitize/, runs every test under them, then plays 20,000
+# headless frames. Any sanitizer report fails the run. Leaks inside system libraries (libdbus,
+# Mesa) are suppressed by tools/lsan.supp, nothing else.
+#
+# The warning gate (-Werror) stays with the GCC build of tools/test.sh: clang 14 warns about
+# things GCC 12 does not, and this run is about memory and undefined behaviour.
+#
+# Usage: tools/sanitize.sh [build-dir]     (HW_JOBS=N sets the parallelism, default: all cores)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-sanitize}"
+jobs="${HW_JOBS:-$(nproc)}"
+bash "$root/tools/setup.sh"
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHW_SANITIZE=ON -DHW_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+xvfb-run -a ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900
+"$build/apps/headless/hearthward_headless" --frames 20000 --quiet --data-dir "$build/sanitize-data"
+echo "sanitizer run: every test and 20000 headless frames passed under ASan, LSan and UBSan"
