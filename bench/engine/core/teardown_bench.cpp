@@ -25,13 +25,15 @@ void BM_UnloadScene(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    World world;
-    engine::Scene* scene = world.createScene("Field");
-    world.setActiveScene(scene);
-    for (int i = 0; i < n; ++i) world.createObject("child", world.createObject("root"));
+    auto world = std::make_unique<World>();
+    engine::Scene* scene = world->createScene("Field");
+    world->setActiveScene(scene);
+    for (int i = 0; i < n; ++i) world->createObject("child", world->createObject("root"));
     state.ResumeTiming();
-    world.unloadScene(scene);
+    world->unloadScene(scene);
     state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
   }
   perObject(state, 2LL * n);
 }
@@ -42,16 +44,19 @@ void BM_DestroyChildrenInOneFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    World world;
-    engine::FixedStepDriver driver(world);
-    GameObject* parent = world.createObject("parent");
+    auto world = std::make_unique<World>();
+    auto driver = std::make_unique<engine::FixedStepDriver>(*world);
+    GameObject* parent = world->createObject("parent");
     std::vector<GameObject*> children;
     children.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) children.push_back(world.createObject("child", parent));
+    for (int i = 0; i < n; ++i) children.push_back(world->createObject("child", parent));
     state.ResumeTiming();
-    for (GameObject* c : children) world.destroy(c);
-    driver.runFrame();
+    for (GameObject* c : children) world->destroy(c);
+    driver->runFrame();
     state.PauseTiming();
+    driver.reset();
+    world.reset();
+    state.ResumeTiming();
   }
   perObject(state, n);
 }
@@ -71,7 +76,6 @@ void BM_DestroyWorld(benchmark::State& state) {
     for (int i = 0; i < n; ++i) world->createObject("root");
     state.ResumeTiming();
     world.reset();
-    state.PauseTiming();
   }
   perObject(state, n);
 }
