@@ -34,6 +34,8 @@ class Settings {
   // Services ----------------------------------------------------------------------------------
   /// Hands over the app's preference store and audio settings (either may be null). Not owned.
   static void InstallServices(engine::prefs::PreferenceStore* store, engine::audio::AudioSettings* audio);
+  /// The installed preference store (null when none); for the game's other persistent flags.
+  static engine::prefs::PreferenceStore* preferenceStore() { return _store; }
   /// Moves the right action-button group inward again when the stored right offset was absent at
   /// load; set by the group's offsetter once it exists (it calls its own Offset() when live).
   static inline void (*reapply_RightActionButtonOffset)() = nullptr;
