@@ -1,6 +1,6 @@
 // PlayerAbil_Savable: equipped, unlocked and upgraded abilities ("pablsvb.dat", tutorial copy
 // "bctcpablsvb.dat"). AbilProgress_Data: one ability's upgrade level.
-// The repair after loading needs the ability catalogue and comes with the abilities holder.
+// The repair after loading checks the names against the ability catalogue (PlayerAbil_repair.cpp).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/progression/KeyedEntries.h"
+#include "game/progression/PlayerSavableData.h"
 
 namespace engine::serialization {
 class ObjectReader;
@@ -26,8 +27,12 @@ class AbilProgress_Data {
   bool operator==(const AbilProgress_Data&) const = default;
 };
 
-class PlayerAbil_Savable {
+class PlayerAbil_Savable : public PlayerSavableData {
  public:
+  /// The ten abilities every player owns, in the order empty slots take them.
+  static const std::vector<std::string>& defaultAbilities();
+  static constexpr std::size_t kSlots = 8;
+
   std::vector<std::optional<std::string>> _default_unlocked;  // not saved
   std::vector<std::optional<std::string>> _equipped = std::vector<std::optional<std::string>>(8);
   std::vector<std::string> _notEquipped;  // not saved: a set, in insertion order
@@ -42,6 +47,13 @@ class PlayerAbil_Savable {
   void setAbilProgress(std::string inGameName, AbilProgress_Data data) {
     setEntry(_abilProgress_data, std::move(inGameName), data);
   }
+
+  /// The repair after loading: the default abilities, the slots (names the catalogue does not offer
+  /// the player are emptied; empty slots take the unequipped defaults), one progress entry per player
+  /// ability of the catalogue (others dropped), the defaults unlocked, the unequipped set rebuilt.
+  void OnAfterLoadFromDisk(bool& shouldResave) override;
+  /// Neither absent nor "", known to the catalogue, usable by the player and not a testing ability.
+  static bool isValid_forPlayer(const std::optional<std::string>& abil_inGameName);
 
   static PlayerAbil_Savable Deserialize(engine::serialization::ObjectReader& r);
   std::vector<uint8_t> Serialize() const;

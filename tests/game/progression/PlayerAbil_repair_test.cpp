@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/content_report.h"
+#include "engine/content/data_assets.h"
+#include "engine/core/data_asset.h"
+#include "engine/core/type_registry.h"
+#include "game/combat/abilities/AbilityManager.h"
+#include "game/combat/abilities/CharacterAbility.h"
+#include "game/combat/register_combat.h"
+#include "game/progression/PlayerAbil_Savable.h"
+
+namespace hw {
+namespace {
+
+template <int N>
+struct StandInAbility : CharacterAbility {};
+
+// A catalogue holding the ten default abilities, a player ability added later ("Power Leap"), a
+// testing ability and one the player may not use.
+class AbilityCatalogue {
+ public:
+  AbilityCatalogue() {
+    registerCombatTypes();
+    auto& r = engine::TypeRegistry::instance();
+    r.add<StandInAbility<0>, CharacterAbility>("RhythmOfFury");
+    r.add<StandInAbility<1>, CharacterAbility>("DenialStomp");
+    r.add<StandInAbility<2>, CharacterAbility>("CalmingStar");
+    r.add<StandInAbility<3>, CharacterAbility>("FutureHopes");
+    r.add<StandInAbility<4>, CharacterAbility>("GoodManners");
+    r.add<StandInAbility<5>, CharacterAbility>("GroupStrike");
+    r.add<StandInAbility<6>, CharacterAbility>("RapidPunch");
+    r.add<StandInAbility<7>, CharacterAbility>("ShieldBlock");
+    r.add<StandInAbility<8>, CharacterAbility>("ColdReproach");
+    r.add<StandInAbility<9>, CharacterAbility>("Apathy");
+    r.add<StandInAbility<10>, CharacterAbility>("PowerLeap");
+    r.add<StandInAbility<11>, CharacterAbility>("RepairTestAbility");
+    r.add<StandInAbility<12>, CharacterAbility>("RepairMonsterAbility");
+    std::string keys, values;
+    auto entry = [&](const char* cls, const char* name, bool player, bool testing) {
+      if (!keys.empty()) {
+        keys += ", ";
+        values += ", ";
+      }
+      keys += std::string("\"") + cls + "\"";
+      values += std::string(R"({"inGameName": ")") + name + R"(", "_isUsableByPlayer": )" + (player ? "true" : "false") +
+                R"(, "_isFor_TestingGame": )" + (testing ? "true" : "false") + "}";
+    };
+    const char* classes[] = {"RhythmOfFury", "DenialStomp", "CalmingStar", "FutureHopes",  "GoodManners",
+                             "GroupStrike",  "RapidPunch",  "ShieldBlock", "ColdReproach", "Apathy"};
+    for (std::size_t i = 0; i < 10; ++i) entry(classes[i], PlayerAbil_Savable::defaultAbilities()[i].c_str(), true, false);
+    entry("PowerLeap", "Power Leap", true, false);
+    entry("RepairTestAbility", "Test Beam", true, true);
+    entry("RepairMonsterAbility", "Claw Swipe", false, false);
+    const std::string json = R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager", "fields": {
+      "typeToInfo_keys": [)" + keys + R"(], "typeToInfo_values": [)" + values + "]}}";
+    engine::content::ContentReport report;
+    std::unique_ptr<engine::DataAsset> asset = engine::DataAssets::fromText("AbilityManager", json, report);
+    for (const auto& issue : report.issues) ADD_FAILURE() << issue.line();
+    catalogue_.reset(dynamic_cast<AbilityManager*>(asset.release()));
+    AbilityManager::useCatalogue(catalogue_.get());
+  }
+  ~AbilityCatalogue() { AbilityManager::useCatalogue(nullptr); }
+
+ private:
+  std::unique_ptr<AbilityManager> catalogue_;
+};
+
+using Slots = std::vector<std::optional<std::string>>;
+const std::vector<std::string>& defaults() { return PlayerAbil_Savable::defaultAbilities(); }
+
+Slots firstEightDefaults() { return Slots(defaults().begin(), defaults().begin() + 8); }
+
+int32_t progressOf(const PlayerAbil_Savable& s, const std::string& name) {
+  for (const auto& [n, p] : s._abilProgress_data)
+    if (n == name) return p._maxUnockedUpgrade_ix;
+  return -99;  // no entry
+}
+
+TEST(PlayerAbilRepair, RepairTable) {
+  AbilityCatalogue catalogue;
+  const std::vector<std::string> allDefaults(defaults().begin(), defaults().end());
+  struct Case {
+    const char* what;
+    Slots equipped;
+    std::vector<std::string> unlocked;
+    Slots expectedSlots;
+    bool expectedResave;
+  };
+  Slots slot3Unknown = firstEightDefaults();
+  slot3Unknown[3] = "Retired Ability";
+  Slots slot3Refilled = firstEightDefaults();
+  slot3Refilled[3] = "Cold Reproach";
+  Slots sixAndSevenEmpty = firstEightDefaults();
+  sixAndSevenEmpty[6] = std::nullopt;
+  sixAndSevenEmpty[7] = std::string();
+  Slots testingNames = firstEightDefaults();
+  testingNames[0] = "Test Beam";
+  testingNames[1] = "Claw Swipe";
+  Slots testingRefilled = firstEightDefaults();
+  testingRefilled[0] = "Cold Reproach";
+  testingRefilled[1] = "Apathy";
+  Slots shortList(defaults().begin(), defaults().begin() + 5);
+
+  const Case cases[] = {
+      {"fresh", Slots(8), {}, firstEightDefaults(), true},
+      {"a slot names an ability the catalogue dropped", slot3Unknown, allDefaults, slot3Refilled, true},
+      {"slots 6 and 7 empty", sixAndSevenEmpty, allDefaults, firstEightDefaults(), true},
+      {"testing and unusable names leave the slots", testingNames, allDefaults, testingRefilled, true},
+      {"a record of five slots", shortList, allDefaults, firstEightDefaults(), true},
+      {"already whole", firstEightDefaults(), allDefaults, firstEightDefaults(), false},
+  };
+  for (const Case& c : cases) {
+    PlayerAbil_Savable s;
+    s._equipped = c.equipped;
+    s._unlockedAbil_inGameNames = c.unlocked;
+    bool resave = false;
+    s.OnAfterLoadFromDisk(resave);
+    EXPECT_EQ(s._equipped, c.expectedSlots) << c.what;
+    EXPECT_EQ(resave, c.expectedResave) << c.what;
+    for (const std::string& d : defaults()) EXPECT_EQ(progressOf(s, d), -1) << c.what << ": " << d;
+    EXPECT_EQ(s._default_unlocked.size(), 10u);
+  }
+}
+
+TEST(PlayerAbilRepair, FreshRecordUnlocksTheDefaultsAndLeavesTwoUnequipped) {
+  AbilityCatalogue catalogue;
+  PlayerAbil_Savable s;
+  bool resave = false;
+  s.OnAfterLoadFromDisk(resave);
+  EXPECT_EQ(s._unlockedAbil_inGameNames, std::vector<std::string>(defaults().begin(), defaults().end()));
+  EXPECT_EQ(s._notEquipped, (std::vector<std::string>{"Cold Reproach", "Apathy"}));
+  EXPECT_EQ(progressOf(s, "Power Leap"), -1) << "every player ability of the catalogue gets an entry";
+  EXPECT_EQ(s._abilProgress_data.size(), 11u);
+}
+
+TEST(PlayerAbilRepair, ANewCatalogueAbilityGetsProgressButIsNeitherUnlockedNorEquipped) {
+  AbilityCatalogue catalogue;
+  PlayerAbil_Savable s;
+  s._equipped = firstEightDefaults();
+  s._unlockedAbil_inGameNames.assign(defaults().begin(), defaults().end());
+  s.setAbilProgress("Rapid Punch", AbilProgress_Data(3));
+  s.setAbilProgress("Test Beam", AbilProgress_Data(2));
+  s.setAbilProgress("Retired Ability", AbilProgress_Data(1));
+  bool resave = false;
+  s.OnAfterLoadFromDisk(resave);
+  EXPECT_FALSE(resave) << "adding progress entries alone writes nothing";
+  EXPECT_EQ(progressOf(s, "Power Leap"), -1);
+  EXPECT_EQ(progressOf(s, "Rapid Punch"), 3) << "bought upgrades are kept";
+  EXPECT_EQ(progressOf(s, "Test Beam"), -99);
+  EXPECT_EQ(progressOf(s, "Retired Ability"), -99);
+  EXPECT_FALSE(std::count(s._unlockedAbil_inGameNames.begin(), s._unlockedAbil_inGameNames.end(), "Power Leap"));
+  EXPECT_FALSE(std::count(s._notEquipped.begin(), s._notEquipped.end(), "Power Leap"));
+}
+
+TEST(PlayerAbilRepair, AnUnknownUnlockedNameStaysUnlocked) {
+  AbilityCatalogue catalogue;
+  PlayerAbil_Savable s;
+  s._unlockedAbil_inGameNames = {"Retired Ability"};
+  bool resave = false;
+  s.OnAfterLoadFromDisk(resave);
+  EXPECT_EQ(s._unlockedAbil_inGameNames.front(), "Retired Ability");
+  EXPECT_EQ(s._unlockedAbil_inGameNames.size(), 11u);
+}
+
+}  // namespace
+}  // namespace hw
