@@ -73,7 +73,9 @@ bool CraftItems_ofPlayer::StoreIntoDisk() {
 }
 
 void CraftItems_ofPlayer::LateUpdateMe_via_Inventory() {
-  if (_needsSaveToDisk) StoreIntoDisk();
+  if (!_needsSaveToDisk) return;
+  if (_retryCountdown > 0 && --_retryCountdown > 0) return;  // a failed write waits before the next try
+  if (!StoreIntoDisk()) _retryCountdown = kRetryFrames;
 }
 
 bool CraftItems_ofPlayer::InitMe_afterLoadFromDisk(const std::string& prevGameVersion) {

@@ -21,6 +21,8 @@ class CraftItems_ofPlayer {
  public:
   static constexpr const char* kFileName = "citms.dat";
   static constexpr int32_t kSlotsPerRow = 2;
+  /// Late phases between two tries of a failed write.
+  static constexpr int kRetryFrames = 60;
   /// Saves written before this version hold reagents that became gemstones.
   static constexpr const char* kGemsSinceVersion = "1.0.5.5";
 
@@ -34,7 +36,9 @@ class CraftItems_ofPlayer {
   void LoadFromDisk();
   /// Writes the whole record now; false (kept due) when the write failed.
   bool StoreIntoDisk();
-  /// The late-phase step: writes when due.
+  /// The late-phase step: writes when due; after a failed write (the record stays due) it waits
+  /// kRetryFrames late phases before trying again. A file that could not be read is not written
+  /// over until a later load (at the next scene start) reads it.
   void LateUpdateMe_via_Inventory();
 
   /// The repair after loading; true when the record must be written.
@@ -82,6 +86,7 @@ class CraftItems_ofPlayer {
   bool _loadedOnce = false;
   bool _needsSaveToDisk = false;
   bool _ignoreAny_save_or_rescanQuery = false;
+  int _retryCountdown = 0;
 };
 
 }  // namespace hw
