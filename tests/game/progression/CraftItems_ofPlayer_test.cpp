@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/support/file_conditions.h"
+#include "data_folder_fixture.h"
 
 namespace hw {
 namespace {
@@ -15,17 +15,9 @@ using Slots = std::vector<CraftItem_inventoryRecord>;
 using Counts = std::vector<std::pair<int32_t, int32_t>>;
 constexpr const char* kCurrent = "1.4.40";
 
-class CraftItemsTest : public ::testing::Test {
+class CraftItemsTest : public test::DataFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = test::freshTestFolder("hw_craft_items");
-    setenv("HW_DATA_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("HW_DATA_DIR");
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  CraftItemsTest() : DataFolderTest("hw_craft_items") {}
 };
 
 TEST_F(CraftItemsTest, RepairTable) {

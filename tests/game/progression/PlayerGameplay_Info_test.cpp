@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/serialization/save_file.h"
-#include "tests/support/file_conditions.h"
+#include "data_folder_fixture.h"
 #include "tests/support/game_world.h"
 
 namespace hw {
@@ -15,16 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PlayerGameplayInfoTest : public ::testing::Test {
+class PlayerGameplayInfoTest : public test::DataFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = test::freshTestFolder("hw_gold");
-    setenv("HW_DATA_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("HW_DATA_DIR");
-    fs::remove_all(dir_);
-  }
+  PlayerGameplayInfoTest() : DataFolderTest("hw_gold") {}
   std::optional<int32_t> goldOnDisk() const {
     std::ifstream in(dir_ / "pgsinf.dat", std::ios::binary);
     std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
@@ -35,7 +28,6 @@ class PlayerGameplayInfoTest : public ::testing::Test {
   }
 
   test::GameWorld w_;
-  fs::path dir_;
 };
 
 TEST_F(PlayerGameplayInfoTest, SceneGoldReachesTheFileOnlyWhenSaved) {
