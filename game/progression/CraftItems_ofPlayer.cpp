@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/serialization/data_folder.h"
+#include "game/combat/abilities/AbilityManager.h"
 #include "game/progression/HwrdUpdates.h"
 #include "game/progression/LootInfo.h"
 
@@ -271,6 +272,18 @@ int32_t CraftItems_ofPlayer::getTableCount(int32_t itemID_onTable) const {
   for (const auto& [k, v] : _craftItem_records._itemID_onTable_toQuickCount)
     if (k == itemID_onTable) return v;
   return 0;
+}
+
+int32_t CraftItems_ofPlayer::playerAbil_numItemTokens(const std::string& abil_inGameName) const {
+  const AbilityManager* catalogue = AbilityManager::instance();
+  const std::optional<int64_t> lie = catalogue ? catalogue->playerAbil_inGameName_toLIE(abil_inGameName) : std::nullopt;
+  if (!lie) return 0;
+  const uint32_t* id = LootInfo::_lootItemEnum_toID().find(static_cast<LIE>(*lie));
+  if (!id) {
+    engine::log::error("CraftItems_ofPlayer: the token of \"" + abil_inGameName + "\" is no loot item");
+    return 0;
+  }
+  return getQuickCount(static_cast<int32_t>(*id));
 }
 
 }  // namespace hw

@@ -68,6 +68,8 @@ class CraftItems_ofPlayer {
   void Update_onTable_quickCount(int32_t itemID_onTable, int32_t difference_toAdd);
   int32_t getQuickCount(int32_t craftItem_id) const;
   int32_t getTableCount(int32_t itemID_onTable) const;
+  /// How many tokens of the player ability the player owns; 0 (logged) when the ability has no token item.
+  int32_t playerAbil_numItemTokens(const std::string& abil_inGameName) const;
 
   const CraftItem_records& record() const { return _craftItem_records; }
   CraftItem_records& record() { return _craftItem_records; }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/graphic.h"
 
 namespace hw {
@@ -20,6 +21,14 @@ std::string_view lieName(LIE value) {
   const auto v = static_cast<int32_t>(value);
   if (v < 0 || v >= static_cast<int32_t>(kLieNames.size())) return {};
   return kLieNames[static_cast<std::size_t>(v)];
+}
+
+void registerLootItemEnum() {
+  auto& registry = engine::TypeRegistry::instance();
+  if (registry.findEnumByName("LIE")) return;
+  std::vector<std::pair<std::string, int64_t>> values;
+  for (std::size_t i = 0; i < kLieNames.size(); ++i) values.emplace_back(std::string(kLieNames[i]), static_cast<int64_t>(i));
+  registry.addEnum(typeid(LIE), "LIE", std::move(values));
 }
 
 namespace Crafting {

@@ -30,6 +30,9 @@ enum class LIE : int32_t {
 
 /// The member name of a LIE value ("RapidPunch_AbilToken"); empty for a value outside 0..120.
 std::string_view lieName(LIE value);
+/// Registers LIE by name ("LIE") in the type registry, where the ability catalogue finds each
+/// player ability's token item. Call before the catalogue loads; a repeated call changes nothing.
+void registerLootItemEnum();
 
 namespace Crafting {
 

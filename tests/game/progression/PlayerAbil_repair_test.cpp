@@ -13,6 +13,8 @@
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/combat/register_combat.h"
+#include "game/progression/CraftItems_ofPlayer.h"
+#include "game/progression/LootInfo.h"
 #include "game/progression/PlayerAbil_Savable.h"
 
 namespace hw {
@@ -27,6 +29,7 @@ class AbilityCatalogue {
  public:
   AbilityCatalogue() {
     registerCombatTypes();
+    registerLootItemEnum();
     auto& r = engine::TypeRegistry::instance();
     r.add<StandInAbility<0>, CharacterAbility>("RhythmOfFury");
     r.add<StandInAbility<1>, CharacterAbility>("DenialStomp");
@@ -166,6 +169,16 @@ TEST(PlayerAbilRepair, AnUnknownUnlockedNameStaysUnlocked) {
   s.OnAfterLoadFromDisk(resave);
   EXPECT_EQ(s._unlockedAbil_inGameNames.front(), "Retired Ability");
   EXPECT_EQ(s._unlockedAbil_inGameNames.size(), 11u);
+}
+
+TEST(PlayerAbilRepair, TokensOfAPlayerAbilityAreCountedByItsLootItem) {
+  AbilityCatalogue catalogue;
+  CraftItems_ofPlayer items("unused-citms.dat", false);
+  items.record()._craftScrollerSlots = {{101, 3}, {100, 1}, {101, 2}, {0, 0}};  // Rapid Punch Token, Future Hopes Token
+  items.InitMe_afterLoadFromDisk("1.4.40");
+  EXPECT_EQ(items.playerAbil_numItemTokens("Rapid Punch"), 5);
+  EXPECT_EQ(items.playerAbil_numItemTokens("Future Hopes"), 1);
+  EXPECT_EQ(items.playerAbil_numItemTokens("Claw Swipe"), 0) << "no player ability";
 }
 
 }  // namespace
