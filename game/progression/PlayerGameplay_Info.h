@@ -23,23 +23,16 @@ class PlayerGameplay_Info : public SavablePlayerInfo<PlayerGameplay_Savable> {
   int32_t _sceneGold() const { return _sceneGold_; }
   void _sceneGold(int32_t gold) { _sceneGold_ = gold; }
   /// The saved gold.
-  int32_t _goldFromDisk() { return record()._gold; }
+  int32_t _goldFromDisk();
 
   /// Adds to the unsaved scene amount (either sign); writes nothing.
   void plusSceneGold_dontSaveYet(int32_t positiveNegative_gold) {
     _sceneGold_ = saturatingAdd(_sceneGold_, positiveNegative_gold);
   }
   /// Moves the scene amount into the saved gold and marks the record dirty.
-  void save_SceneGold_toDisk() {
-    record()._gold = saturatingAdd(record()._gold, _sceneGold_);
-    _sceneGold_ = 0;
-    markDirty();
-  }
+  void save_SceneGold_toDisk();
   /// Adds to the saved gold (negative to spend); marks the record dirty when `shouldResave`.
-  void plusGold_directlyToSavable(int32_t numGold, bool shouldResave) {
-    record()._gold = saturatingAdd(record()._gold, numGold);
-    if (shouldResave) markDirty();
-  }
+  void plusGold_directlyToSavable(int32_t numGold, bool shouldResave);
   void Mark_saveEntireInfo_toDisk() { markDirty(); }
 
   /// a + b held at the 32-bit limits, so a huge amount never turns the sign of the player's gold.

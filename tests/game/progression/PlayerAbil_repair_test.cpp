@@ -95,19 +95,19 @@ TEST(PlayerAbilRepair, RepairTable) {
     Slots expectedSlots;
     bool expectedResave;
   };
+  // Slot 0 holds Cold Reproach, slot 3 a retired name: slot 3 takes the first default in no slot.
   Slots slot3Unknown = firstEightDefaults();
+  slot3Unknown[0] = "Cold Reproach";
   slot3Unknown[3] = "Retired Ability";
-  Slots slot3Refilled = firstEightDefaults();
-  slot3Refilled[3] = "Cold Reproach";
+  Slots slot3Refilled = slot3Unknown;
+  slot3Refilled[3] = "Rhythm of Fury";
   Slots sixAndSevenEmpty = firstEightDefaults();
   sixAndSevenEmpty[6] = std::nullopt;
   sixAndSevenEmpty[7] = std::string();
   Slots testingNames = firstEightDefaults();
   testingNames[0] = "Test Beam";
   testingNames[1] = "Claw Swipe";
-  Slots testingRefilled = firstEightDefaults();
-  testingRefilled[0] = "Cold Reproach";
-  testingRefilled[1] = "Apathy";
+  const Slots testingRefilled = firstEightDefaults();
   Slots shortList(defaults().begin(), defaults().begin() + 5);
 
   const Case cases[] = {

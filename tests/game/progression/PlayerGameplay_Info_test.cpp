@@ -75,7 +75,8 @@ TEST_F(PlayerGameplayInfoTest, AnotherFileLeavesTheRealOneAlone) {
     PlayerGameplay_Info real;
     real.InitMe_duringAwake();
     real.plusGold_directlyToSavable(7, true);
-    w_.run(1);
+    w_.run(3);
+    ASSERT_EQ(goldOnDisk(), 7);
   }
   PlayerGameplay_Info copy("bctpgsinf.dat", true);
   copy.InitMe_duringAwake();
