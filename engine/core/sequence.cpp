@@ -34,7 +34,7 @@ struct FramePoolLists {
     for (std::size_t c = 0; c < kPoolClasses; ++c)
       while (FreeBlock* b = heads[c]) {
         heads[c] = b->next;
-        ::operator delete(b, (c + 1) * kPoolStep);
+        ::operator delete(b);
       }
   }
 };
@@ -69,7 +69,7 @@ void SequenceFramePool::release(void* block, std::size_t size) noexcept {
   if (!block) return;
   const std::size_t c = poolClass(size);
   if (c >= kPoolClasses) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   FramePoolLists& pool = framePool();
