@@ -13,6 +13,7 @@
 #include "game/presentation/register_presentation.h"
 #include "game/presentation/ui/register_presentation_ui.h"
 #include "game/presentation/anim/register_presentation_anim.h"
+#include "game/progression/LootInfo.h"
 
 namespace hw {
 
@@ -25,6 +26,7 @@ void registerGameTypes() {
   registerPresentationUiTypes();
   registerPresentationAnimTypes();
   registerCombatTypes();
+  registerLootItemEnum();  // the ability catalogue maps player abilities to their loot tokens by it
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");
   r.add<CurrentFPS, Monobehoover>("CurrentFPS");
