@@ -29,7 +29,7 @@ std::unordered_map<std::type_index, OneArgFunctionPointer>& initCompletedSubscri
   return map;
 }
 
-constexpr const char* kBodyFieldNames[kCharacterBodypartCount] = {
+constexpr const char* kBodyFieldNames[kNumCharacterBodyparts] = {
     "_helm_Transf",           "_chestBone_Transf",      "_cloak_Transf",          "_leftShoulderpad_Transf",
     "_rightShoulderpad_Transf", "_tailEnd_Transf",      "_leftFootBottom_Transf", "_rightFootBottom_Transf",
     "_feet_Transf",           "_leftPalmShield_Transf", "_rightPalmShield_Transf", "_leftPalmGrip_Transf",
@@ -63,7 +63,7 @@ engine::Transform* Character::transf(const engine::Handle<engine::GameObject>& h
 
 engine::Transform* Character::interpret_pivot(CharacterBodypart part) const {
   const int ix = static_cast<int>(part);
-  if (ix < 0 || ix >= kCharacterBodypartCount) return nullptr;
+  if (ix < 0 || ix >= kNumCharacterBodyparts) return nullptr;
   return transf(_body[static_cast<size_t>(ix)]);
 }
 
@@ -270,7 +270,7 @@ void Character::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_talkingAudioSource", _talkingAudioSource);
   engine::field(v, "_selectionMarker", _selectionMarker);
   engine::field(v, "_nameplatesTransf", _nameplatesTransf);
-  for (int i = 0; i < kCharacterBodypartCount; ++i) engine::field(v, kBodyFieldNames[i], _body[static_cast<size_t>(i)]);
+  for (int i = 0; i < kNumCharacterBodyparts; ++i) engine::field(v, kBodyFieldNames[i], _body[static_cast<size_t>(i)]);
 }
 
 }  // namespace hw

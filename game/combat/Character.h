@@ -17,6 +17,7 @@
 // Registered in the type registry as "Character"; every subclass registers with it as its base.
 #pragma once
 
+#include "game/combat/CharacterBodypart.h"
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -57,23 +58,6 @@ class CharacterAbility;
 class Dissolver;
 class I_AbilityBrain;
 
-/// The body points gear and ability effects attach to.
-enum class CharacterBodypart : int32_t {
-  helm_Transf = 0,
-  chestBone_Transf = 1,
-  cloak_Transf = 2,
-  leftShoulderpad_Transf = 3,
-  rightShoulderpad_Transf = 4,
-  tailEnd_Transf = 5,
-  leftFootBootom_Transf = 6,
-  rightFootBootom_Transf = 7,
-  feet_Transf = 8,
-  leftPalmShield_Transf = 9,
-  rightPalmShield_Transf = 10,
-  leftPalmGrip_Transf = 11,
-  rightPalmGrip_Transf = 12,
-};
-inline constexpr int kCharacterBodypartCount = 13;
 
 class Character : public Monobehoover, public I_CombatCharacter, public I_AnimatedCharacter {
  public:
@@ -214,7 +198,7 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   engine::Handle<engine::Component> _selectionMarker;
   engine::Handle<engine::GameObject> _nameplatesTransf;
   /// The body points, indexed by CharacterBodypart.
-  std::array<engine::Handle<engine::GameObject>, kCharacterBodypartCount> _body;
+  std::array<engine::Handle<engine::GameObject>, kNumCharacterBodyparts> _body;
 
  private:
   static engine::Transform* transf(const engine::Handle<engine::GameObject>& h);

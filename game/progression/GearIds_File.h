@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/progression/CharacterBodypart.h"
+#include "game/combat/CharacterBodypart.h"
 #include "game/progression/KeyedEntries.h"
 
 namespace engine::serialization {

@@ -1,4 +1,5 @@
-// CharacterBodypart: the body parts gear is worn on, stored as 32-bit integers.
+// CharacterBodypart: the body points gear and ability effects attach to, stored as 32-bit integers
+// in the gear file.
 #pragma once
 
 #include <cstdint>
