@@ -5,14 +5,26 @@
 
 namespace hw {
 
-void StatChanges_History::makeRoom(std::vector<historical_stat>& list) {
+void StatChanges_History::compact(int statIx) {
+  std::vector<historical_stat>& list = _stat_to_history[statIx];
+  list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(_head[statIx]));
+  _head[statIx] = 0;
+}
+
+void StatChanges_History::makeRoom(int statIx) {
+  std::vector<historical_stat>& list = _stat_to_history[statIx];
+  if (_head[statIx] > 0) {
+    compact(statIx);
+    return;
+  }
   list.reserve(list.capacity() == 0 ? 250 : list.capacity() * 2);
 }
 
-const std::vector<StatChanges_History::historical_stat>* StatChanges_History::grabHistory_byStatName(
-    StatName statName) const {
+const StatChanges_History::HistoryView* StatChanges_History::grabHistory_byStatName(StatName statName) const {
   const int ix = statIndex(statName);
-  return ix < 0 ? nullptr : &_stat_to_history[ix];
+  if (ix < 0) return nullptr;
+  _views[ix] = live(ix);
+  return &_views[ix];
 }
 
 float StatChanges_History::get_fromPast(StatName statName, float timeOffset_borderNotIncluded,
@@ -21,17 +33,18 @@ float StatChanges_History::get_fromPast(StatName statName, float timeOffset_bord
                                         const std::optional<TypeSet>& excludeTheseTypes,
                                         const std::optional<ObjectIdSet>& includeOnlyTheseObjects,
                                         const std::optional<TypeSet>& includeOnlyTheseTypes) const {
-  const std::vector<historical_stat>* list = grabHistory_byStatName(statName);
-  if (!list || whatValuesToAdd == StatSummationRule::None) return 0.0f;
+  const int ix = statIndex(statName);
+  if (ix < 0 || whatValuesToAdd == StatSummationRule::None) return 0.0f;
+  const HistoryView list = live(ix);
   const float w = _clock->now() - (std::fabs(timeOffset_borderNotIncluded) - 0.0001f);
-  const int i = earliest_ix_fromTime(w, *list, 0, static_cast<int>(list->size()));
+  const int i = earliest_ix_fromTime(w, list, 0, static_cast<int>(list.size()));
   if (i == -1) return 0.0f;
-  return sum_oldToCurrent_in_history(*list, i, whatValuesToAdd, excludeTheseObjects, excludeTheseTypes,
+  return sum_oldToCurrent_in_history(list, i, whatValuesToAdd, excludeTheseObjects, excludeTheseTypes,
                                      includeOnlyTheseObjects, includeOnlyTheseTypes);
 }
 
-int StatChanges_History::earliest_ix_fromTime(float earliestTime_inclusive, const std::vector<historical_stat>& history,
-                                              int startIx, int count) {
+int StatChanges_History::earliest_ix_fromTime(float earliestTime_inclusive, HistoryView history, int startIx,
+                                              int count) {
   if (startIx < 0 || count <= 0 || static_cast<size_t>(startIx) >= history.size()) return -1;
   const auto first = history.begin() + startIx;
   const auto last = history.begin() + std::min<size_t>(history.size(), static_cast<size_t>(startIx) + count);
@@ -42,7 +55,7 @@ int StatChanges_History::earliest_ix_fromTime(float earliestTime_inclusive, cons
   return static_cast<int>(it - history.begin());
 }
 
-float StatChanges_History::sum_oldToCurrent_in_history(const std::vector<historical_stat>& history, int startIx,
+float StatChanges_History::sum_oldToCurrent_in_history(HistoryView history, int startIx,
                                                        StatSummationRule whatValuesToAdd,
                                                        const std::optional<ObjectIdSet>& excludeTheseObjects,
                                                        const std::optional<TypeSet>& excludeTheseTypes,
@@ -74,18 +87,26 @@ void StatChanges_History::add_ifSummationRule_matches(float& addToThis, float to
   }
 }
 
-void StatChanges_History::rmvObsolete_HistoricalStats(std::vector<historical_stat>& history) const {
+void StatChanges_History::rmvObsolete_HistoricalStats(int statIx) {
+  const std::vector<historical_stat>& history = _stat_to_history[statIx];
   const float now = _clock->now();
-  size_t n = 0;
+  std::size_t n = _head[statIx];
   while (n < history.size() && now - history[n]._timeOfRecord >= kHistoryDuration_sec) ++n;
-  if (n) history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(n));
+  _head[statIx] = n;
+  if (n == history.size()) {
+    _stat_to_history[statIx].clear();
+    _head[statIx] = 0;
+  } else if (n > history.size() - n) {
+    compact(statIx);  // the live part is smaller than the dead one: moving it is paid for
+  }
 }
 
 void StatChanges_History::UpdateMeEachFrame() {
   if (_clock->now() - _oldestRecordTime < kHistoryDuration_sec) return;  // nothing is old enough yet
   float oldest = kNoRecords;
-  for (std::vector<historical_stat>& list : _stat_to_history) {
-    rmvObsolete_HistoricalStats(list);
+  for (int ix = 0; ix < kStatCount; ++ix) {
+    rmvObsolete_HistoricalStats(ix);
+    const HistoryView list = live(ix);
     if (!list.empty()) oldest = std::min(oldest, list.front()._timeOfRecord);
   }
   _oldestRecordTime = oldest;

@@ -4,10 +4,13 @@
 // reduced or reversed one). Every record names the ability that caused it by id and run-time type;
 // a record keeps that reference after the ability has ended, and the type filters then use the
 // type of the ended ability. Records of one stat are appended in time order and pruned from the
-// front, so they stay sorted. Only the stat-change tools write; readers use get_fromPast.
+// front, so they stay sorted. Pruning only moves a start index; the dead prefix is dropped when it
+// outweighs the live records or when the list is full, so a prune costs O(1) per record. Only the stat-change tools write; readers use get_fromPast.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_set>
@@ -37,6 +40,8 @@ class StatChanges_History {
   };
 
   static_assert(std::is_trivially_copyable_v<historical_stat>);
+  /// The live records of one stat, oldest first.
+  using HistoryView = std::span<const historical_stat>;
 
   explicit StatChanges_History(const CombatClock& clock) : _clock(&clock) {}
 
@@ -60,12 +65,13 @@ class StatChanges_History {
   void StoreIntoHistory(int statIx, float valueToStore, float now, const RecordSource& source) {
     std::vector<historical_stat>& list = _stat_to_history[statIx];
     if (list.size() == list.capacity()) [[unlikely]]
-      makeRoom(list);
+      makeRoom(statIx);
     list.push_back(historical_stat{valueToStore, now, source.ability, source.abilityType});
     if (now < _oldestRecordTime) _oldestRecordTime = now;
   }
-  /// The stat's records, oldest first; null for `unknown`.
-  const std::vector<historical_stat>* grabHistory_byStatName(StatName statName) const;
+  /// The stat's records, oldest first; null for `unknown`. The view is valid until the next store
+  /// or prune.
+  const HistoryView* grabHistory_byStatName(StatName statName) const;
 
   /// The sum of the records of the last |timeOffset| seconds (a record exactly |timeOffset| old is
   /// left out) that pass the filters and the rule. Absent sets do not filter; an empty include set
@@ -78,9 +84,8 @@ class StatChanges_History {
 
   /// The first record in [startIx, startIx+count) whose time is `earliestTime_inclusive` or later
   /// (the first of several with that time); -1 when the range is empty or every record is earlier.
-  static int earliest_ix_fromTime(float earliestTime_inclusive, const std::vector<historical_stat>& history,
-                                  int startIx, int count);
-  static float sum_oldToCurrent_in_history(const std::vector<historical_stat>& history, int startIx,
+  static int earliest_ix_fromTime(float earliestTime_inclusive, HistoryView history, int startIx, int count);
+  static float sum_oldToCurrent_in_history(HistoryView history, int startIx,
                                            StatSummationRule whatValuesToAdd,
                                            const std::optional<ObjectIdSet>& excludeTheseObjects,
                                            const std::optional<TypeSet>& excludeTheseTypes,
@@ -93,16 +98,25 @@ class StatChanges_History {
   void UpdateMeEachFrame();
   /// The time of the oldest record left (+inf when empty).
   float oldestRecordTime() const { return _oldestRecordTime; }
-  /// Prunes one list.
-  void rmvObsolete_HistoricalStats(std::vector<historical_stat>& history) const;
+  /// Prunes the list of stat index `statIx` (0 .. 6).
+  void rmvObsolete_HistoricalStats(int statIx);
 
  private:
-  /// Gives a full list room for more records (250 at first, then twice as many); kept out of line
-  /// so that the append stays small.
-  static void makeRoom(std::vector<historical_stat>& list);
+  HistoryView live(int statIx) const {
+    return HistoryView(_stat_to_history[statIx]).subspan(_head[statIx]);
+  }
+  /// Drops the pruned prefix of one list.
+  void compact(int statIx);
+  /// Gives a full list room for more records: drops its pruned prefix, or when there is none grows
+  /// it (250 at first, then twice as many); kept out of line so that the append stays small.
+  void makeRoom(int statIx);
 
   const CombatClock* _clock;
   std::vector<historical_stat> _stat_to_history[kStatCount];
+  /// Per stat, the index of the first live record; the records before it have been pruned.
+  std::size_t _head[kStatCount] = {};
+  /// What grabHistory_byStatName hands out (refreshed on each call).
+  mutable HistoryView _views[kStatCount];
   /// The oldest record time over all stats (+inf when empty): pruning is skipped until it is due.
   float _oldestRecordTime = kNoRecords;
   static constexpr float kNoRecords = 3.0e38f;
