@@ -22,10 +22,10 @@ GameObject* counted(World& w, const char* name, GameObject* parent, int& destroy
 }
 
 TEST(Teardown, UnloadingASceneRunsEachDestroyedStepOnceAndFreesEveryObject) {
+  int destroyed = 0;  // outlives the world, whose teardown still counts
   World world;
   Scene* field = world.createScene("Field");
   world.setActiveScene(field);
-  int destroyed = 0;
   std::vector<Handle<GameObject>> all;
   for (int i = 0; i < 50; ++i) {
     GameObject* root = counted(world, "root", nullptr, destroyed);
@@ -38,11 +38,11 @@ TEST(Teardown, UnloadingASceneRunsEachDestroyedStepOnceAndFreesEveryObject) {
 }
 
 TEST(Teardown, AnObjectDestroyedEarlierInTheFrameGoesWithItsUnloadedSceneAndOnlyOnce) {
+  int destroyed = 0;  // outlives the world, whose teardown still counts
   World world;
   FixedStepDriver driver(world);
   Scene* field = world.createScene("Field");
   world.setActiveScene(field);
-  int destroyed = 0;
   GameObject* root = counted(world, "root", nullptr, destroyed);
   GameObject* child = counted(world, "child", root, destroyed);
   GameObject* other = counted(world, "other", nullptr, destroyed);
@@ -56,9 +56,9 @@ TEST(Teardown, AnObjectDestroyedEarlierInTheFrameGoesWithItsUnloadedSceneAndOnly
 }
 
 TEST(Teardown, DestroyingManySiblingsInOneFrameKeepsTheOthersInOrder) {
+  int destroyed = 0;  // outlives the world, whose teardown still counts
   World world;
   FixedStepDriver driver(world);
-  int destroyed = 0;
   GameObject* parent = world.createObject("parent");
   std::vector<GameObject*> kids;
   for (int i = 0; i < 10; ++i) kids.push_back(counted(world, "kid", parent, destroyed));
@@ -72,9 +72,9 @@ TEST(Teardown, DestroyingManySiblingsInOneFrameKeepsTheOthersInOrder) {
 }
 
 TEST(Teardown, TimedDestructionsDueTogetherAllGoAndLaterOnesWait) {
+  int destroyed = 0;  // outlives the world, whose teardown still counts
   World world;
   FixedStepDriver driver(world);
-  int destroyed = 0;
   std::vector<Handle<GameObject>> soon, later;
   for (int i = 0; i < 20; ++i) {
     GameObject* a = counted(world, "soon", nullptr, destroyed);
