@@ -11,17 +11,7 @@
 namespace hw::test {
 namespace {
 
-class AbilityTest : public ::testing::Test {
- protected:
-  AbilityTest() {
-    target = w.character("target", 100000);
-    owner = w.character("owner");
-    w.run(2);
-  }
-  CombatWorld w;
-  TestCharacter* target = nullptr;
-  TestCharacter* owner = nullptr;
-};
+using AbilityTest = TargetAndOwnerTest;
 
 TEST_F(AbilityTest, CreationRecordsBirthGistAndJoinsTheActiveRegistry) {
   TestStrike* a = w.ability(owner);

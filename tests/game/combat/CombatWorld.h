@@ -2,6 +2,8 @@
 #pragma once
 
 #include "CharacterDoubles.h"
+#include <gtest/gtest.h>
+
 #include "tests/support/game_world.h"
 
 namespace hw::test {
@@ -24,6 +26,19 @@ struct CombatWorld : GameWorld {
   }
   double time() const { return world.clock().time; }
   int64_t clockFrame() const { return world.clock().frameCount; }
+};
+
+/// A combat world with a sturdy target and an owner, two frames in (both started).
+class TargetAndOwnerTest : public ::testing::Test {
+ protected:
+  TargetAndOwnerTest() {
+    target = w.character("target", 100000);
+    owner = w.character("owner");
+    w.run(2);
+  }
+  CombatWorld w;
+  TestCharacter* target = nullptr;
+  TestCharacter* owner = nullptr;
 };
 
 }  // namespace hw::test

@@ -6,17 +6,7 @@
 namespace hw::test {
 namespace {
 
-class GlueTest : public ::testing::Test {
- protected:
-  GlueTest() {
-    target = w.character("target", 100000);
-    owner = w.character("owner");
-    w.run(2);
-  }
-  CombatWorld w;
-  TestCharacter* target = nullptr;
-  TestCharacter* owner = nullptr;
-};
+using GlueTest = TargetAndOwnerTest;
 
 struct ScheduleCase {
   const char* name;
