@@ -15,7 +15,9 @@ namespace hw::bench {
 class LoopTimer {
  public:
   void start() { start_ = std::chrono::steady_clock::now(); }
-  double stopSeconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+  double stopSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
 
  private:
   std::chrono::steady_clock::time_point start_;

@@ -1,10 +1,10 @@
 // The composition root's wiring of the game's services.
 //
 // GameServices owns what the game keeps for the whole run (Core's class-wide driver state, the
-// preference store, the audio settings), hands them to the class-wide services that use them, installs the start-up steps
-// every new Core runs, in their fixed order (settings, ability catalogue, scene progress, scene
-// difficulty), opens the log file in the data folder and writes changed preferences after each frame. Create it after the data folder
-// is chosen and before the first Core; destroy it after the world.
+// preference store, the audio settings), hands them to the class-wide services that use them, installs the start-up
+// steps every new Core runs, in their fixed order (settings, ability catalogue, scene progress, scene difficulty),
+// opens the log file in the data folder and writes changed preferences after each frame. Create it after the data
+// folder is chosen and before the first Core; destroy it after the world.
 #pragma once
 
 #include <cstdint>

@@ -10,9 +10,9 @@
 #include "game/foundation/debug/register_foundation_debug.h"
 #include "game/foundation/register_foundation.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/presentation/anim/register_presentation_anim.h"
 #include "game/presentation/register_presentation.h"
 #include "game/presentation/ui/register_presentation_ui.h"
-#include "game/presentation/anim/register_presentation_anim.h"
 #include "game/progression/LootInfo.h"
 
 namespace hw {

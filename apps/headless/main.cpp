@@ -13,13 +13,13 @@
 #include <limits>
 #include <string>
 
+#include "apps/common/command_line.h"
+#include "apps/common/install_services.h"
+#include "apps/common/register_game_types.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "apps/common/command_line.h"
-#include "apps/common/install_services.h"
-#include "apps/common/register_game_types.h"
 #include "engine/core/world.h"
 #include "engine/serialization/data_folder.h"
 #include "game/combat/abilities/CharacterAbility.h"
@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   world.createObject("Touch")->addComponent<hw::TouchHelper>();
   engine::content::SceneManager scenes(world);
   if (!scenes.loadScene(opt.scene)) {
-    std::fprintf(stderr, "hearthward_headless: the scene \"%s\" could not be loaded (see the log)\n", opt.scene.c_str());
+    std::fprintf(stderr, "hearthward_headless: the scene \"%s\" could not be loaded (see the log)\n",
+                 opt.scene.c_str());
     services.detach();
     return 1;
   }

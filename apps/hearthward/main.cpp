@@ -4,12 +4,12 @@
 //              [--data-dir DIR] [--ui-sample]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
-// loads the demonstration scene (content/scenes/"Demo Field"), and runs frames at the target frame rate with vertical sync until
-// the window closes (or N frames have run). With --screenshot the frames are exactly 1/60 s, so
-// the picture is reproducible, and the PNG is written after frame N (default 10); then the game
-// quits. Exit codes: 0 done, 1 a screenshot could not be written, 2 bad arguments, 3 no display
-// (the start script then runs the headless runner), 4 no usable OpenGL. The world's UI is drawn
-// over the 3-D scene every frame; --ui-sample adds the sample supplies panel on top of the scene.
+// loads the demonstration scene (content/scenes/"Demo Field"), and runs frames at the target frame rate with vertical
+// sync until the window closes (or N frames have run). With --screenshot the frames are exactly 1/60 s, so the picture
+// is reproducible, and the PNG is written after frame N (default 10); then the game quits. Exit codes: 0 done, 1 a
+// screenshot could not be written, 2 bad arguments, 3 no display (the start script then runs the headless runner), 4 no
+// usable OpenGL. The world's UI is drawn over the 3-D scene every frame; --ui-sample adds the sample supplies panel on
+// top of the scene.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +17,10 @@
 #include <memory>
 #include <string>
 
+#include "apps/common/command_line.h"
+#include "apps/common/install_services.h"
+#include "apps/common/register_game_types.h"
 #include "demo_scene.h"
-#include "game/combat/abilities/CharacterAbility.h"
-#include "ui_sample.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
@@ -30,13 +31,12 @@
 #include "engine/platform/window.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/texture.h"
-#include "apps/common/command_line.h"
-#include "apps/common/install_services.h"
-#include "apps/common/register_game_types.h"
 #include "engine/serialization/data_folder.h"
 #include "engine/ui/ui_system.h"
+#include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "ui_sample.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     return 4;
   }
   if (!window) {
-    std::fprintf(stderr, "hearthward: %s\nNo display is available; run the headless runner (hearthward_headless) instead.\n",
+    std::fprintf(stderr,
+                 "hearthward: %s\nNo display is available; run the headless runner (hearthward_headless) instead.\n",
                  error.c_str());
     return 3;
   }
@@ -173,8 +174,10 @@ int main(int argc, char** argv) {
     engine::FixedStepDriver fixed(world);
     engine::RealTimeDriver realTime(world);
     for (long frame = 1; !world.quitRequested && (opt.frames < 0 || frame <= opt.frames); ++frame) {
-      if (fixedStep) fixed.runFrame();
-      else realTime.runFrame(window->vsync());
+      if (fixedStep)
+        fixed.runFrame();
+      else
+        realTime.runFrame(window->vsync());
       if (!opt.screenshot.empty() && frame == opt.frames) {
         engine::Image shot;
         std::string err;

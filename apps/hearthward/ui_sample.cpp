@@ -102,16 +102,16 @@ void buildUiSample(World& world) {
   UiSystem::ensure(world);
   const Color cream{1.0f, 0.94f, 0.80f, 1};
   const Color gold{0.98f, 0.76f, 0.33f, 1};
-  auto panelSprite = roundedSprite(64, 18, 3, {0.42f, 0.25f, 0.15f, 0.96f}, {0.27f, 0.15f, 0.09f, 0.96f},
-                                   {0.93f, 0.70f, 0.36f, 1});
-  auto rowSprite = roundedSprite(32, 8, 1.5f, {0.55f, 0.35f, 0.20f, 1}, {0.45f, 0.27f, 0.15f, 1},
-                                 {0.70f, 0.48f, 0.27f, 1});
-  auto trackSprite = roundedSprite(32, 10, 1.5f, {0.16f, 0.09f, 0.06f, 1}, {0.22f, 0.13f, 0.08f, 1},
-                                   {0.55f, 0.38f, 0.22f, 1});
-  auto fillSprite = roundedSprite(32, 8, 1, {1.0f, 0.78f, 0.35f, 1}, {0.93f, 0.45f, 0.12f, 1},
-                                  {0.60f, 0.28f, 0.08f, 1});
-  auto knobSprite = roundedSprite(32, 15.5f, 2.5f, {1.0f, 0.90f, 0.62f, 1}, {0.95f, 0.68f, 0.30f, 1},
-                                  {0.55f, 0.30f, 0.12f, 1});
+  auto panelSprite =
+      roundedSprite(64, 18, 3, {0.42f, 0.25f, 0.15f, 0.96f}, {0.27f, 0.15f, 0.09f, 0.96f}, {0.93f, 0.70f, 0.36f, 1});
+  auto rowSprite =
+      roundedSprite(32, 8, 1.5f, {0.55f, 0.35f, 0.20f, 1}, {0.45f, 0.27f, 0.15f, 1}, {0.70f, 0.48f, 0.27f, 1});
+  auto trackSprite =
+      roundedSprite(32, 10, 1.5f, {0.16f, 0.09f, 0.06f, 1}, {0.22f, 0.13f, 0.08f, 1}, {0.55f, 0.38f, 0.22f, 1});
+  auto fillSprite =
+      roundedSprite(32, 8, 1, {1.0f, 0.78f, 0.35f, 1}, {0.93f, 0.45f, 0.12f, 1}, {0.60f, 0.28f, 0.08f, 1});
+  auto knobSprite =
+      roundedSprite(32, 15.5f, 2.5f, {1.0f, 0.90f, 0.62f, 1}, {0.95f, 0.68f, 0.30f, 1}, {0.55f, 0.30f, 0.12f, 1});
   auto ring = ringSprite(128, 0.72f);
 
   auto* canvasGo = world.createObject("UI Sample Canvas");
@@ -137,7 +137,8 @@ void buildUiSample(World& world) {
   auto* gaugeBack = rect(world, "Gauge Back", p, {0, 1}, {0, 1}, {36, -260}, {216, -80});
   image(gaugeBack->gameObject(), ring, Color{0.18f, 0.10f, 0.06f, 0.9f}, engine::ui::Image::Type::Simple);
   auto* gauge = rect(world, kUiSampleGauge, &gaugeBack->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  engine::ui::Image* g = image(gauge->gameObject(), ring, Color{1.0f, 0.55f, 0.16f, 1}, engine::ui::Image::Type::Filled);
+  engine::ui::Image* g =
+      image(gauge->gameObject(), ring, Color{1.0f, 0.55f, 0.16f, 1}, engine::ui::Image::Type::Filled);
   g->fillMethod = engine::ui::Image::FillMethod::Radial360;
   g->fillOrigin = 2;  // from the top
   g->fillAmount = 0.7f;
@@ -180,14 +181,15 @@ void buildUiSample(World& world) {
   const char* names[] = {"Oak logs", "Flint", "Dried berries", "Wool blanket", "Lamp oil", "Iron nails", "Rope"};
   const int counts[] = {12, 4, 30, 2, 6, 48, 3};
   for (int i = 0; i < 7; ++i) {
-    auto* row = rect(world, std::string("Row ") + std::to_string(i), &content->gameObject(), {0, 1}, {1, 1}, {0, 0},
-                     {0, 0});
+    auto* row =
+        rect(world, std::string("Row ") + std::to_string(i), &content->gameObject(), {0, 1}, {1, 1}, {0, 0}, {0, 0});
     row->gameObject().addComponent<LayoutElement>()->setPreferredHeight(46);
-    image(row->gameObject(), rowSprite, i % 2 ? Color{0.92f, 0.88f, 0.84f, 1} : Color{1, 1, 1, 1}, engine::ui::Image::Type::Sliced);
+    image(row->gameObject(), rowSprite, i % 2 ? Color{0.92f, 0.88f, 0.84f, 1} : Color{1, 1, 1, 1},
+          engine::ui::Image::Type::Sliced);
     auto* name = label(world, "Name", &row->gameObject(), names[i], 22, cream, TextAnchor::MiddleLeft);
     name->rectTransform()->setOffsetMin({16, 0});
-    auto* count = label(world, "Count", &row->gameObject(), "x" + std::to_string(counts[i]), 22, gold,
-                        TextAnchor::MiddleRight);
+    auto* count =
+        label(world, "Count", &row->gameObject(), "x" + std::to_string(counts[i]), 22, gold, TextAnchor::MiddleRight);
     count->rectTransform()->setOffsetMax({-16, 0});
   }
   auto* scroll = listRt->gameObject().addComponent<ScrollRect>();

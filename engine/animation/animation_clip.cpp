@@ -115,13 +115,18 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& j, const std:
   clip->length = maxKey;
   if (auto l = j.find("length"); l != j.end()) {
     float length = 0;
-    if (!content::toFloat(*l, length) || !(length >= 0)) report.add(file, "length", "expected seconds, 0 or more");
-    else clip->length = length;
+    if (!content::toFloat(*l, length) || !(length >= 0))
+      report.add(file, "length", "expected seconds, 0 or more");
+    else
+      clip->length = length;
   }
   if (auto w = j.find("wrapMode"); w != j.end()) {
-    if (*w == "loop") clip->wrapMode = WrapMode::Loop;
-    else if (*w == "once") clip->wrapMode = WrapMode::Once;
-    else report.add(file, "wrapMode", "expected \"once\" or \"loop\"");
+    if (*w == "loop")
+      clip->wrapMode = WrapMode::Loop;
+    else if (*w == "once")
+      clip->wrapMode = WrapMode::Once;
+    else
+      report.add(file, "wrapMode", "expected \"once\" or \"loop\"");
   }
   if (report.issues.size() != before) return nullptr;
   return clip;
@@ -185,7 +190,8 @@ void applyPose(GameObject& root, const Pose& pose) {
       t.setLocalScale(x);
     } else if (p.substr(0, 9) == "material.") {
       for (Component* c : target->components())
-        if (auto* m = dynamic_cast<MaterialFloatTarget*>(c); m && c->alive()) m->setAnimatedMaterialFloat(p.substr(9), v.value);
+        if (auto* m = dynamic_cast<MaterialFloatTarget*>(c); m && c->alive())
+          m->setAnimatedMaterialFloat(p.substr(9), v.value);
     } else {
       for (Component* c : target->components())
         if (auto* pt = dynamic_cast<PropertyTarget*>(c); pt && c->alive())
@@ -197,11 +203,12 @@ void applyPose(GameObject& root, const Pose& pose) {
 Pose blendPoses(const Pose& a, const Pose& b, float w) {
   Pose out = a;
   for (const PoseValue& bv : b) {
-    auto it = std::find_if(out.begin(), out.end(), [&](const PoseValue& x) {
-      return *x.path == *bv.path && *x.property == *bv.property;
-    });
-    if (it == out.end()) out.push_back(bv);
-    else it->value = it->value + (bv.value - it->value) * w;
+    auto it = std::find_if(out.begin(), out.end(),
+                           [&](const PoseValue& x) { return *x.path == *bv.path && *x.property == *bv.property; });
+    if (it == out.end())
+      out.push_back(bv);
+    else
+      it->value = it->value + (bv.value - it->value) * w;
   }
   return out;
 }

@@ -49,7 +49,8 @@ using Pose = std::vector<PoseValue>;
 class AnimationClip {
  public:
   static constexpr const char* kAssetKind = "animation/clips";
-  static inline const content::ContentKind kContentKind{"hearthward.clip", 1, {"length", "wrapMode", "curves", "events"}};
+  static inline const content::ContentKind kContentKind{
+      "hearthward.clip", 1, {"length", "wrapMode", "curves", "events"}};
 
   std::string name;
   float length = 0;

@@ -36,11 +36,16 @@ template <class T, class M>
 void addEventOperation(TypeInfo& info, std::string_view name, M method) {
   std::function<EventOperation> fn = [method](Component& c, const EventArgument& a) {
     T& t = static_cast<T&>(c);
-    if constexpr (std::is_invocable_v<M, T&, const EventArgument&>) (t.*method)(a);
-    else if constexpr (std::is_invocable_v<M, T&, const std::string&>) (t.*method)(a.stringParameter);
-    else if constexpr (std::is_invocable_v<M, T&, float>) (t.*method)(a.floatParameter);
-    else if constexpr (std::is_invocable_v<M, T&, int>) (t.*method)(a.intParameter);
-    else (t.*method)();
+    if constexpr (std::is_invocable_v<M, T&, const EventArgument&>)
+      (t.*method)(a);
+    else if constexpr (std::is_invocable_v<M, T&, const std::string&>)
+      (t.*method)(a.stringParameter);
+    else if constexpr (std::is_invocable_v<M, T&, float>)
+      (t.*method)(a.floatParameter);
+    else if constexpr (std::is_invocable_v<M, T&, int>)
+      (t.*method)(a.intParameter);
+    else
+      (t.*method)();
   };
   info.addHook<EventOperation>(eventHookName(name), std::move(fn));
 }

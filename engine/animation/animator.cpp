@@ -78,10 +78,13 @@ int Animator::paramIndex(std::string_view name) const {
 void Animator::warnMissing(std::string_view name) const {
   std::string key(name);
   if (warned_.insert(key).second)
-    log::warning("Animator on \"" + ((created() ? gameObject().name() : std::string("?"))) + "\": no parameter \"" + key + "\" in its controller");
+    log::warning("Animator on \"" + ((created() ? gameObject().name() : std::string("?"))) + "\": no parameter \"" +
+                 key + "\" in its controller");
 }
 
-bool Animator::hasParameter(std::string_view name) const { return controller_ && controller_->parameterIndex(name) >= 0; }
+bool Animator::hasParameter(std::string_view name) const {
+  return controller_ && controller_->parameterIndex(name) >= 0;
+}
 
 float Animator::getFloat(std::string_view name) const {
   int i = paramIndex(name);
@@ -105,25 +108,34 @@ void Animator::setFloat(std::string_view name, float value) {
   int i = paramIndex(name);
   if (i < 0) return;
   Param& p = params_[size_t(i)];
-  if (p.type == ParameterType::Int) p.i = int(value);
-  else if (p.type == ParameterType::Float) p.f = std::isfinite(value) ? value : 0.0f;
-  else p.b = value != 0;
+  if (p.type == ParameterType::Int)
+    p.i = int(value);
+  else if (p.type == ParameterType::Float)
+    p.f = std::isfinite(value) ? value : 0.0f;
+  else
+    p.b = value != 0;
 }
 void Animator::setInteger(std::string_view name, int value) {
   int i = paramIndex(name);
   if (i < 0) return;
   Param& p = params_[size_t(i)];
-  if (p.type == ParameterType::Int) p.i = value;
-  else if (p.type == ParameterType::Float) p.f = float(value);
-  else p.b = value != 0;
+  if (p.type == ParameterType::Int)
+    p.i = value;
+  else if (p.type == ParameterType::Float)
+    p.f = float(value);
+  else
+    p.b = value != 0;
 }
 void Animator::setBool(std::string_view name, bool value) {
   int i = paramIndex(name);
   if (i < 0) return;
   Param& p = params_[size_t(i)];
-  if (p.type == ParameterType::Int) p.i = value ? 1 : 0;
-  else if (p.type == ParameterType::Float) p.f = value ? 1.0f : 0.0f;
-  else p.b = value;
+  if (p.type == ParameterType::Int)
+    p.i = value ? 1 : 0;
+  else if (p.type == ParameterType::Float)
+    p.f = value ? 1.0f : 0.0f;
+  else
+    p.b = value;
 }
 void Animator::setTrigger(std::string_view name) { setBool(name, true); }
 void Animator::resetTrigger(std::string_view name) { setBool(name, false); }
@@ -182,14 +194,15 @@ int Animator::findState(int layer, std::string_view name) const {
 
 void Animator::play(std::string_view state, int layer, float normalizedTime) {
   if (!controller_ || layer < 0 || layer >= layerCount()) {
-    log::warning("Animator on \"" + (created() ? gameObject().name() : std::string("?")) + "\": Play(\"" + std::string(state) + "\") on layer " +
-                 std::to_string(layer) + ", which does not exist");
+    log::warning("Animator on \"" + (created() ? gameObject().name() : std::string("?")) + "\": Play(\"" +
+                 std::string(state) + "\") on layer " + std::to_string(layer) + ", which does not exist");
     return;
   }
   int target = findState(layer, state);
   if (target < 0) {
-    log::warning("Animator on \"" + (created() ? gameObject().name() : std::string("?")) + "\": Play(\"" + std::string(state) +
-                 "\"): no such state in layer \"" + controller_->layers[size_t(layer)].name + "\"");
+    log::warning("Animator on \"" + (created() ? gameObject().name() : std::string("?")) + "\": Play(\"" +
+                 std::string(state) + "\"): no such state in layer \"" + controller_->layers[size_t(layer)].name +
+                 "\"");
     return;
   }
   LayerRun& L = layers_[size_t(layer)];
@@ -283,12 +296,24 @@ bool Animator::conditionsHold(const TransitionDef& t, const StateRun& from, int 
     float v = p.type == ParameterType::Float ? p.f : p.type == ParameterType::Int ? float(p.i) : (p.b ? 1.0f : 0.0f);
     bool ok = false;
     switch (c.mode) {
-      case ConditionMode::If: ok = v != 0; break;
-      case ConditionMode::IfNot: ok = v == 0; break;
-      case ConditionMode::Greater: ok = v > c.threshold; break;
-      case ConditionMode::Less: ok = v < c.threshold; break;
-      case ConditionMode::Equals: ok = v == c.threshold; break;
-      case ConditionMode::NotEqual: ok = v != c.threshold; break;
+      case ConditionMode::If:
+        ok = v != 0;
+        break;
+      case ConditionMode::IfNot:
+        ok = v == 0;
+        break;
+      case ConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case ConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case ConditionMode::Equals:
+        ok = v == c.threshold;
+        break;
+      case ConditionMode::NotEqual:
+        ok = v != c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -302,8 +327,8 @@ void Animator::consumeTriggers(const TransitionDef& t) {
 
 void Animator::startTransition(int layer, const TransitionDef& t) {
   consumeTriggers(t);
-  int dest = t.destination == TransitionDef::kExit ? resolveExit(layer, layers_[size_t(layer)].current.state)
-                                                   : t.destination;
+  int dest =
+      t.destination == TransitionDef::kExit ? resolveExit(layer, layers_[size_t(layer)].current.state) : t.destination;
   if (dest < 0) return;
   switchTo(layer, dest, t.offset, t.duration);
 }
@@ -357,7 +382,8 @@ void Animator::enterState(int layer, const StateRun& run, int fromState) {
   std::vector<int> fromChain = fromState >= 0 ? def.machineChain(fromState) : std::vector<int>{0};
   for (int m : toChain)
     if (m != 0 && std::find(fromChain.begin(), fromChain.end(), m) == fromChain.end())
-      for (auto& b : L.machineBehaviours[size_t(m)]) b->onStateMachineEnter(*this, def.machines[size_t(m)].fullPathHash);
+      for (auto& b : L.machineBehaviours[size_t(m)])
+        b->onStateMachineEnter(*this, def.machines[size_t(m)].fullPathHash);
   StateInfo info = infoOf(layer, run);
   for (auto& b : L.stateBehaviours[size_t(run.state)]) b->onStateEnter(*this, info, layer);
   for (int m : toChain)
@@ -375,7 +401,8 @@ void Animator::exitState(int layer, const StateRun& run, int toState) {
   std::vector<int> toChain = toState >= 0 ? def.machineChain(toState) : std::vector<int>{0};
   for (auto it = fromChain.rbegin(); it != fromChain.rend(); ++it)
     if (*it != 0 && std::find(toChain.begin(), toChain.end(), *it) == toChain.end())
-      for (auto& b : L.machineBehaviours[size_t(*it)]) b->onStateMachineExit(*this, def.machines[size_t(*it)].fullPathHash);
+      for (auto& b : L.machineBehaviours[size_t(*it)])
+        b->onStateMachineExit(*this, def.machines[size_t(*it)].fullPathHash);
 }
 
 void Animator::updateState(int layer, const StateRun& run) {

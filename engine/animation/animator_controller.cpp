@@ -58,7 +58,8 @@ struct Parser {
   void text(const json& o, const char* key, std::string& out, const std::string& path) {
     auto it = o.find(key);
     if (it == o.end()) return;
-    if (!it->is_string()) return report.add(file, path + "." + key, "expected text, not " + content::ContentFields::brief(*it));
+    if (!it->is_string())
+      return report.add(file, path + "." + key, "expected text, not " + content::ContentFields::brief(*it));
     out = it->get<std::string>();
   }
   bool number(const json& o, const char* key, float& out, const std::string& path) {
@@ -126,9 +127,9 @@ struct Parser {
   void machine(const json& m, LayerDef& layer, int layerIx, int parent, const std::string& name,
                const std::string& relPath, const std::string& path) {
     if (!m.is_object()) return report.add(file, path, "expected a state machine { ... }");
-    unknownKeys(m, {"name", "defaultState", "states", "stateMachines", "anyStateTransitions", "exitTransitions",
-                    "behaviours"},
-                path);
+    unknownKeys(
+        m, {"name", "defaultState", "states", "stateMachines", "anyStateTransitions", "exitTransitions", "behaviours"},
+        path);
     int ix = int(layer.machines.size());
     MachineDef md;
     md.name = name;
@@ -140,12 +141,15 @@ struct Parser {
     transitions(m, "anyStateTransitions", layerIx, -1, ix, 0, path);
     transitions(m, "exitTransitions", layerIx, -1, ix, 1, path);
     if (auto s = m.find("states"); s != m.end()) {
-      if (!s->is_array()) report.add(file, path + ".states", "expected a list");
+      if (!s->is_array())
+        report.add(file, path + ".states", "expected a list");
       else
-        for (size_t i = 0; i < s->size(); ++i) state((*s)[i], layer, layerIx, ix, relPath, path + ".states[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < s->size(); ++i)
+          state((*s)[i], layer, layerIx, ix, relPath, path + ".states[" + std::to_string(i) + "]");
     }
     if (auto sm = m.find("stateMachines"); sm != m.end()) {
-      if (!sm->is_array()) report.add(file, path + ".stateMachines", "expected a list");
+      if (!sm->is_array())
+        report.add(file, path + ".stateMachines", "expected a list");
       else
         for (size_t i = 0; i < sm->size(); ++i) {
           const json& e = (*sm)[i];
@@ -264,7 +268,8 @@ struct Parser {
       number(t, "offset", d.offset, p.path);
       flag(t, "canTransitionToSelf", d.canTransitionToSelf, p.path);
       if (auto cs = t.find("conditions"); cs != t.end()) {
-        if (!cs->is_array()) report.add(file, p.path + ".conditions", "expected a list");
+        if (!cs->is_array())
+          report.add(file, p.path + ".conditions", "expected a list");
         else
           for (size_t i = 0; i < cs->size(); ++i) {
             const json& cj = (*cs)[i];
@@ -280,8 +285,9 @@ struct Parser {
               continue;
             }
             static const std::map<std::string, ConditionMode> modes{
-                {"if", ConditionMode::If},         {"ifNot", ConditionMode::IfNot},   {"greater", ConditionMode::Greater},
-                {"less", ConditionMode::Less},     {"equals", ConditionMode::Equals}, {"notEqual", ConditionMode::NotEqual}};
+                {"if", ConditionMode::If},           {"ifNot", ConditionMode::IfNot},
+                {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
+                {"equals", ConditionMode::Equals},   {"notEqual", ConditionMode::NotEqual}};
             std::string mode = "if";
             text(cj, "mode", mode, cp);
             auto m = modes.find(mode);
@@ -294,9 +300,12 @@ struct Parser {
             d.conditions.push_back(cd);
           }
       }
-      if (p.state >= 0) layer.states[size_t(p.state)].transitions.push_back(std::move(d));
-      else if (p.list == 0) layer.machines[size_t(p.machine)].anyStateTransitions.push_back(std::move(d));
-      else layer.machines[size_t(p.machine)].exitTransitions.push_back(std::move(d));
+      if (p.state >= 0)
+        layer.states[size_t(p.state)].transitions.push_back(std::move(d));
+      else if (p.list == 0)
+        layer.machines[size_t(p.machine)].anyStateTransitions.push_back(std::move(d));
+      else
+        layer.machines[size_t(p.machine)].exitTransitions.push_back(std::move(d));
     }
   }
 };
@@ -304,14 +313,16 @@ struct Parser {
 }  // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, const std::string& name,
-                                                                 const std::string& file, content::ContentReport& report) {
+                                                                 const std::string& file,
+                                                                 content::ContentReport& report) {
   size_t before = report.issues.size();
   auto c = std::make_shared<AnimatorController>();
   c->name = name;
   Parser p{*c, file, report, {}};
   p.unknownKeys(j, {"format", "version", "parameters", "layers"}, "controller");
   if (auto ps = j.find("parameters"); ps != j.end()) {
-    if (!ps->is_array()) report.add(file, "parameters", "expected a list");
+    if (!ps->is_array())
+      report.add(file, "parameters", "expected a list");
     else
       for (size_t i = 0; i < ps->size(); ++i) {
         const json& e = (*ps)[i];
@@ -325,15 +336,23 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, 
         d.name = e["name"];
         std::string type = "float";
         p.text(e, "type", type, path);
-        if (type == "float") d.type = ParameterType::Float;
-        else if (type == "int") d.type = ParameterType::Int;
-        else if (type == "bool") d.type = ParameterType::Bool;
-        else if (type == "trigger") d.type = ParameterType::Trigger;
-        else report.add(file, path + ".type", "expected \"float\", \"int\", \"bool\" or \"trigger\"");
+        if (type == "float")
+          d.type = ParameterType::Float;
+        else if (type == "int")
+          d.type = ParameterType::Int;
+        else if (type == "bool")
+          d.type = ParameterType::Bool;
+        else if (type == "trigger")
+          d.type = ParameterType::Trigger;
+        else
+          report.add(file, path + ".type", "expected \"float\", \"int\", \"bool\" or \"trigger\"");
         if (auto dv = e.find("default"); dv != e.end()) {
-          if (dv->is_number()) p.number(e, "default", d.defaultValue, path);
-          else if (dv->is_boolean()) d.defaultValue = dv->get<bool>() ? 1.0f : 0.0f;
-          else report.add(file, path + ".default", "expected a number or true/false");
+          if (dv->is_number())
+            p.number(e, "default", d.defaultValue, path);
+          else if (dv->is_boolean())
+            d.defaultValue = dv->get<bool>() ? 1.0f : 0.0f;
+          else
+            report.add(file, path + ".default", "expected a number or true/false");
         }
         if (c->parameterIndex(d.name) >= 0) report.add(file, path + ".name", "parameter \"" + d.name + "\" twice");
         c->parameters.push_back(std::move(d));

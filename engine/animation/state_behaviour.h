@@ -30,7 +30,7 @@ struct StateInfo {
   int shortNameHash = 0;
   /// Playback position in state lengths: 0 at the start, 1 after one length, past 1 while looping.
   float normalizedTime = 0;
-  float length = 1;       ///< seconds
+  float length = 1;  ///< seconds
   float speed = 1;
   bool loop = false;
   std::string_view fullPath;

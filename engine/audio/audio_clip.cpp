@@ -26,20 +26,30 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
 
 const char* toString(WavError e) {
   switch (e) {
-    case WavError::None: return "no error";
-    case WavError::NotRiff: return "not a RIFF file";
-    case WavError::NotWave: return "not a WAVE file";
-    case WavError::NoFormat: return "no \"fmt \" chunk";
-    case WavError::NoData: return "no \"data\" chunk";
-    case WavError::UnsupportedEncoding: return "unsupported encoding (PCM 8/16/24/32 bit or float 32 only)";
-    case WavError::BadChannels: return "unsupported channel count (1 or 2 only)";
-    case WavError::Truncated: return "truncated file";
+    case WavError::None:
+      return "no error";
+    case WavError::NotRiff:
+      return "not a RIFF file";
+    case WavError::NotWave:
+      return "not a WAVE file";
+    case WavError::NoFormat:
+      return "no \"fmt \" chunk";
+    case WavError::NoData:
+      return "no \"data\" chunk";
+    case WavError::UnsupportedEncoding:
+      return "unsupported encoding (PCM 8/16/24/32 bit or float 32 only)";
+    case WavError::BadChannels:
+      return "unsupported channel count (1 or 2 only)";
+    case WavError::Truncated:
+      return "truncated file";
   }
   return "unknown error";
 }
 
 namespace {
-uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 void put32(std::vector<uint8_t>& o, uint32_t v) {
   for (int i = 0; i < 4; ++i) o.push_back(uint8_t(v >> (8 * i)));

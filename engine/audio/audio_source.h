@@ -63,8 +63,7 @@ class AudioSource : public Component {
   };
   /// Adds `frames` frames of this source to `out` (interleaved, `channels` wide) and advances it.
   void mixInto(std::span<float> out, int channels, int outRate, float master);
-  static bool mixVoice(Voice& v, std::span<float> out, int channels, int outRate, float gain, float pitch,
-                       bool loop);
+  static bool mixVoice(Voice& v, std::span<float> out, int channels, int outRate, float gain, float pitch, bool loop);
 
   AssetRef<AudioClip> clipRef_;
   AudioClipPtr clip_;

@@ -17,8 +17,26 @@ namespace engine::content {
 namespace {
 
 enum class Kind : uint8_t {
-  Bool, Int32, Uint32, Int64, Float, Double, String, Vec2, Vec3, Vec4, Quat, Colour, CurveValue,
-  Enum, Ref, Asset, List, Record, Element, Leave
+  Bool,
+  Int32,
+  Uint32,
+  Int64,
+  Float,
+  Double,
+  String,
+  Vec2,
+  Vec3,
+  Vec4,
+  Quat,
+  Colour,
+  CurveValue,
+  Enum,
+  Ref,
+  Asset,
+  List,
+  Record,
+  Element,
+  Leave
 };
 
 struct RefValue {
@@ -140,8 +158,10 @@ class TapeReader final : public FieldVisitor {
     if (!e) return;
     const auto& r = std::get<RefValue>(e->value);
     Object* target = nullptr;
-    if (r.to == RefValue::To::Local) target = r.local < built_.size() ? built_[r.local] : nullptr;
-    else if (r.to == RefValue::To::Outside) target = world_.resolve(r.outside);
+    if (r.to == RefValue::To::Local)
+      target = r.local < built_.size() ? built_[r.local] : nullptr;
+    else if (r.to == RefValue::To::Outside)
+      target = world_.resolve(r.outside);
     slot.assign(target && slot.accepts(target) ? target : nullptr);
   }
   void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override { take(Kind::Asset, n, ref.name); }

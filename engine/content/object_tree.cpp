@@ -1,9 +1,9 @@
 #include "engine/content/object_tree.h"
 
 #include <deque>
-#include <sstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "engine/content/build_plan.h"
 #include "engine/content/content_files.h"
@@ -32,12 +32,12 @@ struct PendingFields {
 struct Builder {
   World& world;
   ContentReport& report;
-  std::deque<IdMap> idMaps;          // one per file namespace (the file, each template instance)
+  std::deque<IdMap> idMaps;  // one per file namespace (the file, each template instance)
   std::vector<PendingFields> pending;
   int templateDepth = 0;
-  int depth = 0;             // nesting of build calls (children and template instances)
-  size_t objects = 0;        // objects created by this build
-  bool overLimit = false;    // a bound was hit: build nothing more
+  int depth = 0;           // nesting of build calls (children and template instances)
+  size_t objects = 0;      // objects created by this build
+  bool overLimit = false;  // a bound was hit: build nothing more
 
   bool readVec3(const json& node, const char* key, glm::vec3& out, const std::string& file, const std::string& path) {
     auto it = node.find(key);
@@ -82,19 +82,27 @@ struct Builder {
 
   void applyObjectSettings(GameObject* go, const json& node, const std::string& file, const std::string& path) {
     if (auto it = node.find("name"); it != node.end()) {
-      if (it->is_string()) go->setName(it->get<std::string>());
-      else report.add(file, path + ".name", "expected text");
+      if (it->is_string())
+        go->setName(it->get<std::string>());
+      else
+        report.add(file, path + ".name", "expected text");
     }
     if (auto it = node.find("layer"); it != node.end()) {
       int layer = -1;
-      if (it->is_string()) layer = Layers::project().nameToLayer(it->get<std::string>());
-      else if (!toInteger(*it, layer)) layer = -1;
-      if (layer < 0 || layer > 31) report.add(file, path + ".layer", "unknown layer " + ContentFields::brief(*it));
-      else go->setLayer(layer);
+      if (it->is_string())
+        layer = Layers::project().nameToLayer(it->get<std::string>());
+      else if (!toInteger(*it, layer))
+        layer = -1;
+      if (layer < 0 || layer > 31)
+        report.add(file, path + ".layer", "unknown layer " + ContentFields::brief(*it));
+      else
+        go->setLayer(layer);
     }
     if (auto it = node.find("tag"); it != node.end()) {
-      if (it->is_string()) go->tag = it->get<std::string>();
-      else report.add(file, path + ".tag", "expected text");
+      if (it->is_string())
+        go->tag = it->get<std::string>();
+      else
+        report.add(file, path + ".tag", "expected text");
     }
     glm::vec3 v;
     if (readVec3(node, "position", v, file, path)) go->transform().setLocalPosition(v);
@@ -156,8 +164,9 @@ struct Builder {
                     const std::string& path, bool asRoot, bool& rootActive) {
     if (overLimit) return nullptr;
     if (depth >= kMaxObjectDepth) {
-      report.add(file, path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
-                                 " levels (children and template instances together)");
+      report.add(file, path,
+                 "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                     " levels (children and template instances together)");
       overLimit = true;
       return nullptr;
     }
@@ -170,8 +179,9 @@ struct Builder {
   // Counts one more object; false (with one issue) once the build would exceed its bound.
   bool countObject(const std::string& file, const std::string& path) {
     if (++objects <= kMaxObjectsPerBuild) return true;
-    report.add(file, path, "one build may create at most " + std::to_string(kMaxObjectsPerBuild) +
-                               " objects (does a template instance itself?)");
+    report.add(file, path,
+               "one build may create at most " + std::to_string(kMaxObjectsPerBuild) +
+                   " objects (does a template instance itself?)");
     overLimit = true;
     return false;
   }
@@ -182,8 +192,8 @@ struct Builder {
       report.add(file, path, "an object must be a JSON object");
       return nullptr;
     }
-    static const std::set<std::string> known = {"name", "id",         "layer",    "tag",     "active",
-                                                "position", "rotation", "scale", "components", "children", "template"};
+    static const std::set<std::string> known = {"name",     "id",    "layer",      "tag",      "active",  "position",
+                                                "rotation", "scale", "components", "children", "template"};
     for (auto& [key, value] : node.items()) {
       (void)value;
       if (!known.count(key)) report.add(file, path + "." + key, "unknown object setting");

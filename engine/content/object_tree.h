@@ -39,12 +39,12 @@ inline constexpr size_t kMaxObjectsPerBuild = 50000;
 
 struct BuildOptions {
   GameObject* parent = nullptr;
-  Scene* scene = nullptr;                 ///< roots go here (default: the active scene)
-  bool overridePose = false;              ///< place the root at position/rotation below
+  Scene* scene = nullptr;     ///< roots go here (default: the active scene)
+  bool overridePose = false;  ///< place the root at position/rotation below
   glm::vec3 position{0};
   glm::quat rotation{1, 0, 0, 0};
-  bool holdActivation = false;            ///< leave the roots inactive; activate later with activateHeld
-  int templateDepth = 0;                  ///< guards against templates that include themselves
+  bool holdActivation = false;  ///< leave the roots inactive; activate later with activateHeld
+  int templateDepth = 0;        ///< guards against templates that include themselves
 };
 
 /// The result of building: the roots in order, and the roots' authored active flags when held.

@@ -18,16 +18,16 @@ struct Ray {
 class Camera : public Component {
  public:
   bool orthographic = false;
-  float fieldOfView = 60;        ///< vertical, degrees
-  float orthographicSize = 5;    ///< half the vertical view size in world units
+  float fieldOfView = 60;      ///< vertical, degrees
+  float orthographicSize = 5;  ///< half the vertical view size in world units
   float nearClip = 0.3f;
   float farClip = 1000;
   glm::vec4 viewportRect{0, 0, 1, 1};  ///< x, y, width, height as fractions of the screen
-  float depth = 0;               ///< lower depth renders first
+  float depth = 0;                     ///< lower depth renders first
   glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1};
   bool clearDepthOnly = false;
   uint32_t cullingMask = 0xffffffffu;
-  int renderCount = 0;           ///< renders since creation (diagnostics and tests)
+  int renderCount = 0;  ///< renders since creation (diagnostics and tests)
 
   void describeFields(FieldVisitor& v) override;
 

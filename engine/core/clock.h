@@ -7,14 +7,14 @@
 namespace engine {
 
 struct Clock {
-  double time = 0;                 ///< game time: sum of scaled frame times
-  double unscaledTime = 0;         ///< sum of unscaled frame times
-  double realtimeSinceStartup = 0; ///< real seconds since start-up (fixed step: same as unscaled)
-  float deltaTime = 0;             ///< scaled duration of this frame
-  float unscaledDeltaTime = 0;     ///< unscaled duration of this frame
-  float timeScale = 1;             ///< game time runs this much faster than real time
-  int targetFrameRate = 60;        ///< frames per second the real-time driver aims for (<= 0: unlimited)
-  int64_t frameCount = 0;          ///< frames begun since start-up (the first frame is 1)
+  double time = 0;                  ///< game time: sum of scaled frame times
+  double unscaledTime = 0;          ///< sum of unscaled frame times
+  double realtimeSinceStartup = 0;  ///< real seconds since start-up (fixed step: same as unscaled)
+  float deltaTime = 0;              ///< scaled duration of this frame
+  float unscaledDeltaTime = 0;      ///< unscaled duration of this frame
+  float timeScale = 1;              ///< game time runs this much faster than real time
+  int targetFrameRate = 60;         ///< frames per second the real-time driver aims for (<= 0: unlimited)
+  int64_t frameCount = 0;           ///< frames begun since start-up (the first frame is 1)
   /// Largest frame duration fed to game time (the real-time driver caps long stalls).
   float maximumDeltaTime = 1.0f / 3.0f;
 

@@ -43,7 +43,7 @@ enum EngineCalls : uint32_t {
 enum class CallOrder : int {
   FrameDriver = -100,  ///< the game's frame driver and its late relay: first in their phases
   Default = 0,
-  Ui = 100,            ///< the UI system: pointers after the updates, canvases after the late calls
+  Ui = 100,  ///< the UI system: pointers after the updates, canvases after the late calls
 };
 
 class Component : public Object {

@@ -83,8 +83,9 @@ std::string libraryMessage(const char* what) {
 std::optional<json> parseJsonText(std::string_view text, const std::string& file, ContentReport& report,
                                   const ReadLimits& limits) {
   if (text.size() > limits.maxBytes) {
-    report.add(file, "", "the text is " + std::to_string(text.size()) + " bytes, more than the " +
-                             std::to_string(limits.maxBytes) + " a content file may have");
+    report.add(file, "",
+               "the text is " + std::to_string(text.size()) + " bytes, more than the " +
+                   std::to_string(limits.maxBytes) + " a content file may have");
     return std::nullopt;
   }
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
@@ -93,8 +94,7 @@ std::optional<json> parseJsonText(std::string_view text, const std::string& file
   }
   const int maxDepth = limits.maxDepth;
   json::parser_callback_t guard = [maxDepth](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= maxDepth)
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= maxDepth)
       throw TooDeep{};
     return true;
   };
@@ -119,8 +119,9 @@ std::optional<json> parseContent(std::string_view text, const std::string& file,
   std::optional<json> j = parseJsonText(text, file, report, limits);
   if (!j) return std::nullopt;
   if (!j->is_object()) {
-    report.add(file, "", "expected a JSON record { \"format\": \"" + std::string(kind.format) + "\", ... }, not " +
-                             ContentFields::brief(*j));
+    report.add(file, "",
+               "expected a JSON record { \"format\": \"" + std::string(kind.format) + "\", ... }, not " +
+                   ContentFields::brief(*j));
     return std::nullopt;
   }
   auto f = j->find("format");
@@ -201,9 +202,7 @@ std::string ContentFields::pathOf(std::string_view key) const {
   return path_ + "." + std::string(key);
 }
 
-bool ContentFields::has(std::string_view key) const {
-  return node_.is_object() && node_.find(key) != node_.end();
-}
+bool ContentFields::has(std::string_view key) const { return node_.is_object() && node_.find(key) != node_.end(); }
 
 const json* ContentFields::find(std::string_view key) {
   if (!node_.is_object()) return nullptr;
@@ -309,10 +308,14 @@ void ContentFields::finish() {
 
 std::string ContentFields::brief(const json& j) {
   switch (j.type()) {
-    case json::value_t::object: return "a record";
-    case json::value_t::array: return "a list of " + std::to_string(j.size());
-    case json::value_t::null: return "null";
-    default: break;
+    case json::value_t::object:
+      return "a record";
+    case json::value_t::array:
+      return "a list of " + std::to_string(j.size());
+    case json::value_t::null:
+      return "null";
+    default:
+      break;
   }
   std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
   if (s.size() > 40) s = s.substr(0, 37) + "...";

@@ -113,15 +113,15 @@ class ContentFields {
   bool read(std::string_view key, double& out, double min = std::numeric_limits<double>::lowest(),
             double max = std::numeric_limits<double>::max());
   template <class I>
-    requires std::is_integral_v<I> && (!std::is_same_v<I, bool>)
-  bool read(std::string_view key, I& out, I min = std::numeric_limits<I>::min(),
-            I max = std::numeric_limits<I>::max()) {
+  requires std::is_integral_v<I> &&
+      (!std::is_same_v<I, bool>)bool read(std::string_view key, I& out, I min = std::numeric_limits<I>::min(),
+                                          I max = std::numeric_limits<I>::max()) {
     const nlohmann::json* j = find(key);
     if (!j) return false;
     I v{};
     if (!toInteger(*j, v) || v < min || v > max) {
-      issue(key, "expected a whole number in " + std::to_string(min) + ".." + std::to_string(max) + ", not " +
-                     brief(*j));
+      issue(key,
+            "expected a whole number in " + std::to_string(min) + ".." + std::to_string(max) + ", not " + brief(*j));
       return false;
     }
     out = v;

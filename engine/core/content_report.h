@@ -10,7 +10,7 @@ namespace engine::content {
 
 struct ContentIssue {
   std::string file;
-  std::string path;     ///< e.g. "objects[2].components[Camera].fieldOfView"
+  std::string path;  ///< e.g. "objects[2].components[Camera].fieldOfView"
   std::string message;
   std::string line() const { return file + ": " + (path.empty() ? "" : path + ": ") + message; }
 };

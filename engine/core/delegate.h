@@ -33,8 +33,8 @@ class Delegate<R(A...)> {
 
   /// A member function of an engine object.
   template <class T, class M>
-    requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M>
-  Delegate(T* target, M method) : thunk_(&memberThunk<T, M>), kind_(Kind::Member) {
+  requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M> Delegate(T* target, M method)
+      : thunk_(&memberThunk<T, M>), kind_(Kind::Member) {
     static_assert(sizeof(M) <= sizeof(key_), "member function pointer too large");
     std::memcpy(key_, &method, sizeof method);
     bindTarget(target);
@@ -71,8 +71,10 @@ class Delegate<R(A...)> {
   /// Calls the function when callable(); otherwise does nothing (and returns R{}).
   R operator()(A... args) const {
     if (!callable()) {
-      if constexpr (std::is_void_v<R>) return;
-      else return R{};
+      if constexpr (std::is_void_v<R>)
+        return;
+      else
+        return R{};
     }
     return thunk_(*this, std::forward<A>(args)...);
   }
@@ -201,8 +203,10 @@ class Multicast<R(A...)> {
  private:
   // The list to change: this one when nobody else holds it, else a private copy.
   std::vector<DelegateType>& writable() {
-    if (!list_) list_ = std::make_shared<std::vector<DelegateType>>();
-    else if (list_.use_count() > 1) list_ = std::make_shared<std::vector<DelegateType>>(*list_);
+    if (!list_)
+      list_ = std::make_shared<std::vector<DelegateType>>();
+    else if (list_.use_count() > 1)
+      list_ = std::make_shared<std::vector<DelegateType>>(*list_);
     return *list_;
   }
 

@@ -64,10 +64,10 @@ constexpr const char* assetKindOf() {
 
 /// A reference to an object or component inside the same file, as the visitor sees it.
 struct RefSlot {
-  ObjectId current;                      ///< what the handle refers to now (none: no reference)
-  std::type_index expected;              ///< GameObject or the component class expected
-  bool (*accepts)(Object*);              ///< true when an object fits the slot
-  std::function<void(Object*)> assign;   ///< sets the handle (null clears it)
+  ObjectId current;                     ///< what the handle refers to now (none: no reference)
+  std::type_index expected;             ///< GameObject or the component class expected
+  bool (*accepts)(Object*);             ///< true when an object fits the slot
+  std::function<void(Object*)> assign;  ///< sets the handle (null clears it)
 };
 
 class FieldVisitor {
@@ -113,10 +113,14 @@ class FieldVisitor {
 // The field() overloads route each C++ type to the visitor ------------------------------------
 
 template <class T>
-concept Describable = requires(T& t, FieldVisitor& v) { t.describeFields(v); };
+concept Describable = requires(T& t, FieldVisitor& v) {
+  t.describeFields(v);
+};
 
 template <class T>
-concept LeafField = requires(FieldVisitor& v, T& t) { v.visit(std::string_view{}, t); };
+concept LeafField = requires(FieldVisitor& v, T& t) {
+  v.visit(std::string_view{}, t);
+};
 
 template <LeafField T>
 void field(FieldVisitor& v, std::string_view name, T& value) {
@@ -127,7 +131,7 @@ void field(FieldVisitor& v, std::string_view name, T& value) {
 /// outOfRange and keeps the nearest allowed value. Use it for every number that sizes memory or
 /// work (particle counts, cycles, rates).
 template <class T>
-  requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 void fieldInRange(FieldVisitor& v, std::string_view name, T& value, T min, T max) {
   v.visit(name, value);
   if (!v.isReading() || (value >= min && value <= max)) return;
@@ -141,7 +145,7 @@ void fieldInRange(FieldVisitor& v, std::string_view name, T& value, T min, T max
 }
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void field(FieldVisitor& v, std::string_view name, E& value) {
   const EnumInfo* info = TypeRegistry::instance().findEnum(typeid(E));
   if (!info) {

@@ -4,8 +4,7 @@
 
 namespace engine {
 
-RealTimeDriver::RealTimeDriver(World& world)
-    : world_(world), start_(std::chrono::steady_clock::now()), last_(start_) {}
+RealTimeDriver::RealTimeDriver(World& world) : world_(world), start_(std::chrono::steady_clock::now()), last_(start_) {}
 
 void RealTimeDriver::runFrame(bool vsync) {
   using clock = std::chrono::steady_clock;

@@ -83,7 +83,8 @@ class GameObject final : public Object {
   static T* match(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) {
       const TypeInfo* want = RegisteredType<T>::info;
-      if (const TypeInfo* have = c->registeredType_; want && have) return have->is(*want) ? static_cast<T*>(c) : nullptr;
+      if (const TypeInfo* have = c->registeredType_; want && have)
+        return have->is(*want) ? static_cast<T*>(c) : nullptr;
     }
     return dynamic_cast<T*>(c);
   }

@@ -11,9 +11,10 @@ const Touch* Input::touchById(int fingerId) const {
 }
 
 void Input::beginFrame() {
-  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
-                 touches_.end());
+  touches_.erase(
+      std::remove_if(touches_.begin(), touches_.end(),
+                     [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+      touches_.end());
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = glm::vec2(0);
@@ -59,7 +60,9 @@ void Input::applyQueued() {
         }
         break;
       }
-      case K::MouseMove: mousePosition_ = e.position; break;
+      case K::MouseMove:
+        mousePosition_ = e.position;
+        break;
       case K::MouseDown:
         if (e.id >= 0 && e.id < 3) {
           if (mouseUp_[e.id] || mouseDown_[e.id]) {

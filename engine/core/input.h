@@ -32,9 +32,9 @@ struct Touch {
 struct InputEvent {
   enum class Kind { FingerDown, FingerMove, FingerUp, FingerCancel, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp };
   Kind kind;
-  int id = 0;          ///< finger id or mouse button 0..2
+  int id = 0;  ///< finger id or mouse button 0..2
   glm::vec2 position{0};
-  std::string key;     ///< key name for key events ("space", "escape", "a", ...)
+  std::string key;  ///< key name for key events ("space", "escape", "a", ...)
 };
 
 /// Pointer ids, the one mapping the UI and the touch tracker share: a touch is its finger id (0 and

@@ -34,8 +34,8 @@ class InterfaceHandle {
   }
   /// From the implementing class itself (no cast at run time).
   template <class C>
-    requires(std::is_base_of_v<Component, C> && std::is_base_of_v<I, C>)
-  InterfaceHandle(C* implementation) {  // NOLINT: implicit like Handle's
+  requires(std::is_base_of_v<Component, C>&& std::is_base_of_v<I, C>)
+      InterfaceHandle(C* implementation) {  // NOLINT: implicit like Handle's
     if (implementation) {
       component_ = implementation;
       interface_ = implementation;

@@ -118,8 +118,7 @@ class Handle {
     }
   }
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Handle(const Handle<U>& other) : table_(other.tableId()), id_(other.id()) {}
+  requires std::is_base_of_v<T, U> Handle(const Handle<U>& other) : table_(other.tableId()), id_(other.id()) {}
 
   /// The object, or null when there is none or it is destroyed.
   T* get() const;

@@ -217,10 +217,14 @@ void SequenceRunner::freeSlot(uint32_t index) {
 
 double SequenceRunner::clockValue(int which) const {
   switch (which) {
-    case GameClock: return clock_.time;
-    case UnscaledClock: return clock_.unscaledTime;
-    case RealClock: return clock_.realtimeSinceStartup;
-    default: return static_cast<double>(clock_.frameCount);
+    case GameClock:
+      return clock_.time;
+    case UnscaledClock:
+      return clock_.unscaledTime;
+    case RealClock:
+      return clock_.realtimeSinceStartup;
+    default:
+      return static_cast<double>(clock_.frameCount);
   }
 }
 
@@ -235,14 +239,22 @@ bool SequenceRunner::ready(const Slot& s) const {
   if (clock_.frameCount <= w.frameSet) return false;
   switch (w.kind) {
     case WaitKind::None:
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Frames: return clock_.frameCount - w.frameSet >= w.frames;
-    case WaitKind::GameTime: return clock_.time >= w.deadline;
-    case WaitKind::UnscaledTime: return clock_.unscaledTime >= w.deadline;
-    case WaitKind::RealTime: return clock_.realtimeSinceStartup >= w.deadline;
-    case WaitKind::Until: return !w.until || !*w.until || (*w.until)();
-    case WaitKind::Sequence: return !running(SequenceHandle{w.sequence});
-    case WaitKind::EndOfFrame: return false;
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::Frames:
+      return clock_.frameCount - w.frameSet >= w.frames;
+    case WaitKind::GameTime:
+      return clock_.time >= w.deadline;
+    case WaitKind::UnscaledTime:
+      return clock_.unscaledTime >= w.deadline;
+    case WaitKind::RealTime:
+      return clock_.realtimeSinceStartup >= w.deadline;
+    case WaitKind::Until:
+      return !w.until || !*w.until || (*w.until)();
+    case WaitKind::Sequence:
+      return !running(SequenceHandle{w.sequence});
+    case WaitKind::EndOfFrame:
+      return false;
   }
   return false;
 }
@@ -253,18 +265,33 @@ void SequenceRunner::schedule(uint32_t index) {
   const WaitState& w = s.h.promise().wait;
   auto timer = [&](int which, double due) {
     timers_[which].push_back({due, s.order, q});
-    std::push_heap(timers_[which].begin(), timers_[which].end(), [](const Timer& x, const Timer& y) { return timerLater(x, y); });
+    std::push_heap(timers_[which].begin(), timers_[which].end(),
+                   [](const Timer& x, const Timer& y) { return timerLater(x, y); });
   };
   switch (w.kind) {
-    case WaitKind::Frames: timer(FrameClock, static_cast<double>(w.frameSet + w.frames)); break;
-    case WaitKind::GameTime: timer(GameClock, w.deadline); break;
-    case WaitKind::UnscaledTime: timer(UnscaledClock, w.deadline); break;
-    case WaitKind::RealTime: timer(RealClock, w.deadline); break;
+    case WaitKind::Frames:
+      timer(FrameClock, static_cast<double>(w.frameSet + w.frames));
+      break;
+    case WaitKind::GameTime:
+      timer(GameClock, w.deadline);
+      break;
+    case WaitKind::UnscaledTime:
+      timer(UnscaledClock, w.deadline);
+      break;
+    case WaitKind::RealTime:
+      timer(RealClock, w.deadline);
+      break;
     case WaitKind::Until:
-    case WaitKind::Sequence: polled_.push_back(q); break;
-    case WaitKind::EndOfFrame: endOfFrame_.push_back(q); break;
+    case WaitKind::Sequence:
+      polled_.push_back(q);
+      break;
+    case WaitKind::EndOfFrame:
+      endOfFrame_.push_back(q);
+      break;
     case WaitKind::None:
-    case WaitKind::NextFrame: nextFrame_.push_back(q); break;
+    case WaitKind::NextFrame:
+      nextFrame_.push_back(q);
+      break;
   }
 }
 
@@ -278,8 +305,10 @@ void SequenceRunner::resume(uint32_t index) {
     s.ended = true;
     --live_;
   }
-  if (s.ended) freeSlot(index);
-  else schedule(index);
+  if (s.ended)
+    freeSlot(index);
+  else
+    schedule(index);
 }
 
 void SequenceRunner::collectDue(std::vector<Queued>& out) {
@@ -292,8 +321,10 @@ void SequenceRunner::collectDue(std::vector<Queued>& out) {
     const double now = clockValue(which);
     while (!heap.empty() && heap.front().due <= now) {
       std::pop_heap(heap.begin(), heap.end(), [](const Timer& x, const Timer& y) { return timerLater(x, y); });
-      if (current(heap.back().item)) out.push_back(heap.back().item);
-      else if (staleTimers_ > 0) --staleTimers_;
+      if (current(heap.back().item))
+        out.push_back(heap.back().item);
+      else if (staleTimers_ > 0)
+        --staleTimers_;
       heap.pop_back();
     }
   }
@@ -327,8 +358,10 @@ void SequenceRunner::resumeFramePhase() {
   for (size_t i = 0; i < due.size(); ++i) {
     const Queued q = due[i];
     if (!current(q)) continue;  // stopped, or ended by an earlier one in this phase
-    if (ready(slots_[q.slot])) resume(q.slot);
-    else schedule(q.slot);
+    if (ready(slots_[q.slot]))
+      resume(q.slot);
+    else
+      schedule(q.slot);
   }
   due.clear();
 }

@@ -41,13 +41,23 @@ struct SequenceHandle {
   friend bool operator==(SequenceHandle, SequenceHandle) = default;
 };
 
-enum class WaitKind : uint8_t { None, NextFrame, Frames, EndOfFrame, GameTime, UnscaledTime, RealTime, Until, Sequence };
+enum class WaitKind : uint8_t {
+  None,
+  NextFrame,
+  Frames,
+  EndOfFrame,
+  GameTime,
+  UnscaledTime,
+  RealTime,
+  Until,
+  Sequence
+};
 
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  int64_t frameSet = 0;     ///< frame in which the wait began
-  int64_t frames = 0;       ///< Frames: frames still to skip
-  double deadline = 0;      ///< time waits: resume once the clock reaches it
+  int64_t frameSet = 0;                          ///< frame in which the wait began
+  int64_t frames = 0;                            ///< Frames: frames still to skip
+  double deadline = 0;                           ///< time waits: resume once the clock reaches it
   const std::function<bool()>* until = nullptr;  ///< Until: the awaiter's condition (lives in the frame)
   uint64_t sequence = 0;
 };
@@ -232,13 +242,13 @@ class SequenceRunner {
   uint64_t nextOrder_ = 1;
   // Waits, by kind. Each list or queue holds (slot, serial) pairs; an entry is stale once its
   // slot was rescheduled or freed, and is dropped when met.
-  std::vector<Queued> nextFrame_;           // NextFrame (and unknown awaiters): the next phase
-  std::vector<Queued> polled_;              // WaitUntil, WaitForSequence: asked once per phase
-  std::vector<Queued> endOfFrame_;          // EndOfFrame
-  std::vector<Timer> timers_[ClockCount];   // min-heaps by due time, then start order
-  size_t staleTimers_ = 0;                  // timer entries of sequences that ended early
-  std::vector<Queued> phase_;               // scratch: the candidates of the running phase
-  std::vector<Queued> endPhase_;            // scratch: the candidates of the end-of-frame phase
+  std::vector<Queued> nextFrame_;          // NextFrame (and unknown awaiters): the next phase
+  std::vector<Queued> polled_;             // WaitUntil, WaitForSequence: asked once per phase
+  std::vector<Queued> endOfFrame_;         // EndOfFrame
+  std::vector<Timer> timers_[ClockCount];  // min-heaps by due time, then start order
+  size_t staleTimers_ = 0;                 // timer entries of sequences that ended early
+  std::vector<Queued> phase_;              // scratch: the candidates of the running phase
+  std::vector<Queued> endPhase_;           // scratch: the candidates of the end-of-frame phase
 };
 
 }  // namespace engine

@@ -38,9 +38,9 @@ struct MemberInfo {
 struct TypeInfo {
   /// Small dense id, assigned in registration order from 1 (0: none).
   uint32_t id = 0;
-  std::string name;            ///< short class name, e.g. "Core"
-  std::string qualifiedName;   ///< "<module>.<name>": unique, stored in content
-  std::string module;          ///< the defining module ("Hearthward.Game", "Engine")
+  std::string name;           ///< short class name, e.g. "Core"
+  std::string qualifiedName;  ///< "<module>.<name>": unique, stored in content
+  std::string module;         ///< the defining module ("Hearthward.Game", "Engine")
   std::type_index type = typeid(void);
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> componentFactory;
@@ -54,9 +54,7 @@ struct TypeInfo {
   /// Strictly derived (not itself). Constant time.
   bool derivesFrom(const TypeInfo& other) const { return this != &other && is(other); }
   /// This class or derived from it. Constant time: compares one entry of the ancestor chain.
-  bool is(const TypeInfo& other) const {
-    return other.depth() < chain_.size() && chain_[other.depth()] == &other;
-  }
+  bool is(const TypeInfo& other) const { return other.depth() < chain_.size() && chain_[other.depth()] == &other; }
   /// Number of registered ancestors.
   size_t depth() const { return chain_.size() - 1; }
 
@@ -89,7 +87,9 @@ struct RegisteredType {
 };
 
 template <class T>
-concept StatesItsBase = requires { typename T::Base; };
+concept StatesItsBase = requires {
+  typename T::Base;
+};
 
 /// The base `add<T>` takes when none is given: the `Base` that T states, else none.
 template <class T>
@@ -132,16 +132,20 @@ class TypeRegistry {
     probe.base = base;
     if constexpr (std::is_base_of_v<Component, T>) {
       probe.componentIs = [](const Component& c) {
-        if constexpr (std::is_same_v<T, Component>) return true;
-        else return dynamic_cast<const T*>(&c) != nullptr;
+        if constexpr (std::is_same_v<T, Component>)
+          return true;
+        else
+          return dynamic_cast<const T*>(&c) != nullptr;
       };
       if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         probe.componentFactory = [] { return std::unique_ptr<Component>(new T()); };
     }
     if constexpr (std::is_base_of_v<DataAsset, T>) {
       probe.dataAssetIs = [](const DataAsset& d) {
-        if constexpr (std::is_same_v<T, DataAsset>) return true;
-        else return dynamic_cast<const T*>(&d) != nullptr;
+        if constexpr (std::is_same_v<T, DataAsset>)
+          return true;
+        else
+          return dynamic_cast<const T*>(&d) != nullptr;
       };
       if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         probe.dataAssetFactory = [] { return std::unique_ptr<DataAsset>(new T()); };

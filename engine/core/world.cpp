@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 std::vector<GameObject*> Scene::rootObjects() const {
   std::vector<GameObject*> out;
   for (GameObject* g : roots_)
@@ -68,7 +67,6 @@ void World::release(Object* object) {
     freeSlots_.push_back(id.index);
   }
 }
-
 
 GameObject* World::createObject(std::string name, GameObject* parent, bool active) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));

@@ -261,7 +261,7 @@ class World : public ObjectTable {
   Input input_;
   Device device_;
   SequenceRunner sequences_{clock_};
-  std::vector<Camera*> cameras_;       // enabled cameras; removed on disable (before destruction)
+  std::vector<Camera*> cameras_;             // enabled cameras; removed on disable (before destruction)
   std::vector<Handle<Camera>> renderOrder_;  // scratch, reused every frame
   std::vector<Caller> updaters_;
   std::vector<Caller> lateUpdaters_;

@@ -236,8 +236,8 @@ struct SceneProgram {
   uint64_t passSerial = 0;  // the pass whose camera and light values it holds
   struct Uniforms {
     GLint model, viewProj, normalMat, mainTexST, mainTex, color, tint, brightness, effect, ambient, dirDir, dirColor,
-        pointPos, pointColor, pointRange, cameraPos, rimColor, rimStrength, dissolveAmount, edgeColor,
-        edgeWidth, noiseScale;
+        pointPos, pointColor, pointRange, cameraPos, rimColor, rimStrength, dissolveAmount, edgeColor, edgeWidth,
+        noiseScale;
   } u{};
 };
 
@@ -272,11 +272,11 @@ struct GlDevice::Impl {
       p.id = link(kSceneVertex, kSceneFragment, "scene", ok, prelude);
       p.ok = ok;
       auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-      p.u = {loc("uModel"),      loc("uViewProj"),    loc("uNormalMat"),  loc("uMainTexST"),     loc("uMainTex"),
-             loc("uColor"),      loc("uTint"),        loc("uBrightness"), loc("uEffect"),        loc("uAmbient"),
-             loc("uDirDir"),     loc("uDirColor"),    loc("uPointPos"),   loc("uPointColor"),
-             loc("uPointRange"), loc("uCameraPos"),   loc("uRimColor"),   loc("uRimStrength"),   loc("uDissolveAmount"),
-             loc("uEdgeColor"),  loc("uEdgeWidth"),   loc("uNoiseScale")};
+      p.u = {loc("uModel"),     loc("uViewProj"),  loc("uNormalMat"),   loc("uMainTexST"),      loc("uMainTex"),
+             loc("uColor"),     loc("uTint"),      loc("uBrightness"),  loc("uEffect"),         loc("uAmbient"),
+             loc("uDirDir"),    loc("uDirColor"),  loc("uPointPos"),    loc("uPointColor"),     loc("uPointRange"),
+             loc("uCameraPos"), loc("uRimColor"),  loc("uRimStrength"), loc("uDissolveAmount"), loc("uEdgeColor"),
+             loc("uEdgeWidth"), loc("uNoiseScale")};
     }
     return p.ok ? &p : nullptr;
   }
@@ -441,7 +441,8 @@ GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
   glBindVertexArray(d.overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.overlayVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                        reinterpret_cast<void*>(offsetof(Vertex2D, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
   glEnableVertexAttribArray(2);
@@ -568,15 +569,17 @@ void GlDevice::drawPass(const CameraPass& pass) {
       }
       if (const int cull = item.doubleSided ? 0 : 1; cull != cullState) {
         cullState = cull;
-        if (cull) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
+        if (cull)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
       }
       const SceneProgram::Uniforms& u = prog->u;
       glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
       glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.model)));
       glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-      const glm::vec4 color = s.particle ? resolveColor(m, b, p::TintColor, glm::vec4(0.5f))
-                                         : resolveColor(m, b, p::Color, glm::vec4(1));
+      const glm::vec4 color =
+          s.particle ? resolveColor(m, b, p::TintColor, glm::vec4(0.5f)) : resolveColor(m, b, p::Color, glm::vec4(1));
       glUniform4fv(u.color, 1, glm::value_ptr(color));
       glUniform4fv(u.tint, 1, glm::value_ptr(resolveColor(m, b, p::Tint, glm::vec4(1))));
       glUniform1f(u.brightness, resolveFloat(m, b, p::BrightnessAmount, 1));
@@ -609,7 +612,8 @@ void GlDevice::drawPass(const CameraPass& pass) {
   if (pass.debugLines && !pass.debugLines->empty()) {
     d.lineScratch.clear();
     for (const DebugLine& l : *pass.debugLines)
-      for (const glm::vec3& p : {l.a, l.b}) d.lineScratch.insert(d.lineScratch.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+      for (const glm::vec3& p : {l.a, l.b})
+        d.lineScratch.insert(d.lineScratch.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -7,10 +7,10 @@
 #include <limits>
 #include <sstream>
 
-#include <Recast.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
+#include <Recast.h>
 
 #include "engine/core/log.h"
 
@@ -50,7 +50,7 @@ struct NavGraph::Impl {
   dtPolyRef base = 0;
   std::array<int, kMaxTag + 1> tagBit;  // flag bit of each tag, -1 when unassigned
   int nextBit = 0;
-  std::vector<glm::vec3> centers;       // per polygon index
+  std::vector<glm::vec3> centers;  // per polygon index
   // Connected regions per flag mask: region id per polygon index, 0 when the polygon is excluded.
   struct Regions {
     uint16_t flags;
@@ -151,7 +151,8 @@ std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavB
   };
   if (input.triangles.size() < 3 || input.triangles.size() % 3 != 0) return fail("no input triangles");
   for (const glm::vec3& v : input.triangles)
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return fail("a triangle point is not finite");
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+      return fail("a triangle point is not finite");
   if (!(s.cellSize > 0) || !(s.cellHeight > 0) || s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON)
     return fail("invalid build settings");
   if (s.defaultTag < 0 || s.defaultTag > kMaxTag) return fail("default tag outside 0..30");
@@ -237,7 +238,8 @@ std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavB
   for (size_t i = 0; i < input.volumes.size(); ++i) {
     const NavRegion& vol = input.volumes[i];
     if (vol.outline.size() < 3 || vol.tag < 0 || vol.tag > kMaxTag) {
-      log::warning("Navigation build: volume " + std::to_string(i) + " has fewer than 3 outline points or a tag outside 0..30; skipped");
+      log::warning("Navigation build: volume " + std::to_string(i) +
+                   " has fewer than 3 outline points or a tag outside 0..30; skipped");
       continue;
     }
     if (painted >= kMaxVolumeAreas) {
@@ -258,9 +260,11 @@ std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavB
   if (!c.cset || !rcBuildContours(&ctx, *c.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *c.cset))
     return fail("building contours failed");
   c.pmesh = rcAllocPolyMesh();
-  if (!c.pmesh || !rcBuildPolyMesh(&ctx, *c.cset, cfg.maxVertsPerPoly, *c.pmesh)) return fail("building polygons failed");
+  if (!c.pmesh || !rcBuildPolyMesh(&ctx, *c.cset, cfg.maxVertsPerPoly, *c.pmesh))
+    return fail("building polygons failed");
   c.dmesh = rcAllocPolyMeshDetail();
-  if (!c.dmesh || !rcBuildPolyMeshDetail(&ctx, *c.pmesh, *c.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *c.dmesh))
+  if (!c.dmesh ||
+      !rcBuildPolyMeshDetail(&ctx, *c.pmesh, *c.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *c.dmesh))
     return fail("building the detail mesh failed");
   if (c.pmesh->npolys == 0) return fail("the geometry has no walkable surface");
   if (c.pmesh->nverts >= 0xffff) return fail("too many vertices for one navigation tile");
@@ -349,8 +353,7 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
     impl_->mesh->getTileAndPolyByRefUnsafe(hint.ref, &t, &poly);
     float closest[3];
     bool over = false;
-    if (passes(f, poly) &&
-        dtStatusSucceed(impl_->query->closestPointOnPoly(hint.ref, f3(p), closest, &over)) && over &&
+    if (passes(f, poly) && dtStatusSucceed(impl_->query->closestPointOnPoly(hint.ref, f3(p), closest, &over)) && over &&
         std::abs(closest[1] - p.y) <= settings_.agentHeight) {
       out.node = {index_, hint.ref};
       out.point = v3(closest);
@@ -456,7 +459,8 @@ void NavGraph::computePath(NavPath& path) const {
       if (impl_->scratchCosts[size_t(i)] > req.fleeLength) continue;
       float pt[3];
       bool over = false;
-      if (dtStatusFailed(impl_->query->closestPointOnPoly(impl_->scratchPolys[size_t(i)], f3(aim), pt, &over))) continue;
+      if (dtStatusFailed(impl_->query->closestPointOnPoly(impl_->scratchPolys[size_t(i)], f3(aim), pt, &over)))
+        continue;
       glm::vec3 candidate = v3(pt);
       if (glm::distance(candidate, a.point) > req.fleeLength) continue;
       float score = glm::distance(candidate, req.end);
@@ -474,7 +478,8 @@ void NavGraph::computePath(NavPath& path) const {
 
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
-  dtStatus st = impl_->query->findPath(a.node.ref, b.node.ref, f3(a.point), f3(b.point), &f, polys, &npolys, kMaxPathPolys);
+  dtStatus st =
+      impl_->query->findPath(a.node.ref, b.node.ref, f3(a.point), f3(b.point), &f, polys, &npolys, kMaxPathPolys);
   if (dtStatusFailed(st) || npolys == 0) return fail("path search failed");
   if (polys[npolys - 1] != b.node.ref) return fail("the goal cannot be reached with these tags");
 

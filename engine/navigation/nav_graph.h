@@ -27,19 +27,19 @@
 namespace engine::navigation {
 
 struct NavBuildSettings {
-  float cellSize = 0.25f;      ///< horizontal voxel size, metres
-  float cellHeight = 0.1f;     ///< vertical voxel size, metres
+  float cellSize = 0.25f;   ///< horizontal voxel size, metres
+  float cellHeight = 0.1f;  ///< vertical voxel size, metres
   float agentHeight = 2.0f;
   float agentRadius = 0.4f;    ///< walls are kept this far away
   float agentMaxClimb = 0.5f;  ///< steps up to this height are walkable
   float agentMaxSlope = 45;    ///< degrees
   float regionMinSize = 4;     ///< cells (side of the square); smaller islands are dropped
   float regionMergeSize = 20;
-  float edgeMaxLength = 12;    ///< metres
-  float edgeMaxError = 1.3f;   ///< cells
+  float edgeMaxLength = 12;   ///< metres
+  float edgeMaxError = 1.3f;  ///< cells
   int vertsPerPoly = 6;
-  float detailSampleDistance = 6;   ///< cells
-  float detailSampleMaxError = 1;   ///< cell heights
+  float detailSampleDistance = 6;  ///< cells
+  float detailSampleMaxError = 1;  ///< cell heights
   int defaultTag = 0;
 
   /// The authored names are the member names.

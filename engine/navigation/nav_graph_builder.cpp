@@ -50,14 +50,18 @@ uint32_t NavGraphBuilder::layerMask() const {
 }
 
 void NavGraphBuilder::onCreated() {
-  if (NavSystem* nav = world().service<NavSystem>()) nav->requestBuild(*this);
-  else log::error("NavGraphBuilder on " + gameObject().name() + ": this world has no navigation system; no graph is built");
+  if (NavSystem* nav = world().service<NavSystem>())
+    nav->requestBuild(*this);
+  else
+    log::error("NavGraphBuilder on " + gameObject().name() +
+               ": this world has no navigation system; no graph is built");
 }
 
 int NavGraphBuilder::rebuild() {
   NavSystem* nav = world().service<NavSystem>();
   if (!nav) {
-    log::error("NavGraphBuilder on " + gameObject().name() + ": this world has no navigation system; no graph is built");
+    log::error("NavGraphBuilder on " + gameObject().name() +
+               ": this world has no navigation system; no graph is built");
     return -1;
   }
   int index = nav->rebuildFromWorld(graphIndex_, settings, layerMask(), graphName);

@@ -151,7 +151,8 @@ void NavMover::movementUpdate(float dt, glm::vec3& nextPosition, glm::quat& next
     float len = glm::length(dir);
     if (rem > 1e-4f && len > 1e-5f) {
       float speed = maxSpeed;
-      if (slowDownAtEnd && acceleration > 0) speed = std::min(speed, std::max(0.05f, std::sqrt(2 * acceleration * rem)));
+      if (slowDownAtEnd && acceleration > 0)
+        speed = std::min(speed, std::max(0.05f, std::sqrt(2 * acceleration * rem)));
       desired = dir / len * speed;
     }
   }

@@ -25,17 +25,17 @@ namespace engine::navigation {
 
 class NavMover final : public Component {
  public:
-  float maxSpeed = 3.5f;          ///< m/s
-  float acceleration = 8;         ///< m/s^2, for speeding up and slowing down
-  float rotationSpeed = 360;      ///< degrees per second
+  float maxSpeed = 3.5f;      ///< m/s
+  float acceleration = 8;     ///< m/s^2, for speeding up and slowing down
+  float rotationSpeed = 360;  ///< degrees per second
   float endReachedDistance = 0.2f;
   float pickNextWaypointDistance = 0.3f;
   bool slowDownAtEnd = true;
-  bool canMove = true;            ///< moves by itself every frame
+  bool canMove = true;  ///< moves by itself every frame
   bool autoRepath = false;
-  float repathInterval = 0.5f;    ///< seconds, with autoRepath
+  float repathInterval = 0.5f;  ///< seconds, with autoRepath
   int32_t graphMask = kAnyGraph;
-  int32_t tagMask = kAnyTag;      ///< nodes it may stand on when clamping, and the tags of its own searches
+  int32_t tagMask = kAnyTag;  ///< nodes it may stand on when clamping, and the tags of its own searches
   glm::vec3 destination{std::numeric_limits<float>::infinity()};  ///< run-time state, not authored
 
   /// The authored fields: everything above but the destination.

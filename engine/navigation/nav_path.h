@@ -14,8 +14,8 @@ namespace engine::navigation {
 
 struct PathRequest {
   glm::vec3 start{0};
-  glm::vec3 end{0};              ///< the goal; for a flee path, the point to get away from
-  int32_t tagMask = kAnyTag;     ///< tags of the nodes the path may cross
+  glm::vec3 end{0};                  ///< the goal; for a flee path, the point to get away from
+  int32_t tagMask = kAnyTag;         ///< tags of the nodes the path may cross
   int32_t nearestTagMask = kAnyTag;  ///< tags among which the start and goal nodes are searched
   int32_t graphMask = kAnyGraph;
   /// Flee: the path leads from `start` away from `end`, at most `fleeLength` metres long, to the

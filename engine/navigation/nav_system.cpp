@@ -39,7 +39,8 @@ NavRegion NavTagVolume::region() const {
 }
 
 NavSystem::NavSystem(World& world) : world_(world) {
-  if (world.service<NavSystem>()) log::error("NavSystem: this World already has a navigation system; the newer one replaces it");
+  if (world.service<NavSystem>())
+    log::error("NavSystem: this World already has a navigation system; the newer one replaces it");
   world.attachService(this);
   hookId_ = world.addHook(FramePhase::Late, HookOrder::Navigation, [this](World&) {
     buildRequested();
@@ -168,8 +169,10 @@ std::shared_ptr<NavPath> NavSystem::queuePath(const PathRequest& request, bool a
   auto path = std::make_shared<NavPath>();
   path->request = request;
   Queued q{path, std::move(onDone)};
-  if (atFront) queue_.insert(queue_.begin(), std::move(q));
-  else queue_.push_back(std::move(q));
+  if (atFront)
+    queue_.insert(queue_.begin(), std::move(q));
+  else
+    queue_.push_back(std::move(q));
   return path;
 }
 

@@ -27,8 +27,8 @@ struct NavNode {
 
 /// The answer of a nearest-point query.
 struct NearestPoint {
-  NavNode node;          ///< invalid when nothing was found
-  glm::vec3 point{0};    ///< the nearest point on that node (the query position when not found)
+  NavNode node;        ///< invalid when nothing was found
+  glm::vec3 point{0};  ///< the nearest point on that node (the query position when not found)
   bool found() const { return node.valid(); }
 };
 

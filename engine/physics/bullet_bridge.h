@@ -67,7 +67,9 @@ struct PairKey {
   friend bool operator==(const PairKey&, const PairKey&) = default;
 };
 struct PairKeyHash {
-  size_t operator()(const PairKey& k) const noexcept { return std::hash<uint64_t>{}(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+  size_t operator()(const PairKey& k) const noexcept {
+    return std::hash<uint64_t>{}(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
+  }
 };
 
 struct PhysicsWorld::Impl {
@@ -99,9 +101,9 @@ struct PhysicsWorld::Impl {
     PairKey key;
     int kind;  // 0 enter, 1 stay, 2 exit
   };
-  std::vector<PairKey> touching;       // scratch of one step
-  std::vector<TriggerEvent> events;    // scratch of one step
-  LayerCollisionMatrix proxyMatrix;    // the matrix the proxies' masks were taken from
+  std::vector<PairKey> touching;     // scratch of one step
+  std::vector<TriggerEvent> events;  // scratch of one step
+  LayerCollisionMatrix proxyMatrix;  // the matrix the proxies' masks were taken from
   bool delivering = false;
 
   ColliderEntry* find(ObjectId id) {

@@ -5,8 +5,8 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "engine/core/log.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
@@ -65,7 +65,8 @@ void MeshCollider::describeFields(FieldVisitor& v) {
 void MeshCollider::resolveAsset() {
   if (mesh || (meshAsset.empty() && terrainAsset.empty())) return;
   if (!assetSource()) {
-    log::error("MeshCollider on " + gameObject().name() + ": no mesh asset reader is installed; the collider is left out");
+    log::error("MeshCollider on " + gameObject().name() +
+               ": no mesh asset reader is installed; the collider is left out");
     return;
   }
   mesh = terrainAsset.empty() ? assetSource()(MeshAssetKind::Mesh, meshAsset.name)
@@ -132,9 +133,8 @@ void CapsuleCollider::appendWorldTriangles(std::vector<glm::vec3>& out) const {
 void BoxCollider::appendWorldTriangles(std::vector<glm::vec3>& out) const {
   glm::vec3 h = size * 0.5f;
   auto w = [&](float x, float y, float z) { return transform().transformPoint(center + glm::vec3(x, y, z)); };
-  glm::vec3 p000 = w(-h.x, -h.y, -h.z), p100 = w(h.x, -h.y, -h.z), p010 = w(-h.x, h.y, -h.z),
-            p110 = w(h.x, h.y, -h.z), p001 = w(-h.x, -h.y, h.z), p101 = w(h.x, -h.y, h.z), p011 = w(-h.x, h.y, h.z),
-            p111 = w(h.x, h.y, h.z);
+  glm::vec3 p000 = w(-h.x, -h.y, -h.z), p100 = w(h.x, -h.y, -h.z), p010 = w(-h.x, h.y, -h.z), p110 = w(h.x, h.y, -h.z),
+            p001 = w(-h.x, -h.y, h.z), p101 = w(h.x, -h.y, h.z), p011 = w(-h.x, h.y, h.z), p111 = w(h.x, h.y, h.z);
   // Counter-clockwise seen from outside.
   pushQuad(out, p010, p011, p111, p110);  // top (+y)
   pushQuad(out, p000, p100, p101, p001);  // bottom (-y)

@@ -72,13 +72,11 @@ class SphereCollider final : public Collider {
 class CapsuleCollider final : public Collider {
  public:
   float radius = 0.5f;
-  float height = 2;    ///< end to end, caps included; never less than 2 * radius in effect
-  int direction = 1;   ///< axis of the capsule: 0 = x, 1 = y, 2 = z
+  float height = 2;   ///< end to end, caps included; never less than 2 * radius in effect
+  int direction = 1;  ///< axis of the capsule: 0 = x, 1 = y, 2 = z
   void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Capsule; }
-  ShapeParams params() const override {
-    return {ColliderShape::Capsule, {radius, height, float(direction)}, nullptr};
-  }
+  ShapeParams params() const override { return {ColliderShape::Capsule, {radius, height, float(direction)}, nullptr}; }
   void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
 };
 

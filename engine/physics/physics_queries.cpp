@@ -40,14 +40,18 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     m_collisionObject = r.m_collisionObject;
     if (nearestOnly) {
-      if (best.empty()) best.push_back({e, r.m_hitFraction, n});
-      else if (r.m_hitFraction < best[0].fraction) best[0] = {e, r.m_hitFraction, n};
+      if (best.empty())
+        best.push_back({e, r.m_hitFraction, n});
+      else if (r.m_hitFraction < best[0].fraction)
+        best[0] = {e, r.m_hitFraction, n};
       m_closestHitFraction = best[0].fraction;
       return m_closestHitFraction;
     }
     auto it = std::find_if(best.begin(), best.end(), [e](const Hit& h) { return h.entry == e; });
-    if (it == best.end()) best.push_back({e, r.m_hitFraction, n});
-    else if (r.m_hitFraction < it->fraction) *it = {e, r.m_hitFraction, n};
+    if (it == best.end())
+      best.push_back({e, r.m_hitFraction, n});
+    else if (r.m_hitFraction < it->fraction)
+      *it = {e, r.m_hitFraction, n};
     return 1;  // keep going: every collider on the ray
   }
 };
@@ -58,7 +62,7 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
   std::span<Collider*> out;
   int found = 0;
   std::vector<Collider*>* grow = nullptr;  // when set, every collider goes here instead of `out`
-  uint64_t probeId = 0;  // tells this probe's counted colliders from earlier probes' (buffered form)
+  uint64_t probeId = 0;                    // tells this probe's counted colliders from earlier probes' (buffered form)
   std::unordered_map<const ColliderEntry*, btVector3>* points = nullptr;  // contact point on the other shape
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
@@ -181,8 +185,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radiu
 std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation,
                                                 uint32_t layerMask, Triggers triggers) {
   std::vector<Collider*> result;
-  if (!finite(center) || !finite(halfExtents) || glm::any(glm::lessThanEqual(halfExtents, glm::vec3(0))))
-    return result;
+  if (!finite(center) || !finite(halfExtents) || glm::any(glm::lessThanEqual(halfExtents, glm::vec3(0)))) return result;
   btBoxShape shape(toBt(halfExtents));
   ContactCollector cb;
   cb.filter = {layerMask, triggers};

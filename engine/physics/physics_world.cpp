@@ -55,10 +55,12 @@ void listenersDeliver(PhysicsWorld::Impl& impl, Collider& self, Collider& other,
       if (!c->alive()) continue;
       auto* l = dynamic_cast<TriggerListener*>(c);
       if (!l) continue;
-      if (kind == 0) l->onTriggerEnter(other);
+      if (kind == 0)
+        l->onTriggerEnter(other);
       else if (kind == 1) {
         if (l->wantsTriggerStay()) l->onTriggerStay(other);
-      } else l->onTriggerExit(other);
+      } else
+        l->onTriggerExit(other);
     }
   };
   GameObject& own = self.gameObject();
@@ -122,10 +124,13 @@ PhysicsWorld::Impl::~Impl() {
 GameObject* RaycastHit::object() const { return collider ? &collider->gameObject() : nullptr; }
 
 PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
-    : matrix(LayerCollisionMatrix::project()), world_(world), fixedStep_(fixedStep > 0 ? fixedStep : 1.0f / 50.0f),
+    : matrix(LayerCollisionMatrix::project()),
+      world_(world),
+      fixedStep_(fixedStep > 0 ? fixedStep : 1.0f / 50.0f),
       impl_(std::make_unique<Impl>()) {
   impl_->proxyMatrix = matrix;
-  if (world.service<PhysicsWorld>()) log::error("PhysicsWorld: this World already has a physics world; the newer one replaces it");
+  if (world.service<PhysicsWorld>())
+    log::error("PhysicsWorld: this World already has a physics world; the newer one replaces it");
   world.attachService(this);
   hookId_ = world.addHook(FramePhase::Fixed, HookOrder::Physics, [this](World& w) {
     accumulator_ += w.clock().deltaTime;
@@ -340,8 +345,7 @@ void PhysicsWorld::syncTransforms() {
     // already found stay until they separate, as the broadphase decides a pair only once).
     impl_->proxyMatrix = matrix;
     for (auto& [id, ep] : impl_->entries)
-      if (ep->object && ep->inWorld)
-        ep->object->getBroadphaseHandle()->m_collisionFilterMask = proxyMask(*ep, matrix);
+      if (ep->object && ep->inWorld) ep->object->getBroadphaseHandle()->m_collisionFilterMask = proxyMask(*ep, matrix);
   }
   for (auto& [id, ep] : impl_->entries) {
     ColliderEntry& e = *ep;
@@ -413,7 +417,8 @@ void PhysicsWorld::step(float dt) {
     if (!a->hasBody() && !b->hasBody()) continue;
     if (!matrix.meets(a->layer(), b->layer())) continue;
     bool touchingNow = false;
-    for (int j = 0; j < m->getNumContacts() && !touchingNow; ++j) touchingNow = m->getContactPoint(j).getDistance() <= 0;
+    for (int j = 0; j < m->getNumContacts() && !touchingNow; ++j)
+      touchingNow = m->getContactPoint(j).getDistance() <= 0;
     if (touchingNow) touching.push_back(keyOf(a->id, b->id));
   }
   std::sort(touching.begin(), touching.end(),
@@ -437,9 +442,8 @@ void PhysicsWorld::step(float dt) {
   for (auto& [k, lastSeen] : impl_->pairs)
     if (lastSeen != seen) events.push_back({k, 2});
   // A stable order (enters and stays by pair, then exits by pair) keeps runs reproducible.
-  std::sort(events.begin() + static_cast<std::ptrdiff_t>(firstExit), events.end(), [](const Event& x, const Event& y) {
-    return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b;
-  });
+  std::sort(events.begin() + static_cast<std::ptrdiff_t>(firstExit), events.end(),
+            [](const Event& x, const Event& y) { return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b; });
 
   impl_->delivering = true;
   for (const Event& ev : events) {
@@ -450,8 +454,10 @@ void PhysicsWorld::step(float dt) {
       if (!a || !b) continue;
     } else {
       if (!a || !b) continue;
-      if (ev.kind == 0) impl_->pairs[ev.key] = seen;
-      else if (!impl_->pairs.count(ev.key)) continue;
+      if (ev.kind == 0)
+        impl_->pairs[ev.key] = seen;
+      else if (!impl_->pairs.count(ev.key))
+        continue;
     }
     Collider* ca = a->collider;
     Collider* cb = b->collider;

@@ -17,7 +17,7 @@ namespace engine::physics {
 class RigidBody final : public Component {
  public:
   bool isKinematic = true;
-  float mass = 1;         ///< kilograms, dynamic bodies only (values <= 0 count as 1)
+  float mass = 1;  ///< kilograms, dynamic bodies only (values <= 0 count as 1)
   bool useGravity = true;
 
   void describeFields(FieldVisitor& v) override;

@@ -16,8 +16,7 @@ bool TriangleMesh::valid() const {
 std::shared_ptr<TriangleMesh> TriangleMesh::heightGrid(glm::vec3 origin, float cellSize, int columns, int rows,
                                                        const std::vector<float>& heights) {
   auto mesh = std::make_shared<TriangleMesh>();
-  if (columns < 2 || rows < 2 || heights.size() != size_t(columns) * size_t(rows) || !(cellSize > 0))
-    return mesh;
+  if (columns < 2 || rows < 2 || heights.size() != size_t(columns) * size_t(rows) || !(cellSize > 0)) return mesh;
   mesh->vertices.reserve(heights.size());
   for (int z = 0; z < rows; ++z)
     for (int x = 0; x < columns; ++x)

@@ -25,7 +25,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error,
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "offscreen") {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (!asked || std::string_view(asked) != "offscreen") {
-      if (error) *error = "no display: SDL could open only its offscreen driver (set SDL_VIDEODRIVER=offscreen to use it)";
+      if (error)
+        *error = "no display: SDL could open only its offscreen driver (set SDL_VIDEODRIVER=offscreen to use it)";
       SDL_Quit();
       return nullptr;
     }
@@ -38,8 +39,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error,
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                                   std::max(1, o.height), flags);
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, o.width), std::max(1, o.height), flags);
   if (!w) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     SDL_Quit();
@@ -123,10 +124,14 @@ int Window::fingerIndex(int64_t touchId, int64_t fingerId, bool create) {
 namespace {
 int mouseButton(Uint8 sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 std::string keyName(SDL_Keycode key) {
@@ -147,12 +152,18 @@ void Window::pumpEvents() {
   SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &winW, &winH);
   const float sx = winW > 0 ? static_cast<float>(s.x) / static_cast<float>(winW) : 1;
   const float sy = winH > 0 ? static_cast<float>(s.y) / static_cast<float>(winH) : 1;
-  auto mousePos = [&](int x, int y) { return glm::vec2(static_cast<float>(x) * sx, static_cast<float>(s.y) - static_cast<float>(y) * sy); };
-  auto fingerPos = [&](float x, float y) { return glm::vec2(x * static_cast<float>(s.x), (1 - y) * static_cast<float>(s.y)); };
+  auto mousePos = [&](int x, int y) {
+    return glm::vec2(static_cast<float>(x) * sx, static_cast<float>(s.y) - static_cast<float>(y) * sy);
+  };
+  auto fingerPos = [&](float x, float y) {
+    return glm::vec2(x * static_cast<float>(s.x), (1 - y) * static_cast<float>(s.y));
+  };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: world.quitRequested = true; break;
+      case SDL_QUIT:
+        world.quitRequested = true;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) world.quitRequested = true;
         break;
@@ -182,15 +193,20 @@ void Window::pumpEvents() {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int b = mouseButton(e.button.button);
         if (b < 0) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN) in.mouseDown(b, mousePos(e.button.x, e.button.y));
-        else in.mouseUp(b, mousePos(e.button.x, e.button.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          in.mouseDown(b, mousePos(e.button.x, e.button.y));
+        else
+          in.mouseUp(b, mousePos(e.button.x, e.button.y));
         break;
       }
       case SDL_KEYDOWN:
         if (!e.key.repeat) in.keyDownEvent(keyName(e.key.keysym.sym));
         break;
-      case SDL_KEYUP: in.keyUpEvent(keyName(e.key.keysym.sym)); break;
-      default: break;
+      case SDL_KEYUP:
+        in.keyUpEvent(keyName(e.key.keysym.sym));
+        break;
+      default:
+        break;
     }
   }
 }

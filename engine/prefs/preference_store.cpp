@@ -36,7 +36,8 @@ std::string checkShape(const json& doc) {
   if (format == doc.end() || !format->is_string() || format->get<std::string>() != PreferenceStore::kFormatName)
     return std::string("\"format\" is not \"") + PreferenceStore::kFormatName + "\"";
   auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer() || version->get<int64_t>() != PreferenceStore::kFormatVersion)
+  if (version == doc.end() || !version->is_number_integer() ||
+      version->get<int64_t>() != PreferenceStore::kFormatVersion)
     return "\"version\" is not " + std::to_string(PreferenceStore::kFormatVersion);
   auto entries = doc.find("entries");
   if (entries == doc.end() || !entries->is_object()) return "\"entries\" is not an object";
@@ -120,9 +121,12 @@ void PreferenceStore::load() {
       for (const auto& [key, entry] : doc["entries"].items()) {
         const std::string& kind = entry.begin().key();
         const json& value = entry.begin().value();
-        if (kind == "int") entries_.emplace(key, static_cast<int32_t>(value.get<int64_t>()));
-        else if (kind == "float") entries_.emplace(key, static_cast<float>(value.get<double>()));
-        else entries_.emplace(key, value.get<std::string>());
+        if (kind == "int")
+          entries_.emplace(key, static_cast<int32_t>(value.get<int64_t>()));
+        else if (kind == "float")
+          entries_.emplace(key, static_cast<float>(value.get<double>()));
+        else
+          entries_.emplace(key, value.get<std::string>());
       }
       loadStatus_ = LoadStatus::Loaded;
       return;
@@ -131,7 +135,8 @@ void PreferenceStore::load() {
   fs::path aside = es::setFileAside(file_);
   loadStatus_ = aside.empty() ? LoadStatus::Unreadable : LoadStatus::SetAside;
   log::error("Preferences " + file_.string() + " " + why + ": starting with no preferences" +
-             (aside.empty() ? std::string(" (the file is left in place)") : "; the file is kept as " + aside.filename().string()));
+             (aside.empty() ? std::string(" (the file is left in place)")
+                            : "; the file is kept as " + aside.filename().string()));
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
@@ -205,9 +210,12 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
 std::string PreferenceStore::serialize() const {
   json entries = json::object();
   for (const auto& [key, value] : entries_) {
-    if (const auto* i = std::get_if<int32_t>(&value)) entries[key] = {{"int", *i}};
-    else if (const auto* f = std::get_if<float>(&value)) entries[key] = {{"float", readableDouble(*f)}};
-    else entries[key] = {{"string", std::get<std::string>(value)}};
+    if (const auto* i = std::get_if<int32_t>(&value))
+      entries[key] = {{"int", *i}};
+    else if (const auto* f = std::get_if<float>(&value))
+      entries[key] = {{"float", readableDouble(*f)}};
+    else
+      entries[key] = {{"string", std::get<std::string>(value)}};
   }
   json doc = {{"format", kFormatName}, {"version", kFormatVersion}, {"entries", std::move(entries)}};
   // Invalid UTF-8 in a key or string is written as U+FFFD rather than failing the whole file.
@@ -269,8 +277,10 @@ void PreferenceStore::writerLoop() {
     writing_ = true;
     guard.unlock();
     const bool ok = writeText(text);
-    if (ok) writtenChanges_ = writing;
-    else failedChanges_ = writing;
+    if (ok)
+      writtenChanges_ = writing;
+    else
+      failedChanges_ = writing;
     guard.lock();
     writing_ = false;
     writerIdle_.notify_all();

@@ -98,10 +98,10 @@ class PreferenceStore {
   void writerLoop();
   void waitForWriter();
 
-  uint64_t changes_ = 0;                        ///< counts changes made in memory
-  std::atomic<uint64_t> writtenChanges_{0};     ///< changes_ at the last successful write
+  uint64_t changes_ = 0;                               ///< counts changes made in memory
+  std::atomic<uint64_t> writtenChanges_{0};            ///< changes_ at the last successful write
   std::atomic<uint64_t> failedChanges_{~uint64_t{0}};  ///< changes_ at the last failed write
-  uint64_t handedChanges_ = ~uint64_t{0};       ///< changes_ last handed to the writer thread
+  uint64_t handedChanges_ = ~uint64_t{0};              ///< changes_ last handed to the writer thread
 
   // The writer thread and what it is handed (guarded by writerLock_).
   std::thread writer_;

@@ -13,8 +13,7 @@ void DebugDraw::line(glm::vec3 a, glm::vec3 b, glm::vec4 color) {
 void DebugDraw::wireBox(glm::vec3 c, glm::vec3 h, glm::quat r, glm::vec4 color) {
   if (!enabled) return;
   glm::vec3 p[8];
-  for (int i = 0; i < 8; ++i)
-    p[i] = c + r * (h * glm::vec3((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1));
+  for (int i = 0; i < 8; ++i) p[i] = c + r * (h * glm::vec3((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1));
   const int e[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (auto& k : e) line(p[k[0]], p[k[1]], color);
 }
@@ -43,7 +42,8 @@ void DebugDraw::graph(std::span<const glm::vec3> nodes, std::span<const std::pai
   }
   const int count = static_cast<int>(nodes.size());
   for (auto [a, b] : edges)
-    if (a >= 0 && b >= 0 && a < count && b < count) line(nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)], color);
+    if (a >= 0 && b >= 0 && a < count && b < count)
+      line(nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)], color);
 }
 
 }  // namespace engine

@@ -37,7 +37,7 @@ class LineRenderer : public Renderer {
 
 class TrailRenderer : public Renderer {
  public:
-  float time = 5;                ///< seconds a point lives
+  float time = 5;  ///< seconds a point lives
   float minVertexDistance = 0.1f;
   bool emitting = true;
   StripStyle style{1, 0, Curve::constant(1), Gradient{}};

@@ -7,16 +7,19 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, properties::kCount> kPropertyNames = {
-    "_Color",           "_MainTex",         "_Tint",          "_BrightnessAmount",
-    "_EffectAmount",    "_RimColor",        "_RimStrength",   "_DissolveAmount",
-    "_DissolveEdgeColor", "_DissolveEdgeWidth", "_NoiseScale", "_TintColor"};
+    "_Color",      "_MainTex",     "_Tint",           "_BrightnessAmount",  "_EffectAmount",
+    "_RimColor",   "_RimStrength", "_DissolveAmount", "_DissolveEdgeColor", "_DissolveEdgeWidth",
+    "_NoiseScale", "_TintColor"};
 
 const std::vector<ShaderInfo>& shaderTable() {
   static const std::vector<ShaderInfo> table = [] {
     namespace p = properties;
     const glm::vec4 white(1), grey(0.5f);
-    std::vector<std::pair<PropertyId, PropertyValue>> common = {
-        {p::Color, white}, {p::MainTex, TextureSlot{}}, {p::Tint, white}, {p::BrightnessAmount, 1.0f}, {p::EffectAmount, 0.0f}};
+    std::vector<std::pair<PropertyId, PropertyValue>> common = {{p::Color, white},
+                                                                {p::MainTex, TextureSlot{}},
+                                                                {p::Tint, white},
+                                                                {p::BrightnessAmount, 1.0f},
+                                                                {p::EffectAmount, 0.0f}};
     auto lit = common;
     lit.push_back({p::RimColor, white});
     lit.push_back({p::RimStrength, 0.0f});
@@ -52,7 +55,9 @@ std::optional<PropertyId> propertyId(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view propertyName(PropertyId id) { return id.index < kPropertyNames.size() ? kPropertyNames[id.index] : ""; }
+std::string_view propertyName(PropertyId id) {
+  return id.index < kPropertyNames.size() ? kPropertyNames[id.index] : "";
+}
 
 // PropertyTable -------------------------------------------------------------------------------
 
@@ -148,7 +153,9 @@ TextureSlot& Material::slot(Key property) {
   return std::get<TextureSlot>(v);
 }
 
-void Material::setTexture(std::string_view property, std::shared_ptr<Texture> texture) { slot(property).texture = std::move(texture); }
+void Material::setTexture(std::string_view property, std::shared_ptr<Texture> texture) {
+  slot(property).texture = std::move(texture);
+}
 void Material::setTextureOffset(std::string_view property, glm::vec2 offset) { slot(property).offset = offset; }
 void Material::setTextureScale(std::string_view property, glm::vec2 scale) { slot(property).scale = scale; }
 
@@ -227,7 +234,8 @@ const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBl
 const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBlock* block, PropertyId property) {
   return resolve(m, block, property);
 }
-glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, std::string_view property, glm::vec4 fallback) {
+glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, std::string_view property,
+                       glm::vec4 fallback) {
   return valueOr(resolve(m, block, property), fallback);
 }
 glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, PropertyId property, glm::vec4 fallback) {

@@ -101,7 +101,7 @@ struct ShaderInfo {
   bool dissolve = false;
   bool particle = false;  ///< the 2 x _TintColor convention
   BlendMode blend = BlendMode::Opaque;
-  int renderQueue = 2000;  ///< lower draws first; 3000 and above are transparent
+  int renderQueue = 2000;                                        ///< lower draws first; 3000 and above are transparent
   std::vector<std::pair<PropertyId, PropertyValue>> properties;  ///< declared properties and defaults
 };
 
@@ -137,7 +137,7 @@ class Material {
   void setColor(std::string_view property, glm::vec4 color);
   glm::vec4 getColor(std::string_view property) const;  ///< (0,0,0,0) when unset and undeclared
   void setFloat(std::string_view property, float value);
-  float getFloat(std::string_view property) const;      ///< 0 when unset and undeclared
+  float getFloat(std::string_view property) const;  ///< 0 when unset and undeclared
   void setTexture(std::string_view property, std::shared_ptr<Texture> texture);
   std::shared_ptr<Texture> getTexture(std::string_view property) const;
   void setTextureOffset(std::string_view property, glm::vec2 offset);
@@ -187,7 +187,8 @@ class MaterialPropertyBlock {
 
 /// What a shader sees for `property` given a material and optional overrides.
 const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBlock* block, std::string_view property);
-glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, std::string_view property, glm::vec4 fallback);
+glm::vec4 resolveColor(const Material& m, const MaterialPropertyBlock* block, std::string_view property,
+                       glm::vec4 fallback);
 float resolveFloat(const Material& m, const MaterialPropertyBlock* block, std::string_view property, float fallback);
 TextureSlot resolveTexture(const Material& m, const MaterialPropertyBlock* block, std::string_view property);
 const PropertyValue* resolveProperty(const Material& m, const MaterialPropertyBlock* block, PropertyId property);

@@ -111,8 +111,10 @@ void disc(Mesh& m, float radius, float y, bool up, int segments) {
   }
   for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
     uint32_t a = center + 1 + s, b = a + 1;
-    if (up) m.indices.insert(m.indices.end(), {center, b, a});
-    else m.indices.insert(m.indices.end(), {center, a, b});
+    if (up)
+      m.indices.insert(m.indices.end(), {center, b, a});
+    else
+      m.indices.insert(m.indices.end(), {center, a, b});
   }
 }
 
@@ -232,13 +234,20 @@ Mesh quad(float size) {
 
 Mesh make(PrimitiveType type) {
   switch (type) {
-    case PrimitiveType::Box: return box();
-    case PrimitiveType::Sphere: return sphere();
-    case PrimitiveType::Capsule: return capsule();
-    case PrimitiveType::Cylinder: return cylinder();
-    case PrimitiveType::Cone: return cone();
-    case PrimitiveType::Plane: return plane();
-    case PrimitiveType::Quad: return quad();
+    case PrimitiveType::Box:
+      return box();
+    case PrimitiveType::Sphere:
+      return sphere();
+    case PrimitiveType::Capsule:
+      return capsule();
+    case PrimitiveType::Cylinder:
+      return cylinder();
+    case PrimitiveType::Cone:
+      return cone();
+    case PrimitiveType::Plane:
+      return plane();
+    case PrimitiveType::Quad:
+      return quad();
   }
   return box();
 }

@@ -80,11 +80,12 @@ LoadResult loadFile(const std::filesystem::path& path, Parse parse) {
   return parse(text);
 }
 
-const content::ContentKind kMeshKind{"hearthward.mesh", kMeshFormatVersion,
-                                     {"name", "positions", "normals", "uvs", "colors", "triangles"}};
-const content::ContentKind kTerrainKind{"hearthward.terrain", kTerrainFormatVersion,
-                                        {"size", "origin", "resolution", "baseHeight", "heights", "hills", "lowColor",
-                                         "highColor", "colorHeight"}};
+const content::ContentKind kMeshKind{
+    "hearthward.mesh", kMeshFormatVersion, {"name", "positions", "normals", "uvs", "colors", "triangles"}};
+const content::ContentKind kTerrainKind{
+    "hearthward.terrain",
+    kTerrainFormatVersion,
+    {"size", "origin", "resolution", "baseHeight", "heights", "hills", "lowColor", "highColor", "colorHeight"}};
 
 }  // namespace
 
@@ -98,11 +99,15 @@ LoadResult parseMeshJson(std::string_view text, Mesh& out) {
   if (LoadResult r = readFloats(doc, "colors", 4, false, col); !r.ok()) return r;
   const size_t n = pos.size() / 3;
   if (n == 0) return fail(LoadStatus::InvalidData, "\"positions\" is empty");
-  if (!nrm.empty() && nrm.size() / 3 != n) return fail(LoadStatus::InvalidData, "\"normals\" count differs from the positions");
-  if (!uv.empty() && uv.size() / 2 != n) return fail(LoadStatus::InvalidData, "\"uvs\" count differs from the positions");
-  if (!col.empty() && col.size() / 4 != n) return fail(LoadStatus::InvalidData, "\"colors\" count differs from the positions");
+  if (!nrm.empty() && nrm.size() / 3 != n)
+    return fail(LoadStatus::InvalidData, "\"normals\" count differs from the positions");
+  if (!uv.empty() && uv.size() / 2 != n)
+    return fail(LoadStatus::InvalidData, "\"uvs\" count differs from the positions");
+  if (!col.empty() && col.size() / 4 != n)
+    return fail(LoadStatus::InvalidData, "\"colors\" count differs from the positions");
   auto tri = doc.find("triangles");
-  if (tri == doc.end() || !tri->is_array()) return fail(LoadStatus::InvalidData, "\"triangles\" is missing or not an array");
+  if (tri == doc.end() || !tri->is_array())
+    return fail(LoadStatus::InvalidData, "\"triangles\" is missing or not an array");
   if (tri->size() % 3 != 0) return fail(LoadStatus::InvalidData, "\"triangles\" length is not a multiple of 3");
   Mesh m;
   m.name = "mesh";
@@ -112,7 +117,8 @@ LoadResult parseMeshJson(std::string_view text, Mesh& out) {
   }
   for (const json& i : *tri) {
     if (!i.is_number_unsigned() || i.get<uint64_t>() >= n)
-      return fail(LoadStatus::InvalidData, "\"triangles\" holds an index outside the " + std::to_string(n) + " vertices");
+      return fail(LoadStatus::InvalidData,
+                  "\"triangles\" holds an index outside the " + std::to_string(n) + " vertices");
     m.indices.push_back(i.get<uint32_t>());
   }
   m.vertices.resize(n);
@@ -168,7 +174,8 @@ Mesh Terrain::buildMesh() const {
   const bool hasHeights = heights.size() == static_cast<size_t>(n) * n;
   for (int z = 0; z < n; ++z)
     for (int x = 0; x < n; ++x) {
-      float fx = static_cast<float>(x) / static_cast<float>(n - 1), fz = static_cast<float>(z) / static_cast<float>(n - 1);
+      float fx = static_cast<float>(x) / static_cast<float>(n - 1),
+            fz = static_cast<float>(z) / static_cast<float>(n - 1);
       float h = hasHeights ? heights[static_cast<size_t>(z) * n + x] : 0;
       Vertex v;
       v.position = origin + glm::vec3(fx * size.x, h, fz * size.y);
@@ -219,11 +226,13 @@ LoadResult parseTerrainJson(std::string_view text, Terrain& out) {
   const size_t n = static_cast<size_t>(t.resolution);
   t.heights.assign(n * n, base);
   if (auto hs = doc.find("heights"); hs != doc.end()) {
-    if (!hs->is_array() || hs->size() != n) return fail(LoadStatus::InvalidData, "\"heights\" must hold " + std::to_string(n) + " rows");
+    if (!hs->is_array() || hs->size() != n)
+      return fail(LoadStatus::InvalidData, "\"heights\" must hold " + std::to_string(n) + " rows");
     for (size_t z = 0; z < n; ++z) {
       const json& row = (*hs)[z];
       if (!row.is_array() || row.size() != n)
-        return fail(LoadStatus::InvalidData, "\"heights\" row " + std::to_string(z) + " must hold " + std::to_string(n) + " numbers");
+        return fail(LoadStatus::InvalidData,
+                    "\"heights\" row " + std::to_string(z) + " must hold " + std::to_string(n) + " numbers");
       for (size_t x = 0; x < n; ++x) {
         float h = 0;
         if (!content::toFloat(row[x], h))
@@ -236,9 +245,10 @@ LoadResult parseTerrainJson(std::string_view text, Terrain& out) {
     if (!hills->is_array()) return fail(LoadStatus::InvalidData, "\"hills\" is not an array");
     for (const json& hill : *hills) {
       float c[2] = {0, 0}, r = 0, h = 0;
-      if (!hill.is_object() || !hill.contains("center") || !readVec(hill, "center", c, 2) || !readNumber(hill, "radius", r) ||
-          !readNumber(hill, "height", h) || r <= 0)
-        return fail(LoadStatus::InvalidData, "each hill needs \"center\" [x, z], a positive \"radius\" and a \"height\"");
+      if (!hill.is_object() || !hill.contains("center") || !readVec(hill, "center", c, 2) ||
+          !readNumber(hill, "radius", r) || !readNumber(hill, "height", h) || r <= 0)
+        return fail(LoadStatus::InvalidData,
+                    "each hill needs \"center\" [x, z], a positive \"radius\" and a \"height\"");
       for (size_t z = 0; z < n; ++z)
         for (size_t x = 0; x < n; ++x) {
           float wx = t.origin.x + t.size.x * static_cast<float>(x) / static_cast<float>(n - 1);
@@ -249,8 +259,10 @@ LoadResult parseTerrainJson(std::string_view text, Terrain& out) {
     }
   }
   float lc[3] = {t.lowColor.r, t.lowColor.g, t.lowColor.b}, hc[3] = {t.highColor.r, t.highColor.g, t.highColor.b};
-  if (!readVec(doc, "lowColor", lc, 3) || !readVec(doc, "highColor", hc, 3) || !readNumber(doc, "colorHeight", t.colorHeight))
-    return fail(LoadStatus::InvalidData, "\"lowColor\"/\"highColor\" must be three numbers and \"colorHeight\" a number");
+  if (!readVec(doc, "lowColor", lc, 3) || !readVec(doc, "highColor", hc, 3) ||
+      !readNumber(doc, "colorHeight", t.colorHeight))
+    return fail(LoadStatus::InvalidData,
+                "\"lowColor\"/\"highColor\" must be three numbers and \"colorHeight\" a number");
   for (float h : t.heights)
     if (!std::isfinite(h))
       return fail(LoadStatus::InvalidData, "the heights (base, rows and hills together) leave the range of numbers");

@@ -53,13 +53,13 @@ std::shared_ptr<Mesh> loadMeshOrFallback(const std::filesystem::path& path);
 class Terrain {
  public:
   static constexpr const char* kAssetKind = "render/terrain";
-  glm::vec2 size{100, 100};  ///< extent along x and z
+  glm::vec2 size{100, 100};       ///< extent along x and z
   glm::vec3 origin{-50, 0, -50};  ///< world corner of the (0, 0) sample
-  int resolution = 33;       ///< samples per side
-  std::vector<float> heights;  ///< resolution x resolution, row-major by z
+  int resolution = 33;            ///< samples per side
+  std::vector<float> heights;     ///< resolution x resolution, row-major by z
   glm::vec3 lowColor{0.32f, 0.55f, 0.24f};
   glm::vec3 highColor{0.55f, 0.50f, 0.36f};
-  float colorHeight = 4;     ///< height at which the colour is fully highColor
+  float colorHeight = 4;  ///< height at which the colour is fully highColor
 
   /// Height at a world (x, z), bilinear between samples; clamped to the edge outside.
   float heightAt(float x, float z) const;

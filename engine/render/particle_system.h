@@ -119,7 +119,7 @@ class ParticleSystem : public Component {
   struct Shape {
     bool enabled = true;
     ParticleShape shape = ParticleShape::Cone;
-    float angle = 25;   ///< cone half-angle, degrees
+    float angle = 25;  ///< cone half-angle, degrees
     float radius = 1;
     glm::vec3 boxSize{1};
     void describeFields(FieldVisitor& v);

@@ -41,7 +41,14 @@ void registerRenderTypes() {
   physics::MeshCollider::setAssetSource(&collisionMeshOf);
   TypeRegistry& r = TypeRegistry::instance();
   r.addEnum(typeid(MeshPrimitive), "MeshPrimitive",
-            {{"None", 0}, {"Box", 1}, {"Sphere", 2}, {"Capsule", 3}, {"Cylinder", 4}, {"Cone", 5}, {"Plane", 6}, {"Quad", 7}});
+            {{"None", 0},
+             {"Box", 1},
+             {"Sphere", 2},
+             {"Capsule", 3},
+             {"Cylinder", 4},
+             {"Cone", 5},
+             {"Plane", 6},
+             {"Quad", 7}});
   r.addEnum(typeid(LightType), "LightType", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
   r.addEnum(typeid(SimulationSpace), "ParticleSystemSimulationSpace", {{"Local", 0}, {"World", 1}});
   r.addEnum(typeid(ParticleShape), "ParticleSystemShapeType",

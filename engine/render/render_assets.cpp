@@ -37,8 +37,8 @@ bool readVec(const json& j, int n, float* out) {
 }  // namespace
 
 LoadResult parseMaterialJson(std::string_view text, Material& out) {
-  static const content::ContentKind kind{"hearthward.material", kMaterialFormatVersion,
-                                        {"shader", "renderQueue", "properties", "name"}};
+  static const content::ContentKind kind{
+      "hearthward.material", kMaterialFormatVersion, {"shader", "renderQueue", "properties", "name"}};
   json doc;
   if (LoadResult r = openRenderDocument(text, kind, doc); !r.ok()) return r;
 
@@ -128,7 +128,8 @@ std::shared_ptr<Material> RenderAssets::material(const std::string& name) {
   m->name = name;
   const auto path = contentPath("render/materials/" + name + ".json");
   std::string text;
-  LoadResult r = readTextFile(path, text) ? parseMaterialJson(text, *m) : LoadResult{LoadStatus::NotFound, "cannot open the file"};
+  LoadResult r =
+      readTextFile(path, text) ? parseMaterialJson(text, *m) : LoadResult{LoadStatus::NotFound, "cannot open the file"};
   if (!r.ok()) {
     log::error("material file " + path.string() + ": " + r.message + "; using a plain \"" + defaultShader().name +
                "\" material instead");

@@ -91,7 +91,7 @@ class NullRenderDevice final : public RenderDevice {
   const RenderStats& stats() const override { return last_; }
 
   int frames = 0;
-  int overlayBatches = 0;  ///< of the last finished frame
+  int overlayBatches = 0;              ///< of the last finished frame
   std::vector<glm::vec4> clearColors;  ///< of the last finished frame, one per pass
 
  private:

@@ -89,10 +89,14 @@ void removeAt(List& list, int& slot, Place place) {
 void SceneRenderer::join(Renderer& renderer) {
   if (renderer.registrySlot_ >= 0) return;
   Kind kind = Kind::Other;
-  if (dynamic_cast<MeshRenderer*>(&renderer)) kind = Kind::Mesh;
-  else if (dynamic_cast<ParticleSystemRenderer*>(&renderer)) kind = Kind::Particles;
-  else if (dynamic_cast<LineRenderer*>(&renderer)) kind = Kind::Line;
-  else if (dynamic_cast<TrailRenderer*>(&renderer)) kind = Kind::Trail;
+  if (dynamic_cast<MeshRenderer*>(&renderer))
+    kind = Kind::Mesh;
+  else if (dynamic_cast<ParticleSystemRenderer*>(&renderer))
+    kind = Kind::Particles;
+  else if (dynamic_cast<LineRenderer*>(&renderer))
+    kind = Kind::Line;
+  else if (dynamic_cast<TrailRenderer*>(&renderer))
+    kind = Kind::Trail;
   renderer.registrySlot_ = static_cast<int>(renderers_.size());
   renderers_.push_back({Handle<Renderer>(&renderer), kind});
 }

@@ -9,8 +9,8 @@
 // pass lists keep their storage, so a steady frame allocates nothing here.
 //
 // Rules: one SceneRenderer per world, created after the world and destroyed before it; it is the
-// world's SceneRenderer service while it lives and uninstalls itself when destroyed. The 2-D list and debug lines are recorded during the frame and
-// cleared once drawn. Budget: see README.md.
+// world's SceneRenderer service while it lives and uninstalls itself when destroyed. The 2-D list and debug lines are
+// recorded during the frame and cleared once drawn. Budget: see README.md.
 #pragma once
 
 #include <memory>

@@ -29,8 +29,8 @@ class Texture {
   static constexpr const char* kAssetKind = "render/textures";
   std::string name;
   Image image;
-  bool repeat = true;     ///< wrap (true) or clamp (false)
-  bool filtered = true;   ///< bilinear (true) or nearest (false)
+  bool repeat = true;    ///< wrap (true) or clamp (false)
+  bool filtered = true;  ///< bilinear (true) or nearest (false)
 
   uint32_t version() const { return version_; }
   void markChanged() { ++version_; }

@@ -11,22 +11,38 @@ namespace {
 
 const char* systemName(PrimitiveType p) {
   switch (p) {
-    case PrimitiveType::Boolean: return "System.Boolean";
-    case PrimitiveType::Byte: return "System.Byte";
-    case PrimitiveType::Char: return "System.Char";
-    case PrimitiveType::Decimal: return "System.Decimal";
-    case PrimitiveType::Double: return "System.Double";
-    case PrimitiveType::Int16: return "System.Int16";
-    case PrimitiveType::Int32: return "System.Int32";
-    case PrimitiveType::Int64: return "System.Int64";
-    case PrimitiveType::SByte: return "System.SByte";
-    case PrimitiveType::Single: return "System.Single";
-    case PrimitiveType::TimeSpan: return "System.TimeSpan";
-    case PrimitiveType::DateTime: return "System.DateTime";
-    case PrimitiveType::UInt16: return "System.UInt16";
-    case PrimitiveType::UInt32: return "System.UInt32";
-    case PrimitiveType::UInt64: return "System.UInt64";
-    default: return "System.Object";
+    case PrimitiveType::Boolean:
+      return "System.Boolean";
+    case PrimitiveType::Byte:
+      return "System.Byte";
+    case PrimitiveType::Char:
+      return "System.Char";
+    case PrimitiveType::Decimal:
+      return "System.Decimal";
+    case PrimitiveType::Double:
+      return "System.Double";
+    case PrimitiveType::Int16:
+      return "System.Int16";
+    case PrimitiveType::Int32:
+      return "System.Int32";
+    case PrimitiveType::Int64:
+      return "System.Int64";
+    case PrimitiveType::SByte:
+      return "System.SByte";
+    case PrimitiveType::Single:
+      return "System.Single";
+    case PrimitiveType::TimeSpan:
+      return "System.TimeSpan";
+    case PrimitiveType::DateTime:
+      return "System.DateTime";
+    case PrimitiveType::UInt16:
+      return "System.UInt16";
+    case PrimitiveType::UInt32:
+      return "System.UInt32";
+    case PrimitiveType::UInt64:
+      return "System.UInt64";
+    default:
+      return "System.Object";
   }
 }
 
@@ -114,8 +130,8 @@ WValue writeHashSetImpl(ObjectWriter& w, const HashSetLayout& l, std::span<const
   const WValue version = WValue::int32(count), cmp = comparer(w, l.comparer, stable),
                capacity = WValue::int32(hashSizeAfterAdds(count));
   if (count == 0) return ObjectWriter::ref(w.object(typeOf(w, l.empty, stable), {version, cmp, capacity}));
-  WValue elements = texts ? ObjectWriter::ref(w.stringArray(*texts))
-                          : elementsArray(w, l.element, l.arrayElement, items, 0, stable);
+  WValue elements =
+      texts ? ObjectWriter::ref(w.stringArray(*texts)) : elementsArray(w, l.element, l.arrayElement, items, 0, stable);
   return ObjectWriter::ref(w.object(typeOf(w, l.filled, stable), {version, cmp, capacity, elements}));
 }
 
@@ -143,25 +159,29 @@ std::string Type::qualified() const { return qualifiedArgument(name, library.emp
 
 TypeRef Type::member() const {
   switch (kind) {
-    case Kind::Primitive: return TypeRef::primitive(prim);
-    case Kind::String: return TypeRef::string();
-    default: return library.empty() ? TypeRef::systemClass(name) : TypeRef::userClass(name, library);
+    case Kind::Primitive:
+      return TypeRef::primitive(prim);
+    case Kind::String:
+      return TypeRef::string();
+    default:
+      return library.empty() ? TypeRef::systemClass(name) : TypeRef::userClass(name, library);
   }
 }
 
 TypeRef Type::arrayMember() const {
   switch (kind) {
-    case Kind::Primitive: return TypeRef::primitiveArray(prim);
-    case Kind::String: return TypeRef::stringArray();
-    default: return library.empty() ? TypeRef::systemClass(name + "[]") : TypeRef::userClass(name + "[]", library);
+    case Kind::Primitive:
+      return TypeRef::primitiveArray(prim);
+    case Kind::String:
+      return TypeRef::stringArray();
+    default:
+      return library.empty() ? TypeRef::systemClass(name + "[]") : TypeRef::userClass(name + "[]", library);
   }
 }
 
 TypeRef Type::arrayElement() const { return member(); }
 
-std::string Type::normalized() const {
-  return name.find('[') == std::string::npos ? name : normalizeTypeName(name);
-}
+std::string Type::normalized() const { return name.find('[') == std::string::npos ? name : normalizeTypeName(name); }
 
 std::string listName(const Type& e) { return generic("List`1", {&e}); }
 std::string hashSetName(const Type& e) { return generic("HashSet`1", {&e}); }
@@ -169,11 +189,12 @@ std::string dictionaryName(const Type& k, const Type& v) { return generic("Dicti
 std::string keyValuePairName(const Type& k, const Type& v) { return generic("KeyValuePair`2", {&k, &v}); }
 
 int32_t hashSizeAfterAdds(int32_t count) {
-  static constexpr int32_t kPrimes[] = {3, 7, 11, 17, 23, 29, 37, 47, 59, 71, 89, 107, 131, 163, 197, 239, 293, 353,
-                                        431, 521, 631, 761, 919, 1103, 1327, 1597, 1931, 2333, 2801, 3371, 4049,
-                                        4861, 5839, 7013, 8419, 10103, 12143, 14591, 17519, 21023, 25229, 30293,
-                                        36353, 43627, 52361, 62851, 75431, 90523, 108631, 130363, 156437, 187751,
-                                        225307, 270371, 324449, 389357, 467237, 560689, 672827, 807403, 968897};
+  static constexpr int32_t kPrimes[] = {
+      3,      7,      11,     17,     23,     29,     37,     47,     59,    71,     89,     107,    131,
+      163,    197,    239,    293,    353,    431,    521,    631,    761,   919,    1103,   1327,   1597,
+      1931,   2333,   2801,   3371,   4049,   4861,   5839,   7013,   8419,  10103,  12143,  14591,  17519,
+      21023,  25229,  30293,  36353,  43627,  52361,  62851,  75431,  90523, 108631, 130363, 156437, 187751,
+      225307, 270371, 324449, 389357, 467237, 560689, 672827, 807403, 968897};
   auto getPrime = [](int32_t min) {
     for (int32_t p : kPrimes)
       if (p >= min) return p;
@@ -336,7 +357,8 @@ WValue writeEnum(ObjectWriter& w, const Type& enumType, int32_t value) {
 
 namespace {
 
-bool readListNamed(ObjectReader& r, const Value& v, std::string_view name, const std::function<void(const Value&)>& item) {
+bool readListNamed(ObjectReader& r, const Value& v, std::string_view name,
+                   const std::function<void(const Value&)>& item) {
   ClassRef c = r.asClassOrNull(v, name);
   if (!c) return false;
   ArrayRef items = r.asArray(r.member(c, "_items"));
@@ -478,7 +500,8 @@ bool readHashSet(ObjectReader& r, const Value& v, const Type& element, const std
   return readHashSetNamed(r, v, generic("HashSet`1", {&element}, true), item);
 }
 
-bool readHashSet(ObjectReader& r, const Value& v, const HashSetLayout& l, const std::function<void(const Value&)>& item) {
+bool readHashSet(ObjectReader& r, const Value& v, const HashSetLayout& l,
+                 const std::function<void(const Value&)>& item) {
   return readHashSetNamed(r, v, l.normalized, item);
 }
 

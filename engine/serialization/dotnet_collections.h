@@ -74,18 +74,18 @@ int32_t listCapacityAfterAdds(int32_t count);
 struct ListLayout {
   explicit ListLayout(Type element);
   Type element;
-  ClassType list;            // _items, _size, _version
-  TypeRef arrayElement;      // element type info of the _items array (class and value elements)
-  std::string emptyArrayKey; // the one empty array a graph's lists of this type share
-  std::string normalized;    // the class name as the reader compares it
+  ClassType list;             // _items, _size, _version
+  TypeRef arrayElement;       // element type info of the _items array (class and value elements)
+  std::string emptyArrayKey;  // the one empty array a graph's lists of this type share
+  std::string normalized;     // the class name as the reader compares it
 };
 
 struct HashSetLayout {
   explicit HashSetLayout(Type element);
   Type element;
   ClassType comparer;
-  ClassType empty;         // Version, Comparer, Capacity
-  ClassType filled;        // ... and Elements
+  ClassType empty;   // Version, Comparer, Capacity
+  ClassType filled;  // ... and Elements
   TypeRef arrayElement;
   std::string normalized;
 };
@@ -94,10 +94,10 @@ struct DictionaryLayout {
   DictionaryLayout(Type key, Type value);
   Type key, value;
   ClassType comparer;
-  ClassType pair;          // key, value
-  TypeRef pairElement;     // element type info of the KeyValuePairs array
-  ClassType empty;         // Version, Comparer, HashSize
-  ClassType filled;        // ... and KeyValuePairs
+  ClassType pair;       // key, value
+  TypeRef pairElement;  // element type info of the KeyValuePairs array
+  ClassType empty;      // Version, Comparer, HashSize
+  ClassType filled;     // ... and KeyValuePairs
   std::string normalized;
   std::string pairNormalized;
 };
@@ -116,7 +116,8 @@ WValue writeList(ObjectWriter& w, const ListLayout& layout, std::span<const WVal
 WValue writeStringList(ObjectWriter& w, const ListLayout& layout, std::span<const std::string> items);
 WValue writeHashSet(ObjectWriter& w, const HashSetLayout& layout, std::span<const WValue> items);
 WValue writeStringHashSet(ObjectWriter& w, const HashSetLayout& layout, std::span<const std::string> items);
-WValue writeDictionary(ObjectWriter& w, const DictionaryLayout& layout, std::span<const std::pair<WValue, WValue>> pairs);
+WValue writeDictionary(ObjectWriter& w, const DictionaryLayout& layout,
+                       std::span<const std::pair<WValue, WValue>> pairs);
 WValue writeEnum(ObjectWriter& w, const EnumLayout& layout, int32_t value);
 
 /// List<T>. Items are values of T (texts, primitives, references or inline values).

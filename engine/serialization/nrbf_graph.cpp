@@ -73,7 +73,8 @@ class Parser {
   }
 
   void run() {
-    if (u8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) fail("the stream does not start with a header");
+    if (u8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader))
+      fail("the stream does not start with a header");
     int32_t rootId = i32();
     i32();  // header id: not interpreted
     int32_t major = i32();
@@ -233,18 +234,38 @@ class Parser {
         v.i = b;
         break;
       }
-      case PrimitiveType::Byte: v.u = u8(); break;
-      case PrimitiveType::SByte: v.i = static_cast<int8_t>(u8()); break;
-      case PrimitiveType::Int16: v.i = fixed<int16_t>(); break;
-      case PrimitiveType::UInt16: v.u = fixed<uint16_t>(); break;
-      case PrimitiveType::Int32: v.i = fixed<int32_t>(); break;
-      case PrimitiveType::UInt32: v.u = fixed<uint32_t>(); break;
+      case PrimitiveType::Byte:
+        v.u = u8();
+        break;
+      case PrimitiveType::SByte:
+        v.i = static_cast<int8_t>(u8());
+        break;
+      case PrimitiveType::Int16:
+        v.i = fixed<int16_t>();
+        break;
+      case PrimitiveType::UInt16:
+        v.u = fixed<uint16_t>();
+        break;
+      case PrimitiveType::Int32:
+        v.i = fixed<int32_t>();
+        break;
+      case PrimitiveType::UInt32:
+        v.u = fixed<uint32_t>();
+        break;
       case PrimitiveType::Int64:
       case PrimitiveType::TimeSpan:
-      case PrimitiveType::DateTime: v.i = fixed<int64_t>(); break;
-      case PrimitiveType::UInt64: v.u = fixed<uint64_t>(); break;
-      case PrimitiveType::Single: v.f = fixed<float>(); break;
-      case PrimitiveType::Double: v.f = fixed<double>(); break;
+      case PrimitiveType::DateTime:
+        v.i = fixed<int64_t>();
+        break;
+      case PrimitiveType::UInt64:
+        v.u = fixed<uint64_t>();
+        break;
+      case PrimitiveType::Single:
+        v.f = fixed<float>();
+        break;
+      case PrimitiveType::Double:
+        v.f = fixed<double>();
+        break;
       case PrimitiveType::Char: {
         uint8_t lead = u8();
         int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xe ? 2 : (lead >> 3) == 0x1e ? 3 : -1;
@@ -258,8 +279,11 @@ class Parser {
         v.i = cp;
         break;
       }
-      case PrimitiveType::Decimal: v.text = lps(); break;
-      default: fail("unknown primitive type");
+      case PrimitiveType::Decimal:
+        v.text = lps();
+        break;
+      default:
+        fail("unknown primitive type");
     }
     return v;
   }
@@ -288,13 +312,16 @@ class Parser {
           m.prim = primitiveCode();
           if (m.prim == PrimitiveType::None) fail("unknown primitive type");
           break;
-        case BinaryType::SystemClass: m.typeName = lps(); break;
+        case BinaryType::SystemClass:
+          m.typeName = lps();
+          break;
         case BinaryType::Class:
           m.typeName = lps();
           m.libraryId = i32();
           if (!knownLibrary(m.libraryId)) fail("a member type in an undeclared library");
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (withLibrary) {
@@ -361,7 +388,9 @@ class Parser {
         continue;
       }
       switch (static_cast<RecordType>(code)) {
-        case RecordType::ObjectNull: out = Value{}; return 0;
+        case RecordType::ObjectNull:
+          out = Value{};
+          return 0;
         case RecordType::MemberReference: {
           int32_t ref = i32();
           if (ref == 0) fail("a reference to object 0");
@@ -379,7 +408,8 @@ class Parser {
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
           if (!element) fail("a run of nulls outside an array");
-          uint32_t n = code == static_cast<uint8_t>(RecordType::ObjectNullMultiple256) ? u8() : count(i32(), "null run");
+          uint32_t n =
+              code == static_cast<uint8_t>(RecordType::ObjectNullMultiple256) ? u8() : count(i32(), "null run");
           if (n == 0) fail("an empty run of nulls");
           return n;
         }
@@ -461,7 +491,9 @@ class Parser {
         PendingName elementName;
         switch (n.elementType) {
           case BinaryType::Primitive:
-          case BinaryType::PrimitiveArray: n.elementPrim = primitiveCode(); break;
+          case BinaryType::PrimitiveArray:
+            n.elementPrim = primitiveCode();
+            break;
           case BinaryType::SystemClass:
             elementName = normalized(lps());
             named = true;
@@ -471,15 +503,19 @@ class Parser {
             named = true;
             if (!knownLibrary(i32())) fail("an array element type in an undeclared library");
             break;
-          default: break;
+          default:
+            break;
         }
         // The array's node comes next (primitiveArray, recordArray).
         if (named) elementNames_.emplace_back(static_cast<uint32_t>(g_.nodes.size()), elementName);
-        if (n.elementType == BinaryType::Primitive) out = objectValue(primitiveArray(n, len));
-        else out = objectValue(recordArray(n, len, depth));
+        if (n.elementType == BinaryType::Primitive)
+          out = objectValue(primitiveArray(n, len));
+        else
+          out = objectValue(recordArray(n, len, depth));
         return true;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -489,8 +525,10 @@ class Parser {
 
   uint32_t primitiveArray(Node n, uint32_t len) {
     int size = primitiveSize(n.elementPrim);
-    if (size > 0) need(static_cast<size_t>(len) * static_cast<size_t>(size));
-    else need(len);
+    if (size > 0)
+      need(static_cast<size_t>(len) * static_cast<size_t>(size));
+    else
+      need(len);
     spend(len);
     n.first = static_cast<uint32_t>(g_.values.size());
     n.count = len;
@@ -580,10 +618,10 @@ class Parser {
   std::span<const uint8_t> data_;
   size_t pos_ = 0;
   size_t budget_ = 0;
-  IdTable libraries_;                               // library ids
+  IdTable libraries_;                              // library ids
   std::vector<std::pair<int32_t, uint32_t>> ids_;  // object id, node
-  IdTable metadata_;                                // object id of a class record -> class info
-  std::vector<PendingName> classNames_;             // per class info
+  IdTable metadata_;                               // object id of a class record -> class info
+  std::vector<PendingName> classNames_;            // per class info
   std::string nameScratch_;
   std::vector<std::pair<uint32_t, PendingName>> elementNames_;  // array node, its element class
 };

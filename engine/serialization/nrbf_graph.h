@@ -31,10 +31,10 @@ struct Value {
   Kind kind = Kind::Null;
   PrimitiveType prim = PrimitiveType::None;  // Primitive only
   uint32_t node = 0;                         // Object only: index into Graph::nodes
-  int64_t i = 0;      // Boolean, Char (code point), SByte, Int16..Int64, TimeSpan, DateTime
-  uint64_t u = 0;     // Byte, UInt16..UInt64
-  double f = 0;       // Single, Double
-  std::string_view text;  // Decimal
+  int64_t i = 0;                             // Boolean, Char (code point), SByte, Int16..Int64, TimeSpan, DateTime
+  uint64_t u = 0;                            // Byte, UInt16..UInt64
+  double f = 0;                              // Single, Double
+  std::string_view text;                     // Decimal
 };
 
 struct MemberInfo {
@@ -46,21 +46,21 @@ struct MemberInfo {
 };
 
 struct ClassInfo {
-  std::string_view name;        // as written
-  std::string_view normalized;  // assembly qualifiers removed (type_name.h); into the stream or Graph::names
-  int32_t libraryId = 0;        // 0 for a system class
+  std::string_view name;                // as written
+  std::string_view normalized;          // assembly qualifiers removed (type_name.h); into the stream or Graph::names
+  int32_t libraryId = 0;                // 0 for a system class
   std::span<const MemberInfo> members;  // into Graph::members
-  uint32_t firstMember = 0;     // the same range as indices
+  uint32_t firstMember = 0;             // the same range as indices
   uint32_t memberCount = 0;
 };
 
 struct Node {
   enum class Kind : uint8_t { String, Class, Array };
   Kind kind = Kind::String;
-  int32_t id = 0;            // object id in the stream (negative for inline value types)
-  std::string_view text;     // String
-  uint32_t classInfo = 0;    // Class: index into Graph::classes
-  uint32_t first = 0;        // Class members / Array elements: range in Graph::values
+  int32_t id = 0;          // object id in the stream (negative for inline value types)
+  std::string_view text;   // String
+  uint32_t classInfo = 0;  // Class: index into Graph::classes
+  uint32_t first = 0;      // Class members / Array elements: range in Graph::values
   uint32_t count = 0;
   BinaryType elementType = BinaryType::Object;  // Array
   PrimitiveType elementPrim = PrimitiveType::None;
@@ -84,8 +84,8 @@ struct Graph {
 
 struct ParseResult {
   bool ok = false;
-  std::string error;   // empty when ok
-  size_t offset = 0;   // where the error was found
+  std::string error;  // empty when ok
+  size_t offset = 0;  // where the error was found
   Graph graph;
 };
 

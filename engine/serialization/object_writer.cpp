@@ -29,8 +29,10 @@ auto findKeyed(Table& table, std::string_view key) -> decltype(&table.front().se
 
 template <class V>
 void setKeyed(std::vector<std::pair<std::string, V>>& table, std::string_view key, V value) {
-  if (V* slot = findKeyed(table, key)) *slot = value;
-  else table.emplace_back(std::string(key), value);
+  if (V* slot = findKeyed(table, key))
+    *slot = value;
+  else
+    table.emplace_back(std::string(key), value);
 }
 
 }  // namespace
@@ -254,19 +256,26 @@ void ObjectWriter::emitLibrary(std::string_view name) {
 void ObjectWriter::emitTypeInfo(const TypeRef& t) {
   switch (t.kind) {
     case BinaryType::Primitive:
-    case BinaryType::PrimitiveArray: u8(static_cast<uint8_t>(t.prim)); break;
-    case BinaryType::SystemClass: lps(t.name); break;
+    case BinaryType::PrimitiveArray:
+      u8(static_cast<uint8_t>(t.prim));
+      break;
+    case BinaryType::SystemClass:
+      lps(t.name);
+      break;
     case BinaryType::Class:
       lps(t.name);
       i32(libraryId(t.library));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void ObjectWriter::emitValue(const WValue& v) {
   switch (v.kind) {
-    case WValue::Kind::Null: u8(static_cast<uint8_t>(RecordType::ObjectNull)); break;
+    case WValue::Kind::Null:
+      u8(static_cast<uint8_t>(RecordType::ObjectNull));
+      break;
     case WValue::Kind::Primitive:
       // A primitive where an object is declared is boxed.
       u8(static_cast<uint8_t>(RecordType::MemberPrimitiveTyped));

@@ -7,17 +7,18 @@
 //
 // Rules: the caller builds the graph bottom-up (values, then the objects holding them) and calls
 // finish() once with the root. Types and element types passed by pointer must outlive the writer
-// (records keep theirs as constants, so that nothing is built per write); texts are copied. Member values must match the member types declared in the class
-// type (checked in debug builds by assert; a mismatch is a programming error, not a data error).
+// (records keep theirs as constants, so that nothing is built per write); texts are copied. Member values must match
+// the member types declared in the class type (checked in debug builds by assert; a mismatch is a programming error,
+// not a data error).
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 #include <vector>
 
 #include "engine/serialization/nrbf_types.h"

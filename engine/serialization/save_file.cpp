@@ -29,7 +29,9 @@ LoadOutcome SaveFile::load(const Binder& bind) {
       awaitingLoad_ = asidePending_ = false;
       if (ensureFolder(file_.parent_path().empty() ? fs::path(".") : file_.parent_path())) touchFile(file_);
       return LoadOutcome::Missing;
-    case FileReadStatus::Empty: awaitingLoad_ = asidePending_ = false; return LoadOutcome::Empty;
+    case FileReadStatus::Empty:
+      awaitingLoad_ = asidePending_ = false;
+      return LoadOutcome::Empty;
     case FileReadStatus::Failed:
       if (f.transient) {
         awaitingLoad_ = true;
@@ -51,14 +53,16 @@ LoadOutcome SaveFile::load(const Binder& bind) {
   fs::path aside = setFileAside(file_);
   asidePending_ = aside.empty();
   log::error("Save file " + file_.string() + " cannot be read: " + reason +
-             (aside.empty() ? std::string("; a fresh record is used and the file is set aside before it is written over")
-                            : "; it was kept as " + aside.filename().string() + " and a fresh record is used"));
+             (aside.empty()
+                  ? std::string("; a fresh record is used and the file is set aside before it is written over")
+                  : "; it was kept as " + aside.filename().string() + " and a fresh record is used"));
   return LoadOutcome::Unreadable;
 }
 
 bool SaveFile::store(std::span<const uint8_t> bytes, const Binder& bind) {
   if (awaitingLoad_) {
-    log::error("Save file " + file_.string() + " is not written: it could not be read yet, and writing would replace it");
+    log::error("Save file " + file_.string() +
+               " is not written: it could not be read yet, and writing would replace it");
     return false;
   }
   if (std::string reason = bindBytes(bytes, bind); !reason.empty()) {

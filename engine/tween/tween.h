@@ -32,7 +32,18 @@ class World;
 namespace engine::tween {
 
 enum class Ease {
-  Linear = 0, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, OutBack, InBack
+  Linear = 0,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  OutBack,
+  InBack
 };
 /// Eased fraction of a linear fraction t (0..1).
 float evaluate(Ease ease, float t);
@@ -95,10 +106,12 @@ class TweenRunner : public Component {
   /// Any value with a getter and a setter; T needs + - and * float (float, glm vectors, Color via vec4).
   template <class T>
   TweenHandle to(Object* target, std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration);
-  TweenHandle toFloat(Object* target, std::function<float()> g, std::function<void(float)> s, float end, float duration) {
+  TweenHandle toFloat(Object* target, std::function<float()> g, std::function<void(float)> s, float end,
+                      float duration) {
     return to<float>(target, std::move(g), std::move(s), end, duration);
   }
-  TweenHandle toColor(Object* target, std::function<Color()> g, std::function<void(Color)> s, Color end, float duration);
+  TweenHandle toColor(Object* target, std::function<Color()> g, std::function<void(Color)> s, Color end,
+                      float duration);
   /// Rotation by spherical interpolation.
   TweenHandle toRotation(Object* target, std::function<glm::quat()> g, std::function<void(glm::quat)> s, glm::quat end,
                          float duration);

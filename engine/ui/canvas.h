@@ -23,10 +23,10 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
 class Canvas : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  Handle<Camera> worldCamera;   ///< camera space: the camera it is placed in front of
-  float planeDistance = 100;    ///< camera space: distance from the camera
-  int sortingOrder = 0;         ///< higher draws later and receives pointers first
-  float scaleFactor = 1;        ///< set by the scaler (or by hand without one)
+  Handle<Camera> worldCamera;  ///< camera space: the camera it is placed in front of
+  float planeDistance = 100;   ///< camera space: distance from the camera
+  int sortingOrder = 0;        ///< higher draws later and receives pointers first
+  float scaleFactor = 1;       ///< set by the scaler (or by hand without one)
 
   /// The camera the canvas renders through, or null for overlay (or a missing camera).
   Camera* eventCamera() const;

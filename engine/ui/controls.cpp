@@ -290,14 +290,18 @@ glm::vec2 ScrollRect::calculateOffset(glm::vec2 delta) const {
   if (horizontal) {
     mn.x += delta.x;
     mx.x += delta.x;
-    if (mn.x > view.x) offset.x = view.x - mn.x;
-    else if (mx.x < view.x + view.width) offset.x = view.x + view.width - mx.x;
+    if (mn.x > view.x)
+      offset.x = view.x - mn.x;
+    else if (mx.x < view.x + view.width)
+      offset.x = view.x + view.width - mx.x;
   }
   if (vertical) {
     mn.y += delta.y;
     mx.y += delta.y;
-    if (mx.y < view.y + view.height) offset.y = view.y + view.height - mx.y;
-    else if (mn.y > view.y) offset.y = view.y - mn.y;
+    if (mx.y < view.y + view.height)
+      offset.y = view.y + view.height - mx.y;
+    else if (mn.y > view.y)
+      offset.y = view.y - mn.y;
   }
   return offset;
 }

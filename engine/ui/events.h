@@ -36,8 +36,8 @@ enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 struct PointerEventData {
   int pointerId = 0;
   InputButton button = InputButton::Left;
-  glm::vec2 position{0};        ///< pixels
-  glm::vec2 delta{0};           ///< since the last event of this pointer
+  glm::vec2 position{0};  ///< pixels
+  glm::vec2 delta{0};     ///< since the last event of this pointer
   glm::vec2 pressPosition{0};
   float clickTime = 0;
   int clickCount = 0;
@@ -64,12 +64,12 @@ struct PointerEventData {
   bool used_ = false;
 };
 
-#define HW_UI_HANDLER(Kind, method)                                                     \
-  class Kind {                                                                          \
-   public:                                                                              \
-    virtual ~Kind() = default;                                                          \
-    virtual void method(PointerEventData& eventData) = 0;                               \
-    static void call(Kind& h, PointerEventData& e) { h.method(e); }                     \
+#define HW_UI_HANDLER(Kind, method)                                 \
+  class Kind {                                                      \
+   public:                                                          \
+    virtual ~Kind() = default;                                      \
+    virtual void method(PointerEventData& eventData) = 0;           \
+    static void call(Kind& h, PointerEventData& e) { h.method(e); } \
   };
 
 HW_UI_HANDLER(PointerEnterHandler, onPointerEnter)

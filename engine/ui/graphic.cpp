@@ -27,8 +27,9 @@ std::shared_ptr<Sprite> loadSprite(const std::string& name) {
 }
 
 void UiMesh::addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color) {
-  quads.push_back({Vertex2D{{min.x, min.y}, {uvMin.x, uvMin.y}, color}, Vertex2D{{max.x, min.y}, {uvMax.x, uvMin.y}, color},
-                   Vertex2D{{max.x, max.y}, {uvMax.x, uvMax.y}, color}, Vertex2D{{min.x, max.y}, {uvMin.x, uvMax.y}, color}});
+  quads.push_back(
+      {Vertex2D{{min.x, min.y}, {uvMin.x, uvMin.y}, color}, Vertex2D{{max.x, min.y}, {uvMax.x, uvMin.y}, color},
+       Vertex2D{{max.x, max.y}, {uvMax.x, uvMax.y}, color}, Vertex2D{{min.x, max.y}, {uvMin.x, uvMax.y}, color}});
 }
 
 void Graphic::populateMesh(UiMesh& mesh) {
@@ -165,13 +166,15 @@ void Image::filled(UiMesh& mesh, Rect r, const Sprite* s, glm::vec4 c) const {
     const float starts[4] = {-pi / 2, 0, pi / 2, pi};  // bottom, right, top, left
     start = starts[o];
   } else if (fillMethod == FillMethod::Radial180) {
-    const glm::vec2 mids[4] = {{r.center().x, r.y}, {r.x, r.center().y}, {r.center().x, r.y + r.height}, {r.x + r.width, r.center().y}};
+    const glm::vec2 mids[4] = {
+        {r.center().x, r.y}, {r.x, r.center().y}, {r.center().x, r.y + r.height}, {r.x + r.width, r.center().y}};
     const float starts[4] = {pi, pi / 2, 0, -pi / 2};
     centre = mids[o];
     start = starts[o];
     sweep = pi;
   } else {
-    const glm::vec2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    const glm::vec2 corners[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     const float starts[4] = {pi / 2, 0, -pi / 2, pi};
     centre = corners[o];
     start = starts[o];

@@ -15,8 +15,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"

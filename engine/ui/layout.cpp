@@ -73,19 +73,25 @@ bool layoutIgnored(const RectTransform& rt) {
 }
 
 float layoutMinSize(const RectTransform& rt, int axis) {
-  return axis == 0 ? layoutProperty(rt, [](LayoutElementSource& e) { return e.minWidth(); }, 0)
-                   : layoutProperty(rt, [](LayoutElementSource& e) { return e.minHeight(); }, 0);
+  return axis == 0 ? layoutProperty(
+                         rt, [](LayoutElementSource& e) { return e.minWidth(); }, 0)
+                   : layoutProperty(
+                         rt, [](LayoutElementSource& e) { return e.minHeight(); }, 0);
 }
 
 float layoutPreferredSize(const RectTransform& rt, int axis) {
-  float p = axis == 0 ? layoutProperty(rt, [](LayoutElementSource& e) { return e.preferredWidth(); }, 0)
-                      : layoutProperty(rt, [](LayoutElementSource& e) { return e.preferredHeight(); }, 0);
+  float p = axis == 0 ? layoutProperty(
+                            rt, [](LayoutElementSource& e) { return e.preferredWidth(); }, 0)
+                      : layoutProperty(
+                            rt, [](LayoutElementSource& e) { return e.preferredHeight(); }, 0);
   return std::max(p, layoutMinSize(rt, axis));
 }
 
 float layoutFlexibleSize(const RectTransform& rt, int axis) {
-  return axis == 0 ? layoutProperty(rt, [](LayoutElementSource& e) { return e.flexibleWidth(); }, 0)
-                   : layoutProperty(rt, [](LayoutElementSource& e) { return e.flexibleHeight(); }, 0);
+  return axis == 0 ? layoutProperty(
+                         rt, [](LayoutElementSource& e) { return e.flexibleWidth(); }, 0)
+                   : layoutProperty(
+                         rt, [](LayoutElementSource& e) { return e.flexibleHeight(); }, 0);
 }
 
 void markLayoutForRebuild(RectTransform& rt) {
@@ -115,12 +121,42 @@ void forceRebuildLayoutImmediate(RectTransform& root) {
 void LayoutElement::dirty() {
   if (auto* rt = gameObject().getComponent<RectTransform>()) markLayoutForRebuild(*rt);
 }
-void LayoutElement::setMinWidth(float v) { if (v != minWidth_) { minWidth_ = v; dirty(); } }
-void LayoutElement::setMinHeight(float v) { if (v != minHeight_) { minHeight_ = v; dirty(); } }
-void LayoutElement::setPreferredWidth(float v) { if (v != preferredWidth_) { preferredWidth_ = v; dirty(); } }
-void LayoutElement::setPreferredHeight(float v) { if (v != preferredHeight_) { preferredHeight_ = v; dirty(); } }
-void LayoutElement::setFlexibleWidth(float v) { if (v != flexibleWidth_) { flexibleWidth_ = v; dirty(); } }
-void LayoutElement::setFlexibleHeight(float v) { if (v != flexibleHeight_) { flexibleHeight_ = v; dirty(); } }
+void LayoutElement::setMinWidth(float v) {
+  if (v != minWidth_) {
+    minWidth_ = v;
+    dirty();
+  }
+}
+void LayoutElement::setMinHeight(float v) {
+  if (v != minHeight_) {
+    minHeight_ = v;
+    dirty();
+  }
+}
+void LayoutElement::setPreferredWidth(float v) {
+  if (v != preferredWidth_) {
+    preferredWidth_ = v;
+    dirty();
+  }
+}
+void LayoutElement::setPreferredHeight(float v) {
+  if (v != preferredHeight_) {
+    preferredHeight_ = v;
+    dirty();
+  }
+}
+void LayoutElement::setFlexibleWidth(float v) {
+  if (v != flexibleWidth_) {
+    flexibleWidth_ = v;
+    dirty();
+  }
+}
+void LayoutElement::setFlexibleHeight(float v) {
+  if (v != flexibleHeight_) {
+    flexibleHeight_ = v;
+    dirty();
+  }
+}
 
 void LayoutElement::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
@@ -323,7 +359,8 @@ void GridLayoutGroup::calculateLayoutInputHorizontal() {
     prefCols = static_cast<int>(std::ceil(std::sqrt(float(n))));
   }
   float pad = padding.left + padding.right;
-  total_[0] = {pad + (cellSize.x + spacing.x) * minCols - spacing.x, pad + (cellSize.x + spacing.x) * prefCols - spacing.x, -1};
+  total_[0] = {pad + (cellSize.x + spacing.x) * minCols - spacing.x,
+               pad + (cellSize.x + spacing.x) * prefCols - spacing.x, -1};
 }
 
 void GridLayoutGroup::calculateLayoutInputVertical() {
@@ -336,8 +373,9 @@ void GridLayoutGroup::calculateLayoutInputVertical() {
     minRows = k;
   } else {
     float width = rectTransform().rect().width;
-    int cellCountX = std::max(1, static_cast<int>(std::floor((width - padding.left - padding.right + spacing.x + 0.001f) /
-                                                            std::max(cellSize.x + spacing.x, 1e-6f))));
+    int cellCountX =
+        std::max(1, static_cast<int>(std::floor((width - padding.left - padding.right + spacing.x + 0.001f) /
+                                                std::max(cellSize.x + spacing.x, 1e-6f))));
     minRows = static_cast<int>(std::ceil(n / float(cellCountX)));
   }
   float space = padding.top + padding.bottom + (cellSize.y + spacing.y) * minRows - spacing.y;

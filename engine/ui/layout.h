@@ -79,7 +79,15 @@ class LayoutElement : public Component, public LayoutElementSource {
 /// Where children sit inside the group's free space: rows top, middle, bottom; columns left,
 /// centre, right.
 enum class TextAnchor {
-  UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 struct Padding {
@@ -189,7 +197,13 @@ class ContentSizeFitter : public Component, public LayoutController, public Rect
 
 class AspectRatioFitter : public Component, public LayoutController, public RectSizeListener {
  public:
-  enum class AspectMode { None = 0, WidthControlsHeight = 1, HeightControlsWidth = 2, FitInParent = 3, EnvelopeParent = 4 };
+  enum class AspectMode {
+    None = 0,
+    WidthControlsHeight = 1,
+    HeightControlsWidth = 2,
+    FitInParent = 3,
+    EnvelopeParent = 4
+  };
   AspectMode aspectMode = AspectMode::None;
   float aspectRatio = 1;  ///< width / height; 0 counts as 1
   void setLayoutHorizontal() override {}

@@ -25,9 +25,7 @@ glm::vec2 RectTransform::referencePoint() const {
   return pr.min() + pr.size() * a;
 }
 
-glm::vec2 RectTransform::anchoredPosition() const {
-  return glm::vec2(transform().localPosition()) - referencePoint();
-}
+glm::vec2 RectTransform::anchoredPosition() const { return glm::vec2(transform().localPosition()) - referencePoint(); }
 
 glm::vec3 RectTransform::anchoredPosition3D() const {
   glm::vec2 a = anchoredPosition();

@@ -48,8 +48,15 @@ void registerUiTypes() {
   r.addEnum(typeid(Image::FillMethod), "Image.FillMethod",
             {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
   r.addEnum(typeid(TextAnchor), "TextAnchor",
-            {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
-             {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
+            {{"UpperLeft", 0},
+             {"UpperCenter", 1},
+             {"UpperRight", 2},
+             {"MiddleLeft", 3},
+             {"MiddleCenter", 4},
+             {"MiddleRight", 5},
+             {"LowerLeft", 6},
+             {"LowerCenter", 7},
+             {"LowerRight", 8}});
   r.addEnum(typeid(HorizontalWrap), "HorizontalWrapMode", {{"Wrap", 0}, {"Overflow", 1}});
   r.addEnum(typeid(VerticalWrap), "VerticalWrapMode", {{"Truncate", 0}, {"Overflow", 1}});
   r.addEnum(typeid(GridLayoutGroup::Corner), "GridLayoutGroup.Corner",
@@ -59,8 +66,9 @@ void registerUiTypes() {
             {{"Flexible", 0}, {"FixedColumnCount", 1}, {"FixedRowCount", 2}});
   r.addEnum(typeid(ContentSizeFitter::FitMode), "ContentSizeFitter.FitMode",
             {{"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2}});
-  r.addEnum(typeid(AspectRatioFitter::AspectMode), "AspectRatioFitter.AspectMode",
-            {{"None", 0}, {"WidthControlsHeight", 1}, {"HeightControlsWidth", 2}, {"FitInParent", 3}, {"EnvelopeParent", 4}});
+  r.addEnum(
+      typeid(AspectRatioFitter::AspectMode), "AspectRatioFitter.AspectMode",
+      {{"None", 0}, {"WidthControlsHeight", 1}, {"HeightControlsWidth", 2}, {"FitInParent", 3}, {"EnvelopeParent", 4}});
   r.addEnum(typeid(Slider::Direction), "Slider.Direction",
             {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
   r.addEnum(typeid(ScrollRect::MovementType), "ScrollRect.MovementType",

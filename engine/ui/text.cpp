@@ -23,7 +23,7 @@ std::string formatNumber(double value, const std::string& format) {
     decimals = static_cast<int>(std::count(format.begin() + static_cast<std::ptrdiff_t>(dot), format.end(), '0'));
   double scale = std::pow(10.0, decimals);
   double rounded = std::round(value * scale) / scale;  // std::round: half away from zero
-  if (rounded == 0) rounded = 0;                          // no "-0"
+  if (rounded == 0) rounded = 0;                       // no "-0"
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
   return buf;
@@ -35,9 +35,16 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     uint32_t cp = c;
     int extra = 0;
-    if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
-    else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
+    if (c >= 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else if (c >= 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if (c >= 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    }
     ++i;
     for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
     out.push_back(cp);

@@ -23,9 +23,9 @@ namespace engine::ui {
 std::string formatNumber(double value, const std::string& format);
 
 struct GlyphInfo {
-  glm::vec4 uv{0};       ///< u, v, width, height in the atlas
-  glm::vec2 size{0};     ///< quad size at the bake height
-  glm::vec2 offset{0};   ///< bottom-left of the quad from the pen on the baseline, y up
+  glm::vec4 uv{0};      ///< u, v, width, height in the atlas
+  glm::vec2 size{0};    ///< quad size at the bake height
+  glm::vec2 offset{0};  ///< bottom-left of the quad from the pen on the baseline, y up
   float advance = 0;
 };
 

@@ -74,8 +74,7 @@ void Abil_StatChangeEnhancements::InsertAbilEnhancement(AbilityGist mask, const 
     return;
   }
   const eCoeffRef coeffs = std::make_shared<const e_coeffs>(record);
-  if (record.lastsUntil != kLastsUntilRemoved)
-    _earliestTimedExpiry = std::min(_earliestTimedExpiry, record.lastsUntil);
+  if (record.lastsUntil != kLastsUntilRemoved) _earliestTimedExpiry = std::min(_earliestTimedExpiry, record.lastsUntil);
   if (record.isUseless()) _mayHoldUseless = true;
   for (int k = 0; k < 3; ++k)
     if (hasGist(mask, kKinds[k])) add_enhancements_internal(_maps[k], initiator, coeffs);

@@ -76,11 +76,16 @@ CharStatsCurves::CharStatsCurves() = default;
 
 const StatCurves* CharStatsCurves::StatCurve_fromStatName(StatName statName) const {
   switch (statName) {
-    case StatName::health: return &_health_statCurves;
-    case StatName::armor: return &_armor_statCurves;
-    case StatName::haste: return &_haste_statCurves;
-    case StatName::movement_speed: return &_moveSpeed_statCurves;
-    default: return nullptr;
+    case StatName::health:
+      return &_health_statCurves;
+    case StatName::armor:
+      return &_armor_statCurves;
+    case StatName::haste:
+      return &_haste_statCurves;
+    case StatName::movement_speed:
+      return &_moveSpeed_statCurves;
+    default:
+      return nullptr;
   }
 }
 

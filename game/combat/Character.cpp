@@ -29,11 +29,19 @@ std::unordered_map<std::type_index, OneArgFunctionPointer>& initCompletedSubscri
   return map;
 }
 
-constexpr const char* kBodyFieldNames[kNumCharacterBodyparts] = {
-    "_helm_Transf",           "_chestBone_Transf",      "_cloak_Transf",          "_leftShoulderpad_Transf",
-    "_rightShoulderpad_Transf", "_tailEnd_Transf",      "_leftFootBottom_Transf", "_rightFootBottom_Transf",
-    "_feet_Transf",           "_leftPalmShield_Transf", "_rightPalmShield_Transf", "_leftPalmGrip_Transf",
-    "_rightPalmGrip_Transf"};
+constexpr const char* kBodyFieldNames[kNumCharacterBodyparts] = {"_helm_Transf",
+                                                                 "_chestBone_Transf",
+                                                                 "_cloak_Transf",
+                                                                 "_leftShoulderpad_Transf",
+                                                                 "_rightShoulderpad_Transf",
+                                                                 "_tailEnd_Transf",
+                                                                 "_leftFootBottom_Transf",
+                                                                 "_rightFootBottom_Transf",
+                                                                 "_feet_Transf",
+                                                                 "_leftPalmShield_Transf",
+                                                                 "_rightPalmShield_Transf",
+                                                                 "_leftPalmGrip_Transf",
+                                                                 "_rightPalmGrip_Transf"};
 
 }  // namespace
 
@@ -118,8 +126,10 @@ void Character::Update_callback() {
   stats.INTERNAL_CommitChanges_andClear();
 
   const float difference = stats.currStat_toUsableValue(StatName::health) - noted;
-  if (difference < 0.0f) OnHit(difference, stats._statsChanges_recentImpactDir);
-  else if (difference > 0.0f) OnHealed(difference, stats._statsChanges_recentImpactDir);
+  if (difference < 0.0f)
+    OnHit(difference, stats._statsChanges_recentImpactDir);
+  else if (difference > 0.0f)
+    OnHealed(difference, stats._statsChanges_recentImpactDir);
 
   CharacterUpdate();
 }
@@ -146,8 +156,9 @@ bool Character::UnGlueAbility_manual(CharacterAbility& ability) {
   return _gluedAbilities_utility->UnGlueAbility_manual(ability);
 }
 
-void Character::Plug_statChange_EnhancementCopy(StatChange_EnhancementType takenOrDealt, const engine::Object& initiator,
-                                                AbilityGist mask, const e_coeffs& coefficients) {
+void Character::Plug_statChange_EnhancementCopy(StatChange_EnhancementType takenOrDealt,
+                                                const engine::Object& initiator, AbilityGist mask,
+                                                const e_coeffs& coefficients) {
   if (takenOrDealt == StatChange_EnhancementType::Dealt)
     dealt_statChange_Enhancement().InsertAbilEnhancement(mask, initiator, coefficients.Clone());
   else if (takenOrDealt == StatChange_EnhancementType::Taken)
@@ -167,11 +178,15 @@ void Character::Remove_statChange_Enhancements(StatChange_EnhancementType takenO
                                                AbilityGist mask, StatName stat,
                                                bool remove_statChanges_whoseInitiatorHasSameType) {
   Abil_StatChangeEnhancements* table = nullptr;
-  if (takenOrDealt == StatChange_EnhancementType::Dealt) table = &dealt_statChange_Enhancement();
-  else if (takenOrDealt == StatChange_EnhancementType::Taken) table = &taken_statChange_Enhancements();
+  if (takenOrDealt == StatChange_EnhancementType::Dealt)
+    table = &dealt_statChange_Enhancement();
+  else if (takenOrDealt == StatChange_EnhancementType::Taken)
+    table = &taken_statChange_Enhancements();
   if (!table) return;
-  if (stat != StatName::unknown) table->Remove_AbilCoefficient(initiator, mask, stat, remove_statChanges_whoseInitiatorHasSameType);
-  else table->Remove_AllCoefficientsViaAbility(initiator, mask);
+  if (stat != StatName::unknown)
+    table->Remove_AbilCoefficient(initiator, mask, stat, remove_statChanges_whoseInitiatorHasSameType);
+  else
+    table->Remove_AllCoefficientsViaAbility(initiator, mask);
 }
 
 // Death ---------------------------------------------------------------------------------------------------
@@ -191,7 +206,8 @@ void Character::Destroy_our_GameObj() {
   world().destroy(&gameObject());
 }
 
-void Character::OnCharacterInitCompleted_subscribe(std::type_index type, const OneArgFunctionPointer::DelegateType& cb) {
+void Character::OnCharacterInitCompleted_subscribe(std::type_index type,
+                                                   const OneArgFunctionPointer::DelegateType& cb) {
   OneArgFunctionPointer& combined = initCompletedSubscribers()[type];
   while (combined.remove(cb)) {
   }
@@ -231,7 +247,9 @@ engine::Sequence Character::rimBlink(engine::Renderer* renderer, glm::vec4 /*col
                                      float out_duration) {
   engine::Handle<engine::Renderer> r(renderer);
   const engine::Clock& clock = world().clock();
-  auto ramp = [](engine::Material& m, float from, float to, float p) { m.setFloat("_RimStrength", from + (to - from) * p); };
+  auto ramp = [](engine::Material& m, float from, float to, float p) {
+    m.setFloat("_RimStrength", from + (to - from) * p);
+  };
   for (int leg = 0; leg < 2; ++leg) {
     const float from = r ? r->sharedMaterial()->getFloat("_RimStrength") : 0.0f;
     const float to = leg == 0 ? 1.5f : 0.0f;

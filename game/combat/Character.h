@@ -17,13 +17,13 @@
 // Registered in the type registry as "Character"; every subclass registers with it as its base.
 #pragma once
 
-#include "game/combat/CharacterBodypart.h"
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
+#include "game/combat/CharacterBodypart.h"
 
 #include <glm/vec3.hpp>
 
@@ -57,7 +57,6 @@ namespace hw {
 class CharacterAbility;
 class Dissolver;
 class I_AbilityBrain;
-
 
 class Character : public Monobehoover, public I_CombatCharacter, public I_AnimatedCharacter {
  public:
@@ -118,7 +117,8 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
 
   // Abilities acting on this character ---------------------------------------------------------------
   /// Queues the ability as glued onto this character (see GluedAbils_utility); always true.
-  bool GlueAbility(CharacterAbility& ability, float intervals_betweenTicks, int32_t autoKill_inLateUpdate_afterNumTicks);
+  bool GlueAbility(CharacterAbility& ability, float intervals_betweenTicks,
+                   int32_t autoKill_inLateUpdate_afterNumTicks);
   /// False when the ability is not glued.
   bool UnGlueAbility_manual(CharacterAbility& ability);
   GluedAbils_utility& gluedAbilities() { return *_gluedAbilities_utility; }
@@ -147,7 +147,8 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   /// The callback is held at most once per class; it gets the character.
   static void OnCharacterInitCompleted_subscribe(std::type_index type, const OneArgFunctionPointer::DelegateType& cb);
   /// False when the class has no subscriptions.
-  static bool OnCharacterInitCompleted_unsbubscribe(std::type_index type, const OneArgFunctionPointer::DelegateType& cb);
+  static bool OnCharacterInitCompleted_unsbubscribe(std::type_index type,
+                                                    const OneArgFunctionPointer::DelegateType& cb);
 
   // Rim blink -----------------------------------------------------------------------------------------
   /// For each listed renderer, on the material it holds: "_RimColor" = colour, then "_RimStrength"

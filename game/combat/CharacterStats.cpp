@@ -71,13 +71,15 @@ void CharacterStats::ReInit() {
 
 float CharacterStats::getCurrent_stat(StatName stat_name) const {
   if (!_current_stats) return -1.0f;
-  const float coeff = _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent) : 1.0f;
+  const float coeff =
+      _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent) : 1.0f;
   return (*_current_stats)[stat_name] * coeff;
 }
 
 float CharacterStats::get_statMaximum(StatName stat_name) const {
   if (!_stats_maximums) return -1.0f;
-  const float coeff = _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromMaximum) : 1.0f;
+  const float coeff =
+      _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromMaximum) : 1.0f;
   return (*_stats_maximums)[stat_name] * coeff;
 }
 
@@ -133,8 +135,10 @@ void CharacterStats::Add_a_statAbsorb(const StatRequestor& r, StatName s, float 
   if (!extrasReady("Add_a_statAbsorb")) return;
   _statsExtras->Add_a_statAbsorb(r, s, amount, duration);
   if (s == StatName::health || s == StatName::unknown) {
-    if (amount < 0) _healingAbsorb_UIupdate = true;
-    else _dmgAbsorb_UIupdate = true;
+    if (amount < 0)
+      _healingAbsorb_UIupdate = true;
+    else
+      _dmgAbsorb_UIupdate = true;
   }
 }
 
@@ -181,7 +185,8 @@ void CharacterStats::register_for_onStatChange_suffered(StatName statName,
 
 // Histories ---------------------------------------------------------------------------------------
 
-float CharacterStats::history_fromPast(const HistoricalRetreival_Argument& arg, StatRetreivalKind taken_or_dealt) const {
+float CharacterStats::history_fromPast(const HistoricalRetreival_Argument& arg,
+                                       StatRetreivalKind taken_or_dealt) const {
   const Stat_Archive* ar = archive(taken_or_dealt);
   return ar ? ar->get_fromPast(arg) : 0.0f;
 }
@@ -196,8 +201,10 @@ void CharacterStats::Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_Abi
   _statChangeDone_frame = _clock->frame();
   _stats_changes.set(StatName::health, _stats_changes[StatName::health] + v);
   if (v != change.healthChange) {
-    if (change.healthChange < 0) _dmgAbsorb_UIupdate = true;
-    else _healingAbsorb_UIupdate = true;
+    if (change.healthChange < 0)
+      _dmgAbsorb_UIupdate = true;
+    else
+      _healingAbsorb_UIupdate = true;
   }
 }
 
@@ -213,12 +220,12 @@ void CharacterStats::UpdateMeEveryFrame() {
   if (_statDealt_Archive) _statDealt_Archive->UpdateMeEveryFrame();
 }
 
-std::optional<FloatingHealthNumber> CharacterStats::floatingNumber_for(float h, float usableAmount,
-                                                                       CombatantKind kind, glm::vec3 position) {
+std::optional<FloatingHealthNumber> CharacterStats::floatingNumber_for(float h, float usableAmount, CombatantKind kind,
+                                                                       glm::vec3 position) {
   if (h == 0) return std::nullopt;
   const bool isDamage = h < 0;
-  const bool shown = isDamage ? kind == CombatantKind::Monster
-                              : (kind == CombatantKind::Villager || kind == CombatantKind::Player);
+  const bool shown =
+      isDamage ? kind == CombatantKind::Monster : (kind == CombatantKind::Villager || kind == CombatantKind::Player);
   if (!shown) return std::nullopt;
   FloatingHealthNumber n;
   n.number = static_cast<int>(std::nearbyint(usableAmount));  // halves to the even neighbour
@@ -273,7 +280,8 @@ void CharacterStats::INTERNAL_CommitChanges_andClear() {
   }
   for (int i = 0; i < kStatCount; ++i) {
     const float v = _stats_changes[i];
-    if (v != 0 && !_OnStatChange_Suffered[static_cast<size_t>(i)].empty()) _OnStatChange_Suffered[static_cast<size_t>(i)](v);
+    if (v != 0 && !_OnStatChange_Suffered[static_cast<size_t>(i)].empty())
+      _OnStatChange_Suffered[static_cast<size_t>(i)](v);
   }
   if (_stats_changes[StatName::health] != 0) _health_UIupdate = true;
   _stats_changes.blockPaste(0.0f);

@@ -68,7 +68,9 @@ class CharacterStats {
   bool isInitialized() const { return _isInitialized; }
 
   /// The character template's curve asset (shared, read only). Null reads as the empty asset.
-  void set_statConversionCurves(std::shared_ptr<const CharStatsCurves> curves) { _statConversionCurves = std::move(curves); }
+  void set_statConversionCurves(std::shared_ptr<const CharStatsCurves> curves) {
+    _statConversionCurves = std::move(curves);
+  }
   const CharStatsCurves& statConversionCurves() const;
 
   // Reading -----------------------------------------------------------------------------------------
@@ -78,8 +80,12 @@ class CharacterStats {
   float get_statMaximum(StatName stat_name) const;
   /// The value of the level's curve of the stat at x = statQuantity.
   float stat_toUsableValue(StatName stat_name, float statQuantity) const;
-  float currStat_toUsableValue(StatName stat_name) const { return stat_toUsableValue(stat_name, getCurrent_stat(stat_name)); }
-  float maxStat_toUsableValue(StatName stat_name) const { return stat_toUsableValue(stat_name, get_statMaximum(stat_name)); }
+  float currStat_toUsableValue(StatName stat_name) const {
+    return stat_toUsableValue(stat_name, getCurrent_stat(stat_name));
+  }
+  float maxStat_toUsableValue(StatName stat_name) const {
+    return stat_toUsableValue(stat_name, get_statMaximum(stat_name));
+  }
   /// getCurrent_stat / get_statMaximum, on raw quantities; a maximum of 0 or less counts as 1.
   float stat_pcntOfMax(StatName statName) const;
   /// The raw vectors (without coefficients); null before they exist.

@@ -40,15 +40,20 @@ void Character_Incapacitations::update_PushingVecs(float d0) {
       removed = true;
       d = p.remainingSec;
     }
-    const float t = p._startDampen_remainingSec == 0
-                        ? 0.0f
-                        : std::clamp(p.remainingSec / p._startDampen_remainingSec, 0.0f, 1.0f);
+    const float t =
+        p._startDampen_remainingSec == 0 ? 0.0f : std::clamp(p.remainingSec / p._startDampen_remainingSec, 0.0f, 1.0f);
     p.remainingSec -= d;
     const glm::vec3 step = p.push_perSec * t * d;
     switch (p.how) {
-      case Push_Loco_Vec::How::usual: pushVec_usual += step; break;
-      case Push_Loco_Vec::How::strong: pushVec_strong += step; break;
-      case Push_Loco_Vec::How::strong_immobilizing: pushVecs_strongImmobil += step; break;
+      case Push_Loco_Vec::How::usual:
+        pushVec_usual += step;
+        break;
+      case Push_Loco_Vec::How::strong:
+        pushVec_strong += step;
+        break;
+      case Push_Loco_Vec::How::strong_immobilizing:
+        pushVecs_strongImmobil += step;
+        break;
     }
     if (!removed) _pushVecs[keep++] = p;
   }

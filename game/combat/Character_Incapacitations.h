@@ -22,8 +22,8 @@ class Push_Loco_Vec {
   enum class How { usual = 0, strong = 1, strong_immobilizing = 2 };
 
   How how = How::usual;
-  float remainingSec = 0;         ///< seconds of push left
-  glm::vec3 push_perSec{0.0f};    ///< world units per second
+  float remainingSec = 0;               ///< seconds of push left
+  glm::vec3 push_perSec{0.0f};          ///< world units per second
   float _startDampen_remainingSec = 0;  ///< the push fades once less than this remains
 };
 

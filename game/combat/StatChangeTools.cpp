@@ -24,11 +24,15 @@ class RecordList {
  public:
   void push_back(const eCoeffRef& r) {
     if (!r->ownerAbilityCallback.empty()) {
-      if (_keptAlive < _keepAlive.size()) _keepAlive[_keptAlive++] = r;
-      else _keepAliveMore.push_back(r);
+      if (_keptAlive < _keepAlive.size())
+        _keepAlive[_keptAlive++] = r;
+      else
+        _keepAliveMore.push_back(r);
     }
-    if (_n < _inline.size()) _inline[_n] = r.get();
-    else _more.push_back(r.get());
+    if (_n < _inline.size())
+      _inline[_n] = r.get();
+    else
+      _more.push_back(r.get());
     ++_n;
   }
   size_t size() const { return _n; }
@@ -65,8 +69,9 @@ StatChangeTools::ChangeRoad StatChangeTools::makeRoad(I_CombatCharacter& target)
 void StatChangeTools::health_StatChange_usualAdjust(float& h) {
   I_CombatCharacter* target = _myCharAbility->currTargChar();
   if (!target || !target->combat_data()) {
-    engine::log::error("StatChangeTools.health_StatChange_usualAdjust: the ability has no current target; "
-                       "call it only inside a tick (GiveStatChanges)");
+    engine::log::error(
+        "StatChangeTools.health_StatChange_usualAdjust: the ability has no current target; "
+        "call it only inside a tick (GiveStatChanges)");
     return;
   }
   const ChangeRoad road = makeRoad(*target);
@@ -86,7 +91,8 @@ void StatChangeTools::adjust_via_DealtTakenEnhancements(StatName name, float& va
 void StatChangeTools::adjust_via_DealtTakenEnhancements(const ChangeRoad& road, StatName name, float& value) const {
   if (value == 0) return;
   getExtraChanges_of_Enhancements(road, name, value, road.targetData->_taken_statChange_Enhancements);
-  if (road.ownerData) getExtraChanges_of_Enhancements(road, name, value, road.ownerData->_dealt_statChange_Enhancements);
+  if (road.ownerData)
+    getExtraChanges_of_Enhancements(road, name, value, road.ownerData->_dealt_statChange_Enhancements);
 }
 
 void StatChangeTools::getExtraChanges_of_Enhancements(StatName name, float& v, I_CombatCharacter& targetCharacter,

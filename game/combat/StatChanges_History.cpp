@@ -82,8 +82,11 @@ void StatChanges_History::add_ifSummationRule_matches(float& addToThis, float to
     case StatSummationRule::OnlyNegative:
       if (toBeAdded < 0) addToThis += toBeAdded;
       break;
-    case StatSummationRule::Positive_and_Negative: addToThis += toBeAdded; break;
-    case StatSummationRule::None: break;
+    case StatSummationRule::Positive_and_Negative:
+      addToThis += toBeAdded;
+      break;
+    case StatSummationRule::None:
+      break;
   }
 }
 
@@ -112,16 +115,16 @@ void StatChanges_History::UpdateMeEachFrame() {
   _oldestRecordTime = oldest;
 }
 
-HistoricalRetreival_Argument HistoricalRetreival_Argument::getUsual_NegativeChanges(StatName statName,
-                                                                                    float timeOffset_borderNotIncluded) {
+HistoricalRetreival_Argument HistoricalRetreival_Argument::getUsual_NegativeChanges(
+    StatName statName, float timeOffset_borderNotIncluded) {
   return HistoricalRetreival_Argument(statName, timeOffset_borderNotIncluded, std::nullopt, std::nullopt, std::nullopt,
                                       std::nullopt, StatSummationRule::OnlyNegative,
                                       StatSummationRule::Positive_and_Negative,
                                       StatSummationRule::Positive_and_Negative);
 }
 
-HistoricalRetreival_Argument HistoricalRetreival_Argument::getUsual_PositiveChanges(StatName statName,
-                                                                                    float timeOffset_borderNotIncluded) {
+HistoricalRetreival_Argument HistoricalRetreival_Argument::getUsual_PositiveChanges(
+    StatName statName, float timeOffset_borderNotIncluded) {
   return HistoricalRetreival_Argument(statName, timeOffset_borderNotIncluded, std::nullopt, std::nullopt, std::nullopt,
                                       std::nullopt, StatSummationRule::OnlyPositive,
                                       StatSummationRule::Positive_and_Negative,
@@ -150,4 +153,3 @@ void Stat_Archive::UpdateMeEveryFrame() {
 }
 
 }  // namespace hw
-

@@ -5,7 +5,8 @@
 // a record keeps that reference after the ability has ended, and the type filters then use the
 // type of the ended ability. Records of one stat are appended in time order and pruned from the
 // front, so they stay sorted. Pruning only moves a start index; the dead prefix is dropped when it
-// outweighs the live records or when the list is full, so a prune costs O(1) per record. Only the stat-change tools write; readers use get_fromPast.
+// outweighs the live records or when the list is full, so a prune costs O(1) per record. Only the stat-change tools
+// write; readers use get_fromPast.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +34,9 @@ class StatChanges_History {
   static constexpr float kHistoryDuration_sec = 15.0f;
 
   struct historical_stat {
-    float _value = 0;              ///< the recorded amount (negative: the damage side)
-    float _timeOfRecord = 0;       ///< game time (s) of the record
-    engine::ObjectId _ability;     ///< the ability that caused it (may have ended)
+    float _value = 0;           ///< the recorded amount (negative: the damage side)
+    float _timeOfRecord = 0;    ///< game time (s) of the record
+    engine::ObjectId _ability;  ///< the ability that caused it (may have ended)
     std::type_index _abilityType = typeid(void);
   };
 
@@ -85,8 +86,7 @@ class StatChanges_History {
   /// The first record in [startIx, startIx+count) whose time is `earliestTime_inclusive` or later
   /// (the first of several with that time); -1 when the range is empty or every record is earlier.
   static int earliest_ix_fromTime(float earliestTime_inclusive, HistoryView history, int startIx, int count);
-  static float sum_oldToCurrent_in_history(HistoryView history, int startIx,
-                                           StatSummationRule whatValuesToAdd,
+  static float sum_oldToCurrent_in_history(HistoryView history, int startIx, StatSummationRule whatValuesToAdd,
                                            const std::optional<ObjectIdSet>& excludeTheseObjects,
                                            const std::optional<TypeSet>& excludeTheseTypes,
                                            const std::optional<ObjectIdSet>& includeOnlyTheseObjects,
@@ -102,9 +102,7 @@ class StatChanges_History {
   void rmvObsolete_HistoricalStats(int statIx);
 
  private:
-  HistoryView live(int statIx) const {
-    return HistoryView(_stat_to_history[statIx]).subspan(_head[statIx]);
-  }
+  HistoryView live(int statIx) const { return HistoryView(_stat_to_history[statIx]).subspan(_head[statIx]); }
   /// Drops the pruned prefix of one list.
   void compact(int statIx);
   /// Gives a full list room for more records: drops its pruned prefix, or when there is none grows
@@ -182,7 +180,7 @@ class Stat_Archive {
   /// change.
   void Store_asHistory(Part part, int statIx, float valueToStore, const StatChanges_History::RecordSource& source) {
     const float now = _clock->now();
-    StatChanges_History& h = part == Part::Changes ? _statChanges_History
+    StatChanges_History& h = part == Part::Changes  ? _statChanges_History
                              : part == Part::Boosts ? _statBoost_History
                                                     : _dampenings_History;
     h.StoreIntoHistory(statIx, valueToStore, now, source);

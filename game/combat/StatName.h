@@ -33,14 +33,22 @@ constexpr int statIndex(StatName name) {
 /// The stat's text name ("health", "armor", ...); "unknown" for anything else.
 constexpr std::string_view statName_toString(StatName name) {
   switch (name) {
-    case StatName::health: return "health";
-    case StatName::armor: return "armor";
-    case StatName::haste: return "haste";
-    case StatName::physical_haste: return "physical_haste";
-    case StatName::magical_haste: return "magical_haste";
-    case StatName::grim_haste: return "grim_haste";
-    case StatName::movement_speed: return "movement_speed";
-    default: return "unknown";
+    case StatName::health:
+      return "health";
+    case StatName::armor:
+      return "armor";
+    case StatName::haste:
+      return "haste";
+    case StatName::physical_haste:
+      return "physical_haste";
+    case StatName::magical_haste:
+      return "magical_haste";
+    case StatName::grim_haste:
+      return "grim_haste";
+    case StatName::movement_speed:
+      return "movement_speed";
+    default:
+      return "unknown";
   }
 }
 

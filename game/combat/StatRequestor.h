@@ -15,13 +15,13 @@
 namespace hw {
 
 struct StatRequestor {
-  engine::ObjectId id;                       ///< the object's id (none for a type object)
-  std::type_index type = typeid(void);       ///< the object's run-time type, or the type itself
+  engine::ObjectId id;                  ///< the object's id (none for a type object)
+  std::type_index type = typeid(void);  ///< the object's run-time type, or the type itself
   bool isTypeObject = false;
 
   StatRequestor() = default;
   StatRequestor(const engine::Object& obj) : id(obj.id()), type(typeid(obj)) {}  // NOLINT: implicit on purpose
-  StatRequestor(const engine::Object* obj) {                                       // NOLINT
+  StatRequestor(const engine::Object* obj) {                                     // NOLINT
     if (obj) {
       id = obj->id();
       type = typeid(*obj);

@@ -67,8 +67,8 @@ void StatsExtras::set_value_intoDic(StatsByRequestor& dic, const StatRequestor& 
   noteExpiry(e);
 }
 
-void StatsExtras::Rmv_a_value_fromDic(StatsByRequestor& dic, const StatRequestor& requestor_obj,
-                                      float empty_stat_value, StatName stat_name) {
+void StatsExtras::Rmv_a_value_fromDic(StatsByRequestor& dic, const StatRequestor& requestor_obj, float empty_stat_value,
+                                      StatName stat_name) {
   statsObj_and_lastsUntil* entry = dic.find(requestor_obj);
   if (!entry) return;
   if (stat_name == StatName::unknown) {
@@ -178,8 +178,10 @@ float StatsExtras::Get_Combined_TempChange_Coeffs(StatName stat_name, curr_or_ma
   for (const auto& [r, entry] : dic.entries()) {
     const float c = entry.statsObj[ix];
     if (c == 1.0f) continue;
-    if (c < 1.0f) product *= c;
-    else sum += c - 1.0f;
+    if (c < 1.0f)
+      product *= c;
+    else
+      sum += c - 1.0f;
   }
   return product * sum;
 }
@@ -187,7 +189,8 @@ float StatsExtras::Get_Combined_TempChange_Coeffs(StatName stat_name, curr_or_ma
 void StatsExtras::INTERNAL_deflate_statChanges(stats& statChanges) const {
   for (int i = 0; i < kStatCount; ++i)
     if (statChanges[i] != 0)
-      statChanges[i] *= Get_Combined_TempChange_Coeffs(stats::ix_to_statName[static_cast<size_t>(i)], curr_or_max::fromCurrent);
+      statChanges[i] *=
+          Get_Combined_TempChange_Coeffs(stats::ix_to_statName[static_cast<size_t>(i)], curr_or_max::fromCurrent);
 }
 
 // Absorb shields ----------------------------------------------------------------------------------
@@ -218,8 +221,10 @@ void StatsExtras::Absorb_a_Change_ifNeeded(StatName statName, float& h) {
   size_t markedInline[8];
   std::vector<size_t> markedMore;
   auto mark = [&](size_t i) {
-    if (markedCount < 8) markedInline[markedCount] = i;
-    else markedMore.push_back(i);
+    if (markedCount < 8)
+      markedInline[markedCount] = i;
+    else
+      markedMore.push_back(i);
     ++markedCount;
   };
   for (size_t e = 0; e < entries.size(); ++e) {
@@ -306,8 +311,8 @@ void StatsExtras::UpdateMeEveryFrame(bool& healthEntry_removed_, bool& negStatAb
   for (const StatRequestor& r : _obsoleteScratch) _stats_Absorbs.erase(r);
 
   _earliestTimedExpiry = kNoTimedExpiry;
-  for (const StatsByRequestor* dic : {&_curr_tempChanges, &_max_tempChanges, &_curr_tempChangeCoeffs,
-                                      &_max_tempChangeCoeffs, &_stats_Absorbs})
+  for (const StatsByRequestor* dic :
+       {&_curr_tempChanges, &_max_tempChanges, &_curr_tempChangeCoeffs, &_max_tempChangeCoeffs, &_stats_Absorbs})
     for (const auto& [r, entry] : dic->entries()) noteExpiry(entry.lastsUntilTime);
 }
 

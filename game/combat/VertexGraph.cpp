@@ -10,8 +10,10 @@ VertexGraph::SearchResult VertexGraph::search(float x) const {
   size_t lo = 0, hi = _coords.size();
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
-    if (_coords_x_comparer.Compare(_coords[mid], key) < 0) lo = mid + 1;
-    else hi = mid;
+    if (_coords_x_comparer.Compare(_coords[mid], key) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   bool found = lo < _coords.size() && _coords_x_comparer.Compare(_coords[lo], key) == 0;
   return {found, lo};
@@ -46,8 +48,10 @@ float VertexGraph::getValueFor(float x) const {
   size_t lo = 0, hi = n;
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (c[mid].x < x) lo = mid + 1;
-    else hi = mid;
+    if (c[mid].x < x)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   const bool found = lo < n && !(c[lo].x > x) && !(c[lo].x < x);
   glm::vec2 prev, next;

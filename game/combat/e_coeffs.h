@@ -17,8 +17,8 @@ class e_coeffs;
 
 /// Told when a record took part in a change: (the inflicting character or null once it is gone,
 /// the target, a fresh copy of the record).
-using eCoeffWorked_functionPointer =
-    engine::Multicast<void(I_CombatCharacter* inflicting_char, I_CombatCharacter* targetCharacter, const e_coeffs& eCoeff)>;
+using eCoeffWorked_functionPointer = engine::Multicast<void(
+    I_CombatCharacter* inflicting_char, I_CombatCharacter* targetCharacter, const e_coeffs& eCoeff)>;
 
 class e_coeffs {
  public:

@@ -19,10 +19,19 @@ void registerCombatTypes() {
   r.addEnum(typeid(CharMovement_whileDelayForAnim), "CharMovement_whileDelayForAnim",
             {{"noMove", 0}, {"noMove_noRotate", 1}, {"charCanMove", 2}});
   r.addEnum(typeid(CharacterBodypart), "CharacterBodypart",
-            {{"helm_Transf", 0}, {"chestBone_Transf", 1}, {"cloak_Transf", 2}, {"leftShoulderpad_Transf", 3},
-             {"rightShoulderpad_Transf", 4}, {"tailEnd_Transf", 5}, {"leftFootBootom_Transf", 6},
-             {"rightFootBootom_Transf", 7}, {"feet_Transf", 8}, {"leftPalmShield_Transf", 9},
-             {"rightPalmShield_Transf", 10}, {"leftPalmGrip_Transf", 11}, {"rightPalmGrip_Transf", 12}});
+            {{"helm_Transf", 0},
+             {"chestBone_Transf", 1},
+             {"cloak_Transf", 2},
+             {"leftShoulderpad_Transf", 3},
+             {"rightShoulderpad_Transf", 4},
+             {"tailEnd_Transf", 5},
+             {"leftFootBootom_Transf", 6},
+             {"rightFootBootom_Transf", 7},
+             {"feet_Transf", 8},
+             {"leftPalmShield_Transf", 9},
+             {"rightPalmShield_Transf", 10},
+             {"leftPalmGrip_Transf", 11},
+             {"rightPalmGrip_Transf", 12}});
   r.add<Character_Incapacitations, engine::Component>("Character_Incapacitations");
   r.add<Character, Monobehoover>("Character");
   r.add<CharacterAbility, Monobehoover>("CharacterAbility");

@@ -14,8 +14,8 @@ class stats {
  public:
   /// The seven stat names in index order.
   static constexpr std::array<StatName, kStatCount> ix_to_statName = {
-      StatName::health,         StatName::armor,      StatName::haste,          StatName::physical_haste,
-      StatName::magical_haste,  StatName::grim_haste, StatName::movement_speed,
+      StatName::health,        StatName::armor,      StatName::haste,          StatName::physical_haste,
+      StatName::magical_haste, StatName::grim_haste, StatName::movement_speed,
   };
   /// What reading `unknown` (or any value that names no stat) gives.
   static constexpr float kNoStatValue = -9999999.0f;

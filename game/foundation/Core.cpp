@@ -82,8 +82,10 @@ void Core::DelayDisableParticleEmission_WithDestroy(engine::GameObject* go_safeI
 }
 
 void Core::ToggleEmission(engine::GameObject* go, bool isOn, float delay) {
-  if (auto* op = groups().particles.toggle) op(go, isOn, delay);
-  else engine::log::error("Core: no particle operations installed");
+  if (auto* op = groups().particles.toggle)
+    op(go, isOn, delay);
+  else
+    engine::log::error("Core: no particle operations installed");
 }
 
 void Core::FadeParticleSystem_WithCallback(engine::GameObject* go_safeIfNull, float destinationAlpha,
@@ -102,8 +104,10 @@ void Core::PauseGame(bool isGamePaused) {
   CoreClassWide& g = groups();
   engine::World* timeWorld = g.timeWorld;
   if (Core* c = instance()) timeWorld = &c->world();
-  if (timeWorld) timeWorld->clock().timeScale = isGamePaused ? 0.0001f : 1.0f;
-  else engine::log::warning("Core.PauseGame: no live Core and no time world; the time scale is unchanged");
+  if (timeWorld)
+    timeWorld->clock().timeScale = isGamePaused ? 0.0001f : 1.0f;
+  else
+    engine::log::warning("Core.PauseGame: no live Core and no time world; the time scale is unchanged");
   g.isPaused = isGamePaused;
   g.onPaused(isGamePaused);
 }

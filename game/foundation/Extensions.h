@@ -69,8 +69,9 @@ class Extensions {
   /// Relays an event to the same kind of handler on the listed objects, or else on every ancestor
   /// from the parent up to the root. The behaviour's own object is never included.
   template <class Handler, class Self>
-  static void TellEvent_toSame_uiParent(const Self* thisBehavior, const std::function<void(Handler*)>& action,
-                                        const std::vector<engine::Handle<engine::GameObject>>* _searchOnlyTheseParents = nullptr) {
+  static void TellEvent_toSame_uiParent(
+      const Self* thisBehavior, const std::function<void(Handler*)>& action,
+      const std::vector<engine::Handle<engine::GameObject>>* _searchOnlyTheseParents = nullptr) {
     if (_searchOnlyTheseParents && !_searchOnlyTheseParents->empty()) {
       for (auto& h : *_searchOnlyTheseParents) Invoke_eventOnComponents<Handler>(h.get(), thisBehavior, action);
       return;

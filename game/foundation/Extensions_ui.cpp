@@ -14,7 +14,8 @@ void Extensions::MatchOther(engine::ui::RectTransform& rt, const engine::ui::Rec
   rt.setPivot(other.pivot());
 }
 
-glm::vec2 Extensions::RespecifyUIPos_relRectTransform(glm::vec3 worldPos, const engine::ui::RectTransform& targTransform) {
+glm::vec2 Extensions::RespecifyUIPos_relRectTransform(glm::vec3 worldPos,
+                                                      const engine::ui::RectTransform& targTransform) {
   glm::vec2 screen = engine::ui::worldToScreenPoint(nullptr, worldPos);
   auto local = engine::ui::screenPointToLocalPointInRectangle(targTransform, screen, nullptr);
   return local ? *local : glm::vec2(0);

@@ -19,7 +19,9 @@ struct FastFunc {
   void remember_HashCode(const Callback0& myFunc) { _hashCode = static_cast<int32_t>(myFunc.hash()); }
 
   /// Equal when the bound functions and the targets are equal.
-  friend bool operator==(const FastFunc& a, const FastFunc& b) { return a._hashCode == b._hashCode && a._func == b._func; }
+  friend bool operator==(const FastFunc& a, const FastFunc& b) {
+    return a._hashCode == b._hashCode && a._func == b._func;
+  }
 };
 
 struct FastFuncHash {

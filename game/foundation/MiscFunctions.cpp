@@ -162,7 +162,10 @@ double Rnd_Nums::getBimodalCurveVal(double mean, double stdDeviation) {
 }
 
 srlzble_SystemType::srlzble_SystemType(const engine::TypeInfo& type)
-    : m_Name(type.name), m_AssemblyQualifiedName(type.qualifiedName), m_AssemblyName(type.module), m_SystemType(&type) {}
+    : m_Name(type.name),
+      m_AssemblyQualifiedName(type.qualifiedName),
+      m_AssemblyName(type.module),
+      m_SystemType(&type) {}
 
 srlzble_SystemType::srlzble_SystemType(std::string name, std::string assemblyQualifiedName, std::string assemblyName)
     : m_Name(std::move(name)),

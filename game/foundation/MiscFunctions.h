@@ -92,8 +92,8 @@ class Reflection_Misc {
   static std::vector<const engine::TypeInfo*> GetAllDerivedTypes(const engine::TypeInfo& aType);
   /// From `type_withMember` up through its bases: at each level the public member of that name,
   /// else the field of that name (non-public ones when `isNonPublic`); null when none.
-  static const engine::MemberInfo* getReflectedMember(const engine::TypeInfo& type_withMember, std::string_view member_name,
-                                                      bool isNonPublic);
+  static const engine::MemberInfo* getReflectedMember(const engine::TypeInfo& type_withMember,
+                                                      std::string_view member_name, bool isNonPublic);
 };
 
 class Rnd_Nums {

@@ -20,13 +20,15 @@ struct LockOwner {
   LockOwner() = default;
   LockOwner(std::nullptr_t) {}
   LockOwner(const engine::Object* o) : key(o ? o->id().value() : 0), engineObject(o != nullptr) {}  // NOLINT
-  LockOwner(const void* p) : key(reinterpret_cast<uintptr_t>(p)) {}                                   // NOLINT
+  LockOwner(const void* p) : key(reinterpret_cast<uintptr_t>(p)) {}                                 // NOLINT
   bool none() const { return key == 0; }
   friend bool operator==(const LockOwner&, const LockOwner&) = default;
 };
 
 struct LockOwnerHash {
-  size_t operator()(const LockOwner& o) const noexcept { return std::hash<uint64_t>{}(o.key) ^ (o.engineObject ? 1 : 0); }
+  size_t operator()(const LockOwner& o) const noexcept {
+    return std::hash<uint64_t>{}(o.key) ^ (o.engineObject ? 1 : 0);
+  }
 };
 
 /// One owner at a time; the first owner keeps it.

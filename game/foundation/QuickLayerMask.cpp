@@ -10,7 +10,8 @@ const QuickLayerMask& QuickLayerMask::get() {
   static const QuickLayerMask m = [] {
     QuickLayerMask q{};
     q.terrain = bit("Terrain");
-    q.navMeshColliders = MiscFunctions::combineCollisionLayers({"NavMesh-generating Geometry", "Collider to sample NavMesh"});
+    q.navMeshColliders =
+        MiscFunctions::combineCollisionLayers({"NavMesh-generating Geometry", "Collider to sample NavMesh"});
     q.projectileSurface = q.terrain | q.navMeshColliders;
     q.monster = bit("Monster");
     q.enemyOfplayer = q.monster;

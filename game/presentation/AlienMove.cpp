@@ -38,7 +38,8 @@ engine::Sequence AlienMove::wander() {
   for (;;) {
     glm::vec3 target;
     for (int a = 0; a < 3; ++a) {
-      float lo = std::min(m_TopLeftBound[a], m_BottomRightBound[a]), hi = std::max(m_TopLeftBound[a], m_BottomRightBound[a]);
+      float lo = std::min(m_TopLeftBound[a], m_BottomRightBound[a]),
+            hi = std::max(m_TopLeftBound[a], m_BottomRightBound[a]);
       target[a] = rng.range(lo, hi);
     }
     transform().setLocalScale(target.x >= m_Position.x ? glm::vec3(1, 1, 1) : glm::vec3(-1, 1, 1));
@@ -46,8 +47,10 @@ engine::Sequence AlienMove::wander() {
     const float moveTime = rng.range(m_MinMoveTime, m_MaxMoveTime);
     const float waitTime = rng.range(m_MinWaitTime, m_MaxWaitTime);
     co_await GoToPosition(target, moveTime);
-    if (waitTime > 0) co_await engine::WaitSeconds{waitTime};
-    else co_await engine::NextFrame{};
+    if (waitTime > 0)
+      co_await engine::WaitSeconds{waitTime};
+    else
+      co_await engine::NextFrame{};
   }
 }
 

@@ -112,10 +112,9 @@ void CoreParticleOps::ToggleEmission(engine::GameObject* go, bool isOn, float de
   if (Core* core = host("ToggleEmission")) core->startSequence(emissionSwitch(collect(go), isOn, delay));
 }
 
-void CoreParticleOps::DelayDisableParticleEmission_WithDestroy(engine::GameObject* go_safeIfNull,
-                                                               float disableEmission_delay,
-                                                               float OnEmissionDisabled_destroyDelay_orNegativeToSurvive,
-                                                               const Callback0& callback) {
+void CoreParticleOps::DelayDisableParticleEmission_WithDestroy(
+    engine::GameObject* go_safeIfNull, float disableEmission_delay,
+    float OnEmissionDisabled_destroyDelay_orNegativeToSurvive, const Callback0& callback) {
   Handle<engine::GameObject> go(go_safeIfNull && go_safeIfNull->alive() ? go_safeIfNull : nullptr);
   if (Core* core = host("DelayDisableParticleEmission_WithDestroy"))
     core->startSequence(
@@ -124,7 +123,8 @@ void CoreParticleOps::DelayDisableParticleEmission_WithDestroy(engine::GameObjec
 
 void CoreParticleOps::FadeParticleSystem_WithCallback(engine::GameObject* go_safeIfNull, float destinationAlpha,
                                                       float waitBeforeStartFading, float fadingDuration,
-                                                      bool useUnscaledTime, const Callback0& functionToCall_whenComplete) {
+                                                      bool useUnscaledTime,
+                                                      const Callback0& functionToCall_whenComplete) {
   if (!go_safeIfNull || !go_safeIfNull->alive()) return;
   if (Core* core = host("FadeParticleSystem_WithCallback"))
     core->startSequence(fadeSystems(Handle<engine::GameObject>(go_safeIfNull), destinationAlpha, waitBeforeStartFading,

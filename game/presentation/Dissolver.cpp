@@ -82,19 +82,20 @@ engine::Sequence Dissolver::dissolve_toggle(bool isShow, float duration, bool di
   const engine::Clock& clock = world().clock();
   const double start = clock.time;
   for (;;) {
-    const float p =
-        duration <= 0.0f ? 1.0f : std::clamp(static_cast<float>(clock.time - start) / duration, 0.0f, 1.0f);
+    const float p = duration <= 0.0f ? 1.0f : std::clamp(static_cast<float>(clock.time - start) / duration, 0.0f, 1.0f);
     dissolveMats(mats, isShow, p, isShow ? _On_while_Showing : _On_while_Hiding);
     if (p >= 1.0f) break;
     co_await engine::NextFrame{};
   }
-  if (isShow) _isShowFading = false;
-  else _isHideFading = false;
+  if (isShow)
+    _isShowFading = false;
+  else
+    _isHideFading = false;
   if (disableGO_onComplete) gameObject().setActive(false);
 }
 
-void Dissolver::dissolveMats(const std::vector<std::shared_ptr<engine::Material>>& mats, bool isShow,
-                             float progress01, const FloatArgFunctionPointer& callback) {
+void Dissolver::dissolveMats(const std::vector<std::shared_ptr<engine::Material>>& mats, bool isShow, float progress01,
+                             const FloatArgFunctionPointer& callback) {
   const float amount = isShow ? 1.0f - progress01 : progress01;
   _cachedDissolvedAmount = amount;
   for (const auto& m : mats) {

@@ -29,8 +29,10 @@ engine::Sequence Particles_PlayStop::run() {
   if (_delay > 0) co_await engine::WaitSeconds{_delay};
   engine::ParticleSystem* ps = _particleSystem.get();
   if (!ps) co_return;
-  if (_play && !_stop) ps->play();
-  else if (_stop && !_play) ps->stop();
+  if (_play && !_stop)
+    ps->play();
+  else if (_stop && !_play)
+    ps->stop();
 }
 
 // ParticleSystem_GameObjects_Cache --------------------------------------------------------------
@@ -142,8 +144,10 @@ void Rotating::onDestroyed() { unregisterCoreStep(this, &Rotating::step); }
 void Rotating::ForcedRotation(float time) {
   const glm::vec3 euler = rotationSpeed * time;
   engine::Transform& t = transform();
-  if (relativeTo == RotationSpace::Self) t.rotate(euler);
-  else t.setRotation(engine::eulerToQuat(euler) * t.rotation());
+  if (relativeTo == RotationSpace::Self)
+    t.rotate(euler);
+  else
+    t.setRotation(engine::eulerToQuat(euler) * t.rotation());
 }
 
 void Rotating::step() { ForcedRotation(world().clock().deltaTime); }

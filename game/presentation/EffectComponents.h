@@ -10,8 +10,8 @@
 #include "engine/core/curve.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
-#include "game/foundation/GameObject_Cache.h"
 #include "game/foundation/CoreStepComponent.h"
+#include "game/foundation/GameObject_Cache.h"
 
 namespace engine {
 class Light;

@@ -45,7 +45,8 @@ void ExpensiveParticleVFX_Optimizer::Start_FirstUpdate() {
       other->Meet_OtherOptimizer(this);
     }
   } else if (!sphere) {
-    engine::log::warning("ExpensiveParticleVFX_Optimizer on " + gameObject().name() + ": no sphere collider; it keeps its budget alone");
+    engine::log::warning("ExpensiveParticleVFX_Optimizer on " + gameObject().name() +
+                         ": no sphere collider; it keeps its budget alone");
   }
   Optimize_own_particles();
 }

@@ -11,8 +11,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/scene_renderer.h"
-#include "game/foundation/Extensions.h"
 #include "game/foundation/CoreStepComponent.h"
+#include "game/foundation/Extensions.h"
 
 namespace hw {
 
@@ -43,8 +43,10 @@ void Transform_FaceCamera::ScaleAndRotate_relCamera(engine::Camera* camera) {
   const glm::vec3 camPos = camera->transform().position();
   engine::Transform& t = transform();
   if (applyScale) t.setLocalScale(glm::vec3(1) * glm::distance(t.position(), camPos) * _scale_on_screen);
-  if (flip) Extensions::LookAtBackwards(t, camPos);
-  else t.lookAt(camPos, {0, 1, 0});
+  if (flip)
+    Extensions::LookAtBackwards(t, camPos);
+  else
+    t.lookAt(camPos, {0, 1, 0});
 }
 
 // BillBoard -------------------------------------------------------------------------------------
@@ -73,7 +75,6 @@ void target_cross_spin::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_spinSpeed", _spinSpeed);
   engine::field(v, "_pulsateInterval", _pulsateInterval);
 }
-
 
 void target_cross_spin::completePunch() {
   if (!punchActive_) return;

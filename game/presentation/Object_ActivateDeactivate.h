@@ -1,5 +1,5 @@
-// Object_ActivateDeactivate: after `_delay`, activates (only `_activate`) or deactivates (only `_deactivate`) its object and
-// every descendant, parent before children.
+// Object_ActivateDeactivate: after `_delay`, activates (only `_activate`) or deactivates (only `_deactivate`) its
+// object and every descendant, parent before children.
 #pragma once
 
 #include "engine/core/component.h"

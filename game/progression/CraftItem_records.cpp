@@ -44,23 +44,28 @@ CraftItem_records CraftItem_records::Deserialize(es::ObjectReader& r) {
 }
 
 std::vector<uint8_t> CraftItem_records::Serialize() const {
-  static const es::ClassType kSlotType{"CraftItem_inventoryRecord", std::string(kGameModule_libraryName),
+  static const es::ClassType kSlotType{"CraftItem_inventoryRecord",
+                                       std::string(kGameModule_libraryName),
                                        {{"itemId", es::TypeRef::primitive(es::PrimitiveType::Int32)},
                                         {"quantity", es::TypeRef::primitive(es::PrimitiveType::Int32)}}};
-  static const es::ClassType kType{"CraftItem_records", std::string(kGameModule_libraryName),
-                                   {{"_craftScrollerSlots", es::TypeRef::systemClass(slotsLayout().list.name)},
-                                    {"_itemID_onTable_toQuickCount", es::TypeRef::systemClass(countsLayout().empty.name)}}};
+  static const es::ClassType kType{
+      "CraftItem_records",
+      std::string(kGameModule_libraryName),
+      {{"_craftScrollerSlots", es::TypeRef::systemClass(slotsLayout().list.name)},
+       {"_itemID_onTable_toQuickCount", es::TypeRef::systemClass(countsLayout().empty.name)}}};
   es::ObjectWriter w;
   const uint32_t slotType = w.type(&kSlotType);
   const uint32_t type = w.type(&kType);
   std::vector<es::WValue> slots;
   slots.reserve(_craftScrollerSlots.size());
   for (const auto& s : _craftScrollerSlots)
-    slots.push_back(es::ObjectWriter::ref(w.object(slotType, {es::WValue::int32(s.itemId), es::WValue::int32(s.quantity)})));
+    slots.push_back(
+        es::ObjectWriter::ref(w.object(slotType, {es::WValue::int32(s.itemId), es::WValue::int32(s.quantity)})));
   es::WValue list = dn::writeList(w, slotsLayout(), slots);
   std::vector<std::pair<es::WValue, es::WValue>> pairs;
   pairs.reserve(_itemID_onTable_toQuickCount.size());
-  for (const auto& [id, n] : _itemID_onTable_toQuickCount) pairs.emplace_back(es::WValue::int32(id), es::WValue::int32(n));
+  for (const auto& [id, n] : _itemID_onTable_toQuickCount)
+    pairs.emplace_back(es::WValue::int32(id), es::WValue::int32(n));
   es::WValue table = dn::writeDictionary(w, countsLayout(), pairs);
   return w.finish(w.object(type, {list, table}));
 }

@@ -29,14 +29,17 @@ class CraftItem_records {
   std::vector<std::pair<int32_t, int32_t>> _craftItems_quickCounts;       // not saved
 
   /// Adds the quantity of an item on the table; false (nothing changed) when the item has one already.
-  bool addTableQuantity(int32_t itemId, int32_t quantity) { return addEntry(_itemID_onTable_toQuickCount, itemId, quantity); }
+  bool addTableQuantity(int32_t itemId, int32_t quantity) {
+    return addEntry(_itemID_onTable_toQuickCount, itemId, quantity);
+  }
   /// Sets the quantity of an item on the table, adding the item when it has none.
   void setTableQuantity(int32_t itemId, int32_t quantity) { setEntry(_itemID_onTable_toQuickCount, itemId, quantity); }
 
   static CraftItem_records Deserialize(engine::serialization::ObjectReader& r);
   std::vector<uint8_t> Serialize() const;
   bool sameSaved(const CraftItem_records& o) const {
-    return _craftScrollerSlots == o._craftScrollerSlots && _itemID_onTable_toQuickCount == o._itemID_onTable_toQuickCount;
+    return _craftScrollerSlots == o._craftScrollerSlots &&
+           _itemID_onTable_toQuickCount == o._itemID_onTable_toQuickCount;
   }
 };
 

@@ -32,12 +32,24 @@ const Crafting::LootItemInfo* catalogueRow(int32_t id) {
 int32_t gemOf(LootItemGroup group) {
   LIE gem = LIE::NOTHING;
   switch (group) {
-    case LootItemGroup::Yellow: gem = LIE::AmberGemstone; break;
-    case LootItemGroup::Red: gem = LIE::RubyGemstone; break;
-    case LootItemGroup::Purple: gem = LIE::TopazGemstone; break;
-    case LootItemGroup::Green: gem = LIE::EmeraldGemstone; break;
-    case LootItemGroup::Black: gem = LIE::OnyxGemstone; break;
-    case LootItemGroup::White: gem = LIE::DiamondGemstone; break;
+    case LootItemGroup::Yellow:
+      gem = LIE::AmberGemstone;
+      break;
+    case LootItemGroup::Red:
+      gem = LIE::RubyGemstone;
+      break;
+    case LootItemGroup::Purple:
+      gem = LIE::TopazGemstone;
+      break;
+    case LootItemGroup::Green:
+      gem = LIE::EmeraldGemstone;
+      break;
+    case LootItemGroup::Black:
+      gem = LIE::OnyxGemstone;
+      break;
+    case LootItemGroup::White:
+      gem = LIE::DiamondGemstone;
+      break;
   }
   if (gem == LIE::NOTHING) return -1;
   return static_cast<int32_t>(LootInfo::_lootItemEnum_toID().at(gem));
@@ -46,8 +58,7 @@ int32_t gemOf(LootItemGroup group) {
 }  // namespace
 
 CraftItems_ofPlayer::CraftItems_ofPlayer(std::string filename_withExtension, bool deleteFile_ifExists)
-    : _filename_withExtension(std::move(filename_withExtension)),
-      _file(es::dataFolder() / _filename_withExtension) {
+    : _filename_withExtension(std::move(filename_withExtension)), _file(es::dataFolder() / _filename_withExtension) {
   std::error_code ec;
   if (deleteFile_ifExists) std::filesystem::remove(_file.path(), ec);
 }
@@ -58,7 +69,8 @@ void CraftItems_ofPlayer::LoadFromDisk() {
   if (outcome == es::LoadOutcome::Loaded) {
     _craftItem_records = std::move(*read);
   } else if (!_loadedOnce || outcome == es::LoadOutcome::Missing || outcome == es::LoadOutcome::Empty) {
-    if (_loadedOnce) engine::log::warning("CraftItems_ofPlayer: " + _filename_withExtension + " is gone; a fresh record");
+    if (_loadedOnce)
+      engine::log::warning("CraftItems_ofPlayer: " + _filename_withExtension + " is gone; a fresh record");
     _craftItem_records = CraftItem_records{};
   }
   _loadedOnce = true;
@@ -107,8 +119,10 @@ bool CraftItems_ofPlayer::InitMe_afterLoadFromDisk(const std::string& prevGameVe
         slots[s].quantity = 0;
         mustWrite = true;
       }
-      if (slots[s].quantity == 0) slots[s].itemId = 0;
-      else addToTotal(slots[s].itemId, slots[s].quantity);
+      if (slots[s].quantity == 0)
+        slots[s].itemId = 0;
+      else
+        addToTotal(slots[s].itemId, slots[s].quantity);
     }
     i += 2;
   }
@@ -257,8 +271,10 @@ void CraftItems_ofPlayer::addToTotal(int32_t craftItem_id, int32_t difference_to
 void CraftItems_ofPlayer::Update_onTable_quickCount(int32_t itemID_onTable, int32_t difference_toAdd) {
   auto& table = _craftItem_records._itemID_onTable_toQuickCount;
   const int32_t now = std::max(0, getTableCount(itemID_onTable) + difference_toAdd);  // never below 0
-  if (now == 0) std::erase_if(table, [&](const auto& e) { return e.first == itemID_onTable; });
-  else _craftItem_records.setTableQuantity(itemID_onTable, now);
+  if (now == 0)
+    std::erase_if(table, [&](const auto& e) { return e.first == itemID_onTable; });
+  else
+    _craftItem_records.setTableQuantity(itemID_onTable, now);
   markForSave();
 }
 

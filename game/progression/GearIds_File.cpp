@@ -23,7 +23,8 @@ const dn::EnumLayout& partLayout() {
 }
 
 const dn::DictionaryLayout& idsLayout() {
-  static const dn::DictionaryLayout layout(gameEnum("CharacterBodypart"), dn::Type::primitive(es::PrimitiveType::UInt32));
+  static const dn::DictionaryLayout layout(gameEnum("CharacterBodypart"),
+                                           dn::Type::primitive(es::PrimitiveType::UInt32));
   return layout;
 }
 
@@ -34,14 +35,13 @@ GearIds Deserialize(es::ObjectReader& r) {
   ids.reserve(kNumCharacterBodyparts);
   const dn::EnumLayout& part = partLayout();
   dn::KeysSeen<int32_t> keys;
-  if (!dn::readDictionary(r, r.root(), idsLayout(),
-                          [&](const es::Value& k, const es::Value& v) {
-                            int32_t bp = dn::readEnum(r, k, part);
-                            uint32_t id = r.uint32(v);
-                            if (!r.ok()) return;
-                            if (!keys.insert(bp)) return r.fail("a dictionary key stored twice");
-                            ids.emplace_back(static_cast<CharacterBodypart>(bp), id);
-                          }))
+  if (!dn::readDictionary(r, r.root(), idsLayout(), [&](const es::Value& k, const es::Value& v) {
+        int32_t bp = dn::readEnum(r, k, part);
+        uint32_t id = r.uint32(v);
+        if (!r.ok()) return;
+        if (!keys.insert(bp)) return r.fail("a dictionary key stored twice");
+        ids.emplace_back(static_cast<CharacterBodypart>(bp), id);
+      }))
     r.fail("the root is null");
   return ids;
 }

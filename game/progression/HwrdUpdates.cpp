@@ -14,7 +14,8 @@ std::vector<int64_t> HwrdUpdates::parseVersion_toInts(std::string_view version) 
   std::size_t start = 0;
   while (true) {
     const std::size_t dot = version.find('.', start);
-    const std::string_view part = version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    const std::string_view part =
+        version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (ec != std::errc() || end != part.data() + part.size()) value = 0;

@@ -33,8 +33,10 @@ bool addEntry(std::vector<std::pair<K, V>>& entries, K key, V value) {
 /// Replaces the key's value, or appends the pair when the key is new.
 template <class K, class V>
 void setEntry(std::vector<std::pair<K, V>>& entries, K key, V value) {
-  if (V* v = findEntry(entries, key)) *v = std::move(value);
-  else entries.emplace_back(std::move(key), std::move(value));
+  if (V* v = findEntry(entries, key))
+    *v = std::move(value);
+  else
+    entries.emplace_back(std::move(key), std::move(value));
 }
 
 }  // namespace hw

@@ -44,8 +44,11 @@ class LootItemInfo {
  public:
   LootItemInfo(LIE lootItemEnum, std::string inGameName, std::string description, LootItemType type,
                LootItemGroup group)
-      : _LootItemEnum(lootItemEnum), _inGameName(std::move(inGameName)), _description(std::move(description)),
-        _group(group), _type(type) {}
+      : _LootItemEnum(lootItemEnum),
+        _inGameName(std::move(inGameName)),
+        _description(std::move(description)),
+        _group(group),
+        _type(type) {}
   LIE lootItemEnum() const { return _LootItemEnum; }
   const std::string& inGameName() const { return _inGameName; }
   const std::string& description() const { return _description; }

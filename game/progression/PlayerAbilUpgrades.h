@@ -19,7 +19,9 @@ class PlayerAbil_UpgradeData {
  public:
   using Delta = std::pair<std::string, float>;
   PlayerAbil_UpgradeData(int32_t sceneLevel, std::string description, int32_t cardsNeeded, std::vector<Delta> deltas)
-      : _sceneLevel(sceneLevel), _description(std::move(description)), numCardsNeeded(cardsNeeded),
+      : _sceneLevel(sceneLevel),
+        _description(std::move(description)),
+        numCardsNeeded(cardsNeeded),
         _deltas(std::move(deltas)) {}
   virtual ~PlayerAbil_UpgradeData() = default;
 

@@ -40,10 +40,12 @@ PlayerAbil_Savable PlayerAbil_Savable::Deserialize(es::ObjectReader& r) {
 
 std::vector<uint8_t> PlayerAbil_Savable::Serialize() const {
   static const es::ClassType kProgressType{
-      "AbilProgress_Data", std::string(kGameModule_libraryName),
+      "AbilProgress_Data",
+      std::string(kGameModule_libraryName),
       {{"_maxUnockedUpgrade_ix", es::TypeRef::primitive(es::PrimitiveType::Int32)}}};
   static const es::ClassType kType{
-      "PlayerAbil_Savable", std::string(kGameModule_libraryName),
+      "PlayerAbil_Savable",
+      std::string(kGameModule_libraryName),
       {{"_equipped", es::TypeRef::stringArray()},
        {"_unlockedAbil_inGameNames",
         es::TypeRef::userClass(dn::stringHashSetLayout().empty.name, std::string(es::kSystemCore))},

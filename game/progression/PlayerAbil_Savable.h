@@ -35,8 +35,8 @@ class PlayerAbil_Savable : public PlayerSavableData {
 
   std::vector<std::optional<std::string>> _default_unlocked;  // not saved
   std::vector<std::optional<std::string>> _equipped = std::vector<std::optional<std::string>>(8);
-  std::vector<std::string> _notEquipped;  // not saved: a set, in insertion order
-  std::vector<std::string> _unlockedAbil_inGameNames;  // a set, in insertion order
+  std::vector<std::string> _notEquipped;                                      // not saved: a set, in insertion order
+  std::vector<std::string> _unlockedAbil_inGameNames;                         // a set, in insertion order
   std::vector<std::pair<std::string, AbilProgress_Data>> _abilProgress_data;  // a dictionary, in insertion order
 
   /// Adds an ability's upgrade level; false (nothing changed) when the ability has one already.

@@ -9,7 +9,9 @@ namespace hw {
 
 namespace {
 
-bool contains(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 bool inSlots(const std::vector<std::optional<std::string>>& slots, const std::string& s) {
   return std::any_of(slots.begin(), slots.end(), [&](const auto& slot) { return slot && *slot == s; });

@@ -16,7 +16,8 @@ PlayerGameplay_Savable PlayerGameplay_Savable::Deserialize(es::ObjectReader& r) 
 }
 
 std::vector<uint8_t> PlayerGameplay_Savable::Serialize() const {
-  static const es::ClassType kType{"PlayerGameplay_Savable", std::string(kGameModule_libraryName),
+  static const es::ClassType kType{"PlayerGameplay_Savable",
+                                   std::string(kGameModule_libraryName),
                                    {{"_gold", es::TypeRef::primitive(es::PrimitiveType::Int32)}}};
   es::ObjectWriter w;
   uint32_t type = w.type(&kType);

@@ -21,7 +21,8 @@ PlayerPerks_Savable PlayerPerks_Savable::Deserialize(es::ObjectReader& r) {
 
 std::vector<uint8_t> PlayerPerks_Savable::Serialize() const {
   static const es::ClassType kType{
-      "PlayerPerks_Savable", std::string(kGameModule_libraryName),
+      "PlayerPerks_Savable",
+      std::string(kGameModule_libraryName),
       {{"_equipped", es::TypeRef::stringArray()},
        {"_unlockedPerk_inGameNames",
         es::TypeRef::userClass(dn::stringHashSetLayout().empty.name, std::string(es::kSystemCore))}}};

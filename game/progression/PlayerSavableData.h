@@ -21,9 +21,9 @@ class PlayerSavableData {
 /// bind itself from a graph (failing through the reader) and to serialise itself.
 template <class T>
 concept SavableRecord = std::is_default_constructible_v<T> && std::is_base_of_v<PlayerSavableData, T> &&
-                        requires(const T& t, engine::serialization::ObjectReader& r) {
-                          { T::Deserialize(r) } -> std::same_as<T>;
-                          { t.Serialize() } -> std::same_as<std::vector<uint8_t>>;
-                        };
+    requires(const T& t, engine::serialization::ObjectReader& r) {
+  { T::Deserialize(r) } -> std::same_as<T>;
+  { t.Serialize() } -> std::same_as<std::vector<uint8_t>>;
+};
 
 }  // namespace hw

@@ -68,8 +68,10 @@ class SavablePlayerInfo {
   void LoadFromDisk() {
     std::optional<T> read;
     auto outcome = _file.load(binder(read));
-    if (outcome == engine::serialization::LoadOutcome::Loaded) _s = std::move(read);
-    else if (!_s) _s.emplace();  // an unreadable file keeps a record already in memory
+    if (outcome == engine::serialization::LoadOutcome::Loaded)
+      _s = std::move(read);
+    else if (!_s)
+      _s.emplace();  // an unreadable file keeps a record already in memory
     _loadRetryCountdown = kRetryFrames;
     _s->OnAfterLoadFromDisk(_shouldResave);
   }

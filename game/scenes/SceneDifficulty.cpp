@@ -40,7 +40,8 @@ void SceneDifficulty::adopt(std::vector<std::pair<std::string, int32_t>>&& read)
 
 void SceneDifficulty::Load_ClassicSceneDifficulties() {
   std::vector<std::pair<std::string, int32_t>> read;
-  if (file().load([&](es::ObjectReader& r) { read = Deserialize(r); }) == es::LoadOutcome::Loaded) adopt(std::move(read));
+  if (file().load([&](es::ObjectReader& r) { read = Deserialize(r); }) == es::LoadOutcome::Loaded)
+    adopt(std::move(read));
   Load_DefaultDifficulties();
   if (file().awaitingLoad()) _retry.schedule();
 }
@@ -50,7 +51,8 @@ void SceneDifficulty::retryPending() {
     std::vector<std::pair<std::string, int32_t>> read;
     if (file().load([&](es::ObjectReader& r) { read = Deserialize(r); }) == es::LoadOutcome::Loaded) {
       if (_writePending)
-        engine::log::warning("Save file " + _fileName + " could be read at last: changes made while it could not be read are dropped");
+        engine::log::warning("Save file " + _fileName +
+                             " could be read at last: changes made while it could not be read are dropped");
       adopt(std::move(read));
       Load_DefaultDifficulties();
       _writePending = false;
@@ -102,7 +104,8 @@ std::vector<uint8_t> SceneDifficulty::Serialize(const std::vector<std::pair<std:
 
 bool SceneDifficulty::Save_ClassicSceneDifficulties() {
   std::vector<std::pair<std::string, int32_t>> check;
-  _writePending = !file().store(Serialize(_scene_toClassicDifficul), [&](es::ObjectReader& r) { check = Deserialize(r); });
+  _writePending =
+      !file().store(Serialize(_scene_toClassicDifficul), [&](es::ObjectReader& r) { check = Deserialize(r); });
   if (_writePending) _retry.schedule();
   return !_writePending;
 }

@@ -31,8 +31,8 @@ class SceneDifficulty {
   static constexpr int32_t maxSceneDifficulty_0based = 4;
   /// Colour of each stored difficulty (shown level = stored value + 1).
   static inline const std::array<glm::vec4, 5> _sceneDifficultyColors = {
-      glm::vec4(1, 0.685f, 0, 1), glm::vec4(1, 0.426f, 0, 1), glm::vec4(1, 0.177f, 0, 1),
-      glm::vec4(1, 0, 0.17f, 1), glm::vec4(1, 0, 0.459f, 1)};
+      glm::vec4(1, 0.685f, 0, 1), glm::vec4(1, 0.426f, 0, 1), glm::vec4(1, 0.177f, 0, 1), glm::vec4(1, 0, 0.17f, 1),
+      glm::vec4(1, 0, 0.459f, 1)};
   static inline const std::string _fileName = "csdif.dat";
 
   /// Load_ClassicSceneDifficulties; the scene-difficulty start-up step of Core.

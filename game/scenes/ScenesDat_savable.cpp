@@ -49,7 +49,8 @@ ScenesDat_savable ScenesDat_savable::Deserialize(es::ObjectReader& r) {
 
 std::vector<uint8_t> ScenesDat_savable::Serialize() const {
   const dn::ListLayout& list = dn::stringListLayout();
-  static const es::ClassType kType{"SceneLoading.ScenesDat_savable", std::string(kGameModule_libraryName),
+  static const es::ClassType kType{"SceneLoading.ScenesDat_savable",
+                                   std::string(kGameModule_libraryName),
                                    {{"scenes_forWhenWin", es::TypeRef::systemClass(list.list.name)},
                                     {"scenes_forWhenLoss", es::TypeRef::systemClass(list.list.name)},
                                     {"latestScene", es::TypeRef::string()},

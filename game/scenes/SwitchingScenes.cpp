@@ -63,7 +63,8 @@ void SwitchingScenes::retryPending() {
     std::optional<ScenesDat_savable> read;
     if (file().load(binder(read)) == es::LoadOutcome::Loaded) {
       if (_writePending)
-        engine::log::warning("Save file " + _fileName + " could be read at last: changes made while it could not be read are dropped");
+        engine::log::warning("Save file " + _fileName +
+                             " could be read at last: changes made while it could not be read are dropped");
       adopt(std::move(*read));
       _writePending = false;
     }

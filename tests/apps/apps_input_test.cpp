@@ -79,7 +79,7 @@ TEST(Game, WithoutADisplayRefusesSdlsOffscreenFallbackAndExitsThree) {
   // SDL falls back to its offscreen driver when no display opens; the game must not then run
   // unseen for ever. (The screenshot tests ask for that driver by name and get it.)
   const Outcome r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", HW_GAME_EXE,
-                    "--frames 3 --data-dir \"" + scratch("nodisplay").string() + "\"");
+                        "--frames 3 --data-dir \"" + scratch("nodisplay").string() + "\"");
   EXPECT_EQ(r.status, 3) << r.output;
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
 }
@@ -109,8 +109,8 @@ TEST(HeadlessRunner, BrokenLayerFilesGiveTheirFallbackOrAClearRefusalNeverACrash
 
 TEST(HeadlessRunner, WithoutHomeOrXdgDataHomeWritesNothingIntoTheWorkingFolder) {
   const fs::path cwd = scratch("cwd");
-  const Outcome r = run("-u HOME -u XDG_DATA_HOME -u HW_DATA_DIR -C \"" + cwd.string() + "\"", HW_HEADLESS_EXE,
-                    "--frames 5");
+  const Outcome r =
+      run("-u HOME -u XDG_DATA_HOME -u HW_DATA_DIR -C \"" + cwd.string() + "\"", HW_HEADLESS_EXE, "--frames 5");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(fs::is_empty(cwd)) << "the data folder must not be the working folder";
 }

@@ -88,12 +88,13 @@ bool sceneRefused(World& w, const char* scene) {
 const Broken kBroken[] = {
     {"scene_number_overflow",
      [] { put("scenes/Overflow.json", header("hearthward.scene") + R"("objects": [{"position": [1e400, 0, 0]}]})"); },
-     [](World& w) { return sceneRefused(w, "Overflow"); },
-     "loading scene \"Overflow\" failed: "},
+     [](World& w) { return sceneRefused(w, "Overflow"); }, "loading scene \"Overflow\" failed: "},
     {"scene_number_overflow_names_the_reason",
      [] { put("scenes/Overflow.json", header("hearthward.scene") + R"("objects": [{"position": [1e400, 0, 0]}]})"); },
-     [](World& w) { return sceneRefused(w, "Overflow"); }, "a number is out of range (number overflow parsing '1e400')"},
-    {"scene_with_misspelt_objects", [] { put("scenes/Misspelt.json", header("hearthward.scene") + R"("objets": []})"); },
+     [](World& w) { return sceneRefused(w, "Overflow"); },
+     "a number is out of range (number overflow parsing '1e400')"},
+    {"scene_with_misspelt_objects",
+     [] { put("scenes/Misspelt.json", header("hearthward.scene") + R"("objets": []})"); },
      [](World& w) { return sceneRefused(w, "Misspelt"); }, "Misspelt.json: objets: unknown top-level key"},
     {"scene_that_is_a_folder", [] { fs::create_directories(contentDir() / "scenes" / "Folder.json"); },
      [](World& w) { return sceneRefused(w, "Folder"); }, "Folder.json: is a folder, not a file"},
@@ -112,15 +113,17 @@ const Broken kBroken[] = {
      [](World& w) { return sceneRefused(w, "Layer"); }, "objects[0].layer: unknown layer 4294967296"},
     {"scene_asking_for_two_billion_particles",
      [] {
-       put("scenes/Sparks.json", header("hearthward.scene") +
-                                     R"("objects": [{"components": [{"type": "ParticleSystem", "main": {"maxParticles": 2000000000}}]}]})");
+       put("scenes/Sparks.json",
+           header("hearthward.scene") +
+               R"("objects": [{"components": [{"type": "ParticleSystem", "main": {"maxParticles": 2000000000}}]}]})");
      },
      [](World& w) { return sceneRefused(w, "Sparks"); },
      "components[ParticleSystem].main.maxParticles: expected a number in 0..100000"},
     {"scene_with_an_endless_particle_rate",
      [] {
-       put("scenes/Sparks.json", header("hearthward.scene") +
-                                     R"("objects": [{"components": [{"type": "ParticleSystem", "emission": {"rateOverTime": 1e30}}]}]})");
+       put("scenes/Sparks.json",
+           header("hearthward.scene") +
+               R"("objects": [{"components": [{"type": "ParticleSystem", "emission": {"rateOverTime": 1e30}}]}]})");
      },
      [](World& w) { return sceneRefused(w, "Sparks"); }, "emission.rateOverTime: expected a number in 0.."},
     {"template_number_overflow",
@@ -155,7 +158,8 @@ const Broken kBroken[] = {
      [](World&) { return engine::DataAssets::loadAny("Sounds") == nullptr; }, "a number is out of range"},
     {"data_asset_version_that_wraps_to_one",
      [] {
-       put("data/Sounds.json", R"({"format": "hearthward.data", "version": 4294967297, "type": "RandomAudioScriptableObj"})");
+       put("data/Sounds.json",
+           R"({"format": "hearthward.data", "version": 4294967297, "type": "RandomAudioScriptableObj"})");
      },
      [](World&) { return engine::DataAssets::loadAny("Sounds") == nullptr; },
      "version: expected version 1, not 4294967297"},
@@ -171,8 +175,9 @@ const Broken kBroken[] = {
      "curves[0].path: expected a child path as text, not 5"},
     {"controller_default_state_of_wrong_type",
      [] {
-       put("animation/controllers/Mind.json", header("hearthward.animator") +
-                                                  R"("layers": [{"stateMachine": {"defaultState": 5, "states": [{"name": "A"}]}}]})");
+       put("animation/controllers/Mind.json",
+           header("hearthward.animator") +
+               R"("layers": [{"stateMachine": {"defaultState": 5, "states": [{"name": "A"}]}}]})");
      },
      [](World&) { return engine::animation::AnimatorControllers::load("Mind") == nullptr; },
      "layers[0].stateMachine.defaultState: expected text, not 5"},
@@ -202,15 +207,17 @@ const Broken kBroken[] = {
      "layers[0].name: expected text, not 5"},
     {"controller_speed_beyond_float",
      [] {
-       put("animation/controllers/Mind.json", header("hearthward.animator") +
-                                                  R"("layers": [{"stateMachine": {"states": [{"name": "A", "speed": 1e39}]}}]})");
+       put("animation/controllers/Mind.json",
+           header("hearthward.animator") +
+               R"("layers": [{"stateMachine": {"states": [{"name": "A", "speed": 1e39}]}}]})");
      },
      [](World&) { return engine::animation::AnimatorControllers::load("Mind") == nullptr; },
      "states[0].speed: expected a finite number, not 1e+39"},
     {"mesh_name_of_wrong_type",
      [] {
        put("render/meshes/Rock.json",
-           header("hearthward.mesh") + R"("name": 5, "positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "triangles": [0, 1, 2]})");
+           header("hearthward.mesh") +
+               R"("name": 5, "positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "triangles": [0, 1, 2]})");
      },
      [](World&) { return engine::RenderAssets::mesh("Rock")->vertices.size() == 24; },
      "\"name\" is not text; using a unit box instead"},
@@ -223,14 +230,15 @@ const Broken kBroken[] = {
      "\"positions\" holds a value that is not a finite number"},
     {"terrain_heights_that_add_up_beyond_float",
      [] {
-       put("render/terrain/Hill.json", header("hearthward.terrain") +
-                                           R"("resolution": 2, "baseHeight": 3e38, "heights": [[3e38, 0], [0, 0]]})");
+       put("render/terrain/Hill.json",
+           header("hearthward.terrain") + R"("resolution": 2, "baseHeight": 3e38, "heights": [[3e38, 0], [0, 0]]})");
      },
      [](World&) { return engine::RenderAssets::terrainMesh("Hill") != nullptr; }, "leave the range of numbers"},
     {"material_value_beyond_float",
      [] {
        put("render/materials/Paint.json",
-           header("hearthward.material") + R"("shader": "Hearthward/Dissolve", "properties": {"_DissolveAmount": 1e39}})");
+           header("hearthward.material") +
+               R"("shader": "Hearthward/Dissolve", "properties": {"_DissolveAmount": 1e39}})");
      },
      [](World&) { return engine::RenderAssets::material("Paint") != nullptr; }, "is not a finite number"},
     {"texture_of_sixteen_thousand_pixels_a_side", [] { putHugePng("render/textures/Huge.png", 16384); },
@@ -242,10 +250,12 @@ const Broken kBroken[] = {
      [] { put("layers.json", R"({"format": "hearthward.layers", "version": "1", "layers": {"8": "Player"}})"); },
      [](World&) { return engine::Layers::project().nameToLayer("UI") == 5; },
      "layers: layers.json: version: expected version 1, not \"1\""},
-    {"layer_collisions_format_as_number", [] { put("physics/layer_collisions.json", R"({"format": 5, "version": 1})"); },
+    {"layer_collisions_format_as_number",
+     [] { put("physics/layer_collisions.json", R"({"format": 5, "version": 1})"); },
      [](World&) { return engine::physics::LayerCollisionMatrix::project().meets(0, 0); },
      "format: expected format \"hearthward.layercollisions\", not 5"},
-    {"stat_curves_number_overflow", [] { put("stats/Knight.json", R"({"format": "hearthward.charStatsCurves", "version": 1e400})"); },
+    {"stat_curves_number_overflow",
+     [] { put("stats/Knight.json", R"({"format": "hearthward.charStatsCurves", "version": 1e400})"); },
      [](World&) { return !hw::CharStatsCurves::loadByName("Knight")._loadedFromContent; }, "a number is out of range"},
 };
 

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "apps/common/register_game_types.h"
+#include "engine/content/build_plan.h"
 #include "engine/content/content_files.h"
 #include "engine/content/data_assets.h"
-#include "engine/content/build_plan.h"
 #include "engine/content/json_fields.h"
 #include "engine/content/object_tree.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/content_paths.h"
-#include "engine/content/scene_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -106,7 +105,8 @@ TEST_F(ContentCheck, EveryTemplatesPreparedFormBuildsWhatItsContentBuilds) {
     ASSERT_TRUE(fromContent.ok) << name;
     engine::GameObject* planned = t->plan()->build(world, held);
     ASSERT_TRUE(planned) << name;
-    EXPECT_EQ(engine::content::testing::dumpTree(planned), engine::content::testing::dumpTree(fromContent.roots.front()))
+    EXPECT_EQ(engine::content::testing::dumpTree(planned),
+              engine::content::testing::dumpTree(fromContent.roots.front()))
         << "template " << name;
   }
 }
@@ -123,7 +123,8 @@ TEST_F(ContentCheck, EverySceneBuilds) {
       o.holdActivation = true;
       static const nlohmann::json none = nlohmann::json::array();
       auto objects = j->find("objects");
-      engine::content::buildObjects(world, objects == j->end() ? none : *objects, "scenes/" + name + ".json", o, report);
+      engine::content::buildObjects(world, objects == j->end() ? none : *objects, "scenes/" + name + ".json", o,
+                                    report);
     }
     expectClean(report, "scene " + name);
     checkAssetRefs(report, file.string());

@@ -18,9 +18,8 @@ namespace hw::test {
 
 /// An empty folder for the running test, "<prefix>_<pid>_<test name>" in the temporary folder.
 inline std::filesystem::path freshTestFolder(const std::string& prefix) {
-  auto dir = std::filesystem::temp_directory_path() /
-             (prefix + "_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  auto dir = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -5,7 +5,9 @@
 namespace hw::bake {
 
 namespace {
-bool close(float a, float b) { return std::abs(a - b) <= kCheckTolerance * std::max(1.0f, std::max(std::abs(a), std::abs(b))); }
+bool close(float a, float b) {
+  return std::abs(a - b) <= kCheckTolerance * std::max(1.0f, std::max(std::abs(a), std::abs(b)));
+}
 bool close(glm::vec3 a, glm::vec3 b) { return close(a.x, b.x) && close(a.y, b.y) && close(a.z, b.z); }
 std::string num(float v) { return geometry_content::floatText(v); }
 }  // namespace

@@ -13,10 +13,10 @@ namespace {
 
 using dvec3 = glm::dvec3;
 
-constexpr double kSuper = 1000.0;       // enclosing tetrahedron, in unit-ball coordinates
-constexpr double kWeight = 1e-9;        // scale of the tie-breaking lifting weights
-constexpr double kFlat = 1e-13;         // |6 V| at or below this counts as not visible / flat
-constexpr double kDuplicate = 1e-7;     // points closer than this (unit-ball units) are duplicates
+constexpr double kSuper = 1000.0;    // enclosing tetrahedron, in unit-ball coordinates
+constexpr double kWeight = 1e-9;     // scale of the tie-breaking lifting weights
+constexpr double kFlat = 1e-13;      // |6 V| at or below this counts as not visible / flat
+constexpr double kDuplicate = 1e-7;  // points closer than this (unit-ball units) are duplicates
 
 double orient(const dvec3& a, const dvec3& b, const dvec3& c, const dvec3& d) {
   return glm::dot(b - a, glm::cross(c - a, d - a));
@@ -32,8 +32,7 @@ struct Tet {
 
 class Builder {
  public:
-  explicit Builder(std::vector<dvec3> pts, std::vector<double> weights)
-      : p_(std::move(pts)), w_(std::move(weights)) {}
+  explicit Builder(std::vector<dvec3> pts, std::vector<double> weights) : p_(std::move(pts)), w_(std::move(weights)) {}
 
   // Returns false when a point could not be placed (outside the enclosing tetrahedron).
   bool run(int realCount) {
@@ -303,7 +302,8 @@ MeshBakeResult bakeDelaunayMesh(const std::vector<glm::vec3>& points) {
     int32_t* nb[4] = {&d._x_neighborIx, &d._y_neighborIx, &d._z_neighborIx, &d._w_neighborIx};
     for (int k = 0; k < 4; ++k) *nb[k] = t.n[slot[k]] >= 0 ? remap[t.n[slot[k]]] : -1;
     d._invMtx = weightMatrix(points[d._x_ix], points[d._y_ix], points[d._z_ix], points[d._w_ix]);
-    const dvec3 c = (dvec3(points[t.v[0]]) + dvec3(points[t.v[1]]) + dvec3(points[t.v[2]]) + dvec3(points[t.v[3]])) * 0.25;
+    const dvec3 c =
+        (dvec3(points[t.v[0]]) + dvec3(points[t.v[1]]) + dvec3(points[t.v[2]]) + dvec3(points[t.v[3]])) * 0.25;
     const double dist = glm::length(c - mean);
     if (dist < bestDist) bestDist = dist, mesh.centralTetra = remap[i];
   }

@@ -31,20 +31,56 @@ float noise(std::mt19937& rng) { return std::uniform_real_distribution<float>(-1
 
 std::vector<Sound> sounds() {
   return {
-      {"ui_button_click", 0.06f, [](float t, float u, std::mt19937&) { return 0.6f * env(u, 0.05f, 3) * std::sin(2 * kPi * 1800 * t); }},
-      {"ui_button_tap", 0.08f, [](float t, float u, std::mt19937&) { return 0.5f * env(u, 0.05f, 2) * std::sin(2 * kPi * (900 + 600 * u) * t); }},
-      {"ui_toggle_on", 0.12f, [](float t, float u, std::mt19937&) { return 0.5f * env(u, 0.1f, 2) * std::sin(2 * kPi * (600 + 500 * u) * t); }},
-      {"ui_toggle_off", 0.12f, [](float t, float u, std::mt19937&) { return 0.5f * env(u, 0.1f, 2) * std::sin(2 * kPi * (1100 - 500 * u) * t); }},
-      {"ui_page_swipe", 0.25f, [](float, float u, std::mt19937& r) { return 0.3f * env(u, 0.3f, 1.5f) * noise(r) * (0.3f + u); }},
-      {"hit_sword_1", 0.18f, [](float t, float u, std::mt19937& r) { return env(u, 0.01f, 4) * (0.6f * noise(r) + 0.4f * std::sin(2 * kPi * 220 * t)); }},
-      {"hit_sword_2", 0.2f, [](float t, float u, std::mt19937& r) { return env(u, 0.01f, 5) * (0.5f * noise(r) + 0.5f * std::sin(2 * kPi * 180 * t)); }},
-      {"hit_sword_3", 0.16f, [](float t, float u, std::mt19937& r) { return env(u, 0.01f, 3) * (0.7f * noise(r) + 0.3f * std::sin(2 * kPi * 260 * t)); }},
-      {"hit_stomp", 0.4f, [](float t, float u, std::mt19937& r) { return env(u, 0.02f, 2) * (0.8f * std::sin(2 * kPi * (90 - 50 * u) * t) + 0.2f * noise(r)); }},
-      {"monster_spawn", 0.7f, [](float t, float u, std::mt19937& r) { return 0.5f * env(u, 0.2f, 1) * (std::sin(2 * kPi * (120 + 80 * std::sin(12 * t)) * t) + 0.3f * noise(r)); }},
-      {"villager_spawn", 0.5f, [](float t, float u, std::mt19937&) { return 0.4f * env(u, 0.1f, 1.5f) * (std::sin(2 * kPi * 660 * t) + 0.5f * std::sin(2 * kPi * 990 * t)); }},
-      {"coin_pickup", 0.25f, [](float t, float u, std::mt19937&) { return 0.4f * env(u, 0.02f, 2) * std::sin(2 * kPi * (u < 0.3f ? 1320 : 1760) * t); }},
-      {"death_fall", 0.6f, [](float t, float u, std::mt19937& r) { return 0.6f * env(u, 0.05f, 1.5f) * (std::sin(2 * kPi * (200 - 150 * u) * t) + 0.3f * noise(r)); }},
-      {"ambience_wind", 4.0f, [low = 0.0f](float t, float, std::mt19937& r) mutable {
+      {"ui_button_click", 0.06f,
+       [](float t, float u, std::mt19937&) { return 0.6f * env(u, 0.05f, 3) * std::sin(2 * kPi * 1800 * t); }},
+      {"ui_button_tap", 0.08f,
+       [](float t, float u, std::mt19937&) {
+         return 0.5f * env(u, 0.05f, 2) * std::sin(2 * kPi * (900 + 600 * u) * t);
+       }},
+      {"ui_toggle_on", 0.12f,
+       [](float t, float u, std::mt19937&) {
+         return 0.5f * env(u, 0.1f, 2) * std::sin(2 * kPi * (600 + 500 * u) * t);
+       }},
+      {"ui_toggle_off", 0.12f,
+       [](float t, float u, std::mt19937&) {
+         return 0.5f * env(u, 0.1f, 2) * std::sin(2 * kPi * (1100 - 500 * u) * t);
+       }},
+      {"ui_page_swipe", 0.25f,
+       [](float, float u, std::mt19937& r) { return 0.3f * env(u, 0.3f, 1.5f) * noise(r) * (0.3f + u); }},
+      {"hit_sword_1", 0.18f,
+       [](float t, float u, std::mt19937& r) {
+         return env(u, 0.01f, 4) * (0.6f * noise(r) + 0.4f * std::sin(2 * kPi * 220 * t));
+       }},
+      {"hit_sword_2", 0.2f,
+       [](float t, float u, std::mt19937& r) {
+         return env(u, 0.01f, 5) * (0.5f * noise(r) + 0.5f * std::sin(2 * kPi * 180 * t));
+       }},
+      {"hit_sword_3", 0.16f,
+       [](float t, float u, std::mt19937& r) {
+         return env(u, 0.01f, 3) * (0.7f * noise(r) + 0.3f * std::sin(2 * kPi * 260 * t));
+       }},
+      {"hit_stomp", 0.4f,
+       [](float t, float u, std::mt19937& r) {
+         return env(u, 0.02f, 2) * (0.8f * std::sin(2 * kPi * (90 - 50 * u) * t) + 0.2f * noise(r));
+       }},
+      {"monster_spawn", 0.7f,
+       [](float t, float u, std::mt19937& r) {
+         return 0.5f * env(u, 0.2f, 1) * (std::sin(2 * kPi * (120 + 80 * std::sin(12 * t)) * t) + 0.3f * noise(r));
+       }},
+      {"villager_spawn", 0.5f,
+       [](float t, float u, std::mt19937&) {
+         return 0.4f * env(u, 0.1f, 1.5f) * (std::sin(2 * kPi * 660 * t) + 0.5f * std::sin(2 * kPi * 990 * t));
+       }},
+      {"coin_pickup", 0.25f,
+       [](float t, float u, std::mt19937&) {
+         return 0.4f * env(u, 0.02f, 2) * std::sin(2 * kPi * (u < 0.3f ? 1320 : 1760) * t);
+       }},
+      {"death_fall", 0.6f,
+       [](float t, float u, std::mt19937& r) {
+         return 0.6f * env(u, 0.05f, 1.5f) * (std::sin(2 * kPi * (200 - 150 * u) * t) + 0.3f * noise(r));
+       }},
+      {"ambience_wind", 4.0f,
+       [low = 0.0f](float t, float, std::mt19937& r) mutable {
          low += 0.02f * (noise(r) - low);
          float edge = std::min(1.0f, std::min(t, 4.0f - t) / 0.5f);  // loops without a click
          return 0.5f * edge * low * (0.7f + 0.3f * std::sin(2 * kPi * 0.25f * t));

@@ -52,7 +52,8 @@ struct SmallScene {
     engine::GameObject* panel = world.createObject("Panel", canvasGo);
     panel->addComponent<engine::ui::RectTransform>()->setSizeDelta({200, 100});
     panel->addComponent<engine::ui::Image>();
-    world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw, [&ui, this](engine::World&) { ui.draw(renderer.overlay()); });
+    world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,
+                  [&ui, this](engine::World&) { ui.draw(renderer.overlay()); });
     world.input().mousePresent = true;
     world.input().mouseMove({320, 180});  // over the panel: every frame hovers it
   }

@@ -38,7 +38,8 @@ void BM_SequenceStartAndEnd(benchmark::State& state) {
     driver.runFrame();  // they end here
   }
   state.counters["allocations_per_start"] = double(hw::bench::allocationCount() - before) / double(starts ? starts : 1);
-  state.counters["ns_per_start"] = benchmark::Counter(double(starts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_start"] =
+      benchmark::Counter(double(starts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SequenceStartAndEnd);
 

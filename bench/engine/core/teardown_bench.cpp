@@ -15,9 +15,8 @@ using engine::GameObject;
 using engine::World;
 
 void perObject(benchmark::State& state, int64_t objects) {
-  state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["per_object"] = benchmark::Counter(
+      static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // N roots in a scene of their own, each with one child (2N objects), unloaded at once.

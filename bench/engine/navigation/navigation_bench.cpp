@@ -2,12 +2,12 @@
 // connectivity well under a microsecond, 200 monsters re-pathing in one frame under 2 ms.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/navigation/nav_tag_volume.h"
-#include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "tests/support/obstacle_course.h"

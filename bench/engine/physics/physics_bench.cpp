@@ -32,8 +32,10 @@ struct Crowd {
       g->setLayer(monster);
       g->transform().setPosition({random.range(-30.0f, 30.0f), 1, random.range(-30.0f, 30.0f)});
       g->addComponent<RigidBody>();
-      if (i % 2) g->addComponent<CapsuleCollider>();
-      else g->addComponent<SphereCollider>()->isTrigger = true;
+      if (i % 2)
+        g->addComponent<CapsuleCollider>();
+      else
+        g->addComponent<SphereCollider>()->isTrigger = true;
     }
     physics.step(physics.fixedStep());
   }
@@ -92,7 +94,8 @@ struct MovingCrowd {
     for (int i = 0; i < count; ++i) {
       GameObject* g = world.createObject("monster");
       g->setLayer(monster);
-      g->transform().setPosition({-side / 2 + 2 + 4.0f * float(i % columns), 1, -side / 2 + 2 + 4.0f * float(i / columns)});
+      g->transform().setPosition(
+          {-side / 2 + 2 + 4.0f * float(i % columns), 1, -side / 2 + 2 + 4.0f * float(i / columns)});
       g->addComponent<RigidBody>()->isKinematic = true;
       g->addComponent<CapsuleCollider>();
       if (i % 10 == 0) {

@@ -24,10 +24,10 @@ void BM_HealthChange_WholeRoad(benchmark::State& state) {
   abil->setOwner(owner);
   for (int i = 0; i < 2; ++i) {
     auto* a = world.createObject("initiator")->addComponent<FakeAbility>();
-    target->data->_taken_statChange_Enhancements.InsertAbilEnhancement(
-        AbilityGist::Physical, a, e_coeffs(StatName::health, 1, 1.1f, -1));
-    owner->data->_dealt_statChange_Enhancements.InsertAbilEnhancement(
-        AbilityGist::All, a, e_coeffs(StatName::health, 1, 0.9f, -1));
+    target->data->_taken_statChange_Enhancements.InsertAbilEnhancement(AbilityGist::Physical, a,
+                                                                       e_coeffs(StatName::health, 1, 1.1f, -1));
+    owner->data->_dealt_statChange_Enhancements.InsertAbilEnhancement(AbilityGist::All, a,
+                                                                      e_coeffs(StatName::health, 1, 0.9f, -1));
     target->stats().Add_a_statAbsorb(a, StatName::health, 1e12f, -1);
     target->stats().Add_a_statAbsorb(world.createObject("shield")->addComponent<Requestor>(), StatName::health, -5, -1);
   }
@@ -61,8 +61,8 @@ void BM_UpkeepFrame_1000Characters_5TimedExtras(benchmark::State& state) {
     c->stats().Set_tempChange_Coeff(r, StatName::movement_speed, 0.8f, later);
     c->stats().Set_tempChange_Coeff(a, StatName::haste, 1.2f, later);
     c->stats().Add_a_statAbsorb(r, StatName::health, 20, later);
-    c->data->_taken_statChange_Enhancements.InsertAbilEnhancement(
-        AbilityGist::Physical, a, e_coeffs(StatName::health, 1, 0.5f, later));
+    c->data->_taken_statChange_Enhancements.InsertAbilEnhancement(AbilityGist::Physical, a,
+                                                                  e_coeffs(StatName::health, 1, 0.5f, later));
     chars.push_back(c);
   }
   engine::Clock& clock = world.clock();
@@ -70,7 +70,7 @@ void BM_UpkeepFrame_1000Characters_5TimedExtras(benchmark::State& state) {
     clock.time += 1.0 / 60;
     ++clock.frameCount;
     for (FakeCharacter* c : chars) c->data->UpdateEnhancements_everyFrame();  // ability-enhancement group
-    for (FakeCharacter* c : chars) c->stats().UpdateMeEveryFrame();  // each character's frame step
+    for (FakeCharacter* c : chars) c->stats().UpdateMeEveryFrame();           // each character's frame step
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }

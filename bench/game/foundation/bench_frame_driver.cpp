@@ -26,8 +26,8 @@ void BM_CallbackGroupPass(benchmark::State& state) {
   group.rmvAndInsert_ifNeeded();
   for (auto _ : state) group.InvokeGroup();
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ns_per_entry"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_entry"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CallbackGroupPass)->Arg(2000);
 

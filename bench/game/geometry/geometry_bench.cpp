@@ -80,7 +80,8 @@ void BM_SplinePointByFraction_50Curves(benchmark::State& state) {
     const glm::vec3 next = at + glm::vec3(4, 0.2f * (i % 3), 1.5f * ((i % 2) ? 1 : -1));
     const float len = glm::length(next - at);
     rec.curves.push_back({{at, at + glm::vec3(1, 1, 0), next - glm::vec3(1, -1, 0), next},
-                          hw::CurveTangentMode::MirrorTangent_ofPrevCurve, len});
+                          hw::CurveTangentMode::MirrorTangent_ofPrevCurve,
+                          len});
     total += len;
     at = next;
   }

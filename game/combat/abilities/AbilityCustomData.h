@@ -20,8 +20,8 @@ class Character;
 class AbilityInfo;
 
 struct Abil_std_InstantiationArgs {
-  Abil_std_InstantiationArgs(Character* OWNER_character, const AbilityInfo* ability_info, engine::GameObject* pivot_transform,
-                             Character* targetAtBirthTime);
+  Abil_std_InstantiationArgs(Character* OWNER_character, const AbilityInfo* ability_info,
+                             engine::GameObject* pivot_transform, Character* targetAtBirthTime);
 
   engine::Handle<Character> _OWNER_character;
   const AbilityInfo* _ability_info = nullptr;  ///< a catalogue entry (lives as long as the catalogue)

@@ -19,9 +19,12 @@ bool isMemberOperator(char c) { return c == '*' || c == '%' || c == ','; }
 
 ParseDescription_memberPurpouse purposeOf(char op) {
   switch (op) {
-    case '*': return ParseDescription_memberPurpouse::Multiply_by_it;
-    case '%': return ParseDescription_memberPurpouse::LerpInCurrStat_via_it;
-    default: return ParseDescription_memberPurpouse::interpret_byMemeberName;
+    case '*':
+      return ParseDescription_memberPurpouse::Multiply_by_it;
+    case '%':
+      return ParseDescription_memberPurpouse::LerpInCurrStat_via_it;
+    default:
+      return ParseDescription_memberPurpouse::interpret_byMemeberName;
   }
 }
 
@@ -49,8 +52,10 @@ void applyMember(float& value, ParseDescription_memberPurpouse purpose, std::str
     return;
   }
   const float usable = stats.currStat_toUsableValue(*stat);
-  if (purpose == ParseDescription_memberPurpouse::Multiply_by_it) value = value * usable;
-  else value = usable * value / 100.0f;
+  if (purpose == ParseDescription_memberPurpouse::Multiply_by_it)
+    value = value * usable;
+  else
+    value = usable * value / 100.0f;
 }
 
 }  // namespace
@@ -75,8 +80,10 @@ const Empowerment_defaulValue* AbilityInfo::getParam_defaultValue(std::string_vi
 void AbilityInfo::add_allowed_defaultValues_ofParams(AbilityParamTable& table) const {
   for (const auto& [name, def] : _empowerment_defaultValues) {
     auto it = table.find(name);
-    if (it != table.end()) it->second += def._defaultVal;
-    else table.emplace(name, def._defaultVal);
+    if (it != table.end())
+      it->second += def._defaultVal;
+    else
+      table.emplace(name, def._defaultVal);
   }
 }
 

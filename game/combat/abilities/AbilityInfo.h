@@ -80,7 +80,9 @@ class AbilityInfo {
   const std::unordered_map<std::string, Empowerment_defaulValue, StringHash, std::equal_to<>>& defaultValues() const {
     return _empowerment_defaultValues;
   }
-  void setParam_defaultValue(const std::string& name, float value) { _empowerment_defaultValues[name]._defaultVal = value; }
+  void setParam_defaultValue(const std::string& name, float value) {
+    _empowerment_defaultValues[name]._defaultVal = value;
+  }
   /// A name already in the table gets the default added; a missing name is added with it.
   void add_allowed_defaultValues_ofParams(AbilityParamTable& table) const;
 

@@ -11,7 +11,8 @@
 namespace hw {
 
 Abil_std_InstantiationArgs::Abil_std_InstantiationArgs(Character* OWNER_character, const AbilityInfo* ability_info,
-                                                       engine::GameObject* pivot_transform, Character* targetAtBirthTime)
+                                                       engine::GameObject* pivot_transform,
+                                                       Character* targetAtBirthTime)
     : _OWNER_character(OWNER_character),
       _ability_info(ability_info),
       _pivot_transform(pivot_transform),

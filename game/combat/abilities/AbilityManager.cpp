@@ -6,8 +6,8 @@
 namespace hw {
 
 namespace {
-AbilityManager* s_instance = nullptr;        // the catalogue in use (class-wide)
-AbilityManager* s_useInstead = nullptr;      // a catalogue made from text, when set
+AbilityManager* s_instance = nullptr;    // the catalogue in use (class-wide)
+AbilityManager* s_useInstead = nullptr;  // a catalogue made from text, when set
 }  // namespace
 
 AbilityManager* AbilityManager::instance() {
@@ -22,7 +22,7 @@ void AbilityManager::InitByCore_duringAwake() { (void)instance(); }
 
 std::vector<engine::Color> AbilityManager::defaultOutlineColors() {
   auto c = [](int r, int g, int b, int a) { return engine::Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); };
-  return {c(0, 255, 255, 255), c(255, 135, 147, 255), c(255, 0, 42, 255),  c(223, 40, 255, 255),
+  return {c(0, 255, 255, 255), c(255, 135, 147, 255), c(255, 0, 42, 255), c(223, 40, 255, 255),
           c(255, 230, 0, 255), c(255, 115, 0, 255),   c(30, 255, 0, 255), c(255, 255, 255, 255)};
 }
 

@@ -65,7 +65,8 @@ void AbilityRuntime::UnregisterAbilityCharging(const AbilityInfo& info, engine::
 
 bool AbilityRuntime::isAbilityCharging(const AbilityInfo& info) const {
   auto it = std::find_if(_charging.begin(), _charging.end(), [&](const auto& e) { return e.first == &info; });
-  return it != _charging.end() && std::any_of(it->second.begin(), it->second.end(), [](const auto& h) { return h.get(); });
+  return it != _charging.end() &&
+         std::any_of(it->second.begin(), it->second.end(), [](const auto& h) { return h.get(); });
 }
 
 std::vector<const AbilityInfo*> AbilityRuntime::get_currentlyChargingAbilities_copy() const {

@@ -55,8 +55,10 @@ void CharacterAbility::Awake_callback() {
   _bournTime = static_cast<float>(world().clock().time);
   AbilityManager* catalogue = AbilityManager::instance();
   const AbilityInfo* info = catalogue ? catalogue->getAbilityInfo(_type()) : nullptr;
-  if (info) _cdata._gist = info->gist;
-  else engine::log::error("CharacterAbility: " + typeName() + " has no entry in the ability catalogue");
+  if (info)
+    _cdata._gist = info->gist;
+  else
+    engine::log::error("CharacterAbility: " + typeName() + " has no entry in the ability catalogue");
   AbilityRuntime::of(world()).RegisterActiveAbility(*this);
   _isActive = true;
   _sct = std::make_unique<StatChangeTools>(*this);
@@ -158,7 +160,7 @@ void CharacterAbility::destroyNow() {
 // Named parameters ----------------------------------------------------------------------------------
 
 const AbilityParamTable& CharacterAbility::paramTable(const engine::World* world, const Character* owner,
-                                                     AbilityClass abilityClass) {
+                                                      AbilityClass abilityClass) {
   ParamCache& c = paramCache();
   const int64_t frame = world ? world->clock().frameCount : -1;
   const uint32_t ownerTable = owner ? owner->table().tableId() : 0;
@@ -173,7 +175,8 @@ const AbilityParamTable& CharacterAbility::paramTable(const engine::World* world
   c.abilityClass = abilityClass;
   c.table.clear();
   if (owner)
-    if (I_AbilityBrain* brain = owner->abilityBrain_interface()) brain->internal_fill_ExtraParams_forAbility(c.table, abilityClass);
+    if (I_AbilityBrain* brain = owner->abilityBrain_interface())
+      brain->internal_fill_ExtraParams_forAbility(c.table, abilityClass);
   AbilityManager* catalogue = AbilityManager::instance();
   if (const AbilityInfo* info = catalogue ? catalogue->getAbilityInfo(abilityClass) : nullptr)
     info->add_allowed_defaultValues_ofParams(c.table);

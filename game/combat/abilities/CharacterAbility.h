@@ -74,8 +74,11 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   void KillAbility(float optionalDelay = 0.0f, bool unregister_imediately = false);
   /// Lifetime from the birth time; -1: none.
   void AutoKillAfter(float delay) { _autoKillAfter = delay; }
-  void AutoKill_ifTrashcanned_allThese(std::vector<engine::Handle<Character>> characters, float minTimeBefore_tryKillSelf);
-  void PreventAutoKill_untilSuch(std::function<bool()> predicate) { _onKeepChecking_ifAllowedToKill = std::move(predicate); }
+  void AutoKill_ifTrashcanned_allThese(std::vector<engine::Handle<Character>> characters,
+                                       float minTimeBefore_tryKillSelf);
+  void PreventAutoKill_untilSuch(std::function<bool()> predicate) {
+    _onKeepChecking_ifAllowedToKill = std::move(predicate);
+  }
 
   // Named parameters (class-wide table) -------------------------------------------------------------------
   /// The value for the ability's owner and class; 0, with a log line, for a name that neither the
@@ -114,7 +117,8 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   virtual void OnAbilityChanneled_ShouldStop(Character* /*interrupter*/) {}
   virtual float Get_AbilityChanneled_Progress01() { return 1.0f; }
   /// The result of one tick on the current target; none for no change.
-  virtual std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>& allOtherGluedAbilities_onTarg) {
+  virtual std::optional<HealthChange_AbilOutput> GiveStatChanges(
+      const std::vector<CharacterAbility*>& allOtherGluedAbilities_onTarg) {
     (void)allOtherGluedAbilities_onTarg;
     return std::nullopt;
   }
@@ -134,7 +138,8 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   void leaveActive();
   void destroyNow();
   engine::Sequence destructionSequence(float optionalDelay, bool unregister_imediately);
-  static const AbilityParamTable& paramTable(const engine::World* world, const Character* owner, AbilityClass abilityClass);
+  static const AbilityParamTable& paramTable(const engine::World* world, const Character* owner,
+                                             AbilityClass abilityClass);
 
   float _bournTime = 0.0f;
   bool _isAlmostDisabled = false;

@@ -36,8 +36,10 @@ void GluedAbils_utility::GlueAbility(CharacterAbility& incomming_ability, float 
   float nextTime = now();
   if (const Entry* old = find(_abil_toStatChanges_info, incomming_ability.id())) nextTime = old->info.nextTime();
   GiveStatChanges_info info(nextTime, intervals_betweenTicks, autoKill_inLateUpdate_afterNumTicks);
-  if (Entry* queued = find(_abilities_toBeGlued, incomming_ability.id())) queued->info = info;
-  else _abilities_toBeGlued.push_back({engine::Handle<CharacterAbility>(&incomming_ability), info});
+  if (Entry* queued = find(_abilities_toBeGlued, incomming_ability.id()))
+    queued->info = info;
+  else
+    _abilities_toBeGlued.push_back({engine::Handle<CharacterAbility>(&incomming_ability), info});
 }
 
 bool GluedAbils_utility::UnGlueAbility_manual(CharacterAbility& abil_to_unglue) {
@@ -86,8 +88,10 @@ void GluedAbils_utility::onePass() {
     const engine::ObjectId id = q.ability.id();
     if (std::none_of(_glued_abilities.begin(), _glued_abilities.end(), [id](const auto& h) { return h.id() == id; }))
       _glued_abilities.push_back(q.ability);
-    if (Entry* e = find(_abil_toStatChanges_info, id)) e->info = q.info;
-    else _abil_toStatChanges_info.push_back(q);
+    if (Entry* e = find(_abil_toStatChanges_info, id))
+      e->info = q.info;
+    else
+      _abil_toStatChanges_info.push_back(q);
   }
   _abilities_toBeGlued.clear();
   for (const auto& u : _unglued_abilities_byAbilities) {

@@ -27,9 +27,9 @@ class MovingAvg_acrossTime {
   const std::vector<float>& timings() const { return _timings; }
 
  private:
-  std::vector<float> _values;   ///< the means of the closed chunks, oldest first
-  std::vector<float> _timings;  ///< the start time of each closed chunk
-  std::vector<float> nSecChunk; ///< the samples of the open chunk
+  std::vector<float> _values;    ///< the means of the closed chunks, oldest first
+  std::vector<float> _timings;   ///< the start time of each closed chunk
+  std::vector<float> nSecChunk;  ///< the samples of the open chunk
   float _endChunkEvery_Nsec = 0;
   float _prevRecomputeTime = 0;
   float _timeFrame = 60;

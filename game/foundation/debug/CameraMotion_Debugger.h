@@ -21,7 +21,9 @@ class CameraMotion_Debugger : public engine::Component {
 
     static float Magnitude(const SavableVec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
     static SavableVec3 one() { return {1, 1, 1}; }
-    friend SavableVec3 operator-(const SavableVec3& a, const SavableVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend SavableVec3 operator-(const SavableVec3& a, const SavableVec3& b) {
+      return {a.x - b.x, a.y - b.y, a.z - b.z};
+    }
     friend SavableVec3 operator*(const SavableVec3& a, float f) { return {a.x * f, a.y * f, a.z * f}; }
   };
 };

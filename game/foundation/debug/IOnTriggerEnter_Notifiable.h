@@ -12,7 +12,8 @@ class Notify_if_hasTriggerEvent;
 class IOnTriggerEnter_Notifiable {
  public:
   virtual ~IOnTriggerEnter_Notifiable() = default;
-  virtual void TriggerEnterOccured(Notify_if_hasTriggerEvent* who_notified_me, engine::physics::Collider* whoEntered) = 0;
+  virtual void TriggerEnterOccured(Notify_if_hasTriggerEvent* who_notified_me,
+                                   engine::physics::Collider* whoEntered) = 0;
 };
 
 }  // namespace hw

@@ -8,8 +8,7 @@ namespace hw {
 
 void SphericalRangeBeacon::onTriggerEnter(engine::physics::Collider& other) {
   if (_isTriggered) return;
-  if (!triggeringLayer.empty() &&
-      engine::Layers::project().layerToName(other.gameObject().layer()) != triggeringLayer)
+  if (!triggeringLayer.empty() && engine::Layers::project().layerToName(other.gameObject().layer()) != triggeringLayer)
     return;
   _isTriggered = true;
   OnTriggerDelegate(&other);

@@ -14,8 +14,7 @@ class BezierCurveHelper {
   /// B(t) = u^3 p0 + 3u^2 t p1 + 3u t^2 p2 + t^3 p3 with t = clamp(percent, 0, 1), u = 1 - t.
   static glm::vec3 GetPoint_alongCurve(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float percent);
   /// B'(t) with respect to the parameter (not unit length), t clamped the same way.
-  static glm::vec3 GetFirstDerivative_alongCurve(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3,
-                                                 float percent);
+  static glm::vec3 GetFirstDerivative_alongCurve(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float percent);
 };
 
 }  // namespace hw

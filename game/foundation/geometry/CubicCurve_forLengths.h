@@ -26,8 +26,8 @@ class CubicCurve_forLengths {
 
   /// The two halves of a curve, split at parameter 1/2 (de Casteljau). Both carry `mySpline`.
   static void SplitCurve_IntoTwoLengthCurves(const Points& curveToSplitPoints,
-                                             engine::Handle<Tarnwick_CubicSpline> mySpline,
-                                             CubicCurve_forLengths& A, CubicCurve_forLengths& B);
+                                             engine::Handle<Tarnwick_CubicSpline> mySpline, CubicCurve_forLengths& A,
+                                             CubicCurve_forLengths& B);
 
   /// (chord + control-polygon length) / 2 of this piece.
   float Approx_CurveLength() const;

@@ -6,21 +6,31 @@ namespace hw {
 
 int32_t DelaunayMeshTetra::getVertIx(int ix) const {
   switch (ix) {
-    case 0: return _x_ix;
-    case 1: return _y_ix;
-    case 2: return _z_ix;
-    case 3: return _w_ix;
-    default: return -1;
+    case 0:
+      return _x_ix;
+    case 1:
+      return _y_ix;
+    case 2:
+      return _z_ix;
+    case 3:
+      return _w_ix;
+    default:
+      return -1;
   }
 }
 
 int32_t DelaunayMeshTetra::getNeighborIx(int ix) const {
   switch (ix) {
-    case 0: return _x_neighborIx;
-    case 1: return _y_neighborIx;
-    case 2: return _z_neighborIx;
-    case 3: return _w_neighborIx;
-    default: return -1;
+    case 0:
+      return _x_neighborIx;
+    case 1:
+      return _y_neighborIx;
+    case 2:
+      return _z_neighborIx;
+    case 3:
+      return _w_neighborIx;
+    default:
+      return -1;
   }
 }
 
@@ -94,10 +104,14 @@ void DelaunayMesh::getCurrTetra_andBarycentric(int32_t& curTetIx_, glm::vec3 cur
       return;
     }
     int32_t n;
-    if (b.x < b.y && b.x < b.z && b.x < b3) n = T._x_neighborIx;
-    else if (b.y < b.z && b.y < b3) n = T._y_neighborIx;
-    else if (b.z < b3) n = T._z_neighborIx;
-    else n = T._w_neighborIx;
+    if (b.x < b.y && b.x < b.z && b.x < b3)
+      n = T._x_neighborIx;
+    else if (b.y < b.z && b.y < b3)
+      n = T._y_neighborIx;
+    else if (b.z < b3)
+      n = T._z_neighborIx;
+    else
+      n = T._w_neighborIx;
     if (n == -1) {
       curTetIx_ = t;
       return;

@@ -38,8 +38,7 @@ struct DelaunayMeshTetra {
   /// Neighbour slot 0..3 -> _x_neighborIx.._w_neighborIx; -1 for any other ix.
   int32_t getNeighborIx(int ix) const;
   bool isNeighbor(int32_t tetraIx) const {
-    return _x_neighborIx == tetraIx || _y_neighborIx == tetraIx || _z_neighborIx == tetraIx ||
-           _w_neighborIx == tetraIx;
+    return _x_neighborIx == tetraIx || _y_neighborIx == tetraIx || _z_neighborIx == tetraIx || _w_neighborIx == tetraIx;
   }
 };
 

@@ -57,8 +57,7 @@ void checkHeader(const json& doc, std::string_view format, int version, std::ini
   if (f == doc.end() || !f->is_string() || f->get<std::string>() != format)
     bad("format is not \"" + std::string(format) + "\"", Status::WrongFormat);
   auto v = doc.find("version");
-  if (v == doc.end() || !v->is_number_integer())
-    bad("no integer \"version\"", Status::WrongVersion);
+  if (v == doc.end() || !v->is_number_integer()) bad("no integer \"version\"", Status::WrongVersion);
   if (v->get<int64_t>() != version)
     bad("version " + std::to_string(v->get<int64_t>()) + " is not the supported " + std::to_string(version),
         Status::WrongVersion);
@@ -117,8 +116,8 @@ Result<SplineRecord> parseSpline(std::string_view text, std::string_view source)
   return guarded<SplineRecord>(text, source, [](const json& doc) {
     checkHeader(doc, kSplineFormat, kSplineVersion, {"curves", "spline_totalCachedLength"});
     SplineRecord rec;
-    rec.spline_totalCachedLength = finiteFloat(member(doc, "spline_totalCachedLength", "the spline"),
-                                               "spline_totalCachedLength");
+    rec.spline_totalCachedLength =
+        finiteFloat(member(doc, "spline_totalCachedLength", "the spline"), "spline_totalCachedLength");
     if (rec.spline_totalCachedLength < 0) bad("spline_totalCachedLength is negative");
     const json& curves = member(doc, "curves", "the spline");
     if (!curves.is_array()) bad("curves is not an array");
@@ -128,7 +127,8 @@ Result<SplineRecord> parseSpline(std::string_view text, std::string_view source)
       CurveRecord cr;
       const json& pts = member(c, "controlPoints", where);
       if (!pts.is_array() || pts.size() != 4) bad(where + ".controlPoints does not hold 4 points");
-      for (int k = 0; k < 4; ++k) cr.controlPoints[k] = point(pts[k], where + ".controlPoints[" + std::to_string(k) + "]");
+      for (int k = 0; k < 4; ++k)
+        cr.controlPoints[k] = point(pts[k], where + ".controlPoints[" + std::to_string(k) + "]");
       const int32_t mode = integer(member(c, "curveTangentMode", where), where + ".curveTangentMode");
       if (mode != 0 && mode != 1) bad(where + ".curveTangentMode is neither 0 nor 1");
       cr.curveTangentMode = static_cast<CurveTangentMode>(mode);

@@ -69,8 +69,7 @@ void IntersectionsHelper::SeparatingAxisProject(std::span<const glm::vec3> point
   }
 }
 
-bool IntersectionsHelper::triAABB_intesect(glm::vec3 boxCenter, glm::vec3 h,
-                                           const std::array<glm::vec3, 3>& tri) {
+bool IntersectionsHelper::triAABB_intesect(glm::vec3 boxCenter, glm::vec3 h, const std::array<glm::vec3, 3>& tri) {
   const glm::vec3 lo = boxCenter - h, hi = boxCenter + h;
   std::array<glm::vec3, 8> corners;
   for (int i = 0; i < 8; ++i)

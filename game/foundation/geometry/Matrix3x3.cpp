@@ -19,11 +19,10 @@ Matrix3x3 Matrix3x3::Inverse(const Matrix3x3& m) {
   if (det == 0.0f) return {};
   const float r = 1.0f / det;
   if (!std::isfinite(r)) return {};  // det so small that 1 / det overflows: as singular
-  return {(m.M11 * m.M22 - m.M21 * m.M12) * r, (m.M02 * m.M21 - m.M01 * m.M22) * r,
-          (m.M01 * m.M12 - m.M02 * m.M11) * r, (m.M12 * m.M20 - m.M10 * m.M22) * r,
-          (m.M00 * m.M22 - m.M02 * m.M20) * r, (m.M10 * m.M02 - m.M00 * m.M12) * r,
-          (m.M10 * m.M21 - m.M11 * m.M20) * r, (m.M20 * m.M01 - m.M00 * m.M21) * r,
-          (m.M00 * m.M11 - m.M10 * m.M01) * r};
+  return {
+      (m.M11 * m.M22 - m.M21 * m.M12) * r, (m.M02 * m.M21 - m.M01 * m.M22) * r, (m.M01 * m.M12 - m.M02 * m.M11) * r,
+      (m.M12 * m.M20 - m.M10 * m.M22) * r, (m.M00 * m.M22 - m.M02 * m.M20) * r, (m.M10 * m.M02 - m.M00 * m.M12) * r,
+      (m.M10 * m.M21 - m.M11 * m.M20) * r, (m.M20 * m.M01 - m.M00 * m.M21) * r, (m.M00 * m.M11 - m.M10 * m.M01) * r};
 }
 
 }  // namespace hw

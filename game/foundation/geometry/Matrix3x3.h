@@ -13,8 +13,7 @@ struct Matrix3x3 {
 
   constexpr Matrix3x3() = default;
   /// Nine values, row by row.
-  constexpr Matrix3x3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
-                      float m22)
+  constexpr Matrix3x3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
       : M00(m00), M01(m01), M02(m02), M10(m10), M11(m11), M12(m12), M20(m20), M21(m21), M22(m22) {}
   /// Three column vectors.
   constexpr Matrix3x3(glm::vec3 c0, glm::vec3 c1, glm::vec3 c2)

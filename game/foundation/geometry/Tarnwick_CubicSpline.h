@@ -106,8 +106,7 @@ class Tarnwick_CubicSpline : public engine::Component {
   /// A child object "curve<ix>" with a curve of type T, initialised for index ix. The list is not changed.
   template <class T = Tarnwick_CubicCurve>
   T* CreateFreshCurve(int newCurve_ix_inSpline) {
-    engine::GameObject* go =
-        world().createObject("curve" + std::to_string(newCurve_ix_inSpline), &gameObject());
+    engine::GameObject* go = world().createObject("curve" + std::to_string(newCurve_ix_inSpline), &gameObject());
     T* curve = go->addComponent<T>();
     curve->Init(this, newCurve_ix_inSpline, getFourPoints_forNewCurve(newCurve_ix_inSpline));
     return curve;

@@ -118,8 +118,10 @@ void Tarnwick_CubicSpline_GOsOnPoints::check_entries_correct_P0_P3() {
     Tarnwick_CubicCurve* c = e.first.get();
     if (!c) continue;
     e.second.ensure_P0_GO_isPresent(*c, c->gameObject());
-    if (isCurveLast_inSpline(c->thisCurve_ix_inSpline())) e.second.ensure_P3_GO_isPresent(*c, c->gameObject());
-    else e.second.destroy_p3GameObject_ifPresent();
+    if (isCurveLast_inSpline(c->thisCurve_ix_inSpline()))
+      e.second.ensure_P3_GO_isPresent(*c, c->gameObject());
+    else
+      e.second.destroy_p3GameObject_ifPresent();
   }
 }
 

@@ -135,7 +135,8 @@ void Settings::ResetSettings() {
 void Settings::accel_maxReading(float newMaxReading_01) {
   if (refusedAsNotFinite(newMaxReading_01, "accel_maxReading")) return;
   if (newMaxReading_01 < kAccelMinAccepted) {
-    engine::log::error("attempted to store 'accel_maxReading' that is too close to 'accel min possible reading', in Settings");
+    engine::log::error(
+        "attempted to store 'accel_maxReading' that is too close to 'accel min possible reading', in Settings");
     return;
   }
   if (newMaxReading_01 > 1.0f) {

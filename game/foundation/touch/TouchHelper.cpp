@@ -125,7 +125,9 @@ void TouchHelper::OnTouchUp_ONCE(const TouchInfoArg_FuncPtr& callback, int32_t w
   _touchID_to_OnTouchEnd_toAdd.emplace_back(whenThisTouchEnded, callback);
 }
 void TouchHelper::OnLastTouchUp(const TouchInfoArg_FuncPtr& callback) { _onLastTouchUp_toAdd.push_back(callback); }
-void TouchHelper::rmv_OnAnyTouchDown(const TouchInfoArg_FuncPtr& callback) { _onAnyTouchDown_toRmv.push_back(callback); }
+void TouchHelper::rmv_OnAnyTouchDown(const TouchInfoArg_FuncPtr& callback) {
+  _onAnyTouchDown_toRmv.push_back(callback);
+}
 void TouchHelper::rmv_OnAnyTouchUp(const TouchInfoArg_FuncPtr& callback) { _onAnyTouchUp_toRmv.push_back(callback); }
 void TouchHelper::rmv_onAnyTouchDownONCE(const TouchInfoArg_FuncPtr& callback) {
   _onAnyTouchDownONCE_toRmv.push_back(callback);
@@ -273,7 +275,8 @@ void TouchHelper::beginTouch(int32_t touchID, glm::vec2 pixelPos) {
 
 void TouchHelper::grow_MaxNumRecentTouches_ifNeeded() {
   int32_t count = static_cast<int32_t>(_platform.touches.size());
-  if (count == 0) count = static_cast<int32_t>(std::count(_platform.mouseHeld.begin(), _platform.mouseHeld.end(), true));
+  if (count == 0)
+    count = static_cast<int32_t>(std::count(_platform.mouseHeld.begin(), _platform.mouseHeld.end(), true));
   if (count == 0) {
     _maxNumTouches_recentInteraction = 0;
   } else if (count > _maxNumTouches_recentInteraction) {

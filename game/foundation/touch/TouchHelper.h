@@ -113,7 +113,7 @@ class TouchHelper : public engine::Component {
   /// tells frames apart: two frames can share an unscaled time when the clock stands still.
   int64_t _lastUpdateFrame = -1;
 
-  PlatformTouches _platform;               // this frame's reading, reused
+  PlatformTouches _platform;                // this frame's reading, reused
   std::vector<TouchInfoRef> _endedScratch;  // reused by each refresh
   bool _isTheInstance = false;
 };

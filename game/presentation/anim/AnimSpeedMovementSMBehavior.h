@@ -1,4 +1,5 @@
-// AnimSpeedMovementSMBehavior: derives a float parameter from how fast the character on the animator's object moves; writes nothing while the game is paused.
+// AnimSpeedMovementSMBehavior: derives a float parameter from how fast the character on the animator's object moves;
+// writes nothing while the game is paused.
 #pragma once
 
 #include <string>

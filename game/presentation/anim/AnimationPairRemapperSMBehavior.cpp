@@ -31,8 +31,10 @@ float AnimationPairRemapperSMBehavior::AnimPairRemap::remapped(float t) {
                    [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
   glm::vec2 lo(0, 0), hi(1, 1);
   for (const glm::vec2& p : _remappedPercentages) {
-    if (p.x <= t && p.x >= lo.x) lo = p;
-    else if (p.x >= t && p.x <= hi.x) hi = p;
+    if (p.x <= t && p.x >= lo.x)
+      lo = p;
+    else if (p.x >= t && p.x <= hi.x)
+      hi = p;
   }
   float span = hi.x - lo.x;
   float f = span != 0 ? (t - lo.x) / span : 0.0f;
@@ -40,7 +42,7 @@ float AnimationPairRemapperSMBehavior::AnimPairRemap::remapped(float t) {
 }
 
 void AnimationPairRemapperSMBehavior::AnimPairRemap::remapTimeIfNameMatches(engine::animation::Animator& animator,
-                                                                           float t, int layer, bool continuous) {
+                                                                            float t, int layer, bool continuous) {
   if (!continuous && _alreadyRemapped) return;
   if (!animator.isInTransitionTo(layer, _destinationStateName)) return;
   animator.setFloat(_destinationStateParameter, remapped(std::fmod(t, 1.0f)));

@@ -36,8 +36,10 @@ class AnimationPairRemapperSMBehavior : public engine::animation::StateBehaviour
   std::vector<AnimPairRemap> _animPairsRemap;
 
   void describeFields(engine::FieldVisitor& v) override;
-  void onStateEnter(engine::animation::Animator& animator, const engine::animation::StateInfo& state, int layer) override;
-  void onStateUpdate(engine::animation::Animator& animator, const engine::animation::StateInfo& state, int layer) override;
+  void onStateEnter(engine::animation::Animator& animator, const engine::animation::StateInfo& state,
+                    int layer) override;
+  void onStateUpdate(engine::animation::Animator& animator, const engine::animation::StateInfo& state,
+                     int layer) override;
 };
 
 }  // namespace hw

@@ -8,13 +8,20 @@ float AudioMisc::pitchFor(PitchVariation pitch, float r) {
   auto two = [r](float low, float high) { return r < 0.5f ? low : high; };
   auto three = [r](float low, float mid, float high) { return r < 0.333f ? low : (r < 0.667f ? mid : high); };
   switch (pitch) {
-    case PitchVariation::dont_variate: return 1.0f;
-    case PitchVariation::variate_10_percent_up: return two(1.0f, 1.1f);
-    case PitchVariation::variate_10_percent_down: return two(0.9f, 1.0f);
-    case PitchVariation::variate_10_percent_up_down: return three(0.9f, 1.0f, 1.1f);
-    case PitchVariation::variate_20_percent_up: return two(1.0f, 1.2f);
-    case PitchVariation::variate_20_percent_down: return two(0.8f, 1.0f);
-    case PitchVariation::variate_20_percent_up_down: return three(0.8f, 1.0f, 1.2f);
+    case PitchVariation::dont_variate:
+      return 1.0f;
+    case PitchVariation::variate_10_percent_up:
+      return two(1.0f, 1.1f);
+    case PitchVariation::variate_10_percent_down:
+      return two(0.9f, 1.0f);
+    case PitchVariation::variate_10_percent_up_down:
+      return three(0.9f, 1.0f, 1.1f);
+    case PitchVariation::variate_20_percent_up:
+      return two(1.0f, 1.2f);
+    case PitchVariation::variate_20_percent_down:
+      return two(0.8f, 1.0f);
+    case PitchVariation::variate_20_percent_up_down:
+      return three(0.8f, 1.0f, 1.2f);
   }
   return -1;
 }

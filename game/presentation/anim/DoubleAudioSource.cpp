@@ -66,16 +66,16 @@ void DoubleAudioSource::CrossFade(AudioClipPtr playMe, float maxVolume, float fa
 void DoubleAudioSource::CrossFadeChain(std::vector<AudioClipPtr> playMeClips, float maxVolume, float fadingTime,
                                        std::vector<float> delays_beforeEachFade) {
   preamble();
-  _ChainSoundsRoutine =
-      recorded(startSequence(FadeChain(std::move(playMeClips), maxVolume, fadingTime, std::move(delays_beforeEachFade))));
+  _ChainSoundsRoutine = recorded(
+      startSequence(FadeChain(std::move(playMeClips), maxVolume, fadingTime, std::move(delays_beforeEachFade))));
 }
 
 engine::SequenceHandle DoubleAudioSource::KeepPlayingSound(AudioClipPtr soundToPlay, float maxVolume,
                                                            float fadingTime_sec, float delays_beforeEachFade,
                                                            PitchVariation pitch) {
   preamble();
-  _keepPlayingSoundsRoutine =
-      recorded(startSequence(KeepPlaying(std::move(soundToPlay), maxVolume, fadingTime_sec, pitch, delays_beforeEachFade)));
+  _keepPlayingSoundsRoutine = recorded(
+      startSequence(KeepPlaying(std::move(soundToPlay), maxVolume, fadingTime_sec, pitch, delays_beforeEachFade)));
   return _keepPlayingSoundsRoutine;
 }
 
@@ -83,8 +83,8 @@ engine::SequenceHandle DoubleAudioSource::KeepPlayingRnd(RandomAudioScriptableOb
                                                          float fadingTime_sec, float delays_beforeEachFade,
                                                          PitchVariation pitch) {
   preamble();
-  _keepPlayingSoundsRoutine =
-      recorded(startSequence(KeepPlayingRnd_seq(soundsToPlay, maxVolume, fadingTime_sec, pitch, delays_beforeEachFade)));
+  _keepPlayingSoundsRoutine = recorded(
+      startSequence(KeepPlayingRnd_seq(soundsToPlay, maxVolume, fadingTime_sec, pitch, delays_beforeEachFade)));
   return _keepPlayingSoundsRoutine;
 }
 
@@ -124,7 +124,7 @@ void DoubleAudioSource::prefferedMaxVolume(float value) {
 }
 
 engine::SequenceHandle DoubleAudioSource::startFade(int sourceIx, float startVolume, float endVolume, float duration,
-                                                   float delay) {
+                                                    float delay) {
   return recorded(startSequence(fadeSource(sourceIx, startVolume, endVolume, duration, delay)));
 }
 
@@ -135,7 +135,8 @@ void DoubleAudioSource::Fade(AudioClipPtr playMe, float maxVolume, float fadingT
   AudioSource* out = (inIx == 1 ? _source0 : _source1).get();
   _isFirst = !_isFirst;
   if (!in || !out) {
-    engine::log::error("DoubleAudioSource on \"" + gameObject().name() + "\": an audio source is missing; nothing plays");
+    engine::log::error("DoubleAudioSource on \"" + gameObject().name() +
+                       "\": an audio source is missing; nothing plays");
     return;
   }
   in->setClip(std::move(playMe));

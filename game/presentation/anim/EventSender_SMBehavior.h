@@ -21,9 +21,12 @@ class EventSender_SMBehavior : public engine::animation::StateBehaviour {
   engine::Handle<AnimatorEvents_Receiver> _eventsReceiver;
 
   void describeFields(engine::FieldVisitor& v) override;
-  void onStateEnter(engine::animation::Animator& animator, const engine::animation::StateInfo& state, int layer) override;
-  void onStateUpdate(engine::animation::Animator& animator, const engine::animation::StateInfo& state, int layer) override;
-  void onStateExit(engine::animation::Animator& animator, const engine::animation::StateInfo& state, int layer) override;
+  void onStateEnter(engine::animation::Animator& animator, const engine::animation::StateInfo& state,
+                    int layer) override;
+  void onStateUpdate(engine::animation::Animator& animator, const engine::animation::StateInfo& state,
+                     int layer) override;
+  void onStateExit(engine::animation::Animator& animator, const engine::animation::StateInfo& state,
+                   int layer) override;
 
   void DoEvent(Guaranteed_AnimEvent& ev);
 

@@ -17,7 +17,8 @@ void RandomStringScriptableObject::setStrings(std::vector<std::string> strings) 
 }
 
 std::optional<std::string> RandomStringScriptableObject::GetRandomString() {
-  return detail::ShuffleBag<std::string>{_toChooseFrom_copy, _alreadyChosen, _neverShuffledYet}.draw(_alwaysTryChooseNew);
+  return detail::ShuffleBag<std::string>{_toChooseFrom_copy, _alreadyChosen, _neverShuffledYet}.draw(
+      _alwaysTryChooseNew);
 }
 
 void RandomStringScriptableObject::reInit_ToSelectInFuture_List() {
@@ -25,8 +26,8 @@ void RandomStringScriptableObject::reInit_ToSelectInFuture_List() {
 }
 
 std::optional<std::string> RandomStringScriptableObject::SelectString(int ix, bool removeAfterSelect) {
-  return detail::ShuffleBag<std::string>{_toChooseFrom_copy, _alreadyChosen, _neverShuffledYet}.select(ix,
-                                                                                                      removeAfterSelect);
+  return detail::ShuffleBag<std::string>{_toChooseFrom_copy, _alreadyChosen, _neverShuffledYet}.select(
+      ix, removeAfterSelect);
 }
 
 }  // namespace hw

@@ -1,4 +1,5 @@
-// RndFloatParamRoller_SMBehavior: rolls a float parameter to k * 0.0001, k uniform in 0 .. trunc(_maxValue * 10000) - 1, on state-machine enter and state enter (once per animated object with _onlyOnce).
+// RndFloatParamRoller_SMBehavior: rolls a float parameter to k * 0.0001, k uniform in 0 .. trunc(_maxValue * 10000) -
+// 1, on state-machine enter and state enter (once per animated object with _onlyOnce).
 #pragma once
 
 #include <string>

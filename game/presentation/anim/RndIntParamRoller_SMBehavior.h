@@ -1,4 +1,5 @@
-// RndIntParamRoller_SMBehavior: rolls an int parameter uniformly in 0 .. _maxRandomNumberInclusive on state-machine enter and state enter (once per animated object with _onlyOnce).
+// RndIntParamRoller_SMBehavior: rolls an int parameter uniformly in 0 .. _maxRandomNumberInclusive on state-machine
+// enter and state enter (once per animated object with _onlyOnce).
 #pragma once
 
 #include <string>

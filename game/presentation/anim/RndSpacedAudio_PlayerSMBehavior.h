@@ -12,12 +12,7 @@ namespace hw {
 
 class RndSpacedAudio_PlayerSMBehavior : public engine::animation::StateBehaviour {
  public:
-
-
-  void describeFields(engine::FieldVisitor& v) override {
-    (void)v;
-  }
-
+  void describeFields(engine::FieldVisitor& v) override { (void)v; }
 };
 
 }  // namespace hw

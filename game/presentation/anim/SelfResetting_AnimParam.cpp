@@ -18,13 +18,17 @@ bool SelfResetting_AnimParam::pending() const {
 }
 
 void SelfResetting_AnimParam::write(engine::animation::Animator& a, const std::string& name, Kind kind, float v) {
-  if (kind == Kind::Float) a.setFloat(name, v);
-  else if (kind == Kind::Int) a.setInteger(name, int(v));
-  else a.setBool(name, v != 0);
+  if (kind == Kind::Float)
+    a.setFloat(name, v);
+  else if (kind == Kind::Int)
+    a.setInteger(name, int(v));
+  else
+    a.setBool(name, v != 0);
 }
 
 engine::Sequence SelfResetting_AnimParam::pulseSeq(engine::Handle<engine::animation::Animator> anim, std::string name,
-                                                   Kind kind, float resetTo, std::shared_ptr<engine::SequenceHandle> slot) {
+                                                   Kind kind, float resetTo,
+                                                   std::shared_ptr<engine::SequenceHandle> slot) {
   co_await engine::NextFrame{};
   if (engine::animation::Animator* a = anim.get()) write(*a, name, kind, resetTo);
   *slot = {};

@@ -1,4 +1,5 @@
-// StateProgressObserver_SMBehavior: publishes the state's normalized time in a float parameter on enter and every update.
+// StateProgressObserver_SMBehavior: publishes the state's normalized time in a float parameter on enter and every
+// update.
 #pragma once
 
 #include <string>
@@ -17,8 +18,12 @@ class StateProgressObserver_SMBehavior : public engine::animation::StateBehaviou
   void describeFields(engine::FieldVisitor& v) override {
     engine::field(v, "_progressAnimatorParam", _progressAnimatorParam);
   }
-  void onStateEnter(engine::animation::Animator& a, const engine::animation::StateInfo& s, int) override { a.setFloat(_progressAnimatorParam, s.normalizedTime); }
-  void onStateUpdate(engine::animation::Animator& a, const engine::animation::StateInfo& s, int) override { a.setFloat(_progressAnimatorParam, s.normalizedTime); }
+  void onStateEnter(engine::animation::Animator& a, const engine::animation::StateInfo& s, int) override {
+    a.setFloat(_progressAnimatorParam, s.normalizedTime);
+  }
+  void onStateUpdate(engine::animation::Animator& a, const engine::animation::StateInfo& s, int) override {
+    a.setFloat(_progressAnimatorParam, s.normalizedTime);
+  }
 };
 
 }  // namespace hw

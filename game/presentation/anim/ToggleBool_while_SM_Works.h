@@ -14,9 +14,7 @@ class ToggleBool_while_SM_Works : public engine::animation::StateBehaviour {
  public:
   std::string paramName;
 
-  void describeFields(engine::FieldVisitor& v) override {
-    engine::field(v, "paramName", paramName);
-  }
+  void describeFields(engine::FieldVisitor& v) override { engine::field(v, "paramName", paramName); }
   void onStateMachineEnter(engine::animation::Animator& a, int) override { a.setBool(paramName, true); }
   void onStateMachineExit(engine::animation::Animator& a, int) override { a.setBool(paramName, false); }
 };

@@ -42,8 +42,12 @@ void registerPresentationAnimTypes() {
   using engine::animation::registerStateBehaviour;
 
   r.addEnum(typeid(PitchVariation), "PitchVariation",
-            {{"dont_variate", 0}, {"variate_10_percent_up", 1}, {"variate_10_percent_down", 2},
-             {"variate_10_percent_up_down", 3}, {"variate_20_percent_up", 4}, {"variate_20_percent_down", 5},
+            {{"dont_variate", 0},
+             {"variate_10_percent_up", 1},
+             {"variate_10_percent_down", 2},
+             {"variate_10_percent_up_down", 3},
+             {"variate_20_percent_up", 4},
+             {"variate_20_percent_down", 5},
              {"variate_20_percent_up_down", 6}});
   r.add<DoubleAudioSource, engine::Component>("DoubleAudioSource");
   r.add<RandomAudioScriptableObj>("RandomAudioScriptableObj");
@@ -56,7 +60,8 @@ void registerPresentationAnimTypes() {
   r.add<AnimatorEvents_Receiver, Monobehoover>("AnimatorEvents_Receiver");
   auto& player = r.add<PlayerAnimEvents_Receiver, AnimatorEvents_Receiver>("PlayerAnimEvents_Receiver");
   AnimatorEvents_Receiver::addReceiverOperation(player, "On_Abil_VFX", &PlayerAnimEvents_Receiver::On_Abil_VFX);
-  AnimatorEvents_Receiver::addReceiverOperation(player, "On_Abil_GearFade", &PlayerAnimEvents_Receiver::On_Abil_GearFade);
+  AnimatorEvents_Receiver::addReceiverOperation(player, "On_Abil_GearFade",
+                                                &PlayerAnimEvents_Receiver::On_Abil_GearFade);
 
   auto& legacy = r.add<LegacyAnimator_EventReceiver, Monobehoover>("LegacyAnimator_EventReceiver");
   addEventOperation<LegacyAnimator_EventReceiver>(legacy, "Event_0", &LegacyAnimator_EventReceiver::Event_0);

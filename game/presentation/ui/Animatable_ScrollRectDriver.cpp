@@ -13,7 +13,8 @@ void Animatable_ScrollRectDriver::onDestroyed() {
 }
 
 void Animatable_ScrollRectDriver::Step() {
-  if (engine::ui::ScrollRect* sr = _scrollRect.get()) sr->setNormalizedPosition({_horizNormalizedPos, _vertNormalizedPos});
+  if (engine::ui::ScrollRect* sr = _scrollRect.get())
+    sr->setNormalizedPosition({_horizNormalizedPos, _vertNormalizedPos});
 }
 
 void Animatable_ScrollRectDriver::describeFields(engine::FieldVisitor& v) {

@@ -90,8 +90,8 @@ void AnimatedAspectMorpher::setLayoutVertical() {
 
 void AnimatedAspectMorpher::AnimateWidthToCoeff(float width_coeff, float speed) {
   engine::tween::TweenRunner::ensure(world()).toFloat(
-      this, [this] { return _width_zeroToExpected_lerpCoeff; }, [this](float c) { _width_zeroToExpected_lerpCoeff = c; },
-      width_coeff, speed);
+      this, [this] { return _width_zeroToExpected_lerpCoeff; },
+      [this](float c) { _width_zeroToExpected_lerpCoeff = c; }, width_coeff, speed);
 }
 
 void AnimatedAspectMorpher::AnimateHeightToCoeff(float height_coeff, float speed) {

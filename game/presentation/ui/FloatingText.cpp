@@ -25,7 +25,8 @@ void FloatingText::Init_Pool(engine::GameObject* tmpl, engine::ui::RectTransform
   _floatingNumbers.clear();
   if (!tmpl) return;
   for (int i = 0; i < kPoolSize; ++i) {
-    engine::GameObject* go = engine::content::instantiateCopy(tmpl->world(), tmpl, area ? &area->gameObject() : nullptr);
+    engine::GameObject* go =
+        engine::content::instantiateCopy(tmpl->world(), tmpl, area ? &area->gameObject() : nullptr);
     if (!go) continue;
     go->setActive(true);  // created (its Awake runs); Init hides it again
     FloatingText* ft = go->getComponent<FloatingText>();
@@ -65,7 +66,8 @@ void FloatingText::Init(engine::ui::RectTransform* area) {
   if (!_text) _text = engine::Handle<engine::ui::Text>(gameObject().getComponentInChildren<engine::ui::Text>(true));
   if (!_textRectTransf)
     if (engine::ui::Text* t = _text.get())
-      _textRectTransf = engine::Handle<engine::ui::RectTransform>(t->gameObject().getComponent<engine::ui::RectTransform>());
+      _textRectTransf =
+          engine::Handle<engine::ui::RectTransform>(t->gameObject().getComponent<engine::ui::RectTransform>());
   if (engine::ui::RectTransform* rt = _textRectTransf.get()) rt->setAnchors({0, 0}, {0, 0});
   if (!_anim) _anim = engine::Handle<AnimateEvenWhenPaused>(gameObject().getComponent<AnimateEvenWhenPaused>());
   _pivot_go = engine::Handle<engine::GameObject>(world().createObject("floating-text pivot go"));
@@ -142,7 +144,8 @@ engine::Sequence FloatingText::RiseUp(engine::Handle<FloatingText> self, float d
   f->_riseUp_crtn = {};
 }
 
-engine::Sequence FloatingText::fadeIn_fadeOut(engine::Handle<FloatingText> self, float fadeIn, float show, float fadeOut) {
+engine::Sequence FloatingText::fadeIn_fadeOut(engine::Handle<FloatingText> self, float fadeIn, float show,
+                                              float fadeOut) {
   FloatingText* f = self.get();
   if (!f) co_return;
   auto now = [&] { return f->world().clock().time; };

@@ -71,9 +71,7 @@ void Game_PageScroller::OnTouchUp_AnywhereOnScreen(const TouchInfoRef&) {
     _isDragging = true;
 }
 
-void Game_PageScroller::onPointerDown(engine::ui::PointerEventData& e) {
-  propagate<engine::ui::PointerDownHandler>(e);
-}
+void Game_PageScroller::onPointerDown(engine::ui::PointerEventData& e) { propagate<engine::ui::PointerDownHandler>(e); }
 
 void Game_PageScroller::onDrag(engine::ui::PointerEventData& e) {
   if (_curr_numTouches >= _needed_NumTouches && isAllowed_toDrag()) {

@@ -9,9 +9,7 @@
 
 namespace hw {
 
-void GridAutoStretcher::onStart() {
-  CoreStepComponent::onStart();
-}
+void GridAutoStretcher::onStart() { CoreStepComponent::onStart(); }
 
 void GridAutoStretcher::Step() {
   auto* rt = gameObject().getComponent<engine::ui::RectTransform>();

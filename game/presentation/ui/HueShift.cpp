@@ -12,7 +12,6 @@ void HueShift::onStart() {
   CoreStepComponent::onStart();
 }
 
-
 void HueShift::Step() {
   _renderer = engine::Handle<engine::Renderer>(gameObject().getComponent<engine::Renderer>());
   engine::Renderer* r = _renderer.get();

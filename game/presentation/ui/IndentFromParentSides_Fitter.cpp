@@ -15,9 +15,12 @@ void OffsetKind::describeFields(engine::FieldVisitor& v) {
 
 float IndentFromParentSides_Fitter::inset(const OffsetKind& k, bool horizontalSide, glm::vec2 p) {
   switch (k._strategy) {
-    case OffsetValueStrategy::value_as_pxl: return k._value;
-    case OffsetValueStrategy::value_as_pcnt_ofOtherDimention: return k._value * (horizontalSide ? p.y : p.x);
-    case OffsetValueStrategy::value_as_pcnt_ofOwnDimention: return k._value * (horizontalSide ? p.x : p.y);
+    case OffsetValueStrategy::value_as_pxl:
+      return k._value;
+    case OffsetValueStrategy::value_as_pcnt_ofOtherDimention:
+      return k._value * (horizontalSide ? p.y : p.x);
+    case OffsetValueStrategy::value_as_pcnt_ofOwnDimention:
+      return k._value * (horizontalSide ? p.x : p.y);
   }
   return 0;
 }

@@ -9,7 +9,11 @@
 
 namespace hw {
 
-enum class OffsetValueStrategy { value_as_pxl = 0, value_as_pcnt_ofOtherDimention = 1, value_as_pcnt_ofOwnDimention = 2 };
+enum class OffsetValueStrategy {
+  value_as_pxl = 0,
+  value_as_pcnt_ofOtherDimention = 1,
+  value_as_pcnt_ofOwnDimention = 2
+};
 
 struct OffsetKind {
   float _value = 0;

@@ -56,8 +56,8 @@ void LayoutElem_AspectRatioFitter::Expand(bool forceAtLeastOneFrame, float lerpD
   stopBoth(ignorePreviousCallbacks);
   _onCollapseComplete = {};
   _onExpandComplete = std::move(onComplete);
-  engine::SequenceHandle h = startSequence(
-      lerpTo(engine::Handle<LayoutElem_AspectRatioFitter>(this), true, forceAtLeastOneFrame, lerpDuration, useUnscaledTime));
+  engine::SequenceHandle h = startSequence(lerpTo(engine::Handle<LayoutElem_AspectRatioFitter>(this), true,
+                                                  forceAtLeastOneFrame, lerpDuration, useUnscaledTime));
   // An instant run has already finished (and cleared the field) inside the start call.
   if (world().sequences().running(h)) _expand_crtn = h;
 }
@@ -67,8 +67,8 @@ void LayoutElem_AspectRatioFitter::Collapse(bool forceAtLeastOneFrame, float ler
   stopBoth(ignorePreviousCallbacks);
   _onExpandComplete = {};
   _onCollapseComplete = std::move(onComplete);
-  engine::SequenceHandle h = startSequence(
-      lerpTo(engine::Handle<LayoutElem_AspectRatioFitter>(this), false, forceAtLeastOneFrame, lerpDuration, useUnscaledTime));
+  engine::SequenceHandle h = startSequence(lerpTo(engine::Handle<LayoutElem_AspectRatioFitter>(this), false,
+                                                  forceAtLeastOneFrame, lerpDuration, useUnscaledTime));
   if (world().sequences().running(h)) _collapse_crtn = h;
 }
 

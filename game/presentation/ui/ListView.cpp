@@ -24,12 +24,14 @@ void ListView::onStart() {
   CoreStepComponent::onStart();
 }
 
-
 float ListView::getCellHeight(bool withSpacing, CellView* cv) const {
   RectTransform* rt = nullptr;
-  if (cv) rt = rectOf(cv);
-  else if (!_visibleCellViews.empty()) rt = rectOf(_visibleCellViews.back().get());
-  else rt = _cellViewPrefab_RectTransf.get();
+  if (cv)
+    rt = rectOf(cv);
+  else if (!_visibleCellViews.empty())
+    rt = rectOf(_visibleCellViews.back().get());
+  else
+    rt = _cellViewPrefab_RectTransf.get();
   float h = 0;
   if (rt) {
     h = rt->anchorMax().y - rt->anchorMin().y;

@@ -10,7 +10,8 @@
 namespace hw {
 
 void NumChars_toShiftPivot::onCreated() {
-  if (!_myRTransf) _myRTransf = engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
+  if (!_myRTransf)
+    _myRTransf = engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
   Core::registerForUpdate(Callback0(this, &NumChars_toShiftPivot::Step));
 }
 void NumChars_toShiftPivot::onDestroyed() { Core::unregisterForUpdate(Callback0(this, &NumChars_toShiftPivot::Step)); }

@@ -70,8 +70,8 @@ void PageScroller::LerpToCurrPage_ifNeeded() {
   glm::vec3 dest = destinationPos_viaCurrPage();
   if (_reachedDestination && Extensions::veryClose(c->transform().position(), dest, 5e-5f)) return;
   _reachedDestination = false;
-  glm::vec3 next = Extensions::Sinerp(c->transform().position(), dest, _lerpElapsedAmount, _lerpDuration, false,
-                                      world().clock());
+  glm::vec3 next =
+      Extensions::Sinerp(c->transform().position(), dest, _lerpElapsedAmount, _lerpDuration, false, world().clock());
   c->transform().setPosition(next);
   if (Extensions::veryClose(next, destinationPos_viaCurrPage(), 5e-5f)) {
     _reachedDestination = true;

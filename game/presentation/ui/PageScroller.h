@@ -22,9 +22,7 @@ namespace hw {
 
 enum class PageScrollerOrientation { Horizontal = 0, Vertical = 1 };
 
-class PageScroller : public engine::Component,
-                     public engine::ui::PointerDownHandler,
-                     public engine::ui::DragHandler {
+class PageScroller : public engine::Component, public engine::ui::PointerDownHandler, public engine::ui::DragHandler {
  public:
   using RectT = engine::ui::RectTransform;
 

@@ -45,8 +45,10 @@ std::optional<int32_t> toInt(const std::string& s) {
 std::vector<std::string> splitComma(const std::string& s) {
   std::vector<std::string> out(1);
   for (char c : s) {
-    if (c == ',') out.emplace_back();
-    else out.back() += c;
+    if (c == ',')
+      out.emplace_back();
+    else
+      out.back() += c;
   }
   return out;
 }
@@ -64,19 +66,26 @@ class FieldWriter : public engine::FieldVisitor {
     if (!hit(n, "bool")) return;
     std::string l = value_;
     std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (l == "true") v = true, outcome = Outcome::Written;
-    else if (l == "false") v = false, outcome = Outcome::Written;
-    else outcome = Outcome::BadValue;
+    if (l == "true")
+      v = true, outcome = Outcome::Written;
+    else if (l == "false")
+      v = false, outcome = Outcome::Written;
+    else
+      outcome = Outcome::BadValue;
   }
   void visit(std::string_view n, int32_t& v) override {
     if (!hit(n, "int")) return;
-    if (auto x = toInt(value_)) v = *x, outcome = Outcome::Written;
-    else outcome = Outcome::BadValue;
+    if (auto x = toInt(value_))
+      v = *x, outcome = Outcome::Written;
+    else
+      outcome = Outcome::BadValue;
   }
   void visit(std::string_view n, float& v) override {
     if (!hit(n, "float")) return;
-    if (auto x = toFloat(value_)) v = *x, outcome = Outcome::Written;
-    else outcome = Outcome::BadValue;
+    if (auto x = toFloat(value_))
+      v = *x, outcome = Outcome::Written;
+    else
+      outcome = Outcome::BadValue;
   }
   void visit(std::string_view n, std::string& v) override {
     if (!hit(n, "string")) return;
@@ -163,11 +172,14 @@ void ParamsSetter_ResponseUI::applyAll() {
 bool ParamsSetter_ResponseUI::tweakParam(const std::string& paramSettings) {
   std::vector<std::string> parts(1);
   for (char c : paramSettings) {
-    if (c == '<' || c == '>') parts.emplace_back();
-    else parts.back() += c;
+    if (c == '<' || c == '>')
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   if (parts.size() < 3) {
-    engine::log::error("ParamsSetter_ResponseUI: spec \"" + paramSettings + "\" is not name<type>value; adjustment stopped");
+    engine::log::error("ParamsSetter_ResponseUI: spec \"" + paramSettings +
+                       "\" is not name<type>value; adjustment stopped");
     return false;
   }
   std::string name = stripBlanks(parts[0]), type = stripBlanks(parts[1]), value = stripBlanks(parts[2]);
@@ -182,14 +194,15 @@ bool ParamsSetter_ResponseUI::tweakParam(const std::string& paramSettings) {
   FieldWriter w(name, type, value);
   target->describeFields(w);
   switch (w.outcome) {
-    case Outcome::Written: return true;
+    case Outcome::Written:
+      return true;
     case Outcome::NotFound:
       engine::log::error("ParamsSetter_ResponseUI: " + target->typeName() + " has no writable field \"" + name +
                          "\"; adjustment stopped");
       return false;
     case Outcome::WrongKind:
-      engine::log::error("ParamsSetter_ResponseUI: field \"" + name + "\" of " + target->typeName() + " is not a " + type +
-                         "; adjustment stopped");
+      engine::log::error("ParamsSetter_ResponseUI: field \"" + name + "\" of " + target->typeName() + " is not a " +
+                         type + "; adjustment stopped");
       return false;
     case Outcome::BadValue:
       engine::log::error("ParamsSetter_ResponseUI: \"" + value + "\" is not a " + type + " for field \"" + name +

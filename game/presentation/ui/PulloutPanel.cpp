@@ -122,7 +122,8 @@ void PulloutPanel_withHalt_andAction::WhileDragging(float f) {
   if (world().sequences().running(h)) _halt_crtn = h;
 }
 
-engine::Sequence PulloutPanel_withHalt_andAction::Halt_thenCallback(engine::Handle<PulloutPanel_withHalt_andAction> self) {
+engine::Sequence PulloutPanel_withHalt_andAction::Halt_thenCallback(
+    engine::Handle<PulloutPanel_withHalt_andAction> self) {
   PulloutPanel_withHalt_andAction* p = self.get();
   if (!p) co_return;
   p->_respondToDrag = false;

@@ -19,9 +19,7 @@
 
 namespace hw {
 
-class PulloutPanel : public engine::Component,
-                     public engine::ui::DragHandler,
-                     public engine::ui::PointerDownHandler {
+class PulloutPanel : public engine::Component, public engine::ui::DragHandler, public engine::ui::PointerDownHandler {
  public:
   static constexpr int32_t emptyTouch = -9999;
 

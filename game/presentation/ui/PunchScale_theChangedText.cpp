@@ -28,7 +28,6 @@ void PunchScale_theChangedText::onStart() {
   CoreStepComponent::onStart();
 }
 
-
 void PunchScale_theChangedText::UpdateMe() {
   engine::ui::Text* t = _textGUI.get();
   if (!t || t->text() == _old_text) return;

@@ -8,7 +8,9 @@ namespace hw {
 
 using engine::ui::RectTransform;
 
-void RectSizeMatcher::onStart() { _rectTransform = engine::Handle<RectTransform>(gameObject().getComponent<RectTransform>()); }
+void RectSizeMatcher::onStart() {
+  _rectTransform = engine::Handle<RectTransform>(gameObject().getComponent<RectTransform>());
+}
 
 void RectSizeMatcher::Resize() {
   if (!_rectTransform) _rectTransform = engine::Handle<RectTransform>(gameObject().getComponent<RectTransform>());
@@ -19,7 +21,8 @@ void RectSizeMatcher::Resize() {
     me->setSizeDelta(m->size());
     return;
   }
-  if (AspectMorpher* am = _matchAspectMorpher.get()) me->setSizeDelta(am->computeCurrent_WidthHeight() * width_heightCoeff);
+  if (AspectMorpher* am = _matchAspectMorpher.get())
+    me->setSizeDelta(am->computeCurrent_WidthHeight() * width_heightCoeff);
 }
 
 void RectSizeMatcher::onRectTransformDimensionsChange() {

@@ -26,7 +26,6 @@ void ResponsiveUI::onStart() {
   CoreStepComponent::onStart();
 }
 
-
 float ResponsiveUI::getReferenceAspect() {
   RectTransform* r = _referenceTransform.get();
   if (!r) {
@@ -72,13 +71,20 @@ void ResponsiveUI::ensure_minMax_areContinious_forSpecimen(int m, bool isMax) {
   for (int i = 0; i < count; ++i) {
     glm::vec2 r = _ui_aspect[static_cast<size_t>(i)];
     float lo, hi;
-    if (i == 0) lo = tmin;
-    else if (isMax && i == m + 1) lo = _ui_aspect[static_cast<size_t>(m)].y;
-    else if (isMax && i == m) lo = std::min(r.x, r.y);
-    else lo = std::max(r.x, u);
-    if (i == count - 1) hi = tmax;
-    else if (!isMax && i == m - 1) hi = _ui_aspect[static_cast<size_t>(m)].x;
-    else hi = std::min(std::max(lo, r.y), tmax);
+    if (i == 0)
+      lo = tmin;
+    else if (isMax && i == m + 1)
+      lo = _ui_aspect[static_cast<size_t>(m)].y;
+    else if (isMax && i == m)
+      lo = std::min(r.x, r.y);
+    else
+      lo = std::max(r.x, u);
+    if (i == count - 1)
+      hi = tmax;
+    else if (!isMax && i == m - 1)
+      hi = _ui_aspect[static_cast<size_t>(m)].x;
+    else
+      hi = std::min(std::max(lo, r.y), tmax);
     if (a >= 0 && i < m) {
       lo = std::min(lo, a);
       hi = std::min(hi, a);

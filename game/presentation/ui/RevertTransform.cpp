@@ -8,7 +8,8 @@ namespace hw {
 
 void RevertTransform::Record() {
   if (engine::ui::CanvasGroup* g = _revertAlpha_ifNotNull.get()) _canvGrp_alpha = g->alpha;
-  _this_asRectTransf = engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
+  _this_asRectTransf =
+      engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
   if (engine::ui::RectTransform* rt = _this_asRectTransf.get()) {
     _pivot = rt->pivot();
     _sizeDelta = glm::vec3(rt->sizeDelta(), 0);

@@ -22,8 +22,7 @@ void SpriteShatter::Shatter() {
   tw.completeAll(this);
   tw.toFloat(
         this, [m] { return m->getFloat(engine::properties::DissolveAmount); },
-        [m](float v) { m->setFloat(engine::properties::DissolveAmount, v); }, 1.0f,
-        0.35f)
+        [m](float v) { m->setFloat(engine::properties::DissolveAmount, v); }, 1.0f, 0.35f)
       .setDelay(0.2f);
 }
 

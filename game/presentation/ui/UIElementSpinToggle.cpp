@@ -9,7 +9,8 @@
 namespace hw {
 
 void UIElementSpinToggle::onStart() {
-  if (!_rectTransf) _rectTransf = engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
+  if (!_rectTransf)
+    _rectTransf = engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
   _startLocalPos = transform().localPosition();
   _startLocalRot = transform().localRotation();
 }

@@ -8,7 +8,8 @@
 namespace hw {
 
 void UI_MatchScreen_dimension::onCreated() {
-  if (!_myTransf) _myTransf = engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
+  if (!_myTransf)
+    _myTransf = engine::Handle<engine::ui::RectTransform>(gameObject().getComponent<engine::ui::RectTransform>());
   Core::registerForUpdate(Callback0(this, &UI_MatchScreen_dimension::UpdateMe));
 }
 void UI_MatchScreen_dimension::onDestroyed() {

@@ -30,9 +30,9 @@ bool UI_OffscreenDetector::isOnScreen() const {
     return IntersectionsHelper::is_rectTransformsOverlap(*cam, e, vp ? &v : nullptr);
   }
   engine::ui::Rect e = engine::ui::screenRectOf(*own, nullptr);
-  engine::ui::Rect v = vp ? engine::ui::screenRectOf(*vp, nullptr)
-                          : engine::ui::Rect{0, 0, static_cast<float>(world().screenWidth),
-                                             static_cast<float>(world().screenHeight)};
+  engine::ui::Rect v =
+      vp ? engine::ui::screenRectOf(*vp, nullptr)
+         : engine::ui::Rect{0, 0, static_cast<float>(world().screenWidth), static_cast<float>(world().screenHeight)};
   v = {v.x + 1, v.y + 1, v.width - 2, v.height - 2};
   return e.x <= v.x + v.width && e.x + e.width >= v.x && e.y <= v.y + v.height && e.y + e.height >= v.y;
 }

@@ -91,7 +91,8 @@ void Clickaway_panel_OnPtrDown::Enable_and_RegisterSingleCallback(const ZeroArgF
 }
 void Clickaway_panel_OnPtrDown::onPointerDown(PointerEventData&) { fireOnce(*this, _onClickedDelegate, order_); }
 
-void Clickaway_panel_OnPtrUp::Register_for_SingleCallback_andAutoRemove(const ZeroArgFunctionPointer::DelegateType& fn) {
+void Clickaway_panel_OnPtrUp::Register_for_SingleCallback_andAutoRemove(
+    const ZeroArgFunctionPointer::DelegateType& fn) {
   registerOnce(*this, _onClickedDelegate, order_, fn);
 }
 void Clickaway_panel_OnPtrUp::onPointerUp(PointerEventData&) { fireOnce(*this, _onClickedDelegate, order_); }

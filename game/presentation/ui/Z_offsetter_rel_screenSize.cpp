@@ -13,7 +13,6 @@ void Z_offsetter_rel_screenSize::onStart() {
   CoreStepComponent::onStart();
 }
 
-
 void Z_offsetter_rel_screenSize::Step() {
   float dpi = world().input().dpi;
   if (dpi <= 0) return;

@@ -155,7 +155,8 @@ const Kind<hw::PlayerAbil_Savable> kAbilities{
       s._unlockedAbil_inGameNames = setOf(in, readable, 12);
       std::vector<std::string> keys = texts(in, readable, 8);
       readable = readable && distinctKeys(keys);
-      for (auto& name : keys) s._abilProgress_data.emplace_back(std::move(name), hw::AbilProgress_Data(in.ConsumeIntegral<int32_t>()));
+      for (auto& name : keys)
+        s._abilProgress_data.emplace_back(std::move(name), hw::AbilProgress_Data(in.ConsumeIntegral<int32_t>()));
       return s;
     }};
 
@@ -185,18 +186,20 @@ const Kind<hw::CraftItem_records> kCraftItems{
       return s;
     }};
 
-const Kind<hw::GearIds> kGear{
-    [](es::ObjectReader& r) { return hw::GearIds_File::Deserialize(r); },
-    [](const hw::GearIds& s) { return hw::GearIds_File::Serialize(s); },
-    [](const hw::GearIds& a, const hw::GearIds& b) { return a == b; },
-    [](FuzzedDataProvider& in, bool& readable) {
-      hw::GearIds ids;
-      std::vector<int32_t> keys(in.ConsumeIntegralInRange<size_t>(0, 14));
-      for (auto& bp : keys) bp = in.ConsumeIntegralInRange<int32_t>(-1, hw::kNumCharacterBodyparts);
-      readable = readable && distinctKeys(keys);
-      for (int32_t bp : keys) ids.emplace_back(static_cast<hw::CharacterBodypart>(bp), in.ConsumeIntegral<uint32_t>());
-      return ids;
-    }};
+const Kind<hw::GearIds> kGear{[](es::ObjectReader& r) { return hw::GearIds_File::Deserialize(r); },
+                              [](const hw::GearIds& s) { return hw::GearIds_File::Serialize(s); },
+                              [](const hw::GearIds& a, const hw::GearIds& b) { return a == b; },
+                              [](FuzzedDataProvider& in, bool& readable) {
+                                hw::GearIds ids;
+                                std::vector<int32_t> keys(in.ConsumeIntegralInRange<size_t>(0, 14));
+                                for (auto& bp : keys)
+                                  bp = in.ConsumeIntegralInRange<int32_t>(-1, hw::kNumCharacterBodyparts);
+                                readable = readable && distinctKeys(keys);
+                                for (int32_t bp : keys)
+                                  ids.emplace_back(static_cast<hw::CharacterBodypart>(bp),
+                                                   in.ConsumeIntegral<uint32_t>());
+                                return ids;
+                              }};
 
 const Kind<hw::SceneLoading::ScenesDat_savable> kScenes{
     [](es::ObjectReader& r) { return hw::SceneLoading::ScenesDat_savable::Deserialize(r); },
@@ -208,22 +211,23 @@ const Kind<hw::SceneLoading::ScenesDat_savable> kScenes{
       s.scenes_forWhenLoss = texts(in, readable, 5);
       s.latestScene = text(in, readable);
       s.latestScene_isUnstable = in.ConsumeBool();
-      if (in.ConsumeBool()) s.recentlyDecreased_scenes = texts(in, readable, 5);
-      else s.recentlyDecreased_scenes.reset();
+      if (in.ConsumeBool())
+        s.recentlyDecreased_scenes = texts(in, readable, 5);
+      else
+        s.recentlyDecreased_scenes.reset();
       return s;
     }};
 
-const Kind<Map> kDifficulties{
-    [](es::ObjectReader& r) { return hw::SceneDifficulty::Deserialize(r); },
-    [](const Map& m) { return hw::SceneDifficulty::Serialize(m); },
-    [](const Map& a, const Map& b) { return a == b; },
-    [](FuzzedDataProvider& in, bool& readable) {
-      Map m;
-      std::vector<std::string> keys = texts(in, readable, 5);
-      readable = readable && distinctKeys(keys);
-      for (auto& name : keys) m.emplace_back(std::move(name), in.ConsumeIntegral<int32_t>());
-      return m;
-    }};
+const Kind<Map> kDifficulties{[](es::ObjectReader& r) { return hw::SceneDifficulty::Deserialize(r); },
+                              [](const Map& m) { return hw::SceneDifficulty::Serialize(m); },
+                              [](const Map& a, const Map& b) { return a == b; },
+                              [](FuzzedDataProvider& in, bool& readable) {
+                                Map m;
+                                std::vector<std::string> keys = texts(in, readable, 5);
+                                readable = readable && distinctKeys(keys);
+                                for (auto& name : keys) m.emplace_back(std::move(name), in.ConsumeIntegral<int32_t>());
+                                return m;
+                              }};
 
 template <class T>
 void run(bool build, std::span<const uint8_t> rest, const Kind<T>& k) {
@@ -256,13 +260,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> rest(data + 1, size - 1);
   const bool build = (pick & 0x80) != 0;
   switch (pick % 7) {
-    case 0: run(build, rest, kGold); break;
-    case 1: run(build, rest, kAbilities); break;
-    case 2: run(build, rest, kPerks); break;
-    case 3: run(build, rest, kCraftItems); break;
-    case 4: run(build, rest, kGear); break;
-    case 5: run(build, rest, kScenes); break;
-    default: run(build, rest, kDifficulties); break;
+    case 0:
+      run(build, rest, kGold);
+      break;
+    case 1:
+      run(build, rest, kAbilities);
+      break;
+    case 2:
+      run(build, rest, kPerks);
+      break;
+    case 3:
+      run(build, rest, kCraftItems);
+      break;
+    case 4:
+      run(build, rest, kGear);
+      break;
+    case 5:
+      run(build, rest, kScenes);
+      break;
+    default:
+      run(build, rest, kDifficulties);
+      break;
   }
   return 0;
 }

@@ -29,7 +29,8 @@ TEST(AnimationContent, EveryClipAndControllerLoads) {
           EXPECT_TRUE(engine::animation::AnimationClip::fromJson(*j, name, e.path().string(), report));
         }
       } else {
-        auto j = engine::content::readContentFile(e.path(), engine::animation::AnimatorController::kContentKind, report);
+        auto j =
+            engine::content::readContentFile(e.path(), engine::animation::AnimatorController::kContentKind, report);
         if (j) {
           EXPECT_TRUE(engine::animation::AnimatorController::fromJson(*j, name, e.path().string(), report));
         }

@@ -110,7 +110,8 @@ TEST_F(AnimatorTest, TheSubStateMachineIsEnteredAndLeftThroughItsExit) {
   std::vector<std::string> abil;
   for (auto& c : calls)
     if (c.rfind("abil: ", 0) == 0) abil.push_back(c);
-  EXPECT_EQ(abil, (std::vector<std::string>{"abil: sm enter", "abil: enter Swing", "abil: exit Swing", "abil: sm exit"}));
+  EXPECT_EQ(abil,
+            (std::vector<std::string>{"abil: sm enter", "abil: enter Swing", "abil: exit Swing", "abil: sm exit"}));
 }
 
 TEST_F(AnimatorTest, PlayJumpsAndASelfPlayExitsIntoTheSameState) {
@@ -147,13 +148,17 @@ TEST(AnimatorContent, BrokenControllersReportTheProblemAndGiveNull) {
       {R"({"format": "hearthward.animator", "version": 2, "layers": []})", "version"},
       {R"({"format": "hearthward.animator", "version": 1, "layers": []})", "layers"},
       {R"({"format": "hearthward.animator", "version": 1, "layers": [{"stateMachine": {"states": [
-          {"name": "A", "transitions": [{"to": "B"}]}]}}]})", "no state or state machine \"B\""},
+          {"name": "A", "transitions": [{"to": "B"}]}]}}]})",
+       "no state or state machine \"B\""},
       {R"({"format": "hearthward.animator", "version": 1, "layers": [{"stateMachine": {"states": [
-          {"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "x"}]}]}]}}]})", "no parameter \"x\""},
+          {"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "x"}]}]}]}}]})",
+       "no parameter \"x\""},
       {R"({"format": "hearthward.animator", "version": 1, "layers": [{"stateMachine": {"states": [
-          {"name": "A", "behaviours": [{"type": "NoSuchBehaviour"}]}]}}]})", "unknown state behaviour"},
+          {"name": "A", "behaviours": [{"type": "NoSuchBehaviour"}]}]}}]})",
+       "unknown state behaviour"},
       {R"({"format": "hearthward.animator", "version": 1, "layers": [{"stateMachine": {"states": [
-          {"name": "A", "lenght": 2}]}}]})", "unknown setting"},
+          {"name": "A", "lenght": 2}]}}]})",
+       "unknown setting"},
       {"{ not json", ""},
   };
   for (const Case& c : cases) {

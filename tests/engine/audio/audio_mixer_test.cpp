@@ -53,7 +53,7 @@ TEST(AudioMixer, PitchResamplesTheWaveformAndAMonoClipFillsBothChannels) {
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / 48000.0f;
   AudioSource* s = w.source();
   s->setClip(std::make_shared<AudioClip>("ramp", 1, 24000, ramp));  // half the output rate
-  s->setPitch(2);  // so one clip frame per output frame
+  s->setPitch(2);                                                   // so one clip frame per output frame
   s->play();
   w.driver.runFrame();
   const std::vector<float>& block = w.device->lastBlock();

@@ -133,7 +133,8 @@ class BuildPlans : public ::testing::Test {
 TEST_F(BuildPlans, ATemplateInstanceMatchesABuildFromItsContentSettingForSetting) {
   ContentReport report;
   content::BuildOptions held;
-  content::BuiltTree fromContent = content::buildObjects(world, gearbox->root(), "templates/Gearbox.json", held, report);
+  content::BuiltTree fromContent =
+      content::buildObjects(world, gearbox->root(), "templates/Gearbox.json", held, report);
   ASSERT_TRUE(fromContent.ok);
   GameObject* planned = gearbox->instantiate(world);
   ASSERT_TRUE(planned);
@@ -148,7 +149,8 @@ TEST_F(BuildPlans, UnderAParentObjectsWithoutALayerOfTheirOwnTakeItAsABuildFromC
   ContentReport report;
   content::BuildOptions under;
   under.parent = parent;
-  content::BuiltTree fromContent = content::buildObjects(world, Template::find("Cog")->root(), "templates/Cog.json", under, report);
+  content::BuiltTree fromContent =
+      content::buildObjects(world, Template::find("Cog")->root(), "templates/Cog.json", under, report);
   ASSERT_TRUE(fromContent.ok);
   GameObject* planned = Template::find("Cog")->instantiate(world, parent);
   ASSERT_TRUE(planned);

@@ -145,7 +145,7 @@ TEST_F(Content, CopyOfALiveObjectKeepsFieldsAndOutsideReferences) {
   ASSERT_TRUE(copy);
   Door* dc = copy->getComponent<Door>();
   EXPECT_FLOAT_EQ(dc->_openTime, 7);
-  EXPECT_EQ(dc->_handleObject.get(), outside);                                 // outside: same target
+  EXPECT_EQ(dc->_handleObject.get(), outside);                                    // outside: same target
   EXPECT_EQ(dc->_watcher.get(), copy->findChild("Eye")->getComponent<Camera>());  // inside: the copy's
   EXPECT_EQ(dc->_kind, DoorKind::Iron);
 }
@@ -178,18 +178,21 @@ TEST_P(BrokenContent, IsReportedWithFileAndFieldAndBuildsNothing) {
 }
 
 const BrokenCase kBroken[] = {
-    {"unknown_type", R"({"components": [{"type": "NoSuchThing"}]})", "components[NoSuchThing]", "unknown component type"},
+    {"unknown_type", R"({"components": [{"type": "NoSuchThing"}]})", "components[NoSuchThing]",
+     "unknown component type"},
     {"unknown_field", R"({"components": [{"type": "TestDoor", "_opentime": 1}]})", "_opentime", "unknown field"},
-    {"wrong_kind", R"({"components": [{"type": "TestDoor", "_openTime": "soon"}]})", "_openTime", "expected a finite number"},
-    {"wrong_kind_in_list", R"({"components": [{"type": "TestDoor", "_hinge": {"stops": [1, "x"]}}]})", "_hinge.stops[1]",
-     "whole number"},
-    {"unknown_field_in_record", R"({"components": [{"type": "TestDoor", "_spares": [{"angel": 3}]}]})", "_spares[0].angel",
-     "unknown field"},
+    {"wrong_kind", R"({"components": [{"type": "TestDoor", "_openTime": "soon"}]})", "_openTime",
+     "expected a finite number"},
+    {"wrong_kind_in_list", R"({"components": [{"type": "TestDoor", "_hinge": {"stops": [1, "x"]}}]})",
+     "_hinge.stops[1]", "whole number"},
+    {"unknown_field_in_record", R"({"components": [{"type": "TestDoor", "_spares": [{"angel": 3}]}]})",
+     "_spares[0].angel", "unknown field"},
     {"dangling_reference", R"({"components": [{"type": "TestDoor", "_handleObject": "@nobody"}]})", "_handleObject",
      "dangling reference @nobody"},
     {"reference_of_wrong_type", R"({"id": "me", "components": [{"type": "TestDoor", "_watcher": "@me"}]})", "_watcher",
      "is not a"},
-    {"unknown_enum_value", R"({"components": [{"type": "TestDoor", "_kind": "Glass"}]})", "_kind", "unknown value \"Glass\""},
+    {"unknown_enum_value", R"({"components": [{"type": "TestDoor", "_kind": "Glass"}]})", "_kind",
+     "unknown value \"Glass\""},
     {"unknown_object_setting", R"({"postion": [1, 2, 3]})", "root.postion", "unknown object setting"},
     {"unknown_layer", R"({"layer": "Nowhere"})", "root.layer", "unknown layer"},
     {"duplicate_id", R"({"id": "x", "children": [{"id": "x"}]})", "id", "used twice"},
@@ -221,7 +224,8 @@ TEST_F(Content, BadFilesAreRefusedBeforeTheirObjectsAreRead) {
 TEST_F(Content, DataAssetsLoadTheirFieldsAndRunTheAfterLoadHook) {
   ContentReport report;
   auto asset = DataAssets::fromText(
-      "Fixture", R"({"format": "hearthward.data", "version": 1, "type": "TestDataFixture", "fields": {"_count": 4}})", report);
+      "Fixture", R"({"format": "hearthward.data", "version": 1, "type": "TestDataFixture", "fields": {"_count": 4}})",
+      report);
   ASSERT_TRUE(asset);
   auto* f = dynamic_cast<DataFixture*>(asset.get());
   ASSERT_TRUE(f);
@@ -230,7 +234,8 @@ TEST_F(Content, DataAssetsLoadTheirFieldsAndRunTheAfterLoadHook) {
   EXPECT_EQ(f->assetName(), "Fixture");
   ContentReport bad;
   EXPECT_FALSE(DataAssets::fromText(
-      "Fixture", R"({"format": "hearthward.data", "version": 1, "type": "TestDataFixture", "fields": {"_cont": 4}})", bad));
+      "Fixture", R"({"format": "hearthward.data", "version": 1, "type": "TestDataFixture", "fields": {"_cont": 4}})",
+      bad));
   EXPECT_EQ(bad.issues.at(0).path, "fields._cont");
 }
 

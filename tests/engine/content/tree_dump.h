@@ -30,8 +30,12 @@ inline nlohmann::json dumpTree(GameObject* root) {
   for (GameObject* g : order) {
     glm::vec3 p = g->transform().localPosition(), s = g->transform().localScale();
     glm::quat q = g->transform().localRotation();
-    nlohmann::json node = {{"name", g->name()}, {"tag", g->tag}, {"layer", g->layer()}, {"active", g->activeSelf()},
-                 {"pose", {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}}, {"components", nlohmann::json::array()}};
+    nlohmann::json node = {{"name", g->name()},
+                           {"tag", g->tag},
+                           {"layer", g->layer()},
+                           {"active", g->activeSelf()},
+                           {"pose", {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}},
+                           {"components", nlohmann::json::array()}};
     for (Component* c : g->components()) {
       nlohmann::json fields = nlohmann::json::object();
       content::JsonFieldWriter writer(fields, [&local](ObjectId id) {

@@ -13,11 +13,16 @@ std::string phaseOf(const Input& in, int finger) {
   const Touch* t = in.touchById(finger);
   if (!t) return "-";
   switch (t->phase) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Stationary: return "still";
-    case TouchPhase::Ended: return "ended";
-    case TouchPhase::Canceled: return "cancelled";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Stationary:
+      return "still";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Canceled:
+      return "cancelled";
   }
   return "?";
 }
@@ -49,14 +54,17 @@ using K = InputEvent::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Table, FingerPhases,
     ::testing::Values(
-        OneFrameEvents{"a tap inside one frame is seen down, then up",
-                       {K::FingerDown, K::FingerUp}, {"began", "ended", "-", "-"}},
+        OneFrameEvents{
+            "a tap inside one frame is seen down, then up", {K::FingerDown, K::FingerUp}, {"began", "ended", "-", "-"}},
         OneFrameEvents{"a tap with moves still begins first",
-                       {K::FingerDown, K::FingerMove, K::FingerUp}, {"began", "ended", "-", "-"}},
+                       {K::FingerDown, K::FingerMove, K::FingerUp},
+                       {"began", "ended", "-", "-"}},
         OneFrameEvents{"down, up, down again takes three frames",
-                       {K::FingerDown, K::FingerUp, K::FingerDown}, {"began", "ended", "began", "still"}},
+                       {K::FingerDown, K::FingerUp, K::FingerDown},
+                       {"began", "ended", "began", "still"}},
         OneFrameEvents{"a cancel waits like an up", {K::FingerDown, K::FingerCancel}, {"began", "cancelled", "-", "-"}},
-        OneFrameEvents{"a repeated down is ignored", {K::FingerDown, K::FingerDown}, {"began", "still", "still", "still"}}));
+        OneFrameEvents{
+            "a repeated down is ignored", {K::FingerDown, K::FingerDown}, {"began", "still", "still", "still"}}));
 
 TEST(Input, TheDeferredUpKeepsThePositionOfItsOwnEvent) {
   Input in;

@@ -39,12 +39,18 @@ inline int runGame(const std::string& launcher, const std::string& args, const f
 /// Explains an exit code of the game for a failure message.
 inline std::string exitMeaning(int rc) {
   switch (rc) {
-    case 0: return "done";
-    case 1: return "the screenshot could not be written";
-    case 2: return "bad arguments";
-    case 3: return "no display";
-    case 4: return "no usable OpenGL context";
-    default: return "did not run or crashed";
+    case 0:
+      return "done";
+    case 1:
+      return "the screenshot could not be written";
+    case 2:
+      return "bad arguments";
+    case 3:
+      return "no display";
+    case 4:
+      return "no usable OpenGL context";
+    default:
+      return "did not run or crashed";
   }
 }
 

@@ -86,23 +86,38 @@ TEST_F(Device, EachVariantDrawsWhatItsMaterialsTermsGive) {
     glm::ivec3 want;
   };
   const Case cases[] = {
-      {"unlit colour", "Hearthward/Unlit",
-       [](Material& m, const std::shared_ptr<Texture>&) { m.setColor(p::Color, {1, 0.5f, 0.25f, 1}); }, {255, 128, 64}},
-      {"unlit grey-out and brightness", "Hearthward/Unlit",
+      {"unlit colour",
+       "Hearthward/Unlit",
+       [](Material& m, const std::shared_ptr<Texture>&) {
+         m.setColor(p::Color, {1, 0.5f, 0.25f, 1});
+       },
+       {255, 128, 64}},
+      {"unlit grey-out and brightness",
+       "Hearthward/Unlit",
        [](Material& m, const std::shared_ptr<Texture>&) {
          m.setColor(p::Color, {1, 0, 0, 1});
          m.setFloat(p::EffectAmount, 1);
          m.setFloat(p::BrightnessAmount, 0.5f);
        },
        {38, 38, 38}},  // 0.299 x 0.5
-      {"unlit texture", "Hearthward/Unlit",
-       [](Material& m, const std::shared_ptr<Texture>& t) { m.setTexture("_MainTex", t); }, {255, 0, 0}},
+      {"unlit texture",
+       "Hearthward/Unlit",
+       [](Material& m, const std::shared_ptr<Texture>& t) { m.setTexture("_MainTex", t); },
+       {255, 0, 0}},
       {"lit by ambient only", "Hearthward/Lit", [](Material&, const std::shared_ptr<Texture>&) {}, {51, 51, 51}},
-      {"dissolve at 0 draws lit", "Hearthward/Dissolve", [](Material&, const std::shared_ptr<Texture>&) {}, {51, 51, 51}},
-      {"dissolve at 1 cuts every pixel", "Hearthward/Dissolve",
-       [](Material& m, const std::shared_ptr<Texture>&) { m.setFloat(p::DissolveAmount, 1); }, {0, 0, 255}},
-      {"additive particles: 2 x tint over the clear colour", "Particles/Additive",
-       [](Material& m, const std::shared_ptr<Texture>&) { m.setColor(p::TintColor, {0.25f, 0.5f, 0, 1}); },
+      {"dissolve at 0 draws lit",
+       "Hearthward/Dissolve",
+       [](Material&, const std::shared_ptr<Texture>&) {},
+       {51, 51, 51}},
+      {"dissolve at 1 cuts every pixel",
+       "Hearthward/Dissolve",
+       [](Material& m, const std::shared_ptr<Texture>&) { m.setFloat(p::DissolveAmount, 1); },
+       {0, 0, 255}},
+      {"additive particles: 2 x tint over the clear colour",
+       "Particles/Additive",
+       [](Material& m, const std::shared_ptr<Texture>&) {
+         m.setColor(p::TintColor, {0.25f, 0.5f, 0, 1});
+       },
        {128, 255, 255}},
   };
   for (const Case& c : cases) {

@@ -63,8 +63,8 @@ TEST(UiScreenshot, SampleScreenShowsPanelGaugeSliderAndClippedListOverTheScene) 
   ASSERT_FALSE(dir.empty()) << "no temporary folder";
   fs::path png = dir / "screenshot.png";
   int rc = renderSample(png);
-  ASSERT_EQ(rc, 0) << "the game failed to render the UI sample (" << hw::test::exitMeaning(rc)
-                   << "); its output is in " << (dir / "game.log");
+  ASSERT_EQ(rc, 0) << "the game failed to render the UI sample (" << hw::test::exitMeaning(rc) << "); its output is in "
+                   << (dir / "game.log");
   engine::Image img;
   std::string err;
   ASSERT_TRUE(engine::readPng(png, img, &err)) << err;

@@ -14,9 +14,9 @@
 namespace engine::navigation::testing {
 
 // Tag masks as the game names them.
-constexpr int32_t kPlayerWalkable = 2;      // tag 1
-constexpr int32_t kLockedSpawner = 4;       // tag 2
-constexpr int32_t kMonsterWalkable = 5;     // tags 0 and 2
+constexpr int32_t kPlayerWalkable = 2;   // tag 1
+constexpr int32_t kLockedSpawner = 4;    // tag 2
+constexpr int32_t kMonsterWalkable = 5;  // tags 0 and 2
 constexpr int32_t kEverything = 2147483647;
 
 struct Course : hw::test::ObstacleCourseScene {
@@ -28,9 +28,7 @@ struct Course : hw::test::ObstacleCourseScene {
     graph = nav.graph(0);
   }
   /// The gap's region, retagged.
-  NavRegion gap(int tag) const {
-    return NavRegion::box({0, 0, 0}, {2, 3, 1.5f}, 0, tag);
-  }
+  NavRegion gap(int tag) const { return NavRegion::box({0, 0, 0}, {2, 3, 1.5f}, 0, tag); }
   PathRequest request(glm::vec3 a, glm::vec3 b, int32_t mask) const {
     PathRequest r;
     r.start = a;

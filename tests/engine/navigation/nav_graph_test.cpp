@@ -22,11 +22,8 @@ TEST(NavGraph, BuildsFromTheSceneGeometryWithHillPlatformAndTags) {
     float height;
     int tag;
   } cases[] = {
-      {"open ground", {10, 5, -20}, 0, 1},
-      {"hill top", {15, 10, 15}, 3, 1},
-      {"platform", {-20, 4, -20}, 2, 1},
-      {"the gap", {0, 1, 0}, 0, 1},
-      {"spawn area", {-15, 1, 15}, 0, 2},
+      {"open ground", {10, 5, -20}, 0, 1}, {"hill top", {15, 10, 15}, 3, 1},   {"platform", {-20, 4, -20}, 2, 1},
+      {"the gap", {0, 1, 0}, 0, 1},        {"spawn area", {-15, 1, 15}, 0, 2},
   };
   for (const Case& k : cases) {
     NearestPoint n = c.nav.nearest(k.p);

@@ -18,7 +18,8 @@ void expectWalkablePath(const Course& c, const NavPath& p) {
   ASSERT_GE(p.corners.size(), 2u);
   for (size_t i = 1; i < p.corners.size(); ++i) {
     EXPECT_FALSE(crossesWall(p.corners[i - 1], p.corners[i])) << "segment " << i << " goes through the wall";
-    EXPECT_LT(c.offGraph(glm::mix(p.corners[i - 1], p.corners[i], 0.5f)), 0.3f) << "segment " << i << " leaves the graph";
+    EXPECT_LT(c.offGraph(glm::mix(p.corners[i - 1], p.corners[i], 0.5f)), 0.3f)
+        << "segment " << i << " leaves the graph";
   }
 }
 

@@ -2,8 +2,8 @@
 #include <functional>
 #include <memory>
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
@@ -159,17 +159,39 @@ TEST(PhysicsQueries, EachShapeMeetsARayAtItsSurfaceWithItsObjectsRotationAndScal
          c->height = 4;
          c->direction = 0;
        },
-       {1, 1, 1}, 0, 8},
-      {"box", [](GameObject& g) { g.addComponent<BoxCollider>()->size = {2, 2, 4}; }, {1, 1, 1}, 0, 9},
-      {"box turned a quarter", [](GameObject& g) { g.addComponent<BoxCollider>()->size = {2, 2, 4}; }, {1, 1, 1}, 90, 8},
-      {"box scaled", [](GameObject& g) { g.addComponent<BoxCollider>()->size = {2, 2, 4}; }, {2, 1, 1}, 0, 8},
+       {1, 1, 1},
+       0,
+       8},
+      {"box",
+       [](GameObject& g) {
+         g.addComponent<BoxCollider>()->size = {2, 2, 4};
+       },
+       {1, 1, 1},
+       0,
+       9},
+      {"box turned a quarter",
+       [](GameObject& g) {
+         g.addComponent<BoxCollider>()->size = {2, 2, 4};
+       },
+       {1, 1, 1},
+       90,
+       8},
+      {"box scaled",
+       [](GameObject& g) {
+         g.addComponent<BoxCollider>()->size = {2, 2, 4};
+       },
+       {2, 1, 1},
+       0,
+       8},
       {"box off-centre",
        [](GameObject& g) {
          auto* b = g.addComponent<BoxCollider>();
          b->size = {2, 2, 2};
          b->center = {1, 0, 0};
        },
-       {1, 1, 1}, 0, 8},
+       {1, 1, 1},
+       0,
+       8},
       {"mesh quad facing +x",
        [](GameObject& g) {
          auto mesh = std::make_shared<TriangleMesh>();
@@ -177,7 +199,9 @@ TEST(PhysicsQueries, EachShapeMeetsARayAtItsSurfaceWithItsObjectsRotationAndScal
          mesh->indices = {0, 1, 2, 0, 2, 3};
          g.addComponent<MeshCollider>()->mesh = mesh;
        },
-       {2, 1, 1}, 0, 9},
+       {2, 1, 1},
+       0,
+       9},
   };
   for (const Case& c : cases) {
     World world;
@@ -213,7 +237,8 @@ TEST(PhysicsQueries, QueriesSeeMovedObjectsAfterASync) {
             std::vector<std::string>{"TriggerBox"});
   s.find("TriggerBox")->getComponent<BoxCollider>()->size = {20, 2, 20};
   s.physics.syncTransforms();
-  EXPECT_FALSE(s.physics.overlapSphere({22, 1, 30}, 0.5f, layerBit("Trigger Zones")).empty()) << "the size change rebuilt the shape";
+  EXPECT_FALSE(s.physics.overlapSphere({22, 1, 30}, 0.5f, layerBit("Trigger Zones")).empty())
+      << "the size change rebuilt the shape";
 }
 
 }  // namespace

@@ -27,8 +27,12 @@ class Recorder : public Component, public TriggerListener {
     log->push_back(gameObject().name() + " enter " + other.gameObject().name());
     if (onEnter) onEnter(other);
   }
-  void onTriggerExit(Collider& other) override { log->push_back(gameObject().name() + " exit " + other.gameObject().name()); }
-  void onTriggerStay(Collider& other) override { log->push_back(gameObject().name() + " stay " + other.gameObject().name()); }
+  void onTriggerExit(Collider& other) override {
+    log->push_back(gameObject().name() + " exit " + other.gameObject().name());
+  }
+  void onTriggerStay(Collider& other) override {
+    log->push_back(gameObject().name() + " stay " + other.gameObject().name());
+  }
   bool wantsTriggerStay() const override { return stay; }
 };
 

@@ -134,11 +134,14 @@ TEST_F(PreferenceStoreTest, AnUnusableFileIsKeptAsideAndTheStoreStartsEmpty) {
       {"another format", R"({"format": "other", "version": 1, )" + good_entries + "}"},
       {"a newer version", R"({"format": "hearthward-prefs", "version": 2, )" + good_entries + "}"},
       {"no entries", R"({"format": "hearthward-prefs", "version": 1})"},
-      {"two kinds in one entry", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"int": 1, "float": 2}}})"},
+      {"two kinds in one entry",
+       R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"int": 1, "float": 2}}})"},
       {"an unknown kind", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"bool": true}}})"},
       {"a fraction as int", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"int": 1.5}}})"},
-      {"an int beyond 32 bits", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"int": 4294967296}}})"},
-      {"a float beyond float range", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"float": 1e39}}})"},
+      {"an int beyond 32 bits",
+       R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"int": 4294967296}}})"},
+      {"a float beyond float range",
+       R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"float": 1e39}}})"},
       {"a float that is null", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"float": null}}})"},
       {"a number as string", R"({"format": "hearthward-prefs", "version": 1, "entries": {"a": {"string": 3}}})"},
   };
@@ -257,7 +260,7 @@ TEST_F(PreferenceStoreTest, AFailedBackgroundFlushIsLoggedOnceUntilTheNextChange
 TEST_F(PreferenceStoreTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   write("{}");
-  fs::permissions(file(), fs::perms::none);                           // cannot be read
+  fs::permissions(file(), fs::perms::none);                              // cannot be read
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);  // nor renamed
   LogCapture log;
   {
@@ -279,8 +282,10 @@ TEST(DataFolderOverride, TakesPrecedenceOverTheEnvironmentUntilCleared) {
   EXPECT_EQ(serialization::dataFolder(), fs::path("/tmp/from-command-line"));
   serialization::setDataFolderOverride({});
   EXPECT_EQ(serialization::dataFolder(), fs::path("/tmp/from-env"));
-  if (saved) setenv("HW_DATA_DIR", keep.c_str(), 1);
-  else unsetenv("HW_DATA_DIR");
+  if (saved)
+    setenv("HW_DATA_DIR", keep.c_str(), 1);
+  else
+    unsetenv("HW_DATA_DIR");
 }
 
 }  // namespace

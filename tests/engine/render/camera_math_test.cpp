@@ -34,10 +34,10 @@ struct ScreenCase {
 
 TEST_F(CameraFixture, PerspectiveWorldToScreenMatchesHandComputedPixels) {
   const ScreenCase cases[] = {
-      {{0, 0, 10}, {100, 50, 10}},   // on the axis: the centre
-      {{10, 0, 10}, {150, 50, 10}},  // half the half-width (20) to the right
-      {{0, 10, 10}, {100, 100, 10}}, // top edge
-      {{-20, -10, 10}, {0, 0, 10}},  // bottom-left corner
+      {{0, 0, 10}, {100, 50, 10}},    // on the axis: the centre
+      {{10, 0, 10}, {150, 50, 10}},   // half the half-width (20) to the right
+      {{0, 10, 10}, {100, 100, 10}},  // top edge
+      {{-20, -10, 10}, {0, 0, 10}},   // bottom-left corner
       {{5, 2.5f, 5}, {150, 75, 5}},
   };
   for (const ScreenCase& c : cases) {

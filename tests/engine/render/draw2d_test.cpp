@@ -27,7 +27,7 @@ TEST(DrawList2D, NestedClipsIntersectAndQuadsOutsideAreDropped) {
   DrawList2D list;
   list.pushClip({0, 0, 100, 100});
   list.pushClip({50, 50, 100, 100});
-  list.quad({0, 0, 40, 40}, glm::vec4(1));   // outside the intersection (50..100)
+  list.quad({0, 0, 40, 40}, glm::vec4(1));  // outside the intersection (50..100)
   list.quad({60, 60, 10, 10}, glm::vec4(1));
   ASSERT_EQ(list.batches().size(), 1u);
   EXPECT_EQ(list.batches()[0].clip, glm::vec4(50, 50, 50, 50));

@@ -67,11 +67,16 @@ TEST(Material, HasPropertyFollowsTheShadersDeclaredProperties) {
     bool has;
   };
   const Case cases[] = {
-      {"Hearthward/Lit", "_Color", true},          {"Hearthward/Lit", "_TintColor", false},
-      {"Hearthward/Lit", "_RimStrength", true},    {"Hearthward/Lit", "_DissolveAmount", false},
-      {"Hearthward/Dissolve", "_DissolveAmount", true}, {"Particles/Additive", "_TintColor", true},
-      {"Particles/Additive", "_Color", false},     {"Hearthward/Unlit", "_BrightnessAmount", true},
-      {"Hearthward/Unlit", "_EffectAmount", true}, {"Hearthward/Lit", "_Tint", true},
+      {"Hearthward/Lit", "_Color", true},
+      {"Hearthward/Lit", "_TintColor", false},
+      {"Hearthward/Lit", "_RimStrength", true},
+      {"Hearthward/Lit", "_DissolveAmount", false},
+      {"Hearthward/Dissolve", "_DissolveAmount", true},
+      {"Particles/Additive", "_TintColor", true},
+      {"Particles/Additive", "_Color", false},
+      {"Hearthward/Unlit", "_BrightnessAmount", true},
+      {"Hearthward/Unlit", "_EffectAmount", true},
+      {"Hearthward/Lit", "_Tint", true},
   };
   for (const Case& c : cases) {
     Material m(c.shader);

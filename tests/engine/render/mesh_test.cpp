@@ -107,8 +107,8 @@ TEST(Terrain, HillsRaiseTheHeightFieldAndHeightAtInterpolates) {
                                   t);
   ASSERT_TRUE(r.ok()) << r.message;
   EXPECT_NEAR(t.heightAt(5, 5), 1 + 0.5f + 2, 1e-4f);  // hill top
-  EXPECT_NEAR(t.heightAt(0, 0), 1.5f, 1e-4f);           // outside the hill
-  EXPECT_NEAR(t.heightAt(-50, -50), 1.5f, 1e-4f);       // clamped to the edge
+  EXPECT_NEAR(t.heightAt(0, 0), 1.5f, 1e-4f);          // outside the hill
+  EXPECT_NEAR(t.heightAt(-50, -50), 1.5f, 1e-4f);      // clamped to the edge
   float between = t.heightAt(5.5f, 5);
   EXPECT_LT(between, 3.5f);
   EXPECT_GT(between, 1.5f);

@@ -156,7 +156,7 @@ TEST_F(Particles, GravitySpeedAndColourOverLifetimeShapeEachParticle) {
   const Particle& p = ps->particles()[0];
   EXPECT_NEAR(p.position.z, 2, 1e-3f);
   EXPECT_NEAR(p.position.y, -9.81f * 0.5f, 0.1f);  // (1/2) g t^2, stepped
-  EXPECT_NEAR(p.color.a, 0.9f, 1e-3f);            // 1 s of 10
+  EXPECT_NEAR(p.color.a, 0.9f, 1e-3f);             // 1 s of 10
   EXPECT_FLOAT_EQ(p.color.g, 0.5f);
 }
 

@@ -47,7 +47,8 @@ struct RenderContent : ::testing::Test {
 
 TEST_F(RenderContent, MeshRenderersShareTheMaterialAssetUntilOneWritesItsOwn) {
   ContentReport report;
-  const std::string c = R"({"type": "MeshRenderer", "primitive": "Capsule", "materials": ["knight"], "sortingOrder": 3})";
+  const std::string c =
+      R"({"type": "MeshRenderer", "primitive": "Capsule", "materials": ["knight"], "sortingOrder": 3})";
   GameObject* a = build(c, report);
   GameObject* b = build(c, report);
   ASSERT_TRUE(report.ok()) << report.issues.front().line();
@@ -81,7 +82,8 @@ TEST_F(RenderContent, BrokenComponentFieldsAreReported) {
       {"a colour that is not one", R"({"type": "Light", "color": "warm"})"},
       {"unknown particle field", R"({"type": "ParticleSystem", "main": {"lifetime": 3}})"},
       {"a bound that is not a record", R"({"type": "ParticleSystem", "main": {"startSize": 2}})"},
-      {"a gradient key with a typo", R"({"type": "ParticleSystem", "colorOverLifetime": {"color": {"alphaKeys": [{"alfa": 1}]}}})"},
+      {"a gradient key with a typo",
+       R"({"type": "ParticleSystem", "colorOverLifetime": {"color": {"alphaKeys": [{"alfa": 1}]}}})"},
       {"a material list that is not one", R"({"type": "TrailRenderer", "materials": "fire"})"},
   };
   for (const Case& c : cases) {
@@ -102,7 +104,7 @@ TEST_F(RenderContent, ParticleModulesLoadFromContent) {
       "sizeOverLifetime": {"enabled": true, "size": [[0, 1], [1, 0]]},
       "collision": {"enabled": true, "collidesWith": 256, "lifetimeLoss": 1}},
     {"type": "ParticleSystemRenderer", "renderMode": "HorizontalBillboard", "materials": ["fire_additive"]})",
-                        report);
+                         report);
   ASSERT_TRUE(report.ok()) << report.issues.front().line();
   auto* ps = go->getComponent<ParticleSystem>();
   EXPECT_EQ(ps->randomSeed, 5u);
@@ -132,18 +134,26 @@ TEST(MaterialFiles, AreReadStrictly) {
   };
   const Case cases[] = {
       {"a good file", R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit",
-          "properties": {"_Color": [0.5, 0.5, 0.5], "_RimStrength": 0.25}})", LoadStatus::Ok},
+          "properties": {"_Color": [0.5, 0.5, 0.5], "_RimStrength": 0.25}})",
+       LoadStatus::Ok},
       {"not JSON", "{", LoadStatus::ParseError},
       {"another format", R"({"format": "hearthward.mesh", "version": 1})", LoadStatus::WrongFormat},
-      {"a newer version", R"({"format": "hearthward.material", "version": 2, "shader": "Hearthward/Lit"})", LoadStatus::WrongVersion},
-      {"an unknown shader", R"({"format": "hearthward.material", "version": 1, "shader": "Lit"})", LoadStatus::InvalidData},
+      {"a newer version", R"({"format": "hearthward.material", "version": 2, "shader": "Hearthward/Lit"})",
+       LoadStatus::WrongVersion},
+      {"an unknown shader", R"({"format": "hearthward.material", "version": 1, "shader": "Lit"})",
+       LoadStatus::InvalidData},
       {"a property the shader lacks", R"({"format": "hearthward.material", "version": 1, "shader": "Particles/Additive",
-          "properties": {"_RimStrength": 1}})", LoadStatus::InvalidData},
+          "properties": {"_RimStrength": 1}})",
+       LoadStatus::InvalidData},
       {"a colour given as a number", R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit",
-          "properties": {"_Color": 1}})", LoadStatus::InvalidData},
+          "properties": {"_Color": 1}})",
+       LoadStatus::InvalidData},
       {"a texture with a stray key", R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit",
-          "properties": {"_MainTex": {"texture": "soft_disc", "tiling": [2, 2]}}})", LoadStatus::InvalidData},
-      {"an unknown top key", R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit", "colour": 1})", LoadStatus::InvalidData},
+          "properties": {"_MainTex": {"texture": "soft_disc", "tiling": [2, 2]}}})",
+       LoadStatus::InvalidData},
+      {"an unknown top key",
+       R"({"format": "hearthward.material", "version": 1, "shader": "Hearthward/Lit", "colour": 1})",
+       LoadStatus::InvalidData},
   };
   for (const Case& c : cases) {
     Material m("Hearthward/Unlit");

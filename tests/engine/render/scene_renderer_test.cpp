@@ -89,8 +89,8 @@ TEST_F(Scene, RenderersAndLightsJoinWhenEnabledAndLeaveWhenDisabledOrDestroyed) 
   Light* light = world.createObject("light")->addComponent<Light>();
   EXPECT_EQ(renderer.rendererCount(), 3u);
   EXPECT_EQ(renderer.lightCount(), 1u);
-  a->setEnabled(false);                // leaves from the front: the last one takes its place
-  b->gameObject().setActive(false);    // an inactive object's renderer leaves too
+  a->setEnabled(false);              // leaves from the front: the last one takes its place
+  b->gameObject().setActive(false);  // an inactive object's renderer leaves too
   EXPECT_EQ(renderer.rendererCount(), 1u);
   EXPECT_EQ(pass().opaque.size(), 1u);
   a->setEnabled(true);

@@ -54,9 +54,10 @@ inline std::vector<uint8_t> writeSample(const Sample& s, const std::string& lib 
   const Type part = sampleEnumType(lib);
   const Type i32 = Type::primitive(PrimitiveType::Int32);
   const Type u32 = Type::primitive(PrimitiveType::UInt32);
-  uint32_t itemType = w.type(ClassType{"SampleItem", lib,
-                                       {{"itemId", TypeRef::primitive(PrimitiveType::Int32)},
-                                        {"quantity", TypeRef::primitive(PrimitiveType::Int32)}}});
+  uint32_t itemType = w.type(ClassType{
+      "SampleItem",
+      lib,
+      {{"itemId", TypeRef::primitive(PrimitiveType::Int32)}, {"quantity", TypeRef::primitive(PrimitiveType::Int32)}}});
   auto list = [&](const std::vector<std::optional<std::string>>& v) {
     std::vector<WValue> items;
     for (const auto& e : v) items.push_back(w.nullableString(e));
@@ -72,25 +73,26 @@ inline std::vector<uint8_t> writeSample(const Sample& s, const std::string& lib 
   for (const auto& it : s.items)
     items.push_back(ObjectWriter::ref(w.object(itemType, {WValue::int32(it.itemId), WValue::int32(it.quantity)})));
 
-  uint32_t root = w.type(ClassType{
-      "Sample.CodecSample", lib,
-      {{"name", TypeRef::string()},
-       {"nothing", TypeRef::string()},
-       {"flag", TypeRef::primitive(PrimitiveType::Boolean)},
-       {"count", TypeRef::primitive(PrimitiveType::Int32)},
-       {"id", TypeRef::primitive(PrimitiveType::UInt32)},
-       {"big", TypeRef::primitive(PrimitiveType::Int64)},
-       {"ratio", TypeRef::primitive(PrimitiveType::Double)},
-       {"scale", TypeRef::primitive(PrimitiveType::Single)},
-       {"slots", TypeRef::stringArray()},
-       {"names", TypeRef::systemClass(dotnet::listName(str))},
-       {"emptyA", TypeRef::systemClass(dotnet::listName(str))},
-       {"emptyB", TypeRef::systemClass(dotnet::listName(str))},
-       {"set", TypeRef::userClass(dotnet::hashSetName(str), std::string(kSystemCore))},
-       {"emptySet", TypeRef::userClass(dotnet::hashSetName(str), std::string(kSystemCore))},
-       {"map", TypeRef::systemClass(dotnet::dictionaryName(str, i32))},
-       {"gear", TypeRef::systemClass(dotnet::dictionaryName(part, u32))},
-       {"items", TypeRef::systemClass(dotnet::listName(item))}}});
+  uint32_t root =
+      w.type(ClassType{"Sample.CodecSample",
+                       lib,
+                       {{"name", TypeRef::string()},
+                        {"nothing", TypeRef::string()},
+                        {"flag", TypeRef::primitive(PrimitiveType::Boolean)},
+                        {"count", TypeRef::primitive(PrimitiveType::Int32)},
+                        {"id", TypeRef::primitive(PrimitiveType::UInt32)},
+                        {"big", TypeRef::primitive(PrimitiveType::Int64)},
+                        {"ratio", TypeRef::primitive(PrimitiveType::Double)},
+                        {"scale", TypeRef::primitive(PrimitiveType::Single)},
+                        {"slots", TypeRef::stringArray()},
+                        {"names", TypeRef::systemClass(dotnet::listName(str))},
+                        {"emptyA", TypeRef::systemClass(dotnet::listName(str))},
+                        {"emptyB", TypeRef::systemClass(dotnet::listName(str))},
+                        {"set", TypeRef::userClass(dotnet::hashSetName(str), std::string(kSystemCore))},
+                        {"emptySet", TypeRef::userClass(dotnet::hashSetName(str), std::string(kSystemCore))},
+                        {"map", TypeRef::systemClass(dotnet::dictionaryName(str, i32))},
+                        {"gear", TypeRef::systemClass(dotnet::dictionaryName(part, u32))},
+                        {"items", TypeRef::systemClass(dotnet::listName(item))}}});
   std::vector<WValue> members = {w.nullableString(s.name),
                                  w.nullableString(s.nothing),
                                  WValue::boolean(s.flag),
@@ -135,9 +137,8 @@ inline Sample readSample(ObjectReader& r) {
   s.set = dotnet::readStringHashSet(r, r.member(c, "set")).value_or(std::vector<std::string>{});
   s.emptySet = dotnet::readStringHashSet(r, r.member(c, "emptySet")).value_or(std::vector<std::string>{});
   s.map.clear();
-  dotnet::readDictionary(r, r.member(c, "map"), str, i32, [&](const Value& k, const Value& v) {
-    s.map.emplace_back(r.nonNullString(k), r.int32(v));
-  });
+  dotnet::readDictionary(r, r.member(c, "map"), str, i32,
+                         [&](const Value& k, const Value& v) { s.map.emplace_back(r.nonNullString(k), r.int32(v)); });
   s.gear.clear();
   dotnet::readDictionary(r, r.member(c, "gear"), sampleEnumType(""), u32, [&](const Value& k, const Value& v) {
     s.gear.emplace_back(dotnet::readEnum(r, k, sampleEnumType("")), r.uint32(v));

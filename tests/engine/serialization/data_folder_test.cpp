@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
-#include <memory>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <memory>
 
 #include "codec_sample.h"
 #include "engine/core/log.h"

@@ -40,7 +40,8 @@ TEST(DotnetCollections, ASetWithItemsReadsBackWithThem) {
 // Regression: one corrupted byte in "Elements" gave an empty set and a file counted as loaded.
 TEST(DotnetCollections, ASetWhoseElementsAreMissingIsRefused) {
   const auto good = stringSet({"Apathy", "Calm"});
-  for (std::string_view renamed : {"Elemdnts", "elements"}) EXPECT_NE(readSet(patched(good, "Elements", renamed)), "") << renamed;
+  for (std::string_view renamed : {"Elemdnts", "elements"})
+    EXPECT_NE(readSet(patched(good, "Elements", renamed)), "") << renamed;
 }
 
 TEST(DotnetCollections, CountersThatSayNothingIsStoredBesideStoredItemsAreRefused) {
@@ -55,9 +56,10 @@ TEST(DotnetCollections, CountersThatSayNothingIsStoredBesideStoredItemsAreRefuse
   }
   int calls = 0;
   const dn::DictionaryLayout map(dn::Type::string(), dn::Type::primitive(PrimitiveType::Int32));
-  EXPECT_NE(bindBytes(hw::test::pairsBesideAnEmptyHash(), [&](ObjectReader& r) {
-              dn::readDictionary(r, r.root(), map, [&](const Value&, const Value&) { ++calls; });
-            }),
+  EXPECT_NE(bindBytes(hw::test::pairsBesideAnEmptyHash(),
+                      [&](ObjectReader& r) {
+                        dn::readDictionary(r, r.root(), map, [&](const Value&, const Value&) { ++calls; });
+                      }),
             "")
       << "a hash size of 0 beside pairs";
 }
@@ -66,7 +68,8 @@ TEST(DotnetCollections, AListWhoseSizeSaysItHasItemsButWhoseItemsAreMissingIsRef
   ObjectWriter w;
   const std::vector<std::string> items = {"Immured Vault", "Mushroom Grove"};
   const auto bytes = w.finish(dn::writeStringList(w, dn::stringListLayout(), items).index);
-  EXPECT_NE(bindBytes(patched(bytes, "_items", "_itemz"), [](ObjectReader& r) { dn::readStringList(r, r.root()); }), "");
+  EXPECT_NE(bindBytes(patched(bytes, "_items", "_itemz"), [](ObjectReader& r) { dn::readStringList(r, r.root()); }),
+            "");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "codec_sample.h"
-#include "engine/serialization/nrbf_graph.h"
 #include "engine/serialization/data_folder.h"
+#include "engine/serialization/nrbf_graph.h"
 #include "engine/serialization/save_file.h"
 
 namespace engine::serialization {

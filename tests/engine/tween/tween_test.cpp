@@ -16,7 +16,9 @@ struct Tweens : ::testing::Test {
   glm::vec3 v3{1, 1, 1};
 
   TweenHandle toOne(float duration) {
-    return runner.toFloat(target, [this] { return value; }, [this](float x) { value = x; }, 1.0f, duration)
+    return runner
+        .toFloat(
+            target, [this] { return value; }, [this](float x) { value = x; }, 1.0f, duration)
         .setEase(Ease::Linear);
   }
 };
@@ -87,7 +89,8 @@ TEST_F(Tweens, YoyoLoopsEndAtTheStartAfterAnEvenCount) {
 }
 
 TEST_F(Tweens, PunchMovesTowardThePunchFirstAndEndsAtTheStart) {
-  runner.punch(target, [this] { return v3; }, [this](glm::vec3 x) { v3 = x; }, {-0.5f, -0.5f, -0.5f}, 0.5f, 7, 0);
+  runner.punch(
+      target, [this] { return v3; }, [this](glm::vec3 x) { v3 = x; }, {-0.5f, -0.5f, -0.5f}, 0.5f, 7, 0);
   driver.runFrame();
   EXPECT_LT(v3.x, 1);
   float highest = 0;
@@ -106,7 +109,8 @@ TEST_F(Tweens, ShakeRepeatsExactlyAndFadesBackToTheStart) {
     FixedStepDriver d{w};
     glm::vec3 p{0};
     std::vector<glm::vec3> seen;
-    TweenRunner::ensure(w).shake(nullptr, [&] { return p; }, [&](glm::vec3 x) { p = x; }, {0.9f, 0.9f, 0}, 0.3f, 8, 45, true);
+    TweenRunner::ensure(w).shake(
+        nullptr, [&] { return p; }, [&](glm::vec3 x) { p = x; }, {0.9f, 0.9f, 0}, 0.3f, 8, 45, true);
     for (int i = 0; i < 18; ++i) {
       d.runFrame();
       seen.push_back(p);

@@ -64,7 +64,7 @@ TEST_P(NestedLayout, GivesTheExpectedRectanglesForTheScreenSize) {
 INSTANTIATE_TEST_SUITE_P(TwoScreens, NestedLayout,
                          // B reports the grid's sizes (min one cell, preferred three columns: 470) and
                          // takes two shares of the surplus, A one.
-                         ::testing::Values(Expect{800, 290.0f / 3, 470 + 580.0f / 3, {0, -60}},  // 4 cells a row
+                         ::testing::Values(Expect{800, 290.0f / 3, 470 + 580.0f / 3, {0, -60}},       // 4 cells a row
                                            Expect{1600, 1090.0f / 3, 470 + 2180.0f / 3, {640, 0}}));  // 7 a row
 
 TEST(ContentSizeFitter, SizesARectangleToItsGroupsPreferredSize) {

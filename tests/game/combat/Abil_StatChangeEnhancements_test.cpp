@@ -12,7 +12,9 @@ class EnhancementsTest : public ::testing::Test {
   static e_coeffs rec(float pos, float neg, float lastsUntil = -1, StatName s = StatName::health) {
     return e_coeffs(s, pos, neg, lastsUntil);
   }
-  size_t found(AbilityGist g, StatName s = StatName::health) { return table.getRelevant_eCoeffs_REFERENCES(g, s).size(); }
+  size_t found(AbilityGist g, StatName s = StatName::health) {
+    return table.getRelevant_eCoeffs_REFERENCES(g, s).size();
+  }
 
   engine::World world;
   engine::Clock clock;
@@ -69,7 +71,7 @@ TEST_F(EnhancementsTest, NegativeCoefficientsAreStoredAsZero) {
 
 TEST_F(EnhancementsTest, UpkeepDropsExpiredAndUselessRecordsAndEmptyInitiators) {
   clock.time = 10;
-  table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 1));          // useless
+  table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 1));         // useless
   table.InsertAbilEnhancement(AbilityGist::Physical, b, rec(1, 0.5f, 12));  // expires after 12
   table.InsertAbilEnhancement(AbilityGist::Magical, b, rec(1, 0.5f, -1));   // until removed
   table.InsertAbilEnhancement(AbilityGist::Grim, c, rec(1, 0.5f, -3));      // a negative time other than -1: expired

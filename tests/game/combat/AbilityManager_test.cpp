@@ -123,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DescriptionParser,
     ::testing::Values(
         DescriptionCase{"NoTags", "Strikes hard.", {}, {}, 150, "Strikes hard."},
-        DescriptionCase{"PlainAndInt", "Deals <_d> to < (int) _n > foes", {{"_d", 12.5f}, {"_n", 3}}, {}, -1,
+        DescriptionCase{"PlainAndInt",
+                        "Deals <_d> to < (int) _n > foes",
+                        {{"_d", 12.5f}, {"_n", 3}},
+                        {},
+                        -1,
                         "Deals 12.5 to 3 foes"},
         DescriptionCase{"PercentOfHealth", "<(int)_p%health>", {{"_p", 20}}, {}, 150, "30"},
         DescriptionCase{"PercentWithoutOwner", "<(int)_p%health>", {{"_p", 20}}, {}, -1, "20"},

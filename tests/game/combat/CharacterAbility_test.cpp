@@ -37,11 +37,11 @@ TEST_F(AbilityTest, AutoKillHappensInTheFirstLatePhaseStrictlyPastTheLifetime) {
 
 struct TrashcanCase {
   const char* name;
-  int listed;        // 0: an empty set
-  int served;        // how many of them are in the trashcan
-  int dying;         // how many announced death
-  int destroyed;     // how many destroyed
-  bool predicate;    // what the keep-alive predicate answers (only set when `hasPredicate`)
+  int listed;      // 0: an empty set
+  int served;      // how many of them are in the trashcan
+  int dying;       // how many announced death
+  int destroyed;   // how many destroyed
+  bool predicate;  // what the keep-alive predicate answers (only set when `hasPredicate`)
   bool hasPredicate;
   bool killed;
 };
@@ -72,15 +72,14 @@ TEST_P(TrashcanRule, KillsOnceNoListedCharacterKeepsItAlive) {
   EXPECT_EQ(a->isAlmostDisabled(), c.killed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TrashcanRule,
-    ::testing::Values(TrashcanCase{"EmptySet", 0, 0, 0, 0, false, false, true},
-                      TrashcanCase{"AllServed", 2, 2, 0, 0, false, false, true},
-                      TrashcanCase{"ServedDyingDestroyed", 3, 1, 1, 1, false, false, true},
-                      TrashcanCase{"OneStillUnserved", 2, 1, 0, 0, false, false, false},
-                      TrashcanCase{"PredicateHolds", 0, 0, 0, 0, false, true, false},
-                      TrashcanCase{"PredicateAllows", 1, 1, 0, 0, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TrashcanRule,
+                         ::testing::Values(TrashcanCase{"EmptySet", 0, 0, 0, 0, false, false, true},
+                                           TrashcanCase{"AllServed", 2, 2, 0, 0, false, false, true},
+                                           TrashcanCase{"ServedDyingDestroyed", 3, 1, 1, 1, false, false, true},
+                                           TrashcanCase{"OneStillUnserved", 2, 1, 0, 0, false, false, false},
+                                           TrashcanCase{"PredicateHolds", 0, 0, 0, 0, false, true, false},
+                                           TrashcanCase{"PredicateAllows", 1, 1, 0, 0, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AbilityTest, KillWithoutDelayStopsAtOnceAndDestroysTwoFramesLater) {
   TestStrike* a = w.ability(owner, -1);
@@ -216,11 +215,11 @@ TEST_F(AbilityTest, EquipHooksAreFoundByNameIgnoringCaseAndSkippedWhenAbsent) {
   auto& reg = engine::TypeRegistry::instance();
   auto& info = const_cast<engine::TypeInfo&>(*reg.find<TestWard>());
   Character* equipped = nullptr;
-  info.addHook<CharacterAbility::ClassHook>("onequipped_byplayer",
-                                            std::function<CharacterAbility::ClassHook>([&equipped](Character* p) { equipped = p; }));
+  info.addHook<CharacterAbility::ClassHook>(
+      "onequipped_byplayer", std::function<CharacterAbility::ClassHook>([&equipped](Character* p) { equipped = p; }));
   CharacterAbility::OnAbility_EquippedByPlayer(owner, &info);
   EXPECT_EQ(equipped, owner);
-  CharacterAbility::OnAbility_UnequippedByPlayer(owner, &info);                   // no such hook: skipped
+  CharacterAbility::OnAbility_UnequippedByPlayer(owner, &info);                 // no such hook: skipped
   CharacterAbility::OnAbility_EquippedByPlayer(owner, reg.find<TestStrike>());  // no hooks at all
   info.addHook<CharacterAbility::ClassHook>("onequipped_byplayer", std::function<CharacterAbility::ClassHook>());
 }

@@ -136,9 +136,9 @@ TEST_F(CharacterStatsTest, FloatingNumbersShowDamageOnMonstersAndHealingOnVillag
     float h;
     CombatantKind kind;
     bool shown;
-  } cases[] = {{-10, CombatantKind::Monster, true},  {10, CombatantKind::Monster, false},
+  } cases[] = {{-10, CombatantKind::Monster, true},   {10, CombatantKind::Monster, false},
                {-10, CombatantKind::Villager, false}, {10, CombatantKind::Villager, true},
-               {-10, CombatantKind::Player, false},  {10, CombatantKind::Player, true},
+               {-10, CombatantKind::Player, false},   {10, CombatantKind::Player, true},
                {0, CombatantKind::Monster, false},    {-10, CombatantKind::Other, false}};
   for (const Case& k : cases) {
     auto n = CharacterStats::floatingNumber_for(k.h, 10, k.kind, {});
@@ -194,7 +194,9 @@ TEST_F(CharacterStatsTest, RedrawRequestsFollowTheOperations) {
   CharacterStats& s = c->stats();
   auto* r = make<Requestor>();
   auto clear = [&] { s._health_UIupdate = s._healingAbsorb_UIupdate = s._dmgAbsorb_UIupdate = false; };
-  auto flags = [&] { return std::array<bool, 3>{s._health_UIupdate, s._healingAbsorb_UIupdate, s._dmgAbsorb_UIupdate}; };
+  auto flags = [&] {
+    return std::array<bool, 3>{s._health_UIupdate, s._healingAbsorb_UIupdate, s._dmgAbsorb_UIupdate};
+  };
   clear();
   s.Add_a_tempChange(r, StatName::armor, 1, -1);
   EXPECT_EQ(flags(), (std::array<bool, 3>{false, false, false}));

@@ -12,9 +12,7 @@ namespace {
 
 class IncapacitationsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    incap = world.createObject("character")->addComponent<Character_Incapacitations>();
-  }
+  void SetUp() override { incap = world.createObject("character")->addComponent<Character_Incapacitations>(); }
   CoreClassWide classWide;
   engine::World world;
   Character_Incapacitations* incap = nullptr;

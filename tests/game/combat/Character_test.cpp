@@ -34,7 +34,8 @@ TEST_F(CharacterTest, CreationAndFirstUpdateRunTheSubclassStepsOnce) {
 TEST_F(CharacterTest, AnimationBehavioursReachItThroughTheAnimatedCharacterInterface) {
   engine::InterfaceHandle<I_AnimatedCharacter> h(static_cast<engine::Component*>(target));
   EXPECT_TRUE(h);
-  EXPECT_EQ(engine::TypeRegistry::instance().findByName("Character"), engine::TypeRegistry::instance().find<Character>());
+  EXPECT_EQ(engine::TypeRegistry::instance().findByName("Character"),
+            engine::TypeRegistry::instance().find<Character>());
 }
 
 TEST_F(CharacterTest, FatalTickGivesHitInItsStepAndZeroHealthInTheNextOnce) {
@@ -174,7 +175,7 @@ TEST_F(CharacterTest, RimBlinkRisesToOneAndAHalfThenFallsToZeroOnTheHeldMaterial
   EXPECT_EQ(shared->getColor("_RimColor"), glm::vec4(1, 0, 0, 1));
   w.run(6);
   EXPECT_NEAR(shared->getFloat("_RimStrength"), 0.75f, 0.01f);  // half way up
-  w.run(7);  // the peak came at 0.2 s; one frame into the fall
+  w.run(7);                                                     // the peak came at 0.2 s; one frame into the fall
   EXPECT_NEAR(shared->getFloat("_RimStrength"), 1.5f * (1 - (1.0f / 60) / 0.65f), 0.01f);
   w.run(20);
   const float falling = shared->getFloat("_RimStrength");

@@ -1,8 +1,8 @@
 // A game world with the test catalogue installed, and makers for test characters and abilities.
 #pragma once
 
-#include "CharacterDoubles.h"
 #include <gtest/gtest.h>
+#include "CharacterDoubles.h"
 
 #include "tests/support/game_world.h"
 

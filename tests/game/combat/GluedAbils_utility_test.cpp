@@ -30,10 +30,9 @@ TEST_P(GlueSchedule, TicksAsScheduled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GlueSchedule,
-    ::testing::Values(ScheduleCase{"OneShot", 0, 1, 5, 1, false},           // unglued at the following step
-                      ScheduleCase{"OneShotFirstStep", 0, 1, 1, 1, true},   // still glued until the next step
-                      ScheduleCase{"EveryStep", 0, 999999, 5, 5, true},
-                      ScheduleCase{"LimitThree", 0, 3, 6, 3, false},
+    ::testing::Values(ScheduleCase{"OneShot", 0, 1, 5, 1, false},          // unglued at the following step
+                      ScheduleCase{"OneShotFirstStep", 0, 1, 1, 1, true},  // still glued until the next step
+                      ScheduleCase{"EveryStep", 0, 999999, 5, 5, true}, ScheduleCase{"LimitThree", 0, 3, 6, 3, false},
                       ScheduleCase{"HalfSecond", 0.5f, 999999, 70, 3, true}),  // at 0, 0.5 and 1.0 s
     [](const auto& info) { return std::string(info.param.name); });
 

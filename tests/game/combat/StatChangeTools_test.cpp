@@ -35,10 +35,10 @@ class StatChangeToolsTest : public CombatWorld {
   Dealt_statChange_Enhancements& dealt(FakeCharacter* c) { return c->data->_dealt_statChange_Enhancements; }
   float hist(FakeCharacter* c, StatRetreivalKind kind, StatSummationRule changes, StatSummationRule boosts,
              StatSummationRule dampenings) {
-    return c->stats().history_fromPast(HistoricalRetreival_Argument(StatName::health, 5, std::nullopt, std::nullopt,
-                                                                    std::nullopt, std::nullopt, changes, boosts,
-                                                                    dampenings),
-                                       kind);
+    return c->stats().history_fromPast(
+        HistoricalRetreival_Argument(StatName::health, 5, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                     changes, boosts, dampenings),
+        kind);
   }
   static constexpr auto N = StatSummationRule::None;
   static constexpr auto PN = StatSummationRule::Positive_and_Negative;
@@ -84,8 +84,10 @@ TEST_F(StatChangeToolsTest, FullArmourGivesZeroRecordedAndNothingSupplied) {
   wall->stats()._dmgAbsorb_UIupdate = false;
   EXPECT_FLOAT_EQ(abil->tick(wall, -100), 0);
   EXPECT_EQ(calls, 0) << "both tables are skipped";
-  const auto* takenChanges = wall->stats().statTaken_Archive()->statChanges_History().grabHistory_byStatName(StatName::health);
-  const auto* dealtChanges = owner->stats().statDealt_Archive()->statChanges_History().grabHistory_byStatName(StatName::health);
+  const auto* takenChanges =
+      wall->stats().statTaken_Archive()->statChanges_History().grabHistory_byStatName(StatName::health);
+  const auto* dealtChanges =
+      owner->stats().statDealt_Archive()->statChanges_History().grabHistory_byStatName(StatName::health);
   ASSERT_EQ(takenChanges->size(), 1u);
   ASSERT_EQ(dealtChanges->size(), 1u);
   EXPECT_FLOAT_EQ((*takenChanges)[0]._value, 0);
@@ -101,10 +103,10 @@ TEST_F(StatChangeToolsTest, ArmourAboveOneTurnsDamageIntoHealing) {
 
 struct TableCase {
   const char* what;
-  float raw;                  // after armour (the target here has none)
-  std::vector<float> taken;   // coefficient for the change's sign, one record each
+  float raw;                 // after armour (the target here has none)
+  std::vector<float> taken;  // coefficient for the change's sign, one record each
   float expected;
-  float boosts, dampenings;   // recorded in the target's taken archive
+  float boosts, dampenings;  // recorded in the target's taken archive
 };
 
 class OneTableCases : public StatChangeToolsTest, public ::testing::WithParamInterface<TableCase> {};
@@ -171,7 +173,8 @@ TEST_F(StatChangeToolsTest, LingeringAbilityUsesItsDestroyedOwnersDealtData) {
   bool sawNoInflicter = false;
   eCoeffWorked_functionPointer cb;
   cb.add(eCoeffWorked_functionPointer::DelegateType::lambda(
-      nullptr, [&](I_CombatCharacter* inflicting, I_CombatCharacter*, const e_coeffs&) { sawNoInflicter = !inflicting; }));
+      nullptr,
+      [&](I_CombatCharacter* inflicting, I_CombatCharacter*, const e_coeffs&) { sawNoInflicter = !inflicting; }));
   dealt(owner).InsertAbilEnhancement(AbilityGist::Physical, initiator,
                                      e_coeffs(StatName::health, 1, 2, -1, engine::ObjectId{}, cb));
   std::weak_ptr<CharacterCombatData> ownerData = owner->data;
@@ -180,9 +183,10 @@ TEST_F(StatChangeToolsTest, LingeringAbilityUsesItsDestroyedOwnersDealtData) {
 
   EXPECT_FLOAT_EQ(abil->tick(bare, -10), -20) << "the owner's dealt table still applies";
   EXPECT_TRUE(sawNoInflicter);
-  EXPECT_FLOAT_EQ(ownerData.lock()->_character_stats.history_fromPast(
-                      HistoricalRetreival_Argument::getUsual_NegativeChanges(StatName::health, 5), StatRetreivalKind::Dealt),
-                  -30);
+  EXPECT_FLOAT_EQ(
+      ownerData.lock()->_character_stats.history_fromPast(
+          HistoricalRetreival_Argument::getUsual_NegativeChanges(StatName::health, 5), StatRetreivalKind::Dealt),
+      -30);
   world.destroyImmediate(&abil->gameObject());
   EXPECT_TRUE(ownerData.expired()) << "released with the last ability";
 }
@@ -260,7 +264,7 @@ TEST(StatChangeToolsInFrames, ExpiredCoefficientIsGoneBeforeAnyChangeOfThatFrame
 
     const float until = static_cast<float>(world.clock().time) + 0.045f;
     target->data->_taken_statChange_Enhancements.InsertAbilEnhancement(AbilityGist::Physical, abil,
-                                                                      e_coeffs(StatName::health, 1, 0, until));
+                                                                       e_coeffs(StatName::health, 1, 0, until));
     std::vector<float> perFrame;
     Core::registerForUpdate(Callback0::lambda(nullptr, [&] { perFrame.push_back(abil->tick(target, -10)); }));
     driver.runFrames(6);

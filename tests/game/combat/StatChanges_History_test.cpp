@@ -34,7 +34,8 @@ TEST_F(HistoryTest, WindowLeavesOutTheRecordExactlyItsLengthOld) {
     float window, expected;
   } cases[] = {{5, -6}, {-5, -6}, {5.01f, -7}, {3.0f, 0}, {3.01f, -6}, {0, 0}, {100, -7}};
   for (const Case& k : cases) EXPECT_FLOAT_EQ(sum(k.window), k.expected) << "window " << k.window;
-  EXPECT_FLOAT_EQ(StatChanges_History(combatClock).get_fromPast(StatName::health, 5, StatSummationRule::OnlyNegative), 0)
+  EXPECT_FLOAT_EQ(StatChanges_History(combatClock).get_fromPast(StatName::health, 5, StatSummationRule::OnlyNegative),
+                  0)
       << "an empty history";
 }
 
@@ -76,7 +77,8 @@ TEST_F(HistoryTest, AbilityFiltersByObjectAndExactType) {
   EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, onlyA), -110);
   EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, fakeType), -100)
       << "the derived class is not the excluded type";
-  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, std::nullopt, std::nullopt, fakeType), -11);
+  EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, std::nullopt, std::nullopt, fakeType),
+                  -11);
   // A record keeps its ability after the ability has ended.
   world.destroyImmediate(&abilC->gameObject());
   EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, fakeType), -100);
@@ -114,8 +116,10 @@ TEST_F(HistoryTest, UsualNegativeArchiveReadAddsBoostsAndDampenings) {
   archive.StoreChanges_asHistory(*abilA, StatName::health, 25);
   archive.StoreDampening_asHistory(*abilA, StatName::health, 10);
   archive.StoreBoost_asHistory(*abilA, StatName::health, -5);
-  EXPECT_FLOAT_EQ(archive.get_fromPast(HistoricalRetreival_Argument::getUsual_NegativeChanges(StatName::health, 5)), -35);
-  EXPECT_FLOAT_EQ(archive.get_fromPast(HistoricalRetreival_Argument::getUsual_PositiveChanges(StatName::health, 5)), 30);
+  EXPECT_FLOAT_EQ(archive.get_fromPast(HistoricalRetreival_Argument::getUsual_NegativeChanges(StatName::health, 5)),
+                  -35);
+  EXPECT_FLOAT_EQ(archive.get_fromPast(HistoricalRetreival_Argument::getUsual_PositiveChanges(StatName::health, 5)),
+                  30);
   EXPECT_FLOAT_EQ(archive.get_fromPast(HistoricalRetreival_Argument()), 0);
 }
 

@@ -177,7 +177,7 @@ struct AbsorbCase {
   std::vector<float> shields;  // oldest first
   float incoming;
   float reaching;
-  std::vector<float> left;     // shield values left per requestor; NAN: entry dropped
+  std::vector<float> left;  // shield values left per requestor; NAN: entry dropped
 };
 
 class AbsorbTable : public StatsExtrasTest, public ::testing::WithParamInterface<AbsorbCase> {};

@@ -51,11 +51,10 @@ TEST(stats, ExpiryOnlyExactlyMinusOneLastsUntilRemoved) {
     bool expiredAtSameTime;
     bool expiredMuchLater;
   } cases[] = {
-      {0.0f, -1.0f, false, false},   // until removed
-      {0.0f, -0.5f, true, true},     // negative: expires at the next sweep, even early in a run
-      {0.5f, -1.5f, true, true},     // would give exactly -1: still timed
-      {10.0f, -3.0f, true, true},
-      {10.0f, 0.0f, false, true},    // lasts through this moment
+      {0.0f, -1.0f, false, false},  // until removed
+      {0.0f, -0.5f, true, true},    // negative: expires at the next sweep, even early in a run
+      {0.5f, -1.5f, true, true},    // would give exactly -1: still timed
+      {10.0f, -3.0f, true, true},  {10.0f, 0.0f, false, true},  // lasts through this moment
       {10.0f, 2.0f, false, true},
   };
   for (const Case& c : cases) {

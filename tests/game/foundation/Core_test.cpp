@@ -183,10 +183,18 @@ TEST_P(SceneSwitch, TheNextScenesCoreAndCoreLateTakeOverAndTheLatePhaseKeepsRunn
   w.run(2);
   Core* old = &w.core();
   switch (GetParam()) {
-    case OldCoreGoes::ComponentAtFrameEnd: w.world.destroy(old); break;
-    case OldCoreGoes::ObjectAtFrameEnd: w.world.destroy(w.coreObject); break;
-    case OldCoreGoes::ComponentAtOnce: w.world.destroyImmediate(old); break;
-    case OldCoreGoes::ObjectAtOnce: w.world.destroyImmediate(w.coreObject); break;
+    case OldCoreGoes::ComponentAtFrameEnd:
+      w.world.destroy(old);
+      break;
+    case OldCoreGoes::ObjectAtFrameEnd:
+      w.world.destroy(w.coreObject);
+      break;
+    case OldCoreGoes::ComponentAtOnce:
+      w.world.destroyImmediate(old);
+      break;
+    case OldCoreGoes::ObjectAtOnce:
+      w.world.destroyImmediate(w.coreObject);
+      break;
   }
   auto* next = w.world.createObject("Core of the next scene");
   Core* core2 = next->addComponent<Core>();

@@ -14,7 +14,8 @@ std::vector<std::string>* g_log = nullptr;  // where new Steps components write
 struct Steps : Monobehoover {
   std::vector<std::string>* log = g_log;
   void note(const char* step) {
-    if (log) log->push_back(std::string(step) + "@" + std::to_string(Core::instance() ? Core::instance()->frameIx() : -1));
+    if (log)
+      log->push_back(std::string(step) + "@" + std::to_string(Core::instance() ? Core::instance()->frameIx() : -1));
   }
   void Awake_callback() override { note("awake"); }
   void Start_FirstUpdate() override { note("start"); }
@@ -105,9 +106,15 @@ TEST_P(StillInactiveChild, GetsItsDestroyedStepFromTheInitializer) {
   w.run(2);
   ASSERT_EQ(log, (std::vector<std::string>{"start@2"}));
   switch (GetParam()) {
-    case InitializerGoes::Object: w.world.destroy(parentGo); break;
-    case InitializerGoes::Component: w.world.destroy(init); break;
-    case InitializerGoes::Scene: w.world.unloadScene(level); break;
+    case InitializerGoes::Object:
+      w.world.destroy(parentGo);
+      break;
+    case InitializerGoes::Component:
+      w.world.destroy(init);
+      break;
+    case InitializerGoes::Scene:
+      w.world.unloadScene(level);
+      break;
   }
   w.run(2);
   ASSERT_EQ(log.size(), 2u);
@@ -115,7 +122,8 @@ TEST_P(StillInactiveChild, GetsItsDestroyedStepFromTheInitializer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, StillInactiveChild,
-                         ::testing::Values(InitializerGoes::Object, InitializerGoes::Component, InitializerGoes::Scene));
+                         ::testing::Values(InitializerGoes::Object, InitializerGoes::Component,
+                                           InitializerGoes::Scene));
 
 TEST(Monobehoover, InitializerStopsAtTheFirstEmptyEntry) {
   std::vector<std::string> log;

@@ -51,7 +51,8 @@ TEST_F(DissolverTest, RenderersSharingAMaterialGetSeparateCopies) {
 
 TEST_F(DissolverTest, HideReachesOneAfterItsDurationOfGameTimeAndLeavesTheObjectActive) {
   std::vector<float> told;
-  dissolver->_On_while_Hiding.add(engine::Delegate<void(float)>::lambda(nullptr, [&told](float a) { told.push_back(a); }));
+  dissolver->_On_while_Hiding.add(
+      engine::Delegate<void(float)>::lambda(nullptr, [&told](float a) { told.push_back(a); }));
   const double start = w.world.clock().time;
   dissolver->Hide(0.6f, false);
   EXPECT_TRUE(dissolver->isHideFading());

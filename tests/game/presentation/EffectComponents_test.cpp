@@ -68,8 +68,11 @@ TEST_F(Effects, ParticlesPlayStopPlaysOrStopsAfterTheDelayAndDoesNothingWithBoth
     bool startPlaying;
     bool playingAfter;
   };
-  const Case cases[] = {{true, false, false, true}, {false, true, true, false}, {true, true, false, false},
-                        {true, true, true, true}, {false, false, false, false}};
+  const Case cases[] = {{true, false, false, true},
+                        {false, true, true, false},
+                        {true, true, false, false},
+                        {true, true, true, true},
+                        {false, false, false, false}};
   for (const Case& c : cases) {
     engine::GameObject* go = w.world.createObject("ps", nullptr, false);
     auto* ps = go->addComponent<engine::ParticleSystem>();
@@ -154,8 +157,10 @@ TEST_F(Effects, FlashLightsRemoveTheirObjectWhenTheLightDiesOut) {
     int lastFrame;
   };
   const Case cases[] = {
-      {"lightScript at 60", 60, [](engine::GameObject* g) -> engine::Component* { return g->addComponent<lightScript>(); }, 24},
-      {"lightScript at 30", 30, [](engine::GameObject* g) -> engine::Component* { return g->addComponent<lightScript>(); }, 12},
+      {"lightScript at 60", 60,
+       [](engine::GameObject* g) -> engine::Component* { return g->addComponent<lightScript>(); }, 24},
+      {"lightScript at 30", 30,
+       [](engine::GameObject* g) -> engine::Component* { return g->addComponent<lightScript>(); }, 12},
       {"lightScriptLong at 60", 60,
        [](engine::GameObject* g) -> engine::Component* { return g->addComponent<lightScriptLong>(); }, 67},
       {"FireLightScript at 60", 60,
@@ -185,7 +190,7 @@ TEST_F(Effects, RotatingTurnsBySpeedTimesFrameTimeAboutItsOwnOrTheWorldsAxes) {
   auto* r = go->addComponent<Rotating>();
   r->rotationSpeed = {0, 90, 0};
   r->relativeTo = RotationSpace::World;
-  w.run(61);  // 60 steps: one second
+  w.run(61);                                // 60 steps: one second
   glm::vec3 f = go->transform().forward();  // (0,-1,0) stays on the world's y axis
   EXPECT_NEAR(f.y, -1, 1e-3f);
   glm::vec3 up = go->transform().up();  // was (0,0,1), turned 90 degrees about world y: (1,0,0)

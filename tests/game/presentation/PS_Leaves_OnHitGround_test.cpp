@@ -11,8 +11,8 @@
 #include "engine/render/renderer.h"
 #include "game/presentation/BoxGizmoDraw.h"
 #include "game/presentation/Draw_spotLightGizmo_inEditor.h"
-#include "game/presentation/SphereGizmoDraw.h"
 #include "game/presentation/PS_Leaves_OnHitGround.h"
+#include "game/presentation/SphereGizmoDraw.h"
 #include "game/presentation/register_presentation.h"
 #include "tests/support/game_world.h"
 

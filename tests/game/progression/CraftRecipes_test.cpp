@@ -73,8 +73,8 @@ TEST(CCC, RecipesStoreReagentsInGroupOrderWithQuantityOne) {
 
 TEST(CCC, SplitsAndOrderOfTokensDoNotMatter) {
   // Yellow 2, Red 2, Green 6 spread over gems, plain items and repeated tokens, laid in a shuffled order.
-  const std::vector<CraftTokenAmount> tokens = {
-      {kPlain[3], 2}, {kGem[1], 1}, {kGem[3], 3}, {kPlain[0], 1}, {kPlain[1], 1}, {kGem[0], 1}, {kPlain[3], 1}};
+  const std::vector<CraftTokenAmount> tokens = {{kPlain[3], 2}, {kGem[1], 1}, {kGem[3], 3},  {kPlain[0], 1},
+                                                {kPlain[1], 1}, {kGem[0], 1}, {kPlain[3], 1}};
   EXPECT_EQ(made(tokens), LIE::FutureHopes_AbilToken);
   auto withWhite = tokens;
   withWhite.push_back({kPlain[5], 1});

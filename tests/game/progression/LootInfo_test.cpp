@@ -113,9 +113,9 @@ TEST(LootInfo, TokensAndDescriptions) {
 TEST(LootInfo, EnumHasNoGapsAndRowlessMembersHaveNoId) {
   for (int v = 0; v <= 120; ++v) EXPECT_FALSE(hw::lieName(static_cast<LIE>(v)).empty()) << v;
   EXPECT_TRUE(hw::lieName(static_cast<LIE>(121)).empty());
-  for (LIE rowless : {LIE::Firefly, LIE::Arachnid, LIE::WaterBug, LIE::PureWaterIcicle, LIE::Gunpowder,
-                      LIE::RoughStamp, LIE::FatWasp, LIE::SphereAmpule, LIE::PlayingCard, LIE::MottledSquidInk,
-                      LIE::IridescentPrism, LIE::FloweringRoot, LIE::GlassOfStars, LIE::SoftCork, LIE::FragrantSoap})
+  for (LIE rowless : {LIE::Firefly, LIE::Arachnid, LIE::WaterBug, LIE::PureWaterIcicle, LIE::Gunpowder, LIE::RoughStamp,
+                      LIE::FatWasp, LIE::SphereAmpule, LIE::PlayingCard, LIE::MottledSquidInk, LIE::IridescentPrism,
+                      LIE::FloweringRoot, LIE::GlassOfStars, LIE::SoftCork, LIE::FragrantSoap})
     EXPECT_FALSE(LootInfo::_lootItemEnum_toID().contains(rowless)) << hw::lieName(rowless);
   EXPECT_EQ(static_cast<int>(LIE::PowerLeap_AbilToken), 110);
   EXPECT_EQ(static_cast<int>(LIE::OnyxGemstone), 120);

@@ -12,16 +12,16 @@ using Params = std::map<std::string, float, std::less<>>;
 
 TEST(PlayerAbilUpgrades, TableShapeAndCosts) {
   const PlayerAbilUpgrades table;
-  const std::vector<std::string> expectedOrder = {"FutureHopes",  "Apathy",     "CalmingStar",  "ColdReproach",
-                                                  "GoodManners",  "GroupStrike", "PeerPressure", "RapidPunch",
-                                                  "ShieldBlock",  "RhythmOfFury", "DenialStomp"};
+  const std::vector<std::string> expectedOrder = {"FutureHopes", "Apathy",       "CalmingStar",  "ColdReproach",
+                                                  "GoodManners", "GroupStrike",  "PeerPressure", "RapidPunch",
+                                                  "ShieldBlock", "RhythmOfFury", "DenialStomp"};
   EXPECT_EQ(table.abilityClasses(), expectedOrder);
   int total = 0;
   for (const std::string& abil : table.abilityClasses()) {
     const auto stages = table.get_Upgrades_ofAbil(abil);
     ASSERT_EQ(stages.size(), abil == "ShieldBlock" ? 4u : 5u) << abil;
-    const std::vector<int32_t> costs = abil == "GroupStrike" ? std::vector<int32_t>{16, 35, 4, 70, 150}
-                                                            : std::vector<int32_t>{4, 16, 35, 70, 150};
+    const std::vector<int32_t> costs =
+        abil == "GroupStrike" ? std::vector<int32_t>{16, 35, 4, 70, 150} : std::vector<int32_t>{4, 16, 35, 70, 150};
     for (std::size_t i = 0; i < stages.size(); ++i) {
       EXPECT_EQ(stages[i]->sceneLevel(), static_cast<int32_t>(i)) << abil;
       EXPECT_EQ(stages[i]->numCardsNeeded, costs[i]) << abil << " " << i;
@@ -54,9 +54,8 @@ TEST(PlayerAbilUpgrades, AppliedStagesFollowBoughtIndexAndDifficulty) {
     const char* abil;
     int32_t bought, difficulty, expected;
   } cases[] = {
-      {"RapidPunch", -1, 4, -1}, {"RapidPunch", 4, 1, 1},   {"RapidPunch", 2, 4, 2},
-      {"ShieldBlock", 3, 4, 3},  {"ShieldBlock", 9, 9, 3}, {"NoSuchAbility", 2, 2, -1},
-      {"RapidPunch", 0, -1, -1},
+      {"RapidPunch", -1, 4, -1}, {"RapidPunch", 4, 1, 1},     {"RapidPunch", 2, 4, 2},   {"ShieldBlock", 3, 4, 3},
+      {"ShieldBlock", 9, 9, 3},  {"NoSuchAbility", 2, 2, -1}, {"RapidPunch", 0, -1, -1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(table.appliedStageIx(c.abil, c.bought, c.difficulty), c.expected) << c.abil << c.bought << c.difficulty;

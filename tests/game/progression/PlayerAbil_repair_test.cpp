@@ -51,17 +51,19 @@ class AbilityCatalogue {
         values += ", ";
       }
       keys += std::string("\"") + cls + "\"";
-      values += std::string(R"({"inGameName": ")") + name + R"(", "_isUsableByPlayer": )" + (player ? "true" : "false") +
-                R"(, "_isFor_TestingGame": )" + (testing ? "true" : "false") + "}";
+      values += std::string(R"({"inGameName": ")") + name + R"(", "_isUsableByPlayer": )" +
+                (player ? "true" : "false") + R"(, "_isFor_TestingGame": )" + (testing ? "true" : "false") + "}";
     };
     const char* classes[] = {"RhythmOfFury", "DenialStomp", "CalmingStar", "FutureHopes",  "GoodManners",
                              "GroupStrike",  "RapidPunch",  "ShieldBlock", "ColdReproach", "Apathy"};
-    for (std::size_t i = 0; i < 10; ++i) entry(classes[i], PlayerAbil_Savable::defaultAbilities()[i].c_str(), true, false);
+    for (std::size_t i = 0; i < 10; ++i)
+      entry(classes[i], PlayerAbil_Savable::defaultAbilities()[i].c_str(), true, false);
     entry("PowerLeap", "Power Leap", true, false);
     entry("RepairTestAbility", "Test Beam", true, true);
     entry("RepairMonsterAbility", "Claw Swipe", false, false);
     const std::string json = R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager", "fields": {
-      "typeToInfo_keys": [)" + keys + R"(], "typeToInfo_values": [)" + values + "]}}";
+      "typeToInfo_keys": [)" +
+                             keys + R"(], "typeToInfo_values": [)" + values + "]}}";
     engine::content::ContentReport report;
     std::unique_ptr<engine::DataAsset> asset = engine::DataAssets::fromText("AbilityManager", json, report);
     for (const auto& issue : report.issues) ADD_FAILURE() << issue.line();

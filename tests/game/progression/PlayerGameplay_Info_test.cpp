@@ -6,8 +6,8 @@
 #include <fstream>
 #include <limits>
 
-#include "engine/serialization/save_file.h"
 #include "data_folder_fixture.h"
+#include "engine/serialization/save_file.h"
 #include "tests/support/game_world.h"
 
 namespace hw {

@@ -40,7 +40,8 @@ class MonoInterop : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   static void write(const fs::path& p, const std::vector<uint8_t>& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
 
   static fs::path* dir_;
@@ -96,8 +97,10 @@ TEST_F(MonoInterop, WeRefuseWhatTheReferenceReaderRefusesAndAFewFilesMore) {
   PlayerPerks_Savable perks;
   perks._equipped[0] = "Iron \xed\xa0\x80 Skin";  // a lone surrogate
   const std::vector<Case> cases = {
-      {"elements_renamed.dat", test::patched(test::nineUnlockedAbilities().Serialize(), "Elements", "Elemdnts"), readAbilities, true},
-      {"repeated_key.dat", SceneDifficulty::Serialize({{"Immured Vault", 1}, {"Immured Vault", 3}}), readDifficulties, true},
+      {"elements_renamed.dat", test::patched(test::nineUnlockedAbilities().Serialize(), "Elements", "Elemdnts"),
+       readAbilities, true},
+      {"repeated_key.dat", SceneDifficulty::Serialize({{"Immured Vault", 1}, {"Immured Vault", 3}}), readDifficulties,
+       true},
       {"member_renamed.dat", test::patched(gold.Serialize(), "_gold", "_golf"), readGold, false},
       {"other_format_version.dat", otherVersion, readGold, false},
       {"not_utf8.dat", perks.Serialize(), [](es::ObjectReader& r) { PlayerPerks_Savable::Deserialize(r); }, true},

@@ -41,7 +41,8 @@ using test::nineUnlockedAbilities;
 TEST_F(SavedRecordsTest, AnAbilitiesFileWhoseSetLostItsElementsIsKeptAsideNotHalfRead) {
   const std::vector<uint8_t> bytes = test::patched(nineUnlockedAbilities().Serialize(), "Elements", "Elemdnts");
   const fs::path file = dir_ / "pablsvb.dat";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   engine::LogCapture log;
   std::optional<PlayerAbil_Savable> loaded;
   EXPECT_EQ(es::loadSaveFile(file, [&](es::ObjectReader& r) { loaded = PlayerAbil_Savable::Deserialize(r); }),
@@ -124,8 +125,9 @@ TEST_F(SavedRecordsTest, TheRecordsAddAKeyOnceAndSetItInPlace) {
   EXPECT_FALSE(abilities.addAbilProgress("Apathy", AbilProgress_Data(3)));
   abilities.setAbilProgress("Calming Star", AbilProgress_Data(1));
   abilities.setAbilProgress("Apathy", AbilProgress_Data(2));
-  EXPECT_EQ(abilities._abilProgress_data, (std::vector<std::pair<std::string, AbilProgress_Data>>{
-                                              {"Apathy", AbilProgress_Data(2)}, {"Calming Star", AbilProgress_Data(1)}}));
+  EXPECT_EQ(abilities._abilProgress_data,
+            (std::vector<std::pair<std::string, AbilProgress_Data>>{{"Apathy", AbilProgress_Data(2)},
+                                                                    {"Calming Star", AbilProgress_Data(1)}}));
 
   CraftItem_records craft;
   EXPECT_TRUE(craft.addTableQuantity(12, 1));

@@ -25,12 +25,14 @@ class SceneFileRetryTest : public test::SceneFilesTest {
  protected:
   std::string latestOnDisk() const {
     ScenesDat_savable s({});
-    EXPECT_EQ(es::bindBytes(readFile("sscnes.dat"), [&](es::ObjectReader& r) { s = ScenesDat_savable::Deserialize(r); }), "");
+    EXPECT_EQ(
+        es::bindBytes(readFile("sscnes.dat"), [&](es::ObjectReader& r) { s = ScenesDat_savable::Deserialize(r); }), "");
     return s.latestScene;
   }
   int32_t difficultyOnDisk(const std::string& scene) const {
     std::vector<std::pair<std::string, int32_t>> map;
-    EXPECT_EQ(es::bindBytes(readFile("csdif.dat"), [&](es::ObjectReader& r) { map = SceneDifficulty::Deserialize(r); }), "");
+    EXPECT_EQ(es::bindBytes(readFile("csdif.dat"), [&](es::ObjectReader& r) { map = SceneDifficulty::Deserialize(r); }),
+              "");
     for (const auto& [k, v] : map)
       if (k == scene) return v;
     return -1;

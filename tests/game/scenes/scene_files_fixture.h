@@ -41,8 +41,8 @@ class SceneFilesTest : public ::testing::Test {
   }
   std::filesystem::path file(const std::string& name) const { return dir_ / name; }
   void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(file(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   std::vector<uint8_t> readFile(const std::string& name) const {
     std::ifstream in(file(name), std::ios::binary);

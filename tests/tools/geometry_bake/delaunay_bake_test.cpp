@@ -222,9 +222,12 @@ TEST_F(Walk, PointsOutsideTheHullStopAtAHullFaceAndExtrapolate) {
     const DelaunayMeshTetra& t = mesh->tetras()[ix];
     const float ws[4] = {w.x, w.y, w.z, w.w};
     int k = 3;
-    if (ws[0] < ws[1] && ws[0] < ws[2] && ws[0] < ws[3]) k = 0;
-    else if (ws[1] < ws[2] && ws[1] < ws[3]) k = 1;
-    else if (ws[2] < ws[3]) k = 2;
+    if (ws[0] < ws[1] && ws[0] < ws[2] && ws[0] < ws[3])
+      k = 0;
+    else if (ws[1] < ws[2] && ws[1] < ws[3])
+      k = 1;
+    else if (ws[2] < ws[3])
+      k = 2;
     EXPECT_EQ(t.getNeighborIx(k), -1);
   }
 }

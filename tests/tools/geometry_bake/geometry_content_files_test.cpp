@@ -61,7 +61,8 @@ TEST(GeometryContentFiles, EveryFileLoadsAndEveryBakeIsUpToDate) {
 TEST(BakeCheck, StaleLengthsAndChangedTopologyAreReported) {
   gc::SplineRecord s;
   s.curves.push_back({{glm::vec3(0), glm::vec3(1, 0, 0), glm::vec3(2, 0, 0), glm::vec3(3, 0, 0)},
-                      CurveTangentMode::MirrorTangent_ofPrevCurve, 0});
+                      CurveTangentMode::MirrorTangent_ofPrevCurve,
+                      0});
   const auto baked = bake::bakeSplineLengths(s);
   EXPECT_NEAR(baked.curves[0].lengthRecursive_cached, 3.0f, 1e-5f);
   EXPECT_NEAR(baked.spline_totalCachedLength, 3.0f, 1e-5f);

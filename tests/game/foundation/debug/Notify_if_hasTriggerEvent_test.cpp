@@ -45,7 +45,8 @@ TEST(Notify_if_hasTriggerEvent, RelaysEntriesAndExitsToTheListedComponentsInOrde
 
   engine::GameObject* orc = w.walker("Orc", "Monster", {1, 0, 0});
   w.step();
-  EXPECT_EQ(heard, (std::vector<std::string>{"B enter Orc via Volume", "enter-only enter Orc", "A enter Orc via Volume"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"B enter Orc via Volume", "enter-only enter Orc", "A enter Orc via Volume"}));
   heard.clear();
   orc->transform().setPosition({10, 0, 0});
   w.step();

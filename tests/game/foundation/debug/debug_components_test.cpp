@@ -101,7 +101,8 @@ TEST(Tmp_componentReferenceCheck, LogsTheReferencedComponentWhenCreated) {
   check->toCheck = ref;
   inactive->setActive(true);
   ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_EQ(capture.lines()[0].text.rfind("Tmp_componentReferenceCheck on gameObject Checker says:  toCheck Target (", 0), 0u)
+  EXPECT_EQ(
+      capture.lines()[0].text.rfind("Tmp_componentReferenceCheck on gameObject Checker says:  toCheck Target (", 0), 0u)
       << capture.lines()[0].text;
 }
 

@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CurveCase{"arch", {glm::vec3(0, 0, 0), glm::vec3(0, 4, 0), glm::vec3(4, 4, 0), glm::vec3(4, 0, 0)}},
         CurveCase{"s-bend 3d", {glm::vec3(0, 0, 0), glm::vec3(3, 5, -2), glm::vec3(-2, 1, 6), glm::vec3(4, 4, 4)}},
-        CurveCase{"uneven handles", {glm::vec3(0, 0, 0), glm::vec3(0.1f, 0, 0), glm::vec3(9, 0, 0), glm::vec3(10, 0, 0)}},
+        CurveCase{"uneven handles",
+                  {glm::vec3(0, 0, 0), glm::vec3(0.1f, 0, 0), glm::vec3(9, 0, 0), glm::vec3(10, 0, 0)}},
         CurveCase{"default new curve",
                   {glm::vec3(1, 0, -1), glm::vec3(2, 0, -2), glm::vec3(3, 0, -3), glm::vec3(4, 0, -4)}},
         CurveCase{"tight loop", {glm::vec3(0, 0, 0), glm::vec3(10, 10, 0), glm::vec3(-10, 10, 0), glm::vec3(0, 0, 0)}}),

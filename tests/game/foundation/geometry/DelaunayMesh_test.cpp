@@ -125,7 +125,8 @@ class Chain : public ::testing::Test {
   void SetUp() override {
     mesh = world.createObject("mesh")->addComponent<DelaunayMesh>();
     std::vector<DelaunayMeshTetra> ts;
-    for (int i = 0; i < 12; ++i) ts.push_back(tetra(0, 1, 2, 3, i + 1 < 12 ? i + 1 : -1, -1, -1, -1, Matrix3x3::identity()));
+    for (int i = 0; i < 12; ++i)
+      ts.push_back(tetra(0, 1, 2, 3, i + 1 < 12 ? i + 1 : -1, -1, -1, -1, Matrix3x3::identity()));
     ASSERT_TRUE(mesh->setMesh({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}, ts, 0, true));
   }
   const glm::vec3 p{-1.0f, 0.2f, 0.2f};  // weights (-1, 0.2, 0.2, 1.6) in every tetra

@@ -17,9 +17,11 @@ namespace gc = geometry_content;
 gc::SplineRecord sampleSpline() {
   gc::SplineRecord r;
   r.curves.push_back({{glm::vec3(0.1f, 0, -1), glm::vec3(2, 0.5f, -2), glm::vec3(3, 0, -3), glm::vec3(4, 1e-7f, -4)},
-                      CurveTangentMode::MirrorTangent_ofPrevCurve, 4.2426405f});
+                      CurveTangentMode::MirrorTangent_ofPrevCurve,
+                      4.2426405f});
   r.curves.push_back({{glm::vec3(4, 1e-7f, -4), glm::vec3(5, 0, -5), glm::vec3(6, 0, -6), glm::vec3(7, 0, -7)},
-                      CurveTangentMode::Split, 4.2426405f});
+                      CurveTangentMode::Split,
+                      4.2426405f});
   r.spline_totalCachedLength = 8.485281f;
   return r;
 }
@@ -114,17 +116,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "curveTangentMode": 0, "lengthRecursive_cached": 1}]})",
                 gc::Status::Invalid, "curves[0].controlPoints"},
         BadCase{"bad_mode",
-                "{" + kHead + R"("spline_totalCachedLength": 3, "curves": [{"controlPoints": [[0,0,0],[1,0,0],[2,0,0],[3,0,0]],
+                "{" + kHead +
+                    R"("spline_totalCachedLength": 3, "curves": [{"controlPoints": [[0,0,0],[1,0,0],[2,0,0],[3,0,0]],
                 "curveTangentMode": 7, "lengthRecursive_cached": 3}]})",
                 gc::Status::Invalid, "curveTangentMode"},
         BadCase{"negative_length",
-                "{" + kHead + R"("spline_totalCachedLength": 3, "curves": [{"controlPoints": [[0,0,0],[1,0,0],[2,0,0],[3,0,0]],
+                "{" + kHead +
+                    R"("spline_totalCachedLength": 3, "curves": [{"controlPoints": [[0,0,0],[1,0,0],[2,0,0],[3,0,0]],
                 "curveTangentMode": 0, "lengthRecursive_cached": -3}]})",
                 gc::Status::Invalid, "negative"},
         BadCase{"huge_number", "{" + kHead + R"("spline_totalCachedLength": 1e300, "curves": [)" + kCurve + "]}",
                 gc::Status::Invalid, "finite"},
         BadCase{"text_coordinate",
-                "{" + kHead + R"("spline_totalCachedLength": 3, "curves": [{"controlPoints": [[0,"a",0],[1,0,0],[2,0,0],[3,0,0]],
+                "{" + kHead +
+                    R"("spline_totalCachedLength": 3, "curves": [{"controlPoints": [[0,"a",0],[1,0,0],[2,0,0],[3,0,0]],
                 "curveTangentMode": 0, "lengthRecursive_cached": 3}]})",
                 gc::Status::Invalid, "controlPoints[0][1]"}),
     [](const auto& info) { return std::string(info.param.name); });

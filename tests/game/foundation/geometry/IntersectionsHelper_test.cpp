@@ -29,8 +29,8 @@ TEST(IntersectionsHelper, RectOverlapOnA100x100ScreenCountsTouchingAsOverlap) {
     bool overlaps;
   };
   const Case cases[] = {
-      {{99, 10}, {120, 20}, true},   {{99.5f, 10}, {120, 20}, false}, {{-20, 10}, {1, 20}, true},
-      {{-20, 10}, {0.5f, 20}, false}, {{10, 99}, {20, 130}, true},    {{10, 99.5f}, {20, 130}, false},
+      {{99, 10}, {120, 20}, true},    {{99.5f, 10}, {120, 20}, false}, {{-20, 10}, {1, 20}, true},
+      {{-20, 10}, {0.5f, 20}, false}, {{10, 99}, {20, 130}, true},     {{10, 99.5f}, {20, 130}, false},
       {{40, 40}, {60, 60}, true},     {{-50, -50}, {150, 150}, true},
   };
   for (const Case& c : cases) {
@@ -45,8 +45,8 @@ TEST(IntersectionsHelper, RectOverlapOnA100x100ScreenCountsTouchingAsOverlap) {
 
 TEST(IntersectionsHelper, BoxAgainstFrustumPlanes) {
   // A unit cube frustum |x|,|y|,|z| <= 1, normals pointing inward.
-  const std::vector<Plane> cube{{{1, 0, 0}, 1}, {{-1, 0, 0}, 1}, {{0, 1, 0}, 1},
-                                {{0, -1, 0}, 1}, {{0, 0, 1}, 1}, {{0, 0, -1}, 1}};
+  const std::vector<Plane> cube{{{1, 0, 0}, 1},  {{-1, 0, 0}, 1}, {{0, 1, 0}, 1},
+                                {{0, -1, 0}, 1}, {{0, 0, 1}, 1},  {{0, 0, -1}, 1}};
   struct Case {
     Bounds b;
     intersectionTest r;
@@ -94,9 +94,11 @@ TEST(IntersectionsHelper, TriangleAgainstBox) {
       // Overlaps the box on x, y and z, but its own plane passes beyond a corner.
       {"tilted past a corner", {glm::vec3(0.9f, 0, -1), glm::vec3(0, 0.9f, -1), glm::vec3(0.9f, 0.9f, 1)}, false},
       // Overlaps on x, y, z and its plane z = 0; only the edge axis (1, 1, 0) separates it.
-      {"hypotenuse past a corner", {glm::vec3(0.4f, 1.5f, 0), glm::vec3(1.5f, 0.4f, 0), glm::vec3(1.5f, 1.5f, 0)},
+      {"hypotenuse past a corner",
+       {glm::vec3(0.4f, 1.5f, 0), glm::vec3(1.5f, 0.4f, 0), glm::vec3(1.5f, 1.5f, 0)},
        false},
-      {"degenerate point inside", {glm::vec3(0.1f, 0.1f, 0.1f), glm::vec3(0.1f, 0.1f, 0.1f), glm::vec3(0.1f, 0.1f, 0.1f)},
+      {"degenerate point inside",
+       {glm::vec3(0.1f, 0.1f, 0.1f), glm::vec3(0.1f, 0.1f, 0.1f), glm::vec3(0.1f, 0.1f, 0.1f)},
        true},
   };
   for (const Case& k : cases) EXPECT_EQ(IH::triAABB_intesect(c, h, k.t), k.hit) << k.name;
@@ -119,13 +121,13 @@ TEST(IntersectionsHelper, RayAgainstBox) {
     bool hit;
   };
   const Case cases[] = {
-      {{{-5, 0, 0}, {1, 0, 0}}, true},     {{{-5, 0, 0}, {-1, 0, 0}}, false},  // pointing away
-      {{{0, 0, 0}, {0, 0, 1}}, true},      {{{-5, 2, 0}, {1, 0, 0}}, false},
-      {{{-5, 1, 0}, {1, 0, 0}}, true},     {{{-5, -5, -5}, {1, 1, 1}}, true},
-      {{{-5, -5, 0}, {1, 0.5f, 0}}, false}, {{{0.5f, 0.5f, 0.5f}, {0, 0, 0}}, true},
+      {{{-5, 0, 0}, {1, 0, 0}}, true},   {{{-5, 0, 0}, {-1, 0, 0}}, false},  // pointing away
+      {{{0, 0, 0}, {0, 0, 1}}, true},    {{{-5, 2, 0}, {1, 0, 0}}, false},     {{{-5, 1, 0}, {1, 0, 0}}, true},
+      {{{-5, -5, -5}, {1, 1, 1}}, true}, {{{-5, -5, 0}, {1, 0.5f, 0}}, false}, {{{0.5f, 0.5f, 0.5f}, {0, 0, 0}}, true},
       {{{3, 0, 0}, {0, 0, 0}}, false},
   };
-  for (const Case& k : cases) EXPECT_EQ(IH::aabb_ray_intersect(c, h, k.r), k.hit) << k.r.origin.x << "," << k.r.origin.y;
+  for (const Case& k : cases)
+    EXPECT_EQ(IH::aabb_ray_intersect(c, h, k.r), k.hit) << k.r.origin.x << "," << k.r.origin.y;
 }
 
 TEST(IntersectionsHelper, PointInside2DTriangleIsStrictAndWindingFree) {

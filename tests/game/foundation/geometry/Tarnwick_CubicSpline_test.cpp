@@ -22,8 +22,8 @@ void expectNear(glm::vec3 a, glm::vec3 b, float tol = 1e-4f) {
 }
 
 CurveRecord straight(glm::vec3 a, glm::vec3 b, float cachedLength) {
-  return {{a, a + (b - a) / 3.0f, a + 2.0f * (b - a) / 3.0f, b}, CurveTangentMode::MirrorTangent_ofPrevCurve,
-          cachedLength};
+  return {
+      {a, a + (b - a) / 3.0f, a + 2.0f * (b - a) / 3.0f, b}, CurveTangentMode::MirrorTangent_ofPrevCurve, cachedLength};
 }
 
 // A spline whose curves have cached lengths 2 and 6 (total 8), under a moved, turned and scaled object.
@@ -57,7 +57,7 @@ struct FractionCase {
 
 TEST_F(TwoSixSpline, BothFractionMappingsFollowTheirJointRules) {
   const FractionCase cases[] = {
-      {0.25f, 1, 0.0f, 0, 1.0f},            // joint: first form takes the later curve, second the earlier
+      {0.25f, 1, 0.0f, 0, 1.0f},  // joint: first form takes the later curve, second the earlier
       {0.5f, 1, 1.0f / 3.0f, 1, 1.0f / 3.0f},
       {1.0f, 1, 1.0f, 1, 1.0f},
       {-0.2f, 0, 0.0f, 0, 0.0f},

@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 using engine::prefs::PreferenceStore;
 
 const std::array<const char*, 9> kAllKeys = {
-    "_accel_maxReading", "_enableVibration", "_enableCameraShake",
+    "_accel_maxReading", "_enableVibration",           "_enableCameraShake",
     "_globalVolume",     "_offsetLeft_abilButtons_UI", "_offsetRight_abilButtons_UI",
-    "_abilIcons_size",   "_nameplates_size", "_villager_UImakerSize"};
+    "_abilIcons_size",   "_nameplates_size",           "_villager_UImakerSize"};
 
 #ifdef HW_DEVELOPMENT_BUILD
 constexpr bool kDebugBuild = true;
@@ -86,7 +86,6 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AnEmptyStoreLoadsTheDefaultsAndLeavesTheEngineVolumeAlone) {
   for (const std::string platform : {"Linux", "Android"}) {
-
     SCOPED_TRACE(platform);
     Settings::ResetClassWide_forTests();
     Settings::reapply_RightActionButtonOffset = &countReapply;
@@ -156,8 +155,10 @@ TEST_F(SettingsTest, StoredValuesOutOfRangeAreClampedAndOtherKindsCountAsAbsent)
   };
   const float accelMin = Settings::accel_minAllowed + 0.005f;
   const std::vector<Case> cases = {
-      {"_globalVolume", [](auto& s) { s.setFloat("_globalVolume", 1.7f); }, [] { return Settings::globalVolume(); }, 1.0f, 1.0f},
-      {"_globalVolume", [](auto& s) { s.setFloat("_globalVolume", -0.2f); }, [] { return Settings::globalVolume(); }, 0.0f, 0.0f},
+      {"_globalVolume", [](auto& s) { s.setFloat("_globalVolume", 1.7f); }, [] { return Settings::globalVolume(); },
+       1.0f, 1.0f},
+      {"_globalVolume", [](auto& s) { s.setFloat("_globalVolume", -0.2f); }, [] { return Settings::globalVolume(); },
+       0.0f, 0.0f},
       {"_globalVolume", [](auto& s) { s.setInt("_globalVolume", 0); }, [] { return Settings::globalVolume(); }, 1.0f,
        0.3f},  // absent: the engine's volume is left alone
       {"_offsetLeft_abilButtons_UI", [](auto& s) { s.setFloat("_offsetLeft_abilButtons_UI", 2.0f); },
@@ -166,13 +167,14 @@ TEST_F(SettingsTest, StoredValuesOutOfRangeAreClampedAndOtherKindsCountAsAbsent)
        [] { return Settings::offsetRight_abilButton_UI(); }, 0.0f},
       {"_offsetRight_abilButtons_UI", [](auto& s) { s.setString("_offsetRight_abilButtons_UI", "0.3"); },
        [] { return Settings::offsetRight_abilButton_UI(); }, 0.5f},  // absent: the Android default
-      {"_accel_maxReading", [](auto& s) { s.setFloat("_accel_maxReading", 5.0f); }, [] { return Settings::accel_maxReading(); }, 1.0f},
+      {"_accel_maxReading", [](auto& s) { s.setFloat("_accel_maxReading", 5.0f); },
+       [] { return Settings::accel_maxReading(); }, 1.0f},
       {"_accel_maxReading", [](auto& s) { s.setFloat("_accel_maxReading", 0.001f); },
        [] { return Settings::accel_maxReading(); }, accelMin},
-      {"_abilIcons_size", [](auto& s) { s.setFloat("_abilIcons_size", 0.0f); }, [] { return Settings::abilIcons_size(); },
-       Settings::kMinSize},
-      {"_nameplates_size", [](auto& s) { s.setFloat("_nameplates_size", -3.0f); }, [] { return Settings::nameplates_size(); },
-       Settings::kMinSize},
+      {"_abilIcons_size", [](auto& s) { s.setFloat("_abilIcons_size", 0.0f); },
+       [] { return Settings::abilIcons_size(); }, Settings::kMinSize},
+      {"_nameplates_size", [](auto& s) { s.setFloat("_nameplates_size", -3.0f); },
+       [] { return Settings::nameplates_size(); }, Settings::kMinSize},
       {"_villager_UImakerSize", [](auto& s) { s.setFloat("_villager_UImakerSize", 1e30f); },
        [] { return Settings::villager_UImakerSize(); }, Settings::kMaxSize},
   };
@@ -236,9 +238,11 @@ TEST_F(SettingsTest, TheAccelerometerLimitRefusesValuesOutsideItsRange) {
     const char* logLine;
   };
   const std::vector<Case> cases = {
-      {0.02f, false, "attempted to store 'accel_maxReading' that is too close to 'accel min possible reading', in Settings"},
+      {0.02f, false,
+       "attempted to store 'accel_maxReading' that is too close to 'accel min possible reading', in Settings"},
       {1.1f, false, "attempted to store 'accel_maxReading' that is larger than 1.0, in Settings"},
-      {std::numeric_limits<float>::quiet_NaN(), false, "attempted to store 'accel_maxReading' that is not a finite number"},
+      {std::numeric_limits<float>::quiet_NaN(), false,
+       "attempted to store 'accel_maxReading' that is not a finite number"},
       {0.025f, true, nullptr},
       {1.0f, true, nullptr},
   };
@@ -310,7 +314,8 @@ TEST_F(SettingsTest, ResetStoresTheDefaultsButNotTheOffsetsAndRaisesTheEvent) {
 }
 
 TEST_F(SettingsTest, ACorruptStoreFileGivesTheDefaultsAndIsKeptAside) {
-  std::ofstream(dir_ / PreferenceStore::kFileName) << R"({"format": "hearthward-prefs", "version": 1, "entries": {"_globalVolume": )";
+  std::ofstream(dir_ / PreferenceStore::kFileName)
+      << R"({"format": "hearthward-prefs", "version": 1, "entries": {"_globalVolume": )";
   engine::LogCapture log;
   openStore();
   test::GameWorld w;

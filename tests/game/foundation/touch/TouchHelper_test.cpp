@@ -109,8 +109,8 @@ TEST_F(TouchFixture, AScriptedInteractionNotifiesInTheDocumentedOrder) {
   using R = Recorder;
 
   tracker->frames[2] = touches({T(1, 100, 100, TouchPhase::Began), T(2, 200, 100, TouchPhase::Began)});
-  tracker->frames[3] = touches({T(1, 130, 140, TouchPhase::Moved), T(2, 200, 100, TouchPhase::Stationary),
-                                T(3, 300, 300, TouchPhase::Began)});
+  tracker->frames[3] = touches(
+      {T(1, 130, 140, TouchPhase::Moved), T(2, 200, 100, TouchPhase::Stationary), T(3, 300, 300, TouchPhase::Began)});
   // Finger 2 lifts and lands again in the same frame; finger 1 lifts somewhere else.
   tracker->frames[4] = touches({T(1, 160, 180, TouchPhase::Ended), T(2, 200, 100, TouchPhase::Ended),
                                 T(3, 300, 300, TouchPhase::Stationary), T(2, 50, 50, TouchPhase::Began)});
@@ -127,9 +127,9 @@ TEST_F(TouchFixture, AScriptedInteractionNotifiesInTheDocumentedOrder) {
   tracker->OnAnyTouchUp(A->cb(&R::up));
   tracker->OnAnyTouchDown_ONCE(B->cb(&R::once));
   tracker->OnLastTouchUp(A->cb(&R::lastUp));
-  tracker->OnTouchUp_ONCE(A->cb(&R::end), 1);  // no touch 1 yet: waits for one
-  tracker->rmv_OnAnyTouchUp(B->cb(&R::up));    // removal requested before the addition
-  tracker->OnAnyTouchUp(B->cb(&R::up));        // ... still ends up unsubscribed
+  tracker->OnTouchUp_ONCE(A->cb(&R::end), 1);     // no touch 1 yet: waits for one
+  tracker->rmv_OnAnyTouchUp(B->cb(&R::up));       // removal requested before the addition
+  tracker->OnAnyTouchUp(B->cb(&R::up));           // ... still ends up unsubscribed
   tracker->rmv_OnLastTouchUp(B->cb(&R::lastUp));  // never subscribed: nothing happens
 
   TouchInfoRef first;
@@ -160,7 +160,7 @@ TEST_F(TouchFixture, AScriptedInteractionNotifiesInTheDocumentedOrder) {
   TouchInfoRef second = tracker->getCurrent_TouchInfo_forTouch(2);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->start_pixelPos, glm::vec2(50, 50));
-  EXPECT_EQ(second->totalMovedDist_rel_screenWidth, 0.0f);  // began in this refresh
+  EXPECT_EQ(second->totalMovedDist_rel_screenWidth, 0.0f);   // began in this refresh
   EXPECT_EQ(tracker->maxNumTouches_recentInteraction(), 4);  // the platform reported four
 
   // Both lift: in the order they began, the last-up once with the first of them, peak still held.
@@ -189,10 +189,12 @@ TEST_F(TouchFixture, EngineInputDrivesTheTrackerAndAnEarlyQueryRefreshesOnlyOnce
   script.fingerUp(5, 7, {90, 10});
   script.at(7, {engine::InputEvent::Kind::MouseDown, 0, {5, 5}, {}});
   script.at(9, {engine::InputEvent::Kind::MouseUp, 0, {5, 5}, {}});
-  w.world.addHook(engine::FramePhase::Input, [&](engine::World& world) { script.feed(world.input(), world.clock().frameCount); });
+  w.world.addHook(engine::FramePhase::Input,
+                  [&](engine::World& world) { script.feed(world.input(), world.clock().frameCount); });
   // Runs after the input is applied and before Core's group: a query here reads this frame.
   w.world.addHook(engine::FramePhase::Fixed, [&](engine::World& world) {
-    if (world.clock().frameCount == 3) log.push_back(tracker->getCurrent_TouchInfo_forTouch(7) ? "early query sees 7" : "missed");
+    if (world.clock().frameCount == 3)
+      log.push_back(tracker->getCurrent_TouchInfo_forTouch(7) ? "early query sees 7" : "missed");
   });
 
   EXPECT_EQ(runTo(3), (Log{"A.down 7", "early query sees 7"}));
@@ -237,18 +239,18 @@ TEST_F(TouchFixture, ASecondTrackerDestroysItsOwnObjectAndTheFirstIsKeptAcrossLo
 
 TEST_F(TouchFixture, TouchesAreFoundByTheirLatestScreenPoint) {
   auto* tracker = makeTracker();
-  tracker->frames[1] = touches({T(4, 10, 10, TouchPhase::Began), T(5, 30, 30, TouchPhase::Began),
-                                T(6, 10, 10, TouchPhase::Began)});
+  tracker->frames[1] =
+      touches({T(4, 10, 10, TouchPhase::Began), T(5, 30, 30, TouchPhase::Began), T(6, 10, 10, TouchPhase::Began)});
   w.run(1);
   struct Case {
     glm::vec2 point;
     std::vector<int> ids;
   };
   for (const Case& c : std::vector<Case>{{{10, 10}, {4, 6}},
-                                          {{10.000001f, 10}, {4, 6}},  // within 1e-10 px squared
-                                          {{10.0001f, 10}, {}},
-                                          {{30, 30}, {5}},
-                                          {{0, 0}, {}}}) {
+                                         {{10.000001f, 10}, {4, 6}},  // within 1e-10 px squared
+                                         {{10.0001f, 10}, {}},
+                                         {{30, 30}, {5}},
+                                         {{0, 0}, {}}}) {
     SCOPED_TRACE(c.point.x);
     std::vector<int> ids;
     for (const auto& t : tracker->getAllTouches_fromScreenCoord(c.point)) ids.push_back(t->touchID);

@@ -33,11 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RemapLookup,
     ::testing::Values(LookupCase{{{0, 0}, {0.5f, 0.25f}, {1, 1}}, 0.75f, 0.625f},
                       LookupCase{{{0, 0}, {0.5f, 0.25f}, {1, 1}}, 0.25f, 0.125f},
-                      LookupCase{{{1, 1}, {0.5f, 0.25f}, {0, 0}}, 0.75f, 0.625f},  // unsorted points
-                      LookupCase{{{0, 0}, {1, 1}}, 0.3f, 0.3f},                    // identity
-                      LookupCase{{{0, 0}, {0.5f, 0.8f}, {1, 1}}, 0.5f, 0.8f},      // a point at t is lo
-                      LookupCase{{{0, 0.5f}, {1, 1.5f}}, 0.75f, 0.25f},            // result reduced to 0..1
-                      LookupCase{{{0.2f, 0.4f}, {0.6f, 0.8f}}, 0.1f, 0.2f},        // lo stays (0, 0)
+                      LookupCase{{{1, 1}, {0.5f, 0.25f}, {0, 0}}, 0.75f, 0.625f},      // unsorted points
+                      LookupCase{{{0, 0}, {1, 1}}, 0.3f, 0.3f},                        // identity
+                      LookupCase{{{0, 0}, {0.5f, 0.8f}, {1, 1}}, 0.5f, 0.8f},          // a point at t is lo
+                      LookupCase{{{0, 0.5f}, {1, 1.5f}}, 0.75f, 0.25f},                // result reduced to 0..1
+                      LookupCase{{{0.2f, 0.4f}, {0.6f, 0.8f}}, 0.1f, 0.2f},            // lo stays (0, 0)
                       LookupCase{{{0, 0}, {0.4f, 0.4f}, {0.4f, 0.9f}}, 0.4f, 0.9f}));  // lo is the last point at t
 
 const char* kController = R"({"format": "hearthward.animator", "version": 1,

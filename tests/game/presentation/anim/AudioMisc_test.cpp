@@ -27,23 +27,18 @@ TEST_P(PitchRule, GivesThePitchOfTheDrawnNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PitchRule,
-    ::testing::Values(PitchCase{P::variate_10_percent_up, 0, 1.0f}, PitchCase{P::variate_10_percent_up, 0.4999f, 1.0f},
-                      PitchCase{P::variate_10_percent_up, 0.5f, 1.1f}, PitchCase{P::variate_10_percent_up, 1, 1.1f},
-                      PitchCase{P::variate_10_percent_down, 0.4999f, 0.9f},
-                      PitchCase{P::variate_10_percent_down, 0.5f, 1.0f},
-                      PitchCase{P::variate_20_percent_up, 0.4999f, 1.0f}, PitchCase{P::variate_20_percent_up, 0.5f, 1.2f},
-                      PitchCase{P::variate_20_percent_down, 0.4999f, 0.8f},
-                      PitchCase{P::variate_20_percent_down, 0.5f, 1.0f},
-                      // Three-way rules switch at 0.333 and 0.667 exactly, not at thirds.
-                      PitchCase{P::variate_10_percent_up_down, 0, 0.9f},
-                      PitchCase{P::variate_10_percent_up_down, 0.3329f, 0.9f},
-                      PitchCase{P::variate_10_percent_up_down, 0.333f, 1.0f},
-                      PitchCase{P::variate_10_percent_up_down, 0.6669f, 1.0f},
-                      PitchCase{P::variate_10_percent_up_down, 0.667f, 1.1f},
-                      PitchCase{P::variate_10_percent_up_down, 1, 1.1f},
-                      PitchCase{P::variate_20_percent_up_down, 0.3329f, 0.8f},
-                      PitchCase{P::variate_20_percent_up_down, 0.5f, 1.0f},
-                      PitchCase{P::variate_20_percent_up_down, 0.667f, 1.2f}));
+    ::testing::Values(
+        PitchCase{P::variate_10_percent_up, 0, 1.0f}, PitchCase{P::variate_10_percent_up, 0.4999f, 1.0f},
+        PitchCase{P::variate_10_percent_up, 0.5f, 1.1f}, PitchCase{P::variate_10_percent_up, 1, 1.1f},
+        PitchCase{P::variate_10_percent_down, 0.4999f, 0.9f}, PitchCase{P::variate_10_percent_down, 0.5f, 1.0f},
+        PitchCase{P::variate_20_percent_up, 0.4999f, 1.0f}, PitchCase{P::variate_20_percent_up, 0.5f, 1.2f},
+        PitchCase{P::variate_20_percent_down, 0.4999f, 0.8f}, PitchCase{P::variate_20_percent_down, 0.5f, 1.0f},
+        // Three-way rules switch at 0.333 and 0.667 exactly, not at thirds.
+        PitchCase{P::variate_10_percent_up_down, 0, 0.9f}, PitchCase{P::variate_10_percent_up_down, 0.3329f, 0.9f},
+        PitchCase{P::variate_10_percent_up_down, 0.333f, 1.0f}, PitchCase{P::variate_10_percent_up_down, 0.6669f, 1.0f},
+        PitchCase{P::variate_10_percent_up_down, 0.667f, 1.1f}, PitchCase{P::variate_10_percent_up_down, 1, 1.1f},
+        PitchCase{P::variate_20_percent_up_down, 0.3329f, 0.8f}, PitchCase{P::variate_20_percent_up_down, 0.5f, 1.0f},
+        PitchCase{P::variate_20_percent_up_down, 0.667f, 1.2f}));
 
 struct SourceWorld {
   engine::World world;

@@ -95,14 +95,24 @@ TEST_F(GuaranteedEvents, DeliveredSequenceForEachWayOfLeaving) {
     std::vector<std::string> expected;
   };
   std::vector<Case> cases{
-      {"normal exit after every time", {0.0f, 0.3f, 0.6f, 1.0f}, false, {"at0", "at0.5", "at0.5g", "at0.9g", "never-g"}},
+      {"normal exit after every time",
+       {0.0f, 0.3f, 0.6f, 1.0f},
+       false,
+       {"at0", "at0.5", "at0.5g", "at0.9g", "never-g"}},
       {"early exit at 0.4", {0.0f, 0.4f}, false, {"at0", "at0.5g", "at0.9g", "never-g"}},
       {"self-transition at 0.4", {0.0f, 0.4f}, true, {"at0", "at0.9g", "never-g"}},
-      {"after looping three times", {0.2f, 0.6f, 1.2f, 1.6f, 2.2f, 2.95f}, false, {"at0", "at0.5", "at0.5g", "at0.9g", "never-g"}},
+      {"after looping three times",
+       {0.2f, 0.6f, 1.2f, 1.6f, 2.2f, 2.95f},
+       false,
+       {"at0", "at0.5", "at0.5g", "at0.9g", "never-g"}},
   };
   for (const Case& c : cases) {
-    sender._events = {ev("never-g", 100000000.0f, true, false), ev("at0.9g", 0.9f, true, false), ev("at0", 0, false),
-                      ev("at0.5", 0.5f, false), ev("at0.5g", 0.5f, true, true), ev("never", 100000000.0f, false)};
+    sender._events = {ev("never-g", 100000000.0f, true, false),
+                      ev("at0.9g", 0.9f, true, false),
+                      ev("at0", 0, false),
+                      ev("at0.5", 0.5f, false),
+                      ev("at0.5g", 0.5f, true, true),
+                      ev("never", 100000000.0f, false)};
     sender._eventsReceiver.reset();
     delivered.clear();
     visit(c.updates, c.toSelf);

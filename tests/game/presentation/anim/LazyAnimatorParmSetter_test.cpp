@@ -32,8 +32,8 @@ TEST_P(SmootherRates, MovesAtTheRateOfItsDirectionAndStopsAtTheTarget) {
   const RateCase& c = GetParam();
   SmootherWorld w;
   w.animator->setFloat("speed", c.start);
-  auto s = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 123, w.animator, -c.fallingRate,
-                                                          c.risingRate);
+  auto s =
+      LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 123, w.animator, -c.fallingRate, c.risingRate);
   EXPECT_EQ(s->prevParamVal(), c.start) << "a new smoother starts from the controller's value";
   s->Enable_shift_towards(c.target);
   w.run(c.frames + 1);  // Core's late group takes a new step from the next frame on
@@ -41,15 +41,14 @@ TEST_P(SmootherRates, MovesAtTheRateOfItsDirectionAndStopsAtTheTarget) {
   EXPECT_NEAR(s->prevParamVal(), c.expected, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SmootherRates,
-    ::testing::Values(RateCase{0, 3, 100, 6, 15, 1.5f},   // rising: 6 per second for 0.25 s
-                      RateCase{0, 3, 100, 6, 30, 3},      // reaches the target after 0.5 s
-                      RateCase{0, 3, 100, 6, 90, 3},      // and stays
-                      RateCase{3, 0, 2, 100, 30, 2},      // falling uses the falling rate
-                      RateCase{3, 1, 2, 100, 120, 1},     // no overshoot downward
-                      RateCase{-1, 0.1f, 0, 7, 60, 0.1f},  // no overshoot upward
-                      RateCase{2, 2, 5, 5, 30, 2}));       // at the target it stays
+INSTANTIATE_TEST_SUITE_P(Table, SmootherRates,
+                         ::testing::Values(RateCase{0, 3, 100, 6, 15, 1.5f},    // rising: 6 per second for 0.25 s
+                                           RateCase{0, 3, 100, 6, 30, 3},       // reaches the target after 0.5 s
+                                           RateCase{0, 3, 100, 6, 90, 3},       // and stays
+                                           RateCase{3, 0, 2, 100, 30, 2},       // falling uses the falling rate
+                                           RateCase{3, 1, 2, 100, 120, 1},      // no overshoot downward
+                                           RateCase{-1, 0.1f, 0, 7, 60, 0.1f},  // no overshoot upward
+                                           RateCase{2, 2, 5, 5, 30, 2}));       // at the target it stays
 
 TEST(LazyAnimatorParmSetter, BarelyMovesWhileTheGameIsPaused) {
   SmootherWorld w;

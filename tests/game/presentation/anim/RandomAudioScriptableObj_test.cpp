@@ -17,7 +17,8 @@ using engine::audio::AudioClipPtr;
 
 std::vector<AudioClipPtr> clips(int n) {
   std::vector<AudioClipPtr> out;
-  for (int i = 0; i < n; ++i) out.push_back(std::make_shared<AudioClip>("c" + std::to_string(i), 1, 8000, std::vector<float>(8)));
+  for (int i = 0; i < n; ++i)
+    out.push_back(std::make_shared<AudioClip>("c" + std::to_string(i), 1, 8000, std::vector<float>(8)));
   return out;
 }
 

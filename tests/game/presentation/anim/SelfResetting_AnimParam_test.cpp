@@ -29,17 +29,26 @@ struct PulseCase {
 
 float read(Animator& a, const PulseCase& c) {
   switch (c.kind) {
-    case Kind::Float: return a.getFloat(c.param);
-    case Kind::Int: return float(a.getInteger(c.param));
-    case Kind::Bool: return a.getBool(c.param) ? 1.0f : 0.0f;
+    case Kind::Float:
+      return a.getFloat(c.param);
+    case Kind::Int:
+      return float(a.getInteger(c.param));
+    case Kind::Bool:
+      return a.getBool(c.param) ? 1.0f : 0.0f;
   }
   return -1;
 }
 void toggle(hw::SelfResetting_AnimParam& p, const PulseCase& c, float switchTo, float resetTo) {
   switch (c.kind) {
-    case Kind::Float: p.ToggleFloat(switchTo, resetTo); break;
-    case Kind::Int: p.ToggleInt(int(switchTo), int(resetTo)); break;
-    case Kind::Bool: p.ToggleBool(switchTo != 0, resetTo != 0); break;
+    case Kind::Float:
+      p.ToggleFloat(switchTo, resetTo);
+      break;
+    case Kind::Int:
+      p.ToggleInt(int(switchTo), int(resetTo));
+      break;
+    case Kind::Bool:
+      p.ToggleBool(switchTo != 0, resetTo != 0);
+      break;
   }
 }
 

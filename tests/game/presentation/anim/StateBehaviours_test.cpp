@@ -10,8 +10,8 @@
 
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
-#include "game/foundation/GameInterfaces.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/GameInterfaces.h"
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "tests/game/presentation/anim/anim_test_support.h"
 
@@ -52,17 +52,26 @@ struct RuleCase {
 
 float read(Animator& a, const Expect& e) {
   switch (e.kind) {
-    case Kind::Float: return a.getFloat(e.param);
-    case Kind::Int: return float(a.getInteger(e.param));
-    case Kind::Bool: return a.getBool(e.param) ? 1.0f : 0.0f;
+    case Kind::Float:
+      return a.getFloat(e.param);
+    case Kind::Int:
+      return float(a.getInteger(e.param));
+    case Kind::Bool:
+      return a.getBool(e.param) ? 1.0f : 0.0f;
   }
   return 0;
 }
 void write(Animator& a, const Expect& e, float v) {
   switch (e.kind) {
-    case Kind::Float: a.setFloat(e.param, v); break;
-    case Kind::Int: a.setInteger(e.param, int(v)); break;
-    case Kind::Bool: a.setBool(e.param, v != 0); break;
+    case Kind::Float:
+      a.setFloat(e.param, v);
+      break;
+    case Kind::Int:
+      a.setInteger(e.param, int(v));
+      break;
+    case Kind::Bool:
+      a.setBool(e.param, v != 0);
+      break;
   }
 }
 
@@ -97,42 +106,57 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SingleRule,
     ::testing::Values(
         RuleCase{"ToggleBool_while_SM_Works",
-                 R"({"type": "ToggleBool_while_SM_Works", "fields": {"paramName": "b"}})", "",
+                 R"({"type": "ToggleBool_while_SM_Works", "fields": {"paramName": "b"}})",
+                 "",
                  {{"b", Kind::Bool, 1, 0}}},
         RuleCase{"ResetBool_OnSM_EnterAndExit_true",
                  R"({"type": "ResetBool_OnSM_EnterAndExit", "fields": {"_paramName": "b", "_is_reset_to_true": true}})",
-                 "", {{"b", Kind::Bool, 1, 1}}},
+                 "",
+                 {{"b", Kind::Bool, 1, 1}}},
         RuleCase{"ResetBool_OnSM_EnterAndExit_false",
-                 R"({"type": "ResetBool_OnSM_EnterAndExit", "fields": {"_paramName": "b"}})", "",
+                 R"({"type": "ResetBool_OnSM_EnterAndExit", "fields": {"_paramName": "b"}})",
+                 "",
                  {{"b", Kind::Bool, 0, 0}}},
         RuleCase{"ResetBool_OnSM_Exit",
-                 R"({"type": "ResetBool_OnSM_Exit", "fields": {"_paramName": "b", "_is_reset_to_true": true}})", "",
+                 R"({"type": "ResetBool_OnSM_Exit", "fields": {"_paramName": "b", "_is_reset_to_true": true}})",
+                 "",
                  {{"b", Kind::Bool, std::nullopt, 1}}},
-        RuleCase{"ResetBool_OnStateEnter_SMBehavior", "",
-                 R"({"type": "ResetBool_OnStateEnter_SMBehavior", "fields": {"_paramName": "b", "_is_reset_to_true": true}})",
-                 {{"b", Kind::Bool, 1, std::nullopt}}},
+        RuleCase{
+            "ResetBool_OnStateEnter_SMBehavior",
+            "",
+            R"({"type": "ResetBool_OnStateEnter_SMBehavior", "fields": {"_paramName": "b", "_is_reset_to_true": true}})",
+            {{"b", Kind::Bool, 1, std::nullopt}}},
         RuleCase{"ResetBool_OnStateEnter_SMBehavior_onMachine",  // a machine's behaviours see its states' enters
-                 R"({"type": "ResetBool_OnStateEnter_SMBehavior", "fields": {"_paramName": "b"}})", "",
+                 R"({"type": "ResetBool_OnStateEnter_SMBehavior", "fields": {"_paramName": "b"}})",
+                 "",
                  {{"b", Kind::Bool, 0, std::nullopt}}},
-        RuleCase{"ResetInt_OnStateEnter_SMBehavior", "",
+        RuleCase{"ResetInt_OnStateEnter_SMBehavior",
+                 "",
                  R"({"type": "ResetInt_OnStateEnter_SMBehavior", "fields": {"_paramName": "i", "_value_onReset": 5}})",
                  {{"i", Kind::Int, 5, std::nullopt}}},
         RuleCase{"ResetInt_OnStateMachineExit",
-                 R"({"type": "ResetInt_OnStateMachineExit", "fields": {"_paramName": "i", "_value_onReset": -2}})", "",
+                 R"({"type": "ResetInt_OnStateMachineExit", "fields": {"_paramName": "i", "_value_onReset": -2}})",
+                 "",
                  {{"i", Kind::Int, std::nullopt, -2}}},
-        RuleCase{"ParamTweekerSMBehavior", "",
+        RuleCase{"ParamTweekerSMBehavior",
+                 "",
                  R"({"type": "ParamTweekerSMBehavior", "fields": {"floats_to_zero_onEnter": ["f"],
                      "ints_to_zero_onEnter": ["i"], "bools_to_false_onEnter": ["b", "b2"], "bools_to_true_onEnter": ["b2"]}})",
                  {{"f", Kind::Float, 0, std::nullopt},
                   {"i", Kind::Int, 0, std::nullopt},
                   {"b", Kind::Bool, 0, std::nullopt},
                   {"b2", Kind::Bool, 1, std::nullopt}}},  // the true list comes last
-        RuleCase{"ParamTweekerSMBehavior_noLists", "", R"({"type": "ParamTweekerSMBehavior"})",
+        RuleCase{"ParamTweekerSMBehavior_noLists",
+                 "",
+                 R"({"type": "ParamTweekerSMBehavior"})",
                  {{"f", Kind::Float, std::nullopt, std::nullopt}}},
-        RuleCase{"RndSpacedAudio_PlayerSMBehavior", R"({"type": "RndSpacedAudio_PlayerSMBehavior"})",
+        RuleCase{"RndSpacedAudio_PlayerSMBehavior",
+                 R"({"type": "RndSpacedAudio_PlayerSMBehavior"})",
                  R"({"type": "RndSpacedAudio_PlayerSMBehavior"})",
                  {{"b", Kind::Bool, std::nullopt, std::nullopt}, {"i", Kind::Int, std::nullopt, std::nullopt}}},
-        RuleCase{"Comment_SMBehavior", R"({"type": "Comment_SMBehavior"})", R"({"type": "Comment_SMBehavior"})",
+        RuleCase{"Comment_SMBehavior",
+                 R"({"type": "Comment_SMBehavior"})",
+                 R"({"type": "Comment_SMBehavior"})",
                  {{"b", Kind::Bool, std::nullopt, std::nullopt}, {"f", Kind::Float, std::nullopt, std::nullopt}}}),
     [](const ::testing::TestParamInfo<RuleCase>& i) { return std::string(i.param.name); });
 
@@ -158,7 +182,8 @@ struct RollerWorld : hw::test::GameWorld {
 
 TEST(RndFloatParamRoller_SMBehavior, RollsInStepsOfATenThousandthBelowTheMaximum) {
   engine::Random::shared().seed(7);
-  RollerWorld w(R"({"type": "RndFloatParamRoller_SMBehavior", "fields": {"_maxValue": 0.0005, "_RndFloatParam_Name": "f"}})");
+  RollerWorld w(
+      R"({"type": "RndFloatParamRoller_SMBehavior", "fields": {"_maxValue": 0.0005, "_RndFloatParam_Name": "f"}})");
   std::set<int> seen;
   for (int n = 0; n < 60; ++n) {
     float v = w.visit().first;
@@ -171,7 +196,8 @@ TEST(RndFloatParamRoller_SMBehavior, RollsInStepsOfATenThousandthBelowTheMaximum
 
 TEST(RndFloatParamRoller_SMBehavior, AMaximumOfOneHalfStaysBelowOneHalf) {
   engine::Random::shared().seed(11);
-  RollerWorld w(R"({"type": "RndFloatParamRoller_SMBehavior", "fields": {"_maxValue": 0.5, "_RndFloatParam_Name": "f"}})");
+  RollerWorld w(
+      R"({"type": "RndFloatParamRoller_SMBehavior", "fields": {"_maxValue": 0.5, "_RndFloatParam_Name": "f"}})");
   float lo = 1, hi = 0;
   for (int n = 0; n < 200; ++n) {
     float v = w.visit().first;
@@ -185,7 +211,8 @@ TEST(RndFloatParamRoller_SMBehavior, AMaximumOfOneHalfStaysBelowOneHalf) {
 
 TEST(RndIntParamRoller_SMBehavior, RollsFromZeroToTheMaximumInclusive) {
   engine::Random::shared().seed(3);
-  RollerWorld w(R"({"type": "RndIntParamRoller_SMBehavior", "fields": {"_maxRandomNumberInclusive": 3, "_RndIntParam_Name": "i"}})");
+  RollerWorld w(
+      R"({"type": "RndIntParamRoller_SMBehavior", "fields": {"_maxRandomNumberInclusive": 3, "_RndIntParam_Name": "i"}})");
   std::set<int> seen;
   for (int n = 0; n < 100; ++n) seen.insert(w.visit().second);
   EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
@@ -193,7 +220,8 @@ TEST(RndIntParamRoller_SMBehavior, RollsFromZeroToTheMaximumInclusive) {
 
 TEST(RndIntParamRoller_SMBehavior, OnlyOnceRollsOncePerAnimatedObject) {
   engine::Random::shared().seed(5);
-  RollerWorld w(R"({"type": "RndIntParamRoller_SMBehavior", "fields": {"_maxRandomNumberInclusive": 1000, "_RndIntParam_Name": "i", "_onlyOnce": true}})");
+  RollerWorld w(
+      R"({"type": "RndIntParamRoller_SMBehavior", "fields": {"_maxRandomNumberInclusive": 1000, "_RndIntParam_Name": "i", "_onlyOnce": true}})");
   int first = w.visit().second;
   for (int n = 0; n < 5; ++n) {
     w.a->setInteger("i", -1);

@@ -42,8 +42,8 @@ TEST_P(AspectMorpherSize, InterpolatesTheSharesByTheReferenceAspect) {
   EXPECT_NEAR(m->minHeight(), c.expected.y, 1e-3);
 }
 INSTANTIATE_TEST_SUITE_P(Table, AspectMorpherSize,
-                         ::testing::Values(MorphCase{{150, 100}, true, {60, 65}},   // A = 1.5, inside
-                                           MorphCase{{300, 100}, true, {60, 80}},   // A = 3, capped
+                         ::testing::Values(MorphCase{{150, 100}, true, {60, 65}},    // A = 1.5, inside
+                                           MorphCase{{300, 100}, true, {60, 80}},    // A = 3, capped
                                            MorphCase{{300, 100}, false, {30, 110}},  // k = 2 extrapolates
                                            MorphCase{{100, 0}, true, {50, 0}}));     // no height: aspect 1
 

@@ -29,7 +29,7 @@ class CountingWidget : public UI_with_OptimizedUpdates {
 
 struct BudgetCase {
   int budget;
-  int runsAfterCreation;  // during initialisation
+  int runsAfterCreation;   // during initialisation
   int runsAfterTenFrames;  // every-frame steps start once the first frame applied the registration
 };
 class FrameBudget : public ::testing::TestWithParam<BudgetCase> {};
@@ -221,15 +221,26 @@ TEST_P(IndentFromParentSides, PlacesTheRectangleByTheFourInsets) {
   EXPECT_NEAR(tl.y - ptl.y, c.topLeftFromParentTopLeft.y, 1e-3);
 }
 using S = OffsetValueStrategy;
-INSTANTIATE_TEST_SUITE_P(
-    Table, IndentFromParentSides,
-    ::testing::Values(IndentCase{{10, S::value_as_pxl}, {20, S::value_as_pxl}, {5, S::value_as_pxl}, {15, S::value_as_pxl},
-                                 {370, 180}, {10, -5}},
-                      // 10% of the other dimension: left/right from H = 200, up/down from W = 400
-                      IndentCase{{0.1f, S::value_as_pcnt_ofOtherDimention}, {0, S::value_as_pxl},
-                                 {0.1f, S::value_as_pcnt_ofOtherDimention}, {0, S::value_as_pxl}, {380, 160}, {20, -40}},
-                      IndentCase{{0.25f, S::value_as_pcnt_ofOwnDimention}, {0.25f, S::value_as_pcnt_ofOwnDimention},
-                                 {0.5f, S::value_as_pcnt_ofOwnDimention}, {0, S::value_as_pxl}, {200, 100}, {100, -100}}));
+INSTANTIATE_TEST_SUITE_P(Table, IndentFromParentSides,
+                         ::testing::Values(IndentCase{{10, S::value_as_pxl},
+                                                      {20, S::value_as_pxl},
+                                                      {5, S::value_as_pxl},
+                                                      {15, S::value_as_pxl},
+                                                      {370, 180},
+                                                      {10, -5}},
+                                           // 10% of the other dimension: left/right from H = 200, up/down from W = 400
+                                           IndentCase{{0.1f, S::value_as_pcnt_ofOtherDimention},
+                                                      {0, S::value_as_pxl},
+                                                      {0.1f, S::value_as_pcnt_ofOtherDimention},
+                                                      {0, S::value_as_pxl},
+                                                      {380, 160},
+                                                      {20, -40}},
+                                           IndentCase{{0.25f, S::value_as_pcnt_ofOwnDimention},
+                                                      {0.25f, S::value_as_pcnt_ofOwnDimention},
+                                                      {0.5f, S::value_as_pcnt_ofOwnDimention},
+                                                      {0, S::value_as_pxl},
+                                                      {200, 100},
+                                                      {100, -100}}));
 
 TEST(IndentFromParentSidesFitter, UnderANonUIParentPixelInsetsGiveNegativeSizes) {
   testing::KitScene s;
@@ -246,11 +257,10 @@ TEST(IndentFromParentSidesFitter, UnderANonUIParentPixelInsetsGiveNegativeSizes)
 
 TEST(OptimizedAspectRatioFitter, WidthControlsHeightOnlyInModeOneAndARatioOfZeroCountsAsOne) {
   testing::KitScene s;
-  for (auto [mode, ratio, expected] : {std::tuple{engine::ui::AspectRatioFitter::AspectMode::WidthControlsHeight, 2.0f,
-                                                   glm::vec2(100, 50)},
-                                       std::tuple{engine::ui::AspectRatioFitter::AspectMode::None, 2.0f, glm::vec2(80, 40)},
-                                       std::tuple{engine::ui::AspectRatioFitter::AspectMode::FitInParent, 0.0f,
-                                                  glm::vec2(40, 40)}}) {
+  for (auto [mode, ratio, expected] :
+       {std::tuple{engine::ui::AspectRatioFitter::AspectMode::WidthControlsHeight, 2.0f, glm::vec2(100, 50)},
+        std::tuple{engine::ui::AspectRatioFitter::AspectMode::None, 2.0f, glm::vec2(80, 40)},
+        std::tuple{engine::ui::AspectRatioFitter::AspectMode::FitInParent, 0.0f, glm::vec2(40, 40)}}) {
     auto* go = s.world.createObject("f", s.canvasGo, false);
     auto* rt = go->addComponent<RectTransform>();
     rt->setSizeDelta({100, 40});

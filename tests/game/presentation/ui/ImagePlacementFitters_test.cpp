@@ -41,16 +41,19 @@ TEST_P(SquezableImageMesh, ScalesTheSquashedSideTowardThePivotLine) {
   ASSERT_EQ(mesh.quads.size(), 1u);
   const auto& q = mesh.quads[0];  // stored from the bottom-left counter-clockwise
   std::array<glm::vec2, 4> got{q[0].position, q[3].position, q[2].position, q[1].position};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], c.corners[static_cast<size_t>(i)]) << "corner " << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(got[static_cast<size_t>(i)], c.corners[static_cast<size_t>(i)]) << "corner " << i;
   EXPECT_EQ(q[0].uv, glm::vec2(0, 0));
   EXPECT_EQ(q[2].uv, glm::vec2(1, 1));
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, SquezableImageMesh,
-    ::testing::Values(SquashCase{ImageSquishSide::squish_top, false, {0.5f, 0.5f}, {{{-50, -25}, {-25, 25}, {25, 25}, {50, -25}}}},
-                      SquashCase{ImageSquishSide::squish_top, true, {0.5f, 0.5f}, {{{-100, -25}, {-25, 25}, {25, 25}, {100, -25}}}},
-                      SquashCase{ImageSquishSide::squish_left, false, {0, 0}, {{{0, 0}, {0, 25}, {100, 50}, {100, 0}}}},
-                      SquashCase{ImageSquishSide::squish_right, true, {0.5f, 0.5f}, {{{-50, -50}, {-50, 50}, {50, 12.5f}, {50, -12.5f}}}}));
+    ::testing::Values(
+        SquashCase{ImageSquishSide::squish_top, false, {0.5f, 0.5f}, {{{-50, -25}, {-25, 25}, {25, 25}, {50, -25}}}},
+        SquashCase{ImageSquishSide::squish_top, true, {0.5f, 0.5f}, {{{-100, -25}, {-25, 25}, {25, 25}, {100, -25}}}},
+        SquashCase{ImageSquishSide::squish_left, false, {0, 0}, {{{0, 0}, {0, 25}, {100, 50}, {100, 0}}}},
+        SquashCase{
+            ImageSquishSide::squish_right, true, {0.5f, 0.5f}, {{{-50, -50}, {-50, 50}, {50, 12.5f}, {50, -12.5f}}}}));
 
 TEST(PreviewImageScaler, UnderAWideParentTheImageBecomesACentredSquareOfTheWidth) {
   testing::KitScene s;
@@ -85,14 +88,15 @@ TEST_P(NumCharsToShiftPivot, PicksTheEntryByTheTextLength) {
   n->ManualUpdate();
   EXPECT_FLOAT_EQ(rt->pivot().x, c.pivotX);
   EXPECT_FLOAT_EQ(rt->pivot().y, 0.4f);
-  if (!c.table.empty()) EXPECT_EQ(rt->transform().localPosition(), glm::vec3(0));
-  else EXPECT_EQ(rt->transform().localPosition(), glm::vec3(5, 6, 0)) << "an empty table does nothing";
+  if (!c.table.empty())
+    EXPECT_EQ(rt->transform().localPosition(), glm::vec3(0));
+  else
+    EXPECT_EQ(rt->transform().localPosition(), glm::vec3(5, 6, 0)) << "an empty table does nothing";
 }
 INSTANTIATE_TEST_SUITE_P(Table, NumCharsToShiftPivot,
                          ::testing::Values(PivotCase{{0.1f, 0.2f, 0.7f}, "1234567", 0.7f},
                                            PivotCase{{0.1f, 0.2f, 0.7f}, "", 0.1f},
-                                           PivotCase{{0.1f, 0.2f, 0.7f}, "12", 0.2f},
-                                           PivotCase{{}, "12", 0.3f}));
+                                           PivotCase{{0.1f, 0.2f, 0.7f}, "12", 0.2f}, PivotCase{{}, "12", 0.3f}));
 
 struct WideCase {
   glm::vec2 parent;

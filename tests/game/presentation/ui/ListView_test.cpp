@@ -48,7 +48,9 @@ struct ListRig {
     s.driver.runFrames(3);
   }
   ~ListRig() { gLog = nullptr; }
-  float top(int i) const { return list->visibleCellViews()[static_cast<size_t>(i)]->gameObject().getComponent<RectTransform>()->anchorMax().y; }
+  float top(int i) const {
+    return list->visibleCellViews()[static_cast<size_t>(i)]->gameObject().getComponent<RectTransform>()->anchorMax().y;
+  }
   void drag(float dyPixels) {
     engine::ui::PointerEventData e;
     e.delta = {0, dyPixels};

@@ -85,12 +85,12 @@ TEST_P(ReleaseDisplacement, DecidesTheCurrentPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReleaseDisplacement,
-                         ::testing::Values(Release{1, 0, 1, 0},      // a press without movement
-                                           Release{1, -40, 1, 0},    // 4% snaps back
-                                           Release{1, -60, 2, 1},    // 6% steps on
-                                           Release{1, 60, 0, 1},     // 6% the other way
-                                           Release{1, -600, 2, 1},   // the page changed during the drag
-                                           Release{0, 300, 0, 0},    // the first page dragged right
+                         ::testing::Values(Release{1, 0, 1, 0},       // a press without movement
+                                           Release{1, -40, 1, 0},     // 4% snaps back
+                                           Release{1, -60, 2, 1},     // 6% steps on
+                                           Release{1, 60, 0, 1},      // 6% the other way
+                                           Release{1, -600, 2, 1},    // the page changed during the drag
+                                           Release{0, 300, 0, 0},     // the first page dragged right
                                            Release{2, -300, 2, 0}));  // the last page dragged onward
 
 struct Gate {
@@ -116,14 +116,12 @@ TEST_P(TwoFingerDrag, MovesThePagesOnlyWhenAllowed) {
   Game_PageScroller::STATIC_isLoading_dontScroll = false;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TwoFingerDrag,
-                         ::testing::Values(Gate{true, false, false, false, 2, true},
-                                           Gate{true, false, false, false, 1, false},
-                                           Gate{false, false, false, false, 2, false},
-                                           Gate{true, true, false, false, 2, false},
-                                           Gate{true, false, true, false, 2, false},
-                                           Gate{true, false, false, true, 2, false},
-                                           Gate{true, false, false, false, 3, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TwoFingerDrag,
+    ::testing::Values(Gate{true, false, false, false, 2, true}, Gate{true, false, false, false, 1, false},
+                      Gate{false, false, false, false, 2, false}, Gate{true, true, false, false, 2, false},
+                      Gate{true, false, true, false, 2, false}, Gate{true, false, false, true, 2, false},
+                      Gate{true, false, false, false, 3, true}));
 
 TEST(Game_PageScroller, FingerCountNeverFallsBelowZero) {
   Pager<Game_PageScroller> p(1);

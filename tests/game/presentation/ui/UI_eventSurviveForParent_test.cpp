@@ -170,9 +170,12 @@ TEST(RemoteUIButton, WithoutSpritesOnlyCallsItsCallbacksAndHeldRunsEveryFrameWhi
   auto* b = go->addComponent<RemoteUIButton>();
   b->_toAlter_whenButtonInteracted = img;
   std::vector<std::string> log;
-  b->_OnPointerDown_delegate += OneArgFunctionPointer::DelegateType::lambda(nullptr, [&log](engine::Object*) { log.push_back("down"); });
-  b->_onPointerUp_delegate += OneArgFunctionPointer::DelegateType::lambda(nullptr, [&log](engine::Object*) { log.push_back("up"); });
-  b->_onPointerHeld_delegate += ZeroArgFunctionPointer::DelegateType::lambda(nullptr, [&log] { log.push_back("held"); });
+  b->_OnPointerDown_delegate +=
+      OneArgFunctionPointer::DelegateType::lambda(nullptr, [&log](engine::Object*) { log.push_back("down"); });
+  b->_onPointerUp_delegate +=
+      OneArgFunctionPointer::DelegateType::lambda(nullptr, [&log](engine::Object*) { log.push_back("up"); });
+  b->_onPointerHeld_delegate +=
+      ZeroArgFunctionPointer::DelegateType::lambda(nullptr, [&log] { log.push_back("held"); });
   s.driver.runFrames(2);
   PointerEventData e;
   b->onPointerDown(e);
@@ -236,7 +239,8 @@ TEST(NonDrawingGraphic, DrawsNothingButCatchesPointers) {
   g->populateMesh(mesh);
   EXPECT_TRUE(mesh.quads.empty());
   s.driver.runFrame();
-  auto hits = engine::ui::UiSystem::ensure(s.world).raycastAll({s.world.screenWidth / 2.0f, s.world.screenHeight / 2.0f});
+  auto hits =
+      engine::ui::UiSystem::ensure(s.world).raycastAll({s.world.screenWidth / 2.0f, s.world.screenHeight / 2.0f});
   ASSERT_FALSE(hits.empty());
   EXPECT_EQ(hits.front().graphic.get(), g);
 }

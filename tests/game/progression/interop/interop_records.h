@@ -109,7 +109,8 @@ auto writerOf(Make make, Serialize serialize) {
 template <class T, class Bind, class Same>
 std::string check(const std::vector<uint8_t>& bytes, const T& expected, Bind bind, Same same) {
   T got = expected;
-  std::string reason = engine::serialization::bindBytes(bytes, [&](engine::serialization::ObjectReader& r) { got = bind(r); });
+  std::string reason =
+      engine::serialization::bindBytes(bytes, [&](engine::serialization::ObjectReader& r) { got = bind(r); });
   if (!reason.empty()) return "cannot be read: " + reason;
   return same(expected, got) ? std::string() : std::string("values differ");
 }
@@ -126,42 +127,46 @@ inline std::vector<Entry> entries() {
   namespace es = engine::serialization;
   std::vector<Entry> out;
   auto goldEntry = [](std::string file, int32_t populatedGold) {
-    return Entry{file, writerOf([=](bool p) { return gold(p ? populatedGold : 0); }, [](const auto& r) { return r.Serialize(); }),
-                 [=](const std::vector<uint8_t>& b, bool p) {
-                   return check(b, gold(p ? populatedGold : 0), PlayerGameplay_Savable::Deserialize,
-                                [](const auto& x, const auto& y) { return x == y; });
-                 },
-                 [](const std::vector<uint8_t>& b) { return readOnly<int>(b, PlayerGameplay_Savable::Deserialize); }};
+    return Entry{
+        file,
+        writerOf([=](bool p) { return gold(p ? populatedGold : 0); }, [](const auto& r) { return r.Serialize(); }),
+        [=](const std::vector<uint8_t>& b, bool p) {
+          return check(b, gold(p ? populatedGold : 0), PlayerGameplay_Savable::Deserialize,
+                       [](const auto& x, const auto& y) { return x == y; });
+        },
+        [](const std::vector<uint8_t>& b) { return readOnly<int>(b, PlayerGameplay_Savable::Deserialize); }};
   };
   out.push_back(goldEntry("pgsinf.dat", -987654));
   out.push_back(goldEntry("bctpgsinf.dat", 2147483647));
   for (std::string file : {"pablsvb.dat", "bctcpablsvb.dat"}) {
-    out.push_back(Entry{file, writerOf(abils, [](const auto& r) { return r.Serialize(); }),
-                        [](const std::vector<uint8_t>& b, bool p) {
-                          return check(b, abils(p), PlayerAbil_Savable::Deserialize, [](const auto& x, const auto& y) {
-                            return x._equipped == y._equipped && x._abilProgress_data == y._abilProgress_data &&
-                                   sameSet(x._unlockedAbil_inGameNames, y._unlockedAbil_inGameNames);
-                          });
-                        },
-                        [](const std::vector<uint8_t>& b) { return readOnly<int>(b, PlayerAbil_Savable::Deserialize); }});
+    out.push_back(
+        Entry{file, writerOf(abils, [](const auto& r) { return r.Serialize(); }),
+              [](const std::vector<uint8_t>& b, bool p) {
+                return check(b, abils(p), PlayerAbil_Savable::Deserialize, [](const auto& x, const auto& y) {
+                  return x._equipped == y._equipped && x._abilProgress_data == y._abilProgress_data &&
+                         sameSet(x._unlockedAbil_inGameNames, y._unlockedAbil_inGameNames);
+                });
+              },
+              [](const std::vector<uint8_t>& b) { return readOnly<int>(b, PlayerAbil_Savable::Deserialize); }});
   }
   for (std::string file : {"pprkssvb.dat", "bctpprkssvb.dat"}) {
-    out.push_back(Entry{file, writerOf(perks, [](const auto& r) { return r.Serialize(); }),
-                        [](const std::vector<uint8_t>& b, bool p) {
-                          return check(b, perks(p), PlayerPerks_Savable::Deserialize, [](const auto& x, const auto& y) {
-                            return x._equipped == y._equipped &&
-                                   sameSet(x._unlockedPerk_inGameNames, y._unlockedPerk_inGameNames);
-                          });
-                        },
-                        [](const std::vector<uint8_t>& b) { return readOnly<int>(b, PlayerPerks_Savable::Deserialize); }});
+    out.push_back(Entry{
+        file, writerOf(perks, [](const auto& r) { return r.Serialize(); }),
+        [](const std::vector<uint8_t>& b, bool p) {
+          return check(b, perks(p), PlayerPerks_Savable::Deserialize, [](const auto& x, const auto& y) {
+            return x._equipped == y._equipped && sameSet(x._unlockedPerk_inGameNames, y._unlockedPerk_inGameNames);
+          });
+        },
+        [](const std::vector<uint8_t>& b) { return readOnly<int>(b, PlayerPerks_Savable::Deserialize); }});
   }
   for (std::string file : {"citms.dat", "bctcitms.dat"}) {
-    out.push_back(Entry{file, writerOf(craft, [](const auto& r) { return r.Serialize(); }),
-                        [](const std::vector<uint8_t>& b, bool p) {
-                          return check(b, craft(p), CraftItem_records::Deserialize,
-                                       [](const auto& x, const auto& y) { return x.sameSaved(y); });
-                        },
-                        [](const std::vector<uint8_t>& b) { return readOnly<int>(b, CraftItem_records::Deserialize); }});
+    out.push_back(
+        Entry{file, writerOf(craft, [](const auto& r) { return r.Serialize(); }),
+              [](const std::vector<uint8_t>& b, bool p) {
+                return check(b, craft(p), CraftItem_records::Deserialize,
+                             [](const auto& x, const auto& y) { return x.sameSaved(y); });
+              },
+              [](const std::vector<uint8_t>& b) { return readOnly<int>(b, CraftItem_records::Deserialize); }});
   }
   out.push_back(Entry{"pcgrh.dat", writerOf(gear, [](const GearIds& r) { return GearIds_File::Serialize(r); }),
                       [](const std::vector<uint8_t>& b, bool p) {
@@ -169,22 +174,22 @@ inline std::vector<Entry> entries() {
                                      [](const auto& x, const auto& y) { return x == y; });
                       },
                       [](const std::vector<uint8_t>& b) { return readOnly<int>(b, GearIds_File::Deserialize); }});
-  out.push_back(Entry{"sscnes.dat", writerOf(scenes, [](const auto& r) { return r.Serialize(); }),
-                      [](const std::vector<uint8_t>& b, bool p) {
-                        return check(b, scenes(p), SceneLoading::ScenesDat_savable::Deserialize,
-                                     [](const auto& x, const auto& y) { return x == y; });
-                      },
-                      [](const std::vector<uint8_t>& b) {
-                        return readOnly<int>(b, SceneLoading::ScenesDat_savable::Deserialize);
-                      }});
-  out.push_back(Entry{"csdif.dat",
-                      writerOf(difficulties,
-                               [](const std::vector<std::pair<std::string, int32_t>>& r) { return SceneDifficulty::Serialize(r); }),
-                      [](const std::vector<uint8_t>& b, bool p) {
-                        return check(b, difficulties(p), SceneDifficulty::Deserialize,
-                                     [](const auto& x, const auto& y) { return x == y; });
-                      },
-                      [](const std::vector<uint8_t>& b) { return readOnly<int>(b, SceneDifficulty::Deserialize); }});
+  out.push_back(Entry{
+      "sscnes.dat", writerOf(scenes, [](const auto& r) { return r.Serialize(); }),
+      [](const std::vector<uint8_t>& b, bool p) {
+        return check(b, scenes(p), SceneLoading::ScenesDat_savable::Deserialize,
+                     [](const auto& x, const auto& y) { return x == y; });
+      },
+      [](const std::vector<uint8_t>& b) { return readOnly<int>(b, SceneLoading::ScenesDat_savable::Deserialize); }});
+  out.push_back(Entry{
+      "csdif.dat",
+      writerOf(difficulties,
+               [](const std::vector<std::pair<std::string, int32_t>>& r) { return SceneDifficulty::Serialize(r); }),
+      [](const std::vector<uint8_t>& b, bool p) {
+        return check(b, difficulties(p), SceneDifficulty::Deserialize,
+                     [](const auto& x, const auto& y) { return x == y; });
+      },
+      [](const std::vector<uint8_t>& b) { return readOnly<int>(b, SceneDifficulty::Deserialize); }});
   return out;
 }
 

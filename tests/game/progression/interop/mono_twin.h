@@ -29,7 +29,8 @@ inline std::string buildMonoTwin(const std::filesystem::path& dir, const std::fi
   if (runCommand("command -v mcs && command -v mono").exitCode != 0)
     return "mono and mcs are required (packages mono-runtime, mono-mcs, libmono-system-core4.0-cil)";
   auto source = sourceRoot / "tests/game/progression/interop/SaveInterop.cs";
-  auto r = runCommand("mcs -r:System.Core -out:'" + (dir / "Assembly-CSharp.exe").string() + "' '" + source.string() + "'");
+  auto r =
+      runCommand("mcs -r:System.Core -out:'" + (dir / "Assembly-CSharp.exe").string() + "' '" + source.string() + "'");
   return r.exitCode == 0 ? std::string() : "mcs failed: " + r.output;
 }
 
