@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_mover.h"
+#include "engine/navigation/nav_seeker.h"
 #include "engine/navigation/nav_tag_volume.h"
 #include "engine/physics/register_physics_types.h"
 
@@ -12,6 +13,7 @@ void registerNavigationTypes() {
   physics::registerPhysicsTypes();
   TypeRegistry& r = TypeRegistry::instance();
   r.add<NavMover, Component>("NavMover", "Engine");
+  r.add<NavSeeker, Component>("NavSeeker", "Engine");
   r.add<NavTagVolume, Component>("NavTagVolume", "Engine");
   r.add<NavGraphBuilder, Component>("NavGraphBuilder", "Engine");
 }

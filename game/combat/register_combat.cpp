@@ -3,6 +3,8 @@
 #include "engine/core/type_registry.h"
 #include "game/combat/Character.h"
 #include "game/combat/Character_Incapacitations.h"
+#include "game/combat/Loco_spread_fromChars.h"
+#include "game/combat/Locomotion_NavChar.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/AbilityRuntime.h"
@@ -34,6 +36,8 @@ void registerCombatTypes() {
              {"rightPalmGrip_Transf", 12}});
   r.add<Character_Incapacitations, engine::Component>("Character_Incapacitations");
   r.add<Character, Monobehoover>("Character");
+  r.add<Locomotion_NavChar, Monobehoover>("Locomotion_NavChar");
+  r.add<Loco_spread_fromChars, engine::Component>("Loco_spread_fromChars");
   r.add<CharacterAbility, Monobehoover>("CharacterAbility");
   r.add<PlayerCharacterAbility, CharacterAbility>("PlayerCharacterAbility");
   r.add<AbilityInstantiator, engine::Component>("AbilityInstantiator");
