@@ -10,6 +10,7 @@
 #include "game/foundation/debug/register_foundation_debug.h"
 #include "game/foundation/register_foundation.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/player/register_player.h"
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "game/presentation/register_presentation.h"
 #include "game/presentation/ui/register_presentation_ui.h"
@@ -26,6 +27,7 @@ void registerGameTypes() {
   registerPresentationUiTypes();
   registerPresentationAnimTypes();
   registerCombatTypes();
+  registerPlayerTypes();
   registerLootItemEnum();  // the ability catalogue maps player abilities to their loot tokens by it
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");

@@ -1,0 +1,21 @@
+#include "game/player/register_player.h"
+
+#include "engine/core/type_registry.h"
+#include "game/combat/register_combat.h"
+#include "game/player/NavDestionation_Marker.h"
+#include "game/player/PhoneInput.h"
+#include "game/player/PlayerCamera_Shaker.h"
+
+namespace hw {
+
+void registerPlayerTypes() {
+  registerCombatTypes();  // the bases first
+  auto& r = engine::TypeRegistry::instance();
+  r.addEnum(typeid(PlayerCamera_Shaker::Amount), "PlayerCamera_Shaker.Amount",
+            {{"none", 0}, {"little", 1}, {"medium", 2}, {"large", 3}});
+  r.add<PlayerCamera_Shaker, Monobehoover>("PlayerCamera_Shaker");
+  r.add<PhoneInput, engine::Component>("PhoneInput");
+  r.add<NavDestionation_Marker, Monobehoover>("NavDestionation_Marker");
+}
+
+}  // namespace hw
