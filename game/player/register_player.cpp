@@ -3,6 +3,8 @@
 #include "engine/core/type_registry.h"
 #include "game/combat/register_combat.h"
 #include "game/player/NavDestionation_Marker.h"
+#include "game/player/Offset_LeftActionButton_UI.h"
+#include "game/player/Offset_RightActionButton_UI.h"
 #include "game/player/PhoneInput.h"
 #include "game/player/PlayerCamera_Shaker.h"
 
@@ -16,6 +18,8 @@ void registerPlayerTypes() {
   r.add<PlayerCamera_Shaker, Monobehoover>("PlayerCamera_Shaker");
   r.add<PhoneInput, engine::Component>("PhoneInput");
   r.add<NavDestionation_Marker, Monobehoover>("NavDestionation_Marker");
+  r.add<Offset_LeftActionButton_UI, Monobehoover>("Offset_LeftActionButton_UI");
+  r.add<Offset_RightActionButton_UI, Monobehoover>("Offset_RightActionButton_UI");
 }
 
 }  // namespace hw
