@@ -1,28 +1,17 @@
-// Offset_LeftActionButton_UI: moves the left column of action buttons inward by the player's
-// setting: x = lerp(0, 0.13, Settings::offsetLeft_abilButton_UI) of the screen width, applied to
-// the column's footer and header anchors, with their edge offsets zeroed; then the listed widgets
-// redo their layout. Applied on its first frame and whenever Offset() is called.
+// Offset_LeftActionButton_UI: moves the left column of action buttons inward by
+// Settings::offsetLeft_abilButton_UI (see ActionButtonColumn_Offsetter). Applied on its first
+// frame and whenever Offset() is called (the settings widgets; its single instance is claimed when it is created).
 #pragma once
 
-#include <vector>
-
 #include "engine/core/object.h"
-#include "engine/ui/rect_transform.h"
-#include "game/foundation/Monobehoover.h"
-#include "game/presentation/ui/UI_with_OptimizedUpdates.h"
+#include "game/player/ActionButtonColumn_Offsetter.h"
 
 namespace hw {
 
-class Offset_LeftActionButton_UI : public Monobehoover {
+class Offset_LeftActionButton_UI : public ActionButtonColumn_Offsetter {
  public:
-  static constexpr float kMaxInward = 0.13f;  ///< of the screen width, at a setting of 1
   static Offset_LeftActionButton_UI* instance() { return _instance.get(); }
-
-  engine::Handle<engine::ui::RectTransform> header, footer;
-  std::vector<engine::Handle<UI_with_OptimizedUpdates>> _update_if_OffsetChanged;
-
   void Offset();
-  void describeFields(engine::FieldVisitor& v) override;
 
  protected:
   void Awake_callback() override;

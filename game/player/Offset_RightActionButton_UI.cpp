@@ -1,8 +1,5 @@
 #include "game/player/Offset_RightActionButton_UI.h"
 
-#include <glm/common.hpp>
-
-#include "engine/core/fields.h"
 #include "game/foundation/Extensions.h"
 #include "game/foundation/settings/Settings.h"
 
@@ -27,28 +24,11 @@ void Offset_RightActionButton_UI::Start_FirstUpdate() {
 }
 
 void Offset_RightActionButton_UI::OnDestroy_callback() {
-  if (_instance.get() == this && Settings::reapply_RightActionButtonOffset == &reapplyLive)
+  if (Settings::reapply_RightActionButtonOffset == &reapplyLive && !instance())
     Settings::reapply_RightActionButtonOffset = nullptr;
   Monobehoover::OnDestroy_callback();
 }
 
-void Offset_RightActionButton_UI::Offset() {
-  const float x = glm::mix(0.0f, kMaxInward, Settings::offsetRight_abilButton_UI());
-  for (engine::ui::RectTransform* rt : {footer.get(), header.get()}) {
-    if (!rt) continue;
-    rt->setAnchorMax({1 - x, rt->anchorMax().y});
-    rt->setOffsetMin({0, 0});
-    rt->setOffsetMax({0, 0});
-  }
-  for (const auto& w : _update_if_OffsetChanged)
-    if (UI_with_OptimizedUpdates* u = w.get()) u->ManuallyUpdate();
-}
-
-void Offset_RightActionButton_UI::describeFields(engine::FieldVisitor& v) {
-  Monobehoover::describeFields(v);
-  engine::field(v, "header", header);
-  engine::field(v, "footer", footer);
-  engine::field(v, "_update_if_OffsetChanged", _update_if_OffsetChanged);
-}
+void Offset_RightActionButton_UI::Offset() { moveColumn(Settings::offsetRight_abilButton_UI(), false); }
 
 }  // namespace hw

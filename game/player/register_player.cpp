@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/combat/register_combat.h"
+#include "game/player/ActionButtonColumn_Offsetter.h"
 #include "game/player/NavDestionation_Marker.h"
 #include "game/player/Offset_LeftActionButton_UI.h"
 #include "game/player/Offset_RightActionButton_UI.h"
@@ -18,8 +19,9 @@ void registerPlayerTypes() {
   r.add<PlayerCamera_Shaker, Monobehoover>("PlayerCamera_Shaker");
   r.add<PhoneInput, engine::Component>("PhoneInput");
   r.add<NavDestionation_Marker, Monobehoover>("NavDestionation_Marker");
-  r.add<Offset_LeftActionButton_UI, Monobehoover>("Offset_LeftActionButton_UI");
-  r.add<Offset_RightActionButton_UI, Monobehoover>("Offset_RightActionButton_UI");
+  r.add<ActionButtonColumn_Offsetter, Monobehoover>("ActionButtonColumn_Offsetter");
+  r.add<Offset_LeftActionButton_UI, ActionButtonColumn_Offsetter>("Offset_LeftActionButton_UI");
+  r.add<Offset_RightActionButton_UI, ActionButtonColumn_Offsetter>("Offset_RightActionButton_UI");
 }
 
 }  // namespace hw
