@@ -1,7 +1,7 @@
 // The game in a window.
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
-//              [--data-dir DIR] [--ui-sample]
+//              [--data-dir DIR] [--ui-sample] [--character-sample]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads the demonstration scene (content/scenes/"Demo Field"), and runs frames at the target frame rate with vertical
@@ -9,7 +9,8 @@
 // is reproducible, and the PNG is written after frame N (default 10); then the game quits. Exit codes: 0 done, 1 a
 // screenshot could not be written, 2 bad arguments, 3 no display (the start script then runs the headless runner), 4 no
 // usable OpenGL. The world's UI is drawn over the 3-D scene every frame; --ui-sample adds the sample supplies panel on
-// top of the scene.
+// top of the scene; --character-sample stages two training dummies taking hits beside the knight (one dissolves under
+// its floating number).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "apps/common/command_line.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
+#include "apps/hearthward/character_sample.h"
 #include "demo_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/scene_manager.h"
@@ -49,6 +51,7 @@ struct Options {
   bool seedGiven = false;  // --seed also fixes the bell-curve generator, which else seeds from the clock
   std::string dataDir;
   bool uiSample = false;
+  bool characterSample = false;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -103,10 +106,12 @@ bool parse(int argc, char** argv, Options& o) {
       if (!v || !hw::cli::parseFolder("--data-dir", v, o.dataDir)) return false;
     } else if (a == "--ui-sample") {
       o.uiSample = true;
+    } else if (a == "--character-sample") {
+      o.characterSample = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
-          "                  [--data-dir DIR] [--ui-sample]\n"
+          "                  [--data-dir DIR] [--ui-sample] [--character-sample]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -150,6 +155,7 @@ int main(int argc, char** argv) {
     engine::log::info("hearthward: " + device.description());
 
     hw::GameServices services;
+    std::unique_ptr<hw::demo::CharacterSample> characterSample;  // outlives the world: its abilities read its catalogue
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
     window->attach(world);
@@ -165,6 +171,7 @@ int main(int argc, char** argv) {
     hw::CharacterAbility::Init();  // the ability framework's launch hook: after the first scene loaded
     hw::demo::installDebugDrawing(world, renderer);
     if (opt.uiSample) hw::demo::buildUiSample(world);
+    if (opt.characterSample) characterSample = std::make_unique<hw::demo::CharacterSample>(world);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,

@@ -23,6 +23,8 @@
 #include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/renderer.h"
+#include "game/presentation/Dissolver.h"
 #include "tests/engine/content/tree_dump.h"
 
 namespace {
@@ -179,6 +181,53 @@ TEST_F(ContentCheck, EverySceneWithANavigationGraphIsWalkableBetweenItsCheckPoin
     }
   }
   EXPECT_GT(graphs, 0) << "no scene declares a navigation graph";
+}
+
+// A Dissolver stops writing at the first material without "_DissolveAmount", so a body with one
+// such material would never finish dissolving: every material of every renderer a Dissolver of a
+// template or scene lists has the property.
+TEST_F(ContentCheck, EveryMaterialADissolverDrivesIsDissolvable) {
+  int dissolvers = 0;
+  auto check = [&dissolvers](engine::World& world, const std::string& what) {
+    for (hw::Dissolver* d : world.findAll<hw::Dissolver>(true)) {
+      ++dissolvers;
+      const std::string where = what + ", Dissolver on \"" + d->gameObject().name() + "\"";
+      EXPECT_FALSE(d->_renderers_withDissolve.empty()) << where << " lists no renderer";
+      for (const auto& h : d->_renderers_withDissolve) {
+        engine::Renderer* r = h.get();
+        if (!r) {
+          ADD_FAILURE() << where << " lists a renderer that does not exist";
+          continue;
+        }
+        EXPECT_FALSE(r->sharedMaterials().empty())
+            << where << ": renderer on \"" << r->gameObject().name() << "\" has no material";
+        for (const auto& m : r->sharedMaterials())
+          EXPECT_TRUE(m && m->hasProperty(hw::Dissolver::kDissolveAmount))
+              << where << ": a material of the renderer on \"" << r->gameObject().name() << "\" (shader "
+              << (m ? m->shaderName() : std::string("none")) << ") has no " << hw::Dissolver::kDissolveAmount;
+      }
+    }
+  };
+  for (const fs::path& file : filesIn("templates")) {
+    const std::string name = nameOf(file, "templates");
+    engine::World world;
+    engine::physics::PhysicsWorld physics(world);
+    engine::navigation::NavSystem nav(world);
+    const engine::content::Template* t = engine::content::Template::find(name);
+    ASSERT_TRUE(t) << name;
+    ASSERT_NE(t->instantiate(world), nullptr) << name;
+    check(world, "template " + name);
+  }
+  for (const fs::path& file : filesIn("scenes")) {
+    const std::string name = nameOf(file, "scenes");
+    engine::World world;
+    engine::physics::PhysicsWorld physics(world);
+    engine::navigation::NavSystem nav(world);
+    engine::content::SceneManager scenes(world);
+    ASSERT_NE(scenes.loadScene(name), nullptr) << name;
+    check(world, "scene " + name);
+  }
+  EXPECT_GT(dissolvers, 0) << "no template or scene has a Dissolver";
 }
 
 // Writes a different value into every described field (references and curves stay as they are),

@@ -83,12 +83,4 @@ class AbilityManager : public engine::DataAsset {
   std::unordered_map<std::string, int64_t, StringHash, std::equal_to<>> _playerAbil_inGameName_to_LIE;
 };
 
-/// Picks ability instances of given damage kinds. Both class sets start empty and nothing fills
-/// them, so both filters answer none.
-class AbilityFilters {
- public:
-  std::vector<AbilityClass> _allBleedingDamaging;
-  std::vector<AbilityClass> _allFireDamaging;
-};
-
 }  // namespace hw
