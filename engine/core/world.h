@@ -166,6 +166,9 @@ class World : public ObjectTable {
   /// One render of one camera: its object's pre-render calls, then the render backend.
   void renderCamera(Camera& camera);
   bool inFrame() const { return inFrame_; }
+  /// How many components take a per-frame call (update and late update entries together; one that
+  /// takes both counts twice). Entries of destroyed components leave at the next pass.
+  size_t perFrameCallerCount() const { return updaters_.size() + lateUpdaters_.size(); }
 
   /// Engine systems hook their work into frame phases, each at its place (see HookOrder); hooks
   /// at the same place run in the order added. Returns the id for removeHook.

@@ -7,7 +7,7 @@ namespace hw {
 
 class DisableMeshAtRuntime : public engine::Component {
  protected:
-  uint32_t engineCalls() const override { return engine::kUpdateCall; }
+  uint32_t engineCalls() const override { return engine::kStartCall; }
   void onStart() override;
 };
 

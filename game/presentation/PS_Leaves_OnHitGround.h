@@ -10,7 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/render/particle_system.h"
-#include "game/presentation/EffectComponents.h"
+#include "game/presentation/ParticleSystem_GameObjects_Cache.h"
 
 namespace hw {
 

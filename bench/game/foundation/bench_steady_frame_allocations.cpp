@@ -31,7 +31,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/foundation/Core.h"
-#include "game/presentation/FacingTransforms.h"
+#include "game/presentation/BillBoard.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/CoreClassWide.h"
-#include "game/presentation/FacingTransforms.h"
+#include "game/presentation/BillBoard.h"
+#include "game/presentation/Transform_FaceCamera.h"
 
 namespace {
 

@@ -5,8 +5,14 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
-#include "game/presentation/EffectComponents.h"
 #include "game/presentation/ExpensiveParticleVFX_Optimizer.h"
+#include "game/presentation/FireLightScript.h"
+#include "game/presentation/Light_Fade.h"
+#include "game/presentation/Light_Particle_Trigger.h"
+#include "game/presentation/Particles_PlayStop.h"
+#include "game/presentation/Rotating.h"
+#include "game/presentation/lightScript.h"
+#include "game/presentation/lightScriptLong.h"
 #include "tests/support/game_world.h"
 
 namespace hw {

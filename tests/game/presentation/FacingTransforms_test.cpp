@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/camera.h"
-#include "game/presentation/FacingTransforms.h"
+#include "game/presentation/BetterRotationScript.h"
+#include "game/presentation/BillBoard.h"
+#include "game/presentation/RotateMe.h"
+#include "game/presentation/RotateObject.h"
+#include "game/presentation/Transform_FaceCamera.h"
+#include "game/presentation/target_cross_spin.h"
 #include "tests/support/game_world.h"
 
 namespace hw {

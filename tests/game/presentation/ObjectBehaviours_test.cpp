@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "game/presentation/AlienMove.h"
 #include "game/presentation/DetachMaterial_into_Scene.h"
@@ -11,6 +14,7 @@
 #include "game/presentation/Object_Rotate.h"
 #include "game/presentation/Object_Translate.h"
 #include "game/presentation/PDT_ScrollingUVs.h"
+#include "game/presentation/Particles_PlayStop.h"
 #include "game/presentation/SelfDestruct.h"
 #include "tests/support/game_world.h"
 
@@ -153,6 +157,65 @@ TEST_F(Behaviours, AlienMoveMirrorsExactlyWhenTheNewTargetLiesLeft) {
   }
   EXPECT_GT(lefts, 0) << "the draws gave no move to the left: the mirror went untested";
   EXPECT_GT(rights, 0) << "the draws gave no move to the right";
+}
+
+TEST_F(Behaviours, StartOnlyBehavioursStartOnceAndTakeNoPerFrameCall) {
+  using Started = std::function<bool()>;
+  struct Case {
+    const char* name;
+    // Adds the behaviour to an active object that already holds what it works on; the answer
+    // tells whether its start step ran.
+    std::function<Started(engine::GameObject*)> add;
+    std::function<void(engine::GameObject*)> prepare = [](engine::GameObject*) {};
+  };
+  const Case cases[] = {
+      {"AlienMove",
+       [](engine::GameObject* go) {
+         auto* m = go->addComponent<AlienMove>();
+         m->m_BottomRightBound = {4, 0, 0};
+         return Started([m] { return m->isWalking(); });
+       }},
+      {"DisableMeshAtRuntime",
+       [](engine::GameObject* go) {
+         go->addComponent<DisableMeshAtRuntime>();
+         return Started([r = go->getComponent<engine::MeshRenderer>()] { return !r->enabled(); });
+       },
+       [](engine::GameObject* go) { go->addComponent<engine::MeshRenderer>(); }},
+      {"SelfDestruct",
+       [](engine::GameObject* go) {
+         go->addComponent<SelfDestruct>()->selfdestruct_in = 0.02f;  // gone within the three frames below
+         return Started([h = engine::Handle<engine::GameObject>(go)] { return !h; });
+       }},
+      {"Object_Destroy",
+       [](engine::GameObject* go) {
+         auto* d = go->addComponent<Object_Destroy>();
+         d->_delay = 100;
+         return Started([d] { return bool(d->_gameObject); });
+       }},
+      {"Object_ActivateDeactivate",
+       [](engine::GameObject* go) {
+         auto* a = go->addComponent<Object_ActivateDeactivate>();
+         return Started([a] { return bool(a->_gameObject); });
+       }},
+      {"Particles_PlayStop",
+       [](engine::GameObject* go) {
+         auto* p = go->addComponent<Particles_PlayStop>();
+         return Started([p] { return bool(p->_particleSystem); });
+       },
+       [](engine::GameObject* go) { go->addComponent<engine::ParticleSystem>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject* go = w.world.createObject(c.name);
+    c.prepare(go);
+    const size_t callersBefore = w.world.perFrameCallerCount();
+    Started started = c.add(go);
+    EXPECT_EQ(w.world.perFrameCallerCount(), callersBefore) << "asked for a per-frame call";
+    EXPECT_FALSE(started());
+    w.run(3);
+    EXPECT_TRUE(started());
+    EXPECT_LE(w.world.perFrameCallerCount(), callersBefore);
+  }
 }
 
 }  // namespace
