@@ -8,6 +8,9 @@
 #include "game/player/Offset_RightActionButton_UI.h"
 #include "game/player/PhoneInput.h"
 #include "game/player/PlayerCamera_Shaker.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/player/PlayerKnightLocomotion.h"
+#include "game/player/VillagerPlayer_MoveUIController.h"
 
 namespace hw {
 
@@ -19,6 +22,9 @@ void registerPlayerTypes() {
   r.add<PlayerCamera_Shaker, Monobehoover>("PlayerCamera_Shaker");
   r.add<PhoneInput, engine::Component>("PhoneInput");
   r.add<NavDestionation_Marker, Monobehoover>("NavDestionation_Marker");
+  r.add<PlayerCharacter, Character>("PlayerCharacter");
+  r.add<PlayerKnightLocomotion, Locomotion_NavChar>("PlayerKnightLocomotion");
+  r.add<VillagerPlayer_MoveUIController, Monobehoover>("VillagerPlayer_MoveUIController");
   r.add<ActionButtonColumn_Offsetter, Monobehoover>("ActionButtonColumn_Offsetter");
   r.add<Offset_LeftActionButton_UI, ActionButtonColumn_Offsetter>("Offset_LeftActionButton_UI");
   r.add<Offset_RightActionButton_UI, ActionButtonColumn_Offsetter>("Offset_RightActionButton_UI");

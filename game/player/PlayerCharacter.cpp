@@ -1,0 +1,142 @@
+#include "game/player/PlayerCharacter.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/foundation/Core.h"
+#include "game/player/PlayerKnightLocomotion.h"
+
+namespace hw {
+
+engine::Handle<PlayerCharacter> PlayerCharacter::_instance;
+std::vector<engine::Handle<PlayerCharacter>> PlayerCharacter::_ST_allPlayers;
+
+PlayerCharacter::PlayerCharacter() { _combatantKind = CombatantKind::Player; }
+
+PlayerCharacter* PlayerCharacter::instance() {
+  if (!_instance.get()) {
+    for (const auto& h : _ST_allPlayers) {
+      if (PlayerCharacter* found = h.get()) {
+        found->InitSingleton_afterFound();
+        break;
+      }
+    }
+  }
+  return _instance.get();
+}
+
+void PlayerCharacter::InitSingleton_afterFound() {
+  if (_isLocalPlayer) _instance = engine::Handle<PlayerCharacter>(this);
+  // A one-time search of the loaded scenes (only when a knight is found for the slot).
+  for (const auto& scene : world().scenes()) {
+    for (engine::GameObject* root : scene->rootObjects()) {
+      engine::GameObject* go = root->name() == "fps debug text" ? root : root->findChild("fps debug text");
+      if (go && go->activeInHierarchy()) {
+        _fpsCounter = engine::Handle<engine::ui::Text>(go->getComponent<engine::ui::Text>());
+        return;
+      }
+    }
+  }
+}
+
+std::vector<PlayerCharacter*> PlayerCharacter::ST_allPlayers_copy() {
+  std::vector<PlayerCharacter*> out;
+  out.reserve(_ST_allPlayers.size());
+  for (const auto& h : _ST_allPlayers)
+    if (PlayerCharacter* p = h.get()) out.push_back(p);
+  return out;
+}
+
+void PlayerCharacter::ResetClassWide_forTests() {
+  _instance = {};
+  _ST_allPlayers.clear();
+}
+
+PlayerKnightLocomotion* PlayerCharacter::playerLocomotion() const {
+  return dynamic_cast<PlayerKnightLocomotion*>(_playerLocomotion.get());
+}
+
+void PlayerCharacter::set_playerLocomotion(PlayerKnightLocomotion* locomotion) { _playerLocomotion = locomotion; }
+
+bool PlayerCharacter::isDeathSequenceRunning() const {
+  return _deathSequence && world().sequences().running(_deathSequence);
+}
+
+// Character steps ---------------------------------------------------------------------------------
+
+void PlayerCharacter::CharacterAwake() {
+  const engine::Handle<PlayerCharacter> self(this);
+  if (std::find(_ST_allPlayers.begin(), _ST_allPlayers.end(), self) == _ST_allPlayers.end())
+    _ST_allPlayers.push_back(self);
+}
+
+void PlayerCharacter::CharacterStart() {
+  Character::CharacterStart();
+  set_Level_1based(1);
+}
+
+void PlayerCharacter::CharacterUpdate() {
+  if (Core::isPaused()) return;
+  engine::ui::Text* label = _fpsCounter.get();
+  if (!label) return;
+  const float dt = world().clock().deltaTime;
+  const float fps = 1.0f / dt;
+  char digits[24];
+  auto res = std::to_chars(digits, digits + sizeof digits, fps);
+  std::string text = "FPS: ";
+  text.append(digits, res.ptr);
+  label->setText(text);
+}
+
+void PlayerCharacter::OnZeroHealth() {
+  if (isDeathSequenceRunning()) {
+    engine::log::error("DeathSequence was invoked once again on PlayerCharacter");
+    return;
+  }
+  _deathSequence = startSequence(DeathSequence(engine::Handle<PlayerCharacter>(this)));
+}
+
+engine::Sequence PlayerCharacter::DeathSequence(engine::Handle<PlayerCharacter> self) {
+  self->notify_will_die(false);
+  if (PlayerKnightLocomotion* loco = self->playerLocomotion()) loco->OnWillDie_soon();
+  for (;;) {
+    PlayerCharacter* knight = self.get();
+    if (!knight) co_return;
+    PlayerKnightLocomotion* loco = knight->playerLocomotion();
+    if (!loco || loco->ready_for_finishDeath) {
+      if (I_PlayerDeathManager* manager = knight->_deathManager.get())
+        manager->Launch();
+      else
+        engine::log::warning("PlayerCharacter: the knight died with no death manager to take over");
+      knight->_deathSequence = {};
+      co_return;
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+void PlayerCharacter::OnSceneRestart() {
+  cancel_notify_will_die();
+  character_stats().maxAndCurr_fromStartingStats(false);
+}
+
+void PlayerCharacter::OnDestroy_callback() {
+  const engine::Handle<PlayerCharacter> self(this);
+  _ST_allPlayers.erase(std::remove(_ST_allPlayers.begin(), _ST_allPlayers.end(), self), _ST_allPlayers.end());
+  Character::OnDestroy_callback();
+}
+
+void PlayerCharacter::describeFields(engine::FieldVisitor& v) {
+  Character::describeFields(v);
+  engine::field(v, "_isLocalPlayer", _isLocalPlayer);
+  engine::field(v, "_playerLocomotion", _playerLocomotion);
+  engine::field(v, "_playerAbilBrain", _playerAbilBrain);
+  engine::field(v, "_playerCamera", _playerCamera);
+  engine::field(v, "_deathManager", _deathManager);
+  engine::field(v, "_autopilot_searchRadius", _autopilot_searchRadius);
+}
+
+}  // namespace hw

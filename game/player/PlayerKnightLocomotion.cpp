@@ -1,0 +1,180 @@
+#include "game/player/PlayerKnightLocomotion.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/animation/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mover.h"
+#include "engine/navigation/nav_system.h"
+#include "game/combat/NavTagMasks.h"
+#include "game/foundation/Core.h"
+#include "game/foundation/FastFunc.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/presentation/anim/LazyAnimatorParmSetter.h"
+
+namespace hw {
+
+using engine::navigation::NavMover;
+
+namespace {
+constexpr const char* kForwardVelocity = "forward velocity";
+constexpr const char* kIsDead = "is dead";
+constexpr float kSafeLength = 1e-5f;
+}  // namespace
+
+LockOwner PlayerKnightLocomotion::touchPathOwner() {
+  // One identity for every taker and releaser of the touch-path lock, whether or not the
+  // movement input exists (a null owner would make the lock refuse the hold).
+  static const char kMovementInput = 0;
+  return LockOwner(static_cast<const void*>(&kMovementInput));
+}
+
+void PlayerKnightLocomotion::Awake_callback() {
+  Locomotion_NavChar::Awake_callback();
+  InitReferences();
+}
+
+void PlayerKnightLocomotion::InitReferences() {
+  _lazyAnim_fwdVelocity = LazyAnimatorParmSetter::getExisting_or_MakeNew(this, kForwardVelocity, 0, animator(), 15, 20);
+}
+
+void PlayerKnightLocomotion::Start_FirstUpdate() {
+  Locomotion_NavChar::Start_FirstUpdate();
+  Core::register_OnSceneRestart(Callback0(this, &PlayerKnightLocomotion::OnSceneRestart));
+  _restartRegistered = true;
+  Put_to_StartLocation();
+  startSequence(Idle_or_Navigating(engine::Handle<PlayerKnightLocomotion>(this)));
+}
+
+void PlayerKnightLocomotion::OnDestroy_callback() {
+  if (_restartRegistered) Core::unregister_OnSceneRestart(Callback0(this, &PlayerKnightLocomotion::OnSceneRestart));
+  if (_lazyAnim_fwdVelocity) LazyAnimatorParmSetter::dispose(_lazyAnim_fwdVelocity);
+  _lazyAnim_fwdVelocity.reset();
+  Locomotion_NavChar::OnDestroy_callback();
+}
+
+// Touch paths ---------------------------------------------------------------------------------------
+
+void PlayerKnightLocomotion::SetNavDestin_viaTouch(glm::vec3 targPos) {
+  _stopMoveTouchPath_lock.quit_the_lock(touchPathOwner());
+  NavMover* mover = navAgent();
+  auto* nav = world().service<engine::navigation::NavSystem>();
+  if (!mover || !nav) return;
+  engine::navigation::PathRequest request;
+  request.start = mover->position();
+  request.end = targPos;
+  request.tagMask = NavTagMasks::playerWalkable;
+  request.nearestTagMask = NavTagMasks::playerWalkable;
+  _pathByTouch = nav->queuePath(request);
+  mover->setPath(_pathByTouch);
+}
+
+void PlayerKnightLocomotion::OnAbilUsed_ForgetTouchPath() { _stopMoveTouchPath_lock.Lock(touchPathOwner()); }
+
+void PlayerKnightLocomotion::Put_to_StartLocation() {
+  NavMover* mover = navAgent();
+  engine::GameObject* start = _playerOnSpawn_startLocation.get();
+  if (!mover || !start) return;
+  mover->clearPath();
+  mover->teleport(start->transform().position());
+  mover->setEnabled(false);
+  mover->setEnabled(true);
+}
+
+// The walk ------------------------------------------------------------------------------------------
+
+void PlayerKnightLocomotion::AllowMove_orNot(glm::vec3& deltaPos, bool isAllow, float coeff_ifAllow) {
+  const float dt = world().clock().deltaTime;
+  if (isAllow)
+    _allowMove_coeff01 = std::min(1.0f, _allowMove_coeff01 + coeff_ifAllow * dt);
+  else
+    _allowMove_coeff01 = std::max(0.0f, _allowMove_coeff01 - kRampFall * dt);
+  deltaPos *= _allowMove_coeff01;
+}
+
+void PlayerKnightLocomotion::WalkRun_viaTouchPath() {
+  if (_isDashing || !_pathByTouch) return;
+  NavMover* mover = navAgent();
+  if (!mover) return;
+  mover->canMove = false;
+  mover->acceleration = 20;
+  const glm::vec3 p0 = mover->position();
+  const glm::vec3 steer = mover->steeringTarget();
+  glm::vec3 next(0.0f);
+  glm::quat nextRot = mover->rotation();
+  mover->movementUpdate(world().clock().deltaTime, next, nextRot);
+  glm::vec3 delta = next - p0;
+  const bool allowed = !_stopMoveTouchPath_lock.isLocked() && !_stopMoving_lock.isLocked();
+  AllowMove_orNot(delta, allowed, kRampRise);
+  glm::vec3 target = p0 + delta;
+  glm::quat facing = mover->rotation();
+  const glm::vec3 toSteer = steer - p0;
+  const float len = glm::length(toSteer);
+  if (len > kSafeLength) {
+    const float maxDegrees = kTurnDegreesPerGameSecond * static_cast<float>(world().clock().time);
+    facing = mover->simulateRotationTowards(toSteer / len, maxDegrees);
+  }
+  ClampToNavMesh(target, engine::navigation::kAnyGraph, _pathByTouch->request.tagMask);
+  mover->finalizeMovement(target, facing);
+}
+
+engine::Sequence PlayerKnightLocomotion::Idle_or_Navigating(engine::Handle<PlayerKnightLocomotion> self) {
+  for (;;) {
+    PlayerKnightLocomotion* loco = self.get();
+    if (!loco) co_return;
+    if (!Core::isPaused()) {
+      if (loco->_isDashing)
+        loco->DashTo_TravelNavPath();
+      else
+        loco->WalkRun_viaTouchPath();
+      if (loco->_lazyAnim_fwdVelocity) loco->_lazyAnim_fwdVelocity->Enable_shift_towards(loco->witnessed_SpeedPerSec());
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+// Death and restart ---------------------------------------------------------------------------------
+
+bool PlayerKnightLocomotion::ANIM_is_dead() const {
+  engine::animation::Animator* a = animator();
+  return a && a->getBool(kIsDead);
+}
+
+void PlayerKnightLocomotion::set_ANIM_is_dead(bool isDead) {
+  if (engine::animation::Animator* a = animator()) a->setBool(kIsDead, isDead);
+}
+
+void PlayerKnightLocomotion::On_will_die_soon() {
+  stopAllSequences();
+  startSequence(DeathSequence(engine::Handle<PlayerKnightLocomotion>(this)));
+}
+
+engine::Sequence PlayerKnightLocomotion::DeathSequence(engine::Handle<PlayerKnightLocomotion> self) {
+  self->set_ANIM_is_dead(true);
+  co_await engine::WaitSeconds{kDeathWaitSec};
+  if (PlayerKnightLocomotion* loco = self.get()) loco->ready_for_finishDeath = true;
+}
+
+void PlayerKnightLocomotion::OnSceneRestart() {
+  ready_for_finishDeath = false;
+  set_ANIM_is_dead(false);
+  _stopMoving_lock = PermissionsMultiLock();
+  _stopRotating_lock = PermissionsMultiLock();
+  _pathByTouch.reset();
+  Put_to_StartLocation();
+  stopAllSequences();
+  startSequence(Idle_or_Navigating(engine::Handle<PlayerKnightLocomotion>(this)));
+  InitReferences();
+}
+
+void PlayerKnightLocomotion::describeFields(engine::FieldVisitor& v) {
+  Locomotion_NavChar::describeFields(v);
+  engine::field(v, "_playerCharacter", _playerCharacter);
+  engine::field(v, "_playerOnSpawn_startLocation", _playerOnSpawn_startLocation);
+}
+
+}  // namespace hw

@@ -1,0 +1,142 @@
+// The knight's touch-path walk on the obstacle course: placement, the walk around the wall, the
+// ramp and the three locks, pause, death and restart.
+#include "game/player/PlayerKnightLocomotion.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "KnightField.h"
+
+namespace hw::test {
+namespace {
+
+constexpr glm::vec3 kNorth{-10, 0, 10};
+
+class KnightWalkTest : public ::testing::Test {
+ protected:
+  KnightWalkTest() { f.run(2); }  // started: on the start marker, the walk loop running
+  /// Sends a destination and runs until the path is followed.
+  void sendTo(glm::vec3 p) {
+    f.loco->SetNavDestin_viaTouch(p);
+    f.run(2);
+  }
+  float yawTowards(glm::vec3 target) const {
+    const glm::vec3 fwd = f.mover->rotation() * glm::vec3(0, 0, 1);
+    glm::vec3 to = target - f.knightPos();
+    to.y = 0;
+    return glm::degrees(
+        std::acos(glm::clamp(glm::dot(glm::normalize(glm::vec3(fwd.x, 0, fwd.z)), glm::normalize(to)), -1.0f, 1.0f)));
+  }
+  KnightField f;
+};
+
+TEST_F(KnightWalkTest, TheFirstFramePutsTheKnightOnTheStartMarker) {
+  EXPECT_LT(flatDistance(f.knightPos(), KnightField::kStart), 0.05f);
+  EXPECT_EQ(f.loco->pathByTouch(), nullptr);
+}
+
+TEST_F(KnightWalkTest, ATouchedDestinationBeyondTheWallIsReachedThroughTheGap) {
+  sendTo(kNorth);
+  ASSERT_TRUE(f.loco->pathByTouch());
+  EXPECT_TRUE(f.loco->pathByTouch()->succeeded());
+  bool crossedInGap = true;
+  float prevZ = f.knightPos().z;
+  for (int i = 0; i < 60 * 20 && flatDistance(f.knightPos(), kNorth) > 0.5f; ++i) {
+    f.run();
+    const glm::vec3 p = f.knightPos();
+    if (prevZ < 0 && p.z >= 0) crossedInGap = std::abs(p.x) < 2;
+    prevZ = p.z;
+  }
+  EXPECT_LT(flatDistance(f.knightPos(), kNorth), 0.5f);
+  EXPECT_TRUE(crossedInGap) << "the knight crossed the wall's line inside its 4 m gap";
+}
+
+TEST_F(KnightWalkTest, AnAbilityUseStopsTheKnightAtOnceAndTheNextTouchRampsUpInAFifthOfASecond) {
+  sendTo(kNorth);
+  f.run(30);
+  f.loco->OnAbilUsed_ForgetTouchPath();
+  f.run();
+  EXPECT_FLOAT_EQ(f.loco->allowMove_coeff01(), 0) << "stopped within its first frame";
+  const glm::vec3 held = f.knightPos();
+  f.run(20);
+  EXPECT_LT(flatDistance(f.knightPos(), held), 1e-4f);
+  ASSERT_TRUE(f.loco->pathByTouch()) << "the path stays";
+  f.loco->SetNavDestin_viaTouch(kNorth);
+  EXPECT_FALSE(f.loco->stopMoveTouchPath_lock().isLocked());
+  f.run(6);  // 0.1 s
+  EXPECT_GT(f.loco->allowMove_coeff01(), 0.3f);
+  EXPECT_LT(f.loco->allowMove_coeff01(), 1);
+  f.runSeconds(0.11);
+  EXPECT_FLOAT_EQ(f.loco->allowMove_coeff01(), 1);
+}
+
+TEST_F(KnightWalkTest, HeldByTheStopMovingLockTheKnightStaysButStillTurnsTowardItsPath) {
+  int owner = 0;
+  f.loco->stopMoving_lock().Lock(LockOwner(&owner));
+  sendTo(kNorth);
+  const glm::vec3 held = f.knightPos();
+  f.run(30);
+  EXPECT_LT(flatDistance(f.knightPos(), held), 1e-4f);
+  EXPECT_LT(yawTowards(f.mover->steeringTarget()), 2.0f);
+  f.loco->stopMoving_lock().quit_the_lock(LockOwner(&owner));
+  f.run(30);
+  EXPECT_GT(flatDistance(f.knightPos(), held), 0.5f);
+}
+
+TEST_F(KnightWalkTest, TheStopRotatingLockAloneChangesNothingInWalking) {
+  int owner = 0;
+  f.loco->stopRotating_lock().Lock(LockOwner(&owner));
+  sendTo(kNorth);
+  const glm::vec3 from = f.knightPos();
+  f.run(30);
+  EXPECT_GT(flatDistance(f.knightPos(), from), 0.5f);
+}
+
+TEST_F(KnightWalkTest, WhilePausedTheKnightDoesNotWalk) {
+  sendTo(kNorth);
+  f.run(10);
+  Core::PauseGame(true);
+  const glm::vec3 held = f.knightPos();
+  f.run(30);
+  EXPECT_LT(flatDistance(f.knightPos(), held), 1e-3f);
+  Core::PauseGame(false);
+}
+
+TEST_F(KnightWalkTest, DeathStopsTheWalkAtOnceAndIsReadyTwoAndAHalfSecondsLater) {
+  sendTo(kNorth);
+  f.run(20);
+  const double t0 = f.world.clock().time;
+  f.loco->OnWillDie_soon();
+  const glm::vec3 held = f.knightPos();
+  f.run(30);
+  EXPECT_LT(flatDistance(f.knightPos(), held), 1e-4f);
+  while (!f.loco->ready_for_finishDeath && f.world.clock().time < t0 + 5) f.run();
+  EXPECT_NEAR(f.world.clock().time - t0, 2.5, 1.5 / 60);
+}
+
+TEST_F(KnightWalkTest, ARestartDropsTheMovementHoldsButKeepsTheTouchPathLock) {
+  int tutorial = 0;
+  f.loco->stopMoving_lock().Lock(LockOwner(&tutorial));
+  f.loco->stopRotating_lock().Lock(LockOwner(&tutorial));
+  f.loco->OnAbilUsed_ForgetTouchPath();
+  sendTo(kNorth);
+  f.run(10);
+  Core::Restart_CurrentScenes();
+  EXPECT_FALSE(f.loco->stopMoving_lock().isLocked());
+  EXPECT_FALSE(f.loco->stopRotating_lock().isLocked());
+  EXPECT_EQ(f.loco->pathByTouch(), nullptr);
+  f.loco->OnAbilUsed_ForgetTouchPath();
+  Core::Restart_CurrentScenes();
+  EXPECT_TRUE(f.loco->stopMoveTouchPath_lock().isLocked());
+  f.run(2);
+  EXPECT_LT(flatDistance(f.knightPos(), KnightField::kStart), 0.05f);
+  // Free to walk again after the next touch.
+  sendTo(kNorth);
+  const glm::vec3 from = f.knightPos();
+  f.run(30);
+  EXPECT_GT(flatDistance(f.knightPos(), from), 0.5f);
+}
+
+}  // namespace
+}  // namespace hw::test
