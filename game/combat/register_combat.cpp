@@ -5,6 +5,8 @@
 #include "game/combat/Character_Incapacitations.h"
 #include "game/combat/Loco_spread_fromChars.h"
 #include "game/combat/Locomotion_NavChar.h"
+#include "game/combat/abilities/AbilityBrain.h"
+#include "game/combat/abilities/AbilityCharger.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/AbilityRuntime.h"
@@ -42,6 +44,8 @@ void registerCombatTypes() {
   r.add<PlayerCharacterAbility, CharacterAbility>("PlayerCharacterAbility");
   r.add<AbilityInstantiator, engine::Component>("AbilityInstantiator");
   r.add<AbilityRuntime, engine::Component>("AbilityRuntime");
+  r.add<AbilityBrain, engine::Component>("AbilityBrain");
+  r.add<AbilityCharger, engine::Component>("AbilityCharger");
   r.add<AbilityManager>("AbilityManager");
 }
 

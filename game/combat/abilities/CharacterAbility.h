@@ -102,7 +102,7 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   /// letter case ignored) with the player; a class without one is skipped.
   static void OnAbility_EquippedByPlayer(Character* theEquippingPlayer, AbilityClass abilityClass);
   static void OnAbility_UnequippedByPlayer(Character* theUnequippingPlayer, AbilityClass abilityClass);
-  /// The signature of those hooks, and of "ChargingFailed".
+  /// The signature of those two hooks ("ChargingFailed" is AbilityCharger::ChargingFailedHook).
   using ClassHook = void(Character* player);
   /// The launch hook: prepares the named stat operations every tick uses. Runs once per process.
   static void Init();
