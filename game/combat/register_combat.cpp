@@ -5,12 +5,15 @@
 #include "game/combat/Character_Incapacitations.h"
 #include "game/combat/Loco_spread_fromChars.h"
 #include "game/combat/Locomotion_NavChar.h"
+#include "game/combat/abilities/Abil_VFX_Swoosher.h"
 #include "game/combat/abilities/AbilityBrain.h"
 #include "game/combat/abilities/AbilityCharger.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/AbilityRuntime.h"
 #include "game/combat/abilities/CharacterAbility.h"
+#include "game/combat/abilities/CharacterAbility_withLastableVFX.h"
+#include "game/combat/abilities/StandardProjectile_Abil.h"
 #include "game/foundation/register_foundation.h"
 
 namespace hw {
@@ -46,6 +49,9 @@ void registerCombatTypes() {
   r.add<AbilityRuntime, engine::Component>("AbilityRuntime");
   r.add<AbilityBrain, engine::Component>("AbilityBrain");
   r.add<AbilityCharger, engine::Component>("AbilityCharger");
+  r.add<StandardProjectile_Abil, CharacterAbility>("StandardProjectile_Abil");
+  r.add<CharacterAbility_withLastableVFX, CharacterAbility>("CharacterAbility_withLastableVFX");
+  r.add<Abil_VFX_Swoosher, engine::Component>("Abil_VFX_Swoosher");
   r.add<AbilityManager>("AbilityManager");
 }
 

@@ -76,7 +76,7 @@ void AbilityCharger::BeginCharging(const AbilityInfo& ability_info, bool notify_
 
   if (_charging_crtn) stopSequence(_charging_crtn);
   _charging_crtn = {};
-  _elapsedSeconds_stretchy = 0.0f;
+  _elapsedSeconds_stretchy = 0.0;
   const engine::SequenceHandle h = startSequence(Charge());
   // The first step runs inside the start; a charge that ended there keeps no handle.
   if (world().sequences().running(h)) _charging_crtn = h;
@@ -141,9 +141,9 @@ void AbilityCharger::Update_charge_pcnt_progress() {
   float rate = s.currStat_toUsableValue(StatName::haste);
   const StatName kind = kindHaste(_abil_info->gist);
   if (kind != StatName::unknown) rate += s.currStat_toUsableValue(kind);
-  _elapsedSeconds_stretchy += rate * world().clock().deltaTime;
+  _elapsedSeconds_stretchy += static_cast<double>(rate) * world().clock().deltaTime;
   const float t = _abil_info->chargingTime;
-  _charge_pcnt_progress = t > 0.0f ? std::clamp(_elapsedSeconds_stretchy / t, 0.0f, 1.0f) : 1.0f;
+  _charge_pcnt_progress = t > 0.0f ? static_cast<float>(std::clamp(_elapsedSeconds_stretchy / t, 0.0, 1.0)) : 1.0f;
   if (I_AbilityChargeSlot* slot = chargeSlot()) slot->setAbilityProgress(_charge_pcnt_progress);
 }
 
@@ -183,7 +183,7 @@ void AbilityCharger::EndCharging() {
     if (I_AbilityChargeSlot* slot = chargeSlot()) slot->removeAbilityCharge(*_abil_info);
   }
   _abil_info = nullptr;
-  _elapsedSeconds_stretchy = 0.0f;
+  _elapsedSeconds_stretchy = 0.0;
   _charge_pcnt_progress = 0.0f;
 }
 

@@ -83,7 +83,7 @@ class AbilityCharger : public engine::Component {
   const AbilityInfo* _abil_info = nullptr;
   float _do_useAnim_when_ChargedPcnt = kDefaultUseAnimThreshold;
   engine::SequenceHandle _charging_crtn;
-  float _elapsedSeconds_stretchy = 0.0f;
+  double _elapsedSeconds_stretchy = 0.0;  // double: 120 steps of 1/60 s must add up to 2 s
   bool _useAnimLaunched = false;
 };
 

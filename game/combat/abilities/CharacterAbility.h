@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -27,12 +28,17 @@
 
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/physics/physics_world.h"
 #include "game/combat/CombatInterfaces.h"
 #include "game/combat/HealthChange_AbilOutput.h"
 #include "game/combat/StatChangeTools.h"
 #include "game/combat/abilities/AbilityCustomData.h"
 #include "game/combat/abilities/AbilityInfo.h"
 #include "game/foundation/Monobehoover.h"
+
+namespace engine::content {
+class Template;
+}
 
 namespace hw {
 
@@ -106,6 +112,61 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   using ClassHook = void(Character* player);
   /// The launch hook: prepares the named stat operations every tick uses. Runs once per process.
   static void Init();
+
+  // Target search and placement (stateless; world positions, collision layer masks) ---------------------
+  // Results are for the running call: characters each once, in the order the physics query met
+  // them. `charsToIgnore` may be empty.
+  /// Characters (on a collider's object or its nearest ancestor) overlapping the sphere.
+  static std::vector<Character*> CheckCharsBySphere(engine::World& world, glm::vec3 pos, float radius,
+                                                    uint32_t collisionCombinedLayerMask, bool ignoreDead,
+                                                    std::span<Character* const> charsToIgnore = {});
+  /// The sphere query ranked by the squared distance of each chest point to `searchFrom` (ties
+  /// keep the query's order); at most `numAllowed_affectedMonsters` (none for 0 or less).
+  static std::vector<Character*> NearestCharsSphere_numLimited(engine::World& world, glm::vec3 searchFrom, float radius,
+                                                               int32_t numAllowed_affectedMonsters,
+                                                               uint32_t collision_combinedLayerMask, bool ignoreDead,
+                                                               std::span<Character* const> charsToIgnore = {});
+  /// The sphere query, then `whatToGlue` glued onto every character found.
+  static std::vector<Character*> CheckCharsBySphere_thenGlueAbil(CharacterAbility& whatToGlue, glm::vec3 pos,
+                                                                 float radius, uint32_t collisionCombinedLayerMask,
+                                                                 float intervals_betweenTicks,
+                                                                 int32_t autoKill_inLateUpdate_afterNumTicks,
+                                                                 bool ignoreDead,
+                                                                 std::span<Character* const> charsToIgnore = {});
+  /// Rays up and down of `maxDistance`: the nearer hit (down on a tie); with no hit a record at
+  /// `from` with an upward normal.
+  static engine::physics::RaycastHit raycastToGround(engine::World& world, glm::vec3 from, uint32_t groundLayerMask,
+                                                     float maxDistance);
+  /// The first hit nearest to `originPos`; with no hits (logged) a record at `originPos`.
+  static engine::physics::RaycastHit nearestCollisionHit(std::span<const engine::physics::RaycastHit> hits,
+                                                         glm::vec3 originPos);
+  /// A sequence laying copies of `prefabToPlace` from `start_pos` toward `destination`, one every
+  /// `step` metres (ceil(length / step) copies), each on the ground below or above its point, up
+  /// axis to the world up, appended to `*result_instances`, `seconds_time_step` of game time apart.
+  /// A step of 0 or less or a line of zero length places nothing. The caller runs it on one of its
+  /// components and keeps `*result_instances` alive as long as that component.
+  static engine::Sequence LineUp_prefabObjects(engine::World* world, glm::vec3 start_pos, glm::vec3 destination,
+                                               const engine::content::Template* prefabToPlace,
+                                               std::vector<engine::Handle<engine::GameObject>>* result_instances,
+                                               float step, uint32_t raycastLayersMask, float seconds_time_step);
+  /// The number of copies a line of that length and step gets (0 for a step of 0 or less or a
+  /// length of 0).
+  static int32_t lineUp_count(float length, float step);
+  /// Moves the objects along `tangent` by random amounts, to alternating sides (the first side at
+  /// random). The moved objects are not grounded again, whatever `use_raycast` says.
+  static void tangentScatter_objects(std::span<const engine::Handle<engine::GameObject>> instances_to_scatter,
+                                     glm::vec3 tangent, float std_deviation, bool use_bimodal_distrib,
+                                     bool use_raycast);
+  /// `alignMy_y` gets only the yaw of `with_my_y` (minus 180 degrees when asked).
+  static void zeroXZ_and_matchY(engine::Transform& alignMy_y, const engine::Transform& with_my_y,
+                                bool subtract_180_degrees_from_y);
+
+  // Effect shutdown ------------------------------------------------------------------------------------------
+  /// For each object in order: emission stops after `delayBeforeStop`, the object is destroyed
+  /// `delayAfterStop_beforeDelete` later. Nothing for no list.
+  static void kill_VFX_ParticleSystems_delayed(
+      const std::vector<engine::Handle<engine::GameObject>>* particleSystemInstances, float delayBeforeStop,
+      float delayAfterStop_beforeDelete);
 
   // Steps the concrete abilities fill -----------------------------------------------------------------------
   virtual void OnAbility_Ready() {}
