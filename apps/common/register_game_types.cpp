@@ -14,7 +14,7 @@
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "game/presentation/register_presentation.h"
 #include "game/presentation/ui/register_presentation_ui.h"
-#include "game/progression/LootInfo.h"
+#include "game/progression/register_progression.h"
 
 namespace hw {
 
@@ -28,7 +28,7 @@ void registerGameTypes() {
   registerPresentationAnimTypes();
   registerCombatTypes();
   registerPlayerTypes();
-  registerLootItemEnum();  // the ability catalogue maps player abilities to their loot tokens by it
+  registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");
   r.add<CurrentFPS, Monobehoover>("CurrentFPS");

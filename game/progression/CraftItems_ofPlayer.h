@@ -45,6 +45,9 @@ class CraftItems_ofPlayer {
   bool InitMe_afterLoadFromDisk(const std::string& prevGameVersion);
 
   void Ignore_rescanOrResave_queries(bool isIgnore) { _ignoreAny_save_or_rescanQuery = isIgnore; }
+  /// Unless ignoring, marks the record for a rescan of the scroller and for writing. The rescan
+  /// reads the scroller's rows once the scroller exists; until then only the write happens.
+  void Mark_craftScroller_forRescan() { markForSave(); }
   bool needsSaveToDisk() const { return _needsSaveToDisk; }
 
   int32_t numSlots_inScroller() const { return static_cast<int32_t>(_craftItem_records._craftScrollerSlots.size()); }

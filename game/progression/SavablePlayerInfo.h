@@ -9,7 +9,8 @@
 // tried again every kRetryFrames late phases, and once it reads the file its record replaces the
 // stand-in (changes made to the stand-in are dropped, with a log line). Writes are atomic and
 // checked to read back first. A failed write keeps the record dirty and is tried again at the
-// next change, or after kRetryFrames late phases without one.
+// next change, or after kRetryFrames late phases without one. The holder runs its late step itself
+// (registered with Core at InitMe_duringAwake) unless its owner takes it over (flushedByOwner).
 // Phase: main thread; InitMe_duringAwake needs a live Core for its start-up sequence.
 #pragma once
 
@@ -106,6 +107,14 @@ class SavablePlayerInfo {
     SaveToDisk();
   }
 
+  /// The owner (the inventory) calls LateUpdateMe from now on; the holder stops registering its own
+  /// late step with Core.
+  void flushedByOwner() {
+    _ownerFlushes = true;
+    if (!_lateCallback.empty()) Core::unregister_LateUpdate(_lateCallback);
+    _lateCallback = {};
+  }
+
   bool init_complete() const { return _init_complete; }
   const std::filesystem::path& filePath() const { return _file.path(); }
   /// True while the file could not be read and is therefore not written over.
@@ -123,6 +132,8 @@ class SavablePlayerInfo {
   }
 
  protected:
+  /// Expires when the holder is destroyed (for callbacks that may outlive it).
+  std::weak_ptr<int> aliveToken() const { return _alive; }
   virtual void OnInit_DuringAwake() {}
   virtual void OnInit_NextFrameAfterAwake() {}
 
@@ -160,6 +171,7 @@ class SavablePlayerInfo {
   }
 
   void registerLateUpdate() {
+    if (_ownerFlushes) return;
     if (!_lateCallback.empty()) Core::unregister_LateUpdate(_lateCallback);
     std::weak_ptr<int> alive = _alive;
     _lateCallback = Callback0::lambda(nullptr, [alive, this] {
@@ -171,6 +183,7 @@ class SavablePlayerInfo {
   std::string _filename_withExtension;
   engine::serialization::SaveFile _file;
   bool _init_complete = false;
+  bool _ownerFlushes = false;
   int _loadRetryCountdown = 0;
   bool _changedSinceFailure = false;
   int _retryCountdown = 0;

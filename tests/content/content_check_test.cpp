@@ -53,9 +53,11 @@ void checkAssetRefs(const ContentReport& report, const std::string& file) {
   for (auto& [kind, name] : report.assetRefs) {
     fs::path dir = engine::contentRoot() / kind;
     bool found = fs::exists(dir / (name + ".json"));
+    // Any file of that name and another extension, in the sub-folder the name gives (images/loot/7.png).
+    const fs::path folder = (dir / name).parent_path();
     std::error_code ec;
-    if (!found && fs::is_directory(dir, ec))
-      for (auto& e : fs::directory_iterator(dir))
+    if (!found && fs::is_directory(folder, ec))
+      for (auto& e : fs::directory_iterator(folder))
         if (e.path().stem() == fs::path(name).filename() && e.is_regular_file()) found = true;
     EXPECT_TRUE(found) << file << ": names the " << kind << " asset \"" << name << "\", which does not exist";
   }

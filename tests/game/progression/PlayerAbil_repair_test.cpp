@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ability_catalogue.h"
 #include "engine/content/content_report.h"
 #include "engine/content/data_assets.h"
 #include "engine/core/data_asset.h"
@@ -20,61 +21,7 @@
 namespace hw {
 namespace {
 
-template <int N>
-struct StandInAbility : CharacterAbility {};
-
-// A catalogue holding the ten default abilities, a player ability added later ("Power Leap"), a
-// testing ability and one the player may not use.
-class AbilityCatalogue {
- public:
-  AbilityCatalogue() {
-    registerCombatTypes();
-    registerLootItemEnum();
-    auto& r = engine::TypeRegistry::instance();
-    r.add<StandInAbility<0>, CharacterAbility>("RhythmOfFury");
-    r.add<StandInAbility<1>, CharacterAbility>("DenialStomp");
-    r.add<StandInAbility<2>, CharacterAbility>("CalmingStar");
-    r.add<StandInAbility<3>, CharacterAbility>("FutureHopes");
-    r.add<StandInAbility<4>, CharacterAbility>("GoodManners");
-    r.add<StandInAbility<5>, CharacterAbility>("GroupStrike");
-    r.add<StandInAbility<6>, CharacterAbility>("RapidPunch");
-    r.add<StandInAbility<7>, CharacterAbility>("ShieldBlock");
-    r.add<StandInAbility<8>, CharacterAbility>("ColdReproach");
-    r.add<StandInAbility<9>, CharacterAbility>("Apathy");
-    r.add<StandInAbility<10>, CharacterAbility>("PowerLeap");
-    r.add<StandInAbility<11>, CharacterAbility>("RepairTestAbility");
-    r.add<StandInAbility<12>, CharacterAbility>("RepairMonsterAbility");
-    std::string keys, values;
-    auto entry = [&](const char* cls, const char* name, bool player, bool testing) {
-      if (!keys.empty()) {
-        keys += ", ";
-        values += ", ";
-      }
-      keys += std::string("\"") + cls + "\"";
-      values += std::string(R"({"inGameName": ")") + name + R"(", "_isUsableByPlayer": )" +
-                (player ? "true" : "false") + R"(, "_isFor_TestingGame": )" + (testing ? "true" : "false") + "}";
-    };
-    const char* classes[] = {"RhythmOfFury", "DenialStomp", "CalmingStar", "FutureHopes",  "GoodManners",
-                             "GroupStrike",  "RapidPunch",  "ShieldBlock", "ColdReproach", "Apathy"};
-    for (std::size_t i = 0; i < 10; ++i)
-      entry(classes[i], PlayerAbil_Savable::defaultAbilities()[i].c_str(), true, false);
-    entry("PowerLeap", "Power Leap", true, false);
-    entry("RepairTestAbility", "Test Beam", true, true);
-    entry("RepairMonsterAbility", "Claw Swipe", false, false);
-    const std::string json = R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager", "fields": {
-      "typeToInfo_keys": [)" +
-                             keys + R"(], "typeToInfo_values": [)" + values + "]}}";
-    engine::content::ContentReport report;
-    std::unique_ptr<engine::DataAsset> asset = engine::DataAssets::fromText("AbilityManager", json, report);
-    for (const auto& issue : report.issues) ADD_FAILURE() << issue.line();
-    catalogue_.reset(dynamic_cast<AbilityManager*>(asset.release()));
-    AbilityManager::useCatalogue(catalogue_.get());
-  }
-  ~AbilityCatalogue() { AbilityManager::useCatalogue(nullptr); }
-
- private:
-  std::unique_ptr<AbilityManager> catalogue_;
-};
+using test::AbilityCatalogue;
 
 using Slots = std::vector<std::optional<std::string>>;
 const std::vector<std::string>& defaults() { return PlayerAbil_Savable::defaultAbilities(); }

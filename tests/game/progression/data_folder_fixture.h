@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/serialization/save_file.h"
 #include "tests/support/file_conditions.h"
 
 namespace hw::test {
@@ -25,5 +26,15 @@ class DataFolderTest : public ::testing::Test {
   std::string prefix_;
   std::filesystem::path dir_;
 };
+
+/// The record a save file holds (a fresh one, with a test failure, when it cannot be read).
+template <class T>
+T recordOnDisk(const std::filesystem::path& file) {
+  T s;
+  auto outcome =
+      engine::serialization::loadSaveFile(file, [&](engine::serialization::ObjectReader& r) { s = T::Deserialize(r); });
+  EXPECT_EQ(outcome, engine::serialization::LoadOutcome::Loaded) << file;
+  return s;
+}
 
 }  // namespace hw::test

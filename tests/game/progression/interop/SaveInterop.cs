@@ -6,6 +6,9 @@
 //   mono Assembly-CSharp.exe check <dir>          reads cpp_fresh_* and cpp_populated_* files, compares
 //   mono Assembly-CSharp.exe bench <dir> <n>      times n writes and n reads of each populated record
 //   mono Assembly-CSharp.exe readable <file>...   tells for each file whether the runtime reads it
+//   mono Assembly-CSharp.exe damaged <dir>        writes damaged player files for our holders to repair
+//   mono Assembly-CSharp.exe repaired <dir>       reads the files our holders wrote after repairing the
+//                                                 damaged ones and after a tutorial run, compares
 using System;
 using System.Collections.Generic;
 using System.Diagnostics;
@@ -134,6 +137,73 @@ public static class Records {
   }
 }
 
+// The damaged player files, and what our holders must have written after repairing them, after a
+// scene completion with 57 gold and after a tutorial run (see the interop test for the steps).
+public static class RepairRun {
+  static readonly string[] Defaults = { "Rhythm of Fury", "Denial Stomp", "Calming Star", "Future Hopes", "Good Manners",
+                                        "Group Strike", "Rapid Punch", "Shield Block", "Cold Reproach", "Apathy" };
+  static readonly string[] CataloguePlayerAbilities = Defaults.Concat(new[] { "Power Leap" }).ToArray();
+
+  public static Dictionary<string, object> Damaged() {
+    var d = new Dictionary<string, object>();
+    d["pgsinf.dat"] = new PlayerGameplay_Savable { _gold = 500 };
+    var a = new PlayerAbil_Savable();
+    a._equipped = new string[] { "Rhythm of Fury", "Denial Stomp", "Calming Star", "Retired Ability", "Good Manners",
+                                 "Group Strike", null, "" };
+    a._unlockedAbil_inGameNames.Add("Rhythm of Fury");
+    a._unlockedAbil_inGameNames.Add("Old Unlock");
+    a._abilProgress_data["Rhythm of Fury"] = new AbilProgress_Data(2);
+    a._abilProgress_data["Retired Ability"] = new AbilProgress_Data(1);
+    a._abilProgress_data["Test Beam"] = new AbilProgress_Data(3);
+    d["pablsvb.dat"] = a;
+    var p = new PlayerPerks_Savable();
+    p._equipped = new string[] { "Retired Perk", "Test Perk 1" };
+    p._unlockedPerk_inGameNames.Add("Test Perk 1");
+    p._unlockedPerk_inGameNames.Add("Retired Perk");
+    d["pprkssvb.dat"] = p;
+    d["citms.dat"] = Craft(new[] { 5, 3, 0, 0, 0, 0, 0, 0, 7, 0, 5, 2 }, 9, 2);
+    return d;
+  }
+
+  public static Dictionary<string, object> Expected() {
+    var d = new Dictionary<string, object>();
+    d["pgsinf.dat"] = new PlayerGameplay_Savable { _gold = 557 };
+    var a = Abilities(Defaults.Take(8).ToArray(), Defaults.Concat(new[] { "Old Unlock" }));
+    a._abilProgress_data["Rhythm of Fury"] = new AbilProgress_Data(2);
+    d["pablsvb.dat"] = a;
+    d["pprkssvb.dat"] = Perks(new string[] { "", "Test Perk 1" }, "Test Perk 1");
+    d["citms.dat"] = Craft(new[] { 5, 3, 12, 4, 0, 0, 5, 2, 9, 2 });
+    d["bctpgsinf.dat"] = new PlayerGameplay_Savable { _gold = 25 };
+    var slots = Defaults.Take(8).ToArray();
+    slots[0] = "Cold Reproach";
+    d["bctcpablsvb.dat"] = Abilities(slots, Defaults);
+    d["bctpprkssvb.dat"] = Perks(new string[] { "Test Perk 2", null }, "Test Perk 2");
+    d["bctcitms.dat"] = Craft(new[] { 111, 6, 0, 0 });
+    return d;
+  }
+
+  static PlayerAbil_Savable Abilities(string[] slots, IEnumerable<string> unlocked) {
+    var a = new PlayerAbil_Savable();
+    a._equipped = slots;
+    foreach (var n in unlocked) a._unlockedAbil_inGameNames.Add(n);
+    foreach (var n in CataloguePlayerAbilities) a._abilProgress_data[n] = new AbilProgress_Data(-1);
+    return a;
+  }
+  static PlayerPerks_Savable Perks(string[] slots, string unlocked) {
+    var p = new PlayerPerks_Savable();
+    p._equipped = slots;
+    p._unlockedPerk_inGameNames.Add(unlocked);
+    return p;
+  }
+  static CraftItem_records Craft(int[] idQuantityPairs, int tableId = 0, int tableQuantity = 0) {
+    var c = new CraftItem_records();
+    for (int i = 0; i + 1 < idQuantityPairs.Length; i += 2)
+      c._craftScrollerSlots.Add(new CraftItem_inventoryRecord { itemId = idQuantityPairs[i], quantity = idQuantityPairs[i + 1] });
+    if (tableId != 0) c._itemID_onTable_toQuickCount[tableId] = tableQuantity;
+    return c;
+  }
+}
+
 public static class Compare {
   public static List<string> Diff(object expected, object actual) {
     var d = new List<string>();
@@ -197,6 +267,24 @@ public static class Program {
       Console.WriteLine((bad == 0 ? "OK " : "FAILED ") + checkedFiles);
       return bad == 0 ? 0 : 1;
     }
+    if (args[0] == "damaged") {
+      foreach (var kv in RepairRun.Damaged())
+        using (var f = File.Create(Path.Combine(dir, kv.Key))) bf.Serialize(f, kv.Value);
+      Console.WriteLine("WROTE DAMAGED");
+      return 0;
+    }
+    if (args[0] == "repaired") {
+      int bad = 0, checkedFiles = 0;
+      foreach (var kv in RepairRun.Expected()) {
+        object read;
+        try { using (var f = File.OpenRead(Path.Combine(dir, kv.Key))) read = bf.Deserialize(f); }
+        catch (Exception ex) { Console.WriteLine("MISMATCH " + kv.Key + ": cannot be read: " + ex.GetType().Name + " " + ex.Message); ++bad; continue; }
+        foreach (var line in Compare.Diff(kv.Value, read)) { Console.WriteLine("MISMATCH " + kv.Key + line); ++bad; }
+        ++checkedFiles;
+      }
+      Console.WriteLine((bad == 0 ? "OK " : "FAILED ") + checkedFiles);
+      return bad == 0 ? 0 : 1;
+    }
     if (args[0] == "readable") {
       foreach (var path in args.Skip(1)) {
         try {
@@ -226,7 +314,7 @@ public static class Program {
       }
       return 0;
     }
-    Console.Error.WriteLine("usage: write|check|bench <dir> [n] | readable <file>...");
+    Console.Error.WriteLine("usage: write|check|damaged|repaired|bench <dir> [n] | readable <file>...");
     return 2;
   }
 }

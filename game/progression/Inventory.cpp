@@ -1,0 +1,79 @@
+#include "game/progression/Inventory.h"
+
+#include "engine/content/data_assets.h"
+#include "engine/core/log.h"
+
+namespace hw {
+
+namespace {
+Inventory* s_instance = nullptr;    // the local player's inventory (class-wide)
+Inventory* s_useInstead = nullptr;  // one given by a test or tool, when set
+}  // namespace
+
+Inventory::Inventory()
+    : _gold(owned(std::make_unique<PlayerGameplay_Info>())),
+      _craftItems(std::make_unique<CraftItems_ofPlayer>()),
+      _abilities(owned(std::make_unique<PlayerAbils_Info>())),
+      _perks(owned(std::make_unique<PlayerPerks_Info>())) {}
+
+Inventory* Inventory::getInventory_ofLocalPlayer() {
+  if (s_useInstead) return s_useInstead;
+  if (!s_instance) s_instance = engine::DataAssets::load<Inventory>(kAssetName);
+  return s_instance;
+}
+
+void Inventory::useInventory(Inventory* inventory) { s_useInstead = inventory; }
+
+void Inventory::InitMe_duringInventoryAwake() {
+  _craftItems->InitMe_duringInventoryAwake();
+  _gold->InitMe_duringAwake();
+  _abilities->InitMe_duringAwake();
+  _perks->InitMe_duringAwake();
+}
+
+void Inventory::LateUpdateMe() {
+  _gold->LateUpdateMe();
+  _craftItems->LateUpdateMe_via_Inventory();
+  _abilities->LateUpdateMe();
+  _perks->LateUpdateMe();
+}
+
+engine::Sequence Inventory::Enter_BasicTutorMode_crtn() {
+  std::weak_ptr<int> alive = _alive;
+  const bool wasInTutorial = _isInBasicTutorialMode;
+  _isInBasicTutorialMode = true;
+  _craftItems->Ignore_rescanOrResave_queries(false);
+  _craftItems->Mark_craftScroller_forRescan();
+  co_await engine::NextFrame{};  // that frame's late phase writes the real records
+  if (alive.expired()) co_return;
+  // Started outside a frame's updates, the sequence resumes before any late phase: whatever is
+  // still dirty is written now, so no change to the real records is lost with the old holders.
+  LateUpdateMe();
+
+  if (!wasInTutorial) _cached_gameplayInfo = std::move(_gold);
+  _gold = owned(std::make_unique<PlayerGameplay_Info>(kTutorialGoldFile, true));
+  _craftItems = std::make_unique<CraftItems_ofPlayer>(kTutorialCraftItemsFile, true);
+  _abilities = owned(std::make_unique<PlayerAbils_Info>(kTutorialAbilitiesFile, true));
+  _perks = owned(std::make_unique<PlayerPerks_Info>(kTutorialPerksFile, true));
+  _gold->InitMe_duringAwake();
+  _craftItems->InitMe_duringInventoryAwake();
+  _abilities->InitMe_duringAwake();
+  _perks->InitMe_duringAwake();
+}
+
+void Inventory::Exit_BasicTutorialMode() {
+  if (!_isInBasicTutorialMode || !_cached_gameplayInfo) {
+    engine::log::warning("Inventory: leaving the tutorial records while they are not in use; nothing changes");
+    return;
+  }
+  _isInBasicTutorialMode = false;
+  _gold = std::move(_cached_gameplayInfo);
+  _craftItems = std::make_unique<CraftItems_ofPlayer>();
+  _craftItems->InitMe_duringInventoryAwake();
+  _abilities = owned(std::make_unique<PlayerAbils_Info>());
+  _abilities->InitMe_duringAwake();
+  _perks = owned(std::make_unique<PlayerPerks_Info>());
+  _perks->InitMe_duringAwake();
+}
+
+}  // namespace hw

@@ -1,0 +1,83 @@
+// Inventory: the single owner of the local player's records: the gold holder, the craft-items
+// holder, the abilities holder and the perks holder, reached through getInventory_ofLocalPlayer.
+// A data asset "Inventory" with no authored values, loaded by name on first use and kept for the
+// whole run. Each scene's PlayerInventory_InitAndUpdate initialises the holders when it is created
+// (the craft items reload their file every time, the other three load once) and flushes their
+// dirty records in every late phase.
+//
+// For the first-run tutorial the inventory swaps in fresh holders over copies of the player files
+// ("bctpgsinf.dat", "bctcitms.dat", "bctcpablsvb.dat", "bctpprkssvb.dat", each deleted when the
+// tutorial begins) and swaps the real records back when it ends; the real gold holder is kept
+// aside meanwhile. The worn gear has no tutorial copy.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/data_asset.h"
+#include "engine/core/sequence.h"
+#include "game/progression/CraftItems_ofPlayer.h"
+#include "game/progression/PlayerAbils_Info.h"
+#include "game/progression/PlayerGameplay_Info.h"
+#include "game/progression/PlayerPerks_Info.h"
+
+namespace hw {
+
+class Inventory : public engine::DataAsset {
+ public:
+  static constexpr const char* kAssetName = "Inventory";
+  static constexpr const char* kTutorialGoldFile = "bctpgsinf.dat";
+  static constexpr const char* kTutorialCraftItemsFile = "bctcitms.dat";
+  static constexpr const char* kTutorialAbilitiesFile = "bctcpablsvb.dat";
+  static constexpr const char* kTutorialPerksFile = "bctpprkssvb.dat";
+
+  /// Makes the four holders over the real files, in this order: gold, craft items, abilities, perks.
+  /// Nothing is read.
+  Inventory();
+
+  /// The local player's inventory: loads the data asset "Inventory" when none is in use (null,
+  /// logged by the loader, when it is missing or of another type).
+  static Inventory* getInventory_ofLocalPlayer();
+  /// Uses the given inventory instead of the packaged one (tests and tools); null goes back to the
+  /// packaged one. The caller keeps it alive while it is in use.
+  static void useInventory(Inventory* inventory);
+
+  PlayerGameplay_Info& _playerGameplay_info() { return *_gold; }
+  CraftItems_ofPlayer& _craftItems_ofPlayer() { return *_craftItems; }
+  PlayerAbils_Info& _playerAbilities_info() { return *_abilities; }
+  PlayerPerks_Info& _playerPerks_info() { return *_perks; }
+  bool isInBasicTutorialMode() const { return _isInBasicTutorialMode; }
+
+  /// Initialises the current holders: craft items (reloaded every time), gold, abilities, perks.
+  void InitMe_duringInventoryAwake();
+  void UpdateMe() {}
+  /// Flushes the current holders: gold, craft items, abilities, perks.
+  void LateUpdateMe();
+
+  /// The swap into the tutorial copies, for the caller to start on Core and wait for: at once the
+  /// craft items are marked for a rescan and a write; one frame later (after that late phase wrote
+  /// every dirty record; what is still dirty is written first) fresh holders over the copies
+  /// replace the current ones and are initialised. The real gold holder is kept aside at the first
+  /// entry only.
+  engine::Sequence Enter_BasicTutorMode_crtn();
+  /// Swaps the real records back at once: the gold holder kept aside, and new craft-items,
+  /// abilities and perks holders over the real files, each initialised. Outside tutorial mode it
+  /// changes nothing (logged).
+  void Exit_BasicTutorialMode();
+
+ private:
+  template <class H>
+  std::unique_ptr<H> owned(std::unique_ptr<H> holder) {
+    holder->flushedByOwner();
+    return holder;
+  }
+
+  std::unique_ptr<PlayerGameplay_Info> _gold;
+  std::unique_ptr<PlayerGameplay_Info> _cached_gameplayInfo;
+  std::unique_ptr<CraftItems_ofPlayer> _craftItems;
+  std::unique_ptr<PlayerAbils_Info> _abilities;
+  std::unique_ptr<PlayerPerks_Info> _perks;
+  bool _isInBasicTutorialMode = false;
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};
+
+}  // namespace hw
