@@ -4,14 +4,10 @@
 
 #include <algorithm>
 
-#include "ability_catalogue.h"
-#include "data_folder_fixture.h"
 #include "engine/core/log.h"
 #include "game/scenes/LoadScreen_InterScenes.h"
 #include "game/scenes/SceneBegin_Manager.h"
-#include "game/scenes/register_scenes.h"
-#include "stand_in_knight.h"
-#include "tests/support/game_world.h"
+#include "player_records_world.h"
 
 namespace hw {
 namespace {
@@ -28,22 +24,9 @@ Names plus(const Slots& slots, const char* sign) {
   return out;
 }
 
-class PlayerAbilsInfoTest : public test::DataFolderTest {
+class PlayerAbilsInfoTest : public test::PlayerRecordsWorld {
  protected:
-  PlayerAbilsInfoTest() : DataFolderTest("hw_abils_holder") {}
-  void SetUp() override {
-    DataFolderTest::SetUp();
-    registerScenesTypes();
-    catalogue_ = std::make_unique<test::AbilityCatalogue>();
-    w_ = std::make_unique<test::GameWorld>();
-    knight_ = std::make_unique<test::KnightInWorld>(w_->world);
-  }
-  void TearDown() override {
-    knight_.reset();
-    w_.reset();
-    catalogue_.reset();
-    DataFolderTest::TearDown();
-  }
+  PlayerAbilsInfoTest() : PlayerRecordsWorld("hw_abils_holder") {}
   /// A holder initialised and through its start-up, with the notices heard so far cleared.
   std::unique_ptr<PlayerAbils_Info> startedHolder(const char* file = PlayerAbils_Info::kFileName) {
     auto h = std::make_unique<PlayerAbils_Info>(file, false);
@@ -55,10 +38,6 @@ class PlayerAbilsInfoTest : public test::DataFolderTest {
   PlayerAbil_Savable onDisk(const char* file = PlayerAbils_Info::kFileName) const {
     return test::recordOnDisk<PlayerAbil_Savable>(dir_ / file);
   }
-
-  std::unique_ptr<test::AbilityCatalogue> catalogue_;
-  std::unique_ptr<test::GameWorld> w_;
-  std::unique_ptr<test::KnightInWorld> knight_;
 };
 
 TEST_F(PlayerAbilsInfoTest, AFreshStartEquipsEightDefaultsAndWritesTheRepairedRecord) {

@@ -1,15 +1,13 @@
 // The perk catalogue, the perk objects, the perks record's repair and its holder.
 #include <gtest/gtest.h>
 
-#include "data_folder_fixture.h"
 #include "engine/core/log.h"
 #include "game/progression/PlayerPerk.h"
 #include "game/progression/PlayerPerks_Info.h"
 #include "game/scenes/LoadScreen_InterScenes.h"
 #include "game/scenes/SceneBegin_Manager.h"
 #include "perk_catalogue.h"
-#include "stand_in_knight.h"
-#include "tests/support/game_world.h"
+#include "player_records_world.h"
 
 namespace hw {
 namespace {
@@ -75,21 +73,9 @@ TEST(PlayerPerksRepair, RepairTable) {
   }
 }
 
-class PerksWorld : public test::DataFolderTest {
+class PerksWorld : public test::PlayerRecordsWorld {
  protected:
-  PerksWorld() : DataFolderTest("hw_perks") {}
-  void SetUp() override {
-    DataFolderTest::SetUp();
-    catalogue_ = std::make_unique<test::PerkCatalogue>();
-    w_ = std::make_unique<test::GameWorld>();
-    knight_ = std::make_unique<test::KnightInWorld>(w_->world);
-  }
-  void TearDown() override {
-    knight_.reset();
-    w_.reset();
-    catalogue_.reset();
-    DataFolderTest::TearDown();
-  }
+  PerksWorld() : PlayerRecordsWorld("hw_perks") {}
   Character& knight() { return *knight_->knight; }
   std::vector<std::string> perkObjectNames() {
     std::vector<std::string> out;
@@ -107,10 +93,6 @@ class PerksWorld : public test::DataFolderTest {
     w_->run(3);
     return h;
   }
-
-  std::unique_ptr<test::PerkCatalogue> catalogue_;
-  std::unique_ptr<test::GameWorld> w_;
-  std::unique_ptr<test::KnightInWorld> knight_;
 };
 
 TEST_F(PerksWorld, PerkObjectsAreMadeNamedAndListedPerOwnerAndLeaveTheListWhenDestroyed) {
