@@ -2,6 +2,7 @@
 
 #include "engine/content/data_assets.h"
 #include "engine/core/log.h"
+#include "game/progression/PlayerKnight.h"
 
 namespace hw {
 
@@ -23,6 +24,11 @@ Inventory* Inventory::getInventory_ofLocalPlayer() {
 }
 
 void Inventory::useInventory(Inventory* inventory) { s_useInstead = inventory; }
+
+engine::Component* Inventory::playerEquippedGear() const {
+  const Character* knight = PlayerKnight::instance();
+  return knight ? knight->currGear_holder() : nullptr;
+}
 
 void Inventory::InitMe_duringInventoryAwake() {
   _craftItems->InitMe_duringInventoryAwake();

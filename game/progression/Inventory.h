@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "engine/core/component.h"
 #include "engine/core/data_asset.h"
 #include "engine/core/sequence.h"
 #include "game/progression/CraftItems_ofPlayer.h"
@@ -21,6 +22,8 @@
 #include "game/progression/PlayerPerks_Info.h"
 
 namespace hw {
+
+class Character;
 
 class Inventory : public engine::DataAsset {
  public:
@@ -40,6 +43,11 @@ class Inventory : public engine::DataAsset {
   /// Uses the given inventory instead of the packaged one (tests and tools); null goes back to the
   /// packaged one. The caller keeps it alive while it is in use.
   static void useInventory(Inventory* inventory);
+  /// The inventory of that player: there is one player, so the local player's.
+  static Inventory* getInventory_ofSomePlayer(const Character& /*playerChar*/) { return getInventory_ofLocalPlayer(); }
+
+  /// The knight's worn-gear holder; null without a knight or without a holder on it.
+  engine::Component* playerEquippedGear() const;
 
   PlayerGameplay_Info& _playerGameplay_info() { return *_gold; }
   CraftItems_ofPlayer& _craftItems_ofPlayer() { return *_craftItems; }

@@ -120,6 +120,13 @@ TEST_F(InventoryTest, ASecondTutorialRunStartsFreshThoughTheFirstLeftItsCopiesBe
   EXPECT_EQ(inv()._craftItems_ofPlayer().getQuickCount(9), 0);
 }
 
+TEST_F(InventoryTest, EveryPlayerIsTheLocalPlayerAndTheGearIsTheKnights) {
+  EXPECT_EQ(Inventory::getInventory_ofSomePlayer(*knight_->knight), &inv());
+  EXPECT_EQ(inv().playerEquippedGear(), nullptr) << "the stand-in knight wears no gear holder";
+  PlayerKnight::set(nullptr);
+  EXPECT_EQ(inv().playerEquippedGear(), nullptr);
+}
+
 TEST_F(InventoryTest, LeavingTheTutorialWithoutEnteringItKeepsEveryHolder) {
   startScene();
   PlayerGameplay_Info* gold = &inv()._playerGameplay_info();
