@@ -16,8 +16,8 @@ namespace hw::demo {
 
 using namespace engine;
 
-bool loadDemoScene(content::SceneManager& scenes) {
-  Scene* scene = scenes.loadScene(kDemoSceneName, content::LoadMode::Additive);
+bool loadDemoScene(content::SceneManager& scenes, const std::string& name) {
+  Scene* scene = scenes.loadScene(name, content::LoadMode::Additive);
   if (!scene) return false;
   scenes.world().setActiveScene(scene);
   return true;

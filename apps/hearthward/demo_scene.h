@@ -3,6 +3,8 @@
 // the camera tagged "MainCamera" with the frame driver's will-render relay).
 #pragma once
 
+#include <string>
+
 namespace engine {
 class World;
 class SceneRenderer;
@@ -15,9 +17,9 @@ namespace hw::demo {
 
 inline constexpr const char* kDemoSceneName = "Demo Field";
 
-/// Loads the demonstration scene additively and makes it the active scene. False (logged by the
-/// scene manager) when the file is missing or broken; the world then shows only what it had.
-bool loadDemoScene(engine::content::SceneManager& scenes);
+/// Loads the named content scene (the demonstration scene by default) additively and makes it the
+/// active scene. False (logged by the scene manager) when the file is missing or broken.
+bool loadDemoScene(engine::content::SceneManager& scenes, const std::string& name = kDemoSceneName);
 
 /// Records debug lines for the scene's renderers and lights (stand-ins for colliders until the
 /// physics module draws its own) and the components' gizmos while debug drawing is on; F3

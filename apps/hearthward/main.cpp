@@ -1,16 +1,16 @@
 // The game in a window.
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
-//              [--data-dir DIR] [--ui-sample] [--character-sample]
+//              [--data-dir DIR] [--ui-sample] [--character-sample] [--scene NAME]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
-// loads the demonstration scene (content/scenes/"Demo Field"), and runs frames at the target frame rate with vertical
-// sync until the window closes (or N frames have run). With --screenshot the frames are exactly 1/60 s, so the picture
-// is reproducible, and the PNG is written after frame N (default 10); then the game quits. Exit codes: 0 done, 1 a
-// screenshot could not be written, 2 bad arguments, 3 no display (the start script then runs the headless runner), 4 no
-// usable OpenGL. The world's UI is drawn over the 3-D scene every frame; --ui-sample adds the sample supplies panel on
-// top of the scene; --character-sample stages two training dummies taking hits beside the knight (one dissolves under
-// its floating number).
+// loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
+// frame rate with vertical sync until the window closes (or N frames have run). With --screenshot the frames are
+// exactly 1/60 s, so the picture is reproducible, and the PNG is written after frame N (default 10); then the game
+// quits. Exit codes: 0 done, 1 a screenshot could not be written or the scene could not be loaded, 2 bad arguments, 3
+// no display (the start script then runs the headless runner), 4 no usable OpenGL. The world's UI is drawn over the 3-D
+// scene every frame; --ui-sample adds the sample supplies panel on top of the scene; --character-sample stages two
+// training dummies taking hits beside the knight (one dissolves under its floating number).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +52,7 @@ struct Options {
   std::string dataDir;
   bool uiSample = false;
   bool characterSample = false;
+  std::string scene = hw::demo::kDemoSceneName;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -108,10 +109,18 @@ bool parse(int argc, char** argv, Options& o) {
       o.uiSample = true;
     } else if (a == "--character-sample") {
       o.characterSample = true;
+    } else if (a == "--scene") {
+      const char* v = value();
+      if (!v) return false;
+      if (!*v) {
+        std::fprintf(stderr, "--scene takes the name of a content scene, not an empty text\n");
+        return false;
+      }
+      o.scene = v;
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
-          "                  [--data-dir DIR] [--ui-sample] [--character-sample]\n"
+          "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--scene NAME]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -167,7 +176,11 @@ int main(int argc, char** argv) {
     core->addComponent<hw::CoreLate>();
     world.createObject("Touch")->addComponent<hw::TouchHelper>();
     engine::content::SceneManager scenes(world);
-    hw::demo::loadDemoScene(scenes);
+    if (!hw::demo::loadDemoScene(scenes, opt.scene)) {
+      std::fprintf(stderr, "hearthward: the scene \"%s\" could not be loaded (see the log)\n", opt.scene.c_str());
+      status = 1;
+      opt.frames = 0;
+    }
     hw::CharacterAbility::Init();  // the ability framework's launch hook: after the first scene loaded
     hw::demo::installDebugDrawing(world, renderer);
     if (opt.uiSample) hw::demo::buildUiSample(world);

@@ -1,6 +1,7 @@
 #include "engine/animation/register_animation.h"
 
 #include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
 #include "engine/core/register_types.h"
 #include "engine/core/type_registry.h"
 
@@ -9,6 +10,7 @@ namespace engine::animation {
 void registerAnimationTypes() {
   registerCoreTypes();
   TypeRegistry::instance().add<Animator, Component>("Animator", "Engine");
+  TypeRegistry::instance().add<ClipPlayer, Component>("ClipPlayer", "Engine");
 }
 
 }  // namespace engine::animation

@@ -289,7 +289,10 @@ struct GlDevice::Impl {
     const glm::vec3 dirColor = pass.hasDirectional ? pass.directional.color : glm::vec3(0);
     glUniform3fv(p.u.dirDir, 1, glm::value_ptr(glm::normalize(pass.directional.direction)));
     glUniform3fv(p.u.dirColor, 1, glm::value_ptr(dirColor));
-    const int points = static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
+    // Unlit variants have no point-light arrays (location -1): element locations counted from -1
+    // would name other uniforms.
+    const int points =
+        p.u.pointPos < 0 ? 0 : static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
     for (int i = 0; i < points; ++i) {
       const PassLight& l = pass.pointLights[static_cast<size_t>(i)];
       glUniform3fv(p.u.pointPos + i, 1, glm::value_ptr(l.position));

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "apps/common/register_game_types.h"
@@ -23,33 +24,34 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 320, kHeight = 180;
 
 // Runs the game for a screenshot into `png`; returns its exit code (-1 when it could not be run).
-int renderScreenshot(const std::string& launcher, const fs::path& png) {
+int renderScreenshot(const std::string& launcher, const fs::path& png, const std::string& extra = "") {
   return hw::test::runGame(launcher,
                            "--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                                " --frames 30 --screenshot \"" + png.string() + "\" --data-dir \"" +
-                               (png.parent_path() / "data").string() + "\"",
+                               (png.parent_path() / "data").string() + "\"" + extra,
                            png.parent_path() / "game.log");
 }
 
-// The demonstration scene as the game loads it, at the screenshot's size, for camera maths.
+// A scene as the game loads it (the demonstration scene by default), at the screenshot's size, for
+// camera maths.
 struct DemoLayout {
   engine::World world;
   engine::content::SceneManager scenes{world};
   engine::Camera* camera = nullptr;
   glm::vec3 knight{0}, fire{0};
+  std::map<std::string, glm::vec3> roots;  // the position of the first root object of each name
 
-  DemoLayout() {
+  explicit DemoLayout(const std::string& sceneName = hw::demo::kDemoSceneName) {
     hw::registerGameTypes();
     world.screenWidth = kWidth;
     world.screenHeight = kHeight;
-    if (!hw::demo::loadDemoScene(scenes)) return;
+    if (!hw::demo::loadDemoScene(scenes, sceneName)) return;
     for (engine::Camera* c : world.findAll<engine::Camera>())
       if (c->gameObject().tag == "MainCamera") camera = c;
-    if (engine::Scene* scene = world.findScene(hw::demo::kDemoSceneName))
-      for (engine::GameObject* go : scene->rootObjects()) {
-        if (go->name() == "Knight") knight = go->transform().position();
-        if (go->name() == "Campfire") fire = go->transform().position();
-      }
+    if (engine::Scene* scene = world.findScene(sceneName))
+      for (engine::GameObject* go : scene->rootObjects()) roots.emplace(go->name(), go->transform().position());
+    knight = roots["Knight"];
+    fire = roots["Campfire"];
   }
   // Pixel (from the top-left) where a world point appears.
   glm::ivec2 pixelOf(glm::vec3 worldPoint) const {
@@ -110,6 +112,38 @@ TEST(RenderScreenshot, TestSceneUnderXvfbShowsSkyTerrainLitCapsuleAndFire) {
 
 TEST(RenderScreenshot, TestSceneWithTheOffscreenDriverMatchesToo) {
   runWith(hw::test::offscreenLauncher(), "offscreen");
+}
+
+// The authored test field: a grey wall across the middle, the brown spawn hollow, the knight, and
+// two point lights beside the fire's unlit particles (a frame with both once left a GL error that
+// failed the screenshot).
+TEST(RenderScreenshot, TestFieldShowsItsWallHollowAndKnightUnderTheSky) {
+  ASSERT_TRUE(hw::test::onPath("xvfb-run")) << "xvfb-run is missing: tools/setup.sh installs it";
+  fs::path dir = hw::test::uniqueTempDir("hw_render_test_field");
+  ASSERT_FALSE(dir.empty());
+  fs::path png = dir / "screenshot.png";
+  const int rc = renderScreenshot(hw::test::xvfbLauncher(), png, " --scene \"Test Field\"");
+  ASSERT_EQ(rc, 0) << hw::test::exitMeaning(rc) << "; the output is in " << (dir / "game.log");
+  engine::Image img;
+  std::string err;
+  ASSERT_TRUE(engine::readPng(png, img, &err)) << err;
+  DemoLayout layout("Test Field");
+  ASSERT_NE(layout.camera, nullptr);
+  glm::ivec4 sky = img.at(kWidth / 2, 1);
+  EXPECT_NEAR(sky.b, layout.camera->clearColor.b * 255.0f, 3);
+  auto at = [&](glm::vec3 p) {
+    glm::vec3 s = layout.camera->worldToScreenPoint(p);
+    return img.at(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+  };
+  glm::ivec4 wall = at(layout.roots["Field Wall"] + glm::vec3(4, 0, -0.5f));  // its face toward the camera
+  EXPECT_LT(std::abs(wall.r - wall.g), 25) << "grey stone, not grass";
+  EXPECT_LT(std::abs(wall.g - wall.b), 25);
+  glm::ivec4 earth = at(layout.roots["Spawn Hollow"]);
+  EXPECT_GT(earth.r, earth.g) << "brown earth";
+  EXPECT_GT(earth.g, earth.b);
+  glm::ivec4 knight = at(layout.knight);
+  EXPECT_GT(knight.b, knight.r + 60);
+  fs::remove_all(dir);
 }
 
 // A GL context the driver refuses (Mesa told to offer only OpenGL 3.0) is a failure with its own

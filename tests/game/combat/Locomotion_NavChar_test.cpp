@@ -53,14 +53,24 @@ struct NavWorld : CombatWorld {
   NavSystem nav{world};
   engine::content::SceneManager scenes{world};
 
-  explicit NavWorld(bool withCourse = true) {
+  explicit NavWorld(bool withCourse = true) : NavWorld(std::string(withCourse ? "Obstacle Course" : "")) {}
+  explicit NavWorld(const std::string& sceneName) {
     engine::registerRenderTypes();
     engine::navigation::registerNavigationTypes();
     engine::TypeRegistry::instance().add<MovingCharacter, TestCharacter>("MovingCharacter");
-    if (withCourse) {
-      EXPECT_NE(scenes.loadScene("Obstacle Course"), nullptr);
+    if (!sceneName.empty()) {
+      scene = scenes.loadScene(sceneName);
+      EXPECT_NE(scene, nullptr) << sceneName;
     }
     run(1);  // the scene's graph is built in this frame's late phase
+  }
+  engine::Scene* scene = nullptr;
+  glm::vec3 rootPosition(const std::string& name) const {
+    if (scene)
+      for (engine::GameObject* g : scene->rootObjects())
+        if (g->name() == name) return g->transform().position();
+    ADD_FAILURE() << "no root object " << name;
+    return glm::vec3(0);
   }
 
   struct Walker {
@@ -442,6 +452,62 @@ TEST_F(DashOnCourse, TheLastMetreTurnsTheDasherToFaceTheTarget) {
   toTarget.y = 0;
   const glm::vec3 forward = dasher.mover->rotation() * glm::vec3(0, 0, 1);
   EXPECT_GT(glm::dot(glm::normalize(toTarget), glm::normalize(glm::vec3(forward.x, 0, forward.z))), 0.99f);
+}
+
+// The authored test field -------------------------------------------------------------------------
+
+class TestFieldWalk : public ::testing::Test {
+ protected:
+  NavWorld w{std::string("Test Field")};
+};
+
+TEST_F(TestFieldWalk, TheKnightsPathFromTheStartGoesAroundTheWallToTheGoal) {
+  ASSERT_TRUE(w.nav.hasActiveGraph());
+  const glm::vec3 start = w.rootPosition("Start Point"), goal = w.rootPosition("Goal Point");
+  auto knight = w.walker("knight", start);
+  w.run(1);
+  knight.mover->teleport(start);
+  engine::navigation::PathRequest r;
+  r.start = start;
+  r.end = goal;
+  r.tagMask = r.nearestTagMask = NavTagMasks::playerWalkable;
+  knight.seeker->startPath(r);
+  w.run(1);
+  ASSERT_TRUE(knight.mover->hasPath());
+  const std::vector<glm::vec3> corners = knight.mover->pathCorners();
+  ASSERT_GE(corners.size(), 3u) << "a straight line would cross the wall";
+  // Walk it as a knight does: the mover stepped by hand every frame.
+  bool crossedThroughTheWall = false;
+  glm::vec3 last = knight.mover->position();
+  for (int i = 0; i < 60 * 30 && !knight.mover->reachedEndOfPath(); ++i) {
+    glm::vec3 next;
+    glm::quat rot;
+    knight.mover->movementUpdate(1.0f / 60, next, rot);
+    knight.mover->finalizeMovement(next, rot);
+    const glm::vec3 now = knight.mover->position();
+    if ((last.z < 0) != (now.z < 0) && now.x > -11.5f && now.x < 7.5f) crossedThroughTheWall = true;
+    last = now;
+    w.run(1);
+  }
+  EXPECT_TRUE(knight.mover->reachedEndOfPath());
+  EXPECT_LT(flat(knight.mover->position(), goal), 0.5f);
+  EXPECT_FALSE(crossedThroughTheWall);
+}
+
+TEST_F(TestFieldWalk, TheWildWoodIsTagZeroAndTheSpawnHollowTagTwo) {
+  const struct {
+    const char* root;
+    int tag;
+  } cases[] = {{"Wild Wood", 0}, {"Spawn Hollow", 2}, {"Start Point", 1}, {"Goal Point", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    engine::navigation::NearestPoint n = w.nav.nearest(w.rootPosition(c.root) + glm::vec3(0.3f, 0, 0.3f));
+    ASSERT_TRUE(n.found());
+    EXPECT_EQ(w.nav.tagOf(n.node), c.tag);
+  }
+  // The knight's tags keep it out of the hollow.
+  engine::navigation::NearestPoint out = w.nav.nearest(w.rootPosition("Spawn Hollow"), -1, NavTagMasks::playerWalkable);
+  EXPECT_GT(flat(out.point, w.rootPosition("Spawn Hollow")), 3.5f);
 }
 
 }  // namespace
