@@ -43,14 +43,32 @@ std::shared_ptr<NavPath> NavSeeker::startPath(PathRequest request, PathDone onDo
     log::error("NavSeeker::startPath on \"" + gameObject().name() + "\": the world has no NavSystem; no path");
     return nullptr;
   }
+  // A pooled path that only this seeker holds (not queued, not followed, not kept by a caller).
+  std::shared_ptr<NavPath>* slot = nullptr;
+  for (std::shared_ptr<NavPath>& p : pool_)
+    if (!p || p.use_count() == 1) {
+      slot = &p;
+      break;
+    }
+  std::shared_ptr<NavPath> path = slot && *slot ? *slot : std::make_shared<NavPath>();
+  if (slot) *slot = path;
+  onDone_ = std::move(onDone);
+  current_ = path.get();
   Handle<NavSeeker> self(this);
-  std::shared_ptr<NavPath> path =
-      nav->queuePath(narrowed(request), false, [self, onDone = std::move(onDone)](NavPath& p) {
-        if (NavSeeker* s = self.get()) s->postProcess(p);
-        onDone(p);
-      });
+  nav->queuePath(path, narrowed(request), false, [self](NavPath& p) {
+    if (NavSeeker* s = self.get()) s->onComputed(p);
+  });
   if (NavMover* m = mover()) m->setPath(path);
   return path;
+}
+
+void NavSeeker::onComputed(NavPath& path) {
+  if (&path != current_) return;  // replaced by a newer request
+  current_ = nullptr;
+  postProcess(path);
+  PathDone done = std::move(onDone_);
+  onDone_ = {};
+  done(path);
 }
 
 }  // namespace engine::navigation

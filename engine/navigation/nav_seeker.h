@@ -5,7 +5,8 @@
 //   this one both apply; -1 is no restriction).
 // - startPath queues the request in the NavSystem (computed in the World's late phase); when it is
 //   computed it is post-processed and then adopted by the mover. A newer request replaces an older
-//   one that is still pending.
+//   one that is still pending: the older one is neither handed over nor told.
+// - Path objects are reused once nobody else holds them, so re-pathing allocates nothing when warm.
 // - Post-processing removes corners that repeat the one before them (zero-length segments).
 // - Needs a NavSystem for its World; without one startPath returns null with a log line.
 #pragma once
@@ -33,7 +34,8 @@ class NavSeeker final : public Component {
 
   /// Queues the request (its tag mask narrowed by traversableTags) and hands the path to the
   /// mover on this object when it is computed, after post-processing; `onDone` (optional) is told
-  /// after that. Returns the pending path, or null when the World has no NavSystem.
+  /// after that. Returns the pending path, or null when the World has no NavSystem. Keeping the
+  /// returned path keeps its object from being reused.
   std::shared_ptr<NavPath> startPath(PathRequest request, PathDone onDone = {});
   /// The request narrowed by traversableTags (what startPath queues).
   PathRequest narrowed(PathRequest request) const;
@@ -43,7 +45,12 @@ class NavSeeker final : public Component {
   NavMover* mover() const;
 
  private:
+  void onComputed(NavPath& path);
+
   mutable Handle<NavMover> mover_;
+  std::shared_ptr<NavPath> pool_[2];
+  const NavPath* current_ = nullptr;  // the latest request; older ones are dropped when computed
+  PathDone onDone_;
 };
 
 }  // namespace engine::navigation

@@ -166,8 +166,17 @@ std::shared_ptr<NavPath> NavSystem::computePath(const PathRequest& request) cons
 
 std::shared_ptr<NavPath> NavSystem::queuePath(const PathRequest& request, bool atFront,
                                               std::function<void(NavPath&)> onDone) {
-  auto path = std::make_shared<NavPath>();
+  return queuePath(std::make_shared<NavPath>(), request, atFront, std::move(onDone));
+}
+
+std::shared_ptr<NavPath> NavSystem::queuePath(std::shared_ptr<NavPath> path, const PathRequest& request, bool atFront,
+                                              std::function<void(NavPath&)> onDone) {
+  if (!path) return nullptr;
+  path->state = NavPath::State::Pending;
   path->request = request;
+  path->corners.clear();
+  path->nodes.clear();
+  path->error.clear();
   Queued q{path, std::move(onDone)};
   if (atFront)
     queue_.insert(queue_.begin(), std::move(q));
@@ -178,12 +187,16 @@ std::shared_ptr<NavPath> NavSystem::queuePath(const PathRequest& request, bool a
 
 void NavSystem::processQueue() {
   // Requests queued by the callbacks below wait for the next pass.
+  if (queue_.empty()) return;
   std::vector<Queued> batch;
-  batch.swap(queue_);
+  batch.swap(processing_);  // a callback that queues again cannot disturb this batch
+  batch.swap(queue_);       // queue_ takes the old batch's (empty) buffer
   for (Queued& q : batch) {
     compute(*q.path);
     if (q.onDone) q.onDone(*q.path);
   }
+  batch.clear();
+  if (processing_.capacity() < batch.capacity()) processing_.swap(batch);
 }
 
 bool NavSystem::isPathPossible(NavNode a, NavNode b, int32_t tagMask) const {

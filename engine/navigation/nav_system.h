@@ -74,6 +74,11 @@ class NavSystem {
   /// queued ones. `onDone` (optional) runs when it is computed.
   std::shared_ptr<NavPath> queuePath(const PathRequest& request, bool atFront = false,
                                      std::function<void(NavPath&)> onDone = {});
+  /// The same into a path object the caller keeps for reuse (its lists keep their capacity, so a
+  /// requester that re-paths allocates nothing once warm). The path becomes Pending with this
+  /// request; null is refused (null returned).
+  std::shared_ptr<NavPath> queuePath(std::shared_ptr<NavPath> reuse, const PathRequest& request, bool atFront = false,
+                                     std::function<void(NavPath&)> onDone = {});
   /// Computes every queued path now (the late-phase hook calls it).
   void processQueue();
   int queuedCount() const { return int(queue_.size()); }
@@ -109,6 +114,7 @@ class NavSystem {
   std::vector<Handle<NavGraphBuilder>> buildRequests_;
   std::vector<std::unique_ptr<NavGraph>> graphs_;
   std::vector<Queued> queue_;
+  std::vector<Queued> processing_;  // the batch being computed (kept for its capacity)
 };
 
 }  // namespace engine::navigation

@@ -1,11 +1,15 @@
 // Navigation query costs on the obstacle course. Goals: paths in tens of microseconds,
-// connectivity well under a microsecond, 200 monsters re-pathing in one frame under 2 ms.
+// connectivity well under a microsecond, 200 monsters re-pathing in one frame under 2 ms, a walker
+// re-pathing every 0.1 s through its path requester with no heap allocation in a steady frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_graph_builder.h"
+#include "engine/navigation/nav_mover.h"
+#include "engine/navigation/nav_seeker.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/navigation/nav_tag_volume.h"
 #include "engine/physics/collider.h"
@@ -113,5 +117,47 @@ void BM_BuildGraph(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(NavGraph::build(input, c.builder().settings, &error));
 }
 BENCHMARK(BM_BuildGraph)->Unit(benchmark::kMillisecond);
+
+// One frame of a walker whose requester re-paths every 0.1 s (every sixth frame) toward a point that
+// moves around the course, the mover stepped by hand, plus the world's frame (the late phase
+// computes the queued path). Reports the heap allocations per frame once warm.
+void BM_WalkerRepathEveryTenthOfASecond(benchmark::State& state) {
+  Course& c = course();
+  GameObject* g = c.world.createObject("walker");
+  g->transform().setPosition({10, 0, -10});
+  auto* mover = g->addComponent<NavMover>();
+  mover->canMove = false;
+  auto* seeker = g->addComponent<NavSeeker>();
+  seeker->traversableTags = 2;
+  mover->teleport({10, 0, -10});
+  const glm::vec3 goals[] = {{-10, 0, 10}, {10, 0, 8}, {-12, 0, -8}, {12, 0, -12}};
+  long frame = 0;
+  auto step = [&] {
+    if (frame % 6 == 0) {
+      PathRequest r;
+      r.start = mover->position();
+      r.end = goals[(frame / 240) % 4];
+      r.tagMask = r.nearestTagMask = 2;
+      seeker->startPath(r);
+    }
+    glm::vec3 next;
+    glm::quat rot;
+    mover->movementUpdate(1.0f / 60, next, rot);
+    mover->finalizeMovement(next, rot);
+    c.world.step(1.0 / 60);
+    ++frame;
+  };
+  for (int i = 0; i < 600; ++i) step();  // warm: every goal reached once, every buffer at its size
+  const long before = hw::bench::allocationCount();
+  long frames = 0;
+  for (auto _ : state) {
+    step();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = double(hw::bench::allocationCount() - before) / double(std::max(1L, frames));
+  c.world.destroy(g);
+  c.world.step(1.0 / 60);
+}
+BENCHMARK(BM_WalkerRepathEveryTenthOfASecond);
 
 }  // namespace

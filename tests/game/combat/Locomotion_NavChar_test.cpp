@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "CombatWorld.h"
@@ -342,6 +343,33 @@ TEST_F(LocomotionOnCourse, SeekerNarrowsTheTagsAndHandsThePathToTheMover) {
   w.run(1);
   EXPECT_TRUE(path->done());
   for (engine::navigation::NavNode n : path->nodes) EXPECT_EQ(w.nav.tagOf(n), 1);
+}
+
+TEST_F(LocomotionOnCourse, ANewerSeekerRequestReplacesAPendingOneWhichIsNeitherFollowedNorTold) {
+  auto me = w.walker("me", {10, 0, -10});
+  std::vector<glm::vec3> told;
+  auto record = engine::navigation::NavSeeker::PathDone::lambda(
+      nullptr, [&told](engine::navigation::NavPath& p) { told.push_back(p.corners.back()); });
+  engine::navigation::PathRequest r;
+  r.start = {10, 0, -10};
+  r.end = {10, 0, -4};
+  me.seeker->startPath(r, record);
+  r.end = {4, 0, -10};
+  me.seeker->startPath(r, record);
+  w.run(1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_LT(flat(told[0], {4, 0, -10}), 0.3f);
+  ASSERT_TRUE(me.mover->hasPath());
+  EXPECT_LT(flat(me.mover->pathCorners().back(), {4, 0, -10}), 0.3f);
+  // Re-pathing again and again keeps to the seeker's two path objects once they are free.
+  std::set<const engine::navigation::NavPath*> objects;
+  for (int i = 0; i < 6; ++i) {
+    r.end = {4.0f + float(i % 3), 0, -10};
+    objects.insert(me.seeker->startPath(r).get());
+    w.run(1);
+    EXPECT_TRUE(me.mover->hasPath());
+  }
+  EXPECT_LE(objects.size(), 2u);
 }
 
 TEST_F(LocomotionOnCourse, SeekerPostProcessingDropsRepeatedCorners) {
