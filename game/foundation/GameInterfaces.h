@@ -11,6 +11,10 @@
 // - Pointers returned are for the running call only.
 #pragma once
 
+namespace engine {
+class Camera;
+}
+
 namespace hw {
 
 class Character;
@@ -56,6 +60,15 @@ class I_MonsterInfoPanel {
   virtual void Close() = 0;
   /// Clears and refills the panel for the character and remembers it.
   virtual void GetAndDisplayInfo_forCharacter(Character& character) = 0;
+};
+
+/// The local knight's gameplay camera, as the lower layers need it (the main page scroller, the
+/// floating texts). The player subsystem installs the reader when it registers its types; the
+/// reader answers null while there is no knight or it has no camera.
+struct LocalPlayer_Access {
+  static inline engine::Camera* (*playerCamera)() = nullptr;
+  /// The knight's camera, or null (also before the reader is installed).
+  static engine::Camera* camera() { return playerCamera ? playerCamera() : nullptr; }
 };
 
 }  // namespace hw

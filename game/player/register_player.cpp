@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/combat/register_combat.h"
+#include "game/foundation/GameInterfaces.h"
 #include "game/player/ActionButtonColumn_Offsetter.h"
 #include "game/player/NavDestionation_Marker.h"
 #include "game/player/Offset_LeftActionButton_UI.h"
@@ -14,7 +15,15 @@
 
 namespace hw {
 
+namespace {
+engine::Camera* localKnightCamera() {
+  PlayerCharacter* knight = PlayerCharacter::instance();
+  return knight ? knight->playerCamera() : nullptr;
+}
+}  // namespace
+
 void registerPlayerTypes() {
+  LocalPlayer_Access::playerCamera = &localKnightCamera;
   registerCombatTypes();  // the bases first
   auto& r = engine::TypeRegistry::instance();
   r.addEnum(typeid(PlayerCamera_Shaker::Amount), "PlayerCamera_Shaker.Amount",

@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/GameInterfaces.h"
 #include "game/presentation/ui/CoreUI.h"
 
 namespace hw {
@@ -98,6 +99,8 @@ float FloatingText::textAlpha() const {
 }
 
 engine::Camera* FloatingText::playerCamera() const {
+  if (engine::Camera* knightCam = LocalPlayer_Access::camera()) return knightCam;
+  // No knight (samples and tests): the world's main camera.
   for (engine::Camera* c : world().findAll<engine::Camera>())
     if (c->gameObject().tag == "MainCamera" && c->isActiveAndEnabled()) return c;
   return nullptr;

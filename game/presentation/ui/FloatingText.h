@@ -1,8 +1,8 @@
 // FloatingText: a short-lived text that pops in at a world point, rises from it for 2.6 s of
 // game time while glued to that point on the screen overlay, fades in, holds and fades out.
 // A class-wide pool of 30 texts is reused in turn (the 31st launch takes over the oldest).
-// The rise projects through the world's main camera (the object tagged "MainCamera"): the
-// player character's camera of the game stands in there until the player subsystem provides it.
+// The rise projects through the knight's gameplay camera (LocalPlayer_Access); without a knight,
+// through the world's main camera (the object tagged "MainCamera").
 #pragma once
 
 #include <deque>

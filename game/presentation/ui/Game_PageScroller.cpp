@@ -1,10 +1,12 @@
 #include "game/presentation/ui/Game_PageScroller.h"
 
+#include "engine/content/data_assets.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
+#include "game/foundation/GameInterfaces.h"
 #include "game/foundation/touch/TouchHelper.h"
 
 namespace hw {
@@ -76,7 +78,7 @@ void Game_PageScroller::onPointerDown(engine::ui::PointerEventData& e) { propaga
 void Game_PageScroller::onDrag(engine::ui::PointerEventData& e) {
   if (_curr_numTouches >= _needed_NumTouches && isAllowed_toDrag()) {
     baseDrag(e);
-    if (engine::Camera* cam = _gameplayCamera.get()) cam->setEnabled(true);
+    if (engine::Camera* cam = LocalPlayer_Access::camera()) cam->setEnabled(true);
   } else {
     propagate<engine::ui::DragHandler>(e);
   }
@@ -84,10 +86,17 @@ void Game_PageScroller::onDrag(engine::ui::PointerEventData& e) {
 
 void Game_PageScroller::OnTouchHelper_TouchEnded_Somewhere(const TouchInfoRef&) { baseRelease(); }
 
-void Game_PageScroller::OnNew_currPageAccquired(RectT*, RectT*) { _playSwipeSound(); }
+void Game_PageScroller::OnNew_currPageAccquired(RectT*, RectT*) {
+  RandomAudioScriptableObj* set =
+      _swipePage_sound.empty() ? nullptr : engine::DataAssets::load<RandomAudioScriptableObj>(_swipePage_sound.name);
+  engine::audio::AudioSource* src = _audioSrc.get();
+  if (!set || !src) return;
+  src->setClip(set->GetRandomClip());
+  src->play();
+}
 
 void Game_PageScroller::On_pageReached(RectT* page) {
-  if (engine::Camera* cam = _gameplayCamera.get()) cam->setEnabled(page && page == _mainGameplayPage.get());
+  if (engine::Camera* cam = LocalPlayer_Access::camera()) cam->setEnabled(page && page == _mainGameplayPage.get());
 }
 
 void Game_PageScroller::describeFields(engine::FieldVisitor& v) {
@@ -97,7 +106,8 @@ void Game_PageScroller::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_mainGameplayPage", _mainGameplayPage);
   engine::field(v, "_abilitiesPage", _abilitiesPage);
   engine::field(v, "_needed_NumTouches", _needed_NumTouches);
-  engine::field(v, "_gameplayCamera", _gameplayCamera);
+  engine::field(v, "_swipePage_sound", _swipePage_sound);
+  engine::field(v, "_audioSrc", _audioSrc);
 }
 
 }  // namespace hw

@@ -1,11 +1,16 @@
 // Game_PageScroller: the main four-page screen (shop, crafting, gameplay, abilities). Paging by
 // hand takes two fingers and works only while the game is paused, no forced glide runs, the lock
 // is free and no scene is loading. The touch subscriptions are made two frames after creation and
-// withdrawn when the scroller is destroyed.
+// withdrawn when the scroller is destroyed. The knight's gameplay camera (LocalPlayer_Access)
+// renders only while the gameplay page shows or a two-finger swipe slides the pages; every page
+// change plays a clip of the swipe sound set.
 #pragma once
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/camera.h"
+#include "engine/core/fields.h"
 #include "game/foundation/FunctionPointers.h"
+#include "game/presentation/anim/RandomAudioScriptableObj.h"
 #include "game/presentation/ui/PageScroller.h"
 
 namespace hw {
@@ -20,11 +25,9 @@ class Game_PageScroller : public PageScroller {
   /// Set while a scene load screen is loading; forbids scrolling.
   static bool STATIC_isLoading_dontScroll;
 
-  /// The knight's gameplay camera, enabled while the gameplay page shows or a swipe runs (wired
-  /// by the scene to the player's camera).
-  engine::Handle<engine::Camera> _gameplayCamera;
-  /// Plays the swipe sound (wired to the swipe clip set and audio source by the scene).
-  ZeroArgFunctionPointer _playSwipeSound;
+  /// The clips of the swipe sound and the source that plays it (one clip per page change).
+  engine::AssetRef<RandomAudioScriptableObj> _swipePage_sound;
+  engine::Handle<engine::audio::AudioSource> _audioSrc;
 
   RectT* shopPage() const { return _shopPage.get(); }
   RectT* craftingPage() const { return _craftingPage.get(); }

@@ -7,6 +7,7 @@
 #include "KnightField.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
+#include "game/foundation/GameInterfaces.h"
 
 namespace hw::test {
 namespace {
@@ -118,6 +119,20 @@ TEST_F(KnightTest, ADestroyedKnightLeavesTheListAndTheNextCallSearchesAgain) {
   f.run();
   EXPECT_TRUE(PlayerCharacter::ST_allPlayers_copy().empty());
   EXPECT_EQ(PlayerCharacter::instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+TEST_F(KnightTest, TheLowerLayersReachTheKnightsCameraThroughTheAccessPoint) {
+  ASSERT_NE(LocalPlayer_Access::playerCamera, nullptr) << "installed with the player types";
+  EXPECT_EQ(LocalPlayer_Access::camera(), f.cam);
+  f.world.destroy(&f.knight->gameObject());
+  f.run();
+  EXPECT_EQ(LocalPlayer_Access::camera(), nullptr);
 }
 
 }  // namespace
