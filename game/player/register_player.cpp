@@ -3,11 +3,15 @@
 #include "engine/core/type_registry.h"
 #include "game/combat/register_combat.h"
 #include "game/foundation/GameInterfaces.h"
+#include "game/player/AbilActionButton.h"
 #include "game/player/ActionButtonColumn_Offsetter.h"
 #include "game/player/NavDestionation_Marker.h"
 #include "game/player/Offset_LeftActionButton_UI.h"
 #include "game/player/Offset_RightActionButton_UI.h"
 #include "game/player/PhoneInput.h"
+#include "game/player/PlayerAbilActionButton.h"
+#include "game/player/PlayerAbilActionButton_Manager.h"
+#include "game/player/PlayerAbilBrain.h"
 #include "game/player/PlayerCamera_Shaker.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
@@ -34,6 +38,12 @@ void registerPlayerTypes() {
   r.add<PlayerCharacter, Character>("PlayerCharacter");
   r.add<PlayerKnightLocomotion, Locomotion_NavChar>("PlayerKnightLocomotion");
   r.add<VillagerPlayer_MoveUIController, Monobehoover>("VillagerPlayer_MoveUIController");
+  r.add<PlayerAbilBrain, AbilityBrain>("PlayerAbilBrain");
+  r.addEnum(typeid(PlayerAbilActionButton::PlayerActionButton_number), "PlayerActionButton_number",
+            {{"zero", 0}, {"one", 1}, {"two", 2}, {"three", 3}});
+  r.add<AbilActionButton, Monobehoover>("AbilActionButton");
+  r.add<PlayerAbilActionButton, AbilActionButton>("PlayerAbilActionButton");
+  r.add<PlayerAbilActionButton_Manager, Monobehoover>("PlayerAbilActionButton_Manager");
   r.add<ActionButtonColumn_Offsetter, Monobehoover>("ActionButtonColumn_Offsetter");
   r.add<Offset_LeftActionButton_UI, ActionButtonColumn_Offsetter>("Offset_LeftActionButton_UI");
   r.add<Offset_RightActionButton_UI, ActionButtonColumn_Offsetter>("Offset_RightActionButton_UI");

@@ -59,7 +59,7 @@ struct KnightField : CombatWorld {
   TouchHelper* touches = nullptr;
   static constexpr glm::vec3 kStart{10, 0, -10};
 
-  KnightField() {
+  explicit KnightField(const std::string& catalogueJson = testCatalogueJson()) : CombatWorld(catalogueJson) {
     PlayerCharacter::ResetClassWide_forTests();
     NavDestionation_Marker::ResetClassWide_forTests();
     engine::registerRenderTypes();

@@ -1,0 +1,110 @@
+#include "game/player/AbilActionButton.h"
+
+#include <algorithm>
+
+#include "engine/core/fields.h"
+#include "game/player/PlayerAbilActionButton_Manager.h"
+#include "game/player/PlayerAbilBrain.h"
+#include "game/player/PlayerCharacter.h"
+
+namespace hw {
+
+namespace {
+
+void showIcon(engine::ui::Image* img, const AbilityInfo* info) {
+  if (!img) return;
+  if (info && !info->thumbnail.empty())
+    img->setSprite(engine::ui::loadSprite(info->thumbnail.name));
+  else
+    img->setSprite(nullptr);
+}
+
+void radialShade(engine::ui::Image* img, float amount) {
+  if (!img) return;
+  img->type = engine::ui::Image::Type::Filled;
+  img->fillMethod = engine::ui::Image::FillMethod::Radial360;
+  img->fillClockwise = false;
+  img->fillAmount = amount;
+}
+
+void verticalFill(engine::ui::Image* img, float amount) {
+  if (!img) return;
+  img->type = engine::ui::Image::Type::Filled;
+  img->fillMethod = engine::ui::Image::FillMethod::Vertical;
+  img->fillOrigin = 0;
+  img->fillAmount = amount;
+}
+
+}  // namespace
+
+void AbilActionButton::Awake_callback() {
+  OnAwake();
+  if (PlayerCharacter* knight = PlayerCharacter::instance()) _playerBrain = knight->playerAbilBrain();
+}
+
+PlayerAbilBrain* AbilActionButton::playerBrain() const {
+  if (auto* b = dynamic_cast<PlayerAbilBrain*>(_playerBrain.get())) return b;
+  PlayerAbilActionButton_Manager* m = _BM.get();
+  return m ? m->player_abilBrain() : nullptr;
+}
+
+void AbilActionButton::Init_SetOwnAbils(const AbilityInfo* frontAbil, const AbilityInfo* backAbil) {
+  _frontAbil = frontAbil;
+  _backAbil = backAbil;
+  showIcon(_abil_thumbnail_front.get(), frontAbil);
+  showIcon(_abil_thumbnail_back.get(), backAbil);
+}
+
+void AbilActionButton::Flip_to_otherSide() {
+  _isShowingFront = !_isShowingFront;
+  resetChanneledProgress();
+}
+
+float AbilActionButton::ownCooldown() const {
+  const AbilityInfo* info = currentAbilityInfo();
+  PlayerAbilBrain* brain = playerBrain();
+  return info && brain ? brain->abilCooldowns().getAbilCooldown(*info) : 0.0f;
+}
+
+bool AbilActionButton::isOnCooldown() const { return ownCooldown() > 0; }
+
+void AbilActionButton::tryFinish_cooldownProgress(float globalRemain) {
+  if (ownCooldown() < globalRemain) return;
+  radialShade(_abil_Cooldown_img_front.get(), 0);
+  radialShade(_abil_Cooldown_img_back.get(), 0);
+}
+
+void AbilActionButton::drawCooldown() {
+  PlayerAbilBrain* brain = playerBrain();
+  const AbilityInfo* info = currentAbilityInfo();
+  if (!brain) return;
+  const float own = ownCooldown();
+  const float g = brain->abilCooldowns().globalCooldown();
+  const float gd = brain->abilCooldowns().globalCooldownPcnt01();
+  engine::ui::Image* back = _abil_Cooldown_img_back.get();
+  if (own <= 0 && g <= 0 && (!back || back->fillAmount <= 0)) return;
+  float progress = 0;
+  if (g > own)
+    progress = gd;
+  else
+    progress = 1 - std::clamp(info && info->cooldown > 0 ? own / info->cooldown : 0.0f, 0.0f, 1.0f);
+  const float amount = 1 - std::clamp(progress, 0.0f, 1.0f);
+  radialShade(_abil_Cooldown_img_front.get(), amount);
+  radialShade(back, amount);
+}
+
+void AbilActionButton::updateChanneledProgress(float p) {
+  verticalFill(_abil_thumbnail_front.get(), 1 - p);
+  verticalFill(_abil_thumbnail_back.get(), 1 - p);
+}
+
+void AbilActionButton::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "_BM", _BM);
+  engine::field(v, "_abil_thumbnail_front", _abil_thumbnail_front);
+  engine::field(v, "_abil_thumbnail_back", _abil_thumbnail_back);
+  engine::field(v, "_abil_Cooldown_img_front", _abil_Cooldown_img_front);
+  engine::field(v, "_abil_Cooldown_img_back", _abil_Cooldown_img_back);
+}
+
+}  // namespace hw

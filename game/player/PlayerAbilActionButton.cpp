@@ -1,0 +1,57 @@
+#include "game/player/PlayerAbilActionButton.h"
+
+#include "engine/core/fields.h"
+#include "game/foundation/Core.h"
+#include "game/foundation/touch/TouchHelper.h"
+#include "game/player/PlayerAbilActionButton_Manager.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/presentation/anim/AnimateEvenWhenPaused.h"
+
+namespace hw {
+
+bool PlayerAbilActionButton::mayFire() {
+  TouchHelper* th = TouchHelper::instance();
+  if (th && th->maxNumTouches_recentInteraction() > 2) return false;
+  PlayerCharacter* knight = PlayerCharacter::instance();
+  if (knight && knight->is_will_die()) return false;
+  return !Core::isPaused();
+}
+
+void PlayerAbilActionButton::playOn(AnimateEvenWhenPaused* player,
+                                    const engine::AssetRef<engine::animation::AnimationClip>& clip) {
+  if (!player) return;
+  player->ToLastFrame_thenComplete(false);
+  if (!clip.empty()) player->setClip(engine::animation::AnimationClips::load(clip.name));
+  player->Play(nullptr, true);
+}
+
+void PlayerAbilActionButton::onPointerDown(engine::ui::PointerEventData& /*e*/) {
+  if (_isPressed) return;
+  _isPressed = true;
+  playOn(_button_scalingAnim.get(), _buttonPressed_CLIP);
+}
+
+void PlayerAbilActionButton::onPointerUp(engine::ui::PointerEventData& /*e*/) {
+  if (_isPressed) playOn(_button_scalingAnim.get(), _buttonUnpressed_CLIP);
+  _isPressed = false;
+  if (!mayFire()) return;
+  if (PlayerAbilActionButton_Manager* m = _BM.get()) m->On_AbilActionButton_pressed(*this);
+}
+
+void PlayerAbilActionButton::Flip_to_otherSide() {
+  playOn(_button_flippingAnim.get(), _isShowingFront ? _buttonFlip_toBack_CLIP : _buttonFlip_toFront_CLIP);
+  AbilActionButton::Flip_to_otherSide();
+}
+
+void PlayerAbilActionButton::describeFields(engine::FieldVisitor& v) {
+  AbilActionButton::describeFields(v);
+  engine::field(v, "_button_scalingAnim", _button_scalingAnim);
+  engine::field(v, "_button_flippingAnim", _button_flippingAnim);
+  engine::field(v, "_buttonPressed_CLIP", _buttonPressed_CLIP);
+  engine::field(v, "_buttonUnpressed_CLIP", _buttonUnpressed_CLIP);
+  engine::field(v, "_buttonFlip_toBack_CLIP", _buttonFlip_toBack_CLIP);
+  engine::field(v, "_buttonFlip_toFront_CLIP", _buttonFlip_toFront_CLIP);
+  engine::field(v, "_actionButtonNumber", _actionButtonNumber);
+}
+
+}  // namespace hw
