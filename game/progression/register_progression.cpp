@@ -2,6 +2,8 @@
 
 #include "engine/core/type_registry.h"
 #include "game/combat/register_combat.h"
+#include "game/progression/CurrentGear_Holder.h"
+#include "game/progression/GearPiece.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/LootInfo.h"
 #include "game/progression/LootItem_Resources.h"
@@ -25,6 +27,22 @@ void registerProgressionTypes() {
   r.add<PlayerPerksManager>("PlayerPerksManager");
   r.add<Inventory>("Inventory");
   r.add<LootItem_Resources>("LootItem_Resources");
+  r.addEnum(typeid(HandHeldType), "HandHeldType",
+            {{"free_hand", 0},
+             {"shield", 1},
+             {"big_sword", 2},
+             {"light_sword", 3},
+             {"big_mace", 4},
+             {"light_mace", 5},
+             {"staff", 6}});
+  r.add<CurrentGear_Holder, Monobehoover>("CurrentGear_Holder");
+  r.add<PlayerCurrGear_Holder>("PlayerCurrGear_Holder");
+  r.add<GearPiece, Monobehoover>("GearPiece");
+  r.add<Weapon_GearPiece>("Weapon_GearPiece");
+  r.add<DelayFade_WeaponGearPiece>("DelayFade_WeaponGearPiece");
+  r.add<InauguralShield>("InauguralShield");
+  r.add<InauguralSword_GearPiece>("InauguralSword_GearPiece");
+  r.add<DarbiumSteel_Sword>("DarbiumSteel_Sword");
 }
 
 }  // namespace hw
