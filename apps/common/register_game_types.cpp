@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/navigation/register_navigation_types.h"
 #include "engine/render/register_render_types.h"
+#include "game/combat/hud/register_combat_hud.h"
 #include "game/combat/register_combat.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/foundation/averages/CurrentFPS.h"
@@ -15,6 +16,7 @@
 #include "game/presentation/register_presentation.h"
 #include "game/presentation/ui/register_presentation_ui.h"
 #include "game/progression/register_progression.h"
+#include "game/screens/register_screens.h"
 
 namespace hw {
 
@@ -28,6 +30,8 @@ void registerGameTypes() {
   registerPresentationAnimTypes();
   registerCombatTypes();
   registerPlayerTypes();
+  registerCombatHudTypes();
+  registerScreensTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");

@@ -60,6 +60,8 @@ class I_MonsterInfoPanel {
   virtual void Close() = 0;
   /// Clears and refills the panel for the character and remembers it.
   virtual void GetAndDisplayInfo_forCharacter(Character& character) = 0;
+  /// The character shown last (kept after closing); null when none or when it is gone.
+  virtual Character* currShown_Character() const = 0;
 };
 
 /// The local knight's gameplay camera, as the lower layers need it (the main page scroller, the

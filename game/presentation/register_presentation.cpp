@@ -7,6 +7,7 @@
 #include "game/presentation/BetterRotationScript.h"
 #include "game/presentation/BillBoard.h"
 #include "game/presentation/BoxGizmoDraw.h"
+#include "game/presentation/ColorProbes.h"
 #include "game/presentation/DemoControllers.h"
 #include "game/presentation/DetachMaterial_into_Scene.h"
 #include "game/presentation/DisableMeshAtRuntime.h"
@@ -43,6 +44,14 @@ namespace hw {
 void registerPresentationTypes() {
   registerFoundationTypes();  // the bases first
   auto& r = engine::TypeRegistry::instance();
+  r.add<DelaunayMesh, engine::Component>("DelaunayMesh");
+  r.add<DelaunayMesh_fromContent, engine::Component>("DelaunayMesh_fromContent");
+  r.add<CameraProbes, engine::Component>("CameraProbes");
+  r.add<CameraProbesSampler, Monobehoover>("CameraProbesSampler");
+  r.add<Skybox_ColorProbes, engine::Component>("Skybox_ColorProbes");
+  r.add<SkyboxColorProbes_Sampler, Monobehoover>("SkyboxColorProbes_Sampler");
+  r.add<ReflectionProbe, engine::Component>("ReflectionProbe");
+  r.add<ReflectProbe_byCameraDist, engine::Component>("ReflectProbe_byCameraDist");
   using engine::Component;
   r.addEnum(typeid(RotationSpace), "Space", {{"Self", 0}, {"World", 1}});
   r.add<ExpensiveParticleVFX_Optimizer, Monobehoover>("ExpensiveParticleVFX_Optimizer");

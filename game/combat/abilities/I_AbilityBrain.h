@@ -3,6 +3,8 @@
 // the monsters' level bonuses). The brains of the player and monster subsystems implement it.
 #pragma once
 
+#include <vector>
+
 #include "game/combat/abilities/AbilityInfo.h"
 
 namespace hw {
@@ -12,6 +14,9 @@ class I_AbilityBrain {
   virtual ~I_AbilityBrain() = default;
   /// Writes the brain's extras for `abilityClass` into `table` (added to what is there).
   virtual void internal_fill_ExtraParams_forAbility(AbilityParamTable& table, AbilityClass abilityClass) = 0;
+  /// The catalogue entries of the abilities the brain can use, in its order (entries live as long
+  /// as the catalogue). A brain that has none yet gives an empty list.
+  virtual std::vector<const AbilityInfo*> abil_infos_copy() { return {}; }
 };
 
 }  // namespace hw

@@ -1,0 +1,253 @@
+#include "game/combat/hud/FloatingNameplates_Manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/object_tree.h"
+#include "engine/core/camera.h"
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "game/combat/Character.h"
+#include "game/combat/hud/CharacterNameplate.h"
+#include "game/combat/hud/PlayerCameraLookup.h"
+#include "game/foundation/CoreStepComponent.h"
+#include "game/foundation/Extensions.h"
+
+namespace hw {
+
+engine::Handle<FloatingNameplates_Manager> FloatingNameplates_Manager::_instance;
+
+// The separation -----------------------------------------------------------------------------------
+
+namespace nameplate_spreading {
+
+int passesFor(int count) {
+  if (count <= 0) return 0;
+  return std::min(11, static_cast<int>(std::ceil(1.7 * count)));
+}
+
+void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float& h) {
+  const engine::ui::Rect& a = s._rect;
+  const engine::ui::Rect& b = o._rect;
+  w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  if (w < 0 || h < 0) {
+    w = h = 0;
+    return;
+  }
+  if (w >= h)
+    w = 0;  // apart vertically by h
+  else
+    h = 0;  // apart horizontally by w
+}
+
+void ComputeOffset_atIter(std::span<SpreadableInfo* const> list, SpreadableInfo& s, int i) {
+  for (size_t j = static_cast<size_t>(i) + 1; j < list.size(); ++j) {
+    SpreadableInfo& o = *list[j];
+    if (!s._rect.overlaps(o._rect) || (s._isFixed && o._isFixed)) continue;
+    float w = 0, h = 0;
+    getOffset(s, o, w, h);
+    const glm::vec2 cs = s._rect.center(), co = o._rect.center();
+    const float dx = cs.x > co.x ? 1.0f : -1.0f;
+    const float dy = cs.y > co.y ? 1.0f : -1.0f;
+    s._accumOffset = glm::vec2(0);
+    if (s._isFixed) {
+      o._accumOffset += glm::vec2(-dx * w, -dy * h);
+    } else if (o._isFixed) {
+      s._accumOffset = glm::vec2(dx * w, dy * h);
+    } else {
+      s._accumOffset = glm::vec2(dx * w / 2, dy * h / 2);
+      o._accumOffset += glm::vec2(-dx * w / 2, -dy * h / 2);
+    }
+  }
+}
+
+void spread(std::span<SpreadableInfo* const> list) {
+  const int passes = passesFor(static_cast<int>(list.size()));
+  for (int p = 0; p < passes; ++p) {
+    for (SpreadableInfo* e : list) e->_accumOffset = glm::vec2(0);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!list[i]->_isFixed) ComputeOffset_atIter(list, *list[i], static_cast<int>(i));
+    for (SpreadableInfo* e : list) {
+      e->_rect.x += e->_accumOffset.x;
+      e->_rect.y += e->_accumOffset.y;
+      e->_accumOffset = glm::vec2(0);
+    }
+  }
+}
+
+glm::vec2 LerpOffsets(glm::vec2 target, glm::vec2 previous, float linear_speed, float dt) {
+  const glm::vec2 d = target - previous;
+  const float len = glm::length(d);
+  const float step = linear_speed * dt;
+  if (len <= step) return target;
+  return previous + d / len * step;
+}
+
+}  // namespace nameplate_spreading
+
+// The manager ----------------------------------------------------------------------------------------
+
+void FloatingNameplates_Manager::onCreated() {
+  if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
+  _isInstance = true;
+  Add_Nameplates_to_Pool(kStartingPool);
+  registerCoreStep<FloatingNameplates_Manager>(this, &FloatingNameplates_Manager::Spread_Nameplates);
+}
+
+void FloatingNameplates_Manager::onDestroyed() {
+  if (!_isInstance) return;
+  unregisterCoreStep<FloatingNameplates_Manager>(this, &FloatingNameplates_Manager::Spread_Nameplates);
+  if (_instance.id() == id()) _instance = {};
+}
+
+SpreadableInfo* FloatingNameplates_Manager::make_Nameplate_GO() {
+  engine::GameObject* tmpl = _monsterNameplatePrefab.get();
+  engine::ui::RectTransform* area = _area.get();
+  if (!tmpl) {
+    engine::log::error("FloatingNameplates_Manager on " + gameObject().name() + ": no nameplate template");
+    return nullptr;
+  }
+  engine::GameObject* go = engine::content::instantiateCopy(world(), tmpl, area ? &area->gameObject() : nullptr);
+  CharacterNameplate* plate = go ? go->getComponent<CharacterNameplate>() : nullptr;
+  if (!plate) {
+    engine::log::error("FloatingNameplates_Manager: the nameplate template carries no CharacterNameplate");
+    if (go) world().destroy(go);
+    return nullptr;
+  }
+  go->setActive(true);  // created, as an active template would be, then put away
+  go->setActive(false);
+  const float side = _iconSize_screenHeightPcnt * static_cast<float>(world().screenHeight);
+  if (engine::ui::RectTransform* rt = go->getComponent<engine::ui::RectTransform>()) {
+    rt->setAnchors({0, 0}, {0, 0});
+    rt->setSizeDelta({side, side});
+    rt->setAnchoredPosition({-9999, -9999});
+    if (!plate->_transf.get()) plate->_transf = engine::Handle<engine::ui::RectTransform>(rt);
+  }
+  plate->myOriginalHeight = static_cast<int32_t>(std::lround(side));
+  SpreadableInfo& e = _entries.emplace_back();
+  e._myNameplate = engine::Handle<CharacterNameplate>(plate);
+  return &e;
+}
+
+void FloatingNameplates_Manager::Add_Nameplates_to_Pool(int num) {
+  if (num <= 0) return;
+  _nameplates_pool.reserve(_nameplates_pool.size() + static_cast<size_t>(num));
+  for (int i = 0; i < num; ++i)
+    if (SpreadableInfo* e = make_Nameplate_GO()) _nameplates_pool.push_back(e);
+  _char_toSpreadInfo.reserve(_entries.size());
+  _spreadList.reserve(_entries.size());
+}
+
+SpreadableInfo* FloatingNameplates_Manager::entryOf(const Character& character) {
+  for (Bound& b : _char_toSpreadInfo)
+    if (b.character.id() == character.id()) return b.info;
+  return nullptr;
+}
+
+CharacterNameplate* FloatingNameplates_Manager::CreateNameplate_forChar(Character& character) {
+  if (entryOf(character)) return nullptr;
+  if (_nameplates_pool.empty()) Add_Nameplates_to_Pool(kPoolGrowth);
+  if (_nameplates_pool.empty()) return nullptr;  // no usable template: logged when making them
+  SpreadableInfo* e = _nameplates_pool.back();
+  _nameplates_pool.pop_back();
+  engine::Transform* follow = character.nameplatesTransf();
+  e->_worldTransf_toFollow =
+      engine::Handle<engine::GameObject>(follow ? &follow->gameObject() : &character.gameObject());
+  CharacterNameplate* plate = e->_myNameplate.get();
+  if (plate) plate->associateCharacter(&character);
+  _char_toSpreadInfo.push_back({engine::Handle<Character>(&character), e});
+  return plate;
+}
+
+void FloatingNameplates_Manager::Remove_Char_and_Nameplate(Character& character) {
+  for (size_t i = 0; i < _char_toSpreadInfo.size(); ++i) {
+    if (_char_toSpreadInfo[i].character.id() != character.id()) continue;
+    SpreadableInfo* e = _char_toSpreadInfo[i].info;
+    if (CharacterNameplate* plate = e->_myNameplate.get()) {
+      plate->gameObject().setActive(false);
+      plate->OnReturn_toPool();
+    }
+    _nameplates_pool.push_back(e);
+    _char_toSpreadInfo.erase(_char_toSpreadInfo.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+void FloatingNameplates_Manager::toggleSpreading(Character& whoseNameplate, bool use_in_Spreading) {
+  if (SpreadableInfo* e = entryOf(whoseNameplate)) e->_use_in_Spreading = use_in_Spreading;
+}
+
+void FloatingNameplates_Manager::nameplates_canRespondToPress(bool isAllowInspection) {
+  for (Bound& b : _char_toSpreadInfo)
+    if (CharacterNameplate* plate = b.info->_myNameplate.get()) plate->canRespondToPress(isAllowInspection);
+}
+
+void FloatingNameplates_Manager::Nameplates_updateScale() {
+  for (Bound& b : _char_toSpreadInfo)
+    if (CharacterNameplate* plate = b.info->_myNameplate.get()) plate->UpdateScale();
+}
+
+void FloatingNameplates_Manager::Spread_Nameplates() {
+  engine::Camera* cam = playerCamera_of(world());
+  if (!cam) return;
+  // A character destroyed without giving its nameplate back would leave it on screen at its last
+  // point for ever: return it to the pool instead.
+  for (size_t i = _char_toSpreadInfo.size(); i-- > 0;) {
+    if (_char_toSpreadInfo[i].character.get()) continue;
+    engine::log::warning("FloatingNameplates_Manager: a character was destroyed with its nameplate still bound");
+    SpreadableInfo* e = _char_toSpreadInfo[i].info;
+    if (CharacterNameplate* plate = e->_myNameplate.get()) {
+      plate->gameObject().setActive(false);
+      plate->OnReturn_toPool();
+    }
+    _nameplates_pool.push_back(e);
+    _char_toSpreadInfo.erase(_char_toSpreadInfo.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
+  const glm::vec3 camPos = cam->transform().position();
+  const glm::vec3 camFwd = cam->transform().forward();
+  _spreadList.clear();
+  for (Bound& b : _char_toSpreadInfo) {
+    SpreadableInfo* e = b.info;
+    engine::GameObject* follow = e->_worldTransf_toFollow.get();
+    CharacterNameplate* plate = e->_myNameplate.get();
+    if (!follow || !plate) continue;
+    const glm::vec3 d = follow->transform().position() - camPos;
+    const float len = glm::length(d);
+    const bool inView = len > 0 && glm::dot(d / len, camFwd) >= 0.7f;
+    if (plate->gameObject().activeSelf() != inView) plate->gameObject().setActive(inView);
+    if (inView && e->_use_in_Spreading) _spreadList.push_back(e);
+  }
+  for (SpreadableInfo* e : _spreadList) {
+    engine::GameObject* follow = e->_worldTransf_toFollow.get();
+    CharacterNameplate* plate = e->_myNameplate.get();
+    const glm::vec3 s = cam->worldToScreenPoint(follow->transform().position());
+    e->_naturalyWantedPos = glm::vec2(s.x, s.y);
+    engine::ui::RectTransform* rt = plate->transf();
+    const glm::vec2 size = rt ? rt->rect().size() : glm::vec2(0);
+    e->_rect = {e->_naturalyWantedPos.x - size.x / 2, e->_naturalyWantedPos.y - size.y / 2, size.x, size.y};
+  }
+  nameplate_spreading::spread(_spreadList);
+  const float dt = world().clock().unscaledDeltaTime;
+  for (Bound& b : _char_toSpreadInfo) {
+    SpreadableInfo* e = b.info;
+    const glm::vec2 offset = e->_rect.center() - e->_naturalyWantedPos;
+    const glm::vec2 shown = nameplate_spreading::LerpOffsets(offset, e->_prevFrameOffset, 200, dt);
+    if (CharacterNameplate* plate = e->_myNameplate.get())
+      if (engine::ui::RectTransform* rt = plate->transf()) rt->setAnchoredPosition(e->_naturalyWantedPos + shown);
+    e->_prevFrameOffset = shown;
+  }
+}
+
+void FloatingNameplates_Manager::describeFields(engine::FieldVisitor& v) {
+  Component::describeFields(v);
+  engine::field(v, "_monsterNameplatePrefab", _monsterNameplatePrefab);
+  engine::field(v, "_area", _area);
+  engine::field(v, "_iconSize_screenHeightPcnt", _iconSize_screenHeightPcnt);
+}
+
+}  // namespace hw

@@ -1,0 +1,111 @@
+// FloatingNameplates_Manager: the scene's single keeper of the floating monster nameplates. It
+// pools the nameplate objects (80 made when it becomes the instance, 20 more whenever the pool runs
+// out), binds one to a character on request, and every frame (Core's usual group, also while
+// paused) places each bound nameplate at the screen point of its character's nameplate transform:
+// nameplates outside the player camera's view cone (cosine below 0.7) are hidden, the boxes of
+// those in view are pushed apart by min(11, ceil(1.7 n)) separation passes, and the shown offset
+// from the natural point changes by at most 200 pixels per real second.
+//
+// Rules:
+// - `_area` is a UI rectangle in screen pixels with its origin at the bottom-left corner (an
+//   overlay canvas without scaling); nameplates are anchored at its (0, 0).
+// - A frame without a player camera places nothing.
+// - Entries keep their box and smoothing state in the pool and when handed out again.
+// - The bound list is walked in binding order; nothing depends on it beyond the order of the
+//   spread list. Per frame nothing is allocated once the lists have reached their size.
+#pragma once
+
+#include <deque>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/rect_transform.h"
+#include "game/foundation/GameInterfaces.h"
+
+namespace hw {
+
+class Character;
+class CharacterNameplate;
+
+struct SpreadableInfo {
+  engine::Handle<engine::GameObject> _worldTransf_toFollow;
+  glm::vec2 _naturalyWantedPos{0};
+  engine::Handle<CharacterNameplate> _myNameplate;
+  engine::ui::Rect _rect;
+  glm::vec2 _accumOffset{0};
+  glm::vec2 _prevFrameOffset{0};
+  bool _isFixed = false;
+  bool _use_in_Spreading = true;
+};
+
+/// The separation passes and the smoothing, on their own (the manager's frame uses them).
+namespace nameplate_spreading {
+/// min(11, ceil(1.7 n)); 0 for no boxes.
+int passesFor(int count);
+/// The overlap of two boxes along the axis that separates them cheaper (the other is 0); both 0
+/// when they do not overlap (touching edges do not overlap).
+void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float& h);
+/// Collects the pushes between `list[i]` and every later box.
+void ComputeOffset_atIter(std::span<SpreadableInfo* const> list, SpreadableInfo& s, int i);
+/// Runs every pass over the list (boxes move by their collected pushes after each pass).
+void spread(std::span<SpreadableInfo* const> list);
+/// `previous` moved toward `target` by at most `linear_speed` x `dt`.
+glm::vec2 LerpOffsets(glm::vec2 target, glm::vec2 previous, float linear_speed, float dt);
+}  // namespace nameplate_spreading
+
+class FloatingNameplates_Manager : public engine::Component, public I_FloatingNameplates {
+ public:
+  static constexpr int kStartingPool = 80;
+  static constexpr int kPoolGrowth = 20;
+
+  static FloatingNameplates_Manager* instance() { return _instance.get(); }
+  static void ResetInstance_forTests() { _instance = {}; }
+
+  /// A live nameplate object (inactive, carrying a CharacterNameplate) copied for every pool entry.
+  engine::Handle<engine::GameObject> _monsterNameplatePrefab;
+  engine::Handle<engine::ui::RectTransform> _area;
+  float _iconSize_screenHeightPcnt = 0.07f;
+
+  // I_FloatingNameplates -------------------------------------------------------------------------
+  CharacterNameplate* CreateNameplate_forChar(Character& character) override;
+  void Remove_Char_and_Nameplate(Character& character) override;
+
+  void toggleSpreading(Character& whoseNameplate, bool use_in_Spreading);
+  void nameplates_canRespondToPress(bool isAllowInspection);
+  void Nameplates_updateScale();
+  void Add_Nameplates_to_Pool(int num);
+
+  /// The frame's placement (registered with Core's usual group).
+  void Spread_Nameplates();
+
+  int poolCount() const { return static_cast<int>(_nameplates_pool.size()); }
+  int boundCount() const { return static_cast<int>(_char_toSpreadInfo.size()); }
+  /// The entry bound to the character, or null.
+  SpreadableInfo* entryOf(const Character& character);
+
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void onCreated() override;
+  void onDestroyed() override;
+
+ private:
+  struct Bound {
+    engine::Handle<Character> character;
+    SpreadableInfo* info;
+  };
+  SpreadableInfo* make_Nameplate_GO();
+
+  static engine::Handle<FloatingNameplates_Manager> _instance;
+  bool _isInstance = false;
+  std::deque<SpreadableInfo> _entries;  // every entry ever made (stable addresses)
+  std::vector<SpreadableInfo*> _nameplates_pool;
+  std::vector<Bound> _char_toSpreadInfo;
+  std::vector<SpreadableInfo*> _spreadList;  // kept between frames
+};
+
+}  // namespace hw

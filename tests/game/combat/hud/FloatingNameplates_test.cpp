@@ -1,0 +1,293 @@
+#include "game/combat/hud/FloatingNameplates_Manager.h"
+
+#include <gtest/gtest.h>
+
+#include "HudWorld.h"
+#include "game/combat/abilities/AbilityManager.h"
+#include "game/presentation/ui/CoreUI.h"
+
+namespace hw::test {
+namespace {
+
+namespace sp = nameplate_spreading;
+
+SpreadableInfo box(float cx, float cy, float w = 40, float h = 20) {
+  SpreadableInfo e;
+  e._rect = {cx - w / 2, cy - h / 2, w, h};
+  e._naturalyWantedPos = {cx, cy};
+  return e;
+}
+
+TEST(NameplateSpreading, PassesAreCappedAtEleven) {
+  struct Row {
+    int count, passes;
+  };
+  for (Row r : {Row{0, 0}, Row{1, 2}, Row{2, 4}, Row{3, 6}, Row{6, 11}, Row{7, 11}, Row{80, 11}})
+    EXPECT_EQ(sp::passesFor(r.count), r.passes) << r.count << " boxes";
+}
+
+TEST(NameplateSpreading, TwoEqualBoxesOverlappingMoreInWidthPartVerticallyByHalfTheOverlapEach) {
+  SpreadableInfo a = box(100, 100), b = box(110, 106);  // overlap 30 wide, 14 high
+  std::vector<SpreadableInfo*> list{&a, &b};
+  sp::spread(list);
+  EXPECT_FLOAT_EQ(a._rect.center().y, 93) << "the lower one moves down by 7";
+  EXPECT_FLOAT_EQ(b._rect.center().y, 113);
+  EXPECT_FLOAT_EQ(a._rect.center().x, 100) << "no sideways push";
+  EXPECT_FLOAT_EQ(b._rect.center().x, 110);
+  EXPECT_FLOAT_EQ(b._rect.y, a._rect.y + a._rect.height) << "they only touch afterwards";
+}
+
+TEST(NameplateSpreading, OverlappingMoreInHeightPartSideways) {
+  SpreadableInfo a = box(100, 100), b = box(130, 102);  // overlap 10 wide, 18 high
+  std::vector<SpreadableInfo*> list{&a, &b};
+  sp::spread(list);
+  EXPECT_FLOAT_EQ(a._rect.center().x, 95);
+  EXPECT_FLOAT_EQ(b._rect.center().x, 135);
+}
+
+TEST(NameplateSpreading, TouchingEdgesAndASingleBoxAreNotPushed) {
+  SpreadableInfo a = box(100, 100), b = box(140, 100), single = box(10, 10);
+  std::vector<SpreadableInfo*> pair{&a, &b};
+  sp::spread(pair);
+  EXPECT_FLOAT_EQ(a._rect.center().x, 100);
+  EXPECT_FLOAT_EQ(b._rect.center().x, 140);
+  std::vector<SpreadableInfo*> one{&single};
+  sp::spread(one);
+  EXPECT_EQ(single._rect.center(), glm::vec2(10, 10));
+}
+
+TEST(NameplateSpreading, AFixedBoxPushesTheOtherByTheFullOverlap) {
+  SpreadableInfo a = box(100, 100), b = box(110, 106);
+  a._isFixed = true;
+  std::vector<SpreadableInfo*> list{&b, &a};  // a fixed box only takes part as the later one of a pair
+  sp::spread(list);
+  EXPECT_FLOAT_EQ(a._rect.center().y, 100);
+  EXPECT_FLOAT_EQ(b._rect.center().y, 120);
+}
+
+TEST(NameplateSpreading, TheShownOffsetChangesByAtMostTheSpeedTimesTheFrameTime) {
+  EXPECT_EQ(sp::LerpOffsets({100, 0}, {0, 0}, 200, 0.1f), glm::vec2(20, 0));
+  EXPECT_EQ(sp::LerpOffsets({3, 4}, {0, 0}, 200, 0.1f), glm::vec2(3, 4)) << "within reach: the target";
+}
+
+// The manager in a world -------------------------------------------------------------------------------
+
+struct NameplatesTest : ::testing::Test {
+  HudWorld w;
+  FloatingNameplates_Manager* manager = nullptr;
+  NameplatesTest() {
+    FloatingNameplates_Manager::ResetInstance_forTests();
+    w.world.screenWidth = 1000;
+    w.world.screenHeight = 500;
+    w.camera->transform().setPosition({0, 0, -10});
+    auto* area = w.rect("Area", nullptr, {0, 0}, {0, 0}, {0, 0}, {1000, 500});
+    engine::GameObject* go = w.world.createObject("Nameplates", nullptr, false);
+    manager = go->addComponent<FloatingNameplates_Manager>();
+    manager->_monsterNameplatePrefab = w.nameplateTemplate();
+    manager->_area = area;
+    go->setActive(true);
+  }
+  ~NameplatesTest() override { FloatingNameplates_Manager::ResetInstance_forTests(); }
+  engine::ui::RectTransform* plateRect(Character& c) { return manager->entryOf(c)->_myNameplate->transf(); }
+};
+
+TEST_F(NameplatesTest, EightyArePooledAtStartAndAnEmptyPoolGrowsByTwenty) {
+  EXPECT_EQ(manager->poolCount(), 80);
+  for (int i = 0; i < 80; ++i) ASSERT_TRUE(manager->CreateNameplate_forChar(*w.hudCharacter("m")));
+  EXPECT_EQ(manager->poolCount(), 0);
+  EXPECT_TRUE(manager->CreateNameplate_forChar(*w.hudCharacter("81st")));
+  EXPECT_EQ(manager->poolCount(), 19);
+  EXPECT_EQ(manager->boundCount(), 81);
+}
+
+TEST_F(NameplatesTest, ANewNameplateIsASquareOfSevenHundredthsOfTheScreenHeight) {
+  HudCharacter* c = w.hudCharacter("m");
+  CharacterNameplate* plate = manager->CreateNameplate_forChar(*c);
+  ASSERT_TRUE(plate);
+  EXPECT_EQ(plate->transf()->rect().size(), glm::vec2(35, 35));
+  EXPECT_EQ(plate->myOriginalHeight, 35);
+  EXPECT_EQ(plate->associated_char(), c);
+}
+
+TEST_F(NameplatesTest, AskingTwiceGivesNothingAndRemovingReturnsToThePool) {
+  HudCharacter* c = w.hudCharacter("m");
+  ASSERT_TRUE(manager->CreateNameplate_forChar(*c));
+  EXPECT_FALSE(manager->CreateNameplate_forChar(*c));
+  manager->Remove_Char_and_Nameplate(*c);
+  EXPECT_EQ(manager->poolCount(), 80);
+  EXPECT_EQ(manager->boundCount(), 0);
+  manager->Remove_Char_and_Nameplate(*c);  // nothing
+  EXPECT_EQ(manager->poolCount(), 80);
+}
+
+TEST_F(NameplatesTest, ANameplateSitsOnItsCharactersScreenPointAndHidesOutsideTheViewCone) {
+  HudCharacter* c = w.hudCharacter("m", 100, {1, 0, 0});
+  CharacterNameplate* plate = manager->CreateNameplate_forChar(*c);
+  w.run(3);
+  ASSERT_TRUE(plate->gameObject().activeSelf());
+  const glm::vec3 s = w.camera->worldToScreenPoint({1, 0, 0});
+  EXPECT_NEAR(plate->transf()->anchoredPosition().x, s.x, 1e-3f);
+  EXPECT_NEAR(plate->transf()->anchoredPosition().y, s.y, 1e-3f);
+  c->transform().setPosition({10, 0, -9});  // cosine about 0.1 to the camera's forward
+  w.run(1);
+  EXPECT_FALSE(plate->gameObject().activeSelf());
+  c->transform().setPosition({0, 0, 5});
+  w.run(1);
+  EXPECT_TRUE(plate->gameObject().activeSelf());
+}
+
+TEST_F(NameplatesTest, OverlappingNameplatesGlideApartAtNoMoreThanTwoHundredPixelsASecond) {
+  HudCharacter* a = w.hudCharacter("a", 100, {0, 0, 0});
+  HudCharacter* b = w.hudCharacter("b", 100, {0, 0.01f, 0});
+  manager->CreateNameplate_forChar(*a);
+  manager->CreateNameplate_forChar(*b);
+  w.run(3);
+  const float gap0 = plateRect(*b)->anchoredPosition().y - plateRect(*a)->anchoredPosition().y;
+  w.run(1);
+  const float gap1 = plateRect(*b)->anchoredPosition().y - plateRect(*a)->anchoredPosition().y;
+  EXPECT_LE(gap1 - gap0, 2 * 200.0f / 60.0f + 1e-3f);
+  w.run(60);
+  const float gap = plateRect(*b)->anchoredPosition().y - plateRect(*a)->anchoredPosition().y;
+  EXPECT_NEAR(gap, 35, 0.5f) << "settled: the two boxes only touch";
+}
+
+TEST_F(NameplatesTest, AFrameWithoutACameraPlacesNothing) {
+  HudCharacter* c = w.hudCharacter("m", 100, {1, 0, 0});
+  CharacterNameplate* plate = manager->CreateNameplate_forChar(*c);
+  w.camera->gameObject().tag = "Untagged";
+  w.run(3);
+  EXPECT_FALSE(plate->gameObject().activeSelf());
+  EXPECT_EQ(plate->transf()->anchoredPosition(), glm::vec2(-9999, -9999));
+}
+
+TEST_F(NameplatesTest, ACharacterDestroyedWithItsNameplateBoundGivesItBack) {
+  HudCharacter* c = w.hudCharacter("m", 100, {1, 0, 0});
+  manager->CreateNameplate_forChar(*c);
+  w.world.destroyImmediate(&c->gameObject());
+  w.run(3);
+  EXPECT_EQ(manager->boundCount(), 0);
+  EXPECT_EQ(manager->poolCount(), 80);
+}
+
+// The nameplate ----------------------------------------------------------------------------------------
+
+/// A panel stand-in that records its calls.
+class PanelDouble : public engine::Component, public I_MonsterInfoPanel {
+ public:
+  bool open = false;
+  engine::Handle<Character> shown;
+  int opens = 0, closes = 0;
+  bool isShowing() const override { return open; }
+  void Open() override {
+    open = true;
+    ++opens;
+  }
+  void Close() override {
+    if (!open) return;
+    open = false;
+    ++closes;
+  }
+  void GetAndDisplayInfo_forCharacter(Character& c) override { shown = engine::Handle<Character>(&c); }
+  Character* currShown_Character() const override { return shown.get(); }
+};
+
+struct NameplateTest : NameplatesTest {
+  HudCharacter* c = w.hudCharacter("m", 100, {1, 0, 0});
+  CharacterNameplate* plate = manager->CreateNameplate_forChar(*c);
+  AbilityInfo info;
+};
+
+TEST_F(NameplateTest, ProgressMapsOntoTheRingOnlyWhileCharging) {
+  plate->setAbilityProgress(0.5f);
+  EXPECT_EQ(plate->_progress_icon->fillAmount, 1.0f) << "no charging ability: unchanged";
+  EXPECT_EQ(plate->getAbilityProgress(), 0.0f);
+  plate->emplaceAbilityCharge(&info, nullptr);
+  for (auto [p, fill] : {std::pair{0.0f, 0.11f}, std::pair{1.0f, 0.89f}, std::pair{0.5f, 0.5f}}) {
+    plate->setAbilityProgress(p);
+    EXPECT_NEAR(plate->getAbilityProgress(), fill, 1e-6f) << p;
+  }
+  AbilityInfo other;
+  plate->removeAbilityCharge(&other);
+  EXPECT_EQ(plate->charging_ability_info(), &info) << "another ability's removal is ignored";
+  plate->removeAbilityCharge(&info);
+  EXPECT_EQ(plate->charging_ability_info(), nullptr);
+  EXPECT_EQ(plate->_progress_icon->fillAmount, 0.0f);
+}
+
+TEST_F(NameplateTest, TheLevelTagAndTheSlotFadeInOnBinding) {
+  EXPECT_EQ(plate->_levelTagText->text(), "1");
+  plate->_fade_canvGrp->alpha = 0;
+  manager->Remove_Char_and_Nameplate(*c);
+  plate = manager->CreateNameplate_forChar(*c);
+  w.run(10);
+  EXPECT_GT(plate->_fade_canvGrp->alpha, 0.4f);
+  EXPECT_LT(plate->_fade_canvGrp->alpha, 0.7f);
+  w.run(20);
+  EXPECT_FLOAT_EQ(plate->_fade_canvGrp->alpha, 1);
+}
+
+TEST_F(NameplateTest, AllowingTapsWhileTheIconShowsEnlargesTheSlotWithoutTheDecoration) {
+  plate->emplaceAbilityCharge(&info, nullptr);
+  w.run(20);
+  ASSERT_GT(plate->_abilityIconGrp->alpha, 0.5f);
+  manager->nameplates_canRespondToPress(true);
+  w.run(20);
+  EXPECT_EQ(plate->transf()->rect().height, std::lround(1.3f * 35));
+  EXPECT_FALSE(plate->_beveledEye_decor->gameObject().activeSelf());
+  EXPECT_TRUE(plate->_button->interactable);
+  manager->nameplates_canRespondToPress(false);
+  w.run(20);
+  EXPECT_EQ(plate->transf()->rect().height, 35);
+  EXPECT_FALSE(plate->_button->interactable);
+}
+
+TEST_F(NameplateTest, AllowingTapsWithoutAnIconShowsTheDecoration) {
+  manager->nameplates_canRespondToPress(true);
+  w.run(40);
+  EXPECT_TRUE(plate->_beveledEye_decor->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(plate->_beveledEye_decor->color.a, 1);
+}
+
+TEST_F(NameplateTest, TwoEmplacementsLeaveOnlyTheNewerIconFade) {
+  w.run(30);  // the binding's slot fade is over
+  plate->emplaceAbilityCharge(&info, nullptr);
+  const size_t withOne = w.world.sequences().count();
+  w.run(3);
+  plate->emplaceAbilityCharge(&info, nullptr);
+  EXPECT_EQ(w.world.sequences().count(), withOne) << "the older icon fade was stopped";
+  w.run(13);
+  EXPECT_FLOAT_EQ(plate->_abilityIconGrp->alpha, 1);
+}
+
+TEST_F(NameplateTest, ATapOpensThePanelForTheCharacterAndASecondTapClosesIt) {
+  CoreUI::ResetInstance_forTests();
+  engine::GameObject* uiGo = w.world.createObject("CoreUI");
+  CoreUI* ui = uiGo->addComponent<CoreUI>();
+  auto* panel = w.world.createObject("panel")->addComponent<PanelDouble>();
+  ui->_monster_infoPanel = engine::InterfaceHandle<I_MonsterInfoPanel>(panel);
+  plate->ThisSlot_buttonClicked();
+  EXPECT_TRUE(panel->open);
+  EXPECT_EQ(panel->shown.get(), c);
+  HudCharacter* other = w.hudCharacter("other");
+  CharacterNameplate* otherPlate = manager->CreateNameplate_forChar(*other);
+  otherPlate->ThisSlot_buttonClicked();
+  EXPECT_EQ(panel->opens, 2) << "another monster reopens it";
+  EXPECT_EQ(panel->closes, 0);
+  otherPlate->ThisSlot_buttonClicked();
+  EXPECT_FALSE(panel->open);
+  EXPECT_EQ(panel->closes, 1);
+  CoreUI::ResetInstance_forTests();
+}
+
+TEST_F(NameplateTest, ReturningToThePoolMidFadeStopsTheFades) {
+  plate->emplaceAbilityCharge(&info, nullptr);
+  w.run(3);
+  const float mid = plate->_abilityIconGrp->alpha;
+  manager->Remove_Char_and_Nameplate(*c);
+  w.run(20);
+  EXPECT_FLOAT_EQ(plate->_abilityIconGrp->alpha, mid);
+  EXPECT_EQ(plate->associated_char(), nullptr);
+}
+
+}  // namespace
+}  // namespace hw::test

@@ -1,0 +1,208 @@
+#include "game/screens/Char_InfoPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "../combat/CombatWorld.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/register_ui.h"
+#include "game/screens/CharInfoPanel_ExplanationsManager.h"
+#include "game/screens/ExplanationPopupPanel.h"
+#include "game/screens/register_screens.h"
+
+namespace hw::test {
+namespace {
+
+/// A brain that names two abilities of the test catalogue.
+class ListingBrain : public TestBrain {
+ public:
+  std::vector<const AbilityInfo*> infos;
+  std::vector<const AbilityInfo*> abil_infos_copy() override { return infos; }
+};
+
+class StatCharacter : public TestCharacter {
+ public:
+  void setName(const std::string& n) { _inGameName = n; }
+};
+
+struct InfoPanelTest : ::testing::Test {
+  CombatWorld w;
+  Char_InfoPanel* panel = nullptr;
+  PageScroller* scroller = nullptr;
+  engine::GameObject* pageTemplate = nullptr;
+
+  engine::ui::RectTransform* rect(const std::string& name, engine::GameObject* parent, bool active = true) {
+    return w.world.createObject(name, parent, active)->addComponent<engine::ui::RectTransform>();
+  }
+  engine::ui::Text* text(engine::GameObject* parent) {
+    return rect("t", parent)->gameObject().addComponent<engine::ui::Text>();
+  }
+
+  InfoPanelTest() {
+    InfoPanel::ResetForTests();
+    engine::ui::registerUiTypes();
+    registerScreensTypes();
+    auto* canvas = rect("Canvas", nullptr);
+    canvas->gameObject().addComponent<engine::ui::Canvas>();
+    auto* root = rect("Panel", &canvas->gameObject(), false);
+    engine::GameObject* p = &root->gameObject();
+    panel = p->addComponent<Char_InfoPanel>();
+    panel->_Character_lvlText = text(p);
+    panel->_Character_NameText = text(p);
+    panel->_abilityNameText = text(p);
+    panel->_abilityDescriptionText = text(p);
+    panel->_healthStatText = text(p);
+    panel->_armorStatText = text(p);
+    panel->_speedStatText = text(p);
+    panel->_hasteStatText = text(p);
+    auto* viewport = rect("Pages", p, false);
+    auto* content = rect("Content", &viewport->gameObject());
+    scroller = viewport->gameObject().addComponent<PageScroller>();
+    scroller->_contentObject = content;
+    viewport->gameObject().setActive(true);
+    panel->_abils_page_scroller = scroller;
+    auto* page = rect("Page", nullptr, false);
+    rect("Thumb", &page->gameObject())->gameObject().addComponent<engine::ui::Image>();
+    pageTemplate = &page->gameObject();
+    panel->_abilityPage_template = pageTemplate;
+    p->setActive(true);
+    w.run(2);
+  }
+  ~InfoPanelTest() override { InfoPanel::ResetForTests(); }
+
+  StatCharacter* monster(const std::string& name, float health, int abilities) {
+    TestCharacter::startHealth_forNext = health;
+    auto* c = w.world.createObject(name)->addComponent<StatCharacter>();
+    c->setName(name);
+    auto* brain = c->gameObject().addComponent<ListingBrain>();
+    const AbilityManager* cat = AbilityManager::instance();
+    for (int i = 0; i < abilities && cat; ++i)
+      brain->infos.push_back(cat->getAbilInfo_from_className(i == 0 ? "TestStrike" : "TestWard"));
+    c->setBrain(brain);
+    return c;
+  }
+};
+
+TEST(InfoPanelStatLines, HealthRoundsHalvesToEvenAndArmourShowsItsPercentage) {
+  CombatWorld w;
+  struct Row {
+    float health, armor, haste, speed;
+    const char *h, *a, *s, *ha;
+  };
+  for (Row r : {Row{350.5f, 0.6f, 1.05f, 1.1f, "350 / 350", "1 (60.0%)", "x1.10", "1 (x1.05)"},
+                Row{351.5f, 0.25f, 12, 1, "352 / 352", "0 (25.0%)", "x1.00", "12 (x12.00)"}}) {
+    engine::GameObject* go = w.world.createObject("m", nullptr, false);
+    TestCharacter* c = go->addComponent<TestCharacter>();
+    c->set_statCurves(identityCurves(r.health, r.armor, r.haste, r.speed));
+    go->setActive(true);
+    w.run(2);
+    const Char_InfoPanel::StatLines l = Char_InfoPanel::statLines_for(*c);
+    EXPECT_EQ(l.health, r.h);
+    EXPECT_EQ(l.armor, r.a);
+    EXPECT_EQ(l.speed, r.s);
+    EXPECT_EQ(l.haste, r.ha);
+  }
+}
+
+TEST_F(InfoPanelTest, FillingShowsLevelNameStatsAndOnePagePerAbility) {
+  StatCharacter* m = monster("Skeleton", 400, 2);
+  w.run(2);
+  panel->Open();
+  panel->GetAndDisplayInfo_forCharacter(*m);
+  EXPECT_TRUE(panel->isShowing());
+  EXPECT_EQ(panel->currShown_Character(), m);
+  EXPECT_EQ(panel->_Character_lvlText->text(), "1");
+  EXPECT_EQ(panel->_Character_NameText->text(), "Skeleton");
+  EXPECT_EQ(panel->_healthStatText->text(), "400 / 400");
+  ASSERT_EQ(panel->pages().size(), 2u);
+  EXPECT_EQ(scroller->_contentObject->gameObject().children().size(), 2u);
+  EXPECT_FALSE(panel->_abilityNameText->text().empty()) << "the first page's ability is shown";
+}
+
+TEST_F(InfoPanelTest, RefillingForASecondMonsterReplacesThePagesInTheSameStep) {
+  StatCharacter* a = monster("A", 100, 2);
+  StatCharacter* b = monster("B", 100, 1);
+  w.run(2);
+  panel->Open();
+  panel->GetAndDisplayInfo_forCharacter(*a);
+  panel->Open();
+  panel->GetAndDisplayInfo_forCharacter(*b);
+  EXPECT_EQ(panel->pages().size(), 1u);
+  EXPECT_EQ(scroller->_contentObject->gameObject().children().size(), 1u) << "old pages left the content at once";
+  EXPECT_EQ(panel->_Character_NameText->text(), "B");
+}
+
+TEST_F(InfoPanelTest, ACharacterWithoutAbilitiesGetsNoPagesAndEmptyAbilityTexts) {
+  StatCharacter* m = monster("Lonely", 100, 0);
+  w.run(1);
+  panel->Open();
+  panel->GetAndDisplayInfo_forCharacter(*m);
+  EXPECT_TRUE(panel->pages().empty());
+  EXPECT_EQ(panel->_abilityNameText->text(), "");
+  EXPECT_EQ(panel->_abilityDescriptionText->text(), "");
+}
+
+TEST_F(InfoPanelTest, OpeningClosesTheOthersAndClosingTwiceRaisesWillCloseOnce) {
+  auto* other = rect("Other", nullptr)->gameObject().addComponent<InfoPanel>();
+  w.run(2);
+  other->Open();
+  EXPECT_TRUE(other->isShowing());
+  int willClose = 0;
+  panel->_OnWillClose.add(engine::Delegate<void()>::lambda(nullptr, [&willClose] { ++willClose; }));
+  panel->Open();
+  EXPECT_FALSE(other->isShowing());
+  panel->Close();
+  panel->Close();
+  EXPECT_EQ(willClose, 1);
+  EXPECT_FALSE(panel->gameObject().activeSelf()) << "without a hide clip the panel hides at once";
+}
+
+TEST_F(InfoPanelTest, PanelsOfAnUnloadedSceneAreSkipped) {
+  auto* other = rect("Other", nullptr)->gameObject().addComponent<InfoPanel>();
+  w.run(2);
+  w.world.destroyImmediate(&other->gameObject());
+  panel->Open();  // must not touch the dead panel
+  EXPECT_TRUE(panel->isShowing());
+}
+
+TEST_F(InfoPanelTest, ClosingThePanelHidesEveryPopupAtOnce) {
+  auto* popupRt = rect("Popup", &panel->gameObject(), false);
+  auto* popup = popupRt->gameObject().addComponent<ExplanationPopupPanel>();
+  popup->_fadableGrp = popupRt->gameObject().addComponent<engine::ui::CanvasGroup>();
+  popupRt->gameObject().setActive(true);
+  auto* coordinator = panel->gameObject().addComponent<CharInfoPanel_ExplanationsManager>();
+  coordinator->_infoPanel = panel;
+  coordinator->_fadablePanels.emplace_back(popup);
+  w.run(2);
+  EXPECT_FLOAT_EQ(popup->alpha(), 0) << "starts hidden";
+  panel->Open();
+  coordinator->ShowPanel_HideOthers(popup, 0.15f, 0.15f);
+  w.run(12);
+  EXPECT_FLOAT_EQ(popup->alpha(), 1);
+  panel->Close();
+  EXPECT_FLOAT_EQ(popup->alpha(), 0);
+}
+
+TEST(ExplanationPopup, AFadeOutDeactivatesAtItsEndAndAZeroFadeLeavesItActive) {
+  test::GameWorld w;
+  engine::GameObject* go = w.world.createObject("popup", nullptr, false);
+  auto* popup = go->addComponent<ExplanationPopupPanel>();
+  popup->_fadableGrp = go->addComponent<engine::ui::CanvasGroup>();
+  popup->_startAsHidden = false;
+  go->setActive(true);
+  EXPECT_FLOAT_EQ(popup->alpha(), 1);
+  popup->FadeOut_ifNeeded(0.15f);
+  w.run(5);
+  EXPECT_GT(popup->alpha(), 0);
+  EXPECT_TRUE(go->activeSelf());
+  w.run(6);
+  EXPECT_FALSE(go->activeSelf());
+  popup->FadeIn_ifNeeded(0);
+  EXPECT_TRUE(go->activeSelf());
+  popup->FadeOut_ifNeeded(0);
+  EXPECT_FLOAT_EQ(popup->alpha(), 0);
+  EXPECT_TRUE(go->activeSelf());
+}
+
+}  // namespace
+}  // namespace hw::test
