@@ -60,7 +60,7 @@ class AbilityBrain : public engine::Component, public I_AbilityBrain, public I_A
 
   /// The abilities this brain uses: asked of tell_which_abilities_i_can_use() when the list is
   /// still empty, then copied.
-  std::vector<const AbilityInfo*> abil_infos_copy();
+  std::vector<const AbilityInfo*> abil_infos_copy() override;
 
   void set_CurrentTarget(Character* newTarget);
   void SetAimedSpot(glm::vec3 spot) { _ability_AimedSpot = spot; }

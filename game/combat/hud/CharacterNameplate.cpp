@@ -71,6 +71,11 @@ void CharacterNameplate::emplaceAbilityCharge(const AbilityInfo* whatAbilityChar
   fade_icon(1, 0.2f);
 }
 
+void CharacterNameplate::emplaceAbilityCharge(const AbilityInfo& info,
+                                              const engine::AssetRef<engine::ui::Sprite>& thumbnail) {
+  emplaceAbilityCharge(&info, thumbnail.empty() ? nullptr : engine::ui::loadSprite(thumbnail.name));
+}
+
 void CharacterNameplate::removeAbilityCharge(const AbilityInfo* abil_info) {
   if (!_charging_abil_info || abil_info != _charging_abil_info) return;
   _charging_abil_info = nullptr;

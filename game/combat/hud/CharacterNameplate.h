@@ -2,7 +2,7 @@
 // tag, the icon of the ability the monster is charging with a progress ring, and a tap target
 // that opens the monster information panel while the game is paused for inspection.
 // FloatingNameplates_Manager makes, binds, places and pools nameplates; the ability charger puts
-// the charging ability on it (emplaceAbilityCharge, setAbilityProgress, removeAbilityCharge).
+// the charging ability on it through I_AbilityChargeSlot (emplace, progress, remove).
 //
 // Rules:
 // - Its four timed changes (slot fade and icon fade in game time, slot scaling and decoration
@@ -23,6 +23,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/combat/abilities/I_AbilityChargeSlot.h"
 #include "game/foundation/FastFunc.h"
 
 namespace hw {
@@ -31,7 +32,7 @@ class Character;
 class Healthbar_UI_2D;
 class AbilityInfo;
 
-class CharacterNameplate : public engine::Component {
+class CharacterNameplate : public engine::Component, public I_AbilityChargeSlot {
  public:
   engine::Handle<engine::ui::RectTransform> _transf;
   engine::Handle<engine::ui::CanvasGroup> _fade_canvGrp;
@@ -56,7 +57,12 @@ class CharacterNameplate : public engine::Component {
   void emplaceAbilityCharge(const AbilityInfo* whatAbilityCharge, std::shared_ptr<engine::ui::Sprite> sprite);
   /// Nothing unless `abil_info` is the charging ability.
   void removeAbilityCharge(const AbilityInfo* abil_info);
-  void setAbilityProgress(float progress);
+  void setAbilityProgress(float progress) override;
+
+  // I_AbilityChargeSlot (the ability charger's view): the same, with the thumbnail by name.
+  void emplaceAbilityCharge(const AbilityInfo& info, const engine::AssetRef<engine::ui::Sprite>& thumbnail) override;
+  void removeAbilityCharge(const AbilityInfo& info) override { removeAbilityCharge(&info); }
+
   float getAbilityProgress() const;
   void setProgressColor(glm::u8vec4 color);
   void canRespondToPress(bool isAllow);

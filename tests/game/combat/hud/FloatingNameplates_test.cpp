@@ -291,3 +291,19 @@ TEST_F(NameplateTest, ReturningToThePoolMidFadeStopsTheFades) {
 
 }  // namespace
 }  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+TEST_F(NameplateTest, TheChargerSeesTheNameplateAsItsChargeSlot) {
+  I_AbilityChargeSlot* slot = plate;
+  slot->emplaceAbilityCharge(info, engine::AssetRef<engine::ui::Sprite>{});
+  EXPECT_EQ(plate->charging_ability_info(), &info);
+  slot->setAbilityProgress(1);
+  EXPECT_NEAR(plate->getAbilityProgress(), 0.89f, 1e-6f);
+  slot->removeAbilityCharge(info);
+  EXPECT_EQ(plate->charging_ability_info(), nullptr);
+}
+
+}  // namespace
+}  // namespace hw::test
