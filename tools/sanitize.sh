@@ -16,6 +16,16 @@ bash "$root/tools/setup.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHW_SANITIZE=ON -DHW_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
+# The system's GL libraries stay loaded for the whole run. The GL loaders unload Mesa's driver (and
+# on a failed context the whole GL stack) before the process ends; allocations those libraries
+# keep in their own globals then look leaked "from an unknown module", which no suppression can
+# name. Loaded from the start, they stay reachable or at least named by their library.
+libdir="/usr/lib/$(gcc -print-multiarch)"
+pinned=()
+for lib in libGL.so.1 libGLX_mesa.so.0 libEGL.so.1 libEGL_mesa.so.0 dri/swrast_dri.so; do
+  if [ -e "$libdir/$lib" ]; then pinned+=("$libdir/$lib"); fi
+done
+export LD_PRELOAD="$(IFS=:; echo "${pinned[*]}")"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"

@@ -30,10 +30,12 @@ TEST(RegisteredTypes, EachMadeInstanceIsExactlyWhatTheRegistrySays) {
     std::unique_ptr<engine::Component> component = t->componentFactory ? t->componentFactory() : nullptr;
     std::unique_ptr<engine::DataAsset> asset = t->dataAssetFactory ? t->dataAssetFactory() : nullptr;
     if (component) {
-      EXPECT_EQ(std::type_index(typeid(*component)), t->type) << t->name << "'s factory";
+      const engine::Component& object = *component;
+      EXPECT_EQ(std::type_index(typeid(object)), t->type) << t->name << "'s factory";
     }
     if (asset) {
-      EXPECT_EQ(std::type_index(typeid(*asset)), t->type) << t->name << "'s factory";
+      const engine::DataAsset& object = *asset;
+      EXPECT_EQ(std::type_index(typeid(object)), t->type) << t->name << "'s factory";
     }
     if (!component && !asset) continue;
     ++made;

@@ -25,6 +25,18 @@ inline std::filesystem::path freshTestFolder(const std::string& prefix) {
   return dir;
 }
 
+/// Whether a test may take every file descriptor away. The sanitizers' runtime needs free ones of
+/// its own (its first type check of a class probes memory through a pipe; its symbolizer talks
+/// through a socket pair): out of descriptors it reports faults that are not there. So under the
+/// sanitizers the tests that use up the descriptors skip; the normal build runs them.
+#ifdef HW_SANITIZERS
+inline constexpr bool kDescriptorsCanBeUsedUp = false;
+#else
+inline constexpr bool kDescriptorsCanBeUsedUp = true;
+#endif
+inline constexpr const char* kNoDescriptorsUnderSanitizers =
+    "the sanitizers' runtime needs free file descriptors of its own";
+
 /// While alive, the process has no free file descriptor: every open fails with EMFILE.
 class FileDescriptorsUsedUp {
  public:

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <memory>
 
 #include "codec_sample.h"
@@ -124,9 +125,11 @@ TEST_F(DataFolderTest, AFileThatCannotBeOpenedNowIsLeftInPlaceAndNotWrittenOver)
   struct Case {
     const char* what;
     std::function<std::shared_ptr<void>(const fs::path&)> stage;  // the condition lasts while held
+    bool usesUpDescriptors = false;
   };
   const Case cases[] = {
-      {"out of file descriptors", [](const fs::path&) { return std::make_shared<hw::test::FileDescriptorsUsedUp>(); }},
+      {"out of file descriptors", [](const fs::path&) { return std::make_shared<hw::test::FileDescriptorsUsedUp>(); },
+       true},
       {"no permission to read",
        [](const fs::path& file) {
          ::chmod(file.c_str(), 0);
@@ -135,6 +138,10 @@ TEST_F(DataFolderTest, AFileThatCannotBeOpenedNowIsLeftInPlaceAndNotWrittenOver)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.usesUpDescriptors && !hw::test::kDescriptorsCanBeUsedUp) {
+      std::cout << "left out: " << c.what << " (" << hw::test::kNoDescriptorsUnderSanitizers << ")\n";
+      continue;
+    }
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     const fs::path file = dir_ / "pablsvb.dat";

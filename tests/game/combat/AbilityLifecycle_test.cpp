@@ -90,9 +90,11 @@ TEST(AbilityLifecycle, BrainSpawnsTheAbilityWhichTicksTheTargetToDeathAndTheBody
   ASSERT_TRUE(monsterHandle);
   EXPECT_GT(dissolver->cachedDissolvedAmount(), 0.0f);
   EXPECT_LT(dissolver->cachedDissolvedAmount(), 1.0f);
-  w.run(25);
+  for (int i = 0; i < 25 && monsterHandle; ++i) {
+    EXPECT_EQ(monster->zeroHealthFrames.size(), 1u) << "zero health is told once";
+    w.run(1);
+  }
   EXPECT_FALSE(monsterHandle);  // dissolved, then destroyed by the hand-shake
-  EXPECT_EQ(monster->zeroHealthFrames.size(), 1u);
   EXPECT_FLOAT_EQ(bodyMaterial->getFloat(Dissolver::kDissolveAmount), 0.0f);  // the shared asset untouched
   CharacterStats::setFloatingNumberRiser(nullptr);
 }

@@ -57,6 +57,7 @@ TEST_P(TrashcanRule, KillsOnceNoListedCharacterKeepsItAlive) {
     listed.emplace_back(chars.back());
   }
   TestStrike* a = w.ability(owner);
+  const engine::Handle<TestStrike> ability(a);
   int k = 0;
   for (int i = 0; i < c.served; ++i) a->trashcan().insert(chars[static_cast<size_t>(k++)]->id());
   for (int i = 0; i < c.dying; ++i) chars[static_cast<size_t>(k++)]->notify_will_die(false);
@@ -67,9 +68,11 @@ TEST_P(TrashcanRule, KillsOnceNoListedCharacterKeepsItAlive) {
   a->AutoKill_ifTrashcanned_allThese(listed, 0.1f);
   if (c.hasPredicate) a->PreventAutoKill_untilSuch([answer = c.predicate] { return answer; });
   w.run(3);
+  ASSERT_TRUE(ability);
   EXPECT_FALSE(a->isAlmostDisabled());  // younger than the minimum age
   w.run(6);
-  EXPECT_EQ(a->isAlmostDisabled(), c.killed);
+  // A killed ability is destroyed two frames after its kill, so it may already be gone.
+  EXPECT_EQ(!ability || ability->isAlmostDisabled(), c.killed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TrashcanRule,

@@ -160,6 +160,7 @@ TEST_F(SavablePlayerInfoTest, AHolderDroppedDuringItsStartUpIsNeverTouchedAgain)
 
 // Regression: out of file descriptors, the holder judged a good file corrupt and replaced it.
 TEST_F(SavablePlayerInfoTest, AFileThatCannotBeOpenedIsNeverWrittenOverAndIsReadOnceItCanBe) {
+  if (!test::kDescriptorsCanBeUsedUp) GTEST_SKIP() << test::kNoDescriptorsUnderSanitizers;
   store(250);
   GoldHolder h("pgsinf.dat");
   engine::LogCapture log;

@@ -91,6 +91,7 @@ TEST_F(SceneFileRetryTest, AWriteThatFailedIsRetriedUntilTheFolderIsWritableAgai
 
 // Regression: a file that could not be opened was treated as unreadable and replaced.
 TEST_F(SceneFileRetryTest, AFileThatCannotBeOpenedIsNotWrittenOverAndItsRecordWinsOnceRead) {
+  if (!test::kDescriptorsCanBeUsedUp) GTEST_SKIP() << test::kNoDescriptorsUnderSanitizers;
   writeBoth();
   SwitchingScenes::ResetClassWide_forTests();
   SceneDifficulty::ResetClassWide_forTests();
