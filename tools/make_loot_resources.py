@@ -20,7 +20,7 @@ GROUP_RGB = {  # the catalogue's gem colours
     "Green": (69, 255, 166), "Black": (121, 134, 142), "White": (255, 234, 208),
 }
 # Worn items name their 3D template here (storage id -> template name) once the templates exist.
-WORN_TEMPLATES = {}
+WORN_TEMPLATES = {88: "Inaugural Shield", 89: "Inaugural Sword"}
 
 
 def catalogue_rows():

@@ -7,12 +7,13 @@
 
 #include "data_folder_fixture.h"
 #include "engine/core/game_object.h"
+#include "engine/render/register_render_types.h"
 #include "engine/serialization/data_folder.h"
 #include "engine/serialization/object_reader.h"
 #include "engine/serialization/save_file.h"
 #include "game/presentation/Dissolver.h"
-#include "game/presentation/register_presentation.h"
 #include "game/presentation/anim/PlayerAnimEvents_Receiver.h"
+#include "game/presentation/register_presentation.h"
 #include "game/progression/CurrentGear_Holder.h"
 #include "game/progression/GearPiece.h"
 #include "game/progression/register_progression.h"
@@ -32,7 +33,8 @@ struct GearWorld : GameWorld {
   Wearer* wearer = nullptr;
   PlayerAnimEvents_Receiver* receiver = nullptr;
   GearWorld() {
-    registerTestTypes();  // the combat classes and the test character
+    engine::registerRenderTypes();  // the worn templates' renderers
+    registerTestTypes();            // the combat classes and the test character
     registerPresentationTypes();
     registerProgressionTypes();
     engine::TypeRegistry::instance().add<Wearer, TestCharacter>("Wearer_GearTest");
@@ -276,6 +278,25 @@ TEST_F(PlayerGearFileTest, WornIdsOfTheFileAreEquippedAgainAndTheStartingPiecesR
   ASSERT_EQ(ids.size(), 13u);
   EXPECT_EQ(ids[0].second, 40u);
   EXPECT_EQ(ids[2].second, 88u);
+}
+
+TEST_F(PlayerGearFileTest, TheStartingShieldAndSwordAreMadeFromTheirTemplatesAndWornOnTheirPoints) {
+  GearWorld w;
+  auto* holder = w.wearer->gameObject().addComponent<PlayerCurrGear_Holder>();
+  holder->_OWNER_char = w.wearer;
+  w.run(3);
+  auto* shield = dynamic_cast<InauguralShield*>(holder->what_GearPiece(CharacterBodypart::cloak_Transf));
+  auto* sword =
+      dynamic_cast<InauguralSword_GearPiece*>(holder->what_GearPiece(CharacterBodypart::rightPalmGrip_Transf));
+  ASSERT_NE(shield, nullptr);
+  ASSERT_NE(sword, nullptr);
+  EXPECT_EQ(shield->gameObject().parent(), w.point(CharacterBodypart::cloak_Transf));
+  EXPECT_EQ(sword->gameObject().parent(), w.point(CharacterBodypart::rightPalmGrip_Transf));
+  ASSERT_NE(shield->shieldCopy_LH(), nullptr);
+  EXPECT_EQ(shield->shieldCopy_LH()->parent(), w.point(CharacterBodypart::leftPalmShield_Transf));
+  EXPECT_NE(shield->dissolveScript(), nullptr);
+  EXPECT_NE(holder->weapon_swooshTransf(CharacterBodypart::rightPalmGrip_Transf), nullptr);
+  EXPECT_EQ(holder->weapon_swooshTransf(CharacterBodypart::helm_Transf), nullptr);
 }
 
 TEST_F(PlayerGearFileTest, AnUnreadableFileGivesEmptyBodyParts) {
