@@ -20,10 +20,19 @@ void StatChanges_History::makeRoom(int statIx) {
   list.reserve(list.capacity() == 0 ? 250 : list.capacity() * 2);
 }
 
+StatChanges_History::HistoryView StatChanges_History::fresh(int statIx) const {
+  const HistoryView list = live(statIx);
+  const float now = _clock->now();
+  const auto first = std::partition_point(list.begin(), list.end(), [now](const historical_stat& r) {
+    return now - r._timeOfRecord >= kHistoryDuration_sec;  // the prune's own test
+  });
+  return list.subspan(static_cast<size_t>(first - list.begin()));
+}
+
 const StatChanges_History::HistoryView* StatChanges_History::grabHistory_byStatName(StatName statName) const {
   const int ix = statIndex(statName);
   if (ix < 0) return nullptr;
-  _views[ix] = live(ix);
+  _views[ix] = fresh(ix);
   return &_views[ix];
 }
 
@@ -35,7 +44,7 @@ float StatChanges_History::get_fromPast(StatName statName, float timeOffset_bord
                                         const std::optional<TypeSet>& includeOnlyTheseTypes) const {
   const int ix = statIndex(statName);
   if (ix < 0 || whatValuesToAdd == StatSummationRule::None) return 0.0f;
-  const HistoryView list = live(ix);
+  const HistoryView list = fresh(ix);
   const float w = _clock->now() - (std::fabs(timeOffset_borderNotIncluded) - 0.0001f);
   const int i = earliest_ix_fromTime(w, list, 0, static_cast<int>(list.size()));
   if (i == -1) return 0.0f;
@@ -105,7 +114,7 @@ void StatChanges_History::rmvObsolete_HistoricalStats(int statIx) {
 }
 
 void StatChanges_History::UpdateMeEachFrame() {
-  if (_clock->now() - _oldestRecordTime < kHistoryDuration_sec) return;  // nothing is old enough yet
+  if (_clock->now() - _oldestRecordTime < kHistoryDuration_sec + kPruneSlack_sec) return;  // not due yet
   float oldest = kNoRecords;
   for (int ix = 0; ix < kStatCount; ++ix) {
     rmvObsolete_HistoricalStats(ix);
@@ -144,7 +153,9 @@ float Stat_Archive::get_fromPast(const HistoricalRetreival_Argument& a) const {
 }
 
 void Stat_Archive::UpdateMeEveryFrame() {
-  if (_clock->now() - _oldestRecordTime < StatChanges_History::kHistoryDuration_sec) return;
+  if (_clock->now() - _oldestRecordTime <
+      StatChanges_History::kHistoryDuration_sec + StatChanges_History::kPruneSlack_sec)
+    return;
   _statChanges_History.UpdateMeEachFrame();
   _statBoost_History.UpdateMeEachFrame();
   _dampenings_History.UpdateMeEachFrame();

@@ -4,9 +4,12 @@
 // reduced or reversed one). Every record names the ability that caused it by id and run-time type;
 // a record keeps that reference after the ability has ended, and the type filters then use the
 // type of the ended ability. Records of one stat are appended in time order and pruned from the
-// front, so they stay sorted. Pruning only moves a start index; the dead prefix is dropped when it
-// outweighs the live records or when the list is full, so a prune costs O(1) per record. Only the stat-change tools
-// write; readers use get_fromPast.
+// front, so they stay sorted. A record is live while it is less than 15 s old; every read (the
+// view, the sums) sees exactly the live records. The frame's prune runs once the oldest record is
+// 16 s old (so a list is pruned about once a second, not every frame: reading the expired head of
+// a cold list is what a prune costs), and it only moves a start index; the dead prefix is dropped
+// when it outweighs the live records or when the list is full, so a prune costs O(1) per record.
+// Only the stat-change tools write; readers use get_fromPast.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +35,10 @@ using TypeSet = std::unordered_set<std::type_index>;
 class StatChanges_History {
  public:
   static constexpr float kHistoryDuration_sec = 15.0f;
+  /// How much longer than that expired records may wait for the frame's prune (reads skip them).
+  static constexpr float kPruneSlack_sec = 1.0f;
+  /// How many records past the end of a list a store prefetches.
+  static constexpr std::size_t kPrefetchAhead = 8;
 
   struct historical_stat {
     float _value = 0;           ///< the recorded amount (negative: the damage side)
@@ -68,6 +75,9 @@ class StatChanges_History {
     if (list.size() == list.capacity()) [[unlikely]]
       makeRoom(statIx);
     list.push_back(historical_stat{valueToStore, now, source.ability, source.abilityType});
+    // Fetch the lines the next records go to ahead of time: lists grow into memory nothing has
+    // touched for many seconds, and a write that waits for its line stalls the ticks behind it.
+    __builtin_prefetch(list.data() + list.size() + kPrefetchAhead, 1, 3);
     if (now < _oldestRecordTime) _oldestRecordTime = now;
   }
   /// The stat's records, oldest first; null for `unknown`. The view is valid until the next store
@@ -103,6 +113,8 @@ class StatChanges_History {
 
  private:
   HistoryView live(int statIx) const { return HistoryView(_stat_to_history[statIx]).subspan(_head[statIx]); }
+  /// The records not yet pruned that are less than 15 s old now.
+  HistoryView fresh(int statIx) const;
   /// Drops the pruned prefix of one list.
   void compact(int statIx);
   /// Gives a full list room for more records: drops its pruned prefix, or when there is none grows

@@ -109,6 +109,23 @@ TEST_F(HistoryTest, PruningDropsRecordsFifteenSecondsOldOrOlder) {
   EXPECT_TRUE(history.grabHistory_byStatName(StatName::health)->empty());
 }
 
+TEST_F(HistoryTest, ReadsSkipExpiredRecordsTheFramesPruneHasNotReachedYet) {
+  at(0);
+  history.StoreIntoHistory(StatName::health, -1, *abilA);
+  at(0.5);
+  history.StoreIntoHistory(StatName::health, -2, *abilA);
+  for (double t : {15.0, 15.25, 15.5, 15.75}) {  // the frame's prune waits up to a second longer
+    at(t);
+    history.UpdateMeEachFrame();
+    const size_t live = t < 15.5 ? 1u : 0u;
+    EXPECT_EQ(history.grabHistory_byStatName(StatName::health)->size(), live) << t;
+    EXPECT_FLOAT_EQ(sum(100), live ? -2.0f : 0.0f) << t;
+  }
+  at(17);
+  history.UpdateMeEachFrame();
+  EXPECT_FLOAT_EQ(history.oldestRecordTime(), 3.0e38f) << "pruned once due";
+}
+
 TEST_F(HistoryTest, UsualNegativeArchiveReadAddsBoostsAndDampenings) {
   Stat_Archive archive(combatClock);
   at(3);
