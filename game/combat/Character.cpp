@@ -109,15 +109,18 @@ void Character::Update_callback() {
   stats.UpdateMeEveryFrame();
 
   const float usableBefore = stats.currStat_toUsableValue(StatName::health);
+  bool zeroHealthRan = false;
   if (usableBefore <= 0.0f) {
     if (!_onZeroHealthInvoked) {
       _onZeroHealthInvoked = true;
       OnZeroHealth();
+      zeroHealthRan = true;
     }
   } else {
     _onZeroHealthInvoked = false;
   }
-  const float noted = stats.currStat_toUsableValue(StatName::health);
+  // Only the zero-health step can have changed health since.
+  const float noted = zeroHealthRan ? stats.currStat_toUsableValue(StatName::health) : usableBefore;
 
   _gluedAbilities_utility->Work_WithAbils();
 

@@ -84,7 +84,17 @@ float CharacterStats::get_statMaximum(StatName stat_name) const {
 }
 
 float CharacterStats::stat_toUsableValue(StatName stat_name, float statQuantity) const {
-  return statConversionCurves().get_statCurve(stat_name, level_1based() - 1).getValueFor(statQuantity);
+  const VertexGraph& curve = statConversionCurves().get_statCurve(stat_name, level_1based() - 1);
+  const int ix = statIndex(stat_name);
+  if (ix < 0) return curve.getValueFor(statQuantity);
+  UsableMemo& m = _usableMemo[static_cast<size_t>(ix)];
+  if (m.graph != &curve || m.revision != curve.revision() || !(m.quantity == statQuantity)) {
+    m.graph = &curve;
+    m.revision = curve.revision();
+    m.quantity = statQuantity;
+    m.value = curve.getValueFor(statQuantity);
+  }
+  return m.value;
 }
 
 float CharacterStats::stat_pcntOfMax(StatName statName) const {

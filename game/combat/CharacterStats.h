@@ -70,6 +70,7 @@ class CharacterStats {
   /// The character template's curve asset (shared, read only). Null reads as the empty asset.
   void set_statConversionCurves(std::shared_ptr<const CharStatsCurves> curves) {
     _statConversionCurves = std::move(curves);
+    _usableMemo = {};
   }
   const CharStatsCurves& statConversionCurves() const;
 
@@ -192,6 +193,16 @@ class CharacterStats {
   std::optional<Stat_Archive> _statTaken_Archive;
   std::optional<Stat_Archive> _statDealt_Archive;
   int64_t _statChangeDone_frame = -1;  ///< the frame in which the latest pending change arrived
+  /// The latest usable value read per named stat, kept while its curve (same graph, same
+  /// revision) and the quantity stay the same: every tick reads the target's armour, every frame
+  /// step reads its health three times.
+  struct UsableMemo {
+    const VertexGraph* graph = nullptr;
+    unsigned revision = 0;
+    float quantity = 0;
+    float value = 0;
+  };
+  mutable std::array<UsableMemo, kStatCount> _usableMemo{};
 };
 
 }  // namespace hw

@@ -101,9 +101,7 @@ void StatChanges_History::add_ifSummationRule_matches(float& addToThis, float to
 
 void StatChanges_History::rmvObsolete_HistoricalStats(int statIx) {
   const std::vector<historical_stat>& history = _stat_to_history[statIx];
-  const float now = _clock->now();
-  std::size_t n = _head[statIx];
-  while (n < history.size() && now - history[n]._timeOfRecord >= kHistoryDuration_sec) ++n;
+  const std::size_t n = history.size() - fresh(statIx).size();  // a search: the expired head is cold
   _head[statIx] = n;
   if (n == history.size()) {
     _stat_to_history[statIx].clear();

@@ -77,15 +77,33 @@ glm::vec2 VertexGraph::get_Nth_entry(int ix, bool forceIx_belowCount) const {
   return glm::vec2(0.0f);
 }
 
+VertexGraph& VertexGraph::operator=(const VertexGraph& other) {
+  const unsigned next = std::max(_revision, other._revision) + 1;
+  _coords = other._coords;
+  _revision = next;
+  return *this;
+}
+
+VertexGraph& VertexGraph::operator=(VertexGraph&& other) noexcept {
+  const unsigned next = std::max(_revision, other._revision) + 1;
+  _coords = std::move(other._coords);
+  _revision = next;
+  ++other._revision;
+  return *this;
+}
+
 void VertexGraph::Clamp_x_Args(float min_x, float max_x) {
+  ++_revision;
   for (glm::vec2& c : _coords) c.x = std::clamp(c.x, min_x, std::max(min_x, max_x));
 }
 
 void VertexGraph::ClampValues(float minGraphValue, float maxGraphValue) {
+  ++_revision;
   for (glm::vec2& c : _coords) c.y = std::clamp(c.y, minGraphValue, std::max(minGraphValue, maxGraphValue));
 }
 
 void VertexGraph::Insert(glm::vec2 coordinate) {
+  ++_revision;
   SearchResult r = search(coordinate.x);
   _coords.insert(_coords.begin() + static_cast<std::ptrdiff_t>(r.index), coordinate);
 }
@@ -93,6 +111,7 @@ void VertexGraph::Insert(glm::vec2 coordinate) {
 void VertexGraph::RemoveClosest_toX(float x_coord) {
   const size_t n = _coords.size();
   if (n == 0) return;
+  ++_revision;
   if (n == 1) {
     _coords.clear();
     return;
@@ -115,6 +134,7 @@ void VertexGraph::RemoveClosest_toX(float x_coord) {
 
 void VertexGraph::UpdateCoord_onIndex(glm::vec2 coordVal, int ix) {
   if (ix < 0 || static_cast<size_t>(ix) >= _coords.size()) return;
+  ++_revision;
   _coords.erase(_coords.begin() + ix);
   Insert(coordVal);
 }

@@ -23,6 +23,15 @@ class VertexGraph {
   };
 
   VertexGraph() = default;
+  VertexGraph(const VertexGraph&) = default;
+  VertexGraph(VertexGraph&&) = default;
+  /// An assigned graph counts as edited (its revision moves past both).
+  VertexGraph& operator=(const VertexGraph& other);
+  VertexGraph& operator=(VertexGraph&& other) noexcept;
+
+  /// Changes whenever the points of this graph change (editing or assignment), so a reader may
+  /// keep a value it read for as long as the revision stays the same.
+  unsigned revision() const { return _revision; }
 
   /// The points in ascending x.
   const std::vector<glm::vec2>& coords() const { return _coords; }
@@ -59,6 +68,7 @@ class VertexGraph {
 
   std::vector<glm::vec2> _coords;
   Coords_x_Comparer _coords_x_comparer;
+  unsigned _revision = 0;
 };
 
 }  // namespace hw

@@ -41,6 +41,26 @@ TEST_F(CharacterStatsTest, ReadsGiveMinusOneBeforeInitAndStartingValuesAfter) {
   EXPECT_FLOAT_EQ(c->stats().get_statMaximum(StatName::magical_haste), 1) << "of a maximum of 1";
 }
 
+// Usable values are remembered per stat while the curve and the quantity stay the same; an edit
+// of the curve in place, a new curve set or another quantity gives a fresh reading.
+TEST_F(CharacterStatsTest, UsableValuesFollowEditsOfTheCurveInPlace) {
+  auto curves = identityCurves(100);
+  auto* k = make<FakeCharacter>("k");
+  k->initStats(curves);
+  EXPECT_FLOAT_EQ(k->stats().currStat_toUsableValue(StatName::health), 100);
+  VertexGraph& g = curves->_health_statCurves._charLvl_to_statCurves[0];
+  g.UpdateCoord_onIndex({100000, 50000}, 1);  // half the slope
+  EXPECT_FLOAT_EQ(k->stats().currStat_toUsableValue(StatName::health), 50);
+  VertexGraph steep;
+  steep.Insert({0, 0});
+  steep.Insert({1, 2});
+  g = steep;
+  EXPECT_FLOAT_EQ(k->stats().currStat_toUsableValue(StatName::health), 2);
+  EXPECT_FLOAT_EQ(k->stats().stat_toUsableValue(StatName::health, 0.25f), 0.5f);
+  k->stats().set_statConversionCurves(identityCurves(100));
+  EXPECT_FLOAT_EQ(k->stats().currStat_toUsableValue(StatName::health), 100);
+}
+
 TEST_F(CharacterStatsTest, LevelSelectsStartingValuesAndCurves) {
   auto curves = std::make_shared<CharStatsCurves>();
   VertexGraph start;

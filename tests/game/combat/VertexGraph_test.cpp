@@ -91,5 +91,35 @@ TEST(VertexGraph, ClampsKeepOrder) {
   EXPECT_FLOAT_EQ(g.coords()[2].y, 1);
 }
 
+TEST(VertexGraph, EveryEditAndAssignmentMovesTheRevision) {
+  VertexGraph g;
+  unsigned last = g.revision();
+  auto moved = [&] {
+    const bool m = g.revision() != last;
+    last = g.revision();
+    return m;
+  };
+  g.Insert({0, 0});
+  EXPECT_TRUE(moved());
+  g.Insert({2, 4});
+  EXPECT_TRUE(moved());
+  g.UpdateCoord_onIndex({2, 6}, 1);
+  EXPECT_TRUE(moved());
+  g.ClampValues(0, 5);
+  EXPECT_TRUE(moved());
+  g.Clamp_x_Args(0, 1);
+  EXPECT_TRUE(moved());
+  g.RemoveClosest_toX(1);
+  EXPECT_TRUE(moved());
+  VertexGraph other;  // revision 0, as g once had
+  g = other;
+  EXPECT_TRUE(moved());
+  g = VertexGraph();
+  EXPECT_TRUE(moved());
+  EXPECT_FLOAT_EQ(g.getValueFor(1), 0);
+  g.UpdateCoord_onIndex({1, 1}, 5);  // out of range: nothing changes
+  EXPECT_FALSE(moved());
+}
+
 }  // namespace
 }  // namespace hw
