@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
 #include "game/foundation/settings/Settings.h"
-#include "game/scenes/BasicTutorialManager.h"
 
 namespace hw {
 
@@ -69,21 +68,6 @@ std::string HwrdUpdates::try_getPrev_gameVersion() {
     return "";
   }
   return store->getString(kPrevVersionPref, "");
-}
-
-bool NewGameVersion_welcomePanel::takeNewsOffer_atSceneBegin() {
-  engine::prefs::PreferenceStore* store = Settings::preferenceStore();
-  if (!store) {
-    engine::log::error("NewGameVersion_welcomePanel: no preference store; no news panel");
-    return false;
-  }
-  if (!BasicTutorialManager::isCompleted_atLeastOnce()) {
-    store->setString(kPanelPref, kPanelEdition);  // new players never see the panel
-    return false;
-  }
-  if (HwrdUpdates::compareVersions(store->getString(kPanelPref, ""), kPanelEdition) >= 0) return false;
-  store->setString(kPanelPref, kPanelEdition);
-  return true;
 }
 
 }  // namespace hw

@@ -36,14 +36,4 @@ class HwrdUpdates {
   static void ensureBookkept();
 };
 
-/// The news panel's preference ("NewGameVersion_welcomePanel"): the edition the player was offered.
-class NewGameVersion_welcomePanel {
- public:
-  static constexpr const char* kPanelPref = "NewGameVersion_welcomePanel";
-  static constexpr const char* kPanelEdition = "2";
-  /// The decision taken when a scene begins: stores the current edition and answers whether the
-  /// panel is to be shown now (never before the tutorial was completed once; once per edition).
-  static bool takeNewsOffer_atSceneBegin();
-};
-
 }  // namespace hw

@@ -7,6 +7,7 @@
 #include "game/progression/Inventory.h"
 #include "game/progression/LootInfo.h"
 #include "game/progression/LootItem_Resources.h"
+#include "game/progression/NewGameVersion_welcomePanel.h"
 #include "game/progression/PlayerInventory_InitAndUpdate.h"
 #include "game/progression/PlayerPerk.h"
 #include "game/progression/PlayerPerksManager.h"
@@ -24,6 +25,7 @@ void registerProgressionTypes() {
   r.add<TestPerk1>("TestPerk1");
   r.add<TestPerk2>("TestPerk2");
   r.add<PlayerInventory_InitAndUpdate>("PlayerInventory_InitAndUpdate");
+  r.add<NewGameVersion_welcomePanel>("NewGameVersion_welcomePanel");
   r.add<PlayerPerksManager>("PlayerPerksManager");
   r.add<Inventory>("Inventory");
   r.add<LootItem_Resources>("LootItem_Resources");

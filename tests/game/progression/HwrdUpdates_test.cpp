@@ -6,6 +6,7 @@
 #include "engine/prefs/preference_store.h"
 #include "game/foundation/settings/Settings.h"
 #include "game/progression/HwrdUpdates.h"
+#include "game/progression/NewGameVersion_welcomePanel.h"
 #include "game/scenes/BasicTutorialManager.h"
 #include "tests/support/file_conditions.h"
 
