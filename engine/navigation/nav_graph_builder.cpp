@@ -64,9 +64,22 @@ int NavGraphBuilder::rebuild() {
                ": this world has no navigation system; no graph is built");
     return -1;
   }
-  int index = nav->rebuildFromWorld(graphIndex_, settings, layerMask(), graphName);
-  if (index >= 0) graphIndex_ = index;
+  // Our slot only while it still holds the graph we built (a cleared system may have given it away).
+  const int ours = graphIndex_ >= 0 && nav->graph(graphIndex_) == built_ ? graphIndex_ : -1;
+  int index = nav->rebuildFromWorld(ours, settings, layerMask(), graphName);
+  if (index >= 0) {
+    graphIndex_ = index;
+    built_ = nav->graph(index);
+  }
   return index;
+}
+
+void NavGraphBuilder::onDestroyed() {
+  // The scene that declared the graph is going: its graph goes with it.
+  NavSystem* nav = world().service<NavSystem>();
+  if (nav && graphIndex_ >= 0 && nav->graph(graphIndex_) == built_) nav->removeGraph(graphIndex_);
+  graphIndex_ = -1;
+  built_ = nullptr;
 }
 
 }  // namespace engine::navigation

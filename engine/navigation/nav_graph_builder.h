@@ -2,7 +2,9 @@
 // content scene with the build settings and the layers whose colliders generate the graph; the
 // graph is built from the scene's colliders and tag volumes (NavTagVolume) in the late phase of
 // the frame the builder was created in (after every object of a loading scene exists), and
-// rebuilt on request. Needs the World's NavSystem; without one it logs and does nothing.
+// rebuilt on request. Its graph is removed when the builder is destroyed (its scene unloads), so the
+// next scene's graph takes the slot. Needs the World's NavSystem; without one it logs and does
+// nothing.
 //
 // The two optional path-check points name where a walker must be able to go in this scene; the
 // content check computes a path between them for every scene that declares a graph.
@@ -39,9 +41,11 @@ class NavGraphBuilder final : public Component {
 
  protected:
   void onCreated() override;
+  void onDestroyed() override;
 
  private:
   int graphIndex_ = -1;
+  const NavGraph* built_ = nullptr;  // identity only: is the slot still ours
 };
 
 }  // namespace engine::navigation

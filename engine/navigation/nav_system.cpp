@@ -55,13 +55,31 @@ NavSystem::~NavSystem() {
 
 int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
   if (!graph) return -1;
-  if (graphs_.size() >= 31) {
+  // The first free slot (a removed graph's) or a new one.
+  size_t slot = 0;
+  while (slot < graphs_.size() && graphs_[slot]) ++slot;
+  if (slot >= 31) {
     log::error("NavSystem::addGraph: at most 31 graphs fit in a graph mask; graph \"" + graph->name + "\" refused");
     return -1;
   }
-  graph->index_ = int(graphs_.size());
-  graphs_.push_back(std::move(graph));
-  return graphs_.back()->index_;
+  graph->index_ = int(slot);
+  if (slot == graphs_.size())
+    graphs_.push_back(std::move(graph));
+  else
+    graphs_[slot] = std::move(graph);
+  return int(slot);
+}
+
+void NavSystem::removeGraph(int index) {
+  if (!graph(index)) return;
+  graphs_[size_t(index)].reset();
+  while (!graphs_.empty() && !graphs_.back()) graphs_.pop_back();
+}
+
+bool NavSystem::hasActiveGraph() const {
+  for (const auto& g : graphs_)
+    if (g) return true;
+  return false;
 }
 
 NavBuildInput NavSystem::gatherInput(uint32_t layerMask) const {
@@ -127,7 +145,7 @@ NearestPoint NavSystem::nearest(glm::vec3 p, int32_t graphMask, int32_t tagMask,
   best.point = p;
   float bestD = INFINITY;
   for (const auto& g : graphs_) {
-    if (!inMask(graphMask, g->index())) continue;
+    if (!g || !inMask(graphMask, g->index())) continue;
     NearestPoint n = g->nearest(p, tagMask, hint.graph == g->index() ? hint : NavNode{});
     if (!n.found()) continue;
     float d = glm::distance(n.point, p);
@@ -149,7 +167,7 @@ void NavSystem::compute(NavPath& path) const {
   NearestPoint a = nearest(path.request.start, path.request.graphMask, path.request.nearestTagMask);
   if (!a.found()) {
     path.state = NavPath::State::Failed;
-    path.error = graphs_.empty() ? "no navigation graph" : "no node near the start";
+    path.error = hasActiveGraph() ? "no node near the start" : "no navigation graph";
     path.corners.clear();
     path.nodes.clear();
     return;
@@ -250,7 +268,7 @@ void NavSystem::spreadPoints(std::span<glm::vec3> points, float spacing, int32_t
 int NavSystem::applyRegion(const NavRegion& region, int32_t graphMask) {
   int changed = 0;
   for (const auto& g : graphs_)
-    if (inMask(graphMask, g->index())) changed += g->applyRegion(region);
+    if (g && inMask(graphMask, g->index())) changed += g->applyRegion(region);
   return changed;
 }
 

@@ -53,13 +53,18 @@ class NavSystem {
   int rebuildFromWorld(int index, const NavBuildSettings& settings, uint32_t layerMask, std::string name);
   /// Builds the builder's graph in the next late phase (before the queued paths are computed).
   void requestBuild(NavGraphBuilder& builder);
+  /// Removes the graph at `index` (nothing when there is none); its slot is free for a later graph,
+  /// and its nodes read as not found. Queued requests are served by the graphs left.
+  void removeGraph(int index);
   /// Removes every graph; queued requests fail. Nodes taken before must be dropped (a later graph
   /// may reuse their numbers).
   void clear();
+  /// The number of graph slots (a removed graph leaves an empty slot until a later one takes it).
   int graphCount() const { return int(graphs_.size()); }
+  /// The graph in a slot; null for an empty slot or an index out of range.
   NavGraph* graph(int index) const;
   /// There is at least one graph.
-  bool hasActiveGraph() const { return !graphs_.empty(); }
+  bool hasActiveGraph() const;
 
   // Nodes -------------------------------------------------------------------------------------
   /// The nearest node and point over the graphs in `graphMask` whose tag is in `tagMask`;

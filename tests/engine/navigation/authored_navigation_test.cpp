@@ -112,5 +112,40 @@ TEST(AuthoredNavigation, ARebuildReplacesTheGraphInItsOwnSlot) {
   EXPECT_NE(c.nav.graph(0)->nodeCount(), before);
 }
 
+TEST(AuthoredNavigation, UnloadingTheSceneRemovesItsGraphAndTheNextSceneTakesTheSlot) {
+  Course c;
+  ASSERT_TRUE(c.nav.hasActiveGraph());
+  c.world.unloadScene(c.scene);
+  c.world.step(1.0 / 60);
+  EXPECT_FALSE(c.nav.hasActiveGraph()) << "the unloaded course's graph would still answer paths";
+  EXPECT_FALSE(c.nav.nearest({10, 0, -10}).found());
+  engine::Scene* again = c.scenes.loadScene("Obstacle Course");
+  ASSERT_NE(again, nullptr);
+  c.world.step(1.0 / 60);
+  EXPECT_EQ(c.nav.graphCount(), 1);
+  ASSERT_NE(c.nav.graph(0), nullptr);
+  EXPECT_TRUE(c.nav.nearest({10, 0, -10}).found());
+}
+
+TEST(AuthoredNavigation, ARemovedGraphsSlotIsTakenByTheNextGraphAndOthersKeepTheirs) {
+  Course c;
+  auto copy = [&c] {
+    std::string error;
+    NavBuildInput input;
+    for (physics::Collider* col : c.world.findAll<physics::Collider>())
+      if (!col->isTrigger) col->appendWorldTriangles(input.triangles);
+    return NavGraph::build(input, NavBuildSettings{}, &error);
+  };
+  EXPECT_EQ(c.nav.addGraph(copy()), 1);
+  c.nav.removeGraph(0);
+  EXPECT_EQ(c.nav.graph(0), nullptr);
+  EXPECT_NE(c.nav.graph(1), nullptr);
+  EXPECT_TRUE(c.nav.nearest({10, 0, -10}).found());  // served by graph 1
+  EXPECT_EQ(c.nav.addGraph(copy()), 0);
+  c.nav.removeGraph(1);
+  c.nav.removeGraph(1);  // twice: nothing more happens
+  EXPECT_EQ(c.nav.graphCount(), 1);
+}
+
 }  // namespace
 }  // namespace engine::navigation
