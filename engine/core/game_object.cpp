@@ -14,7 +14,9 @@ void GameObject::setLayer(int layer) {
     log::error("layer out of range 0..31 on " + name_ + ": " + std::to_string(layer));
     return;
   }
+  if (layer == layer_) return;
   layer_ = layer;
+  ++world().layerChanges_;
 }
 
 bool GameObject::keptAcrossLoads() const { return scene_ && scene_ == world().keptScene(); }

@@ -165,6 +165,7 @@ SequenceHandle SequenceRunner::start(ObjectId host, Sequence sequence) {
   s.running = false;
   s.ended = false;
   ++live_;
+  linkToHost(index);
   h.promise().runner = this;
   h.promise().host = host;
   SequenceHandle handle = handleOf(index, s.generation);
@@ -185,10 +186,13 @@ void SequenceRunner::stop(SequenceHandle handle) {
 
 void SequenceRunner::stopAllOn(ObjectId host) {
   if (host.isNone() || live_ == 0) return;
-  // finish() can destroy frames whose destructors stop or start sequences: walk by index.
-  for (uint32_t i = 0; i < slots_.size(); ++i) {
-    const Slot& s = slots_[i];
-    if (s.used && !s.ended && s.host == host) finish(i);
+  // Oldest first, each time from the list's head: finish() can destroy frames whose destructors
+  // stop or start sequences. Sequences started from those destructors are not stopped here.
+  const uint64_t startedBefore = nextOrder_;
+  while (const HostList* list = findHost(host.value())) {
+    const uint32_t index = list->first;
+    if (slots_[index].order >= startedBefore) break;
+    finish(index);
   }
 }
 
@@ -196,6 +200,7 @@ void SequenceRunner::finish(uint32_t index) {
   Slot& s = slots_[index];
   s.ended = true;
   --live_;
+  unlinkFromHost(index);
   const WaitKind kind = s.h ? s.h.promise().wait.kind : WaitKind::None;
   if (kind == WaitKind::GameTime || kind == WaitKind::UnscaledTime || kind == WaitKind::RealTime ||
       kind == WaitKind::Frames)
@@ -213,6 +218,92 @@ void SequenceRunner::freeSlot(uint32_t index) {
   freeSlots_.push_back(index);
   // Destroyed last: the frame's destructors may start or stop sequences (slots_ may grow).
   if (h) h.destroy();
+}
+
+// Host lists ---------------------------------------------------------------------------------
+
+namespace {
+size_t hostHash(uint64_t host) { return static_cast<size_t>((host * 0x9E3779B97F4A7C15ull) >> 20); }
+}  // namespace
+
+SequenceRunner::HostList* SequenceRunner::findHost(uint64_t host) {
+  if (hosts_.empty()) return nullptr;
+  const size_t mask = hosts_.size() - 1;
+  for (size_t i = hostHash(host) & mask;; i = (i + 1) & mask) {
+    if (hosts_[i].host == host) return &hosts_[i];
+    if (hosts_[i].host == 0) return nullptr;
+  }
+}
+
+SequenceRunner::HostList& SequenceRunner::addHost(uint64_t host) {
+  if ((hostCount_ + 1) * 2 > hosts_.size()) {  // keep the table at most half full
+    std::vector<HostList> old(std::max<size_t>(64, hosts_.size() * 2));
+    old.swap(hosts_);
+    const size_t mask = hosts_.size() - 1;
+    for (const HostList& cell : old) {
+      if (cell.host == 0) continue;
+      size_t i = hostHash(cell.host) & mask;
+      while (hosts_[i].host != 0) i = (i + 1) & mask;
+      hosts_[i] = cell;
+    }
+  }
+  const size_t mask = hosts_.size() - 1;
+  size_t i = hostHash(host) & mask;
+  while (hosts_[i].host != 0) i = (i + 1) & mask;
+  ++hostCount_;
+  hosts_[i] = HostList{host, kNoSlot, kNoSlot};
+  return hosts_[i];
+}
+
+void SequenceRunner::removeHost(HostList& cell) {
+  // Shift later cells of the same probe run back into the gap, so lookups never meet a hole
+  // before the cell they look for.
+  const size_t mask = hosts_.size() - 1;
+  size_t gap = static_cast<size_t>(&cell - hosts_.data());
+  for (size_t i = (gap + 1) & mask; hosts_[i].host != 0; i = (i + 1) & mask) {
+    const size_t home = hostHash(hosts_[i].host) & mask;
+    // Movable when its home does not lie in (gap, i] along the ring.
+    const bool homeBetween = gap <= i ? (home > gap && home <= i) : (home > gap || home <= i);
+    if (homeBetween) continue;
+    hosts_[gap] = hosts_[i];
+    gap = i;
+  }
+  hosts_[gap] = HostList{};
+  --hostCount_;
+}
+
+void SequenceRunner::linkToHost(uint32_t index) {
+  Slot& s = slots_[index];
+  s.prevOnHost = s.nextOnHost = kNoSlot;
+  if (s.host.isNone()) return;
+  HostList* list = findHost(s.host.value());
+  if (!list) list = &addHost(s.host.value());
+  if (list->last == kNoSlot) {
+    list->first = list->last = index;
+  } else {
+    slots_[list->last].nextOnHost = index;
+    s.prevOnHost = list->last;
+    list->last = index;
+  }
+}
+
+void SequenceRunner::unlinkFromHost(uint32_t index) {
+  Slot& s = slots_[index];
+  if (s.host.isNone()) return;
+  HostList* list = findHost(s.host.value());
+  if (!list) return;
+  if (s.prevOnHost != kNoSlot)
+    slots_[s.prevOnHost].nextOnHost = s.nextOnHost;
+  else if (list->first == index)
+    list->first = s.nextOnHost;
+  else
+    return;  // not on the list (already unlinked)
+  if (s.nextOnHost != kNoSlot)
+    slots_[s.nextOnHost].prevOnHost = s.prevOnHost;
+  else
+    list->last = s.prevOnHost;
+  s.prevOnHost = s.nextOnHost = kNoSlot;
+  if (list->first == kNoSlot) removeHost(*list);
 }
 
 double SequenceRunner::clockValue(int which) const {
@@ -304,6 +395,7 @@ void SequenceRunner::resume(uint32_t index) {
   if (!s.ended && s.h.done()) {
     s.ended = true;
     --live_;
+    unlinkFromHost(index);
   }
   if (s.ended)
     freeSlot(index);

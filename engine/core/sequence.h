@@ -197,17 +197,28 @@ class SequenceRunner {
   const Clock& clock() const { return clock_; }
 
  private:
+  static constexpr uint32_t kNoSlot = 0xffffffffu;
   // One started sequence. Slots are reused; a handle holds the slot index and the slot's
   // generation at the start, so a handle to an ended sequence never matches a later one.
   struct Slot {
     Sequence::Handle h;
     ObjectId host;
-    uint64_t order = 0;       // start order: sequences resume in it
-    uint32_t generation = 1;  // never 0
-    uint32_t serial = 0;      // bumped at each scheduling: queue entries with an older one are stale
+    uint64_t order = 0;             // start order: sequences resume in it
+    uint32_t generation = 1;        // never 0
+    uint32_t serial = 0;            // bumped at each scheduling: queue entries with an older one are stale
+    uint32_t prevOnHost = kNoSlot;  // the host's live sequences, in start order
+    uint32_t nextOnHost = kNoSlot;
     bool used = false;
     bool running = false;
     bool ended = false;
+  };
+  // The first and last live sequence of one host, in an open-addressing table keyed by the
+  // host's id (linear probing, removal by shifting back), so stopAllOn visits only the host's own
+  // sequences and the table allocates only when it grows.
+  struct HostList {
+    uint64_t host = 0;  // 0: an empty cell (a none id hosts nothing)
+    uint32_t first = kNoSlot;
+    uint32_t last = kNoSlot;
   };
   struct Queued {
     uint32_t slot;
@@ -231,6 +242,11 @@ class SequenceRunner {
   void schedule(uint32_t index);
   void finish(uint32_t index);
   void freeSlot(uint32_t index);
+  void linkToHost(uint32_t index);
+  void unlinkFromHost(uint32_t index);
+  HostList* findHost(uint64_t host);
+  HostList& addHost(uint64_t host);
+  void removeHost(HostList& cell);
   double clockValue(int which) const;
   void collectDue(std::vector<Queued>& out);
   void dropStaleTimers();
@@ -238,6 +254,8 @@ class SequenceRunner {
   const Clock& clock_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
+  std::vector<HostList> hosts_;  // capacity a power of two (or empty)
+  size_t hostCount_ = 0;
   size_t live_ = 0;
   uint64_t nextOrder_ = 1;
   // Waits, by kind. Each list or queue holds (slot, serial) pairs; an entry is stale once its

@@ -169,6 +169,9 @@ class World : public ObjectTable {
   /// How many components take a per-frame call (update and late update entries together; one that
   /// takes both counts twice). Entries of destroyed components leave at the next pass.
   size_t perFrameCallerCount() const { return updaters_.size() + lateUpdaters_.size(); }
+  /// Counts the layer changes of this world's objects (GameObject::setLayer to a new layer), so a
+  /// system that keeps copies of layers can tell cheaply whether any of them went stale.
+  uint64_t layerChangeCount() const { return layerChanges_; }
 
   /// Engine systems hook their work into frame phases, each at its place (see HookOrder); hooks
   /// at the same place run in the order added. Returns the id for removeHook.
@@ -276,6 +279,7 @@ class World : public ObjectTable {
   std::vector<HookEntry> hooks_;
   std::unordered_map<std::type_index, void*> services_;
   int nextHookId_ = 1;
+  uint64_t layerChanges_ = 0;
   bool inFrame_ = false;
   bool tearingDown_ = false;
 };

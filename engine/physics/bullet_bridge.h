@@ -41,6 +41,7 @@ struct ColliderEntry {
   glm::quat lastWrittenRotation{1, 0, 0, 0};
   std::shared_ptr<const TriangleMesh> meshRef;
   uint64_t countedInProbe = 0;  // the last buffered contact probe that counted this collider
+  size_t orderIndex = 0;        // where it sits in Impl::order
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btBvhTriangleMeshShape> meshBase;
   std::unique_ptr<btCollisionShape> shape;
@@ -60,6 +61,7 @@ constexpr int kManaged = 1 << 8;  ///< a collider of ours (query probes lack it)
 constexpr int kBody = 1 << 9;     ///< kinematic or dynamic
 constexpr int kDynamic = 1 << 10;
 constexpr int kTrigger = 1 << 11;
+constexpr int kNoLayer = 1 << 12;  ///< built with a layer outside 0..31: no query takes it
 }  // namespace proxyflags
 
 struct PairKey {
@@ -86,6 +88,9 @@ struct PhysicsWorld::Impl {
   } filter;
 
   std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> entries;  // by collider ObjectId value
+  // The same entries in a flat list that the per-step passes walk (a hash map's node order
+  // would make every pass jump around memory). Removal swaps the last entry into the gap.
+  std::vector<ColliderEntry*> order;
   uint64_t bufferedProbes = 0;  // counts the buffered overlap queries (see ColliderEntry::countedInProbe)
   // Overlapping trigger pairs, each with the last step that saw it touching. Kept from step to
   // step: a step looks up the pairs it sees and ends those it did not see.
@@ -104,6 +109,7 @@ struct PhysicsWorld::Impl {
   std::vector<PairKey> touching;     // scratch of one step
   std::vector<TriggerEvent> events;  // scratch of one step
   LayerCollisionMatrix proxyMatrix;  // the matrix the proxies' masks were taken from
+  uint64_t layerChangesAtSync = 0;   // World::layerChangeCount() when the proxies' layers were taken
   bool delivering = false;
 
   ColliderEntry* find(ObjectId id) {
@@ -116,12 +122,24 @@ inline ColliderEntry* entryOf(const btCollisionObject* o) {
   return o ? static_cast<ColliderEntry*>(o->getUserPointer()) : nullptr;
 }
 
-/// Whether a query with this mask and trigger rule takes the entry.
-inline bool queryAccepts(const ColliderEntry* e, uint32_t layerMask, Triggers triggers) {
-  if (!e || !e->collider) return false;
-  if (e->trigger && triggers == Triggers::Ignore) return false;
-  int layer = e->layer();
-  return layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u);
+/// Whether a query with this mask and trigger rule takes the collider behind this proxy. While no
+/// object changed its layer since the last sync (`layersCurrent`), the layer and trigger flag kept
+/// in the proxy are read, so rejecting a candidate touches nothing but the broadphase node;
+/// otherwise the collider's object is asked for its layer now.
+inline bool queryAccepts(const btBroadphaseProxy* proxy, uint32_t layerMask, Triggers triggers, bool layersCurrent) {
+  namespace f = proxyflags;
+  const int group = proxy->m_collisionFilterGroup;
+  if (!(group & f::kManaged)) return false;
+  if ((group & f::kTrigger) && triggers == Triggers::Ignore) return false;
+  int layer = group & f::kLayerBits;
+  if (!layersCurrent) {
+    const ColliderEntry* e = entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!e || !e->collider) return false;
+    layer = e->layer();
+  } else if (group & f::kNoLayer) {
+    return false;
+  }
+  return layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u) != 0;
 }
 
 }  // namespace engine::physics

@@ -15,9 +15,8 @@ bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 struct RayFilter {
   uint32_t mask;
   Triggers triggers;
-  bool accepts(btBroadphaseProxy* proxy) const {
-    return queryAccepts(entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
-  }
+  bool layersCurrent = false;  // no layer changed since the last sync (see queryAccepts)
+  bool accepts(btBroadphaseProxy* proxy) const { return queryAccepts(proxy, mask, triggers, layersCurrent); }
 };
 
 /// Keeps the nearest hit of each collider (or only the nearest overall). Few colliders lie on
@@ -118,6 +117,8 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
+bool PhysicsWorld::layersCurrent() const { return world_.layerChangeCount() == impl_->layerChangesAtSync; }
+
 std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                 uint32_t layerMask, Triggers triggers) {
   float len = glm::length(direction);
@@ -125,7 +126,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
   glm::vec3 dir = direction / len;
   if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-  RayCollector cb({layerMask, triggers}, true);
+  RayCollector cb({layerMask, triggers, layersCurrent()}, true);
   impl_->dynamics.rayTest(from, to, cb);
   if (cb.best.empty()) return std::nullopt;
   RaycastHit hit;
@@ -144,7 +145,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
   glm::vec3 dir = direction / len;
   if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-  RayCollector cb({layerMask, triggers}, false);
+  RayCollector cb({layerMask, triggers, layersCurrent()}, false);
   impl_->dynamics.rayTest(from, to, cb);
   for (const RayCollector::Hit& fn : cb.best) {
     RaycastHit h;
@@ -163,7 +164,7 @@ int PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::span<Collid
   if (!(radius > 0) || !finite(center)) return 0;
   btSphereShape shape(radius);
   ContactCollector cb;
-  cb.filter = {layerMask, triggers};
+  cb.filter = {layerMask, triggers, layersCurrent()};
   cb.out = out;
   cb.probeId = ++impl_->bufferedProbes;
   probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(center)), cb);
@@ -176,7 +177,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radiu
   if (!(radius > 0) || !finite(center)) return result;
   btSphereShape shape(radius);
   ContactCollector cb;
-  cb.filter = {layerMask, triggers};
+  cb.filter = {layerMask, triggers, layersCurrent()};
   cb.grow = &result;
   probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(center)), cb);
   return result;
@@ -188,7 +189,7 @@ std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 half
   if (!finite(center) || !finite(halfExtents) || glm::any(glm::lessThanEqual(halfExtents, glm::vec3(0)))) return result;
   btBoxShape shape(toBt(halfExtents));
   ContactCollector cb;
-  cb.filter = {layerMask, triggers};
+  cb.filter = {layerMask, triggers, layersCurrent()};
   cb.grow = &result;
   probeContacts(impl_->dynamics, shape, btTransform(toBt(glm::normalize(rotation)), toBt(center)), cb);
   return result;
@@ -206,7 +207,7 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radi
   btSphereShape shape(radius);
   std::unordered_map<const ColliderEntry*, btVector3> starting;
   ContactCollector overlap;
-  overlap.filter = {layerMask, triggers};
+  overlap.filter = {layerMask, triggers, layersCurrent()};
   overlap.points = &starting;
   probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(origin)), overlap);
   for (auto& [e, p] : starting) {
@@ -220,7 +221,7 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radi
 
   if (len > 0 && maxDistance > 0) {
     SweepCollector sweep;
-    sweep.filter = {layerMask, triggers};
+    sweep.filter = {layerMask, triggers, layersCurrent()};
     btTransform from(btQuaternion::getIdentity(), toBt(origin));
     btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
     impl_->dynamics.convexSweepTest(&shape, from, to, sweep, 0);

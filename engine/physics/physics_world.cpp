@@ -25,9 +25,9 @@ glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 bool nearlyEqual(glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f))); }
 bool nearlyEqual(glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < 1e-7f; }
 
-BodyKind desiredKind(const Collider& c, bool* dynamicOwner) {
+// `body` is c.attachedRigidBody(), which the caller has already looked up.
+BodyKind desiredKind(const Collider& c, const RigidBody* body, bool* dynamicOwner) {
   *dynamicOwner = false;
-  RigidBody* body = c.attachedRigidBody();
   if (!body) return BodyKind::Static;
   if (body->isKinematic || c.shape() == ColliderShape::Mesh || &body->gameObject() != &c.gameObject())
     return BodyKind::Kinematic;
@@ -214,8 +214,8 @@ void build(btDiscreteDynamicsWorld& dyn, ColliderEntry& e, glm::vec3 gravity, co
   e.scale = absScale(c.transform());
   e.trigger = c.isTrigger;
   e.builtLayer = c.gameObject().layer();
-  e.kind = desiredKind(c, &e.dynamicOwner);
   e.body = c.attachedRigidBody();
+  e.kind = desiredKind(c, e.body.get(), &e.dynamicOwner);
 
   if (e.params.kind == ColliderShape::Mesh) {
     auto* mc = static_cast<MeshCollider*>(&c);
@@ -278,13 +278,14 @@ void build(btDiscreteDynamicsWorld& dyn, ColliderEntry& e, glm::vec3 gravity, co
 
 bool needsRebuild(const ColliderEntry& e) {
   const Collider& c = *e.collider;
+  const RigidBody* body = c.attachedRigidBody();  // once: it walks the object and its parents
   bool owner = false;
-  if (desiredKind(c, &owner) != e.kind || owner != e.dynamicOwner) return true;
+  if (desiredKind(c, body, &owner) != e.kind || owner != e.dynamicOwner) return true;
   if (c.isTrigger != e.trigger || !(c.params() == e.params)) return true;
   // The broadphase filters pairs by layer only when they first overlap: a layer change re-enters.
   if (c.gameObject().layer() != e.builtLayer) return true;
   if (!nearlyEqual(absScale(c.transform()), e.scale)) return true;
-  if (e.kind != BodyKind::Static && e.body.get() != c.attachedRigidBody()) return true;
+  if (e.kind != BodyKind::Static && e.body.get() != body) return true;
   return false;
 }
 
@@ -339,7 +340,10 @@ void PhysicsWorld::teleport(RigidBody& body) {
   }
 }
 
-void PhysicsWorld::syncTransforms() {
+void PhysicsWorld::syncTransforms() { sync(false); }
+
+void PhysicsWorld::sync(bool beforeStep) {
+  impl_->layerChangesAtSync = world_.layerChangeCount();  // the loop below rebuilds every changed layer
   if (!(impl_->proxyMatrix == matrix)) {
     // The matrix changed: pairs that start overlapping from now on follow the new one (pairs
     // already found stay until they separate, as the broadphase decides a pair only once).
@@ -375,7 +379,7 @@ void PhysicsWorld::syncTransforms() {
     }
     e.lastWrittenPosition = pos;
     e.lastWrittenRotation = rot;
-    impl_->dynamics.updateSingleAabb(e.object.get());
+    if (!beforeStep || e.kind == BodyKind::Static) impl_->dynamics.updateSingleAabb(e.object.get());
   }
 }
 
@@ -385,7 +389,7 @@ void PhysicsWorld::step(float dt) {
     return;
   }
   if (!(dt > 0)) return;
-  syncTransforms();
+  sync(true);
   impl_->dynamics.setGravity(toBt(gravity));
   impl_->dynamics.stepSimulation(dt, 0, dt);
   ++stepCount_;

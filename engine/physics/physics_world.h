@@ -114,6 +114,11 @@ class PhysicsWorld {
   void addCollider(Collider& collider);
   void removeCollider(Collider& collider);
   void teleport(RigidBody& body);
+  /// syncTransforms; `beforeStep`: the step that follows refreshes the bounds of every moving
+  /// body itself, so only static colliders moved by their objects refresh theirs here.
+  void sync(bool beforeStep);
+  /// No object changed its layer since the last sync: the layers kept with the proxies hold.
+  bool layersCurrent() const;
 
   World& world_;
   float fixedStep_;

@@ -7,6 +7,7 @@
 // replaces this with real monsters.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct Monster {
 struct Crowd : hw::test::ObstacleCourseScene {
   std::vector<Monster> monsters;
   float side = 0;
+  double stepSeconds = 0;  // spent in the physics steps, for the share the counters report
   explicit Crowd(int count) {
     hw::StatChangeTools::StaticInit();
     // One monster per 16 square metres, away from the course (which the navigation lookups use:
@@ -79,7 +81,9 @@ struct Crowd : hw::test::ObstacleCourseScene {
       m.character->data->UpdateEnhancements_everyFrame();
       m.character->stats().UpdateMeEveryFrame();
     }
+    const auto before = std::chrono::steady_clock::now();
     physics.step(physics.fixedStep());
+    stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     return total;
   }
 };
@@ -87,12 +91,14 @@ struct Crowd : hw::test::ObstacleCourseScene {
 void BM_MonsterStandInFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Crowd crowd(count);
+  crowd.stepSeconds = 0;
   uint64_t n = 0;
   long found = 0;
   hw::bench::LoopTimer timer;
   timer.start();
   for (auto _ : state) found += crowd.frame(n++);
   hw::bench::reportPerItem(state, "monster stand-in", timer.stopSeconds(), count);
+  state.counters["step_ns_per_monster"] = n ? crowd.stepSeconds * 1e9 / double(n) / double(count) : 0;
   state.counters["overlaps_per_monster"] = double(found) / double(n ? n : 1) / double(count);
 }
 BENCHMARK(BM_MonsterStandInFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

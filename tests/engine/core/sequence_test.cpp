@@ -250,5 +250,90 @@ TEST(Sequence, ManySequencesStoppedInLongWaitsLeaveNothingBehind) {
   EXPECT_EQ(world.sequences().count(), 0u);
 }
 
+struct Counted : Component {
+  int* unwound = nullptr;
+  Sequence forever() {
+    struct Guard {
+      int* n;
+      ~Guard() { ++*n; }
+    } g{unwound};
+    for (;;) co_await NextFrame{};
+  }
+  Sequence brief() { co_await WaitFrames{2}; }
+};
+
+TEST(Sequence, StoppingAllOnAHostEndsExactlyItsOwnAmongManyHosts) {
+  World world;
+  FixedStepDriver driver(world);
+  constexpr int kHosts = 300;  // enough to grow the runner's host table several times
+  std::vector<int> unwound(kHosts, 0);
+  std::vector<Counted*> hosts;
+  std::vector<std::vector<SequenceHandle>> started(kHosts);
+  for (int i = 0; i < kHosts; ++i) {
+    auto* h = world.createObject("h")->addComponent<Counted>();
+    h->unwound = &unwound[size_t(i)];
+    hosts.push_back(h);
+  }
+  for (int round = 0; round < 3; ++round)  // interleaved starts: each host's sequences lie apart
+    for (int i = 0; i < kHosts; ++i) {
+      started[size_t(i)].push_back(hosts[size_t(i)]->startSequence(hosts[size_t(i)]->forever()));
+      hosts[size_t(i)]->startSequence(hosts[size_t(i)]->brief());  // ends by itself
+    }
+  driver.runFrames(3);  // the brief ones have ended
+  EXPECT_EQ(world.sequences().count(), size_t(3 * kHosts));
+  // Stop by handle on some, then all on every host in a scrambled order.
+  for (int i = 0; i < kHosts; i += 7) hosts[size_t(i)]->stopSequence(started[size_t(i)][1]);
+  size_t live = world.sequences().count();
+  for (int k = 0; k < kHosts; ++k) {
+    const int i = (k * 113) % kHosts;
+    const size_t own = (i % 7 == 0) ? 2 : 3;
+    hosts[size_t(i)]->stopAllSequences();
+    live -= own;
+    ASSERT_EQ(world.sequences().count(), live) << "host " << i;
+    EXPECT_EQ(unwound[size_t(i)], 3) << "host " << i;
+    for (SequenceHandle h : started[size_t(i)]) EXPECT_FALSE(world.sequences().running(h));
+    if (k + 1 < kHosts) {
+      const int next = ((k + 1) * 113) % kHosts;
+      EXPECT_TRUE(world.sequences().running(started[size_t(next)][0])) << "a later host's sequence ended early";
+    }
+  }
+  // The hosts take new sequences afterwards as before.
+  SequenceHandle again = hosts[5]->startSequence(hosts[5]->forever());
+  driver.runFrames(1);
+  EXPECT_TRUE(world.sequences().running(again));
+  world.destroy(hosts[5]);
+  EXPECT_FALSE(world.sequences().running(again));
+  EXPECT_EQ(world.sequences().count(), 0u);
+}
+
+struct Restarter : Component {
+  int restarts = 0;
+  Sequence looping() {
+    struct Guard {
+      Restarter* r;
+      ~Guard() {
+        if (r->restarts++ == 0) r->startSequence(r->plain());  // once, from the unwinding frame
+      }
+    } g{this};
+    for (;;) co_await NextFrame{};
+  }
+  Sequence plain() {
+    for (;;) co_await NextFrame{};
+  }
+};
+
+TEST(Sequence, ASequenceStartedWhileStoppingAllOnItsHostKeepsRunning) {
+  World world;
+  FixedStepDriver driver(world);
+  auto* r = world.createObject("r")->addComponent<Restarter>();
+  r->startSequence(r->looping());
+  r->stopAllSequences();
+  EXPECT_EQ(r->restarts, 1);
+  EXPECT_EQ(world.sequences().count(), 1u) << "the one started from the unwinding frame";
+  driver.runFrames(2);
+  r->stopAllSequences();
+  EXPECT_EQ(world.sequences().count(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

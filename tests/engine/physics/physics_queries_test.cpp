@@ -241,5 +241,24 @@ TEST(PhysicsQueries, QueriesSeeMovedObjectsAfterASync) {
       << "the size change rebuilt the shape";
 }
 
+TEST(PhysicsQueries, ALayerChangeCountsForQueriesAtOnceAndAfterTheNextSync) {
+  ObstacleCourse s;
+  GameObject* box = s.find("TriggerBox");
+  const uint32_t zones = layerBit("Trigger Zones"), terrain = layerBit("Terrain");
+  const int terrainLayer = Layers::project().nameToLayer("Terrain");
+  for (bool synced : {false, true}) {
+    SCOPED_TRACE(synced ? "after a sync" : "before any sync");
+    box->setLayer(synced ? Layers::project().nameToLayer("Trigger Zones") : terrainLayer);
+    if (synced) s.physics.syncTransforms();
+    const uint32_t now = synced ? zones : terrain, before = synced ? terrain : zones;
+    EXPECT_EQ(names(s.physics.overlapSphere({10, 1, -10}, 0.5f, now)), std::vector<std::string>{"TriggerBox"});
+    EXPECT_TRUE(s.physics.overlapSphere({10, 1, -10}, 0.5f, before).empty());
+    auto hit = s.physics.raycast({10, 1, -20}, {0, 0, 1}, 20, now);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(nameOf(hit->collider), "TriggerBox");
+    EXPECT_FALSE(s.physics.raycast({10, 1, -20}, {0, 0, 1}, 20, before));
+  }
+}
+
 }  // namespace
 }  // namespace engine::physics
