@@ -1,7 +1,7 @@
 // The game in a window.
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
-//              [--data-dir DIR] [--ui-sample] [--character-sample] [--scene NAME]
+//              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--scene NAME]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -10,7 +10,8 @@
 // quits. Exit codes: 0 done, 1 a screenshot could not be written or the scene could not be loaded, 2 bad arguments, 3
 // no display (the start script then runs the headless runner), 4 no usable OpenGL. The world's UI is drawn over the 3-D
 // scene every frame; --ui-sample adds the sample supplies panel on top of the scene; --character-sample stages two
-// training dummies taking hits beside the knight (one dissolves under its floating number).
+// training dummies taking hits beside the knight (one dissolves under its floating number); --hud-sample places three
+// monsters with nameplates and rings under a probe-tinted sky dome and taps one nameplate to open its info panel.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
 #include "apps/hearthward/character_sample.h"
+#include "apps/hearthward/hud_sample.h"
 #include "demo_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/scene_manager.h"
@@ -52,6 +54,7 @@ struct Options {
   std::string dataDir;
   bool uiSample = false;
   bool characterSample = false;
+  bool hudSample = false;
   std::string scene = hw::demo::kDemoSceneName;
 };
 
@@ -109,6 +112,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.uiSample = true;
     } else if (a == "--character-sample") {
       o.characterSample = true;
+    } else if (a == "--hud-sample") {
+      o.hudSample = true;
     } else if (a == "--scene") {
       const char* v = value();
       if (!v) return false;
@@ -120,7 +125,7 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
-          "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--scene NAME]\n"
+          "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--scene NAME]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -165,6 +170,7 @@ int main(int argc, char** argv) {
 
     hw::GameServices services;
     std::unique_ptr<hw::demo::CharacterSample> characterSample;  // outlives the world: its abilities read its catalogue
+    std::unique_ptr<hw::demo::HudSample> hudSample;              // the same for the HUD sample's catalogue
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
     window->attach(world);
@@ -185,6 +191,7 @@ int main(int argc, char** argv) {
     hw::demo::installDebugDrawing(world, renderer);
     if (opt.uiSample) hw::demo::buildUiSample(world);
     if (opt.characterSample) characterSample = std::make_unique<hw::demo::CharacterSample>(world);
+    if (opt.hudSample) hudSample = std::make_unique<hw::demo::HudSample>(world);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,

@@ -24,8 +24,37 @@ using namespace engine::ui;
 
 glm::u8vec4 toByte(glm::vec4 c) { return glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// A rounded rectangle of `size` pixels: a fill with a soft vertical gradient, a rim of `rim`
-// pixels and anti-aliased corners of `radius`; transparent outside.
+RectTransform* rect(World& w, const std::string& name, GameObject* parent, glm::vec2 aMin, glm::vec2 aMax,
+                    glm::vec2 offMin, glm::vec2 offMax) {
+  auto* rt = w.createObject(name, parent)->addComponent<RectTransform>();
+  rt->setAnchors(aMin, aMax);
+  rt->setOffsetMin(offMin);
+  rt->setOffsetMax(offMax);
+  return rt;
+}
+
+Text* label(World& w, const std::string& name, GameObject* parent, const std::string& s, int size, Color c,
+            TextAnchor align) {
+  auto* rt = rect(w, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto* t = rt->gameObject().addComponent<Text>();
+  t->setText(s);
+  t->fontSize = size;
+  t->color = c;
+  t->alignment = align;
+  t->raycastTarget = false;
+  return t;
+}
+
+engine::ui::Image* image(GameObject& go, std::shared_ptr<Sprite> s, Color c, engine::ui::Image::Type type) {
+  auto* img = go.addComponent<engine::ui::Image>();
+  img->setSprite(std::move(s));
+  img->color = c;
+  img->type = type;
+  return img;
+}
+
+}  // namespace
+
 std::shared_ptr<Sprite> roundedSprite(int size, float radius, float rim, glm::vec4 top, glm::vec4 bottom,
                                       glm::vec4 rimColor) {
   auto tex = std::make_shared<Texture>();
@@ -66,37 +95,6 @@ std::shared_ptr<Sprite> ringSprite(int size, float inner) {
     }
   return Sprite::fromTexture(tex);
 }
-
-RectTransform* rect(World& w, const std::string& name, GameObject* parent, glm::vec2 aMin, glm::vec2 aMax,
-                    glm::vec2 offMin, glm::vec2 offMax) {
-  auto* rt = w.createObject(name, parent)->addComponent<RectTransform>();
-  rt->setAnchors(aMin, aMax);
-  rt->setOffsetMin(offMin);
-  rt->setOffsetMax(offMax);
-  return rt;
-}
-
-Text* label(World& w, const std::string& name, GameObject* parent, const std::string& s, int size, Color c,
-            TextAnchor align) {
-  auto* rt = rect(w, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto* t = rt->gameObject().addComponent<Text>();
-  t->setText(s);
-  t->fontSize = size;
-  t->color = c;
-  t->alignment = align;
-  t->raycastTarget = false;
-  return t;
-}
-
-engine::ui::Image* image(GameObject& go, std::shared_ptr<Sprite> s, Color c, engine::ui::Image::Type type) {
-  auto* img = go.addComponent<engine::ui::Image>();
-  img->setSprite(std::move(s));
-  img->color = c;
-  img->type = type;
-  return img;
-}
-
-}  // namespace
 
 void buildUiSample(World& world) {
   UiSystem::ensure(world);

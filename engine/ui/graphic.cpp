@@ -213,7 +213,8 @@ void Image::filled(UiMesh& mesh, Rect r, const Sprite* s, glm::vec4 c) const {
 void Image::describeFields(FieldVisitor& v) {
   Graphic::describeFields(v);
   field(v, "sprite", spriteRef_);
-  field(v, "type", type);
+  // Not "type": in content that key names the component, so an image's draw type could never be read.
+  field(v, "imageType", type);
   field(v, "fillMethod", fillMethod);
   field(v, "fillOrigin", fillOrigin);
   field(v, "fillAmount", fillAmount);

@@ -3,10 +3,6 @@
 // second, the four channels as one vector, game time) toward a wanted colour; the monster brains
 // set that colour from aggro. When a character other than the knight is announced dying, the ring
 // drops to transparent black and is destroyed 0.2 s later (at once for an instant death).
-//
-// CharacterSelectionMarker_spin keeps a ring object at its character's position and turns it to
-// face the player camera (yaw only) just before that camera renders.
-// CharacterComicCloud_inEditor has no fields or behaviour.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -15,10 +11,6 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/render/renderer.h"
-
-namespace engine {
-class Camera;
-}
 
 namespace hw {
 
@@ -59,25 +51,5 @@ class CharacterSelectionMarker : public engine::Component {
   bool _willDestroySelf = false;
   bool _subscribed = false;
 };
-
-class CharacterSelectionMarker_spin : public engine::Component {
- public:
-  engine::Transform* toFollow() const;
-  /// Turns the ring toward the camera (yaw only); nothing without a camera or when the camera is
-  /// straight above it.
-  void Spin_relCamera(engine::Camera* cam);
-  void Update_beforePlayerCameraRenders();
-
- protected:
-  uint32_t engineCalls() const override { return engine::kStartCall; }
-  void onStart() override;
-  void onDestroyed() override;
-
- private:
-  engine::Handle<engine::GameObject> _toFollow;
-  bool _registered = false;
-};
-
-class CharacterComicCloud_inEditor : public engine::Component {};
 
 }  // namespace hw

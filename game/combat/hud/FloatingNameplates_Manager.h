@@ -16,7 +16,6 @@
 #pragma once
 
 #include <deque>
-#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -24,38 +23,13 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/combat/hud/SpreadableInfo.h"
 #include "game/foundation/GameInterfaces.h"
 
 namespace hw {
 
 class Character;
 class CharacterNameplate;
-
-struct SpreadableInfo {
-  engine::Handle<engine::GameObject> _worldTransf_toFollow;
-  glm::vec2 _naturalyWantedPos{0};
-  engine::Handle<CharacterNameplate> _myNameplate;
-  engine::ui::Rect _rect;
-  glm::vec2 _accumOffset{0};
-  glm::vec2 _prevFrameOffset{0};
-  bool _isFixed = false;
-  bool _use_in_Spreading = true;
-};
-
-/// The separation passes and the smoothing, on their own (the manager's frame uses them).
-namespace nameplate_spreading {
-/// min(11, ceil(1.7 n)); 0 for no boxes.
-int passesFor(int count);
-/// The overlap of two boxes along the axis that separates them cheaper (the other is 0); both 0
-/// when they do not overlap (touching edges do not overlap).
-void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float& h);
-/// Collects the pushes between `list[i]` and every later box.
-void ComputeOffset_atIter(std::span<SpreadableInfo* const> list, SpreadableInfo& s, int i);
-/// Runs every pass over the list (boxes move by their collected pushes after each pass).
-void spread(std::span<SpreadableInfo* const> list);
-/// `previous` moved toward `target` by at most `linear_speed` x `dt`.
-glm::vec2 LerpOffsets(glm::vec2 target, glm::vec2 previous, float linear_speed, float dt);
-}  // namespace nameplate_spreading
 
 class FloatingNameplates_Manager : public engine::Component, public I_FloatingNameplates {
  public:

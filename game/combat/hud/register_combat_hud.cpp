@@ -1,8 +1,10 @@
 #include "game/combat/hud/register_combat_hud.h"
 
 #include "engine/core/type_registry.h"
+#include "game/combat/hud/CharacterComicCloud_inEditor.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/combat/hud/CharacterSelectionMarker.h"
+#include "game/combat/hud/CharacterSelectionMarker_spin.h"
 #include "game/combat/hud/ExhaustTracker.h"
 #include "game/combat/hud/FloatingNameplates_Manager.h"
 #include "game/combat/hud/Healthbar_UI_2D.h"

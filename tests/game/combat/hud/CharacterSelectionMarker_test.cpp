@@ -1,4 +1,5 @@
 #include "game/combat/hud/CharacterSelectionMarker.h"
+#include "game/combat/hud/CharacterSelectionMarker_spin.h"
 
 #include <gtest/gtest.h>
 

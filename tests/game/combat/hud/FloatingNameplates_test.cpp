@@ -307,3 +307,25 @@ TEST_F(NameplateTest, TheChargerSeesTheNameplateAsItsChargeSlot) {
 
 }  // namespace
 }  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+TEST(MonsterNameplateContent, TheTemplateWiresEveryPieceAndDrawsItsRingFilled) {
+  HudWorld w;
+  const engine::content::Template* t = engine::content::Template::find("Monster Nameplate");
+  ASSERT_TRUE(t);
+  engine::GameObject* go = t->instantiate(w.world);
+  ASSERT_TRUE(go);
+  CharacterNameplate* plate = go->getComponent<CharacterNameplate>();
+  ASSERT_TRUE(plate);
+  EXPECT_TRUE(plate->_transf && plate->_fade_canvGrp && plate->_abilityIconGrp && plate->_button &&
+              plate->_beveledEye_decor && plate->_ability_icon && plate->_progress_icon && plate->_healthBar_script &&
+              plate->_levelTagText && plate->_icon_sizeScalable && plate->_nameplateScalable);
+  EXPECT_EQ(plate->_progress_icon->type, engine::ui::Image::Type::Filled);
+  EXPECT_FALSE(plate->_beveledEye_decor->gameObject().activeSelf());
+  EXPECT_FALSE(plate->_button->interactable);
+}
+
+}  // namespace
+}  // namespace hw::test

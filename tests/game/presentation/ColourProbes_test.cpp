@@ -1,4 +1,8 @@
-#include "game/presentation/ColorProbes.h"
+#include "game/presentation/CameraProbes.h"
+#include "game/presentation/CameraProbesSampler.h"
+#include "game/presentation/ReflectProbe_byCameraDist.h"
+#include "game/presentation/SkyboxColorProbes_Sampler.h"
+#include "game/presentation/Skybox_ColorProbes.h"
 
 #include <gtest/gtest.h>
 

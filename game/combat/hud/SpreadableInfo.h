@@ -1,0 +1,44 @@
+// SpreadableInfo: one floating nameplate's placement state, kept with its nameplate object through
+// the pool: the follow point, the natural screen point, the box the separation moves, the push of
+// the current pass and the offset shown last frame. nameplate_spreading holds the separation
+// passes and the smoothing that the manager runs over these boxes each frame.
+#pragma once
+
+#include <span>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/object.h"
+#include "engine/ui/rect_transform.h"
+
+namespace hw {
+
+class CharacterNameplate;
+
+struct SpreadableInfo {
+  engine::Handle<engine::GameObject> _worldTransf_toFollow;
+  glm::vec2 _naturalyWantedPos{0};
+  engine::Handle<CharacterNameplate> _myNameplate;
+  engine::ui::Rect _rect;
+  glm::vec2 _accumOffset{0};
+  glm::vec2 _prevFrameOffset{0};
+  bool _isFixed = false;
+  bool _use_in_Spreading = true;
+};
+
+/// The separation passes and the smoothing, on their own (the manager's frame uses them).
+namespace nameplate_spreading {
+/// min(11, ceil(1.7 n)); 0 for no boxes.
+int passesFor(int count);
+/// The overlap of two boxes along the axis that separates them cheaper (the other is 0); both 0
+/// when they do not overlap (touching edges do not overlap).
+void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float& h);
+/// Collects the pushes between `list[i]` and every later box.
+void ComputeOffset_atIter(std::span<SpreadableInfo* const> list, SpreadableInfo& s, int i);
+/// Runs every pass over the list (boxes move by their collected pushes after each pass).
+void spread(std::span<SpreadableInfo* const> list);
+/// `previous` moved toward `target` by at most `linear_speed` x `dt`.
+glm::vec2 LerpOffsets(glm::vec2 target, glm::vec2 previous, float linear_speed, float dt);
+}  // namespace nameplate_spreading
+
+}  // namespace hw
