@@ -1,14 +1,17 @@
 #include "game/progression/Inventory.h"
 
-#include "engine/content/data_assets.h"
 #include "engine/core/log.h"
+#include "game/progression/ClassWideAsset.h"
 #include "game/progression/PlayerKnight.h"
 
 namespace hw {
 
 namespace {
-Inventory* s_instance = nullptr;    // the local player's inventory (class-wide)
-Inventory* s_useInstead = nullptr;  // one given by a test or tool, when set
+
+ClassWideAsset<Inventory>& slot() {  // class-wide
+  static ClassWideAsset<Inventory> s(Inventory::kAssetName);
+  return s;
+}
 }  // namespace
 
 Inventory::Inventory()
@@ -17,13 +20,9 @@ Inventory::Inventory()
       _abilities(owned(std::make_unique<PlayerAbils_Info>())),
       _perks(owned(std::make_unique<PlayerPerks_Info>())) {}
 
-Inventory* Inventory::getInventory_ofLocalPlayer() {
-  if (s_useInstead) return s_useInstead;
-  if (!s_instance) s_instance = engine::DataAssets::load<Inventory>(kAssetName);
-  return s_instance;
-}
+Inventory* Inventory::getInventory_ofLocalPlayer() { return slot().get(); }
 
-void Inventory::useInventory(Inventory* inventory) { s_useInstead = inventory; }
+void Inventory::useInventory(Inventory* inventory) { slot().useInstead(inventory); }
 
 engine::Component* Inventory::playerEquippedGear() const {
   const Character* knight = PlayerKnight::instance();

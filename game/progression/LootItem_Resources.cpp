@@ -1,22 +1,21 @@
 #include "game/progression/LootItem_Resources.h"
 
-#include "engine/content/data_assets.h"
 #include "engine/core/log.h"
+#include "game/progression/ClassWideAsset.h"
 
 namespace hw {
 
 namespace {
-LootItem_Resources* s_instance = nullptr;    // the loaded asset (class-wide)
-LootItem_Resources* s_useInstead = nullptr;  // one given by a test, when set
+
+ClassWideAsset<LootItem_Resources>& slot() {  // class-wide
+  static ClassWideAsset<LootItem_Resources> s(LootItem_Resources::kAssetName);
+  return s;
+}
 }  // namespace
 
-LootItem_Resources* LootItem_Resources::instance() {
-  if (s_useInstead) return s_useInstead;
-  if (!s_instance) s_instance = engine::DataAssets::load<LootItem_Resources>(kAssetName);
-  return s_instance;
-}
+LootItem_Resources* LootItem_Resources::instance() { return slot().get(); }
 
-void LootItem_Resources::useResources(LootItem_Resources* resources) { s_useInstead = resources; }
+void LootItem_Resources::useResources(LootItem_Resources* resources) { slot().useInstead(resources); }
 
 const LootItem_resource* LootItem_Resources::itemId_toResource(uint32_t id) const {
   auto it = _itemId_to_resource.find(id);

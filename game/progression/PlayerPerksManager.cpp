@@ -1,14 +1,17 @@
 #include "game/progression/PlayerPerksManager.h"
 
-#include "engine/content/data_assets.h"
 #include "engine/core/log.h"
+#include "game/progression/ClassWideAsset.h"
 #include "game/progression/PlayerPerk.h"
 
 namespace hw {
 
 namespace {
-PlayerPerksManager* s_instance = nullptr;    // the catalogue in use (class-wide)
-PlayerPerksManager* s_useInstead = nullptr;  // a catalogue made from text, when set
+
+ClassWideAsset<PlayerPerksManager>& slot() {  // class-wide
+  static ClassWideAsset<PlayerPerksManager> s(PlayerPerksManager::kAssetName);
+  return s;
+}
 
 std::optional<LIE> lieNamed(std::string_view name) {
   for (int32_t v = 0; v <= 120; ++v)
@@ -17,13 +20,9 @@ std::optional<LIE> lieNamed(std::string_view name) {
 }
 }  // namespace
 
-PlayerPerksManager* PlayerPerksManager::instance() {
-  if (s_useInstead) return s_useInstead;
-  if (!s_instance) s_instance = engine::DataAssets::load<PlayerPerksManager>(kAssetName);
-  return s_instance;
-}
+PlayerPerksManager* PlayerPerksManager::instance() { return slot().get(); }
 
-void PlayerPerksManager::useCatalogue(PlayerPerksManager* catalogue) { s_useInstead = catalogue; }
+void PlayerPerksManager::useCatalogue(PlayerPerksManager* catalogue) { slot().useInstead(catalogue); }
 
 std::vector<PerkClass> PlayerPerksManager::getPlayerType_perks_copy() const {
   std::vector<PerkClass> out;

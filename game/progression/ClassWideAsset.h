@@ -1,0 +1,29 @@
+// Ours: the class-wide slot of a data asset that is loaded by name on first use and kept for the
+// run, with a stand-in that tests and tools may put in its place (null goes back to the loaded one).
+#pragma once
+
+#include "engine/content/data_assets.h"
+
+namespace hw {
+
+template <class T>
+class ClassWideAsset {
+ public:
+  explicit ClassWideAsset(const char* assetName) : _assetName(assetName) {}
+  /// The stand-in when set, else the loaded asset (loaded now when absent; null, logged by the
+  /// loader, when it is missing or of another type).
+  T* get() {
+    if (_useInstead) return _useInstead;
+    if (!_loaded) _loaded = engine::DataAssets::load<T>(_assetName);
+    return _loaded;
+  }
+  /// The caller keeps the stand-in alive while it is in use.
+  void useInstead(T* asset) { _useInstead = asset; }
+
+ private:
+  const char* _assetName;
+  T* _loaded = nullptr;
+  T* _useInstead = nullptr;
+};
+
+}  // namespace hw
