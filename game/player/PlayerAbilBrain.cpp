@@ -21,6 +21,7 @@
 #include "game/foundation/FastFunc.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
+#include "game/progression/Inventory.h"
 #include "game/progression/PlayerAbilUpgrades.h"
 #include "game/scenes/SceneDifficulty.h"
 
@@ -130,8 +131,28 @@ engine::GameObject* PlayerAbil_HowToCreate::HowToCreate(AbilityClass /*abilType*
 
 // PlayerAbilBrain -----------------------------------------------------------------------------------
 
+namespace {
+/// The local inventory's abilities record (read at each call: the tutorial swaps the holders).
+PlayerAbilBrain::Records localPlayerRecords() {
+  PlayerAbilBrain::Records r;
+  r.equippedNames = []() -> std::vector<std::optional<std::string>> {
+    Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+    return inv ? inv->_playerAbilities_info().get_equipped_inGameNames_copy()
+               : std::vector<std::optional<std::string>>{};
+  };
+  r.maxBoughtStage = [](const std::string& name) -> std::optional<int32_t> {
+    Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+    const AbilProgress_Data* p = inv ? inv->_playerAbilities_info().abilName_to_abilProgressData(name) : nullptr;
+    if (!p) return std::nullopt;
+    return p->_maxUnockedUpgrade_ix;
+  };
+  return r;
+}
+}  // namespace
+
 void PlayerAbilBrain::onCreated() {
   AbilityBrain::onCreated();
+  if (!_playerAbilitiesInfo.equippedNames) _playerAbilitiesInfo = localPlayerRecords();
   _OWNER_as_player = engine::Handle<PlayerCharacter>(dynamic_cast<PlayerCharacter*>(OWNER()));
   (void)PlayerCharacter::instance();
   _abilsHowToCreate.emplace(this);

@@ -84,7 +84,7 @@ class PlayerAbilBrain : public AbilityBrain {
     std::function<std::vector<std::optional<std::string>>()> equippedNames;
     std::function<std::optional<int32_t>(const std::string& inGameName)> maxBoughtStage;
   };
-  /// Replaces the record reader (tests; the brain reads the local inventory otherwise).
+  /// Replaces the record reader. Unset when the brain is created, it reads the local inventory.
   void set_playerAbilitiesInfo(Records records) { _playerAbilitiesInfo = std::move(records); }
   const Records& playerAbilitiesInfo() const { return _playerAbilitiesInfo; }
   /// Told at every use and channel change: (what happened, the ability's class). The knight's gear.

@@ -8,6 +8,8 @@
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
 #include "game/player/PlayerKnightLocomotion.h"
+#include "game/progression/Inventory.h"
+#include "game/progression/PlayerKnight.h"
 
 namespace hw {
 
@@ -61,6 +63,8 @@ PlayerKnightLocomotion* PlayerCharacter::playerLocomotion() const {
 
 void PlayerCharacter::set_playerLocomotion(PlayerKnightLocomotion* locomotion) { _playerLocomotion = locomotion; }
 
+Inventory* PlayerCharacter::inventory() const { return Inventory::getInventory_ofLocalPlayer(); }
+
 bool PlayerCharacter::isDeathSequenceRunning() const {
   return _deathSequence && world().sequences().running(_deathSequence);
 }
@@ -68,6 +72,7 @@ bool PlayerCharacter::isDeathSequenceRunning() const {
 // Character steps ---------------------------------------------------------------------------------
 
 void PlayerCharacter::CharacterAwake() {
+  if (_isLocalPlayer) PlayerKnight::set(this);
   const engine::Handle<PlayerCharacter> self(this);
   if (std::find(_ST_allPlayers.begin(), _ST_allPlayers.end(), self) == _ST_allPlayers.end())
     _ST_allPlayers.push_back(self);

@@ -24,6 +24,7 @@
 
 namespace hw {
 
+class Inventory;
 class PlayerKnightLocomotion;
 
 /// Takes over once the knight's death has played (the death manager of the scene).
@@ -48,6 +49,8 @@ class PlayerCharacter : public Character {
   engine::Component* playerAbilBrain() const { return _playerAbilBrain.get(); }
   engine::Camera* playerCamera() const { return _playerCamera.get(); }
   engine::ui::Text* fpsCounter() const { return _fpsCounter.get(); }
+  /// The local player's records (the same for every knight).
+  Inventory* inventory() const;
   bool isDeathSequenceRunning() const;
 
   void set_playerLocomotion(PlayerKnightLocomotion* locomotion);

@@ -15,6 +15,7 @@
 #include "game/player/PlayerCamera_Shaker.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
+#include "game/player/Player_Ctrl.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
 
 namespace hw {
@@ -39,6 +40,9 @@ void registerPlayerTypes() {
   r.add<PlayerKnightLocomotion, Locomotion_NavChar>("PlayerKnightLocomotion");
   r.add<VillagerPlayer_MoveUIController, Monobehoover>("VillagerPlayer_MoveUIController");
   r.add<PlayerAbilBrain, AbilityBrain>("PlayerAbilBrain");
+  r.addEnum(typeid(Player_Ctrl::PlayerState), "Player_Ctrl.PlayerState",
+            {{"Idle", 0}, {"Walk", 1}, {"Run", 2}, {"Attack", 3}, {"Dead", 4}});
+  r.add<Player_Ctrl, Monobehoover>("Player_Ctrl");
   r.addEnum(typeid(PlayerAbilActionButton::PlayerActionButton_number), "PlayerActionButton_number",
             {{"zero", 0}, {"one", 1}, {"two", 2}, {"three", 3}});
   r.add<AbilActionButton, Monobehoover>("AbilActionButton");
