@@ -1,7 +1,7 @@
 // The game in a window.
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
-//              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--scene NAME]
+//              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--knight-sample] [--scene NAME]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -12,6 +12,8 @@
 // scene every frame; --ui-sample adds the sample supplies panel on top of the scene; --character-sample stages two
 // training dummies taking hits beside the knight (one dissolves under its floating number); --hud-sample places three
 // monsters with nameplates and rings under a probe-tinted sky dome and taps one nameplate to open its info panel.
+// --knight-sample puts the playable knight with its four action buttons on the "Test Field" scene (the default scene
+// then), and with --screenshot its fingers are scripted (a held walk around the wall, two button taps).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "apps/common/register_game_types.h"
 #include "apps/hearthward/character_sample.h"
 #include "apps/hearthward/hud_sample.h"
+#include "apps/hearthward/knight_sample.h"
 #include "demo_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/scene_manager.h"
@@ -55,6 +58,8 @@ struct Options {
   bool uiSample = false;
   bool characterSample = false;
   bool hudSample = false;
+  bool knightSample = false;
+  bool sceneGiven = false;
   std::string scene = hw::demo::kDemoSceneName;
 };
 
@@ -110,6 +115,8 @@ bool parse(int argc, char** argv, Options& o) {
       if (!v || !hw::cli::parseFolder("--data-dir", v, o.dataDir)) return false;
     } else if (a == "--ui-sample") {
       o.uiSample = true;
+    } else if (a == "--knight-sample") {
+      o.knightSample = true;
     } else if (a == "--character-sample") {
       o.characterSample = true;
     } else if (a == "--hud-sample") {
@@ -122,10 +129,12 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
       }
       o.scene = v;
+      o.sceneGiven = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
-          "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--scene NAME]\n"
+          "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--knight-sample] "
+          "[--scene NAME]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -134,6 +143,7 @@ bool parse(int argc, char** argv, Options& o) {
     }
   }
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 10;
+  if (o.knightSample && !o.sceneGiven) o.scene = hw::demo::kKnightSampleScene;
   return true;
 }
 
@@ -171,6 +181,7 @@ int main(int argc, char** argv) {
     hw::GameServices services;
     std::unique_ptr<hw::demo::CharacterSample> characterSample;  // outlives the world: its abilities read its catalogue
     std::unique_ptr<hw::demo::HudSample> hudSample;              // the same for the HUD sample's catalogue
+    std::unique_ptr<hw::demo::KnightSample> knightSample;        // the same
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
     window->attach(world);
@@ -192,6 +203,7 @@ int main(int argc, char** argv) {
     if (opt.uiSample) hw::demo::buildUiSample(world);
     if (opt.characterSample) characterSample = std::make_unique<hw::demo::CharacterSample>(world);
     if (opt.hudSample) hudSample = std::make_unique<hw::demo::HudSample>(world);
+    if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,

@@ -1,0 +1,87 @@
+// The knight sample in the window: the game runs --knight-sample under Xvfb and writes frame 130,
+// with the knight on its way around the wall and the guard channelled on the upper right button.
+// The same sample played headless at the same screen size tells where the knight stands; the
+// picture must show its blue body there, and the guard's icon filled only from the bottom.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/camera.h"
+#include "engine/render/texture.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/player/PlayerAbilActionButton.h"
+#include "game/player/PlayerCharacter.h"
+#include "tests/apps/knight_sample_world.h"
+#include "tests/engine/gl/game_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kWidth = 960, kHeight = 540, kFrames = 130;
+
+glm::ivec4 pixel(const engine::Image& img, glm::vec2 screen) {
+  return glm::ivec4(img.at(static_cast<int>(screen.x), kHeight - 1 - static_cast<int>(screen.y)));
+}
+bool knightBlue(glm::ivec4 p) { return p.b > 140 && p.b > p.r + 60 && p.b > p.g + 30; }
+bool guardRed(glm::ivec4 p) { return p.r > 170 && p.g < 110 && p.b < 90; }
+
+template <class Test>
+int count(const engine::Image& img, glm::vec2 lo, glm::vec2 hi, Test test) {
+  int n = 0;
+  for (float y = std::max(lo.y, 0.0f); y < std::min(hi.y, float(kHeight)); y += 1)
+    for (float x = std::max(lo.x, 0.0f); x < std::min(hi.x, float(kWidth)); x += 1)
+      if (test(pixel(img, {x, y}))) ++n;
+  return n;
+}
+
+TEST(KnightScreenshot, TheKnightOnTheFieldAndTheGuardChannelledOnItsButton) {
+  ASSERT_TRUE(hw::test::onPath("xvfb-run")) << "xvfb-run is missing: tools/setup.sh installs it";
+  fs::path dir = hw::test::uniqueTempDir("hw_knight_sample_shot");
+  ASSERT_FALSE(dir.empty());
+  fs::path png = dir / "screenshot.png";
+  int rc = hw::test::runGame(hw::test::xvfbLauncher(),
+                             "--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --frames " +
+                                 std::to_string(kFrames) + " --knight-sample --screenshot \"" + png.string() +
+                                 "\" --data-dir \"" + (dir / "data").string() + "\"",
+                             dir / "game.log");
+  ASSERT_EQ(rc, 0) << "the game failed to render the knight sample (" << hw::test::exitMeaning(rc)
+                   << "); its output is in " << (dir / "game.log");
+  engine::Image img;
+  std::string err;
+  ASSERT_TRUE(engine::readPng(png, img, &err)) << err;
+  ASSERT_EQ(img.width, kWidth);
+  ASSERT_EQ(img.height, kHeight);
+
+  hw::seedGameRandomness(1, false);  // as the game without --seed
+  hw::test::KnightSampleWorld w(kWidth, kHeight);
+  w.run(kFrames);
+  hw::PlayerCharacter* knight = w.sample->knight();
+  ASSERT_NE(knight, nullptr);
+  engine::Camera* cam = knight->playerCamera();
+  ASSERT_NE(cam, nullptr);
+  const glm::vec3 at = knight->transform().position();
+  EXPECT_GT(std::hypot(at.x, at.z + 10), 1.0f) << "the knight has left the start point";
+  const glm::vec3 chest = cam->worldToScreenPoint(at + glm::vec3(0, 1.0f, 0));
+  EXPECT_GT(count(img, glm::vec2(chest) - glm::vec2(14, 14), glm::vec2(chest) + glm::vec2(14, 14), knightBlue), 150)
+      << "the knight's blue body around " << chest.x << ", " << chest.y;
+
+  // The guard's icon: a vertical fill from the bottom, part way up.
+  hw::PlayerAbilActionButton* guard = w.sample->button(3);
+  ASSERT_NE(guard, nullptr);
+  ASSERT_TRUE(guard->isShowingFront());
+  const float fill = guard->_abil_thumbnail_front->fillAmount;
+  ASSERT_GT(fill, 0.2f);
+  ASSERT_LT(fill, 0.8f);
+  const auto corners =
+      guard->_abil_thumbnail_front->gameObject().getComponent<engine::ui::RectTransform>()->worldCorners();
+  const glm::vec2 lo(corners[0]), hi(corners[2]);
+  const float cut = lo.y + (hi.y - lo.y) * fill;
+  const int below = count(img, lo, {hi.x, cut}, guardRed);
+  const int above = count(img, {lo.x, cut + 3}, hi, guardRed);
+  EXPECT_GT(below, 150) << "the filled part shows the icon";
+  EXPECT_LT(above, below / 10) << "nothing of the icon above the fill";
+  fs::remove_all(dir);
+}
+
+}  // namespace
