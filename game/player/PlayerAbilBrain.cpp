@@ -21,6 +21,7 @@
 #include "game/foundation/FastFunc.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
+#include "game/progression/CurrentGear_Holder.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerAbilUpgrades.h"
 #include "game/scenes/SceneDifficulty.h"
@@ -153,6 +154,13 @@ PlayerAbilBrain::Records localPlayerRecords() {
 void PlayerAbilBrain::onCreated() {
   AbilityBrain::onCreated();
   if (!_playerAbilitiesInfo.equippedNames) _playerAbilitiesInfo = localPlayerRecords();
+  if (!_gearNotice)
+    _gearNotice = [self = engine::Handle<PlayerAbilBrain>(this)](int32_t what, AbilityClass abilClass) {
+      PlayerAbilBrain* b = self.get();
+      Character* owner = b ? b->OWNER() : nullptr;
+      if (auto* gear = owner ? dynamic_cast<CurrentGear_Holder*>(owner->currGear_holder()) : nullptr)
+        gear->Notify_All_Gear_about_Ability(static_cast<GearAbilNotice>(what), abilClass);
+    };
   _OWNER_as_player = engine::Handle<PlayerCharacter>(dynamic_cast<PlayerCharacter*>(OWNER()));
   (void)PlayerCharacter::instance();
   _abilsHowToCreate.emplace(this);

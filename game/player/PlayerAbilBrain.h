@@ -87,7 +87,8 @@ class PlayerAbilBrain : public AbilityBrain {
   /// Replaces the record reader. Unset when the brain is created, it reads the local inventory.
   void set_playerAbilitiesInfo(Records records) { _playerAbilitiesInfo = std::move(records); }
   const Records& playerAbilitiesInfo() const { return _playerAbilitiesInfo; }
-  /// Told at every use and channel change: (what happened, the ability's class). The knight's gear.
+  /// Told at every use and channel change: (what happened, the ability's class). Unset when the
+  /// brain is created, it tells the owner's gear holder (Notify_All_Gear_about_Ability).
   using GearNotice = std::function<void(int32_t whatHappened, AbilityClass abilClass)>;
   enum GearNotification : int32_t {
     abil_is_charging = 0,

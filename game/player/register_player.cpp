@@ -14,6 +14,7 @@
 #include "game/player/PlayerAbilBrain.h"
 #include "game/player/PlayerCamera_Shaker.h"
 #include "game/player/PlayerCharacter.h"
+#include "game/player/PlayerHUD_Panel.h"
 #include "game/player/PlayerKnightLocomotion.h"
 #include "game/player/Player_Ctrl.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
@@ -40,6 +41,7 @@ void registerPlayerTypes() {
   r.add<PlayerKnightLocomotion, Locomotion_NavChar>("PlayerKnightLocomotion");
   r.add<VillagerPlayer_MoveUIController, Monobehoover>("VillagerPlayer_MoveUIController");
   r.add<PlayerAbilBrain, AbilityBrain>("PlayerAbilBrain");
+  r.add<PlayerHUD_Panel, engine::Component>("PlayerHUD_Panel");
   r.addEnum(typeid(Player_Ctrl::PlayerState), "Player_Ctrl.PlayerState",
             {{"Idle", 0}, {"Walk", 1}, {"Run", 2}, {"Attack", 3}, {"Dead", 4}});
   r.add<Player_Ctrl, Monobehoover>("Player_Ctrl");

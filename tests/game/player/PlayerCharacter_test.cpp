@@ -7,7 +7,9 @@
 #include "KnightField.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
+#include "game/combat/hud/Healthbar_UI_2D.h"
 #include "game/foundation/GameInterfaces.h"
+#include "game/player/PlayerHUD_Panel.h"
 
 namespace hw::test {
 namespace {
@@ -133,6 +135,21 @@ TEST_F(KnightTest, TheLowerLayersReachTheKnightsCameraThroughTheAccessPoint) {
   f.world.destroy(&f.knight->gameObject());
   f.run();
   EXPECT_EQ(LocalPlayer_Access::camera(), nullptr);
+}
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+TEST_F(KnightTest, TheHudPanelBindsItsHealthBarToTheKnightWhenCreated) {
+  engine::GameObject* go = f.world.createObject("hud panel", nullptr, false);
+  auto* bar = go->addComponent<Healthbar_UI_2D>();
+  auto* panel = go->addComponent<PlayerHUD_Panel>();
+  panel->_healthbar_UI_2D = bar;
+  go->setActive(true);
+  EXPECT_EQ(bar->OWNER_char(), f.knight);
 }
 
 }  // namespace
