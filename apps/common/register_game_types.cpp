@@ -11,6 +11,7 @@
 #include "game/foundation/debug/register_foundation_debug.h"
 #include "game/foundation/register_foundation.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/monsters/register_monsters.h"
 #include "game/player/register_player.h"
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "game/presentation/register_presentation.h"
@@ -30,6 +31,7 @@ void registerGameTypes() {
   registerPresentationAnimTypes();
   registerCombatTypes();
   registerPlayerTypes();
+  registerMonstersTypes();
   registerCombatHudTypes();
   registerScreensTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens

@@ -1,0 +1,159 @@
+#include "game/monsters/FightZone.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/combat/hud/CharacterNameplate.h"
+#include "game/foundation/Core.h"
+#include "game/foundation/Extensions.h"
+#include "game/monsters/MonsterAbilityBrain.h"
+#include "game/monsters/MonsterCharacter.h"
+#include "game/presentation/ui/CoreUI.h"
+
+namespace hw {
+
+namespace {
+I_FloatingNameplates* nameplates() {
+  CoreUI* ui = CoreUI::instance();
+  return ui ? ui->floatingNameplates() : nullptr;
+}
+
+float healthFraction(const MonsterCharacter& m) {
+  const CharacterStats& stats = m.character_stats();
+  return stats.isInitialized() ? stats.stat_pcntOfMax(StatName::health) : 1.0f;
+}
+}  // namespace
+
+void FightZone::onCreated() {
+  if (!Extensions::TrySet_SingletonInstance(this, _fightZoneInstance)) return;
+  _claimed = true;
+  _monsters_byHealthPcnt01.reserve(120);
+  Core::registerForUpdate(Callback0(this, &FightZone::OnUpdate));
+  Core::register_OnSceneRestart(Callback0(this, &FightZone::OnSceneRestart));
+}
+
+void FightZone::onDestroyed() {
+  if (!_claimed) return;
+  Core::unregisterForUpdate(Callback0(this, &FightZone::OnUpdate));
+  Core::unregister_OnSceneRestart(Callback0(this, &FightZone::OnSceneRestart));
+  if (_fightZoneInstance.get() == this || !_fightZoneInstance) _fightZoneInstance = {};
+}
+
+bool FightZone::isMonsterRegistered(const MonsterCharacter* character) const {
+  if (!character) return false;
+  return std::any_of(_registeredMonsters.begin(), _registeredMonsters.end(),
+                     [&](const engine::Handle<MonsterCharacter>& h) { return h.id() == character->id(); });
+}
+
+void FightZone::RegisterMonster(MonsterCharacter* character) {
+  if (!character || isMonsterRegistered(character)) return;
+  _registeredMonsters.emplace_back(character);
+  auto* slotMonster = dynamic_cast<MonsterChar_with_ui_ChargeSlot*>(character);
+  if (!slotMonster) return;
+  if (I_FloatingNameplates* plates = nameplates()) {
+    if (CharacterNameplate* plate = plates->CreateNameplate_forChar(*slotMonster)) slotMonster->assignNameplate(plate);
+  }
+}
+
+void FightZone::UnregisterMonster(MonsterCharacter* character) {
+  if (!character) return;
+  auto it = std::find_if(_registeredMonsters.begin(), _registeredMonsters.end(),
+                         [&](const engine::Handle<MonsterCharacter>& h) { return h.id() == character->id(); });
+  if (it == _registeredMonsters.end()) return;
+  _registeredMonsters.erase(it);
+  auto entry = std::find_if(_monsters_byHealthPcnt01.begin(), _monsters_byHealthPcnt01.end(),
+                            [&](const auto& p) { return p.first.id() == character->id(); });
+  if (entry != _monsters_byHealthPcnt01.end()) _monsters_byHealthPcnt01.erase(entry);
+  auto* slotMonster = dynamic_cast<MonsterChar_with_ui_ChargeSlot*>(character);
+  if (slotMonster && slotMonster->getNameplate()) {
+    if (I_FloatingNameplates* plates = nameplates()) plates->Remove_Char_and_Nameplate(*slotMonster);
+    slotMonster->forgetNameplate();
+  }
+}
+
+int32_t FightZone::numAggroedMonsters_nonDead() const {
+  int32_t n = 0;
+  for (const auto& h : _registeredMonsters) {
+    const MonsterCharacter* m = h.get();
+    if (m && m->isEngaged() && !m->is_will_die()) ++n;
+  }
+  return n;
+}
+
+std::vector<MonsterCharacter*> FightZone::getRegisteredMonsters_copy() const {
+  std::vector<MonsterCharacter*> out;
+  out.reserve(_registeredMonsters.size());
+  for (const auto& h : _registeredMonsters)
+    if (MonsterCharacter* m = h.get()) out.push_back(m);
+  return out;
+}
+
+void FightZone::Recompute_lowestHP_monsters(bool mustRecomputeNow) {
+  const double now = world().clock().time;
+  if (now == _sortByHealth_recentTime && !mustRecomputeNow &&
+      _monsters_byHealthPcnt01.size() == _registeredMonsters.size())
+    return;
+  _sortByHealth_recentTime = now;
+  _monsters_byHealthPcnt01.clear();
+  for (const auto& h : _registeredMonsters) {
+    const MonsterCharacter* m = h.get();
+    if (!m || m->is_will_die()) continue;
+    _monsters_byHealthPcnt01.emplace_back(h, healthFraction(*m));
+  }
+  std::stable_sort(_monsters_byHealthPcnt01.begin(), _monsters_byHealthPcnt01.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+}
+
+FightZone::MonsterAndHealth FightZone::get_Nth_lowestHP_monster(int32_t ix) {
+  if (_monsters_byHealthPcnt01.size() < _registeredMonsters.size()) Recompute_lowestHP_monsters(true);
+  if (ix < 0 || static_cast<size_t>(ix) >= _monsters_byHealthPcnt01.size()) return {nullptr, 0.0f};
+  const auto& e = _monsters_byHealthPcnt01[static_cast<size_t>(ix)];
+  return {e.first.get(), e.second};
+}
+
+void FightZone::NotifyMonsters_HoldAggro_ProtectedChar(Character* toRemember) {
+  if (!toRemember) return;
+  for (const auto& h : _registeredMonsters) {
+    MonsterCharacter* m = h.get();
+    if (!m) continue;
+    MonsterAbilityBrain* brain = m->monsterBrain();
+    if (!brain || !brain->aggroHolder()) {
+      engine::log::error("FightZone: a registered monster's brain is not a MonsterAbilityBrain; it is skipped");
+      continue;
+    }
+    brain->aggroHolder()->addProtectedCharacter(toRemember);
+  }
+}
+
+std::vector<MonsterCharacter*> FightZone::get_nearestMonsters(int32_t numChars, glm::vec3 world_pos,
+                                                              float notCloserThan, float notFurtherThan) const {
+  std::vector<std::pair<float, MonsterCharacter*>> found;
+  for (const auto& h : _registeredMonsters) {
+    MonsterCharacter* m = h.get();
+    if (!m) continue;
+    const float d = glm::distance(m->transform().position(), world_pos);
+    if (d >= notCloserThan && d <= notFurtherThan) found.emplace_back(d, m);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<MonsterCharacter*> out;
+  for (size_t i = 0; i < found.size() && static_cast<int32_t>(i) < numChars; ++i) out.push_back(found[i].second);
+  return out;
+}
+
+MonsterCharacter* FightZone::get_nearestMonster(glm::vec3 world_pos, float notCloserThan, float notFurtherThan) const {
+  std::vector<MonsterCharacter*> one = get_nearestMonsters(1, world_pos, notCloserThan, notFurtherThan);
+  return one.empty() ? nullptr : one.front();
+}
+
+void FightZone::OnSceneRestart() {
+  const std::vector<MonsterCharacter*> copy = getRegisteredMonsters_copy();
+  for (MonsterCharacter* m : copy) UnregisterMonster(m);
+  _registeredMonsters.clear();
+  _monsters_byHealthPcnt01.clear();
+}
+
+}  // namespace hw

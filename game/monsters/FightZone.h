@@ -1,0 +1,72 @@
+// FightZone: the scene's single registry of deployed monsters. Monsters register when deployed and
+// leave when they die or the scene restarts in place. The registry hands each charge-slot monster
+// its floating nameplate, keeps the living monsters ordered by health fraction (rebuilt at most once
+// per game time, stable on ties), counts the engaged living monsters (kill gold, the end zone) and
+// passes newly placed villagers to every monster's aggro holder.
+//
+// One per play scene; the first instance claims the class-wide slot, a second destroys itself.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace hw {
+
+class Character;
+class MonsterCharacter;
+
+class FightZone : public engine::Component {
+ public:
+  using MonsterAndHealth = std::pair<MonsterCharacter*, float>;
+
+  static FightZone* instance() { return _fightZoneInstance.get(); }
+  /// Forgets the instance (tests that make several worlds in one process).
+  static void ResetInstance_forTests() { _fightZoneInstance = {}; }
+
+  void RegisterMonster(MonsterCharacter* character);
+  void UnregisterMonster(MonsterCharacter* character);
+  bool isMonsterRegistered(const MonsterCharacter* character) const;
+
+  /// Registered monsters, dying ones included until they leave.
+  int32_t numRegistredMonsters() const { return static_cast<int32_t>(_registeredMonsters.size()); }
+  /// Registered monsters that exist, are engaged and have not announced their death.
+  int32_t numAggroedMonsters_nonDead() const;
+  std::vector<MonsterCharacter*> getRegisteredMonsters_copy() const;
+
+  /// The (monster, health fraction) at position ix of the health list (0 = lowest); a null monster
+  /// for a position outside the list.
+  MonsterAndHealth get_Nth_lowestHP_monster(int32_t ix);
+  void Recompute_lowestHP_monsters(bool mustRecomputeNow);
+
+  /// Every registered monster, in registration order, starts protecting the character.
+  void NotifyMonsters_HoldAggro_ProtectedChar(Character* toRemember);
+
+  /// The registered monster nearest to the point among those at a distance within
+  /// [notCloserThan, notFurtherThan]; the first registered wins a tie; null when none qualifies.
+  MonsterCharacter* get_nearestMonster(glm::vec3 world_pos, float notCloserThan, float notFurtherThan) const;
+  /// Up to numChars of those monsters, in ascending distance.
+  std::vector<MonsterCharacter*> get_nearestMonsters(int32_t numChars, glm::vec3 world_pos, float notCloserThan,
+                                                     float notFurtherThan) const;
+
+ protected:
+  void onCreated() override;
+  void onDestroyed() override;
+
+ private:
+  void OnUpdate() { Recompute_lowestHP_monsters(false); }
+  void OnSceneRestart();
+  bool _claimed = false;
+
+  static inline engine::Handle<FightZone> _fightZoneInstance;
+  std::vector<engine::Handle<MonsterCharacter>> _registeredMonsters;
+  std::vector<std::pair<engine::Handle<MonsterCharacter>, float>> _monsters_byHealthPcnt01;
+  double _sortByHealth_recentTime = -100000000.0;
+};
+
+}  // namespace hw

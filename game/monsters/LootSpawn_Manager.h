@@ -1,0 +1,81 @@
+// The kill-gold rule's pieces: the per-scene kill-reward table (LootSpawn_Manager, keyed by the
+// monster's in-game name and 1-based level, three amounts per entry by how many other monsters
+// still fight), the crowd bands and the visual size of a gold award.
+//
+// LootSpawn_Manager is a single instance per play scene (the first claims the class-wide slot, a
+// second destroys itself). Its table is editor data: `_charName_toReward_KEYS` and
+// `_charName_toReward_VALS` are parallel lists (a name's first occurrence counts), read once per kill.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+
+namespace hw {
+
+struct CrowdSize_toGold {
+  int32_t few = 0;
+  int32_t average = 0;
+  int32_t many = 0;
+  void describeFields(engine::FieldVisitor& v) {
+    engine::field(v, "few", few);
+    engine::field(v, "average", average);
+    engine::field(v, "many", many);
+  }
+};
+
+struct SlainReward {
+  CrowdSize_toGold _crowdSize_toGold;
+  SlainReward Clone() const { return *this; }
+  void describeFields(engine::FieldVisitor& v) { engine::field(v, "_crowdSize_toGold", _crowdSize_toGold); }
+};
+
+struct lvl_to_slainReward {
+  lvl_to_slainReward() = default;
+  /// That many fresh entries, all amounts 0.
+  explicit lvl_to_slainReward(int32_t numLevels) : _charLvl_toCrowdness(static_cast<size_t>(std::max(0, numLevels))) {}
+  /// Position = level - 1.
+  std::vector<SlainReward> _charLvl_toCrowdness;
+  void describeFields(engine::FieldVisitor& v) { engine::field(v, "_charLvl_toCrowdness", _charLvl_toCrowdness); }
+};
+
+enum class Visual_numCoins : int32_t { tiny = 0, small = 1, medium = 2, large = 3, huge = 4 };
+
+/// `few` for 0 to 2 other engaged monsters, `average` for 3 to 6, `many` for 7 or more.
+int32_t gold_byCrowd(const CrowdSize_toGold& amounts, int32_t numOtherEngaged);
+/// Exactly 1 is tiny; any other amount below 4 small; 4-5 medium; 6-9 large; 10 or more huge.
+Visual_numCoins visual_numCoins_forGold(int32_t gold);
+/// Screen coins for an award: min(cap, gold) with the cap by size (3, 8, 15, 30, 60); an
+/// unknown size uses the gold amount.
+int32_t numScreenCoins(int32_t gold, Visual_numCoins vis);
+
+class LootSpawn_Manager : public engine::Component {
+ public:
+  static LootSpawn_Manager* instance() { return _instance.get(); }
+  static void ResetInstance_forTests() { _instance = {}; }
+
+  /// A copy of the entry for the name and level; none (with a log line) when the table has none.
+  std::optional<SlainReward> charName_toSlainReward(const std::string& killedCreature_inGameName,
+                                                    int32_t lvl_ONE_BASED) const;
+  /// Replaces the name's entries (code-made scenes and tests).
+  void setRewards(const std::string& inGameName, lvl_to_slainReward rewards);
+
+  std::vector<std::string> _charName_toReward_KEYS;
+  std::vector<lvl_to_slainReward> _charName_toReward_VALS;
+
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void onCreated() override;
+  void onDestroyed() override;
+
+ private:
+  static inline engine::Handle<LootSpawn_Manager> _instance;
+};
+
+}  // namespace hw

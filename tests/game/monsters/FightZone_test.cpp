@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "MonsterWorld.h"
+
+namespace hw::test {
+namespace {
+
+class FightZoneTest : public ::testing::Test {
+ protected:
+  MonsterWorld w;
+};
+
+TEST_F(FightZoneTest, RegisteringTwiceKeepsOneEntryAndOneNameplate) {
+  auto m = w.monster();
+  m.monster->Deploy(false, nullptr, nullptr, true);
+  w.zone->RegisterMonster(m.monster);
+  EXPECT_EQ(w.zone->numRegistredMonsters(), 1);
+  EXPECT_EQ(w.plates->created, 1);
+  EXPECT_NE(m.monster->getNameplate(), nullptr);
+  EXPECT_NE(m.monster->chargeSlot_ofNameplate(), nullptr);
+}
+
+TEST_F(FightZoneTest, UnregisteringGivesTheNameplateBackAndAnUnknownMonsterChangesNothing) {
+  auto a = w.deployed({0, 0, 0}, true);
+  auto b = w.monster();
+  w.zone->UnregisterMonster(b.monster);
+  EXPECT_EQ(w.zone->numRegistredMonsters(), 1);
+  EXPECT_EQ(w.plates->removed, 0);
+  w.zone->UnregisterMonster(a.monster);
+  EXPECT_EQ(w.zone->numRegistredMonsters(), 0);
+  EXPECT_EQ(w.plates->removed, 1);
+  EXPECT_EQ(a.monster->getNameplate(), nullptr);
+  w.zone->UnregisterMonster(a.monster);
+  EXPECT_EQ(w.plates->removed, 1);
+}
+
+TEST_F(FightZoneTest, EngagedCountLeavesOutUnengagedAndDyingMonsters) {
+  auto engaged = w.deployed({0, 0, 50}, true);
+  auto idle = w.deployed({0, 0, 60}, false);
+  auto dying = w.deployed({0, 0, 70}, true);
+  w.run(1);
+  dying.monster->notify_will_die(false);
+  EXPECT_EQ(w.zone->numRegistredMonsters(), 3);
+  EXPECT_EQ(w.zone->numAggroedMonsters_nonDead(), 1);
+  EXPECT_TRUE(engaged.monster->isEngaged());
+  EXPECT_FALSE(idle.monster->isEngaged());
+}
+
+TEST_F(FightZoneTest, HealthListIsStableOnTiesLeavesOutTheDyingAndEndsWithNone) {
+  auto a = w.deployed({0, 0, 50}, true);
+  auto b = w.deployed({0, 0, 51}, true);
+  auto c = w.deployed({0, 0, 52}, true);
+  auto d = w.deployed({0, 0, 53}, true);
+  w.run(2);
+  MonsterWorld::changeHealth(b.monster, -50);
+  MonsterWorld::changeHealth(d.monster, -50);
+  MonsterWorld::changeHealth(c.monster, -80);
+  a.monster->notify_will_die(false);
+  w.zone->Recompute_lowestHP_monsters(true);
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(0).first, c.monster);
+  EXPECT_NEAR(w.zone->get_Nth_lowestHP_monster(0).second, 0.2f, 1e-4);
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(1).first, b.monster) << "equal fractions keep registration order";
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(2).first, d.monster);
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(3).first, nullptr) << "the dying one is left out";
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(-1).first, nullptr);
+}
+
+TEST_F(FightZoneTest, MonsterWithStatsNotInitialisedSortsAsFullHealth) {
+  auto a = w.monster();  // inactive: its stat block is not initialised yet
+  w.zone->RegisterMonster(a.monster);
+  ASSERT_FALSE(a.monster->character_stats().isInitialized());
+  auto pair = w.zone->get_Nth_lowestHP_monster(0);
+  EXPECT_EQ(pair.first, a.monster);
+  EXPECT_FLOAT_EQ(pair.second, 1.0f);
+}
+
+TEST_F(FightZoneTest, RestartEmptiesTheRegistryGivesNameplatesBackAndPaysNothing) {
+  auto a = w.deployed({0, 0, 50}, true);
+  auto b = w.deployed({0, 0, 60}, true);
+  w.run(2);
+  const engine::Handle<TestMonster> ha(a.monster), hb(b.monster);
+  Core::Restart_CurrentScenes();
+  w.run(2);
+  EXPECT_EQ(w.zone->numRegistredMonsters(), 0);
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(0).first, nullptr);
+  EXPECT_EQ(w.plates->removed, 2);
+  EXPECT_FALSE(ha);
+  EXPECT_FALSE(hb);
+  EXPECT_EQ(w.sceneGold(), 0);
+}
+
+TEST_F(FightZoneTest, VillagerPlacedWithThreeMonstersIsProtectedByEach) {
+  std::vector<MonsterWorld::Made> ms{w.deployed({0, 0, 50}, true), w.deployed({0, 0, 60}, true),
+                                     w.deployed({0, 0, 70}, true)};
+  w.run(1);
+  TestCharacter* villager = w.character("villager");
+  w.zone->NotifyMonsters_HoldAggro_ProtectedChar(villager);
+  for (auto& m : ms) EXPECT_EQ(m.brain->aggroHolder()->numProtectedChars(), 1);
+}
+
+TEST_F(FightZoneTest, NearestMonsterRespectsTheDistanceBand) {
+  auto a = w.deployed({0, 0, 5}, false);
+  auto b = w.deployed({0, 0, 2}, false);
+  auto c = w.deployed({0, 0, 9}, false);
+  EXPECT_EQ(w.zone->get_nearestMonster({0, 0, 0}, 0, 100), b.monster);
+  EXPECT_EQ(w.zone->get_nearestMonster({0, 0, 0}, 3, 100), a.monster);
+  EXPECT_EQ(w.zone->get_nearestMonster({0, 0, 0}, 10, 100), nullptr);
+  EXPECT_EQ(w.zone->get_nearestMonsters(2, {0, 0, 0}, 0, 100), (std::vector<MonsterCharacter*>{b.monster, a.monster}));
+  (void)c;
+}
+
+TEST_F(FightZoneTest, ASecondRegistryDestroysItself) {
+  auto* second = w.world.createObject("another")->addComponent<FightZone>();
+  const engine::Handle<FightZone> h(second);
+  w.run(1);
+  EXPECT_FALSE(h);
+  EXPECT_EQ(FightZone::instance(), w.zone);
+}
+
+}  // namespace
+}  // namespace hw::test
