@@ -52,9 +52,10 @@ TEST_F(FightZoneTest, HealthListIsStableOnTiesLeavesOutTheDyingAndEndsWithNone) 
   auto c = w.deployed({0, 0, 52}, true);
   auto d = w.deployed({0, 0, 53}, true);
   w.run(2);
-  MonsterWorld::changeHealth(b.monster, -50);
-  MonsterWorld::changeHealth(d.monster, -50);
-  MonsterWorld::changeHealth(c.monster, -80);
+  w.changeHealth(b.monster, -50);
+  w.changeHealth(d.monster, -50);
+  w.changeHealth(c.monster, -80);
+  w.run(1);
   a.monster->notify_will_die(false);
   w.zone->Recompute_lowestHP_monsters(true);
   EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(0).first, c.monster);

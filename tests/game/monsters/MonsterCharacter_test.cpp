@@ -33,6 +33,8 @@ class EngageDistance : public MonsterCharacterTest, public ::testing::WithParamI
 
 TEST_P(EngageDistance, EngagesInTheFirstFrameTheKnightIsWithinTenMetres) {
   auto m = w.deployed({0, 0, 0}, false);
+  w.run(2);
+  ASSERT_FALSE(m.monster->isEngaged());
   w.knight->transform().setPosition({0, 0, GetParam().distance});
   w.run(1);
   EXPECT_EQ(m.monster->isEngaged(), GetParam().engaged);
@@ -57,7 +59,7 @@ TEST_P(KillGoldBands, PaysByTheOtherEngagedLivingMonstersTheDyingOneExcluded) {
   for (int i = 0; i < GetParam().others; ++i) w.deployed({0, 0, 20.0f + static_cast<float>(i)}, true);
   w.deployed({0, 0, 90}, false);  // not engaged: never counts
   w.run(2);
-  MonsterWorld::kill(victim.monster);
+  w.kill(victim.monster);
   w.run(2);
   EXPECT_EQ(w.sceneGold(), GetParam().gold);
 }
@@ -69,12 +71,12 @@ TEST_F(MonsterCharacterTest, GoldIsPaidOnceEvenWhenTheDyingMonsterIsHealedAboveZ
   auto m = w.deployed({0, 0, 0}, true);
   m.loco->finishAtOnce = false;  // the death waits, so the monster stays in the scene
   w.run(2);
-  MonsterWorld::kill(m.monster);
+  w.kill(m.monster);
   w.run(2);
   ASSERT_EQ(w.sceneGold(), 1);
-  MonsterWorld::changeHealth(m.monster, 1000000.0f);
+  w.changeHealth(m.monster, 1000000.0f);
   w.run(2);
-  MonsterWorld::kill(m.monster);
+  w.kill(m.monster);
   w.run(2);
   EXPECT_EQ(w.sceneGold(), 1);
   EXPECT_EQ(m.loco->willDieTold, 1);
@@ -86,7 +88,7 @@ TEST_F(MonsterCharacterTest, AMissingRewardEntryPaysNothingWithALogLineAndTheDea
   const engine::Handle<TestMonster> h(m.monster);
   w.run(2);
   engine::LogCapture log;
-  MonsterWorld::kill(m.monster);
+  w.kill(m.monster);
   w.run(3);
   EXPECT_EQ(w.sceneGold(), 0);
   EXPECT_TRUE(log.contains("Nobody Knows Me"));
@@ -98,7 +100,7 @@ TEST_F(MonsterCharacterTest, HigherLevelReadsItsOwnRow) {
   auto m = w.deployed({0, 0, 0}, true);
   m.monster->set_Level_1based(2);
   w.run(2);
-  MonsterWorld::kill(m.monster);
+  w.kill(m.monster);
   w.run(2);
   EXPECT_EQ(w.sceneGold(), 2);
 }
@@ -108,7 +110,7 @@ TEST_F(MonsterCharacterTest, DeathWaitsForBothReadyFlags) {
   m.loco->finishAtOnce = false;
   const engine::Handle<TestMonster> h(m.monster);
   w.run(2);
-  MonsterWorld::kill(m.monster);
+  w.kill(m.monster);
   w.run(5);
   ASSERT_TRUE(h) << "the movement is not ready yet";
   EXPECT_TRUE(m.monster->is_will_die());
@@ -122,7 +124,7 @@ TEST_F(MonsterCharacterTest, DeathWaitsForBothReadyFlags) {
 TEST_F(MonsterCharacterTest, TheDyingMonsterGivesItsNameplateBack) {
   auto m = w.deployed({0, 0, 0}, true);
   w.run(2);
-  MonsterWorld::kill(m.monster);
+  w.kill(m.monster);
   w.run(2);
   EXPECT_EQ(w.plates->removed, 1);
 }

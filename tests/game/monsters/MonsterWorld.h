@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "game/combat/HealthChange_AbilOutput.h"
 #include "game/combat/Locomotion_NavChar.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/monsters/FightZone.h"
@@ -159,12 +158,13 @@ struct MonsterWorld : CombatWorld {
     return made;
   }
   int32_t sceneGold() { return inventory._playerGameplay_info()._sceneGold(); }
-  /// Commits a health change at once (the monster's next frame step sees it).
-  static void changeHealth(Character* c, float change) {
-    c->character_stats().Add_hp_Change_and_absorb_it_ifNeeded(HealthChange_AbilOutput(change, false), {});
-    c->character_stats().INTERNAL_CommitChanges_andClear();
+  /// One tick of a test ability on the character in its next frame step.
+  void changeHealth(Character* c, float change) {
+    if (!striker) striker = character("striker");
+    c->GlueAbility(*ability(striker, change), 0, 1);
   }
-  static void kill(Character* c) { changeHealth(c, -1000000.0f); }
+  void kill(Character* c) { changeHealth(c, -1000000.0f); }
+  TestCharacter* striker = nullptr;
 };
 
 }  // namespace hw::test
