@@ -13,8 +13,10 @@
 #include "game/combat/NavTagMasks.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/FastFunc.h"
+#include "game/player/AnimMoveStyle_via_HeldItems.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/presentation/anim/LazyAnimatorParmSetter.h"
+#include "game/progression/CurrentGear_Holder.h"
 
 namespace hw {
 
@@ -33,6 +35,9 @@ LockOwner PlayerKnightLocomotion::touchPathOwner() {
   return LockOwner(static_cast<const void*>(&kMovementInput));
 }
 
+PlayerKnightLocomotion::PlayerKnightLocomotion() = default;
+PlayerKnightLocomotion::~PlayerKnightLocomotion() = default;
+
 void PlayerKnightLocomotion::Awake_callback() {
   Locomotion_NavChar::Awake_callback();
   InitReferences();
@@ -47,10 +52,15 @@ void PlayerKnightLocomotion::Start_FirstUpdate() {
   Core::register_OnSceneRestart(Callback0(this, &PlayerKnightLocomotion::OnSceneRestart));
   _restartRegistered = true;
   Put_to_StartLocation();
+  // The knight's gear holder (the local player's worn gear).
+  Character* owner = OWNER_character();
+  _moveStyle_via_HandHeld = std::make_unique<AnimMoveStyle_via_HeldItems>(
+      animator(), owner ? dynamic_cast<CurrentGear_Holder*>(owner->currGear_holder()) : nullptr);
   startSequence(Idle_or_Navigating(engine::Handle<PlayerKnightLocomotion>(this)));
 }
 
 void PlayerKnightLocomotion::OnDestroy_callback() {
+  _moveStyle_via_HandHeld.reset();
   if (_restartRegistered) Core::unregister_OnSceneRestart(Callback0(this, &PlayerKnightLocomotion::OnSceneRestart));
   if (_lazyAnim_fwdVelocity) LazyAnimatorParmSetter::dispose(_lazyAnim_fwdVelocity);
   _lazyAnim_fwdVelocity.reset();

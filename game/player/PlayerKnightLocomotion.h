@@ -29,6 +29,7 @@
 
 namespace hw {
 
+class AnimMoveStyle_via_HeldItems;
 class LazyAnimatorParmSetter;
 class PlayerCharacter;
 
@@ -63,6 +64,11 @@ class PlayerKnightLocomotion : public Locomotion_NavChar {
   PermissionsMultiLock& stopMoveTouchPath_lock() { return _stopMoveTouchPath_lock; }
   float allowMove_coeff01() const { return _allowMove_coeff01; }
   const std::shared_ptr<engine::navigation::NavPath>& pathByTouch() const { return _pathByTouch; }
+  /// The move style from the held pieces (made on the first frame; null before).
+  AnimMoveStyle_via_HeldItems* moveStyle_via_HandHeld() const { return _moveStyle_via_HandHeld.get(); }
+
+  PlayerKnightLocomotion();
+  ~PlayerKnightLocomotion() override;
 
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -84,6 +90,7 @@ class PlayerKnightLocomotion : public Locomotion_NavChar {
   float _allowMove_coeff01 = 1;
   std::shared_ptr<engine::navigation::NavPath> _pathByTouch;
   std::shared_ptr<LazyAnimatorParmSetter> _lazyAnim_fwdVelocity;
+  std::unique_ptr<AnimMoveStyle_via_HeldItems> _moveStyle_via_HandHeld;
   bool _restartRegistered = false;
 };
 

@@ -38,6 +38,7 @@ class TestKnight : public PlayerCharacter {
   void setIncap(Character_Incapacitations* i) { _incapacitations = i; }
   void setBody(CharacterBodypart part, engine::GameObject* go) { _body[static_cast<size_t>(part)] = go; }
   void setAnimator(engine::Component* a) { _animatorComponent = a; }
+  void setGear(engine::Component* g) { _currGear_holder = g; }
 };
 
 /// Counts the hand-overs of the knight's death.

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "KnightField.h"
+#include "game/player/AnimMoveStyle_via_HeldItems.h"
+#include "game/progression/CurrentGear_Holder.h"
+#include "game/progression/GearPiece.h"
 
 namespace hw::test {
 namespace {
@@ -136,6 +141,54 @@ TEST_F(KnightWalkTest, ARestartDropsTheMovementHoldsButKeepsTheTouchPathLock) {
   const glm::vec3 from = f.knightPos();
   f.run(30);
   EXPECT_GT(flatDistance(f.knightPos(), from), 0.5f);
+}
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+TEST(KnightMoveStyle, TheHeldPiecesTable) {
+  KnightField f;
+  engine::GameObject* pieces = f.world.createObject("pieces");
+  AnimMoveStyle_via_HeldItems style(nullptr, nullptr);
+  struct Row {
+    const char* name;
+    std::optional<HandHeldType> weapon;  // none: an empty hand
+    int expected;                        // -1: left as it was
+  };
+  const Row rows[] = {{"an empty hand", std::nullopt, 0},        {"a light sword", HandHeldType::light_sword, 1},
+                      {"a big mace", HandHeldType::big_mace, 2}, {"a shield keeps the value", HandHeldType::shield, -1},
+                      {"a staff", HandHeldType::staff, 1},       {"a free hand keeps it", HandHeldType::free_hand, -1}};
+  int changes = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const int before = style.rightStyle();
+    Weapon_GearPiece* piece = nullptr;
+    if (r.weapon) {
+      piece = pieces->addComponent<Weapon_GearPiece>();
+      piece->_weaponType = *r.weapon;
+    }
+    style.setAnimParam_Hand(CharacterBodypart::rightPalmGrip_Transf, piece);
+    EXPECT_EQ(style.changes(), ++changes) << "the trigger is set every time";
+    EXPECT_EQ(style.rightStyle(), r.expected < 0 ? before : r.expected);
+  }
+  style.setAnimParam_Hand(CharacterBodypart::helm_Transf, nullptr);
+  EXPECT_EQ(style.changes(), changes) << "other body parts are ignored";
+}
+
+TEST(KnightMoveStyle, TheLocomotionListensToTheKnightsGearHolder) {
+  KnightField f;
+  auto* gear = f.knight->gameObject().addComponent<CurrentGear_Holder>();
+  f.knight->setGear(gear);
+  f.run(2);
+  AnimMoveStyle_via_HeldItems* style = f.loco->moveStyle_via_HandHeld();
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->changes(), 2) << "both palm grips applied at creation";
+  EXPECT_EQ(style->leftStyle(), 0);
+  gear->_onGearPieceChanged(CharacterBodypart::leftPalmGrip_Transf, nullptr);
+  EXPECT_EQ(style->changes(), 3);
 }
 
 }  // namespace
