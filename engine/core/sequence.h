@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/small_function.h"
 
 namespace engine {
 
@@ -58,7 +59,7 @@ struct WaitState {
   int64_t frameSet = 0;                          ///< frame in which the wait began
   int64_t frames = 0;                            ///< Frames: frames still to skip
   double deadline = 0;                           ///< time waits: resume once the clock reaches it
-  const std::function<bool()>* until = nullptr;  ///< Until: the awaiter's condition (lives in the frame)
+  const SmallFunction<bool()>* until = nullptr;  ///< Until: the awaiter's condition (lives in the frame)
   uint64_t sequence = 0;
 };
 
@@ -160,7 +161,7 @@ struct WaitRealtimeSeconds {
 };
 /// Until the condition holds; asked once per frame in the sequence phase.
 struct WaitUntil {
-  std::function<bool()> condition;
+  SmallFunction<bool()> condition;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const;
   void await_resume() const noexcept {}

@@ -26,6 +26,7 @@
 #include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_function.h"
 
 namespace engine {
 
@@ -175,7 +176,7 @@ class World : public ObjectTable {
 
   /// Engine systems hook their work into frame phases, each at its place (see HookOrder); hooks
   /// at the same place run in the order added. Returns the id for removeHook.
-  using Hook = std::function<void(World&)>;
+  using Hook = SmallFunction<void(World&)>;
   int addHook(FramePhase phase, HookOrder order, Hook hook);
   int addHook(FramePhase phase, Hook hook) { return addHook(phase, HookOrder::Game, std::move(hook)); }
   void removeHook(int id);
@@ -188,7 +189,7 @@ class World : public ObjectTable {
   Camera* mainCamera() const;
 
   /// Called for each camera render after the pre-render calls (the renderer backend installs it).
-  std::function<void(Camera&)> renderBackend;
+  SmallFunction<void(Camera&)> renderBackend;
 
   /// The frame's input state; sources push events from input hooks.
   Input& input() { return input_; }

@@ -24,6 +24,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
+#include "engine/core/small_function.h"
 
 namespace engine {
 class World;
@@ -63,10 +64,10 @@ struct Tween {
   LoopType loopType = LoopType::Restart;
   bool unscaled = false;
   /// Eased fraction -> value; `start` prepares the start value (called once, after the delay).
-  std::function<void()> start;
-  std::function<void(float eased, float linear)> apply;
-  std::function<void()> completed;
-  std::function<void()> killed;
+  SmallFunction<void()> start;
+  SmallFunction<void(float eased, float linear)> apply;
+  SmallFunction<void()> completed;
+  SmallFunction<void()> killed;
   float elapsed = 0;  ///< time past the delay, across loops
   float delayLeft = 0;
   bool started = false;

@@ -1,6 +1,7 @@
 // Sequences: heap allocations per start (the goal is none once warm), and the frame cost of
 // 100 / 1,000 / 10,000 sequences in timed waits, both long ones that are not due (they must cost
-// nothing while they wait) and one-second cooldowns that come due all the time.
+// nothing while they wait) and one-second cooldowns that come due all the time; and stopping one
+// host's sequences among many others'.
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
@@ -71,5 +72,26 @@ BENCHMARK(BM_FrameWithLongWaits)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_FrameWithCooldowns(benchmark::State& state) { runWaiting<&Host::cooldown>(state, "cooldowns"); }
 BENCHMARK(BM_FrameWithCooldowns)->Arg(100)->Arg(1000)->Arg(10000);
+
+// Stopping every sequence of one host (what destroying or deactivating a component does) while
+// 100 / 1,000 / 10,000 sequences of other hosts wait: the cost must not grow with the others.
+void BM_StopAllOnOneHostAmongMany(benchmark::State& state) {
+  World world;
+  FixedStepDriver driver(world);
+  const int others = static_cast<int>(state.range(0));
+  for (int i = 0; i < others; ++i) {
+    auto* h = world.createObject("other")->addComponent<Host>();
+    h->startSequence(h->longWait());
+  }
+  auto* host = world.createObject("host")->addComponent<Host>();
+  driver.runFrames(2);
+  for (auto _ : state) {
+    host->startSequence(host->longWait());
+    host->startSequence(host->cooldown());
+    host->stopAllSequences();
+  }
+  state.counters["others"] = others;  // the time per iteration (two starts and the stop) must stay flat
+}
+BENCHMARK(BM_StopAllOnOneHostAmongMany)->Arg(100)->Arg(1000)->Arg(10000);
 
 }  // namespace
