@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/serialization/data_folder.h"
+#include "tests/support/file_conditions.h"
 
 namespace engine::prefs {
 namespace {
@@ -258,12 +259,12 @@ TEST_F(PreferenceStoreTest, AFailedBackgroundFlushIsLoggedOnceUntilTheNextChange
 }
 
 TEST_F(PreferenceStoreTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   write("{}");
   fs::permissions(file(), fs::perms::none);                              // cannot be read
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);  // nor renamed
   LogCapture log;
   {
+    hw::test::PermissionBitsApply asUser;  // also when the tests run as root
     PreferenceStore store(dir_);
     EXPECT_EQ(store.loadStatus(), LoadStatus::Unreadable);
     store.setInt("a", 1);
