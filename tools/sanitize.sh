@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer run: builds everything with clang 14, AddressSanitizer (with LeakSanitizer) and
 # UndefinedBehaviorSanitizer in build-sanitize/, runs every test under them, then plays 20,000
-# headless frames. Any sanitizer report fails the run. Leaks inside system libraries (libdbus,
-# Mesa) are suppressed by tools/lsan.supp, nothing else.
+# headless frames. Any sanitizer report fails the run. The one leak inside a system library
+# (libdbus) is suppressed by tools/lsan.supp, nothing else. CI runs it after tools/test.sh.
 #
 # The warning gate (-Werror) stays with the GCC build of tools/test.sh: clang 14 warns about
 # things GCC 12 does not, and this run is about memory and undefined behaviour.
