@@ -132,8 +132,10 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& j, const std:
   return clip;
 }
 
+float AnimationClip::clampTime(float time) const { return std::clamp(std::isfinite(time) ? time : 0.0f, 0.0f, length); }
+
 void AnimationClip::sample(float time, Pose& out) const {
-  float t = std::clamp(std::isfinite(time) ? time : 0.0f, 0.0f, length);
+  const float t = clampTime(time);
   for (const ClipCurve& c : curves) out.push_back({&c.path, &c.property, c.curve.evaluate(t)});
 }
 
@@ -170,32 +172,46 @@ int axisOf(std::string_view p, std::string_view prefix) {
 }
 }  // namespace
 
+RoutedProperty routeOf(std::string_view p) {
+  if (int a = axisOf(p, "localPosition"); a >= 0) return {PropertyRoute::Position, a};
+  if (int b = axisOf(p, "localRotation"); b >= 0) return {PropertyRoute::Rotation, b};
+  if (int s = axisOf(p, "localScale"); s >= 0) return {PropertyRoute::Scale, s};
+  if (p.substr(0, 9) == "material.") return {PropertyRoute::Material, 0};
+  return {PropertyRoute::Property, 0};
+}
+
+void writeTransformAxis(Transform& t, PropertyRoute route, int axis, float value) {
+  if (route == PropertyRoute::Position) {
+    glm::vec3 x = t.localPosition();
+    x[axis] = value;
+    t.setLocalPosition(x);
+  } else if (route == PropertyRoute::Rotation) {
+    glm::vec3 x = t.localEulerAngles();
+    x[axis] = value;
+    t.setLocalEulerAngles(x);
+  } else if (route == PropertyRoute::Scale) {
+    glm::vec3 x = t.localScale();
+    x[axis] = value;
+    t.setLocalScale(x);
+  }
+}
+
 void applyPose(GameObject& root, const Pose& pose) {
   for (const PoseValue& v : pose) {
     GameObject* target = findByPath(root, *v.path);
     if (!target) continue;
     std::string_view p = *v.property;
-    Transform& t = target->transform();
-    if (int a = axisOf(p, "localPosition"); a >= 0) {
-      glm::vec3 x = t.localPosition();
-      x[a] = v.value;
-      t.setLocalPosition(x);
-    } else if (int b = axisOf(p, "localRotation"); b >= 0) {
-      glm::vec3 x = t.localEulerAngles();
-      x[b] = v.value;
-      t.setLocalEulerAngles(x);
-    } else if (int s = axisOf(p, "localScale"); s >= 0) {
-      glm::vec3 x = t.localScale();
-      x[s] = v.value;
-      t.setLocalScale(x);
-    } else if (p.substr(0, 9) == "material.") {
+    const RoutedProperty r = routeOf(p);
+    if (r.route == PropertyRoute::Material) {
       for (Component* c : target->components())
         if (auto* m = dynamic_cast<MaterialFloatTarget*>(c); m && c->alive())
-          m->setAnimatedMaterialFloat(p.substr(9), v.value);
-    } else {
+          m->setAnimatedMaterialFloat(materialFloatName(p), v.value);
+    } else if (r.route == PropertyRoute::Property) {
       for (Component* c : target->components())
         if (auto* pt = dynamic_cast<PropertyTarget*>(c); pt && c->alive())
           if (pt->setAnimatedProperty(p, v.value)) break;
+    } else {
+      writeTransformAxis(target->transform(), r.route, r.axis, v.value);
     }
   }
 }

@@ -8,8 +8,10 @@
 // material.<name> (MaterialFloatTarget), anything else goes to PropertyTarget components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,7 +22,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace engine::animation {
 
@@ -62,6 +65,8 @@ class AnimationClip {
   static std::shared_ptr<AnimationClip> fromJson(const nlohmann::json& j, const std::string& name,
                                                  const std::string& file, content::ContentReport& report);
 
+  /// `time` clamped to 0..length (0 when not finite): where the curves are sampled.
+  float clampTime(float time) const;
   /// Values of every curve at `time` (clamped to 0..length).
   void sample(float time, Pose& out) const;
   /// Samples at `time` and writes the values to `root` and the children the paths name
@@ -70,6 +75,18 @@ class AnimationClip {
 };
 
 using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
+
+/// Where a curve's property goes: a transform axis, a material float or a PropertyTarget.
+enum class PropertyRoute : uint8_t { Position, Rotation, Scale, Material, Property };
+struct RoutedProperty {
+  PropertyRoute route = PropertyRoute::Property;
+  int axis = 0;  ///< for transform routes
+};
+RoutedProperty routeOf(std::string_view property);
+/// Writes one axis of a transform route.
+void writeTransformAxis(Transform& t, PropertyRoute route, int axis, float value);
+/// The material float name of a "material.<name>" property.
+inline std::string_view materialFloatName(std::string_view property) { return property.substr(9); }
 
 /// Writes a pose to `root`; values of the same path and property later in the list win.
 void applyPose(GameObject& root, const Pose& pose);

@@ -10,6 +10,10 @@
 
 namespace engine::animation {
 
+namespace {
+const std::vector<int> kRootChain{0};  // the chain of "no state": the root machine only
+}  // namespace
+
 Animator::Animator() = default;
 Animator::~Animator() = default;
 
@@ -39,6 +43,8 @@ void Animator::setController(AnimatorControllerPtr controller) {
 void Animator::build() {
   params_.clear();
   layers_.clear();
+  pose_.clear();
+  stateClips_.clear();
   if (!controller_) return;
   for (const ParameterDef& p : controller_->parameters) {
     Param r{p.type};
@@ -62,6 +68,8 @@ void Animator::build() {
       return out;
     };
     for (const StateDef& s : l.states) run.stateBehaviours.push_back(make(s.behaviours));
+    std::vector<int>& clips = stateClips_.emplace_back();
+    for (const StateDef& s : l.states) clips.push_back(s.clip ? pose_.addClip(s.clip) : -1);
     for (const MachineDef& m : l.machines) run.machineBehaviours.push_back(make(m.behaviours));
     layers_.push_back(std::move(run));
   }
@@ -378,8 +386,8 @@ void Animator::finishTransition(int layer) {
 void Animator::enterState(int layer, const StateRun& run, int fromState) {
   const LayerDef& def = controller_->layers[size_t(layer)];
   LayerRun& L = layers_[size_t(layer)];
-  std::vector<int> toChain = def.machineChain(run.state);
-  std::vector<int> fromChain = fromState >= 0 ? def.machineChain(fromState) : std::vector<int>{0};
+  const std::vector<int>& toChain = def.machineChain(run.state);
+  const std::vector<int>& fromChain = fromState >= 0 ? def.machineChain(fromState) : kRootChain;
   for (int m : toChain)
     if (m != 0 && std::find(fromChain.begin(), fromChain.end(), m) == fromChain.end())
       for (auto& b : L.machineBehaviours[size_t(m)])
@@ -394,11 +402,11 @@ void Animator::exitState(int layer, const StateRun& run, int toState) {
   const LayerDef& def = controller_->layers[size_t(layer)];
   LayerRun& L = layers_[size_t(layer)];
   StateInfo info = infoOf(layer, run);
-  std::vector<int> fromChain = def.machineChain(run.state);
+  const std::vector<int>& fromChain = def.machineChain(run.state);
   for (auto& b : L.stateBehaviours[size_t(run.state)]) b->onStateExit(*this, info, layer);
   for (int m : fromChain)
     for (auto& b : L.machineBehaviours[size_t(m)]) b->onStateExit(*this, info, layer);
-  std::vector<int> toChain = toState >= 0 ? def.machineChain(toState) : std::vector<int>{0};
+  const std::vector<int>& toChain = toState >= 0 ? def.machineChain(toState) : kRootChain;
   for (auto it = fromChain.rbegin(); it != fromChain.rend(); ++it)
     if (*it != 0 && std::find(toChain.begin(), toChain.end(), *it) == toChain.end())
       for (auto& b : L.machineBehaviours[size_t(*it)])
@@ -444,21 +452,21 @@ void Animator::applyPoseNow() {
     float f = s.loop ? n - std::floor(n) : std::min(n, 1.0f);
     return f * s.clip->length;
   };
+  pose_.bindTo(gameObject());
   for (int l = 0; l < layerCount(); ++l) {
     const LayerRun& L = layers_[size_t(l)];
     const LayerDef& def = controller_->layers[size_t(l)];
     if (L.current.state < 0) continue;
+    const std::vector<int>& clips = stateClips_[size_t(l)];
     const StateDef& cs = def.states[size_t(L.current.state)];
-    Pose a, b;
-    if (cs.clip) cs.clip->sample(clipTime(cs, infoOf(l, L.current).normalizedTime), a);
+    pose_.beginPose();
+    if (cs.clip) pose_.setClip(clips[size_t(L.current.state)], clipTime(cs, infoOf(l, L.current).normalizedTime));
     if (L.transitioning) {
       const StateDef& ns = def.states[size_t(L.next.state)];
-      if (ns.clip) ns.clip->sample(clipTime(ns, infoOf(l, L.next).normalizedTime), b);
       float w = L.transitionDuration > 0 ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f) : 1.0f;
-      applyPose(gameObject(), blendPoses(a, b, w));
-    } else {
-      applyPose(gameObject(), a);
+      if (ns.clip) pose_.blendClip(clips[size_t(L.next.state)], clipTime(ns, infoOf(l, L.next).normalizedTime), w);
     }
+    pose_.apply(false);
   }
 }
 

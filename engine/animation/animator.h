@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/animation/pose_binding.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
@@ -61,6 +62,9 @@ class Animator : public Component {
 
   /// Advances the animator by `dt` seconds (the engine update calls it with the frame's game time).
   void advance(float dt);
+
+  /// The controller's clips bound to this object (how often they were bound: tests and benchmarks).
+  const PoseBinding& binding() const { return pose_; }
 
   float speed = 1;
   /// Sample clips onto the object (off: states, events and behaviours only).
@@ -122,6 +126,8 @@ class Animator : public Component {
   AnimatorControllerPtr controller_;
   std::vector<Param> params_;
   std::vector<LayerRun> layers_;
+  PoseBinding pose_;                          // the controller's clips, bound to this object
+  std::vector<std::vector<int>> stateClips_;  // per layer and state: its clip in pose_, or -1
   int callbackDepth_ = 0;
   mutable std::unordered_set<std::string> warned_;
 };

@@ -26,13 +26,6 @@ std::unique_ptr<StateBehaviour> createStateBehaviour(std::string_view name) {
   return f ? (*f)() : nullptr;
 }
 
-std::vector<int> LayerDef::machineChain(int state) const {
-  std::vector<int> chain;
-  for (int m = states[size_t(state)].machine; m >= 0; m = machines[size_t(m)].parent) chain.push_back(m);
-  std::reverse(chain.begin(), chain.end());
-  return chain;
-}
-
 int AnimatorController::parameterIndex(std::string_view n) const {
   for (size_t i = 0; i < parameters.size(); ++i)
     if (parameters[i].name == n) return int(i);
@@ -379,6 +372,12 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, 
     p.finishTransitions();
   }
   if (report.issues.size() != before) return nullptr;
+  for (LayerDef& layer : c->layers)
+    for (StateDef& s : layer.states) {
+      s.machineChain.clear();
+      for (int m = s.machine; m >= 0; m = layer.machines[size_t(m)].parent) s.machineChain.push_back(m);
+      std::reverse(s.machineChain.begin(), s.machineChain.end());
+    }
   return c;
 }
 

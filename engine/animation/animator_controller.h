@@ -72,7 +72,8 @@ struct StateDef {
   float speed = 1;
   int speedParameter = -1;
   bool loop = false;
-  int machine = 0;  ///< innermost state machine
+  int machine = 0;                ///< innermost state machine
+  std::vector<int> machineChain;  ///< machines containing the state, outermost (root) first
   std::vector<BehaviourDef> behaviours;
   std::vector<TransitionDef> transitions;
   std::vector<ClipEvent> events;  ///< times normalized, sorted
@@ -94,7 +95,7 @@ struct LayerDef {
   std::vector<StateDef> states;
   std::vector<MachineDef> machines;  ///< [0] is the root
   /// Machines containing `state`, outermost (root) first.
-  std::vector<int> machineChain(int state) const;
+  const std::vector<int>& machineChain(int state) const { return states[size_t(state)].machineChain; }
 };
 
 class AnimatorController {

@@ -32,7 +32,9 @@ void ClipPlayer::collectStates() {
     s.clip = AnimationClips::load(n);  // logged once by the loader when missing
     if (s.clip) states_.push_back(std::move(s));
   }
-  weights_.reserve(states_.size());
+  pose_.clear();
+  clipIds_.clear();
+  for (const State& s : states_) clipIds_.push_back(pose_.addClip(s.clip));
 }
 
 void ClipPlayer::onCreated() {
@@ -190,27 +192,13 @@ void ClipPlayer::advance(float dt) {
 
 void ClipPlayer::applyBlend() {
   // Weighted mean per curve over the playing clips; a value only some clips have is theirs alone.
-  mixed_.clear();
-  weights_.clear();
-  for (const State& s : states_) {
-    if (!s.playing || s.weight <= 0) continue;
-    sampled_.clear();
-    s.clip->sample(s.time, sampled_);
-    for (const PoseValue& v : sampled_) {
-      size_t k = 0;
-      while (k < mixed_.size() && !(*mixed_[k].path == *v.path && *mixed_[k].property == *v.property)) ++k;
-      if (k == mixed_.size()) {
-        mixed_.push_back({v.path, v.property, v.value * s.weight});
-        weights_.push_back(s.weight);
-      } else {
-        mixed_[k].value += v.value * s.weight;
-        weights_[k] += s.weight;
-      }
-    }
+  pose_.bindTo(gameObject());
+  pose_.beginPose();
+  for (size_t i = 0; i < states_.size(); ++i) {
+    const State& s = states_[i];
+    if (s.playing && s.weight > 0) pose_.accumulateClip(clipIds_[i], s.time, s.weight);
   }
-  if (mixed_.empty()) return;
-  for (size_t k = 0; k < mixed_.size(); ++k) mixed_[k].value /= weights_[k];
-  applyPose(gameObject(), mixed_);
+  pose_.apply(true);
 }
 
 }  // namespace engine::animation

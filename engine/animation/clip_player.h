@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/pose_binding.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 
@@ -57,6 +58,9 @@ class ClipPlayer final : public Component {
   /// Advances by `dt` seconds of game time and applies the pose (the engine update calls it).
   void advance(float dt);
 
+  /// The clips bound to this object (how often they were bound: tests and benchmarks).
+  const PoseBinding& binding() const { return pose_; }
+
  protected:
   uint32_t engineCalls() const override { return kUpdateCall; }
   void onCreated() override;
@@ -79,9 +83,8 @@ class ClipPlayer final : public Component {
 
   bool collected_ = false;
   std::vector<State> states_;
-  Pose sampled_;
-  Pose mixed_;
-  std::vector<float> weights_;
+  PoseBinding pose_;          // the clips of states_, bound to this object
+  std::vector<int> clipIds_;  // per state: its clip in pose_
   mutable std::unordered_set<std::string> warned_;
 };
 

@@ -1,26 +1,43 @@
 // What property clips can drive besides transforms. Components that own animatable values
-// implement one of these small interfaces; the clip sampler finds them on the bound object.
+// implement one of these small interfaces; clips bind to them once (when a clip is bound to its
+// object, and again when that object's hierarchy changes) and then hand values over by slot.
 //   - MaterialFloatTarget: "material.<name>" curves (renderers, for their material's floats)
 //   - PropertyTarget: any other property name, such as "color.r", "alpha" or "rect.x" (UI
-//     rectangles, images, texts): the component answers true when it took the value.
+//     rectangles, images, texts).
+// At bind time the component answers a slot of its own choosing (>= 0) for a name it takes, or
+// kNoAnimatedSlot. A component that only implements the by-name call (the default answer is
+// kNamedAnimatedSlot) is handed each value with the curve's name instead.
 #pragma once
 
 #include <string_view>
 
 namespace engine::animation {
 
+/// The component has no such property.
+inline constexpr int kNoAnimatedSlot = -1;
+/// The component takes the value through its by-name call.
+inline constexpr int kNamedAnimatedSlot = -2;
+
 class MaterialFloatTarget {
  public:
   virtual ~MaterialFloatTarget() = default;
+  /// Bind time: the slot of the material float `name`, or kNoAnimatedSlot.
+  virtual int animatedMaterialFloatSlot(std::string_view /*name*/) { return kNamedAnimatedSlot; }
+  /// Per frame: sets the material float bound to `slot` (one this component answered).
+  virtual void setAnimatedMaterialFloatSlot(int /*slot*/, float /*value*/) {}
   /// Sets the float property `name` of this component's material (its own copy or block).
-  virtual void setAnimatedMaterialFloat(std::string_view name, float value) = 0;
+  virtual void setAnimatedMaterialFloat(std::string_view /*name*/, float /*value*/) {}
 };
 
 class PropertyTarget {
  public:
   virtual ~PropertyTarget() = default;
+  /// Bind time: the slot of `property`, or kNoAnimatedSlot when this component has no such property.
+  virtual int animatedPropertySlot(std::string_view /*property*/) { return kNamedAnimatedSlot; }
+  /// Per frame: takes the value of the property bound to `slot` (one this component answered).
+  virtual void setAnimatedPropertySlot(int /*slot*/, float /*value*/) {}
   /// Takes the value of `property`; false when this component has no such property.
-  virtual bool setAnimatedProperty(std::string_view property, float value) = 0;
+  virtual bool setAnimatedProperty(std::string_view /*property*/, float /*value*/) { return false; }
 };
 
 }  // namespace engine::animation

@@ -59,6 +59,7 @@ void GameObject::setSiblingIndex(int index) {
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  touchHierarchy();
 }
 
 bool GameObject::isChildOf(const GameObject* ancestor) const {
@@ -77,6 +78,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   glm::quat wr = transform_.rotation();
   glm::vec3 ws = transform_.lossyScale();
 
+  touchHierarchy();  // the old parent chain
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -88,6 +90,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   Scene* newScene = parent ? parent->scene_ : world().activeScene();
   if (parent) {
     parent->children_.push_back(this);
+    touchHierarchy();  // the new parent chain
   } else {
     // A detached object stays in the scene it was in (kept objects stay kept).
     if (scene_ && scene_->isLoaded()) newScene = scene_;
@@ -131,6 +134,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   raw->registeredType_ = TypeRegistry::instance().find(typeid(*raw));
   world().adopt(std::move(c));
   components_.push_back(raw);
+  touchHierarchy();
   world().componentAttached(raw);
 }
 

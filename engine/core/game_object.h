@@ -18,7 +18,10 @@ class Scene;
 class GameObject final : public Object {
  public:
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name) {
+    name_ = std::move(name);
+    touchHierarchy();
+  }
   /// Layer index 0..31 (see Layers for the project's names).
   int layer() const { return layer_; }
   void setLayer(int layer);
@@ -51,6 +54,10 @@ class GameObject final : public Object {
   /// Direct or indirect child with this name, searched breadth-first; null when none.
   GameObject* findChild(const std::string& name) const;
   bool isChildOf(const GameObject* ancestor) const;
+  /// Changes whenever this object or one of its descendants is renamed, reparented, reordered,
+  /// created or destroyed below it, or gains or loses a component: a cheap test for whatever binds
+  /// to the hierarchy by name (animation clips) and must bind again.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
   // Components ------------------------------------------------------------------------------
   /// Adds a component; `onCreated` (and `onEnable`) run inside this call when the object is active.
@@ -138,6 +145,9 @@ class GameObject final : public Object {
       if (c->alive()) c->collectInChildren<T>(out, includeInactive);
   }
   void refreshActiveInHierarchy();
+  void touchHierarchy() {
+    for (GameObject* g = this; g; g = g->parent_) ++g->hierarchyVersion_;
+  }
 
   std::string name_;
   int layer_ = 0;
@@ -147,6 +157,7 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<Component*> components_;
+  uint64_t hierarchyVersion_ = 0;
   Transform transform_;
 };
 

@@ -82,6 +82,7 @@ GameObject* World::createObject(std::string name, GameObject* parent, bool activ
     go->scene_ = activeScene_;
     activeScene_->roots_.push_back(go);
   }
+  go->touchHierarchy();
   go->refreshActiveInHierarchy();
   return go;
 }
@@ -97,11 +98,13 @@ void World::destroy(Object* object, float delaySeconds) {
 
 void World::requestDestroy(Object* object) {
   if (auto* go = dynamic_cast<GameObject*>(object)) {
+    go->touchHierarchy();
     markDestroyed(go);
     pendingDestroy_.push_back(go);
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     sequences_.stopAllOn(c->id());
     entries_[c->id().index].alive = false;
+    if (c->gameObject_) c->gameObject_->touchHierarchy();
     pendingDestroy_.push_back(c);
   }
 }
