@@ -41,15 +41,30 @@ void GameObject::refreshActiveInHierarchy() {
     if (k->alive()) k->refreshActiveInHierarchy();
 }
 
+int GameObject::childCount() const {
+  int n = 0;
+  for (const GameObject* c : children_) n += c->alive() ? 1 : 0;
+  return n;
+}
+
 GameObject* GameObject::child(int index) const {
-  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
-  return children_[static_cast<size_t>(index)];
+  if (index < 0) return nullptr;
+  for (GameObject* c : children_) {
+    if (!c->alive()) continue;
+    if (index-- == 0) return c;
+  }
+  return nullptr;
 }
 
 int GameObject::siblingIndex() const {
+  if (!alive()) return 0;
   const std::vector<GameObject*>& list = parent_ ? parent_->children_ : scene_->roots_;
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+  int index = 0;
+  for (const GameObject* g : list) {
+    if (g == this) return index;
+    if (g->alive()) ++index;
+  }
+  return 0;
 }
 
 void GameObject::setSiblingIndex(int index) {

@@ -41,9 +41,15 @@ class GameObject final : public Object {
 
   // Hierarchy -------------------------------------------------------------------------------
   GameObject* parent() const { return parent_; }
+  /// Every child in order, including those whose destruction was requested this frame (they read
+  /// as not alive and leave the list when they are freed at the end of the frame).
   const std::vector<GameObject*>& children() const { return children_; }
-  int childCount() const { return static_cast<int>(children_.size()); }
+  /// The children still alive: a destroyed child stops counting at its destruction request, so
+  /// children added after destroying others are indexed from 0 in the same frame.
+  int childCount() const;
+  /// The index-th child still alive; null outside 0 .. childCount() - 1.
   GameObject* child(int index) const;
+  /// The index among the siblings still alive (0 for an object whose destruction was requested).
   int siblingIndex() const;
   void setSiblingIndex(int index);
   void setAsLastSibling() { setSiblingIndex(1 << 30); }

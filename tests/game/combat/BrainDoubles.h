@@ -8,7 +8,9 @@
 #include "CombatWorld.h"
 #include "game/combat/abilities/AbilityBrain.h"
 #include "game/combat/abilities/AbilityCharger.h"
+#include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/I_AbilityChargeSlot.h"
+#include "game/foundation/Core.h"
 
 namespace hw::test {
 
@@ -36,6 +38,52 @@ class TestAbilityBrain : public AbilityBrain {
   void OnAbilAnims_Started(int h) override { animCalls.push_back({'+', h}); }
   void OnAbilAnims_Stopped(int h) override { animCalls.push_back({'-', h}); }
   void internal_fill_ExtraParams_forAbility(AbilityParamTable&, AbilityClass) override {}
+};
+
+/// A brain that decides every frame: when it is not charging and no cooldown blocks, it charges
+/// the first usable ability that is ready on its current target; a completed charge is a use
+/// (cooldowns, then a spawn through the instantiator when it has one).
+class DecidingTestBrain : public TestAbilityBrain {
+ public:
+  AbilityCharger* charger = nullptr;
+  int uses = 0, counters = 0;
+
+  void Init() override {
+    ++inits;
+    Core::registerForUpdate(Callback0(this, &DecidingTestBrain::decide));
+    completed.add(ZeroArgFunctionPointer::DelegateType(this, &DecidingTestBrain::onCharged));
+    countered.add(ZeroArgFunctionPointer::DelegateType(this, &DecidingTestBrain::onCountered));
+  }
+  void decide() {
+    Character* owner = OWNER();
+    if (!owner || owner->is_will_die() || !charger || charger->isCharging()) return;
+    if (abilCooldowns().isGlobalCooldown()) return;
+    for (const AbilityInfo* info : usable) {
+      if (abilCooldowns().isAbil_onCooldown(*info)) continue;
+      charging = info;
+      charger->BeginCharging(*info, true, completed, countered, {}, {});
+      return;
+    }
+  }
+  void onCharged() {
+    if (!charging) return;
+    abilCooldowns().Notify_willInvokeAbility(*charging);
+    ++uses;
+    if (AbilityInstantiator* inst = abilityInstantiator()) {
+      Abil_std_InstantiationArgs args(OWNER(), charging, &OWNER()->gameObject(), currentTarget());
+      set_recentlyCreated(inst->InstantiateAbil(args), charging);
+    }
+  }
+  void onCountered() { ++counters; }
+  void onDestroyed() override {
+    Core::unregisterForUpdate(Callback0(this, &DecidingTestBrain::decide));
+    TestAbilityBrain::onDestroyed();
+  }
+  void setInstantiator(AbilityInstantiator* i) { _abilityInstantiator = i; }
+
+ private:
+  const AbilityInfo* charging = nullptr;
+  ZeroArgFunctionPointer completed, countered;
 };
 
 /// What a nameplate's charge slot was told.
@@ -67,24 +115,41 @@ inline void registerBrainTestTypes() {
   auto& r = engine::TypeRegistry::instance();
   if (!r.find<TestAbilityBrain>()) r.add<TestAbilityBrain, AbilityBrain>("TestAbilityBrain");
   if (!r.find<SlotMonster>()) r.add<SlotMonster, TestCharacter>("SlotMonster");
+  if (!r.find<DecidingTestBrain>()) r.add<DecidingTestBrain, TestAbilityBrain>("DecidingTestBrain");
 }
 
-/// A catalogue whose "Test Strike" has an 8 s cooldown and a 2 s charge.
+/// A catalogue whose "Test Strike" has an 8 s cooldown and a 2 s charge, and hits once for 30.
 inline std::string brainCatalogueJson() {
   return testCatalogueJson(R"("cooldown": 8, "chargingTime": 2,
-      "_keys": ["_dmg"], "_vals": [{"_defaultVal": -30}])");
+      "_keys": ["_dmg", "_interval", "_limit", "_lifetime"],
+      "_vals": [{"_defaultVal": -30}, {"_defaultVal": 0}, {"_defaultVal": 1}, {"_defaultVal": 0.5}])");
 }
 
 struct BrainWorld : CombatWorld {
   BrainWorld() : CombatWorld(brainCatalogueJson()) { registerBrainTestTypes(); }
 
   /// A brain on a child of the character, its owner set before its created step.
-  TestAbilityBrain* brainFor(Character* owner) {
+  template <class B = TestAbilityBrain>
+  B* brainFor(Character* owner) {
     engine::GameObject* go = world.createObject("brain", &owner->gameObject(), false);
-    auto* b = go->addComponent<TestAbilityBrain>();
+    auto* b = go->addComponent<B>();
     b->setOwner(owner, owner->incap());
     go->setActive(true);
     return b;
+  }
+  /// A monster with a charge slot, a charger and a deciding brain that uses `usable`.
+  DecidingTestBrain* decidingMonster(const std::string& name, std::vector<const AbilityInfo*> usable,
+                                     float health = 100) {
+    TestCharacter::startHealth_forNext = health;
+    auto* m = world.createObject(name)->addComponent<SlotMonster>();
+    auto* charger = m->gameObject().addComponent<AbilityCharger>();
+    m->SetAbilityCharger(charger);
+    auto* brain = brainFor<DecidingTestBrain>(m);
+    m->setBrain(brain);
+    brain->charger = charger;
+    brain->usable = std::move(usable);
+    brain->Init();
+    return brain;
   }
   const AbilityInfo& strike() { return strikeInfo(*catalogue); }
   const AbilityInfo& ward() { return *catalogue->getAbilityInfo(engine::TypeRegistry::instance().find<TestWard>()); }
