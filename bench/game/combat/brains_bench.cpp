@@ -4,23 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
+#include "bench/game/combat/counted_frames.h"
 #include "engine/core/log.h"
 #include "tests/game/combat/BrainDoubles.h"
 
 namespace hw::test {
 namespace {
-
-void runFrames(benchmark::State& state, BrainWorld& w) {
-  long allocations = 0;
-  long frames = 0;
-  for (auto _ : state) {
-    const long before = hw::bench::allocationCount();
-    w.run(1);
-    allocations += hw::bench::allocationCount() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-}
 
 void BM_FrameOf200MonstersWithBrainsDeciding(benchmark::State& state) {
   engine::log::setEnabled(false);
@@ -28,7 +17,7 @@ void BM_FrameOf200MonstersWithBrainsDeciding(benchmark::State& state) {
   std::vector<DecidingTestBrain*> brains;
   for (int i = 0; i < 200; ++i) brains.push_back(w.decidingMonster("monster", {&w.strike(), &w.ward()}));
   w.run(600);  // settled: every brain has charged and used both abilities at least once
-  runFrames(state, w);
+  hw::bench::runCountedFrames(state, w);
   long uses = 0;
   for (DecidingTestBrain* b : brains) uses += b->uses;
   state.counters["uses"] = static_cast<double>(uses);
@@ -41,7 +30,7 @@ void BM_FrameOf200MonstersWithoutBrains(benchmark::State& state) {
   BrainWorld w;
   for (int i = 0; i < 200; ++i) w.world.createObject("monster")->addComponent<SlotMonster>();
   w.run(600);
-  runFrames(state, w);
+  hw::bench::runCountedFrames(state, w);
   engine::log::setEnabled(true);
 }
 BENCHMARK(BM_FrameOf200MonstersWithoutBrains)->Unit(benchmark::kMicrosecond);

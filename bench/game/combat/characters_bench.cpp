@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
+#include "bench/game/combat/counted_frames.h"
 #include "engine/core/log.h"
 #include "tests/game/combat/CombatWorld.h"
 
@@ -23,15 +24,7 @@ void BM_FrameOf200CharactersWith3GluedAbilities(benchmark::State& state) {
       c->GlueAbility(*a, 0, 999999999);
     }
   w.run(960);  // settled: registrations applied, the 15 s histories at their steady size
-  long allocations = 0;
-  long frames = 0;
-  for (auto _ : state) {
-    const long before = hw::bench::allocationCount();
-    w.run(1);
-    allocations += hw::bench::allocationCount() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  hw::bench::runCountedFrames(state, w);
   engine::log::setEnabled(true);
 }
 BENCHMARK(BM_FrameOf200CharactersWith3GluedAbilities)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 // The lobbed projectile base, swing trails and lasting victim effects.
 #include <gtest/gtest.h>
 
-#include "CombatWorld.h"
+#include "BrainDoubles.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
@@ -13,15 +13,6 @@
 
 namespace hw::test {
 namespace {
-
-class TestLob : public StandardProjectile_Abil {
- public:
-  int landings = 0;
-  void OnSceneRestart() override { KillAbility(0, true); }
-
- protected:
-  void OnLanded() override { ++landings; }
-};
 
 class ProjectileTest : public ::testing::Test {
  protected:

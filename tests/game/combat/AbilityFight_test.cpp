@@ -11,20 +11,6 @@
 namespace hw::test {
 namespace {
 
-/// A projectile that flies by itself from its first frame on.
-class SelfFlyingLob : public StandardProjectile_Abil {
- public:
-  int landings = 0;
-  void OnSceneRestart() override { KillAbility(0, true); }
-
- protected:
-  void AbilityUpdate() override { FlyToDestination(static_cast<float>(world().clock().time) - bournTime()); }
-  void OnLanded() override {
-    ++landings;
-    KillAbility();
-  }
-};
-
 TEST(AbilityFight, ChargeCounterUseUnderCooldownsProjectileAndTrail) {
   BrainWorld w;
   TestCharacter* knight = w.character("knight", 100000);
@@ -70,9 +56,10 @@ TEST(AbilityFight, ChargeCounterUseUnderCooldownsProjectileAndTrail) {
   EXPECT_EQ(brain->abilCooldowns().history_of_UsedAbils_cpy().size(), 1u);
 
   // A lobbed projectile lands once.
-  auto* lob = w.world.createObject("kernel")->addComponent<SelfFlyingLob>();
+  auto* lob = w.world.createObject("kernel")->addComponent<TestLob>();
+  lob->selfFlying = true;
   lob->InitTrajectory({0, 0, 0}, {8, 0, 0}, 8);
-  engine::Handle<SelfFlyingLob> lobHandle(lob);
+  engine::Handle<TestLob> lobHandle(lob);
   w.run(80);
   ASSERT_TRUE(lobHandle.get() == nullptr || lobHandle.get()->landings == 1);
   EXPECT_FALSE(lobHandle.get());  // landed, then ended

@@ -10,6 +10,7 @@
 #include "game/combat/abilities/AbilityCharger.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/I_AbilityChargeSlot.h"
+#include "game/combat/abilities/StandardProjectile_Abil.h"
 #include "game/foundation/Core.h"
 
 namespace hw::test {
@@ -84,6 +85,24 @@ class DecidingTestBrain : public TestAbilityBrain {
  private:
   const AbilityInfo* charging = nullptr;
   ZeroArgFunctionPointer completed, countered;
+};
+
+/// A lobbed projectile that counts its landings; with `selfFlying` it flies by itself from its
+/// first frame on and ends when it lands.
+class TestLob : public StandardProjectile_Abil {
+ public:
+  int landings = 0;
+  bool selfFlying = false;
+  void OnSceneRestart() override { KillAbility(0, true); }
+
+ protected:
+  void AbilityUpdate() override {
+    if (selfFlying) FlyToDestination(static_cast<float>(world().clock().time) - bournTime());
+  }
+  void OnLanded() override {
+    ++landings;
+    if (selfFlying) KillAbility();
+  }
 };
 
 /// What a nameplate's charge slot was told.
