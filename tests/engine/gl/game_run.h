@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +23,14 @@ inline bool onPath(const char* program) {
   return std::system(cmd.c_str()) == 0;
 }
 
-/// The launcher that starts the game under a virtual X server.
-inline std::string xvfbLauncher() { return "xvfb-run -a -s \"-screen 0 1280x720x24\""; }
+/// The launcher that starts the game under a virtual X server. xvfb-run's search for a free
+/// display number is not atomic: two runs started together can pick the same number, and one of
+/// them fails to start its server. Each test process therefore starts its search at a number of
+/// its own (ctest runs every test in a process of its own).
+inline std::string xvfbLauncher() {
+  int first = 100 + static_cast<int>(::getpid() % 20000);
+  return "xvfb-run -a -n " + std::to_string(first) + " -s \"-screen 0 1280x720x24\"";
+}
 /// The launcher that starts the game with SDL's offscreen driver (Mesa, no X server).
 inline std::string offscreenLauncher() { return "SDL_VIDEODRIVER=offscreen"; }
 
