@@ -11,28 +11,15 @@
 #include "game/combat/Character.h"
 #include "game/presentation/Dissolver.h"
 #include "tests/apps/character_sample_world.h"
-#include "tests/engine/gl/game_run.h"
+#include "tests/engine/gl/sample_shot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kWidth = 960, kHeight = 540, kFrames = 30;
 
-glm::ivec4 pixel(const engine::Image& img, glm::vec2 screen) {
-  return glm::ivec4(img.at(static_cast<int>(screen.x), kHeight - 1 - static_cast<int>(screen.y)));
-}
 bool straw(glm::ivec4 p) { return p.r > 140 && p.g > 100 && p.b < 130 && p.r > p.g && p.g > p.b + 25; }
 bool numberOrange(glm::ivec4 p) { return p.r > 200 && p.g > 100 && p.g < 190 && p.b < 70; }
-
-/// Pixels of the picture passing `test` in a screen box (from the bottom-left).
-template <class Test>
-int count(const engine::Image& img, glm::vec2 lo, glm::vec2 hi, Test test) {
-  int n = 0;
-  for (float y = std::max(lo.y, 0.0f); y < std::min(hi.y, float(kHeight)); y += 1)
-    for (float x = std::max(lo.x, 0.0f); x < std::min(hi.x, float(kWidth)); x += 1)
-      if (test(pixel(img, {x, y}))) ++n;
-  return n;
-}
 
 engine::Camera* mainCamera(engine::World& w) {
   for (engine::Camera* c : w.findAll<engine::Camera>())
@@ -41,22 +28,10 @@ engine::Camera* mainCamera(engine::World& w) {
 }
 
 TEST(CharacterScreenshot, StandingDummyWholeFallingDummyDissolvingNumbersOverBoth) {
-  ASSERT_TRUE(hw::test::onPath("xvfb-run")) << "xvfb-run is missing: tools/setup.sh installs it";
   fs::path dir = hw::test::uniqueTempDir("hw_character_sample_shot");
   ASSERT_FALSE(dir.empty());
-  fs::path png = dir / "screenshot.png";
-  int rc = hw::test::runGame(hw::test::xvfbLauncher(),
-                             "--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --frames " +
-                                 std::to_string(kFrames) + " --character-sample --screenshot \"" + png.string() +
-                                 "\" --data-dir \"" + (dir / "data").string() + "\"",
-                             dir / "game.log");
-  ASSERT_EQ(rc, 0) << "the game failed to render the character sample (" << hw::test::exitMeaning(rc)
-                   << "); its output is in " << (dir / "game.log");
   engine::Image img;
-  std::string err;
-  ASSERT_TRUE(engine::readPng(png, img, &err)) << err;
-  ASSERT_EQ(img.width, kWidth);
-  ASSERT_EQ(img.height, kHeight);
+  ASSERT_TRUE(hw::test::shootSample("--character-sample", kWidth, kHeight, kFrames, dir, img));
 
   hw::seedGameRandomness(1, false);  // as the game without --seed
   hw::test::CharacterSampleWorld w(kWidth, kHeight);
@@ -79,11 +54,11 @@ TEST(CharacterScreenshot, StandingDummyWholeFallingDummyDissolvingNumbersOverBot
   };
   glm::vec2 lo, hi;
   bodyBox(standing, lo, hi);
-  const int standingStraw = count(img, lo, hi, straw);
+  const int standingStraw = hw::test::countPixels(img, lo, hi, straw);
   const float area = (hi.x - lo.x) * (hi.y - lo.y);
   EXPECT_GT(standingStraw, area * 0.6f) << "the standing dummy's straw body fills its box";
   bodyBox(falling, lo, hi);
-  const int fallingStraw = count(img, lo, hi, straw);
+  const int fallingStraw = hw::test::countPixels(img, lo, hi, straw);
   EXPECT_LT(fallingStraw, standingStraw * 0.8f) << "the falling dummy is partly dissolved";
   EXPECT_GT(fallingStraw, 0) << "and not yet gone";
 
@@ -94,7 +69,7 @@ TEST(CharacterScreenshot, StandingDummyWholeFallingDummyDissolvingNumbersOverBot
     if (!f || !f->gameObject().activeSelf()) continue;
     ++shown;
     const glm::vec2 p = f->_textRectTransf->anchoredPosition();
-    EXPECT_GT(count(img, p - glm::vec2(60, 25), p + glm::vec2(60, 25), numberOrange), 40)
+    EXPECT_GT(hw::test::countPixels(img, p - glm::vec2(60, 25), p + glm::vec2(60, 25), numberOrange), 40)
         << "number \"" << f->_text->text() << "\" near " << p.x << ", " << p.y;
   }
   EXPECT_EQ(shown, 2);

@@ -16,7 +16,7 @@
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/screens/InfoPanel.h"
 #include "tests/apps/hud_sample_world.h"
-#include "tests/engine/gl/game_run.h"
+#include "tests/engine/gl/sample_shot.h"
 
 namespace hw::test {
 namespace {
@@ -38,26 +38,11 @@ struct HudLayout : HudSampleWorld {
   }
 };
 
-glm::ivec4 at(const engine::Image& img, glm::vec2 screen) {
-  return img.at(static_cast<int>(screen.x), kHeight - 1 - static_cast<int>(screen.y));
-}
-
 TEST(HudScreenshot, NameplatesBarsAndRingsUnderATintedSkyAndTheTappedMonstersPanel) {
-  ASSERT_TRUE(onPath("xvfb-run")) << "xvfb-run is missing: tools/setup.sh installs it";
   fs::path dir = uniqueTempDir("hw_hud_sample");
   ASSERT_FALSE(dir.empty());
-  fs::path png = dir / "screenshot.png";
-  int rc = runGame(xvfbLauncher(),
-                   "--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --frames " +
-                       std::to_string(kFrames) + " --hud-sample --screenshot \"" + png.string() + "\" --data-dir \"" +
-                       (dir / "data").string() + "\"",
-                   dir / "game.log");
-  ASSERT_EQ(rc, 0) << "the game failed to render the HUD sample (" << exitMeaning(rc) << "); see "
-                   << (dir / "game.log");
   engine::Image img;
-  std::string err;
-  ASSERT_TRUE(engine::readPng(png, img, &err)) << err;
-  ASSERT_EQ(img.width, kWidth);
+  ASSERT_TRUE(shootSample("--hud-sample", kWidth, kHeight, kFrames, dir, img));
   HudLayout layout;
 
   // Each bar's health part is red where the layout puts it; the shield of the middle one is pale.
@@ -65,30 +50,30 @@ TEST(HudScreenshot, NameplatesBarsAndRingsUnderATintedSkyAndTheTappedMonstersPan
     Healthbar_UI_2D* bar = layout.bar(i);
     ASSERT_TRUE(bar);
     engine::ui::Rect health = engine::ui::screenRectOf(*bar->_health_filler, nullptr);
-    glm::ivec4 p = at(img, {health.x + 3, health.center().y});
+    glm::ivec4 p = screenPixel(img, {health.x + 3, health.center().y});
     EXPECT_GT(p.r, 150) << "monster " << i << " bar";
     EXPECT_LT(p.g, 90) << "monster " << i << " bar";
   }
   engine::ui::Rect shield = engine::ui::screenRectOf(*layout.bar(1)->_absorbDamage_filler, nullptr);
-  glm::ivec4 s = at(img, shield.center());
+  glm::ivec4 s = screenPixel(img, shield.center());
   EXPECT_GT(s.b, 180) << "the damage shield";
 
   // The panel is open on the right with the tapped monster's name in light text.
   engine::ui::Rect panel = layout.rectOf(demo::kHudInfoPanelName);
   EXPECT_GT(panel.x, kWidth / 2.0f);
-  glm::ivec4 back = at(img, panel.min() + glm::vec2(12, panel.height / 2));
+  glm::ivec4 back = screenPixel(img, panel.min() + glm::vec2(12, panel.height / 2));
   EXPECT_GT(back.r, back.b + 20) << "the panel's warm brown";
   engine::ui::Rect title = layout.rectOf("Title");
   int light = 0;
   for (float x = title.x + 52; x < title.x + title.width - 44; x += 1)
     for (float y = title.y + 4; y < title.y + title.height - 4; y += 1) {
-      glm::ivec4 p = at(img, {x, y});
+      glm::ivec4 p = screenPixel(img, {x, y});
       if (p.r > 220 && p.g > 200 && p.b > 160) ++light;
     }
   EXPECT_GT(light, 40) << "the monster's name is drawn";
 
   // The sky above the field is the dome's, tinted warm: more red than the untinted blue sky.
-  glm::ivec4 sky = at(img, {kWidth * 0.25f, kHeight - 8.0f});
+  glm::ivec4 sky = screenPixel(img, {kWidth * 0.25f, kHeight - 8.0f});
   EXPECT_GT(sky.r, 90);
   EXPECT_GT(sky.r, sky.g) << "the probes' warm tint";
   fs::remove_all(dir);

@@ -13,45 +13,21 @@
 #include "game/player/PlayerAbilActionButton.h"
 #include "game/player/PlayerCharacter.h"
 #include "tests/apps/knight_sample_world.h"
-#include "tests/engine/gl/game_run.h"
+#include "tests/engine/gl/sample_shot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kWidth = 960, kHeight = 540, kFrames = 130;
 
-glm::ivec4 pixel(const engine::Image& img, glm::vec2 screen) {
-  return glm::ivec4(img.at(static_cast<int>(screen.x), kHeight - 1 - static_cast<int>(screen.y)));
-}
 bool knightBlue(glm::ivec4 p) { return p.b > 140 && p.b > p.r + 60 && p.b > p.g + 30; }
 bool guardRed(glm::ivec4 p) { return p.r > 170 && p.g < 110 && p.b < 90; }
 
-template <class Test>
-int count(const engine::Image& img, glm::vec2 lo, glm::vec2 hi, Test test) {
-  int n = 0;
-  for (float y = std::max(lo.y, 0.0f); y < std::min(hi.y, float(kHeight)); y += 1)
-    for (float x = std::max(lo.x, 0.0f); x < std::min(hi.x, float(kWidth)); x += 1)
-      if (test(pixel(img, {x, y}))) ++n;
-  return n;
-}
-
 TEST(KnightScreenshot, TheKnightOnTheFieldAndTheGuardChannelledOnItsButton) {
-  ASSERT_TRUE(hw::test::onPath("xvfb-run")) << "xvfb-run is missing: tools/setup.sh installs it";
   fs::path dir = hw::test::uniqueTempDir("hw_knight_sample_shot");
   ASSERT_FALSE(dir.empty());
-  fs::path png = dir / "screenshot.png";
-  int rc = hw::test::runGame(hw::test::xvfbLauncher(),
-                             "--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --frames " +
-                                 std::to_string(kFrames) + " --knight-sample --screenshot \"" + png.string() +
-                                 "\" --data-dir \"" + (dir / "data").string() + "\"",
-                             dir / "game.log");
-  ASSERT_EQ(rc, 0) << "the game failed to render the knight sample (" << hw::test::exitMeaning(rc)
-                   << "); its output is in " << (dir / "game.log");
   engine::Image img;
-  std::string err;
-  ASSERT_TRUE(engine::readPng(png, img, &err)) << err;
-  ASSERT_EQ(img.width, kWidth);
-  ASSERT_EQ(img.height, kHeight);
+  ASSERT_TRUE(hw::test::shootSample("--knight-sample", kWidth, kHeight, kFrames, dir, img));
 
   hw::seedGameRandomness(1, false);  // as the game without --seed
   hw::test::KnightSampleWorld w(kWidth, kHeight);
@@ -63,7 +39,9 @@ TEST(KnightScreenshot, TheKnightOnTheFieldAndTheGuardChannelledOnItsButton) {
   const glm::vec3 at = knight->transform().position();
   EXPECT_GT(std::hypot(at.x, at.z + 10), 1.0f) << "the knight has left the start point";
   const glm::vec3 chest = cam->worldToScreenPoint(at + glm::vec3(0, 1.0f, 0));
-  EXPECT_GT(count(img, glm::vec2(chest) - glm::vec2(14, 14), glm::vec2(chest) + glm::vec2(14, 14), knightBlue), 150)
+  EXPECT_GT(hw::test::countPixels(img, glm::vec2(chest) - glm::vec2(14, 14), glm::vec2(chest) + glm::vec2(14, 14),
+                                  knightBlue),
+            150)
       << "the knight's blue body around " << chest.x << ", " << chest.y;
 
   // The guard's icon: a vertical fill from the bottom, part way up.
@@ -77,8 +55,8 @@ TEST(KnightScreenshot, TheKnightOnTheFieldAndTheGuardChannelledOnItsButton) {
       guard->_abil_thumbnail_front->gameObject().getComponent<engine::ui::RectTransform>()->worldCorners();
   const glm::vec2 lo(corners[0]), hi(corners[2]);
   const float cut = lo.y + (hi.y - lo.y) * fill;
-  const int below = count(img, lo, {hi.x, cut}, guardRed);
-  const int above = count(img, {lo.x, cut + 3}, hi, guardRed);
+  const int below = hw::test::countPixels(img, lo, {hi.x, cut}, guardRed);
+  const int above = hw::test::countPixels(img, {lo.x, cut + 3}, hi, guardRed);
   EXPECT_GT(below, 150) << "the filled part shows the icon";
   EXPECT_LT(above, below / 10) << "nothing of the icon above the fill";
   fs::remove_all(dir);
