@@ -12,6 +12,7 @@
 #include "game/foundation/register_foundation.h"
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/monsters/register_monsters.h"
+#include "game/monsters/spawning/register_spawning.h"
 #include "game/player/register_player.h"
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "game/presentation/register_presentation.h"
@@ -32,6 +33,7 @@ void registerGameTypes() {
   registerCombatTypes();
   registerPlayerTypes();
   registerMonstersTypes();
+  registerSpawningTypes();
   registerCombatHudTypes();
   registerScreensTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens

@@ -10,6 +10,7 @@
 #include "game/monsters/FightZone.h"
 #include "game/monsters/LootSpawn_Manager.h"
 #include "game/monsters/MonsterAbilityBrain.h"
+#include "game/monsters/spawning/I_MonsterSpawnBehavior.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/presentation/ui/CoreUI.h"
 #include "game/progression/Inventory.h"
@@ -36,8 +37,10 @@ void MonsterCharacter::describeFields(engine::FieldVisitor& v) {
 
 // Deploy and engagement -------------------------------------------------------------------------
 
-void MonsterCharacter::Deploy(bool beginEngaged, engine::Object* /*myMonsterSpawner_couldBeNull*/,
-                              engine::Object* /*spawnLink_couldBeNull*/, bool deployQuietly) {
+void MonsterCharacter::Deploy(bool beginEngaged, engine::Object* myMonsterSpawner_couldBeNull,
+                              engine::Object* spawnLink_couldBeNull, bool deployQuietly) {
+  auto* spawn = dynamic_cast<I_MonsterSpawnBehavior*>(_spawnBehavior.get());
+  if (spawn) spawn->notePlace_beforeDeploy(transform().position());
   gameObject().setActive(true);
   transform().setPosition(kParkedFarAway);
   if (FightZone* zone = FightZone::instance())
@@ -49,6 +52,7 @@ void MonsterCharacter::Deploy(bool beginEngaged, engine::Object* /*myMonsterSpaw
     Core::registerForUpdate(Callback0(this, &MonsterCharacter::verify_notEngaged));
     _engagementCheckRegistered = true;
   }
+  if (spawn) spawn->Init(myMonsterSpawner_couldBeNull, spawnLink_couldBeNull);
   OnDeployFinal(deployQuietly);
 }
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/core/content_paths.h"
 #include "engine/core/world.h"
+#include "game/foundation/geometry/GeometryContent.h"
 #include "game/foundation/Core.h"
 
 namespace hw {
@@ -57,6 +59,31 @@ void GameObjects_ofCurve::updated_GO_positions(const Tarnwick_CubicCurve& myCurv
 
 void Tarnwick_CubicSpline_GOsOnPoints::onCreated() {
   Core::registerForUpdate(Callback0(this, &Tarnwick_CubicSpline_GOsOnPoints::OnUpdate));
+  if (!_splineFile.empty()) buildFromContent();
+}
+
+void Tarnwick_CubicSpline_GOsOnPoints::describeFields(engine::FieldVisitor& v) {
+  Tarnwick_CubicSpline::describeFields(v);
+  engine::field(v, "_splineFile", _splineFile);
+  engine::field(v, "_markerRotations", _markerRotations);
+  engine::field(v, "_position_GameObjects_atRuntime", _position_GameObjects_atRuntime);
+  engine::field(v, "_add_rmv_GameObjects_atRuntime", _add_rmv_GameObjects_atRuntime);
+}
+
+void Tarnwick_CubicSpline_GOsOnPoints::buildFromContent() {
+  if (!_splineFile.empty())
+    geometry_content::loadSplineInto(*this, engine::contentPath("geometry/" + _splineFile + ".spline.json"));
+  add_entries_ifNewCurves();
+  check_entries_correct_P0_P3();
+  position_GOs();
+  // Spline point i: curve i's start marker; the last point is the last curve's end marker.
+  for (size_t i = 0; i < _markerRotations.size(); ++i) {
+    const int curve = static_cast<int>(i);
+    engine::GameObject* marker = curve < curves_count() ? gameObject_fromCurveIx(curve, 0)
+                                 : curve == curves_count() ? gameObject_fromCurveIx(curve - 1, 1)
+                                                           : nullptr;
+    if (marker) marker->transform().setRotation(_markerRotations[i]);
+  }
 }
 
 void Tarnwick_CubicSpline_GOsOnPoints::onDestroyed() {

@@ -8,11 +8,21 @@
 // from Core's usual group) follow changes of the curve list and move the markers onto their
 // points. The engine's save and load of the map are modelled by OnBeforeSerialize and
 // OnAfterDeserialize, which the content loader calls around saving and after loading.
+//
+// Content form (a scene file): "_splineFile" names a geometry file (content/geometry/<name>.spline.json)
+// whose curves are built as children when the component is created; the markers are then made,
+// placed on their points and turned by "_markerRotations" (Euler degrees, one per spline point in
+// order: each curve's start, then the end; missing entries stay unturned). A file that cannot be
+// read leaves the spline without curves (logged), and a spline without curves has no markers.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "game/foundation/geometry/Tarnwick_CubicSpline.h"
@@ -62,6 +72,13 @@ class Tarnwick_CubicSpline_GOsOnPoints : public Tarnwick_CubicSpline {
   /// The entry of a curve, or null.
   const GameObjects_ofCurve* entryOf(const Tarnwick_CubicCurve* curve) const;
   const std::vector<Entry>& gameObjects_onPoints() const { return _gameObjects_onPoints; }
+
+  // Content form ------------------------------------------------------------------------------
+  std::string _splineFile;
+  std::vector<glm::quat> _markerRotations;
+  /// Builds the curves from _splineFile (when set), then the markers with their places and turns.
+  void buildFromContent();
+  void describeFields(engine::FieldVisitor& v) override;
 
   bool _position_GameObjects_atRuntime = false;
   bool _add_rmv_GameObjects_atRuntime = false;

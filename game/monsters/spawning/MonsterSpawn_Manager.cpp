@@ -1,0 +1,120 @@
+#include "game/monsters/spawning/MonsterSpawn_Manager.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/foundation/Core.h"
+#include "game/foundation/Extensions.h"
+#include "game/monsters/spawning/MonsterSpawner.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/scenes/BasicTutorialManager.h"
+
+namespace hw {
+
+void MonsterSpawn_Manager::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "_neighborDepth", _neighborDepth);
+}
+
+void MonsterSpawn_Manager::Start_FirstUpdate() {
+  if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
+  OnSceneRestart();
+  Core::register_OnSceneRestart(Callback0(this, &MonsterSpawn_Manager::OnSceneRestart));
+  _restartRegistered = true;
+}
+
+void MonsterSpawn_Manager::OnDestroy_callback() {
+  if (_restartRegistered) Core::unregister_OnSceneRestart(Callback0(this, &MonsterSpawn_Manager::OnSceneRestart));
+  _restartRegistered = false;
+}
+
+bool MonsterSpawn_Manager::tutorialHoldsSpawning() {
+  return BasicTutorialManager::isWaitingToShowTutorial() || BasicTutorialManager::isShowingTutorial();
+}
+
+bool MonsterSpawn_Manager::isReInitRunning() const { return world().sequences().running(_reInit_crtn); }
+
+void MonsterSpawn_Manager::OnSceneRestart() {
+  if (isReInitRunning()) stopSequence(_reInit_crtn);
+  _reInit_crtn = {};
+  _reInit_crtn = startSequence(ReInit_crtn(engine::Handle<MonsterSpawn_Manager>(this)));
+}
+
+engine::Sequence MonsterSpawn_Manager::ReInit_crtn(engine::Handle<MonsterSpawn_Manager> self) {
+  {
+    MonsterSpawn_Manager* m = self.get();
+    if (!m) co_return;
+    m->_monsterSpawners.clear();
+    for (MonsterSpawner* s : m->gameObject().getComponentsInChildren<MonsterSpawner>()) m->_monsterSpawners.emplace_back(s);
+    m->_unvisited = m->_monsterSpawners;
+    if (tutorialHoldsSpawning()) {
+      m->_reInit_crtn = {};
+      co_return;
+    }
+  }
+  for (;;) {
+    PlayerCharacter* knight = PlayerCharacter::instance();
+    if (knight && knight->initCompleted()) break;
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+  }
+  MonsterSpawn_Manager* m = self.get();
+  if (!m) co_return;
+  const std::vector<engine::Handle<MonsterSpawner>> unvisited = m->_unvisited;
+  for (const auto& h : unvisited) {
+    MonsterSpawner* area = h.get();
+    if (!area || !area->isBeginner()) continue;
+    prepareMonsters_on_mSpawn(*area);
+    for (int d = 0; d <= m->_neighborDepth; ++d) prepareMonsters_on_neighbors(*area, d);
+  }
+  m->_reInit_crtn = {};
+}
+
+void MonsterSpawn_Manager::prepareMonsters_on_mSpawn(MonsterSpawner& mSpawn) {
+  if (mSpawn.monstersDecided()) return;
+  mSpawn.PreparePreliminaryMonsters();
+  mSpawn.Dispense_InstantSpawnedChars(false);
+}
+
+void MonsterSpawn_Manager::prepareMonsters_on_neighbors(MonsterSpawner& entered, int dontNotify_untilDepth) {
+  std::vector<MonsterSpawner*> found;
+  entered.getNeighbors_BeyondDepth(found, 0, dontNotify_untilDepth, nullptr);
+  for (MonsterSpawner* s : found) prepareMonsters_on_mSpawn(*s);
+}
+
+void MonsterSpawn_Manager::MonsterSpawnerEntered(MonsterSpawner* entered) {
+  if (!entered || isLocked() || tutorialHoldsSpawning()) return;
+  prepareMonsters_on_neighbors(*entered, _neighborDepth);
+  std::erase_if(_unvisited, [entered](const engine::Handle<MonsterSpawner>& h) { return h.get() == entered; });
+  entered->Dispense_DeferredSpawnedChars(true);
+}
+
+bool MonsterSpawn_Manager::isUnvisited(const MonsterSpawner* spawner) const {
+  return std::any_of(_unvisited.begin(), _unvisited.end(),
+                     [spawner](const engine::Handle<MonsterSpawner>& h) { return h.get() == spawner; });
+}
+
+void MonsterSpawn_Manager::LockAllUnvisited(LockOwner whoLocked) {
+  if (_monsterSpawnEntered_lock.isLocked()) return;
+  _monsterSpawnEntered_lock.Lock(whoLocked);
+  for (const auto& h : _unvisited)
+    if (MonsterSpawner* s = h.get())
+      if (MonsterSpawner_Region* r = s->mspawnRegion()) r->Close(true);
+}
+
+void MonsterSpawn_Manager::UnlockAllUnvisited(LockOwner whoLocked) {
+  if (!(_monsterSpawnEntered_lock.lockerObj() == whoLocked)) return;
+  _monsterSpawnEntered_lock.Unlock(whoLocked);
+  for (const auto& h : _unvisited)
+    if (MonsterSpawner* s = h.get())
+      if (MonsterSpawner_Region* r = s->mspawnRegion()) r->Open(true);
+}
+
+int MonsterSpawn_Manager::monsterSpawner_ix(const MonsterSpawner* spawner) const {
+  for (size_t i = 0; i < _monsterSpawners.size(); ++i)
+    if (_monsterSpawners[i].get() == spawner) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace hw

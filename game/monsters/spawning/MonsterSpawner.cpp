@@ -1,0 +1,428 @@
+#include "game/monsters/spawning/MonsterSpawner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/object_tree.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_system.h"
+#include "engine/physics/collider.h"
+#include "game/foundation/Core.h"
+#include "game/foundation/geometry/IntersectionsHelper.h"
+#include "game/monsters/MonsterCharacter.h"
+#include "game/monsters/spawning/MonsterSpawnBehavior.h"
+#include "game/monsters/spawning/MonsterSpawn_Manager.h"
+#include "game/scenes/SceneDifficulty.h"
+
+namespace hw {
+
+// Rows ---------------------------------------------------------------------------------------------
+
+namespace {
+/// What the content of a template's root object says about it: whether a component is a
+/// MonsterCharacter, and the flags of its spawn behaviour.
+struct TemplateFacts {
+  bool isMonster = false;
+  SpawnType mask = SpawnType::None;
+};
+TemplateFacts factsOf(const engine::content::Template& t) {
+  TemplateFacts f;
+  auto& reg = engine::TypeRegistry::instance();
+  const engine::TypeInfo* monster = reg.find<MonsterCharacter>();
+  const engine::TypeInfo* behaviour = reg.find<MonsterSpawnBehavior>();
+  const nlohmann::json& root = t.root();
+  if (!root.is_object() || !root.contains("components") || !root["components"].is_array()) return f;
+  for (const nlohmann::json& c : root["components"]) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+    const engine::TypeInfo* type = reg.findByName(c["type"].get<std::string>());
+    if (!type) continue;
+    if (monster && type->is(*monster)) f.isMonster = true;
+    if (behaviour && type->is(*behaviour)) {
+      f.mask = SpawnType::InstantSpawnInZone;  // the class default
+      if (c.contains("_spawnType_mask") && c["_spawnType_mask"].is_number_integer())
+        f.mask = static_cast<SpawnType>(c["_spawnType_mask"].get<int32_t>());
+    }
+  }
+  return f;
+}
+}  // namespace
+
+const engine::content::Template* CharSpawnInfo::monsterTemplate() const {
+  if (_character.empty()) return nullptr;
+  const engine::content::Template* t = engine::content::Template::find(_character.name);
+  return t && factsOf(*t).isMonster ? t : nullptr;
+}
+
+SpawnType CharSpawnInfo::templateSpawnMask() const {
+  const engine::content::Template* t = monsterTemplate();
+  return t ? factsOf(*t).mask : SpawnType::None;
+}
+
+void CharSpawnInfo::describeFields(engine::FieldVisitor& v) {
+  engine::field(v, "_character", _character);
+  engine::field(v, "_lvl", _lvl);
+  engine::field(v, "_probabilWeight", _probabilWeight);
+  engine::field(v, "_cost0_to_100", _cost0_to_100);
+  engine::field(v, "_minNum", _minNum);
+  engine::field(v, "_maxNum", _maxNum);
+}
+
+void SpawnInfo_Collection::describeFields(engine::FieldVisitor& v) { engine::field(v, "_spawnInfos", _spawnInfos); }
+
+// Border edge and trigger --------------------------------------------------------------------------
+
+void MonsterSpawner_BorderEdge::describeFields(engine::FieldVisitor& v) {
+  engine::Component::describeFields(v);
+  engine::field(v, "_p1_local", _p1_local);
+  engine::field(v, "_p2_local", _p2_local);
+}
+
+glm::vec3 MonsterSpawner_BorderEdge::NearestPoint_onEdge(glm::vec3 outsidePoint_world) const {
+  return IntersectionsHelper::closestPoint_onSegment(transform().transformPoint(_p1_local),
+                                                     transform().transformPoint(_p2_local), outsidePoint_world);
+}
+
+void MonsterSpawner_OnTriggerEnter::describeFields(engine::FieldVisitor& v) {
+  engine::Component::describeFields(v);
+  engine::field(v, "_myMonsterSpawner", _myMonsterSpawner);
+}
+
+void MonsterSpawner_OnTriggerEnter::onCreated() {
+  if (!_myMonsterSpawner)
+    _myMonsterSpawner = engine::Handle<MonsterSpawner>(gameObject().getComponentInParent<MonsterSpawner>());
+}
+
+void MonsterSpawner_OnTriggerEnter::onTriggerStay(engine::physics::Collider& other) {
+  if (MonsterSpawner* s = _myMonsterSpawner.get()) s->OnTriggerStay_FromChild(other);
+}
+
+void MonsterSpawner_OnTriggerEnter::onTriggerExit(engine::physics::Collider& other) {
+  if (MonsterSpawner* s = _myMonsterSpawner.get()) s->OnTriggerExit_FromChild(other);
+}
+
+// Navigation region --------------------------------------------------------------------------------
+
+void MainPath_PlayerWalkable_region::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "_size", _size);
+  engine::field(v, "_tag", _tag);
+}
+
+void MainPath_PlayerWalkable_region::Start_FirstUpdate() { _isClosed = _tag != 1; }
+
+void MainPath_PlayerWalkable_region::Close(bool forceRefresh) {
+  if (_tag != static_cast<int32_t>(OpenClose_navTag::playerUnwalkable) && _isClosed && !forceRefresh) return;
+  _isClosed = true;
+  _tag = static_cast<int32_t>(OpenClose_navTag::playerUnwalkable);
+  apply();
+}
+
+void MainPath_PlayerWalkable_region::Open(bool forceRefresh) {
+  if (!(_tag == 1 || _isClosed || forceRefresh)) return;
+  _isClosed = false;
+  _tag = static_cast<int32_t>(OpenClose_navTag::playerWalkable);
+  apply();
+}
+
+void MainPath_PlayerWalkable_region::apply() {
+  auto* nav = world().service<engine::navigation::NavSystem>();
+  if (!nav) return;
+  const glm::vec3 f = transform().forward();
+  const float yaw = glm::degrees(std::atan2(f.x, f.z));
+  nav->applyRegion(
+      engine::navigation::NavRegion::box(transform().position(), 0.5f * _size * transform().lossyScale(), yaw, _tag));
+}
+
+// Dispenser ----------------------------------------------------------------------------------------
+
+void MonsterDispenser::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "_delayBetween_eachDeferredSpawning", _delayBetween_eachDeferredSpawning);
+}
+
+MonsterSpawner* MonsterDispenser::myMonsterSpawner() const { return _myMonsterSpawner.get(); }
+
+void MonsterDispenser::Awake_callback() {
+  _myMonsterSpawner = engine::Handle<MonsterSpawner>(gameObject().getComponentInParent<MonsterSpawner>());
+  Core::register_OnSceneRestart(Callback0(this, &MonsterDispenser::OnCurrScene_Restart));
+  _restartRegistered = true;
+}
+
+void MonsterDispenser::OnDestroy_callback() {
+  if (_restartRegistered) Core::unregister_OnSceneRestart(Callback0(this, &MonsterDispenser::OnCurrScene_Restart));
+  _restartRegistered = false;
+}
+
+void MonsterDispenser::OnCurrScene_Restart() {
+  _decided = false;
+  _instantSpawning.clear();
+  _deferredSpawning.clear();
+  stopAllSequences();
+}
+
+void MonsterDispenser::StoreMonsters_InstantOrDeferred(const std::vector<CharSpawnInfo>* monsters) {
+  if (_decided) {
+    engine::log::info("Dispencer on MonsterSpawner '" +
+                      (_myMonsterSpawner ? _myMonsterSpawner->gameObject().name() : std::string()) +
+                      " has dispenced creatures before, but is asked to do it again! Ignoring!");
+    return;
+  }
+  _decided = true;
+  if (!monsters) return;
+  _instantSpawning.clear();
+  _deferredSpawning.clear();
+  if (MonsterSpawner* s = _myMonsterSpawner.get()) s->select_spawnerLinks(*monsters, _instantSpawning, _deferredSpawning);
+}
+
+std::string MonsterDispenser::Name_Remove_ClonePrefix(const std::string& name) {
+  const size_t cut = name.find('(');
+  return cut == std::string::npos ? name : name.substr(0, cut);
+}
+
+MonsterCharacter* MonsterDispenser::InstantiateCharacter(const CharSpawnInfo& info) {
+  const engine::content::Template* tmpl = info.monsterTemplate();
+  if (!tmpl) return nullptr;
+  engine::GameObject* copy = tmpl->instantiate(world());
+  if (!copy) return nullptr;
+  copy->setActive(false);
+  auto* monster = copy->getComponent<MonsterCharacter>();
+  if (!monster) return nullptr;
+  monster->set_Level_1based(info._lvl);
+  copy->setName(Name_Remove_ClonePrefix(copy->name()));
+  return monster;
+}
+
+void MonsterDispenser::deploy(const WhoWhere& ww, bool engaged, bool quietly) {
+  MonsterCharacter* m = InstantiateCharacter(ww._whoToSpawn);
+  if (!m) return;
+  m->Deploy(engaged, _myMonsterSpawner.get(), ww._linkToUse.get(), quietly);
+}
+
+void MonsterDispenser::Dispense_InstantSpawnedChars(bool areMonstersEngaged) {
+  startSequence(InstantSpawning(engine::Handle<MonsterDispenser>(this), areMonstersEngaged));
+}
+
+void MonsterDispenser::Dispense_DeferredSpawnedChars(bool areMonstersEngaged) {
+  if (_deferredSpawning.empty()) return;
+  startSequence(DeferredSpawning(engine::Handle<MonsterDispenser>(this), areMonstersEngaged));
+}
+
+engine::Sequence MonsterDispenser::InstantSpawning(engine::Handle<MonsterDispenser> self, bool engaged) {
+  for (size_t i = 0;; ++i) {
+    MonsterDispenser* d = self.get();
+    if (!d) co_return;
+    if (i >= d->_instantSpawning.size()) break;
+    const WhoWhere ww = d->_instantSpawning[i];
+    d->deploy(ww, engaged, true);
+    co_await engine::NextFrame{};
+  }
+  if (MonsterDispenser* d = self.get()) d->_instantSpawning.clear();
+}
+
+engine::Sequence MonsterDispenser::DeferredSpawning(engine::Handle<MonsterDispenser> self, bool engaged) {
+  for (size_t i = 0;; ++i) {
+    MonsterDispenser* d = self.get();
+    if (!d || i >= d->_deferredSpawning.size()) co_return;
+    const WhoWhere ww = d->_deferredSpawning[i];
+    d->deploy(ww, engaged, false);
+    const glm::vec2 range = d->_delayBetween_eachDeferredSpawning;
+    const float pause = engine::Random::shared().range(range.x, range.y);
+    if (pause > 0)
+      co_await engine::WaitSeconds{pause};
+    else
+      co_await engine::NextFrame{};
+  }
+}
+
+// Spawn area ---------------------------------------------------------------------------------------
+
+void MonsterSpawner::describeFields(engine::FieldVisitor& v) {
+  CharacterSpawner::describeFields(v);
+  engine::field(v, "_isBeginner", _isBeginner);
+  engine::field(v, "_maxPcnt_deferredMonsters", _maxPcnt_deferredMonsters);
+  engine::field(v, "_spawnerNeighbors", _spawnerNeighbors);
+  engine::field(v, "_dispencer", _dispencer);
+  engine::field(v, "_difficul_to_monsters", _difficul_to_monsters);
+}
+
+bool MonsterSpawner::monstersDecided() const { return _dispencer && _dispencer->_monstersDecided(); }
+
+std::vector<MonsterSpawner_BorderEdge*> MonsterSpawner::borderEdges_copy() const {
+  std::vector<MonsterSpawner_BorderEdge*> out;
+  for (const auto& e : _borderEdges)
+    if (e) out.push_back(e.get());
+  return out;
+}
+
+void MonsterSpawner::OnStart() {
+  if (!_dispencer) _dispencer = engine::Handle<MonsterDispenser>(gameObject().getComponentInChildren<MonsterDispenser>(true));
+  _mspawnRegion = engine::Handle<MonsterSpawner_Region>(gameObject().getComponentInChildren<MonsterSpawner_Region>(true));
+  _borderEdges.clear();
+  for (MonsterSpawner_BorderEdge* e : gameObject().getComponentsInChildren<MonsterSpawner_BorderEdge>(true))
+    _borderEdges.emplace_back(e);
+  _playerLayer = engine::Layers::project().nameToLayer("Player");
+  if (!_restartRegistered) Core::register_OnSceneRestart(Callback0(this, &MonsterSpawner::OnSceneRestarted));
+  _restartRegistered = true;
+}
+
+void MonsterSpawner::OnDestroy_callback() {
+  if (_restartRegistered) Core::unregister_OnSceneRestart(Callback0(this, &MonsterSpawner::OnSceneRestarted));
+  _restartRegistered = false;
+  CharacterSpawner::OnDestroy_callback();
+}
+
+void MonsterSpawner::OnTriggerStay_FromChild(engine::physics::Collider& other) {
+  if (_playerLayer < 0) _playerLayer = engine::Layers::project().nameToLayer("Player");
+  if (_playerLayer >= 0 && other.gameObject().layer() == _playerLayer) _playerInsideTrigger = true;
+}
+
+void MonsterSpawner::OnUpdate() {
+  if (!_playerInsideTrigger) return;
+  _playerInsideTrigger = false;
+  if (_wasVisited) return;
+  MonsterSpawn_Manager* manager = MonsterSpawn_Manager::instance();
+  if (manager && manager->isLocked()) return;
+  _wasVisited = true;
+  if (manager) manager->MonsterSpawnerEntered(this);
+}
+
+void MonsterSpawner::PreparePreliminaryMonsters() {
+  const std::vector<CharSpawnInfo> monsters = decide_ifSpawnCreatures();
+  if (MonsterDispenser* d = _dispencer.get()) d->StoreMonsters_InstantOrDeferred(&monsters);
+}
+
+void MonsterSpawner::Dispense_InstantSpawnedChars(bool areMonstersEngaged) {
+  if (MonsterDispenser* d = _dispencer.get()) d->Dispense_InstantSpawnedChars(areMonstersEngaged);
+}
+
+void MonsterSpawner::Dispense_DeferredSpawnedChars(bool areMonstersEngaged) {
+  if (MonsterDispenser* d = _dispencer.get()) d->Dispense_DeferredSpawnedChars(areMonstersEngaged);
+}
+
+std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures() const {
+  return decide_ifSpawnCreatures(SceneDifficulty::thisSceneDifficulty_0based());
+}
+
+std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures(int32_t difficulty_0based) const {
+  std::vector<CharSpawnInfo> result;
+  if (_difficul_to_monsters.empty()) return result;
+  const int32_t last = static_cast<int32_t>(_difficul_to_monsters.size()) - 1;
+  const int32_t ix = std::clamp(difficulty_0based, 0, last);
+  const std::vector<CharSpawnInfo>& rows = _difficul_to_monsters[static_cast<size_t>(ix)]._spawnInfos;
+
+  // Candidates are indices into the rows; counts per row.
+  std::vector<size_t> candidates(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) candidates[i] = i;
+  std::vector<int32_t> counts(rows.size(), 0);
+  std::vector<bool> hasTemplate(rows.size(), false);
+  for (size_t i = 0; i < rows.size(); ++i) hasTemplate[i] = rows[i].monsterTemplate() != nullptr;
+  int64_t budget = 100;
+
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CharSpawnInfo& r = rows[i];
+    if (!hasTemplate[i] || r._minNum < 1) continue;
+    for (int32_t k = 0; k < r._minNum; ++k) result.push_back(r);
+    counts[i] = r._minNum;
+    budget -= r._cost0_to_100;  // once for the whole minimum
+  }
+
+  engine::Random& rnd = engine::Random::shared();
+  for (int drawIx = 0; budget > 0; ++drawIx) {
+    std::erase_if(candidates, [&](size_t i) {
+      const CharSpawnInfo& r = rows[i];
+      return r._cost0_to_100 > budget || counts[i] >= r._maxNum || r._maxNum == 0;
+    });
+    if (candidates.empty()) break;
+    float sum = 0;
+    for (size_t i : candidates) sum += rows[i]._probabilWeight;
+    float r = rnd.range(0.0f, sum);
+    size_t picked = candidates.back();
+    for (size_t i : candidates) {
+      r -= rows[i]._probabilWeight;
+      if (r <= 0) {
+        picked = i;
+        break;
+      }
+    }
+    const CharSpawnInfo& row = rows[picked];
+    if (hasTemplate[picked]) result.push_back(row);
+    counts[picked] += 1;
+    if (drawIx > 100) {
+      engine::log::error("Looks like you are not spending any money when deciding which monsters to spawn! (" +
+                         gameObject().name() + ")");
+      break;
+    }
+    budget -= row._cost0_to_100;
+  }
+  return result;
+}
+
+void MonsterSpawner::select_spawnerLinks(const std::vector<CharSpawnInfo>& monsters, std::vector<WhoWhere>& instant,
+                                         std::vector<WhoWhere>& deferred) const {
+  const int quota =
+      static_cast<int>(std::nearbyint(static_cast<double>(monsters.size()) * static_cast<double>(_maxPcnt_deferredMonsters)));
+  std::vector<SpawnerLink*> instantLinks, heldLinks;
+  float totalArea = 0;
+  for (const auto& h : _spawnerLinks) {
+    SpawnerLink* link = h.get();
+    if (!link) continue;
+    if (link->isForInstantSpawn()) {
+      instantLinks.push_back(link);
+      totalArea += link->GetLocalScale_XY_Area();
+    } else {
+      heldLinks.push_back(link);
+    }
+  }
+  if (instantLinks.empty()) return;
+  engine::Random& rnd = engine::Random::shared();
+  int heldBack = 0;
+  for (const CharSpawnInfo& m : monsters) {
+    if (heldBack < quota) {
+      const SpawnType mask = m.templateSpawnMask();
+      auto it = std::find_if(heldLinks.begin(), heldLinks.end(), [mask](SpawnerLink* l) { return l->hasSomeFlags(mask); });
+      if (it != heldLinks.end()) {
+        deferred.push_back({m, engine::Handle<SpawnerLink>(*it)});
+        ++heldBack;
+        continue;
+      }
+    }
+    float r = rnd.range(0.0f, totalArea);
+    for (SpawnerLink* l : instantLinks) {
+      r -= l->GetLocalScale_XY_Area();
+      if (r <= 0) {
+        instant.push_back({m, engine::Handle<SpawnerLink>(l)});
+        break;
+      }
+    }
+  }
+}
+
+void MonsterSpawner::getNeighbors_BeyondDepth(std::vector<MonsterSpawner*>& collectHere, int currDepth,
+                                              int dontCollect_untilDepth,
+                                              std::vector<MonsterSpawner*>* exceptThose) const {
+  std::vector<MonsterSpawner*> ownExclusions;
+  std::vector<MonsterSpawner*>& except = exceptThose ? *exceptThose : ownExclusions;
+  auto contains = [](const std::vector<MonsterSpawner*>& list, MonsterSpawner* s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+  };
+  if (currDepth < dontCollect_untilDepth) {
+    for (const auto& h : _spawnerNeighbors)
+      if (MonsterSpawner* n = h.get(); n && !contains(except, n)) except.push_back(n);
+    for (const auto& h : _spawnerNeighbors)
+      if (MonsterSpawner* n = h.get()) n->getNeighbors_BeyondDepth(collectHere, currDepth + 1, dontCollect_untilDepth, &except);
+    return;
+  }
+  for (const auto& h : _spawnerNeighbors) {
+    MonsterSpawner* n = h.get();
+    if (n && !contains(except, n) && !contains(collectHere, n)) collectHere.push_back(n);
+  }
+}
+
+}  // namespace hw
