@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and starts it: in a window when a display is available,
-# otherwise the headless runner plays frames and prints a summary. Extra arguments go to the game.
+# otherwise the headless runner's bot plays "Suspense Fields" from its start zone to its end zone
+# through scripted touches and prints the outcome. Extra arguments go to the game.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
@@ -17,5 +18,5 @@ if [ -x "$game" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
   # 3: no display could be opened; fall through to the headless runner.
   [ "$status" -ne 3 ] && exit "$status"
 fi
-echo "No display available: running the headless runner instead."
-exec "$build/apps/headless/hearthward_headless" --frames 600
+echo "No display available: the bot plays \"Suspense Fields\" headless instead."
+exec "$build/apps/headless/hearthward_headless" --scene "Suspense Fields" --bot --difficulty 0 --seed 1 --quiet

@@ -18,6 +18,7 @@
 #include "game/presentation/register_presentation.h"
 #include "game/presentation/ui/register_presentation_ui.h"
 #include "game/progression/register_progression.h"
+#include "game/scenes/flow/register_scene_flow.h"
 #include "game/screens/register_screens.h"
 
 namespace hw {
@@ -37,6 +38,7 @@ void registerGameTypes() {
   registerCombatHudTypes();
   registerScreensTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens
+  registerSceneFlowTypes();
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");
   r.add<CurrentFPS, Monobehoover>("CurrentFPS");

@@ -1,21 +1,27 @@
 // The headless runner: plays fixed-step frames of a scene without a window and prints a summary.
 //
 //   hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet]
+//                       [--bot [--difficulty D]]
 //
 // Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
 // tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
-// runs with the same arguments behave the same. Exit codes: 0 done, 1 the scene could not be
-// loaded, 2 bad arguments.
+// runs with the same arguments behave the same. With --bot a scripted player plays the scene
+// through touches (at the scene difficulty D, 0 to 4) until it wins or dies, within --frames
+// (8 minutes of game time by default), and prints the outcome. Exit codes: 0 done (with --bot: the
+// bot won), 1 the scene could not be loaded, 2 bad arguments, 6 the bot died or ran out of time.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "apps/common/command_line.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
+#include "apps/headless/scene_bot.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
@@ -25,11 +31,15 @@
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/scenes/SceneDifficulty.h"
 
 namespace {
 
 struct Options {
   long frames = 600;
+  bool framesGiven = false;
+  bool bot = false;
+  long long difficulty = 0;
   unsigned long long seed = 1;
   bool seedGiven = false;  // --seed also fixes the bell-curve generator, which else seeds from the clock
   bool quiet = false;
@@ -53,6 +63,7 @@ bool parse(int argc, char** argv, Options& o) {
       long long frames = 0;
       if (!hw::cli::parseWhole("--frames", v, 0, std::numeric_limits<int>::max(), frames)) return false;
       o.frames = static_cast<long>(frames);
+      o.framesGiven = true;
     } else if (a == "--seed") {
       const char* v = value("--seed");
       if (!v) return false;
@@ -65,10 +76,17 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = value("--scene");
       if (!v) return false;
       o.scene = v;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--difficulty") {
+      const char* v = value("--difficulty");
+      if (!v || !hw::cli::parseWhole("--difficulty", v, 0, 4, o.difficulty)) return false;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--help" || a == "-h") {
-      std::printf("usage: hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet]\n");
+      std::printf(
+          "usage: hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet] [--bot "
+          "[--difficulty D]]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -76,6 +94,14 @@ bool parse(int argc, char** argv, Options& o) {
     }
   }
   return true;
+}
+
+/// The road a bot follows in a scene: the geometry file named after the scene ("Suspense Fields"
+/// -> "suspense_fields_road").
+std::string roadOf(const std::string& scene) {
+  std::string name;
+  for (char c : scene) name += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name + "_road";
 }
 
 }  // namespace
@@ -96,6 +122,13 @@ int main(int argc, char** argv) {
   core->addComponent<hw::CoreLate>();
   world.createObject("Touch")->addComponent<hw::TouchHelper>();
   engine::content::SceneManager scenes(world);
+  if (opt.bot) {
+    // The difficulty the bot plays at, in memory only (the record file keeps what it had).
+    for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
+      hw::SceneDifficulty::decrement_classicDifficulty(opt.scene, false);
+    for (long long i = 0; i < opt.difficulty; ++i) hw::SceneDifficulty::increment_classicDifficulty(opt.scene, false);
+    if (!opt.framesGiven) opt.frames = 8 * 60 * 60;
+  }
   if (!scenes.loadScene(opt.scene)) {
     std::fprintf(stderr, "hearthward_headless: the scene \"%s\" could not be loaded (see the log)\n",
                  opt.scene.c_str());
@@ -105,13 +138,31 @@ int main(int argc, char** argv) {
   hw::CharacterAbility::Init();  // the ability framework's launch hook, after the first scene has loaded
 
   engine::FixedStepDriver driver(world);
+  std::unique_ptr<hw::SceneBot> bot;
+  if (opt.bot) bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
   auto start = std::chrono::steady_clock::now();
-  driver.runFrames(static_cast<int>(opt.frames));
+  long played = 0;
+  if (bot) {
+    while (played < opt.frames && bot->outcome() == hw::SceneBot::Outcome::Playing) {
+      driver.runFrame();
+      ++played;
+    }
+    bot->giveUp();
+  } else {
+    driver.runFrames(static_cast<int>(opt.frames));
+    played = opt.frames;
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+  int status = 0;
+  if (bot) {
+    std::printf("%s, difficulty %lld, seed %llu\n", bot->summary().c_str(), opt.difficulty, opt.seed);
+    if (!bot->roadLoaded()) std::printf("bot: the scene has no road to follow\n");
+    status = bot->outcome() == hw::SceneBot::Outcome::Won ? 0 : 6;
+    bot.reset();
+  }
   services.detach();
-  std::printf("headless run: %ld frames, %.3f s of game time, %.3f us per frame, scene \"%s\"\n", opt.frames,
-              world.clock().time, opt.frames > 0 ? seconds * 1e6 / static_cast<double>(opt.frames) : 0.0,
-              opt.scene.c_str());
-  return 0;
+  std::printf("headless run: %ld frames, %.3f s of game time, %.3f us per frame, scene \"%s\"\n", played,
+              world.clock().time, played > 0 ? seconds * 1e6 / static_cast<double>(played) : 0.0, opt.scene.c_str());
+  return status;
 }

@@ -2,6 +2,7 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--knight-sample] [--scene NAME]
+//              [--bot]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -14,6 +15,8 @@
 // monsters with nameplates and rings under a probe-tinted sky dome and taps one nameplate to open its info panel.
 // --knight-sample puts the playable knight with its four action buttons on the "Test Field" scene (the default scene
 // then), and with --screenshot its fingers are scripted (a held walk around the wall, two button taps).
+// --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include "apps/common/command_line.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
+#include "apps/headless/scene_bot.h"
 #include "apps/hearthward/character_sample.h"
 #include "apps/hearthward/hud_sample.h"
 #include "apps/hearthward/knight_sample.h"
@@ -59,6 +63,7 @@ struct Options {
   bool characterSample = false;
   bool hudSample = false;
   bool knightSample = false;
+  bool bot = false;
   bool sceneGiven = false;
   std::string scene = hw::demo::kDemoSceneName;
 };
@@ -115,6 +120,8 @@ bool parse(int argc, char** argv, Options& o) {
       if (!v || !hw::cli::parseFolder("--data-dir", v, o.dataDir)) return false;
     } else if (a == "--ui-sample") {
       o.uiSample = true;
+    } else if (a == "--bot") {
+      o.bot = true;
     } else if (a == "--knight-sample") {
       o.knightSample = true;
     } else if (a == "--character-sample") {
@@ -134,7 +141,7 @@ bool parse(int argc, char** argv, Options& o) {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--knight-sample] "
-          "[--scene NAME]\n"
+          "[--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -204,6 +211,14 @@ int main(int argc, char** argv) {
     if (opt.characterSample) characterSample = std::make_unique<hw::demo::CharacterSample>(world);
     if (opt.hudSample) hudSample = std::make_unique<hw::demo::HudSample>(world);
     if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
+    // --bot: the headless runner's scripted player plays the scene in the window (its road file is
+    // named after the scene).
+    std::unique_ptr<hw::SceneBot> bot;
+    if (opt.bot) {
+      std::string road;
+      for (char c : opt.scene) road += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      bot = std::make_unique<hw::SceneBot>(world, road + "_road");
+    }
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,

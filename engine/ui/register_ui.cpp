@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/world_text.h"
 
 namespace engine::ui {
 
@@ -21,6 +22,7 @@ void registerUiTypes() {
   r.add<CanvasScaler, Component>("CanvasScaler", m);
   r.add<CanvasGroup, Component>("CanvasGroup", m);
   r.add<RectMask2D, Component>("RectMask2D", m);
+  r.add<WorldText, Component>("WorldText", m);
   r.add<Graphic, Component>("Graphic", m);
   r.add<Image, Graphic>("Image", m);
   r.add<RawImage, Graphic>("RawImage", m);

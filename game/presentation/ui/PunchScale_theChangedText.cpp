@@ -24,13 +24,26 @@ bool parseInt32(const std::string& s, int32_t& out) {
 
 void PunchScale_theChangedText::onStart() {
   _textGUI = engine::Handle<engine::ui::Text>(gameObject().getComponent<engine::ui::Text>());
-  if (engine::ui::Text* t = _textGUI.get()) _old_text = t->text();
+  if (engine::ui::Text* t = _textGUI.get()) {
+    _old_text = t->text();
+  } else {
+    // No UI text: a text standing in the scene is watched instead.
+    _text3D = engine::Handle<engine::ui::WorldText>(gameObject().getComponent<engine::ui::WorldText>());
+    if (engine::ui::WorldText* t3 = _text3D.get()) _old_text = t3->text();
+  }
   CoreStepComponent::onStart();
 }
 
 void PunchScale_theChangedText::UpdateMe() {
   engine::ui::Text* t = _textGUI.get();
-  if (!t || t->text() == _old_text) return;
+  if (!t) {
+    engine::ui::WorldText* t3 = _text3D.get();
+    if (!t3 || t3->text() == _old_text) return;
+    punchTransform(&t3->transform(), _old_text, t3->text());
+    _old_text = t3->text();
+    return;
+  }
+  if (t->text() == _old_text) return;
   PunchScale(t->gameObject().getComponent<engine::ui::RectTransform>(), _old_text, t->text());
   _old_text = t->text();
 }
@@ -44,11 +57,15 @@ bool PunchScale_theChangedText::isIncrease(const std::string& oldText, const std
 void PunchScale_theChangedText::PunchScale(engine::ui::RectTransform* rectangle, const std::string& oldText,
                                            const std::string& newText) {
   if (!rectangle) return;
+  punchTransform(&rectangle->transform(), oldText, newText);
+}
+
+void PunchScale_theChangedText::punchTransform(engine::Transform* tr, const std::string& oldText,
+                                               const std::string& newText) {
   bool inc = isIncrease(oldText, newText);
   auto& tweens = engine::tween::TweenRunner::ensure(world());
-  engine::GameObject* target = &rectangle->gameObject();
+  engine::GameObject* target = &tr->gameObject();
   tweens.completeAll(target);
-  engine::Transform* tr = &rectangle->transform();
   tweens.punch(
       target, [tr] { return tr->localScale(); }, [tr](glm::vec3 v) { tr->setLocalScale(v); },
       glm::vec3(1) * (inc ? _positive_punchStr : _negative_punchStr),
@@ -67,6 +84,7 @@ void PunchScale_theChangedText::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_negative_punchVibratto", _negative_punchVibratto);
   engine::field(v, "_negative_punchElasticity", _negative_punchElasticity);
   engine::field(v, "_textGUI", _textGUI);
+  engine::field(v, "_text3D", _text3D);
 }
 
 }  // namespace hw

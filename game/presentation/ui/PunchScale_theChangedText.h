@@ -1,6 +1,7 @@
 // PunchScale_theChangedText: punches a text's scale whenever its text changes: outward for an
 // increase (or any change that is not between two whole numbers), inward for a decrease.
-// The game has no 3-D text component; only the UI text of its own object is watched.
+// It watches the UI text of its own object or, when there is none, the text standing in the scene
+// (WorldText) on it, whose object's scale it punches.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/world_text.h"
 #include "game/foundation/CoreStepComponent.h"
 
 namespace hw {
@@ -24,10 +26,12 @@ class PunchScale_theChangedText : public CoreStepComponent {
   int32_t _negative_punchVibratto = 7;
   float _negative_punchElasticity = 0;
   engine::Handle<engine::ui::Text> _textGUI;
+  engine::Handle<engine::ui::WorldText> _text3D;
   std::string _old_text;
 
   void UpdateMe();
   void PunchScale(engine::ui::RectTransform* rectangle, const std::string& oldText, const std::string& newText);
+  void punchTransform(engine::Transform* transform, const std::string& oldText, const std::string& newText);
   /// True when the change counts as an increase (the rule PunchScale uses).
   static bool isIncrease(const std::string& oldText, const std::string& newText);
   void describeFields(engine::FieldVisitor& v) override;

@@ -1,0 +1,64 @@
+// SceneBot: plays a scene of the scene flow through touches only, the way a person would: it
+// closes the begin panel, holds a finger on the road a little ahead of the knight and moves it
+// along as the knight walks, stops to tap the action buttons while an engaged monster is near,
+// and touches through the completion text. Its decisions read the game (where the knight is,
+// what the panels wait for); its only actions are fingers pushed into the world's input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/world.h"
+
+namespace hw {
+
+class SceneBot {
+ public:
+  enum class Outcome { Playing, Won, Died, TimedOut };
+
+  /// Reads the road from the content geometry file `roadSpline` (its curves sampled every metre or
+  /// so); hooks itself into the world's late phase.
+  SceneBot(engine::World& world, const std::string& roadSpline);
+  ~SceneBot();
+  SceneBot(const SceneBot&) = delete;
+  SceneBot& operator=(const SceneBot&) = delete;
+
+  Outcome outcome() const { return outcome_; }
+  bool roadLoaded() const { return !road_.empty(); }
+  /// The run time at the end (the judge's timer), the villagers saved and the gold collected.
+  float runSeconds() const { return runSeconds_; }
+  int villagersSaved() const { return villagers_; }
+  int gold() const { return gold_; }
+  int abilityTaps() const { return taps_; }
+  /// Marks the run as timed out unless it ended.
+  void giveUp();
+  std::string summary() const;
+
+ private:
+  void step();
+  void tapAt(int finger, glm::vec2 p);
+  void releaseWalk();
+  glm::vec3 targetAhead(glm::vec3 knight);
+  glm::vec2 clampToScreen(glm::vec3 screen) const;
+
+  engine::World& world_;
+  int hook_ = 0;
+  std::vector<glm::vec3> road_;
+  size_t progress_ = 0;
+  Outcome outcome_ = Outcome::Playing;
+  float runSeconds_ = 0;
+  int villagers_ = 0, gold_ = 0, taps_ = 0;
+  bool walking_ = false;
+  int64_t frame_ = 0;
+  int64_t tapUpFrame_ = -1;
+  int tapFinger_ = -1;
+  glm::vec2 tapPos_{0};
+  int64_t nextAbilityFrame_ = 0;
+  int nextButton_ = 0;
+  glm::vec2 lastWalk_{0};
+};
+
+}  // namespace hw

@@ -1,0 +1,134 @@
+#include "game/scenes/flow/SceneBegan_Panel.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/combat/abilities/AbilityManager.h"
+#include "game/foundation/Extensions.h"
+#include "game/foundation/touch/TouchHelper.h"
+#include "game/progression/Inventory.h"
+#include "game/scenes/SceneDifficulty.h"
+#include "game/scenes/flow/CurrentScene_Info.h"
+
+namespace hw {
+
+void SceneBegan_Panel::Start_FirstUpdate() {
+  if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
+  _claimed = true;
+}
+
+void SceneBegan_Panel::OnDestroy_callback() {
+  unsubscribeTouch();
+  if (_claimed && _instance.get() == this) _instance = {};
+}
+
+void SceneBegan_Panel::setShowing(bool on) {
+  _showing = on;
+  if (engine::GameObject* root = _panelRoot.get()) root->setActive(on);
+}
+
+void SceneBegan_Panel::Instant_HideAway() {
+  stopAllSequences();
+  _tokensShown = 0;
+  for (auto& h : _currAbils_thumbnails)
+    if (engine::ui::Image* img = h.get()) img->gameObject().setActive(false);
+  setShowing(false);
+}
+
+void SceneBegan_Panel::ShowControls() {
+  _controlsShown = true;
+  if (engine::GameObject* c = _controlsRoot.get()) c->setActive(true);
+}
+
+void SceneBegan_Panel::ShowPanel(float delay) {
+  Instant_HideAway();
+  _controlsShown = false;
+  if (engine::GameObject* c = _controlsRoot.get()) c->setActive(false);
+  setShowing(true);
+  startSequence(panel(delay));
+}
+
+void SceneBegan_Panel::OnTouched(const TouchInfoRef& /*touch*/) { _impatientTouch = true; }
+
+void SceneBegan_Panel::subscribeTouch() {
+  if (TouchHelper* touches = TouchHelper::instance())
+    touches->OnAnyTouchDown_ONCE(TouchInfoArg_FuncPtr(this, &SceneBegan_Panel::OnTouched));
+}
+
+void SceneBegan_Panel::unsubscribeTouch() {
+  if (TouchHelper* touches = TouchHelper::instance())
+    touches->rmv_onAnyTouchDownONCE(TouchInfoArg_FuncPtr(this, &SceneBegan_Panel::OnTouched));
+}
+
+void SceneBegan_Panel::fillThumbnails() {
+  Inventory* inventory = Inventory::getInventory_ofLocalPlayer();
+  const AbilityManager* catalogue = AbilityManager::instance();
+  if (!inventory || !catalogue) return;
+  const std::vector<std::optional<std::string>> equipped =
+      inventory->_playerAbilities_info().get_equipped_inGameNames_copy();
+  // Entries without a name, a catalogue row, a picture or an image to show it in are skipped.
+  for (size_t i = 0; i < equipped.size() && i < _currAbils_thumbnails.size(); ++i) {
+    engine::ui::Image* img = _currAbils_thumbnails[i].get();
+    if (!img || !equipped[i]) continue;
+    const AbilityInfo* info = catalogue->getAbilInfo_from_InGameName(*equipped[i]);
+    if (!info || info->thumbnail.empty()) continue;
+    img->setSprite(engine::ui::loadSprite(info->thumbnail.name));
+  }
+}
+
+engine::Sequence SceneBegan_Panel::panel(float delay) {
+  const std::string name = CurrentScene_Info::thisSceneName();
+  if (engine::ui::Text* t = _sceneName_txt.get()) t->setText(name);
+  if (engine::ui::Text* t = _sceneLvl_txt.get())
+    t->setText("Level: " + std::to_string(SceneDifficulty::scene_classicDifficul_0based(name) + 1));
+  const double noted = world().clock().unscaledTime;
+  fillThumbnails();
+  while (world().clock().unscaledTime - noted < delay) co_await engine::NextFrame{};
+
+  // The name appears; a touch completes it at once.
+  _impatientTouch = false;
+  subscribeTouch();
+  const double nameStart = world().clock().realtimeSinceStartup;
+  while (!_impatientTouch && world().clock().realtimeSinceStartup - nameStart < kNameSeconds)
+    co_await engine::NextFrame{};
+
+  // The tokens one by one; a touch shows the rest at once.
+  _impatientTouch = false;
+  subscribeTouch();
+  for (auto& h : _currAbils_thumbnails) {
+    if (_impatientTouch) {
+      for (auto& all : _currAbils_thumbnails)
+        if (engine::ui::Image* img = all.get()) img->gameObject().setActive(true);
+      _tokensShown = static_cast<int>(_currAbils_thumbnails.size());
+      break;
+    }
+    if (engine::ui::Image* img = h.get()) img->gameObject().setActive(true);
+    ++_tokensShown;
+    co_await engine::WaitRealtimeSeconds{kTokenGap};
+  }
+  if (!_impatientTouch) co_await engine::WaitRealtimeSeconds{0.2f};
+
+  _impatientTouch = false;
+  unsubscribeTouch();
+  co_await engine::NextFrame{};  // the removal is taken in at the tracker's next update
+  subscribeTouch();
+  _waitingToClose = true;
+  while (!_impatientTouch) co_await engine::NextFrame{};
+  _waitingToClose = false;
+  setShowing(false);
+  ShowControls();
+}
+
+void SceneBegan_Panel::describeFields(engine::FieldVisitor& v) {
+  Monobehoover::describeFields(v);
+  engine::field(v, "_sceneName_txt", _sceneName_txt);
+  engine::field(v, "_sceneLvl_txt", _sceneLvl_txt);
+  engine::field(v, "_currAbils_thumbnails", _currAbils_thumbnails);
+  engine::field(v, "_panelRoot", _panelRoot);
+  engine::field(v, "_controlsRoot", _controlsRoot);
+}
+
+}  // namespace hw

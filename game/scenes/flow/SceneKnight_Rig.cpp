@@ -1,0 +1,221 @@
+#include "game/scenes/flow/SceneKnight_Rig.h"
+
+#include "engine/content/object_tree.h"
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/foundation/Extensions.h"
+#include "game/player/PlayerAbilActionButton.h"
+#include "game/player/PlayerAbilActionButton_Manager.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/player/PlayerKnightLocomotion.h"
+#include "game/player/VillagerPlayer_MoveUIController.h"
+#include "game/scenes/flow/GameplayWarningsText.h"
+#include "game/scenes/flow/SceneBegan_Panel.h"
+#include "game/scenes/flow/SceneCompletion_AnnounceText.h"
+#include "game/scenes/flow/SceneProgress_AnnounceText.h"
+
+namespace hw {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::ui::RectTransform;
+
+/// Button centres from the bottom corner of their column (pixels): bottom, then top.
+constexpr glm::vec2 kLowerButton{115, 130}, kUpperButton{115, 275};
+
+RectTransform* rect(engine::World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size) {
+  auto* rt = w.createObject(name, parent)->addComponent<RectTransform>();
+  rt->setAnchors(anchor, anchor);
+  rt->setSizeDelta(size);
+  rt->setAnchoredPosition(pos);
+  return rt;
+}
+
+RectTransform* stretch(engine::World& w, const char* name, GameObject* parent, bool active = true) {
+  auto* rt = w.createObject(name, parent, active)->addComponent<RectTransform>();
+  rt->setAnchors({0, 0}, {1, 1});
+  rt->setOffsetMin({0, 0});
+  rt->setOffsetMax({0, 0});
+  return rt;
+}
+
+engine::ui::Image* image(GameObject& go, Color c, bool catchesPointers) {
+  auto* img = go.addComponent<engine::ui::Image>();
+  img->color = c;
+  img->raycastTarget = catchesPointers;
+  return img;
+}
+
+engine::ui::Text* text(engine::World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                       glm::vec2 size, int fontSize, Color c, const std::string& content = "") {
+  RectTransform* rt = rect(w, name, parent, anchor, pos, size);
+  auto* t = rt->gameObject().addComponent<engine::ui::Text>();
+  t->fontSize = fontSize;
+  t->color = c;
+  t->alignment = engine::ui::TextAnchor::MiddleCenter;
+  t->horizontalOverflow = engine::ui::HorizontalWrap::Overflow;
+  t->raycastTarget = false;
+  t->setText(content);
+  return t;
+}
+
+}  // namespace
+
+void SceneKnight_Rig::onCreated() { Extensions::TrySet_SingletonInstance(this, _instance); }
+
+void SceneKnight_Rig::onDestroyed() {
+  if (_instance.get() == this) _instance = {};
+}
+
+PlayerCharacter* SceneKnight_Rig::knight() const { return dynamic_cast<PlayerCharacter*>(_knight.get()); }
+
+PlayerAbilActionButton* SceneKnight_Rig::button(int i) const {
+  return i >= 0 && i < 4 ? dynamic_cast<PlayerAbilActionButton*>(_buttons[static_cast<size_t>(i)].get()) : nullptr;
+}
+
+glm::vec2 SceneKnight_Rig::buttonCentre(int i) const {
+  const float w = static_cast<float>(world().screenWidth);
+  switch (i) {
+    case 0:
+      return kLowerButton;
+    case 1:
+      return kUpperButton;
+    case 2:
+      return {w - kLowerButton.x, kLowerButton.y};
+    default:
+      return {w - kUpperButton.x, kUpperButton.y};
+  }
+}
+
+void SceneKnight_Rig::onStart() {
+  if (_instance.get() != this) return;
+  const engine::content::Template* knightTemplate = engine::content::Template::find(_knightTemplate);
+  GameObject* start = _startPoint.get();
+  const glm::vec3 at = start ? start->transform().position() : transform().position();
+  GameObject* knightGo = knightTemplate ? knightTemplate->instantiate(world(), at, glm::quat(1, 0, 0, 0)) : nullptr;
+  PlayerCharacter* k = knightGo ? knightGo->getComponent<PlayerCharacter>() : nullptr;
+  if (!k) {
+    engine::log::error("SceneKnight_Rig: the template \"" + _knightTemplate + "\" gave no knight; the scene has none");
+  } else {
+    _knight = engine::Handle<engine::Component>(k);
+    k->set_playerCamera(_camera.get());
+    if (PlayerKnightLocomotion* loco = k->playerLocomotion()) loco->_playerOnSpawn_startLocation = _startPoint;
+  }
+  buildHud();
+  onLateUpdate();
+}
+
+void SceneKnight_Rig::onLateUpdate() {
+  PlayerCharacter* k = knight();
+  engine::Camera* cam = _camera.get();
+  if (!k || !cam) return;
+  cam->transform().setPosition(k->transform().position() + _cameraOffset);
+}
+
+void SceneKnight_Rig::buildHud() {
+  engine::World& w = world();
+  engine::ui::UiSystem& ui = engine::ui::UiSystem::ensure(w);
+  GameObject* canvasGo = w.createObject("Scene HUD");
+  canvasGo->addComponent<RectTransform>()->setSizeDelta(
+      {static_cast<float>(w.screenWidth), static_cast<float>(w.screenHeight)});
+  canvasGo->addComponent<engine::ui::Canvas>()->sortingOrder = 5;
+  ui.refreshCanvases();
+
+  // The movement surface behind everything else.
+  RectTransform* surface = stretch(w, "Movement Surface", canvasGo, false);
+  image(surface->gameObject(), Color(1, 1, 1, 0), true);
+  auto* input = surface->gameObject().addComponent<VillagerPlayer_MoveUIController>();
+  input->_playerMarker_prefab.name = _markerTemplate;
+  input->_villagersMarker_prefab.name = _markerTemplate;
+  input->_villagerGroup = _villagerGroup;
+  surface->gameObject().setActive(true);
+
+  // The four action buttons at the lower corners.
+  GameObject* buttonsGo = &stretch(w, "Action Buttons", canvasGo)->gameObject();
+  auto* manager = buttonsGo->addComponent<PlayerAbilActionButton_Manager>();
+  const glm::vec2 anchors[4] = {{0, 0}, {0, 0}, {1, 0}, {1, 0}};
+  const glm::vec2 spots[4] = {
+      kLowerButton, kUpperButton, {-kLowerButton.x, kLowerButton.y}, {-kUpperButton.x, kUpperButton.y}};
+  for (int i = 0; i < 4; ++i) {
+    RectTransform* frame = rect(w, "Action Button", buttonsGo, anchors[i], spots[i], {kButtonSize, kButtonSize});
+    image(frame->gameObject(), Color(0.08f, 0.09f, 0.12f, 0.75f), true);
+    auto* button = frame->gameObject().addComponent<PlayerAbilActionButton>();
+    button->_BM = manager;
+    for (int side = 0; side < 2; ++side) {
+      GameObject* face = w.createObject(side == 0 ? "Front" : "Back", &frame->gameObject(), side == 0);
+      face->addComponent<RectTransform>();
+      RectTransform* icon = rect(w, "Icon", face, {0.5f, 0.5f}, {0, 0}, {kIconSize, kIconSize});
+      RectTransform* shade = rect(w, "Cooldown", face, {0.5f, 0.5f}, {0, 0}, {kIconSize, kIconSize});
+      engine::ui::Image* iconImg = image(icon->gameObject(), Color(1, 1, 1, 1), false);
+      engine::ui::Image* shadeImg = image(shade->gameObject(), Color(0, 0, 0, 0.62f), false);
+      (side == 0 ? button->_abil_thumbnail_front : button->_abil_thumbnail_back) = iconImg;
+      (side == 0 ? button->_abil_Cooldown_img_front : button->_abil_Cooldown_img_back) = shadeImg;
+    }
+    manager->_actionButtons.emplace_back(button);
+    _buttons[static_cast<size_t>(i)] = engine::Handle<engine::Component>(button);
+  }
+
+  const Color white(1, 1, 1, 1), gold(1, 0.85f, 0.4f, 1);
+  // The warning line, under the top edge.
+  auto* warnings = w.createObject("Warning Line", canvasGo)->addComponent<GameplayWarningsText>();
+  warnings->_text = text(w, "Warning Text", canvasGo, {0.5f, 1}, {0, -150}, {900, 50}, 30, Color(1, 0.45f, 0.3f, 1));
+
+  // The pace text at the top left.
+  auto* pace = w.createObject("Pace Text", canvasGo)->addComponent<SceneProgress_AnnounceText>();
+  pace->_rank_announceText = text(w, "Pace Rank", canvasGo, {0, 1}, {140, -50}, {240, 50}, 34, gold);
+  pace->_minutes_announceText = text(w, "Pace Minutes", canvasGo, {0, 1}, {140, -95}, {240, 50}, 30, white);
+  pace->_rank_announceText->gameObject().setActive(false);
+  pace->_minutes_announceText->gameObject().setActive(false);
+
+  // The completion text in the middle, shown when the run is won.
+  GameObject* completionGo = w.createObject("Completion Text", canvasGo, false);
+  completionGo->addComponent<RectTransform>();
+  auto* completion = completionGo->addComponent<SceneCompletion_AnnounceText>();
+  text(w, "Completed", completionGo, {0.5f, 0.5f}, {0, 150}, {800, 80}, 56, gold, "Scene Complete!");
+  text(w, "Difficulty Label", completionGo, {0.5f, 0.5f}, {-110, 60}, {300, 50}, 32, white, "Difficulty:");
+  completion->_difficultyValue_txt = text(w, "Difficulty", completionGo, {0.5f, 0.5f}, {80, 60}, {100, 50}, 36, gold);
+  text(w, "Quality Label", completionGo, {0.5f, 0.5f}, {-110, 10}, {300, 50}, 32, white, "Quality:");
+  completion->_QualityValue_txt = text(w, "Quality", completionGo, {0.5f, 0.5f}, {80, 10}, {200, 50}, 36, gold);
+  text(w, "Touch Hint", completionGo, {0.5f, 0.5f}, {0, -60}, {800, 40}, 24, white, "Touch to continue");
+  completionGo->setActive(true);  // its first update claims the instance; the presentation shows it again
+  completionGo->setActive(false);
+
+  // The begin panel: a dark band with the scene's name and level, then the controls hint.
+  GameObject* panelGo = w.createObject("Begin Panel", canvasGo);
+  panelGo->addComponent<RectTransform>();
+  auto* panel = panelGo->addComponent<SceneBegan_Panel>();
+  RectTransform* band = rect(w, "Band", panelGo, {0.5f, 0.5f}, {0, 40}, {900, 260});
+  image(band->gameObject(), Color(0.05f, 0.06f, 0.09f, 0.8f), false);
+  panel->_panelRoot = engine::Handle<GameObject>(&band->gameObject());
+  panel->_sceneName_txt = text(w, "Scene Name", &band->gameObject(), {0.5f, 0.5f}, {0, 60}, {800, 80}, 60, gold);
+  panel->_sceneLvl_txt = text(w, "Scene Level", &band->gameObject(), {0.5f, 0.5f}, {0, -10}, {400, 50}, 34, white);
+  text(w, "Begin Hint", &band->gameObject(), {0.5f, 0.5f}, {0, -80}, {800, 40}, 24, white, "Touch to begin");
+  GameObject* controls = w.createObject("Controls Hint", canvasGo, false);
+  controls->addComponent<RectTransform>();
+  text(w, "Controls", controls, {0.5f, 0}, {0, 60}, {900, 40}, 24, white,
+       "Hold a finger on the ground to walk there; tap a button to use its ability");
+  panel->_controlsRoot = engine::Handle<GameObject>(controls);
+}
+
+void SceneKnight_Rig::describeFields(engine::FieldVisitor& v) {
+  engine::Component::describeFields(v);
+  engine::field(v, "_startPoint", _startPoint);
+  engine::field(v, "_camera", _camera);
+  engine::field(v, "_knightTemplate", _knightTemplate);
+  engine::field(v, "_markerTemplate", _markerTemplate);
+  engine::field(v, "_cameraOffset", _cameraOffset);
+  engine::field(v, "_villagerGroup", _villagerGroup);
+}
+
+}  // namespace hw

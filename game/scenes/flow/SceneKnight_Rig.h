@@ -1,0 +1,59 @@
+// SceneKnight_Rig: what a play scene adds around its own objects when it begins: the knight (from
+// its template, at the scene's start point, steered through the scene's gameplay camera), the camera
+// following the knight at a fixed offset, and the scene HUD: the movement surface, the four action
+// buttons, the warning line, the pace text, the completion text and the begin panel with its
+// controls hint. The HUD is built in code; its texts are the flow components' editor data.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/camera.h"
+#include "engine/core/component.h"
+#include "engine/core/interface_handle.h"
+#include "engine/core/object.h"
+#include "game/player/I_VillagerGroup.h"
+
+namespace hw {
+
+class PlayerCharacter;
+class PlayerAbilActionButton;
+
+class SceneKnight_Rig : public engine::Component {
+ public:
+  static constexpr float kButtonSize = 120, kIconSize = 96;
+
+  engine::Handle<engine::GameObject> _startPoint;
+  engine::Handle<engine::Camera> _camera;
+  std::string _knightTemplate = "Knight";
+  std::string _markerTemplate = "Destination Marker";
+  /// The camera's place from the knight (world units), kept while the knight moves.
+  glm::vec3 _cameraOffset{0, 13, -15};
+  engine::InterfaceHandle<I_VillagerGroup> _villagerGroup;
+
+  static SceneKnight_Rig* instance() { return _instance.get(); }
+  static void ResetInstance_forTests() { _instance = {}; }
+  PlayerCharacter* knight() const;
+  PlayerAbilActionButton* button(int i) const;
+  /// The centre of action button i in screen pixels.
+  glm::vec2 buttonCentre(int i) const;
+
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  uint32_t engineCalls() const override { return engine::kLateUpdateCall; }
+  void onCreated() override;
+  void onDestroyed() override;
+  void onStart() override;
+  void onLateUpdate() override;
+
+ private:
+  void buildHud();
+  static inline engine::Handle<SceneKnight_Rig> _instance;
+  engine::Handle<engine::Component> _knight;
+  std::array<engine::Handle<engine::Component>, 4> _buttons;
+};
+
+}  // namespace hw
