@@ -2,8 +2,8 @@
 // nameplate (health bar, level tag, charge slot) and a coloured ground ring, under a sky dome that
 // the sky colour probes tint. Half a second in, the game pauses for inspection so that nameplates
 // take taps; a scripted tap on the middle monster's nameplate opens the monster information panel.
-// The nameplate, the ring and the dome with its probes are the content templates "Monster
-// Nameplate", "Selection Ring" and "Sky Dome"; the panel's layout and its sprites are made here.
+// The nameplate, the ring, the dome with its probes and the panel are the content templates
+// "Monster Nameplate", "Selection Ring", "Sky Dome" and "Monster Info Panel".
 #pragma once
 
 #include <memory>
