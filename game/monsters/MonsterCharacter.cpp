@@ -2,18 +2,19 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/combat/Locomotion_NavChar.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/foundation/Core.h"
 #include "game/monsters/FightZone.h"
-#include "game/monsters/LootSpawn_Manager.h"
 #include "game/monsters/MonsterAbilityBrain.h"
 #include "game/monsters/spawning/I_MonsterSpawnBehavior.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/presentation/ui/CoreUI.h"
 #include "game/progression/Inventory.h"
+#include "game/progression/LootSpawn_Manager.h"
 #include "game/progression/PlayerGameplay_Info.h"
 
 namespace hw {
@@ -135,6 +136,12 @@ void MonsterCharacter::OnSlained_GiveRewards() {
   _goldPaid = gold;
   engine::Transform* chest = chestBone_Transf();
   const glm::vec3 chestPos = chest ? chest->position() : transform().position();
+  // The coins fly from the chest's point on the player's screen (its depth dropped).
+  PlayerCharacter* knight = PlayerCharacter::instance();
+  engine::Camera* cam = knight ? knight->playerCamera() : nullptr;
+  if (!cam) cam = world().mainCamera();
+  if (LootSpawn_Manager* loot = LootSpawn_Manager::instance(); loot && cam)
+    loot->VisuallyRewardWith_UI_Gold(gold, glm::vec2(cam->worldToViewportPoint(chestPos)), visual_numCoins_forGold(gold));
   if (Inventory* inv = Inventory::getInventory_ofLocalPlayer())
     inv->_playerGameplay_info().plusSceneGold_dontSaveYet(gold);
   else

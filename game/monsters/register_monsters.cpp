@@ -3,7 +3,6 @@
 #include "engine/core/type_registry.h"
 #include "game/combat/hud/register_combat_hud.h"
 #include "game/monsters/FightZone.h"
-#include "game/monsters/LootSpawn_Manager.h"
 #include "game/monsters/MonsterAbilityBrain.h"
 #include "game/monsters/MonsterAnimEvents_Receiver.h"
 #include "game/monsters/MonsterCharacter.h"
@@ -20,7 +19,6 @@ void registerMonstersTypes() {
   r.add<MonsterChar_with_ui_ChargeSlot, MonsterCharacter>("MonsterChar_with_ui_ChargeSlot");
   r.add<MonsterAbilityBrain, AbilityBrain>("MonsterAbilityBrain");
   r.add<FightZone, engine::Component>("FightZone");
-  r.add<LootSpawn_Manager, engine::Component>("LootSpawn_Manager");
   auto& receiver = r.add<MonsterAnimEvents_Receiver, AnimatorEvents_Receiver>("MonsterAnimEvents_Receiver");
   AnimatorEvents_Receiver::addReceiverOperation(receiver, "On_Abil_VFX", &MonsterAnimEvents_Receiver::On_Abil_VFX);
 }

@@ -1,9 +1,17 @@
-#include "game/monsters/LootSpawn_Manager.h"
+#include "game/progression/LootSpawn_Manager.h"
 
 #include <algorithm>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_system.h"
+#include "engine/render/render_assets.h"
+#include "game/combat/NavTagMasks.h"
 #include "game/foundation/Extensions.h"
+#include "game/progression/CoinsCollecting.h"
+#include "game/progression/SceneGold_UI_Manager.h"
 
 namespace hw {
 
@@ -43,10 +51,89 @@ int32_t numScreenCoins(int32_t gold, Visual_numCoins vis) {
   return std::min(cap, gold);
 }
 
-void LootSpawn_Manager::onCreated() { Extensions::TrySet_SingletonInstance(this, _instance); }
+void LootSpawn_Manager::onCreated() {
+  if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
+  _coinsPool = {};
+  _coinsPool.reserve(kCoinsPoolSize);
+  if (_coinTemplate.empty()) return;  // a scene without dropped coins
+  for (int i = 0; i < kCoinsPoolSize; ++i)
+    if (!Add_coinGO_to_pool()) break;
+}
+
+CoinsCollecting* LootSpawn_Manager::Add_coinGO_to_pool() {
+  const engine::content::Template* t = _coinTemplate.empty() ? nullptr : engine::content::Template::find(_coinTemplate.name);
+  engine::GameObject* go = t ? t->instantiate(world(), &gameObject()) : nullptr;
+  CoinsCollecting* coin = go ? go->getComponent<CoinsCollecting>() : nullptr;
+  if (!coin) {
+    engine::log::error("LootSpawn_Manager: the coin template \"" + _coinTemplate.name + "\" gives no CoinsCollecting");
+    if (go) world().destroy(go);
+    return nullptr;
+  }
+  go->setName("gold coins");
+  _coinsPool.emplace_back(coin);
+  go->setActive(false);
+  return coin;
+}
+
+void LootSpawn_Manager::DropGold_atCoord(Visual_numCoins vis, int32_t numGold, glm::vec3 spawnNearThis,
+                                         float dropRange, engine::navigation::NavNode aiSurfaceHint) {
+  // Handles of coins destroyed with an earlier scene are dropped first.
+  std::erase_if(_coinsPool, [](const engine::Handle<CoinsCollecting>& h) { return !h.get(); });
+  if (_coinsPool.empty() && !Add_coinGO_to_pool()) return;
+  CoinsCollecting* coin = _coinsPool.back().get();
+  _coinsPool.pop_back();
+  engine::Random& rnd = engine::Random::shared();
+  glm::vec2 r;
+  do {
+    r = {rnd.range(-1.0f, 1.0f), rnd.range(-1.0f, 1.0f)};
+  } while (r.x * r.x + r.y * r.y > 1.0f);
+  const glm::vec3 appear = spawnNearThis + glm::vec3(r.x, 0, r.y) * dropRange;
+  glm::vec3 land = appear;
+  if (auto* nav = world().service<engine::navigation::NavSystem>())
+    land = nav->nearest(appear, engine::navigation::kAnyGraph, NavTagMasks::playerWalkable, aiSurfaceHint).point;
+  coin->OnFetchedFromPool_Init(numGold, appear, land);
+  if (engine::MeshRenderer* mr = coin->_mr.get(); mr && !_goldMat.empty())
+    mr->setSharedMaterials({engine::RenderAssets::material(_goldMat.name)});
+  const engine::AssetRef<engine::Mesh>* mesh = nullptr;
+  switch (vis) {
+    case Visual_numCoins::tiny:
+      mesh = &_tiny;
+      break;
+    case Visual_numCoins::small:
+      mesh = &_small;
+      break;
+    case Visual_numCoins::medium:
+      mesh = &_medium;
+      break;
+    case Visual_numCoins::large:
+      mesh = &_large;
+      break;
+    case Visual_numCoins::huge:
+      mesh = &_huge;
+      break;
+  }
+  if (engine::MeshRenderer* mf = coin->_mf.get(); mf && mesh && !mesh->empty())
+    mf->mesh = engine::RenderAssets::mesh(mesh->name);
+}
+
+void LootSpawn_Manager::ReturnGold_toPool(CoinsCollecting& coin) {
+  coin.OnReturned_toGameObjPool();
+  coin.gameObject().setActive(false);
+  _coinsPool.emplace_back(&coin);
+}
 
 void LootSpawn_Manager::onDestroyed() {
   if (_instance.get() == this) _instance = {};
+}
+
+void LootSpawn_Manager::VisuallyRewardWith_UI_Gold(int32_t numGold, glm::vec2 viewportCoord, Visual_numCoins vis) {
+  SceneGold_UI_Manager* counter = SceneGold_UI_Manager::instance();
+  if (!counter) {
+    if (!_warnedNoCounter) engine::log::warning("LootSpawn_Manager: no gold counter in the scene; kill gold shows no coins");
+    _warnedNoCounter = true;
+    return;
+  }
+  counter->Show_lootedGoldCoins_UI(viewportCoord, numGold, numScreenCoins(numGold, vis));
 }
 
 void LootSpawn_Manager::setRewards(const std::string& inGameName, lvl_to_slainReward rewards) {
@@ -78,6 +165,14 @@ void LootSpawn_Manager::describeFields(engine::FieldVisitor& v) {
   Component::describeFields(v);
   engine::field(v, "_charName_toReward_KEYS", _charName_toReward_KEYS);
   engine::field(v, "_charName_toReward_VALS", _charName_toReward_VALS);
+  engine::field(v, "_tiny", _tiny);
+  engine::field(v, "_small", _small);
+  engine::field(v, "_medium", _medium);
+  engine::field(v, "_large", _large);
+  engine::field(v, "_huge", _huge);
+  engine::field(v, "_goldMat", _goldMat);
+  engine::field(v, "_silverMat", _silverMat);
+  engine::field(v, "_coinTemplate", _coinTemplate);
 }
 
 }  // namespace hw

@@ -2,15 +2,20 @@
 
 #include "engine/core/type_registry.h"
 #include "game/combat/register_combat.h"
+#include "game/progression/CoinsCollecting.h"
 #include "game/progression/CurrentGear_Holder.h"
 #include "game/progression/GearPiece.h"
+#include "game/progression/Gold_UI_Manager.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/LootInfo.h"
 #include "game/progression/LootItem_Resources.h"
+#include "game/progression/LootProps.h"
+#include "game/progression/LootSpawn_Manager.h"
 #include "game/progression/NewGameVersion_welcomePanel.h"
 #include "game/progression/PlayerInventory_InitAndUpdate.h"
 #include "game/progression/PlayerPerk.h"
 #include "game/progression/PlayerPerksManager.h"
+#include "game/progression/SceneGold_UI_Manager.h"
 #include "game/scenes/register_scenes.h"
 
 namespace hw {
@@ -45,6 +50,18 @@ void registerProgressionTypes() {
   r.add<InauguralShield>("InauguralShield");
   r.add<InauguralSword_GearPiece>("InauguralSword_GearPiece");
   r.add<DarbiumSteel_Sword>("DarbiumSteel_Sword");
+  // Kill gold: the reward table and the world coins, the flying screen coins, the counter.
+  r.add<LootSpawn_Manager, engine::Component>("LootSpawn_Manager");
+  r.add<Gold_UI_Manager, engine::Component>("Gold_UI_Manager");
+  r.add<SceneGold_UI_Manager, engine::Component>("SceneGold_UI_Manager");
+  r.add<CoinsCollecting, engine::Component>("CoinsCollecting");
+  r.add<Chest, Monobehoover>("Chest");
+  r.add<ItemList, engine::Component>("ItemList");
+  r.add<AnimatedLoot, Monobehoover>("AnimatedLoot");
+  r.add<Artifact, engine::Component>("Artifact");
+  r.add<BookArtifact, Artifact>("BookArtifact");
+  r.add<CoffinArtifact, Artifact>("CoffinArtifact");
+  r.add<SkullArtifact, Artifact>("SkullArtifact");
 }
 
 }  // namespace hw

@@ -12,13 +12,13 @@
 #include "game/combat/Locomotion_NavChar.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/monsters/FightZone.h"
-#include "game/monsters/LootSpawn_Manager.h"
 #include "game/monsters/MonsterAbilityBrain.h"
 #include "game/monsters/MonsterCharacter.h"
 #include "game/monsters/register_monsters.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/presentation/ui/CoreUI.h"
 #include "game/progression/Inventory.h"
+#include "game/progression/LootSpawn_Manager.h"
 #include "tests/game/combat/CombatWorld.h"
 
 namespace hw::test {
