@@ -194,23 +194,22 @@ KnightSample::KnightSample(World& world, bool scripted) {
   AbilityManager::useCatalogue(catalogue_.get());
 
   // The scene's pieces: its start point, its player camera (under a rig, with the shaker), and
-  // the stand-in body the knight replaces.
+  // the stand-in body the knight replaces. A scene camera already on a rig's arm keeps it.
   GameObject* start = nullptr;
-  GameObject* cameraGo = nullptr;
   if (Scene* scene = world.activeScene())
     for (GameObject* g : scene->rootObjects()) {
       if (g->name() == "Start Point") start = g;
-      if (g->name() == "Player Camera") cameraGo = g;
       if (g->name() == "Knight") g->setActive(false);
     }
-  Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
-  if (cameraGo) {
+  Camera* cam = world.mainCamera();
+  GameObject* cameraGo = cam ? &cam->gameObject() : nullptr;
+  if (cameraGo && !cameraGo->parent()) {
     GameObject* rig = world.createObject("Camera Rig");
     rig->transform().setPosition(cameraGo->transform().position());
     rig->transform().setRotation(cameraGo->transform().rotation());
     cameraGo->setParent(rig, true);
-    cameraGo->addComponent<PlayerCamera_Shaker>();
   }
+  if (cameraGo) cameraGo->addComponent<PlayerCamera_Shaker>();
 
   const content::Template* knightTemplate = content::Template::find(kKnightTemplate);
   const glm::vec3 at = start ? start->transform().position() : glm::vec3(0, 0, -10);

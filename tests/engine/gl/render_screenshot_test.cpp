@@ -129,8 +129,10 @@ TEST(RenderScreenshot, TestFieldShowsItsWallHollowAndKnightUnderTheSky) {
   ASSERT_TRUE(engine::readPng(png, img, &err)) << err;
   DemoLayout layout("Test Field");
   ASSERT_NE(layout.camera, nullptr);
+  // The sky dome's pale blue at the top (its tint follows the sky probes, near white here).
   glm::ivec4 sky = img.at(kWidth / 2, 1);
-  EXPECT_NEAR(sky.b, layout.camera->clearColor.b * 255.0f, 3);
+  EXPECT_GT(sky.b, 200);
+  EXPECT_GT(sky.b, sky.r + 25);
   auto at = [&](glm::vec3 p) {
     glm::vec3 s = layout.camera->worldToScreenPoint(p);
     return img.at(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));

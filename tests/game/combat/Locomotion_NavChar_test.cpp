@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CombatWorld.h"
+#include "apps/common/register_game_types.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/navigation/nav_mover.h"
@@ -56,6 +57,7 @@ struct NavWorld : CombatWorld {
 
   explicit NavWorld(bool withCourse = true) : NavWorld(std::string(withCourse ? "Obstacle Course" : "")) {}
   explicit NavWorld(const std::string& sceneName) {
+    registerGameTypes();  // the scenes name every kind of game component (HUD, probes, kill gold)
     engine::registerRenderTypes();
     engine::navigation::registerNavigationTypes();
     engine::TypeRegistry::instance().add<MovingCharacter, TestCharacter>("MovingCharacter");
