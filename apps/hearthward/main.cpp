@@ -1,8 +1,8 @@
 // The game in a window.
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
-//              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--knight-sample] [--scene NAME]
-//              [--bot]
+//              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
+//              [--scene NAME] [--bot]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -12,7 +12,8 @@
 // no display (the start script then runs the headless runner), 4 no usable OpenGL. The world's UI is drawn over the 3-D
 // scene every frame; --ui-sample adds the sample supplies panel on top of the scene; --character-sample stages two
 // training dummies taking hits beside the knight (one dissolves under its floating number); --hud-sample places three
-// monsters with nameplates and rings under a probe-tinted sky dome and taps one nameplate to open its info panel.
+// monsters with nameplates and rings under a probe-tinted sky dome and taps one nameplate to open its info panel;
+// --gold-sample pays two kills' gold from two training dummies: the coins fly to the gold counter.
 // --knight-sample puts the playable knight with its four action buttons on the "Test Field" scene (the default scene
 // then), and with --screenshot its fingers are scripted (a held walk around the wall, two button taps).
 // --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
@@ -29,6 +30,7 @@
 #include "apps/common/register_game_types.h"
 #include "apps/headless/scene_bot.h"
 #include "apps/hearthward/character_sample.h"
+#include "apps/hearthward/gold_sample.h"
 #include "apps/hearthward/hud_sample.h"
 #include "apps/hearthward/knight_sample.h"
 #include "demo_scene.h"
@@ -62,6 +64,7 @@ struct Options {
   bool uiSample = false;
   bool characterSample = false;
   bool hudSample = false;
+  bool goldSample = false;
   bool knightSample = false;
   bool bot = false;
   bool sceneGiven = false;
@@ -128,6 +131,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.characterSample = true;
     } else if (a == "--hud-sample") {
       o.hudSample = true;
+    } else if (a == "--gold-sample") {
+      o.goldSample = true;
     } else if (a == "--scene") {
       const char* v = value();
       if (!v) return false;
@@ -140,8 +145,8 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
-          "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--knight-sample] "
-          "[--scene NAME] [--bot]\n"
+          "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
+          "[--knight-sample] [--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -210,6 +215,7 @@ int main(int argc, char** argv) {
     if (opt.uiSample) hw::demo::buildUiSample(world);
     if (opt.characterSample) characterSample = std::make_unique<hw::demo::CharacterSample>(world);
     if (opt.hudSample) hudSample = std::make_unique<hw::demo::HudSample>(world);
+    if (opt.goldSample) hw::demo::buildGoldSample(world);
     if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
     // --bot: the headless runner's scripted player plays the scene in the window (its road file is
     // named after the scene).
