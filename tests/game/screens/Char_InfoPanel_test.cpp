@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "../combat/CombatWorld.h"
+#include "engine/content/object_tree.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/register_ui.h"
 #include "game/screens/CharInfoPanel_ExplanationsManager.h"
 #include "game/screens/ExplanationPopupPanel.h"
+#include "game/presentation/anim/register_presentation_anim.h"
+#include "game/presentation/ui/register_presentation_ui.h"
 #include "game/screens/register_screens.h"
 
 namespace hw::test {
@@ -155,6 +158,45 @@ TEST_F(InfoPanelTest, OpeningClosesTheOthersAndClosingTwiceRaisesWillCloseOnce) 
   panel->Close();
   EXPECT_EQ(willClose, 1);
   EXPECT_FALSE(panel->gameObject().activeSelf()) << "without a hide clip the panel hides at once";
+}
+
+TEST(InfoPanelTemplate, ThePanelSlidesInWithItsShowClipAndIsPutAwayAfterItsHideClipAlsoWhilePaused) {
+  CombatWorld w;
+  InfoPanel::ResetForTests();
+  engine::ui::registerUiTypes();
+  registerPresentationUiTypes();
+  registerPresentationAnimTypes();
+  registerScreensTypes();
+  const engine::content::Template* t = engine::content::Template::find("Monster Info Panel");
+  ASSERT_TRUE(t);
+  engine::GameObject* canvas = w.world.createObject("Canvas");
+  canvas->addComponent<engine::ui::RectTransform>();
+  canvas->addComponent<engine::ui::Canvas>();
+  engine::GameObject* holder = t->instantiate(w.world, canvas);
+  ASSERT_TRUE(holder);
+  Char_InfoPanel* panel = holder->getComponentInChildren<Char_InfoPanel>(true);
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->gameObject().activeSelf()) << "put away until opened";
+  ASSERT_TRUE(panel->_closeEntirePanel_Button && panel->_abils_page_scroller && panel->_hasteStatText);
+  w.run(1);
+  Core::PauseGame(true);
+  engine::Transform& tf = panel->transform();
+  panel->Open();
+  EXPECT_TRUE(panel->gameObject().activeSelf());
+  EXPECT_NEAR(tf.localScale().x, 0.85f, 1e-4f) << "the show clip starts from its first frame";
+  EXPECT_NEAR(tf.localPosition().x, 48.0f, 1e-3f);
+  w.driver.runFor(0.4);
+  EXPECT_NEAR(tf.localScale().x, 1.0f, 1e-4f) << "in place at the clip's end";
+  EXPECT_NEAR(tf.localPosition().x, 0.0f, 1e-3f);
+  panel->Close();
+  EXPECT_TRUE(panel->gameObject().activeSelf()) << "the hide clip plays first";
+  w.driver.runFor(0.3);
+  EXPECT_FALSE(panel->gameObject().activeSelf());
+  EXPECT_FALSE(panel->isShowing());
+  panel->Open();
+  EXPECT_TRUE(panel->gameObject().activeSelf()) << "opening again shows the panel again";
+  Core::PauseGame(false);
+  InfoPanel::ResetForTests();
 }
 
 TEST_F(InfoPanelTest, PanelsOfAnUnloadedSceneAreSkipped) {
