@@ -13,6 +13,7 @@
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/monsters/register_monsters.h"
 #include "game/monsters/spawning/register_spawning.h"
+#include "game/player/abilities/register_player_abilities.h"
 #include "game/player/register_player.h"
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "game/presentation/register_presentation.h"
@@ -33,6 +34,7 @@ void registerGameTypes() {
   registerPresentationAnimTypes();
   registerCombatTypes();
   registerPlayerTypes();
+  registerPlayerAbilitiesTypes();
   registerMonstersTypes();
   registerSpawningTypes();
   registerCombatHudTypes();

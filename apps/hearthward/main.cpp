@@ -2,7 +2,7 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
-//              [--scene NAME] [--bot]
+//              [--ability-sample NAME] [--scene NAME] [--bot]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -17,6 +17,8 @@
 // --knight-sample puts the playable knight with its four action buttons on the "Test Field" scene (the default scene
 // then), and with --screenshot its fingers are scripted (a held walk around the wall, two button taps).
 // --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
+// --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
+// him use the named ability (class or in-game name) at frame 20.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
 #include "apps/headless/scene_bot.h"
+#include "apps/hearthward/ability_sample.h"
 #include "apps/hearthward/character_sample.h"
 #include "apps/hearthward/gold_sample.h"
 #include "apps/hearthward/hud_sample.h"
@@ -67,6 +70,7 @@ struct Options {
   bool goldSample = false;
   bool knightSample = false;
   bool bot = false;
+  std::string abilitySample;
   bool sceneGiven = false;
   std::string scene = hw::demo::kDemoSceneName;
 };
@@ -127,6 +131,14 @@ bool parse(int argc, char** argv, Options& o) {
       o.bot = true;
     } else if (a == "--knight-sample") {
       o.knightSample = true;
+    } else if (a == "--ability-sample") {
+      const char* v = value();
+      if (!v) return false;
+      if (!*v) {
+        std::fprintf(stderr, "--ability-sample takes an ability's class or in-game name, not an empty text\n");
+        return false;
+      }
+      o.abilitySample = v;
     } else if (a == "--character-sample") {
       o.characterSample = true;
     } else if (a == "--hud-sample") {
@@ -146,7 +158,7 @@ bool parse(int argc, char** argv, Options& o) {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
-          "[--knight-sample] [--scene NAME] [--bot]\n"
+          "[--knight-sample] [--ability-sample NAME] [--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -156,6 +168,7 @@ bool parse(int argc, char** argv, Options& o) {
   }
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 10;
   if (o.knightSample && !o.sceneGiven) o.scene = hw::demo::kKnightSampleScene;
+  if (!o.abilitySample.empty() && !o.sceneGiven) o.scene = hw::demo::kAbilitySampleScene;
   return true;
 }
 
@@ -194,6 +207,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<hw::demo::CharacterSample> characterSample;  // outlives the world: its abilities read its catalogue
     std::unique_ptr<hw::demo::HudSample> hudSample;              // the same for the HUD sample's catalogue
     std::unique_ptr<hw::demo::KnightSample> knightSample;        // the same
+    std::unique_ptr<hw::demo::AbilitySample> abilitySample;
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
     window->attach(world);
@@ -217,6 +231,8 @@ int main(int argc, char** argv) {
     if (opt.hudSample) hudSample = std::make_unique<hw::demo::HudSample>(world);
     if (opt.goldSample) hw::demo::buildGoldSample(world);
     if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
+    if (!opt.abilitySample.empty())
+      abilitySample = std::make_unique<hw::demo::AbilitySample>(world, opt.abilitySample);
     // --bot: the headless runner's scripted player plays the scene in the window (its road file is
     // named after the scene).
     std::unique_ptr<hw::SceneBot> bot;

@@ -288,6 +288,7 @@ void appendParticleQuads(const ParticleSystem& ps, ParticleRenderMode mode, glm:
     cameraUp = {0, 0, 1};
   }
   const glm::vec3 normal = glm::normalize(glm::cross(cameraUp, cameraRight));
+  const ParticleSystem::TextureSheetAnimation& sheet = ps.textureSheetAnimation;
   // Grow by at least doubling: the scratch meshes this fills are reused every frame, and an exact
   // reserve would reallocate each time the particle count passes its last high.
   auto grow = [](auto& v, size_t needed) {
@@ -307,10 +308,12 @@ void appendParticleQuads(const ParticleSystem& ps, ParticleRenderMode mode, glm:
     r *= h;
     u *= h;
     const uint32_t base = static_cast<uint32_t>(out.vertices.size());
-    out.vertices.push_back({c - r - u, normal, {0, 0}, p.color});
-    out.vertices.push_back({c - r + u, normal, {0, 1}, p.color});
-    out.vertices.push_back({c + r + u, normal, {1, 1}, p.color});
-    out.vertices.push_back({c + r - u, normal, {1, 0}, p.color});
+    const glm::vec4 uv =
+        sheet.enabled ? sheet.tileRect(p.lifetime > 0 ? p.age / p.lifetime : 0.0f) : glm::vec4(0, 0, 1, 1);
+    out.vertices.push_back({c - r - u, normal, {uv.x, uv.y}, p.color});
+    out.vertices.push_back({c - r + u, normal, {uv.x, uv.w}, p.color});
+    out.vertices.push_back({c + r + u, normal, {uv.z, uv.w}, p.color});
+    out.vertices.push_back({c + r - u, normal, {uv.z, uv.y}, p.color});
     out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
 }
@@ -378,6 +381,26 @@ void ParticleSystem::Collision::describeFields(FieldVisitor& v) {
   field(v, "sendCollisionMessages", sendCollisionMessages);
 }
 
+void ParticleSystem::TextureSheetAnimation::describeFields(FieldVisitor& v) {
+  field(v, "enabled", enabled);
+  fieldInRange(v, "numTilesX", numTilesX, 1, 64);
+  fieldInRange(v, "numTilesY", numTilesY, 1, 64);
+  fieldInRange(v, "rowIndex", rowIndex, 0, 63);
+  field(v, "cycles", cycles);
+}
+
+glm::vec4 ParticleSystem::TextureSheetAnimation::tileRect(float age01) const {
+  const int nx = std::max(1, numTilesX), ny = std::max(1, numTilesY);
+  const int row = std::clamp(rowIndex, 0, ny - 1);
+  const float t = std::clamp(age01, 0.0f, 1.0f) * std::max(0.0f, cycles);
+  int col = static_cast<int>(std::floor((t - std::floor(t)) * static_cast<float>(nx)));
+  if (t > 0 && t == std::floor(t)) col = nx - 1;  // the very end of a cycle shows its last tile
+  col = std::clamp(col, 0, nx - 1);
+  const float w = 1.0f / static_cast<float>(nx), h = 1.0f / static_cast<float>(ny);
+  const float top = 1.0f - static_cast<float>(row) * h;
+  return {static_cast<float>(col) * w, top - h, static_cast<float>(col + 1) * w, top};
+}
+
 void ParticleSystem::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
   field(v, "main", main);
@@ -386,6 +409,7 @@ void ParticleSystem::describeFields(FieldVisitor& v) {
   field(v, "colorOverLifetime", colorOverLifetime);
   field(v, "sizeOverLifetime", sizeOverLifetime);
   field(v, "collision", collision);
+  field(v, "textureSheetAnimation", textureSheetAnimation);
   int64_t seed = static_cast<int64_t>(randomSeed);
   field(v, "randomSeed", seed);
   if (v.isReading()) randomSeed = static_cast<uint64_t>(seed);

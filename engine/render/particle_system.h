@@ -18,6 +18,11 @@
 // is told once per object hit, and collisionEvents(other) lists that step's events with it.
 // Without a physics world nothing collides.
 //
+// Texture sheet: with `textureSheetAnimation.enabled` the texture is a grid of numTilesX x numTilesY
+// tiles; every particle shows the tiles of the row `rowIndex` (row 0 at the top of the picture,
+// clamped into the grid) from left to right over its life, `cycles` times. A script may change the
+// row at any time; quads take it when they are next built.
+//
 // Content: every public setting is a field under its own name ("main", "emission", "shape",
 // "colorOverLifetime", "sizeOverLifetime", "collision", "randomSeed"); values drawn between two
 // bounds are records {"min": a, "max": b}; colours are "#rrggbb(aa)" or [r, g, b(, a)].
@@ -145,6 +150,18 @@ class ParticleSystem : public Component {
     bool sendCollisionMessages = false;
     void describeFields(FieldVisitor& v);
   } collision;
+
+  struct TextureSheetAnimation {
+    bool enabled = false;
+    int numTilesX = 1;
+    int numTilesY = 1;
+    int rowIndex = 0;
+    float cycles = 1;
+    void describeFields(FieldVisitor& v);
+    /// The texture rectangle (u0, v0, u1, v1; v up) of the tile a particle at `age01` of its life
+    /// shows.
+    glm::vec4 tileRect(float age01) const;
+  } textureSheetAnimation;
 
   uint64_t randomSeed = 0;
 

@@ -2,14 +2,18 @@
 // What the movement input needs of the villagers before the villager subsystem exists: the
 // scene's villager group (how many villagers are registered, where to send them) and a mark on a
 // character that it is a villager. The villager group and the villager character implement them;
-// tests use stand-ins.
+// tests use stand-ins. The group attaches itself to its world as the service I_VillagerGroup
+// (world.attachService<I_VillagerGroup>), through which the knight's abilities find the villagers.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 namespace hw {
+
+class Character;
 
 class I_VillagerGroup {
  public:
@@ -18,6 +22,9 @@ class I_VillagerGroup {
   virtual int32_t numRegisteredVillagers() const = 0;
   /// Sends the whole group toward the point (the group spreads it into formation places).
   virtual void SetDestinations_forVillagers(glm::vec3 destination) = 0;
+  /// Fills `out` (cleared first) with the registered villagers that still exist and are not about
+  /// to die, in registration order (what getCopy_ofRegisteredVillagers answers, without a new list).
+  virtual void copy_livingVillagers(std::vector<Character*>& out) const { out.clear(); }
 };
 
 /// Implemented by the villager character: the role choice of the movement input recognises a

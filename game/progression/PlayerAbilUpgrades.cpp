@@ -17,7 +17,8 @@ struct StageRow {
 };
 
 // The stage table: ability class, stage index, tokens needed, parameter changes in the order they
-// are added, description text (shown exactly as written).
+// are added, description text (shown exactly as written; the three texts that once named other amounts than
+// their changes now say what the stage does).
 const StageRow kStages[] = {
     {"FutureHopes", 0, 4, {{"_ownerHeal_pcnt", 5.0f}}, "Increases the percentage of healing it does to you by 5%"},
     {"FutureHopes",
@@ -35,7 +36,7 @@ const StageRow kStages[] = {
      3,
      70,
      {{"_xtraDmgTakenPcnt", -15.0f}, {"_ownerHeal_pcnt", 15.0f}, {"_healAmount", 15.0f}},
-     "Reduces its damage-taken penalty by 15%, increases the healing it does to you by 10% and to villagers by 15"},
+     "Reduces its damage-taken penalty by 15%, increases the healing it does to you by 15% and to villagers by 15"},
     {"FutureHopes",
      4,
      150,
@@ -160,7 +161,11 @@ const StageRow kStages[] = {
      {{"_timePeriod", 0.25f}, {"_hasteBonus_Dur", 3.0f}, {"_hasteBonus_Pcnt", 0.25f}},
      "Increases the time-window of extra damage, by 0.25 seconds. Using it improves haste by 25% for 3 seconds, if not "
      "yet improved."},
-    {"RhythmOfFury", 3, 70, {{"_numTargets", 1.0f}, {"_extraDmg_toAdd", 10.0f}}, "Increases its extra-damage by 10"},
+    {"RhythmOfFury",
+     3,
+     70,
+     {{"_numTargets", 1.0f}, {"_extraDmg_toAdd", 10.0f}},
+     "Increases the number of affected targets by 1, and its extra-damage by 10"},
     {"RhythmOfFury",
      4,
      150,
@@ -190,8 +195,7 @@ const StageRow kStages[] = {
      4,
      150,
      {{"_dmg", 8.0f}, {"_pushAmountPcnt", 0.25f}, {"_slowPcnt", 0.15f}},
-     "Increases its damage by 8 meters and pushes the enemies even further. Slows their movement 15% more, for 0.75 "
-     "seconds."},
+     "Increases its damage by 8 and pushes the enemies even further. Slows their movement 15% more."},
 };
 
 }  // namespace

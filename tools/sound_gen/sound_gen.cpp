@@ -79,6 +79,70 @@ std::vector<Sound> sounds() {
        [](float t, float u, std::mt19937& r) {
          return 0.6f * env(u, 0.05f, 1.5f) * (std::sin(2 * kPi * (200 - 150 * u) * t) + 0.3f * noise(r));
        }},
+      // The knight's abilities.
+      {"abil_rapid_punch", 0.45f,
+       [](float t, float u, std::mt19937& r) {
+         // Five quick thuds: each a falling low tone with a slap of noise.
+         float k = std::fmod(u * 5, 1.0f);
+         return 0.8f * std::pow(1 - k, 6.0f) * (0.6f * std::sin(2 * kPi * (140 - 60 * k) * t) + 0.4f * noise(r)) *
+                (1 - 0.5f * u);
+       }},
+      {"abil_denial_stomp", 0.6f,
+       [](float t, float u, std::mt19937& r) {
+         return env(u, 0.01f, 2.5f) * (0.85f * std::sin(2 * kPi * (70 - 35 * u) * t) + 0.35f * noise(r) * (1 - u));
+       }},
+      {"abil_peer_pressure", 0.7f,
+       [](float t, float u, std::mt19937&) {
+         // A rising, wavering hum of three voices.
+         float f = 220 + 160 * u;
+         return 0.35f * env(u, 0.15f, 1.2f) *
+                (std::sin(2 * kPi * f * t) + 0.6f * std::sin(2 * kPi * f * 1.5f * t + 2 * std::sin(30 * t)) +
+                 0.4f * std::sin(2 * kPi * f * 2.02f * t));
+       }},
+      {"abil_group_strike", 0.35f,
+       [](float t, float u, std::mt19937& r) {
+         return env(u, 0.005f, 3) * (0.5f * std::sin(2 * kPi * 520 * t) + 0.3f * std::sin(2 * kPi * 1310 * t) +
+                                     0.4f * noise(r) * (1 - u));
+       }},
+      {"abil_apathy", 0.8f,
+       [](float t, float u, std::mt19937& r) {
+         // A falling, breathy sigh.
+         return 0.4f * env(u, 0.2f, 1.5f) * (0.5f * std::sin(2 * kPi * (300 - 180 * u) * t) + 0.5f * noise(r) * 0.6f);
+       }},
+      {"abil_rhythm_of_fury", 0.5f,
+       [](float t, float u, std::mt19937& r) {
+         // A whirling swoosh: noise swept by a fast tremolo.
+         return 0.5f * env(u, 0.1f, 1.5f) * noise(r) * (0.5f + 0.5f * std::sin(2 * kPi * (8 + 20 * u) * t));
+       }},
+      {"abil_cold_reproach", 0.55f,
+       [](float t, float u, std::mt19937& r) {
+         // An icy hiss over a high glassy tone.
+         return 0.4f * env(u, 0.03f, 2) * (0.5f * noise(r) * u + 0.6f * std::sin(2 * kPi * (1760 - 400 * u) * t));
+       }},
+      {"abil_calming_star", 0.9f,
+       [](float t, float u, std::mt19937&) {
+         // A soft major chime.
+         return 0.3f * env(u, 0.02f, 1.8f) *
+                (std::sin(2 * kPi * 660 * t) + 0.7f * std::sin(2 * kPi * 830 * t) + 0.5f * std::sin(2 * kPi * 990 * t));
+       }},
+      {"abil_future_hopes", 1.1f,
+       [](float t, float u, std::mt19937&) {
+         // Rising bell notes: three steps up.
+         float f = u < 0.33f ? 523 : (u < 0.66f ? 659 : 784);
+         return 0.32f * env(u, 0.05f, 1.2f) * (std::sin(2 * kPi * f * t) + 0.3f * std::sin(2 * kPi * 2 * f * t));
+       }},
+      {"abil_good_manners", 0.5f,
+       [](float t, float u, std::mt19937& r) {
+         // A stern knock and a short bell.
+         return env(u, 0.005f, 2.5f) * (0.5f * std::sin(2 * kPi * 440 * t) + 0.25f * std::sin(2 * kPi * 1100 * t) +
+                                        0.3f * noise(r) * std::pow(1 - u, 8.0f));
+       }},
+      {"abil_shield_block", 0.8f,
+       [](float t, float u, std::mt19937& r) {
+         // A deep shimmering hum as the dome rises.
+         return 0.45f * env(u, 0.2f, 1.2f) *
+                (std::sin(2 * kPi * 110 * t) + 0.5f * std::sin(2 * kPi * 220.5f * t) + 0.15f * noise(r));
+       }},
       {"ambience_wind", 4.0f,
        [low = 0.0f](float t, float, std::mt19937& r) mutable {
          low += 0.02f * (noise(r) - low);

@@ -188,5 +188,48 @@ TEST_F(Particles, QuadsFaceTheCameraAtTheParticlesWorldPosition) {
   EXPECT_LT(glm::cross(b.position - a.position, c.position - a.position).z, 0);  // toward a camera looking along +z
 }
 
+TEST(ParticleTextureSheet, TilesRunAlongTheChosenRowOverEachParticlesLife) {
+  ParticleSystem::TextureSheetAnimation sheet;
+  sheet.enabled = true;
+  sheet.numTilesX = 2;
+  sheet.numTilesY = 2;
+  struct Row {
+    int row;
+    float age01;
+    glm::vec4 rect;  // u0, v0, u1, v1 (v up: row 0 is the top half)
+  };
+  const Row rows[] = {{0, 0.0f, {0, 0.5f, 0.5f, 1}},   {0, 0.49f, {0, 0.5f, 0.5f, 1}},
+                      {0, 0.51f, {0.5f, 0.5f, 1, 1}},  {0, 1.0f, {0.5f, 0.5f, 1, 1}},
+                      {1, 0.25f, {0, 0, 0.5f, 0.5f}},  {1, 0.75f, {0.5f, 0, 1, 0.5f}},
+                      {5, 0.25f, {0, 0, 0.5f, 0.5f}},  {-3, 0.25f, {0, 0.5f, 0.5f, 1}}};  // rows clamped
+  for (const Row& r : rows) {
+    sheet.rowIndex = r.row;
+    const glm::vec4 got = sheet.tileRect(r.age01);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], r.rect[i], 1e-6f) << "row " << r.row << " at " << r.age01;
+  }
+}
+
+TEST_F(Particles, QuadsTakeTheirRowsTileAndAChangedRowAtTheNextBuild) {
+  ParticleSystem* ps = make();
+  ps->shape.enabled = false;
+  ps->main.startSpeed = 0;
+  ps->textureSheetAnimation.enabled = true;
+  ps->textureSheetAnimation.numTilesX = 2;
+  ps->textureSheetAnimation.numTilesY = 2;
+  ps->emit(1);
+  Mesh top, bottom, plain;
+  appendParticleQuads(*ps, ParticleRenderMode::Billboard, {1, 0, 0}, {0, 1, 0}, top);
+  ps->textureSheetAnimation.rowIndex = 1;
+  appendParticleQuads(*ps, ParticleRenderMode::Billboard, {1, 0, 0}, {0, 1, 0}, bottom);
+  ps->textureSheetAnimation.enabled = false;
+  appendParticleQuads(*ps, ParticleRenderMode::Billboard, {1, 0, 0}, {0, 1, 0}, plain);
+  ASSERT_EQ(top.vertices.size(), 4u);
+  EXPECT_EQ(top.vertices[0].uv, glm::vec2(0, 0.5f));   // bottom-left corner of the top-left tile
+  EXPECT_EQ(top.vertices[2].uv, glm::vec2(0.5f, 1));   // its top-right corner
+  EXPECT_EQ(bottom.vertices[0].uv, glm::vec2(0, 0));
+  EXPECT_EQ(bottom.vertices[2].uv, glm::vec2(0.5f, 0.5f));
+  EXPECT_EQ(plain.vertices[2].uv, glm::vec2(1, 1));  // without the sheet: the whole texture
+}
+
 }  // namespace
 }  // namespace engine
