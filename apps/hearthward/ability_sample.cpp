@@ -143,19 +143,18 @@ void registerAbilitySampleTypes() {
 AbilitySample::AbilitySample(World& world, const std::string& ability) {
   registerAbilitySampleTypes();
   GameObject* start = nullptr;
-  GameObject* cameraGo = nullptr;
   if (Scene* scene = world.activeScene())
     for (GameObject* g : scene->rootObjects()) {
       if (g->name() == "Start Point") start = g;
-      if (g->name() == "Player Camera") cameraGo = g;
       if (g->name() == "Knight") g->setActive(false);
     }
-  Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
+  Camera* cam = world.mainCamera();
+  GameObject* cameraGo = cam ? &cam->gameObject() : nullptr;
   const glm::vec3 at = start ? start->transform().position() : glm::vec3(0, 0, -10);
   if (cameraGo) {
-    // Close behind the knight's right shoulder, looking past him at his foes (the shaker moves
-    // the camera under a rig, so the rig takes the pose).
-    GameObject* rig = world.createObject("Camera Rig");
+    // Close behind the knight's right shoulder, looking past him at his foes: the scene's camera
+    // leaves its rig for one of the sample's own (the shaker moves it under that rig).
+    GameObject* rig = world.createObject("Ability Sample Camera Rig");
     rig->transform().setPosition(at + glm::vec3(5.0f, 4.5f, -5.5f));
     rig->transform().lookAt(at + glm::vec3(0, 0.8f, 1.0f));
     cameraGo->setParent(rig, false);
