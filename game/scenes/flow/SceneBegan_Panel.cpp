@@ -40,7 +40,15 @@ void SceneBegan_Panel::Instant_HideAway() {
 
 void SceneBegan_Panel::ShowControls() {
   _controlsShown = true;
-  if (engine::GameObject* c = _controlsRoot.get()) c->setActive(true);
+  if (engine::GameObject* c = _controlsRoot.get()) {
+    c->setActive(true);
+    startSequence(hideControlsLater());
+  }
+}
+
+engine::Sequence SceneBegan_Panel::hideControlsLater() {
+  co_await engine::WaitRealtimeSeconds{kControlsSeconds};
+  if (engine::GameObject* c = _controlsRoot.get()) c->setActive(false);
 }
 
 void SceneBegan_Panel::ShowPanel(float delay) {

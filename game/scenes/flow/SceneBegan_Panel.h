@@ -21,6 +21,8 @@ class SceneBegan_Panel : public Monobehoover {
   /// Real seconds the name takes to appear, and between two tokens.
   static constexpr float kNameSeconds = 1.0f;
   static constexpr float kTokenGap = 0.1f;
+  /// Real seconds the controls hint stays up.
+  static constexpr float kControlsSeconds = 6.0f;
 
   engine::Handle<engine::ui::Text> _sceneName_txt;
   engine::Handle<engine::ui::Text> _sceneLvl_txt;
@@ -50,6 +52,7 @@ class SceneBegan_Panel : public Monobehoover {
 
  private:
   engine::Sequence panel(float delay);
+  engine::Sequence hideControlsLater();
   void OnTouched(const TouchInfoRef& touch);
   void subscribeTouch();
   void unsubscribeTouch();

@@ -179,17 +179,19 @@ void SceneKnight_Rig::buildHud() {
   pace->_minutes_announceText->gameObject().setActive(false);
 
   // The completion text in the middle, shown when the run is won.
-  GameObject* completionGo = w.createObject("Completion Text", canvasGo, false);
-  completionGo->addComponent<RectTransform>();
+  // Built active: a rectangle made under an inactive object takes its authored (zero) position when
+  // the object is activated.
+  GameObject* completionGo = &stretch(w, "Completion Text", canvasGo)->gameObject();
   auto* completion = completionGo->addComponent<SceneCompletion_AnnounceText>();
+  RectTransform* completionBand = rect(w, "Band", completionGo, {0.5f, 0.5f}, {0, 60}, {900, 330});
+  image(completionBand->gameObject(), Color(0.05f, 0.06f, 0.09f, 0.8f), false);
   text(w, "Completed", completionGo, {0.5f, 0.5f}, {0, 150}, {800, 80}, 56, gold, "Scene Complete!");
   text(w, "Difficulty Label", completionGo, {0.5f, 0.5f}, {-110, 60}, {300, 50}, 32, white, "Difficulty:");
   completion->_difficultyValue_txt = text(w, "Difficulty", completionGo, {0.5f, 0.5f}, {80, 60}, {100, 50}, 36, gold);
   text(w, "Quality Label", completionGo, {0.5f, 0.5f}, {-110, 10}, {300, 50}, 32, white, "Quality:");
   completion->_QualityValue_txt = text(w, "Quality", completionGo, {0.5f, 0.5f}, {80, 10}, {200, 50}, 36, gold);
   text(w, "Touch Hint", completionGo, {0.5f, 0.5f}, {0, -60}, {800, 40}, 24, white, "Touch to continue");
-  completionGo->setActive(true);  // its first update claims the instance; the presentation shows it again
-  completionGo->setActive(false);
+  completionGo->setActive(false);  // its first update still claims the instance; the presentation shows it
 
   // The begin panel: a dark band with the scene's name and level, then the controls hint.
   GameObject* panelGo = w.createObject("Begin Panel", canvasGo);
@@ -201,10 +203,10 @@ void SceneKnight_Rig::buildHud() {
   panel->_sceneName_txt = text(w, "Scene Name", &band->gameObject(), {0.5f, 0.5f}, {0, 60}, {800, 80}, 60, gold);
   panel->_sceneLvl_txt = text(w, "Scene Level", &band->gameObject(), {0.5f, 0.5f}, {0, -10}, {400, 50}, 34, white);
   text(w, "Begin Hint", &band->gameObject(), {0.5f, 0.5f}, {0, -80}, {800, 40}, 24, white, "Touch to begin");
-  GameObject* controls = w.createObject("Controls Hint", canvasGo, false);
-  controls->addComponent<RectTransform>();
+  GameObject* controls = &stretch(w, "Controls Hint", canvasGo)->gameObject();
   text(w, "Controls", controls, {0.5f, 0}, {0, 60}, {900, 40}, 24, white,
        "Hold a finger on the ground to walk there; tap a button to use its ability");
+  controls->setActive(false);
   panel->_controlsRoot = engine::Handle<GameObject>(controls);
 }
 
