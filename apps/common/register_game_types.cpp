@@ -11,6 +11,7 @@
 #include "game/foundation/debug/register_foundation_debug.h"
 #include "game/foundation/register_foundation.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/monsters/abilities/register_monster_abilities.h"
 #include "game/monsters/register_monsters.h"
 #include "game/monsters/spawning/register_spawning.h"
 #include "game/player/abilities/register_player_abilities.h"
@@ -37,6 +38,7 @@ void registerGameTypes() {
   registerPlayerAbilitiesTypes();
   registerMonstersTypes();
   registerSpawningTypes();
+  registerMonsterAbilityTypes();  // with the monster kinds
   registerCombatHudTypes();
   registerScreensTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens

@@ -1,6 +1,14 @@
 #include "game/foundation/debug/Notify_if_hasTriggerEvent.h"
 
+#include "engine/core/fields.h"
+
 namespace hw {
+
+void Notify_if_hasTriggerEvent::describeFields(engine::FieldVisitor& v) {
+  engine::Component::describeFields(v);
+  engine::field(v, "notifyOnTriggerEnter", notifyOnTriggerEnter);
+  engine::field(v, "notifyOnTriggerExit", notifyOnTriggerExit);
+}
 
 void Notify_if_hasTriggerEvent::onTriggerEnter(engine::physics::Collider& other) {
   // A copy: a listener may edit the list while it is told.

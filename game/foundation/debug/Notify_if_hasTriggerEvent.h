@@ -21,6 +21,7 @@ class Notify_if_hasTriggerEvent : public engine::Component, public engine::physi
 
   void onTriggerEnter(engine::physics::Collider& other) override;
   void onTriggerExit(engine::physics::Collider& other) override;
+  void describeFields(engine::FieldVisitor& v) override;
 
   /// The place to report a listed component of the wrong kind; reports nothing.
   void DebugLog_CastError(int ix, const std::string& attemptedType) const;

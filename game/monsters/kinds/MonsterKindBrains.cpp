@@ -1,0 +1,254 @@
+#include "game/monsters/kinds/MonsterKindBrains.h"
+
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/data_assets.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "game/combat/Character.h"
+#include "game/combat/abilities/AbilityManager.h"
+#include "game/combat/abilities/CharacterAbility.h"
+#include "game/monsters/kinds/MonsterKinds.h"
+#include "game/presentation/anim/RandomAudioScriptableObj.h"
+
+namespace hw {
+
+namespace {
+
+bool isClass(const AbilityInfo& info, std::string_view name) {
+  AbilityClass c = info.abilType();
+  return c && c->name == name;
+}
+
+}  // namespace
+
+// Base -------------------------------------------------------------------------------------------------
+
+void MonsterKindBrain::describeFields(engine::FieldVisitor& v) { MonsterAbilityBrain::describeFields(v); }
+
+void MonsterKindBrain::OnMatrixBrain_Init() {
+  if (makesUrgentExitParam()) {
+    _abilsUrgentExit_ANIM = std::make_unique<SelfResetting_AnimParam>("abils urgent exit", _animator());
+    _abilsUrgentExit_ANIM->ToggleBool(false, false);
+  }
+  Character* owner = OWNER();
+  _rules = kindRules(kind(), owner ? owner->Level_1based() : 1, isTutorialOwner());
+}
+
+std::vector<const AbilityInfo*> MonsterKindBrain::tell_which_abilities_i_can_use() {
+  std::vector<const AbilityInfo*> infos;
+  const AbilityManager* catalogue = AbilityManager::instance();
+  for (const KindRule& r : _rules) {
+    const AbilityInfo* info = catalogue ? catalogue->getAbilInfo_from_className(r.abilityClass) : nullptr;
+    if (info)
+      infos.push_back(info);
+    else
+      engine::log::error(std::string(kindName(kind())) + " brain: no catalogue row for \"" +
+                         std::string(r.abilityClass) + "\"; the rule is left out");
+  }
+  return infos;
+}
+
+void MonsterKindBrain::internal_fill_ExtraParams_forAbility(AbilityParamTable& paramToValue, AbilityClass abilityType) {
+  Character* owner = OWNER();
+  if (!owner || !abilityType) return;
+  addKindLevelBonuses(kind(), abilityType->name, owner->Level_1based(), paramToValue);
+}
+
+KindPivotAndSound MonsterKindBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& /*abil_info*/) { return {}; }
+
+void MonsterKindBrain::Launch_UseAbility_Anim(AbilityClass abilityType) {
+  engine::animation::Animator* anim = _animator();
+  if (!anim) return;
+  anim->setInteger("Abil Anim_id int", abilityType ? kindAnimId(kind(), abilityType->name) : 0);
+}
+
+void MonsterKindBrain::OnWillDie_soon() {
+  if (raisesUrgentExit_onWillDie() && _abilsUrgentExit_ANIM) _abilsUrgentExit_ANIM->ToggleBool(true, true);
+  stopAllSequences();
+  MonsterAbilityBrain::OnWillDie_soon();
+}
+
+engine::audio::AudioClipPtr MonsterKindBrain::randomClip(const engine::AssetRef<engine::DataAsset>& set) {
+  if (set.empty()) return nullptr;
+  auto* s = engine::DataAssets::load<RandomAudioScriptableObj>(set.name);
+  return s ? s->GetRandomClip() : nullptr;
+}
+
+engine::GameObject* MonsterKindBrain::bodyPoint(CharacterBodypart part) const {
+  Character* owner = OWNER();
+  engine::Transform* t = owner ? owner->interpret_pivot(part) : nullptr;
+  return t ? &t->gameObject() : nullptr;
+}
+
+// Kinds ------------------------------------------------------------------------------------------------
+
+void DeliriousSkeleton_AbilBrain::describeFields(engine::FieldVisitor& v) {
+  MonsterKindBrain::describeFields(v);
+  engine::field(v, "_sounds_Gash", _sounds_Gash);
+  engine::field(v, "_sounds_RecklessCut", _sounds_RecklessCut);
+}
+
+KindPivotAndSound DeliriousSkeleton_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+  KindPivotAndSound out;
+  if (info.inGameName == "Gash" || info.inGameName == "Reckless Cut") {
+    out.pivot = bodyPoint(CharacterBodypart::rightPalmGrip_Transf);
+    out.soundToPlay = randomClip(info.inGameName == "Gash" ? _sounds_Gash : _sounds_RecklessCut);
+  }
+  return out;
+}
+
+void SpearmanOrcIntruder_AbilBrain::describeFields(engine::FieldVisitor& v) {
+  MonsterKindBrain::describeFields(v);
+  engine::field(v, "_sounds_LuckyJab", _sounds_LuckyJab);
+  engine::field(v, "_sounds_detainingPoke", _sounds_detainingPoke);
+  engine::field(v, "_sounds_Autosugesstion", _sounds_Autosugesstion);
+}
+
+KindPivotAndSound SpearmanOrcIntruder_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+  KindPivotAndSound out;
+  out.pivot = bodyPoint(CharacterBodypart::rightPalmGrip_Transf);
+  if (info.inGameName == "Lucky Jab")
+    out.soundToPlay = randomClip(_sounds_LuckyJab);
+  else if (info.inGameName == "Detaining Poke")
+    out.soundToPlay = randomClip(_sounds_detainingPoke);
+  else if (info.inGameName == "Autosugesstion")
+    out.soundToPlay = randomClip(_sounds_Autosugesstion);
+  return out;
+}
+
+bool SpearmanOrcIntruder_AbilBrain::isTutorialOwner() const {
+  auto* orc = dynamic_cast<SpearmanOrcIntruder*>(OWNER());
+  return orc && orc->isForBasicTutorial;
+}
+
+bool SpearmanOrcIntruder_AbilBrain::mayStartUsingBrain() const {
+  auto* orc = dynamic_cast<SpearmanOrcIntruder*>(OWNER());
+  return !(orc && orc->isForBasicTutorial && orc->isForBasicTutorial_idle);
+}
+
+void ArcherOrcIntruder_AbilBrain::describeFields(engine::FieldVisitor& v) {
+  MonsterKindBrain::describeFields(v);
+  engine::field(v, "_sounds_AimedShot", _sounds_AimedShot);
+  engine::field(v, "_sounds_PiercingShot", _sounds_PiercingShot);
+  engine::field(v, "_sounds_RecklessBarrage", _sounds_RecklessBarrage);
+  engine::field(v, "_sounds_BowmanDexterity", _sounds_BowmanDexterity);
+}
+
+KindPivotAndSound ArcherOrcIntruder_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+  KindPivotAndSound out;
+  if (isClass(info, "AimedShot") || isClass(info, "PiercingShot") || isClass(info, "RecklessBarrage")) {
+    out.pivot = bodyPoint(CharacterBodypart::leftPalmGrip_Transf);
+    out.soundToPlay = randomClip(isClass(info, "AimedShot")      ? _sounds_AimedShot
+                                 : isClass(info, "PiercingShot") ? _sounds_PiercingShot
+                                                                 : _sounds_RecklessBarrage);
+  } else if (isClass(info, "BowmanDexterity")) {
+    out.pivot = bodyPoint(CharacterBodypart::chestBone_Transf);
+    out.soundToPlay = randomClip(_sounds_BowmanDexterity);
+  } else {
+    out.pivot = bodyPoint(CharacterBodypart::rightPalmGrip_Transf);
+  }
+  return out;
+}
+
+void SurlyEnchanter_AbilBrain::describeFields(engine::FieldVisitor& v) {
+  MonsterKindBrain::describeFields(v);
+  engine::field(v, "_sounds_SpectralBond", _sounds_SpectralBond);
+  engine::field(v, "_sounds_Haunt", _sounds_Haunt);
+  engine::field(v, "_sounds_SoulSteal", _sounds_SoulSteal);
+}
+
+KindPivotAndSound SurlyEnchanter_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+  KindPivotAndSound out;
+  if (isClass(info, "Haunt") || isClass(info, "SoulSteal") || isClass(info, "SpectralBond"))
+    out.pivot = bodyPoint(CharacterBodypart::rightPalmGrip_Transf);
+  return out;
+}
+
+void SurlyEnchanter_AbilBrain::OnInstantiated_Abil() {
+  CharacterAbility* spawned = abil_recentInstance();
+  if (!spawned || spawned->_type() != engine::TypeRegistry::instance().findByName("SpectralBond")) return;
+  const float duration = CharacterAbility::getParameter_value(*spawned, "_duration");
+  if (_lockMovement_crtn) stopSequence(_lockMovement_crtn);
+  _lockMovement_crtn = startSequence(lockMovement_forSeconds(this, duration));
+}
+
+void SurlyEnchanter_AbilBrain::setMovementLock(bool locked) { _movementLocked = locked; }
+
+engine::Sequence SurlyEnchanter_AbilBrain::lockMovement_forSeconds(SurlyEnchanter_AbilBrain* self, float duration) {
+  self->setMovementLock(true);
+  co_await engine::WaitSeconds{duration};
+  self->setMovementLock(false);
+  self->_lockMovement_crtn = {};
+}
+
+void EmbiterredStump_AbilBrain::describeFields(engine::FieldVisitor& v) {
+  MonsterKindBrain::describeFields(v);
+  engine::field(v, "_usualAttack_rndSound", _usualAttack_rndSound);
+}
+
+KindPivotAndSound EmbiterredStump_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& /*info*/) {
+  KindPivotAndSound out;
+  out.pivot = bodyPoint(CharacterBodypart::chestBone_Transf);
+  out.soundToPlay = randomClip(_usualAttack_rndSound);
+  return out;
+}
+
+void FungalBeetle_AbilBrain::describeFields(engine::FieldVisitor& v) {
+  MonsterKindBrain::describeFields(v);
+  engine::field(v, "_usualAttack_sound", _usualAttack_sound);
+  engine::field(v, "_DozingPollen_Attack_sound", _DozingPollen_Attack_sound);
+  engine::field(v, "_tailTip", _tailTip);
+}
+
+KindPivotAndSound FungalBeetle_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+  KindPivotAndSound out;
+  if (isClass(info, "HardenedCarapace")) {
+    out.pivot = _tailTip.get();
+    out.soundToPlay = randomClip(_usualAttack_sound);
+  } else if (isClass(info, "DozingPollen")) {
+    out.pivot = bodyPoint(CharacterBodypart::chestBone_Transf);
+    out.soundToPlay = randomClip(_DozingPollen_Attack_sound);
+  } else {
+    out.pivot = bodyPoint(CharacterBodypart::chestBone_Transf);
+    out.soundToPlay = randomClip(_usualAttack_sound);
+  }
+  return out;
+}
+
+void ToadMonster_AbilBrain::describeFields(engine::FieldVisitor& v) {
+  MonsterKindBrain::describeFields(v);
+  engine::field(v, "_sounds_LashOut", _sounds_LashOut);
+  engine::field(v, "_sounds_DeterringGrowl", _sounds_DeterringGrowl);
+}
+
+KindPivotAndSound ToadMonster_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+  KindPivotAndSound out;
+  const bool lash = isClass(info, "LashOut");
+  if (!lash && !isClass(info, "DeterringGrowl")) return out;
+  auto* toad = dynamic_cast<ToadMonster_Char*>(OWNER());
+  engine::Transform* mouth = toad ? toad->mouth_transform() : nullptr;
+  out.pivot = mouth ? &mouth->gameObject() : nullptr;
+  const auto& clips = lash ? _sounds_LashOut : _sounds_DeterringGrowl;
+  if (!clips.empty()) {
+    const auto& pick = clips[static_cast<size_t>(engine::Random::shared().range(0, static_cast<int>(clips.size())))];
+    if (!pick.empty()) out.soundToPlay = engine::audio::AudioClips::load(pick.name);
+  }
+  return out;
+}
+
+void registerMonsterKindBrains() {
+  auto& r = engine::TypeRegistry::instance();
+  r.add<MonsterKindBrain, MonsterAbilityBrain>("MonsterKindBrain");
+  r.add<DeliriousSkeleton_AbilBrain, MonsterKindBrain>("DeliriousSkeleton_AbilBrain");
+  r.add<SpearmanOrcIntruder_AbilBrain, MonsterKindBrain>("SpearmanOrcIntruder_AbilBrain");
+  r.add<ArcherOrcIntruder_AbilBrain, MonsterKindBrain>("ArcherOrcIntruder_AbilBrain");
+  r.add<SurlyEnchanter_AbilBrain, MonsterKindBrain>("SurlyEnchanter_AbilBrain");
+  r.add<EmbiterredStump_AbilBrain, MonsterKindBrain>("EmbiterredStump_AbilBrain");
+  r.add<FungalBeetle_AbilBrain, MonsterKindBrain>("FungalBeetle_AbilBrain");
+  r.add<ToadMonster_AbilBrain, MonsterKindBrain>("ToadMonster_AbilBrain");
+}
+
+}  // namespace hw

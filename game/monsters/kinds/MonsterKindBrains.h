@@ -1,0 +1,169 @@
+// The seven kinds' brains. Each configures the monster's decision brain for its kind: the rule
+// table (KindTables), where each ability is spawned and which voice line goes with it, the use
+// animation id written to "Abil Anim_id int", and the level bonuses of its abilities.
+//
+// Pivot and voice (GetAbilPivot_and_CharacterSound): the skeleton and the spear orc select by the
+// catalogue entry's in-game name ("Gash", "Reckless Cut"; "Lucky Jab", "Detaining Poke",
+// "Autosugesstion"), the other kinds by the entry's ability class. A voice line plays on the
+// owner's voice source only when that source is silent.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/data_asset.h"
+#include "engine/core/fields.h"
+#include "engine/core/sequence.h"
+#include "game/combat/CharacterBodypart.h"
+#include "game/monsters/MonsterAbilityBrain.h"
+#include "game/monsters/kinds/KindTables.h"
+#include "game/presentation/anim/SelfResetting_AnimParam.h"
+
+namespace hw {
+
+/// What the pivot hook answers: the body point to spawn at (none: the owner's own object) and the
+/// clip of the voice line (none: no line).
+struct KindPivotAndSound {
+  engine::GameObject* pivot = nullptr;
+  engine::audio::AudioClipPtr soundToPlay;
+  float soundDelay = 0.0f;
+};
+
+class MonsterKindBrain : public MonsterAbilityBrain {
+ public:
+  virtual MonsterKind kind() const = 0;
+
+  /// The rules for the owner's level (and the spear orc's tutorial flag), made at initialisation.
+  const std::vector<KindRule>& rules() const { return _rules; }
+  /// Makes the urgent-exit parameter and the rule table (the matrix brain's initialisation step).
+  virtual void OnMatrixBrain_Init();
+  /// The catalogue entries of the rules, in rule order (an entry the catalogue lacks is logged
+  /// and left out).
+  std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override;
+  void internal_fill_ExtraParams_forAbility(AbilityParamTable& paramToValue, AbilityClass abilityType) override;
+  virtual KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info);
+  /// Writes the class's use-animation id (0 for a class the kind does not know).
+  virtual void Launch_UseAbility_Anim(AbilityClass abilityType);
+  void OnWillDie_soon() override;
+  /// Called right after the brain spawned an ability. Base: nothing.
+  virtual void OnInstantiated_Abil() {}
+
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  /// Whether the will-die step raises "abils urgent exit" for good (skeleton, enchanter, stump).
+  virtual bool raisesUrgentExit_onWillDie() const { return false; }
+  virtual bool makesUrgentExitParam() const { return true; }
+  virtual bool isTutorialOwner() const { return false; }
+  /// A clip of a random audio set (data asset name); none for an empty or missing set.
+  static engine::audio::AudioClipPtr randomClip(const engine::AssetRef<engine::DataAsset>& set);
+  engine::GameObject* bodyPoint(CharacterBodypart part) const;
+
+  std::vector<KindRule> _rules;
+  std::unique_ptr<SelfResetting_AnimParam> _abilsUrgentExit_ANIM;
+};
+
+class DeliriousSkeleton_AbilBrain : public MonsterKindBrain {
+ public:
+  MonsterKind kind() const override { return MonsterKind::Skeleton; }
+  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  bool raisesUrgentExit_onWillDie() const override { return true; }
+
+ private:
+  engine::AssetRef<engine::DataAsset> _sounds_Gash, _sounds_RecklessCut;
+};
+
+class SpearmanOrcIntruder_AbilBrain : public MonsterKindBrain {
+ public:
+  MonsterKind kind() const override { return MonsterKind::SpearOrc; }
+  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  /// False for a tutorial orc that is to stay idle (both tutorial flags): it never decides.
+  bool mayStartUsingBrain() const;
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  bool isTutorialOwner() const override;
+
+ private:
+  engine::AssetRef<engine::DataAsset> _sounds_LuckyJab, _sounds_detainingPoke, _sounds_Autosugesstion;
+};
+
+class ArcherOrcIntruder_AbilBrain : public MonsterKindBrain {
+ public:
+  MonsterKind kind() const override { return MonsterKind::Archer; }
+  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  void describeFields(engine::FieldVisitor& v) override;
+
+ private:
+  engine::AssetRef<engine::DataAsset> _sounds_AimedShot, _sounds_PiercingShot, _sounds_RecklessBarrage,
+      _sounds_BowmanDexterity;
+};
+
+class SurlyEnchanter_AbilBrain : public MonsterKindBrain {
+ public:
+  MonsterKind kind() const override { return MonsterKind::Enchanter; }
+  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  /// A SpectralBond just spawned locks the owner's movement for its "_duration" (restarting a
+  /// running lock, which then ends once, at the end of the newest).
+  void OnInstantiated_Abil() override;
+  bool isMovementLocked() const { return _movementLocked; }
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  bool raisesUrgentExit_onWillDie() const override { return true; }
+
+ private:
+  static engine::Sequence lockMovement_forSeconds(SurlyEnchanter_AbilBrain* self, float duration);
+  void setMovementLock(bool locked);
+
+  engine::AssetRef<engine::DataAsset> _sounds_SpectralBond, _sounds_Haunt, _sounds_SoulSteal;
+  engine::SequenceHandle _lockMovement_crtn;
+  bool _movementLocked = false;
+};
+
+class EmbiterredStump_AbilBrain : public MonsterKindBrain {
+ public:
+  MonsterKind kind() const override { return MonsterKind::Stump; }
+  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  bool raisesUrgentExit_onWillDie() const override { return true; }
+
+ private:
+  engine::AssetRef<engine::DataAsset> _usualAttack_rndSound;
+};
+
+class FungalBeetle_AbilBrain : public MonsterKindBrain {
+ public:
+  MonsterKind kind() const override { return MonsterKind::Beetle; }
+  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  engine::GameObject* tailTip() const { return _tailTip.get(); }
+  void describeFields(engine::FieldVisitor& v) override;
+
+ private:
+  engine::AssetRef<engine::DataAsset> _usualAttack_sound, _DozingPollen_Attack_sound;
+  engine::Handle<engine::GameObject> _tailTip;
+};
+
+class ToadMonster_AbilBrain : public MonsterKindBrain {
+ public:
+  MonsterKind kind() const override { return MonsterKind::Toad; }
+  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  bool makesUrgentExitParam() const override { return false; }
+
+ private:
+  std::vector<engine::AssetRef<engine::audio::AudioClip>> _sounds_LashOut, _sounds_DeterringGrowl;
+};
+
+void registerMonsterKindBrains();
+
+}  // namespace hw
