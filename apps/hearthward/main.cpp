@@ -2,7 +2,7 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
-//              [--ability-sample NAME] [--scene NAME] [--bot]
+//              [--ability-sample NAME] [--kinds-sample] [--scene NAME] [--bot]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -19,6 +19,8 @@
 // --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
 // him use the named ability (class or in-game name) at frame 20.
+// --kinds-sample stands the seven monster kinds side by side with their nameplates, each now and then playing a use
+// animation.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,7 @@
 #include "apps/hearthward/character_sample.h"
 #include "apps/hearthward/gold_sample.h"
 #include "apps/hearthward/hud_sample.h"
+#include "apps/hearthward/kinds_sample.h"
 #include "apps/hearthward/knight_sample.h"
 #include "demo_scene.h"
 #include "engine/audio/audio_device.h"
@@ -66,6 +69,7 @@ struct Options {
   std::string dataDir;
   bool uiSample = false;
   bool characterSample = false;
+  bool kindsSample = false;
   bool hudSample = false;
   bool goldSample = false;
   bool knightSample = false;
@@ -139,6 +143,8 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
       }
       o.abilitySample = v;
+    } else if (a == "--kinds-sample") {
+      o.kindsSample = true;
     } else if (a == "--character-sample") {
       o.characterSample = true;
     } else if (a == "--hud-sample") {
@@ -158,7 +164,7 @@ bool parse(int argc, char** argv, Options& o) {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
-          "[--knight-sample] [--ability-sample NAME] [--scene NAME] [--bot]\n"
+          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -230,6 +236,7 @@ int main(int argc, char** argv) {
     if (opt.characterSample) characterSample = std::make_unique<hw::demo::CharacterSample>(world);
     if (opt.hudSample) hudSample = std::make_unique<hw::demo::HudSample>(world);
     if (opt.goldSample) hw::demo::buildGoldSample(world);
+    if (opt.kindsSample) hw::demo::KindsSample{world};  // the monsters live on in the world
     if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
     if (!opt.abilitySample.empty())
       abilitySample = std::make_unique<hw::demo::AbilitySample>(world, opt.abilitySample);

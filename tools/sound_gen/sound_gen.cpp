@@ -143,6 +143,64 @@ std::vector<Sound> sounds() {
          return 0.45f * env(u, 0.2f, 1.2f) *
                 (std::sin(2 * kPi * 110 * t) + 0.5f * std::sin(2 * kPi * 220.5f * t) + 0.15f * noise(r));
        }},
+      // Monster voices: a hit grunt and an attack line for each of the seven kinds.
+      {"skeleton_rattle", 0.35f,
+       [](float t, float u, std::mt19937& r) {
+         const float clack = std::sin(2 * kPi * 28 * t) > 0.6f ? 1.0f : 0.2f;  // bones knocking
+         return 0.5f * env(u, 0.02f, 1.5f) * clack * (0.6f * noise(r) + 0.4f * std::sin(2 * kPi * 900 * t));
+       }},
+      {"skeleton_hiss", 0.4f,
+       [](float t, float u, std::mt19937& r) {
+         return 0.4f * env(u, 0.15f, 1.2f) * (0.8f * noise(r) + 0.2f * std::sin(2 * kPi * 320 * t));
+       }},
+      {"orc_grunt", 0.3f,
+       [](float t, float u, std::mt19937& r) {
+         const float f = 110 - 30 * u;
+         return 0.6f * env(u, 0.05f, 1.5f) *
+                (std::sin(2 * kPi * f * t) + 0.5f * std::sin(2 * kPi * 2 * f * t) + 0.2f * noise(r));
+       }},
+      {"orc_shout", 0.45f,
+       [](float t, float u, std::mt19937& r) {
+         const float f = 150 + 40 * std::sin(kPi * u);
+         return 0.5f * env(u, 0.1f, 1.0f) *
+                (std::sin(2 * kPi * f * t) + 0.6f * std::sin(2 * kPi * 3 * f * t) + 0.15f * noise(r));
+       }},
+      {"enchanter_chant", 0.6f,
+       [](float t, float u, std::mt19937&) {
+         const float f = 330 + 30 * std::sin(2 * kPi * 6 * t);  // a wavering, hollow voice
+         return 0.35f * env(u, 0.2f, 1.0f) * (std::sin(2 * kPi * f * t) + 0.5f * std::sin(2 * kPi * 1.5f * f * t));
+       }},
+      {"enchanter_gasp", 0.25f,
+       [](float t, float u, std::mt19937& r) {
+         return 0.4f * env(u, 0.05f, 2) * (0.5f * noise(r) + 0.5f * std::sin(2 * kPi * (500 - 200 * u) * t));
+       }},
+      {"stump_creak", 0.5f,
+       [](float t, float u, std::mt19937& r) {
+         const float f = 70 + 25 * std::sin(2 * kPi * 3 * t);  // creaking wood
+         return 0.5f * env(u, 0.1f, 1.2f) * (std::sin(2 * kPi * f * t) * (0.7f + 0.3f * noise(r)));
+       }},
+      {"stump_crack", 0.2f,
+       [](float t, float u, std::mt19937& r) {
+         return 0.6f * env(u, 0.005f, 4) * (0.8f * noise(r) + 0.2f * std::sin(2 * kPi * 140 * t));
+       }},
+      {"beetle_click", 0.2f,
+       [](float t, float u, std::mt19937& r) {
+         const float click = std::fmod(t, 0.05f) < 0.008f ? 1.0f : 0.0f;
+         return 0.6f * env(u, 0.01f, 1) * click * (0.5f * noise(r) + 0.5f * std::sin(2 * kPi * 2400 * t));
+       }},
+      {"beetle_puff", 0.5f,
+       [](float, float u, std::mt19937& r) { return 0.35f * env(u, 0.3f, 1.5f) * noise(r); }},
+      {"toad_croak", 0.35f,
+       [](float t, float u, std::mt19937&) {
+         const float f = 95 + 20 * u;
+         const float pulse = 0.5f + 0.5f * std::sin(2 * kPi * 30 * t);  // the throat's flutter
+         return 0.6f * env(u, 0.05f, 1.2f) * pulse * (std::sin(2 * kPi * f * t) + 0.4f * std::sin(2 * kPi * 2 * f * t));
+       }},
+      {"toad_growl", 0.6f,
+       [](float t, float u, std::mt19937& r) {
+         const float f = 60 + 15 * std::sin(2 * kPi * 8 * t);
+         return 0.6f * env(u, 0.1f, 1.0f) * (std::sin(2 * kPi * f * t) + 0.3f * noise(r));
+       }},
       {"ambience_wind", 4.0f,
        [low = 0.0f](float t, float, std::mt19937& r) mutable {
          low += 0.02f * (noise(r) - low);
