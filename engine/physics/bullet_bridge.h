@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/query_grid.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine::physics {
@@ -40,8 +41,7 @@ struct ColliderEntry {
   glm::vec3 lastWrittenPosition{0};
   glm::quat lastWrittenRotation{1, 0, 0, 0};
   std::shared_ptr<const TriangleMesh> meshRef;
-  uint64_t countedInProbe = 0;  // the last buffered contact probe that counted this collider
-  size_t orderIndex = 0;        // where it sits in Impl::order
+  uint32_t gridIndex = QueryGrid::kNone;  // its record in Impl::grid while in the Bullet world
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btBvhTriangleMeshShape> meshBase;
   std::unique_ptr<btCollisionShape> shape;
@@ -88,10 +88,8 @@ struct PhysicsWorld::Impl {
   } filter;
 
   std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> entries;  // by collider ObjectId value
-  // The same entries in a flat list that the per-step passes walk (a hash map's node order
-  // would make every pass jump around memory). Removal swaps the last entry into the gap.
-  std::vector<ColliderEntry*> order;
-  uint64_t bufferedProbes = 0;  // counts the buffered overlap queries (see ColliderEntry::countedInProbe)
+  QueryGrid grid;                            // what sphere overlaps walk (query_grid.h)
+  std::vector<ColliderEntry*> overlapHits;  // scratch of one sphere overlap
   // Overlapping trigger pairs, each with the last step that saw it touching. Kept from step to
   // step: a step looks up the pairs it sees and ends those it did not see.
   // Their nodes come from a pool, so pairs that begin and end all the time allocate nothing once
@@ -126,20 +124,27 @@ inline ColliderEntry* entryOf(const btCollisionObject* o) {
 /// object changed its layer since the last sync (`layersCurrent`), the layer and trigger flag kept
 /// in the proxy are read, so rejecting a candidate touches nothing but the broadphase node;
 /// otherwise the collider's object is asked for its layer now.
-inline bool queryAccepts(const btBroadphaseProxy* proxy, uint32_t layerMask, Triggers triggers, bool layersCurrent) {
+/// The same for a proxy's filter group and its entry (a grid record holds both).
+inline bool groupAccepts(int group, const ColliderEntry* e, uint32_t layerMask, Triggers triggers,
+                         bool layersCurrent) {
   namespace f = proxyflags;
-  const int group = proxy->m_collisionFilterGroup;
   if (!(group & f::kManaged)) return false;
   if ((group & f::kTrigger) && triggers == Triggers::Ignore) return false;
   int layer = group & f::kLayerBits;
   if (!layersCurrent) {
-    const ColliderEntry* e = entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!e || !e->collider) return false;
     layer = e->layer();
   } else if (group & f::kNoLayer) {
     return false;
   }
   return layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u) != 0;
+}
+
+inline bool queryAccepts(const btBroadphaseProxy* proxy, uint32_t layerMask, Triggers triggers, bool layersCurrent) {
+  // The entry is read only when the kept layers may be stale (it lives with the Bullet object).
+  const ColliderEntry* e =
+      layersCurrent ? nullptr : entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  return groupAccepts(proxy->m_collisionFilterGroup, e, layerMask, triggers, layersCurrent);
 }
 
 }  // namespace engine::physics

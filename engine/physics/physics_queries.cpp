@@ -1,6 +1,7 @@
 // The query half of PhysicsWorld: rays, overlaps and sweeps.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/physics/bullet_bridge.h"
@@ -58,10 +59,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
   RayFilter filter;
   const btCollisionObject* self;
-  std::span<Collider*> out;
-  int found = 0;
-  std::vector<Collider*>* grow = nullptr;  // when set, every collider goes here instead of `out`
-  uint64_t probeId = 0;                    // tells this probe's counted colliders from earlier probes' (buffered form)
+  std::vector<Collider*>* grow = nullptr;  // every collider touched, each once
   std::unordered_map<const ColliderEntry*, btVector3>* points = nullptr;  // contact point on the other shape
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
@@ -77,15 +75,17 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
       return 0;
     }
     Collider* c = e->collider;
-    if (grow) {
-      if (std::find(grow->begin(), grow->end(), c) == grow->end()) grow->push_back(c);
-      return 0;
-    }
-    // Each collider counts once, also past the buffer's end: the entry remembers the probe.
-    if (e->countedInProbe == probeId) return 0;
-    e->countedInProbe = probeId;
-    if (found < int(out.size())) out[size_t(found)] = c;
-    ++found;
+    if (grow && std::find(grow->begin(), grow->end(), c) == grow->end()) grow->push_back(c);
+    return 0;
+  }
+};
+
+/// Whether a pair test found a touching contact (what a shape without a core in the grid needs).
+struct TouchTest : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0) touching = true;
     return 0;
   }
 };
@@ -159,27 +159,56 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
   return hits;
 }
 
+namespace {
+
+// Fills the overlap scratch with the colliders touching the sphere, in id order.
+void collectSphereOverlaps(PhysicsWorld::Impl& impl, bool current, glm::vec3 center, float radius, uint32_t layerMask,
+                           Triggers triggers) {
+  std::vector<ColliderEntry*>& hits = impl.overlapHits;
+  hits.clear();
+  std::optional<btSphereShape> probeShape;  // made only when a shape needs Bullet's own pair test
+  std::optional<btCollisionObject> probe;
+  const glm::vec3 reach(radius);
+  impl.grid.visit(center - reach, center + reach, [&](GridRecord& r) {
+    if (!groupAccepts(r.group, r.entry, layerMask, triggers, current)) return;
+    if (r.core != ShapeCore::Other) {
+      if (!r.touchesSphere(center, radius)) return;
+    } else {
+      if (!probe) {
+        probeShape.emplace(radius);
+        probe.emplace();
+        probe->setCollisionShape(&*probeShape);
+        probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+      }
+      TouchTest touch;
+      impl.dynamics.contactPairTest(&*probe, r.entry->object.get(), touch);
+      if (!touch.touching) return;
+    }
+    hits.push_back(r.entry);
+  });
+  // In the order of the colliders' ids, whatever cells they were found in.
+  std::sort(hits.begin(), hits.end(),
+            [](const ColliderEntry* a, const ColliderEntry* b) { return a->id.value() < b->id.value(); });
+}
+
+}  // namespace
+
 int PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::span<Collider*> out, uint32_t layerMask,
                                 Triggers triggers) {
   if (!(radius > 0) || !finite(center)) return 0;
-  btSphereShape shape(radius);
-  ContactCollector cb;
-  cb.filter = {layerMask, triggers, layersCurrent()};
-  cb.out = out;
-  cb.probeId = ++impl_->bufferedProbes;
-  probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(center)), cb);
-  return cb.found;
+  collectSphereOverlaps(*impl_, layersCurrent(), center, radius, layerMask, triggers);
+  const std::vector<ColliderEntry*>& hits = impl_->overlapHits;
+  for (size_t i = 0; i < hits.size() && i < out.size(); ++i) out[i] = hits[i]->collider;
+  return static_cast<int>(hits.size());
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                                    Triggers triggers) {
   std::vector<Collider*> result;
   if (!(radius > 0) || !finite(center)) return result;
-  btSphereShape shape(radius);
-  ContactCollector cb;
-  cb.filter = {layerMask, triggers, layersCurrent()};
-  cb.grow = &result;
-  probeContacts(impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), toBt(center)), cb);
+  collectSphereOverlaps(*impl_, layersCurrent(), center, radius, layerMask, triggers);
+  result.reserve(impl_->overlapHits.size());
+  for (ColliderEntry* e : impl_->overlapHits) result.push_back(e->collider);
   return result;
 }
 

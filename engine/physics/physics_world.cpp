@@ -177,7 +177,84 @@ int PhysicsWorld::colliderCount() const {
 
 namespace {
 
-void removeFromBullet(btDiscreteDynamicsWorld& dyn, ColliderEntry& e) {
+// The query grid's record of a collider: its shape's core and margin as Bullet built them.
+GridRecord describe(ColliderEntry& e) {
+  GridRecord r;
+  r.entry = &e;
+  r.group = e.object->getBroadphaseHandle()->m_collisionFilterGroup;
+  switch (e.shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      r.core = ShapeCore::Point;
+      r.margin = static_cast<const btSphereShape&>(*e.shape).getRadius();
+      break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
+      r.core = ShapeCore::Segment;
+      r.margin = capsule.getRadius();
+      r.localHalfAxis[capsule.getUpAxis()] = capsule.getHalfHeight();
+      break;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const auto& box = static_cast<const btBoxShape&>(*e.shape);
+      r.core = ShapeCore::Box;
+      r.margin = box.getMargin();
+      r.half = toGlm(box.getHalfExtentsWithoutMargin());
+      break;
+    }
+    default:
+      r.core = ShapeCore::Other;  // decided by Bullet's pair test
+      break;
+  }
+  return r;
+}
+
+// Sets the record's placement and bounds from the Bullet object's pose.
+void place(GridRecord& r, const btCollisionObject& object) {
+  const btTransform& t = object.getWorldTransform();
+  r.center = toGlm(t.getOrigin());
+  const btMatrix3x3& m = t.getBasis();
+  glm::vec3 extent(r.margin);
+  switch (r.core) {
+    case ShapeCore::Point:
+      break;
+    case ShapeCore::Segment:
+      r.halfAxis = toGlm(m * toBt(r.localHalfAxis));
+      extent += glm::abs(r.halfAxis);
+      break;
+    case ShapeCore::Box:
+      for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) r.basis[col][row] = m[row][col];
+      for (int axis = 0; axis < 3; ++axis)
+        extent[axis] += std::abs(m[axis][0]) * r.half.x + std::abs(m[axis][1]) * r.half.y +
+                        std::abs(m[axis][2]) * r.half.z;
+      break;
+    case ShapeCore::Other: {
+      btVector3 lo, hi;
+      object.getCollisionShape()->getAabb(t, lo, hi);
+      r.min = toGlm(lo);
+      r.max = toGlm(hi);
+      return;
+    }
+  }
+  r.min = r.center - extent;
+  r.max = r.center + extent;
+}
+
+void gridInsert(QueryGrid& grid, ColliderEntry& e) {
+  GridRecord r = describe(e);
+  place(r, *e.object);
+  grid.insert(r);
+}
+
+// The collider's Bullet object moved: its record follows.
+void gridMove(QueryGrid& grid, const ColliderEntry& e) {
+  if (e.gridIndex == QueryGrid::kNone) return;
+  place(grid.record(e.gridIndex), *e.object);
+  grid.relist(e.gridIndex);
+}
+
+void removeFromBullet(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e) {
+  if (e.gridIndex != QueryGrid::kNone) grid.remove(e.gridIndex);
   if (e.object && e.inWorld) dyn.removeCollisionObject(e.object.get());
   e.inWorld = false;
   e.object.reset();
@@ -197,6 +274,7 @@ btTransform poseOf(const Collider& c) {
 int proxyGroup(const ColliderEntry& e) {
   namespace f = proxyflags;
   int g = f::kManaged | (std::clamp(e.builtLayer, 0, 31) & f::kLayerBits);
+  if (e.builtLayer < 0 || e.builtLayer > 31) g |= f::kNoLayer;
   if (e.kind != BodyKind::Static) g |= f::kBody;
   if (e.kind == BodyKind::Dynamic) g |= f::kDynamic;
   if (e.trigger) g |= f::kTrigger;
@@ -207,8 +285,9 @@ int proxyMask(const ColliderEntry& e, const LayerCollisionMatrix& matrix) {
   return static_cast<int>(e.builtLayer >= 0 && e.builtLayer < 32 ? matrix.row(e.builtLayer) : 0u);
 }
 
-void build(btDiscreteDynamicsWorld& dyn, ColliderEntry& e, glm::vec3 gravity, const LayerCollisionMatrix& matrix) {
-  removeFromBullet(dyn, e);
+void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm::vec3 gravity,
+           const LayerCollisionMatrix& matrix) {
+  removeFromBullet(dyn, grid, e);
   Collider& c = *e.collider;
   e.params = c.params();
   e.scale = absScale(c.transform());
@@ -272,6 +351,7 @@ void build(btDiscreteDynamicsWorld& dyn, ColliderEntry& e, glm::vec3 gravity, co
     }
   }
   e.inWorld = true;
+  gridInsert(grid, e);
   e.lastWrittenPosition = c.transform().position();
   e.lastWrittenRotation = c.transform().rotation();
 }
@@ -297,7 +377,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
   slot = std::make_unique<ColliderEntry>();
   slot->collider = &collider;
   slot->id = collider.id();
-  build(impl_->dynamics, *slot, gravity, impl_->proxyMatrix);
+  build(impl_->dynamics, impl_->grid, *slot, gravity, impl_->proxyMatrix);
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
@@ -305,7 +385,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   if (it == impl_->entries.end()) return;
   std::unique_ptr<ColliderEntry> entry = std::move(it->second);
   impl_->entries.erase(it);
-  removeFromBullet(impl_->dynamics, *entry);
+  removeFromBullet(impl_->dynamics, impl_->grid, *entry);
 
   // End every trigger pair of this collider; both sides hear the exit.
   uint64_t self = collider.id().value();
@@ -337,6 +417,7 @@ void PhysicsWorld::teleport(RigidBody& body) {
     e->lastWrittenPosition = c->transform().position();
     e->lastWrittenRotation = c->transform().rotation();
     if (e->inWorld) impl_->dynamics.updateSingleAabb(e->object.get());
+    gridMove(impl_->grid, *e);
   }
 }
 
@@ -354,7 +435,7 @@ void PhysicsWorld::sync(bool beforeStep) {
   for (auto& [id, ep] : impl_->entries) {
     ColliderEntry& e = *ep;
     if (needsRebuild(e)) {
-      build(impl_->dynamics, e, gravity, impl_->proxyMatrix);
+      build(impl_->dynamics, impl_->grid, e, gravity, impl_->proxyMatrix);
       continue;
     }
     if (!e.object) continue;
@@ -380,6 +461,7 @@ void PhysicsWorld::sync(bool beforeStep) {
     e.lastWrittenPosition = pos;
     e.lastWrittenRotation = rot;
     if (!beforeStep || e.kind == BodyKind::Static) impl_->dynamics.updateSingleAabb(e.object.get());
+    gridMove(impl_->grid, e);
   }
 }
 
@@ -407,6 +489,7 @@ void PhysicsWorld::step(float dt) {
     e.lastWrittenPosition = tf.position();
     e.lastWrittenRotation = tf.rotation();
     e.body->velocity_ = toGlm(rb->getLinearVelocity());
+    gridMove(impl_->grid, e);
   }
 
   // Trigger pairs touching in this step: new ones enter, known ones stay, known ones not seen exit.

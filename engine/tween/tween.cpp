@@ -74,11 +74,11 @@ TweenHandle& TweenHandle::setUnscaled(bool u) {
   if (Tween* t = get()) t->unscaled = u;
   return *this;
 }
-TweenHandle& TweenHandle::onComplete(std::function<void()> fn) {
+TweenHandle& TweenHandle::onComplete(SmallFunction<void()> fn) {
   if (Tween* t = get()) t->completed = std::move(fn);
   return *this;
 }
-TweenHandle& TweenHandle::onKill(std::function<void()> fn) {
+TweenHandle& TweenHandle::onKill(SmallFunction<void()> fn) {
   if (Tween* t = get()) t->killed = std::move(fn);
   return *this;
 }
@@ -108,7 +108,13 @@ void TweenRunner::onUpdate() { advance(world().clock().deltaTime, world().clock(
 TweenHandle TweenRunner::add(Tween t) {
   t.id = nextId_++;
   t.delayLeft = t.delay;
-  tweens_.push_back(std::make_unique<Tween>(std::move(t)));
+  if (spare_.empty()) {
+    tweens_.push_back(std::make_unique<Tween>(std::move(t)));
+  } else {
+    *spare_.back() = std::move(t);
+    tweens_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+  }
   return TweenHandle(this, tweens_.back()->id);
 }
 
@@ -118,44 +124,10 @@ Tween* TweenRunner::find(uint64_t id) {
   return nullptr;
 }
 
-TweenHandle TweenRunner::toColor(Object* target, std::function<Color()> g, std::function<void(Color)> s, Color end,
-                                 float duration) {
-  return to<glm::vec4>(
-      target, [g] { return g().vec(); }, [s](glm::vec4 v) { s(Color(v.r, v.g, v.b, v.a)); }, end.vec(), duration);
-}
-
-TweenHandle TweenRunner::toRotation(Object* target, std::function<glm::quat()> g, std::function<void(glm::quat)> s,
-                                    glm::quat end, float duration) {
-  Tween t;
-  t.target = target ? target->id() : ObjectId{};
-  t.duration = duration;
-  auto from = std::make_shared<glm::quat>();
-  t.start = [from, g] { *from = g(); };
-  t.apply = [from, s, end](float e, float) { s(glm::slerp(*from, end, e)); };
-  return add(std::move(t));
-}
-
-TweenHandle TweenRunner::punch(Object* target, std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
-                               glm::vec3 amount, float duration, int vibrato, float elasticity) {
-  Tween t;
-  t.target = target ? target->id() : ObjectId{};
-  t.duration = duration;
-  t.shaped = true;
-  t.ease = Ease::Linear;
-  auto from = std::make_shared<glm::vec3>();
-  t.start = [from, getter] { *from = getter(); };
-  float el = std::clamp(elasticity, 0.0f, 1.0f);
-  int vib = std::max(1, vibrato);
-  t.apply = [from, setter, amount, el, vib](float, float lin) {
-    if (lin >= 1) {
-      setter(*from);
-      return;
-    }
-    float w = std::sin(2 * 3.14159265f * vib * lin);
-    if (w < 0) w *= el;
-    setter(*from + amount * ((1 - lin) * w));
-  };
-  return add(std::move(t));
+float TweenRunner::punchWave(float lin, int vibrato, float elasticity) {
+  float w = std::sin(2 * 3.14159265f * vibrato * lin);
+  if (w < 0) w *= elasticity;
+  return w;
 }
 
 TweenHandle TweenRunner::shake(Object* target, std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
@@ -263,7 +235,19 @@ void TweenRunner::advance(float dt, float unscaledDt) {
     Tween* t = tweens_[i].get();
     step(*t, t->unscaled ? unscaledDt : dt);
   }
-  std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->done; });
+  // Ended tweens leave the list in order; their storage waits for later starts (their callables
+  // are dropped now, so what they captured is released as before).
+  size_t kept = 0;
+  for (size_t i = 0; i < tweens_.size(); ++i) {
+    if (!tweens_[i]->done) {
+      if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+      ++kept;
+      continue;
+    }
+    *tweens_[i] = Tween{};
+    spare_.push_back(std::move(tweens_[i]));
+  }
+  tweens_.resize(kept);
 }
 
 int TweenRunner::endAll(const Object* target, void (TweenRunner::*end)(Tween&)) {

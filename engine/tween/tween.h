@@ -13,6 +13,8 @@
 // Main thread only.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +57,8 @@ class TweenRunner;
 
 /// One running tween (owned by the runner; reach it through TweenHandle).
 struct Tween {
+  /// Room for a getter and a setter capturing a few pointers each, plus start and end values.
+  static constexpr std::size_t kApplyCapacity = 96;
   uint64_t id = 0;
   ObjectId target;
   float duration = 0;
@@ -63,9 +67,11 @@ struct Tween {
   int loops = 1;  ///< -1: forever
   LoopType loopType = LoopType::Restart;
   bool unscaled = false;
-  /// Eased fraction -> value; `start` prepares the start value (called once, after the delay).
+  /// Eased fraction -> value; `start` prepares the start value (called once, after the delay,
+  /// right before the first `apply`). The value tweens below read their start value inside
+  /// `apply` instead, so one callable holds the getter, the setter and both values.
   SmallFunction<void()> start;
-  SmallFunction<void(float eased, float linear)> apply;
+  SmallFunction<void(float eased, float linear), kApplyCapacity> apply;
   SmallFunction<void()> completed;
   SmallFunction<void()> killed;
   float elapsed = 0;  ///< time past the delay, across loops
@@ -85,8 +91,8 @@ class TweenHandle {
   TweenHandle& setEase(Ease ease);
   TweenHandle& setLoops(int loops, LoopType type = LoopType::Restart);
   TweenHandle& setUnscaled(bool unscaled = true);
-  TweenHandle& onComplete(std::function<void()> fn);
-  TweenHandle& onKill(std::function<void()> fn);
+  TweenHandle& onComplete(SmallFunction<void()> fn);
+  TweenHandle& onKill(SmallFunction<void()> fn);
   bool active() const;
   void kill();
   void complete();
@@ -105,24 +111,31 @@ class TweenRunner : public Component {
   static TweenRunner& ensure(World& world);
 
   /// Any value with a getter and a setter; T needs + - and * float (float, glm vectors, Color via vec4).
-  template <class T>
-  TweenHandle to(Object* target, std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration);
-  TweenHandle toFloat(Object* target, std::function<float()> g, std::function<void(float)> s, float end,
-                      float duration) {
+  /// Getter and setter are any callables (`T()` and `void(T)`); starting a tween allocates nothing
+  /// when they capture little (see Tween::kApplyCapacity) and the runner has room from earlier tweens.
+  template <class T, class G, class S>
+  TweenHandle to(Object* target, G getter, S setter, T endValue, float duration);
+  template <class G, class S>
+  TweenHandle toFloat(Object* target, G g, S s, float end, float duration) {
     return to<float>(target, std::move(g), std::move(s), end, duration);
   }
-  TweenHandle toColor(Object* target, std::function<Color()> g, std::function<void(Color)> s, Color end,
-                      float duration);
+  template <class G, class S>
+  TweenHandle toColor(Object* target, G g, S s, Color end, float duration) {
+    return to<glm::vec4>(
+        target, [g = std::move(g)] { return Color(g()).vec(); },
+        [s = std::move(s)](glm::vec4 v) { s(Color(v.r, v.g, v.b, v.a)); }, end.vec(), duration);
+  }
   /// Rotation by spherical interpolation.
-  TweenHandle toRotation(Object* target, std::function<glm::quat()> g, std::function<void(glm::quat)> s, glm::quat end,
-                         float duration);
+  template <class G, class S>
+  TweenHandle toRotation(Object* target, G g, S s, glm::quat end, float duration);
 
   /// Punch: value = start + punch x (1 - t) x wave(t), with wave(t) = sin(2 pi x vibrato x t) on
   /// its positive half-waves and elasticity x sin(...) on its negative ones, t the linear fraction
   /// 0..1. So the value first moves toward `punch`, swings back past the start only by
   /// `elasticity` (0..1) of that, shrinks to nothing and ends exactly at the start value.
-  TweenHandle punch(Object* target, std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
-                    glm::vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+  template <class G, class S>
+  TweenHandle punch(Object* target, G getter, S setter, glm::vec3 punch, float duration, int vibrato = 10,
+                    float elasticity = 1);
   /// Shake: the duration is cut into max(1, vibrato) equal steps; at the end of step k (1..n-1)
   /// the offset from the start is strength x fade_k x direction_k, where fade_k is 1 - k / n when
   /// `fadeOut` (else 1) and direction_k is the previous direction turned by 180 degrees plus a
@@ -154,22 +167,68 @@ class TweenRunner : public Component {
 
  private:
   TweenHandle add(Tween t);
+  static float punchWave(float linear, int vibrato, float elasticity);
   void step(Tween& t, float dt);
   /// Ends every live tween of the target with `end`; the number ended.
   int endAll(const Object* target, void (TweenRunner::*end)(Tween&));
   std::vector<std::unique_ptr<Tween>> tweens_;
+  std::vector<std::unique_ptr<Tween>> spare_;  // ended tweens' storage, reused by later starts
   uint64_t nextId_ = 1;
 };
 
-template <class T>
-TweenHandle TweenRunner::to(Object* target, std::function<T()> getter, std::function<void(T)> setter, T endValue,
-                            float duration) {
+template <class T, class G, class S>
+TweenHandle TweenRunner::to(Object* target, G getter, S setter, T endValue, float duration) {
   Tween t;
   t.target = target ? target->id() : ObjectId{};
   t.duration = duration;
-  auto from = std::make_shared<T>();
-  t.start = [from, getter] { *from = getter(); };
-  t.apply = [from, setter, endValue](float e, float) { setter(*from + (endValue - *from) * e); };
+  t.apply = [getter = std::move(getter), setter = std::move(setter), from = T{}, endValue,
+             fetched = false](float e, float) mutable {
+    if (!fetched) {
+      from = getter();
+      fetched = true;
+    }
+    setter(from + (endValue - from) * e);
+  };
+  return add(std::move(t));
+}
+
+template <class G, class S>
+TweenHandle TweenRunner::toRotation(Object* target, G g, S s, glm::quat end, float duration) {
+  Tween t;
+  t.target = target ? target->id() : ObjectId{};
+  t.duration = duration;
+  t.apply = [g = std::move(g), s = std::move(s), from = glm::quat(), end, fetched = false](float e, float) mutable {
+    if (!fetched) {
+      from = g();
+      fetched = true;
+    }
+    s(glm::slerp(from, end, e));
+  };
+  return add(std::move(t));
+}
+
+template <class G, class S>
+TweenHandle TweenRunner::punch(Object* target, G getter, S setter, glm::vec3 amount, float duration, int vibrato,
+                               float elasticity) {
+  Tween t;
+  t.target = target ? target->id() : ObjectId{};
+  t.duration = duration;
+  t.shaped = true;
+  t.ease = Ease::Linear;
+  const float el = std::clamp(elasticity, 0.0f, 1.0f);
+  const int vib = std::max(1, vibrato);
+  t.apply = [getter = std::move(getter), setter = std::move(setter), from = glm::vec3(0), amount, el, vib,
+             fetched = false](float, float lin) mutable {
+    if (!fetched) {
+      from = getter();
+      fetched = true;
+    }
+    if (lin >= 1) {
+      setter(from);
+      return;
+    }
+    setter(from + amount * ((1 - lin) * punchWave(lin, vib, el)));
+  };
   return add(std::move(t));
 }
 

@@ -1,0 +1,105 @@
+// Internal to engine/physics: a uniform grid over x and z of every collider in the physics world,
+// which sphere overlaps walk instead of Bullet's broadphase tree. A collider's record keeps, in
+// one contiguous array, what a query needs to reject or accept it: its bounds, the filter flags of
+// its broadphase proxy and its convex shape as Bullet models it (a core - a point, a segment or a
+// box - and a margin: the shape is every point within the margin of the core). So a query reads
+// only the records of the cells it covers, and its cost does not grow with the number of colliders
+// elsewhere. Shapes without such a core (triangle meshes) are decided by Bullet, pair by pair.
+//
+// Records are placed when a collider is built, moved by its object (at the sync), moved by the
+// simulation (after a step) or teleported; a record changes cells only when its bounds cross a
+// cell edge. Cells are never dropped, so a steady world allocates nothing here.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine::physics {
+
+struct ColliderEntry;
+
+enum class ShapeCore : uint8_t { Point, Segment, Box, Other };
+
+struct GridRecord {
+  glm::vec3 min{0}, max{0};  ///< world bounds
+  int group = 0;             ///< the proxy's filter group (layer and flags, see proxyflags)
+  ShapeCore core = ShapeCore::Other;
+  float margin = 0;
+  glm::vec3 center{0};
+  glm::vec3 halfAxis{0};  ///< segment: the core runs from center - halfAxis to center + halfAxis
+  glm::vec3 localHalfAxis{0};  ///< segment: halfAxis in the shape's own space
+  glm::mat3 basis{1};     ///< box: the core's axes in world space
+  glm::vec3 half{0};      ///< box: the core's half extents
+  ColliderEntry* entry = nullptr;
+  uint64_t stamp = 0;  ///< the last probe that visited it (a record listed in several cells counts once)
+  // Cells listed in (inclusive); when `oversize`, the record sits in the oversize list instead.
+  int32_t cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;
+  bool oversize = false;
+
+  /// Whether a sphere of `radius` around `p` touches the shape (its distance to the core is at
+  /// most radius + margin). Only for records with a core.
+  bool touchesSphere(glm::vec3 p, float radius) const;
+};
+
+class QueryGrid {
+ public:
+  static constexpr float kCellSize = 4.0f;
+  /// A record spanning more cells than this along x or z goes to the oversize list (terrain).
+  static constexpr int32_t kMaxCellsPerAxis = 16;
+  static constexpr uint32_t kNone = 0xffffffffu;
+
+  /// Adds a record (bounds set) and returns its index; the entry's gridIndex is set.
+  uint32_t insert(const GridRecord& record);
+  /// Removes the record; the last record moves into its place (its entry's gridIndex follows).
+  void remove(uint32_t index);
+  /// Lists the record in the cells its (changed) bounds cover now.
+  void relist(uint32_t index);
+  GridRecord& record(uint32_t index) { return records_[index]; }
+  size_t size() const { return records_.size(); }
+
+  /// Calls f(GridRecord&) once for every record that may overlap the bounds (cells and oversize list).
+  template <class F>
+  void visit(glm::vec3 min, glm::vec3 max, F&& f) {
+    const uint64_t stamp = ++stamp_;
+    auto once = [&](uint32_t i) {
+      GridRecord& r = records_[i];
+      if (r.stamp == stamp) return;
+      r.stamp = stamp;
+      if (r.max.x < min.x || r.min.x > max.x || r.max.y < min.y || r.min.y > max.y || r.max.z < min.z ||
+          r.min.z > max.z)
+        return;
+      f(r);
+    };
+    for (uint32_t i : oversize_) once(i);
+    int32_t x0, z0, x1, z1;
+    if (!cellRange(min, max, x0, z0, x1, z1) || int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > int64_t(records_.size())) {
+      // Wider than there are records (or beyond the grid's range): look at each record once.
+      for (uint32_t i = 0; i < records_.size(); ++i) once(i);
+      return;
+    }
+    for (int32_t x = x0; x <= x1; ++x)
+      for (int32_t z = z0; z <= z1; ++z) {
+        auto it = cells_.find(key(x, z));
+        if (it == cells_.end()) continue;
+        for (uint32_t i : it->second) once(i);
+      }
+  }
+
+ private:
+  static uint64_t key(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+  /// The cells covering the bounds; false when they lie outside the range a cell index can name.
+  static bool cellRange(glm::vec3 min, glm::vec3 max, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1);
+  void unlist(uint32_t index);
+  void list(uint32_t index);
+  void renumber(uint32_t from, uint32_t to);
+
+  std::vector<GridRecord> records_;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+  std::vector<uint32_t> oversize_;
+  uint64_t stamp_ = 0;
+};
+
+}  // namespace engine::physics
