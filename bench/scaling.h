@@ -5,22 +5,37 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <map>
 #include <string>
 
 namespace hw::bench {
 
-/// Times the loop body of a benchmark with a steady clock (the loop's own overhead included).
+/// Times the loop body of a benchmark with a steady clock (the loop's own overhead included), and
+/// with the thread's CPU clock: on a machine shared with other work the CPU time is the steadier
+/// figure (time spent waiting for a core does not count).
 class LoopTimer {
  public:
-  void start() { start_ = std::chrono::steady_clock::now(); }
+  void start() {
+    start_ = std::chrono::steady_clock::now();
+    cpuStart_ = threadCpuSeconds();
+  }
   double stopSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  double stopCpuSeconds() const { return threadCpuSeconds() - cpuStart_; }
+
+  static double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
   }
 
  private:
   std::chrono::steady_clock::time_point start_;
+  double cpuStart_ = 0;
 };
 
 /// Sets the counters "items", "ns_per_item" and "vs_smallest" (ns per item divided by the figure
@@ -41,6 +56,22 @@ inline void reportPerItem(benchmark::State& state, const std::string& family, do
   state.counters["items"] = items;
   state.counters["ns_per_item"] = nsPerItem;
   state.counters["vs_smallest"] = it->second.nsPerItem > 0 ? nsPerItem / it->second.nsPerItem : 0;
+}
+
+/// The same from the loop's CPU time: "cpu_ns_per_item" and "cpu_vs_smallest".
+inline void reportCpuPerItem(benchmark::State& state, const std::string& family, double cpuSeconds, double items) {
+  const double iterations = static_cast<double>(state.iterations());
+  if (iterations <= 0 || items <= 0) return;
+  const double nsPerItem = cpuSeconds * 1e9 / iterations / items;
+  struct Smallest {
+    double items;
+    double nsPerItem;
+  };
+  static std::map<std::string, Smallest> smallest;
+  auto it = smallest.try_emplace(family, Smallest{items, nsPerItem}).first;
+  if (it->second.items == items) it->second.nsPerItem = nsPerItem;
+  state.counters["cpu_ns_per_item"] = nsPerItem;
+  state.counters["cpu_vs_smallest"] = it->second.nsPerItem > 0 ? nsPerItem / it->second.nsPerItem : 0;
 }
 
 }  // namespace hw::bench

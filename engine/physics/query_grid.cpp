@@ -95,24 +95,76 @@ void QueryGrid::list(uint32_t index) {
   r.cx1 = x1;
   r.cz1 = z1;
   for (int32_t x = x0; x <= x1; ++x)
-    for (int32_t z = z0; z <= z1; ++z) cells_[key(x, z)].push_back(index);
+    for (int32_t z = z0; z <= z1; ++z) cellFor(key(x, z)).add(index);
+}
+
+void QueryGrid::Cell::add(uint32_t index) {
+  if (count < kInline)
+    items[count] = index;
+  else
+    more.push_back(index);
+  ++count;
+}
+
+void QueryGrid::Cell::drop(uint32_t index) {
+  // The last index takes the dropped one's place.
+  uint32_t* slot = nullptr;
+  const uint32_t inlineCount = count < kInline ? count : kInline;
+  for (uint32_t k = 0; k < inlineCount && !slot; ++k)
+    if (items[k] == index) slot = &items[k];
+  for (size_t k = 0; k < more.size() && !slot; ++k)
+    if (more[k] == index) slot = &more[k];
+  if (!slot) return;
+  uint32_t& last = count > kInline ? more.back() : items[count - 1];
+  *slot = last;
+  if (count > kInline) more.pop_back();
+  --count;
+}
+
+void QueryGrid::Cell::replace(uint32_t from, uint32_t to) {
+  const uint32_t inlineCount = count < kInline ? count : kInline;
+  for (uint32_t k = 0; k < inlineCount; ++k)
+    if (items[k] == from) items[k] = to;
+  for (uint32_t& i : more)
+    if (i == from) i = to;
+}
+
+QueryGrid::Cell& QueryGrid::cellFor(uint64_t k) {
+  if ((cellsUsed_ + 1) * 2 > cells_.size()) {
+    std::vector<Cell> old = std::move(cells_);
+    cells_.clear();
+    cells_.resize(old.empty() ? 64 : old.size() * 2);
+    const size_t mask = cells_.size() - 1;
+    for (Cell& c : old) {
+      if (!c.used) continue;
+      size_t i = hash(c.key) & mask;
+      while (cells_[i].used) i = (i + 1) & mask;
+      cells_[i] = std::move(c);
+    }
+  }
+  const size_t mask = cells_.size() - 1;
+  size_t i = hash(k) & mask;
+  for (; cells_[i].used; i = (i + 1) & mask)
+    if (cells_[i].key == k) return cells_[i];
+  cells_[i].used = true;
+  cells_[i].key = k;
+  ++cellsUsed_;
+  return cells_[i];
 }
 
 void QueryGrid::unlist(uint32_t index) {
   GridRecord& r = records_[index];
-  auto drop = [index](std::vector<uint32_t>& list) {
-    auto it = std::find(list.begin(), list.end(), index);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-  };
   if (r.oversize) {
-    drop(oversize_);
+    auto it = std::find(oversize_.begin(), oversize_.end(), index);
+    if (it != oversize_.end()) {
+      *it = oversize_.back();
+      oversize_.pop_back();
+    }
     r.oversize = false;
   } else {
     for (int32_t x = r.cx0; x <= r.cx1; ++x)
       for (int32_t z = r.cz0; z <= r.cz1; ++z)
-        if (auto it = cells_.find(key(x, z)); it != cells_.end()) drop(it->second);
+        if (Cell* c = const_cast<Cell*>(findCell(key(x, z)))) c->drop(index);
   }
   r.cx0 = r.cz0 = 0;
   r.cx1 = r.cz1 = -1;
@@ -120,14 +172,13 @@ void QueryGrid::unlist(uint32_t index) {
 
 void QueryGrid::renumber(uint32_t from, uint32_t to) {
   const GridRecord& r = records_[from];
-  auto swap = [from, to](std::vector<uint32_t>& list) { std::replace(list.begin(), list.end(), from, to); };
   if (r.oversize) {
-    swap(oversize_);
+    std::replace(oversize_.begin(), oversize_.end(), from, to);
     return;
   }
   for (int32_t x = r.cx0; x <= r.cx1; ++x)
     for (int32_t z = r.cz0; z <= r.cz1; ++z)
-      if (auto it = cells_.find(key(x, z)); it != cells_.end()) swap(it->second);
+      if (Cell* c = const_cast<Cell*>(findCell(key(x, z)))) c->replace(from, to);
 }
 
 }  // namespace engine::physics

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,21 +22,23 @@ struct ColliderEntry;
 
 enum class ShapeCore : uint8_t { Point, Segment, Box, Other };
 
-struct GridRecord {
+// One cache line holds what rejecting a record reads (bounds, flags, stamp) and all a point core
+// needs; segments and boxes read the next.
+struct alignas(64) GridRecord {
   glm::vec3 min{0}, max{0};  ///< world bounds
   int group = 0;             ///< the proxy's filter group (layer and flags, see proxyflags)
-  ShapeCore core = ShapeCore::Other;
-  float margin = 0;
+  uint64_t stamp = 0;        ///< the last probe that visited it (a record listed in several cells counts once)
   glm::vec3 center{0};
-  glm::vec3 halfAxis{0};  ///< segment: the core runs from center - halfAxis to center + halfAxis
+  float margin = 0;
+  ShapeCore core = ShapeCore::Other;
+  bool oversize = false;
+  glm::vec3 halfAxis{0};       ///< segment: the core runs from center - halfAxis to center + halfAxis
   glm::vec3 localHalfAxis{0};  ///< segment: halfAxis in the shape's own space
-  glm::mat3 basis{1};     ///< box: the core's axes in world space
-  glm::vec3 half{0};      ///< box: the core's half extents
+  glm::mat3 basis{1};          ///< box: the core's axes in world space
+  glm::vec3 half{0};           ///< box: the core's half extents
   ColliderEntry* entry = nullptr;
-  uint64_t stamp = 0;  ///< the last probe that visited it (a record listed in several cells counts once)
   // Cells listed in (inclusive); when `oversize`, the record sits in the oversize list instead.
   int32_t cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;
-  bool oversize = false;
 
   /// Whether a sphere of `radius` around `p` touches the shape (its distance to the core is at
   /// most radius + margin). Only for records with a core.
@@ -81,11 +82,12 @@ class QueryGrid {
       return;
     }
     for (int32_t x = x0; x <= x1; ++x)
-      for (int32_t z = z0; z <= z1; ++z) {
-        auto it = cells_.find(key(x, z));
-        if (it == cells_.end()) continue;
-        for (uint32_t i : it->second) once(i);
-      }
+      for (int32_t z = z0; z <= z1; ++z)
+        if (const Cell* cell = findCell(key(x, z))) {
+          const uint32_t inlineCount = cell->count < Cell::kInline ? cell->count : Cell::kInline;
+          for (uint32_t k = 0; k < inlineCount; ++k) once(cell->items[k]);
+          for (uint32_t i : cell->more) once(i);
+        }
   }
 
  private:
@@ -96,8 +98,39 @@ class QueryGrid {
   void list(uint32_t index);
   void renumber(uint32_t from, uint32_t to);
 
+  // A cell of the open-addressing table: its first indices inline (one cache line for most cells),
+  // the rest in `more`. A slot once used keeps its key, so lookups never meet a gap.
+  struct alignas(64) Cell {
+    static constexpr uint32_t kInline = 5;
+    uint64_t key = 0;
+    uint32_t count = 0;
+    bool used = false;
+    uint32_t items[kInline] = {};
+    std::vector<uint32_t> more;
+    void add(uint32_t index);
+    void drop(uint32_t index);
+    void replace(uint32_t from, uint32_t to);
+  };
+  static_assert(sizeof(Cell) == 64);
+  const Cell* findCell(uint64_t k) const {
+    if (cells_.empty()) return nullptr;
+    const size_t mask = cells_.size() - 1;
+    for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
+      const Cell& c = cells_[i];
+      if (!c.used) return nullptr;
+      if (c.key == k) return &c;
+    }
+  }
+  Cell& cellFor(uint64_t k);  ///< finds or makes the cell (the table grows at half full)
+  static size_t hash(uint64_t k) {  // splitmix64's finaliser: every key bit reaches the low bits
+    k = (k ^ (k >> 30)) * 0xBF58476D1CE4E5B9ull;
+    k = (k ^ (k >> 27)) * 0x94D049BB133111EBull;
+    return size_t(k ^ (k >> 31));
+  }
+
   std::vector<GridRecord> records_;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+  std::vector<Cell> cells_;  // power-of-two size
+  size_t cellsUsed_ = 0;
   std::vector<uint32_t> oversize_;
   uint64_t stamp_ = 0;
 };

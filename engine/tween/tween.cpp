@@ -119,9 +119,10 @@ TweenHandle TweenRunner::add(Tween t) {
 }
 
 Tween* TweenRunner::find(uint64_t id) {
-  for (auto& t : tweens_)
-    if (t->id == id) return t.get();
-  return nullptr;
+  // The list is in id order: tweens are appended with rising ids and leave it in order.
+  auto it = std::lower_bound(tweens_.begin(), tweens_.end(), id,
+                             [](const std::unique_ptr<Tween>& t, uint64_t want) { return t->id < want; });
+  return it != tweens_.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 float TweenRunner::punchWave(float lin, int vibrato, float elasticity) {

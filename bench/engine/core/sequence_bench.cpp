@@ -63,7 +63,9 @@ void runWaiting(benchmark::State& state, const std::string& family) {
     driver.runFrame();
     ++frames;
   }
+  const double cpuSeconds = timer.stopCpuSeconds();
   hw::bench::reportPerItem(state, family, timer.stopSeconds(), count);
+  hw::bench::reportCpuPerItem(state, family, cpuSeconds, count);
   state.counters["allocations_per_frame"] = double(hw::bench::allocationCount() - before) / double(frames ? frames : 1);
 }
 

@@ -55,6 +55,42 @@ void BM_OverlapSphereAmong500(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapSphereAmong500);
 
+// A 3 m sphere overlap among 100 / 1,000 / 10,000 kinematic capsules at one per 16 square metres
+// (the field grows with the count): the cost of a query must not grow with the colliders elsewhere.
+void BM_OverlapSpherePerQuery(benchmark::State& state) {
+  World world;
+  PhysicsWorld physics(world);
+  const int count = static_cast<int>(state.range(0));
+  const float side = 4.0f * std::sqrt(float(count));
+  Random random(11);
+  for (int i = 0; i < count; ++i) {
+    GameObject* g = world.createObject("c");
+    g->transform().setPosition({random.range(0.0f, side), 1, random.range(0.0f, side)});
+    g->addComponent<RigidBody>()->isKinematic = true;
+    g->addComponent<CapsuleCollider>();
+  }
+  physics.step(physics.fixedStep());
+  Collider* found[64];
+  long total = 0, queries = 0;
+  hw::bench::LoopTimer timer;
+  timer.start();
+  for (auto _ : state) {
+    for (int q = 0; q < 64; ++q) {
+      const glm::vec3 at(random.range(0.0f, side), 1, random.range(0.0f, side));
+      total += physics.overlapSphere(at, 3.0f, found);
+    }
+    queries += 64;
+    benchmark::DoNotOptimize(found);
+  }
+  // Reported per query ("items" is the collider count, which tells the sizes apart).
+  const double perQuery = double(count) / 64.0;
+  const double cpuSeconds = timer.stopCpuSeconds() * perQuery;
+  hw::bench::reportPerItem(state, "overlap per query", timer.stopSeconds() * perQuery, count);
+  hw::bench::reportCpuPerItem(state, "overlap per query", cpuSeconds, count);
+  state.counters["found_per_query"] = double(total) / double(queries ? queries : 1);
+}
+BENCHMARK(BM_OverlapSpherePerQuery)->Arg(100)->Arg(1000)->Arg(10000);
+
 void BM_StepWith500Bodies(benchmark::State& state) {
   Crowd crowd;
   for (auto _ : state) crowd.physics.step(crowd.physics.fixedStep());
@@ -119,15 +155,17 @@ void BM_StepPerMovingCharacter(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   MovingCrowd crowd(count);
   uint64_t frame = 0;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   hw::bench::LoopTimer timer;
   for (auto _ : state) {
     crowd.move(frame++);  // moving is the characters' cost, not the step's
     timer.start();
     crowd.physics.step(crowd.physics.fixedStep());
+    cpuSeconds += timer.stopCpuSeconds();
     seconds += timer.stopSeconds();
   }
   hw::bench::reportPerItem(state, "step per moving character", seconds, count);
+  hw::bench::reportCpuPerItem(state, "step per moving character", cpuSeconds, count);
 }
 BENCHMARK(BM_StepPerMovingCharacter)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -42,7 +42,9 @@ void runFacingFrames(benchmark::State& state, const std::string& family) {
       cam->transform().setPosition({0, 10, -20 + float(state.iterations() % 7)});
       driver.runFrame();
     }
+    const double cpuSeconds = timer.stopCpuSeconds();
     hw::bench::reportPerItem(state, family, timer.stopSeconds(), count);
+    hw::bench::reportCpuPerItem(state, family, cpuSeconds, count);
   }
 }
 

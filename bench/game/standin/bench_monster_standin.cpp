@@ -97,7 +97,9 @@ void BM_MonsterStandInFrame(benchmark::State& state) {
   hw::bench::LoopTimer timer;
   timer.start();
   for (auto _ : state) found += crowd.frame(n++);
+  const double cpuSeconds = timer.stopCpuSeconds();
   hw::bench::reportPerItem(state, "monster stand-in", timer.stopSeconds(), count);
+  hw::bench::reportCpuPerItem(state, "monster stand-in", cpuSeconds, count);
   state.counters["step_ns_per_monster"] = n ? crowd.stepSeconds * 1e9 / double(n) / double(count) : 0;
   state.counters["overlaps_per_monster"] = double(found) / double(n ? n : 1) / double(count);
 }
