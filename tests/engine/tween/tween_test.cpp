@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/frame_driver.h"
@@ -124,6 +126,33 @@ TEST_F(Tweens, ShakeRepeatsExactlyAndFadesBackToTheStart) {
   for (auto& p : a) biggest = std::max(biggest, glm::length(p));
   EXPECT_GT(biggest, 0.3f);
   EXPECT_LE(biggest, 0.9f * std::sqrt(2.0f) + 1e-4f);
+}
+
+TEST_F(Tweens, HandlesReachTheirOwnTweenWhenEndedTweensLeaveTheirStorageToNewOnes) {
+  // Tweens of three lengths; the short ones end and new ones take their storage.
+  std::vector<float> values(9, 0.0f);
+  std::vector<TweenHandle> first;
+  for (int i = 0; i < 9; ++i)
+    first.push_back(runner.toFloat(
+        target, [&values, i] { return values[size_t(i)]; }, [&values, i](float x) { values[size_t(i)] = x; }, 1.0f,
+        (i % 3 == 0) ? 0.1f : 1.0f));
+  driver.runFrames(10);
+  std::vector<float> later(3, 5.0f);
+  std::vector<TweenHandle> second;
+  for (int i = 0; i < 3; ++i)
+    second.push_back(runner.toFloat(
+        target, [&later, i] { return later[size_t(i)]; }, [&later, i](float x) { later[size_t(i)] = x; }, 7.0f,
+        1.0f));
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(first[size_t(i)].active(), i % 3 != 0) << i;
+  EXPECT_EQ(runner.count(), 9);
+  first[4].complete();  // one in the middle of the list
+  EXPECT_FLOAT_EQ(values[4], 1);
+  EXPECT_LT(values[5], 1);
+  second[1].setEase(Ease::Linear).setDelay(0.5f);  // reaches the new tween, not the storage's earlier one
+  driver.runFrames(15);
+  EXPECT_FLOAT_EQ(later[1], 5) << "still in its delay: the start value is read after it";
+  EXPECT_GT(later[0], 5);
+  EXPECT_GT(later[2], 5);
 }
 
 TEST(Ease, EveryEaseRunsFromZeroToOne) {
