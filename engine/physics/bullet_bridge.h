@@ -42,6 +42,7 @@ struct ColliderEntry {
   glm::quat lastWrittenRotation{1, 0, 0, 0};
   std::shared_ptr<const TriangleMesh> meshRef;
   uint32_t gridIndex = QueryGrid::kNone;  // its record in Impl::grid while in the Bullet world
+  size_t orderIndex = 0;                  // where it sits in Impl::order
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btBvhTriangleMeshShape> meshBase;
   std::unique_ptr<btCollisionShape> shape;
@@ -88,7 +89,10 @@ struct PhysicsWorld::Impl {
   } filter;
 
   std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> entries;  // by collider ObjectId value
-  QueryGrid grid;                            // what sphere overlaps walk (query_grid.h)
+  // The same entries in a flat list that the per-step passes walk (a hash map's node order would
+  // make every pass jump around memory). Removal swaps the last entry into the gap.
+  std::vector<ColliderEntry*> order;
+  QueryGrid grid;                           // what sphere overlaps walk (query_grid.h)
   std::vector<ColliderEntry*> overlapHits;  // scratch of one sphere overlap
   // Overlapping trigger pairs, each with the last step that saw it touching. Kept from step to
   // step: a step looks up the pairs it sees and ends those it did not see.

@@ -169,7 +169,7 @@ WaitUntil PhysicsWorld::waitForNextStep() const {
 
 int PhysicsWorld::colliderCount() const {
   int n = 0;
-  for (auto& [id, e] : impl_->entries) n += e->inWorld ? 1 : 0;
+  for (const ColliderEntry* e : impl_->order) n += e->inWorld ? 1 : 0;
   return n;
 }
 
@@ -377,6 +377,8 @@ void PhysicsWorld::addCollider(Collider& collider) {
   slot = std::make_unique<ColliderEntry>();
   slot->collider = &collider;
   slot->id = collider.id();
+  slot->orderIndex = impl_->order.size();
+  impl_->order.push_back(slot.get());
   build(impl_->dynamics, impl_->grid, *slot, gravity, impl_->proxyMatrix);
 }
 
@@ -385,6 +387,10 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   if (it == impl_->entries.end()) return;
   std::unique_ptr<ColliderEntry> entry = std::move(it->second);
   impl_->entries.erase(it);
+  std::vector<ColliderEntry*>& order = impl_->order;
+  order[entry->orderIndex] = order.back();
+  order[entry->orderIndex]->orderIndex = entry->orderIndex;
+  order.pop_back();
   removeFromBullet(impl_->dynamics, impl_->grid, *entry);
 
   // End every trigger pair of this collider; both sides hear the exit.
@@ -429,11 +435,19 @@ void PhysicsWorld::sync(bool beforeStep) {
     // The matrix changed: pairs that start overlapping from now on follow the new one (pairs
     // already found stay until they separate, as the broadphase decides a pair only once).
     impl_->proxyMatrix = matrix;
-    for (auto& [id, ep] : impl_->entries)
+    for (ColliderEntry* ep : impl_->order)
       if (ep->object && ep->inWorld) ep->object->getBroadphaseHandle()->m_collisionFilterMask = proxyMask(*ep, matrix);
   }
-  for (auto& [id, ep] : impl_->entries) {
-    ColliderEntry& e = *ep;
+  const std::vector<ColliderEntry*>& order = impl_->order;
+  for (size_t i = 0, n = order.size(); i < n; ++i) {
+    // What the next entries' checks read comes in while this one is handled.
+    if (i + 4 < n) {
+      __builtin_prefetch(order[i + 4]->collider);
+      __builtin_prefetch(order[i + 4]->object.get());
+    }
+    if (i + 8 < n) __builtin_prefetch(order[i + 8]);
+
+    ColliderEntry& e = *order[i];
     if (needsRebuild(e)) {
       build(impl_->dynamics, impl_->grid, e, gravity, impl_->proxyMatrix);
       continue;
@@ -477,7 +491,7 @@ void PhysicsWorld::step(float dt) {
   ++stepCount_;
 
   // Dynamic bodies write their poses back to their objects.
-  for (auto& [id, ep] : impl_->entries) {
+  for (ColliderEntry* ep : impl_->order) {
     ColliderEntry& e = *ep;
     if (e.kind != BodyKind::Dynamic || !e.object || !e.body) continue;
     auto* rb = static_cast<btRigidBody*>(e.object.get());
