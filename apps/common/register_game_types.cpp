@@ -13,9 +13,9 @@
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/monsters/abilities/register_monster_abilities.h"
 #include "game/monsters/register_monsters.h"
-#include "game/monsters/spawning/register_spawning.h"
 #include "game/player/abilities/register_player_abilities.h"
 #include "game/player/register_player.h"
+#include "game/player/villagers/register_villagers.h"
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "game/presentation/register_presentation.h"
 #include "game/presentation/ui/register_presentation_ui.h"
@@ -37,7 +37,7 @@ void registerGameTypes() {
   registerPlayerTypes();
   registerPlayerAbilitiesTypes();
   registerMonstersTypes();
-  registerSpawningTypes();
+  registerVillagerTypes();  // with the spawning types
   registerMonsterAbilityTypes();  // with the monster kinds
   registerCombatHudTypes();
   registerScreensTypes();

@@ -134,7 +134,7 @@ void VillagerPlayer_MoveUIController::Update_callback() {
 
 void VillagerPlayer_MoveUIController::tryMoveVillagers(bool bypassTimeGap) {
   if (_villagersTouchId == NO_TOUCH || _moveVillagers_byTouch_lock.isLocked()) return;
-  I_VillagerGroup* group = _villagerGroup.get();
+  I_VillagerGroup* group = _villagerGroup ? _villagerGroup.get() : VillagerGroup_Access::sceneGroup();
   if (!group || group->numRegisteredVillagers() == 0) return;
   const double now = world().clock().time;
   if (!bypassTimeGap && now - _moveVil_mostRecentTime < _vil_makeMove_timeSpacing) return;

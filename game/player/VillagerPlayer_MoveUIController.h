@@ -12,7 +12,8 @@
 // - Sends are suspended while the role's lock is held by any owner, for the villagers while the
 //   group has no registered villager, for the knight while the knight is announced as dying.
 // - A send whose projection fails sends nothing but still restarts the spacing.
-// - The villager group is reached through I_VillagerGroup (set on the scene).
+// - The villager group is the scene's (DefZone, through VillagerGroup_Access); a group set in
+//   `_villagerGroup` takes its place.
 #pragma once
 
 #include <cstdint>
