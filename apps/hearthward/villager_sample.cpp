@@ -60,15 +60,14 @@ void registerVillagerSampleTypes() {
 
 VillagerSample::VillagerSample(World& world) {
   registerVillagerSampleTypes();
+  // The scene's start point, its main camera (the knight's view) and the stand-in body the knight replaces.
   GameObject* start = nullptr;
-  GameObject* cameraGo = nullptr;
   if (Scene* scene = world.activeScene())
     for (GameObject* g : scene->rootObjects()) {
       if (g->name() == "Start Point") start = g;
-      if (g->name() == "Player Camera") cameraGo = g;
       if (g->name() == "Knight") g->setActive(false);
     }
-  Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
+  Camera* cam = world.mainCamera();
   const glm::vec3 at = start ? start->transform().position() : glm::vec3(0, 0, -10);
   const content::Template* knightTemplate = content::Template::find("Knight");
   GameObject* knightGo = knightTemplate ? knightTemplate->instantiate(world, at, glm::quat(1, 0, 0, 0)) : nullptr;
