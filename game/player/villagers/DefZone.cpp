@@ -36,11 +36,21 @@ void DefZone::Awake_callback() {
   if (!Extensions::TrySet_SingletonInstance(this, _defZoneInstance)) return;
   _isTheInstance = true;
   Core::register_OnSceneRestart(Callback0(this, &DefZone::OnSceneRestart));
+  world().attachService<I_VillagerGroup>(this);  // how the knight's abilities find the villagers
 }
 
 void DefZone::OnDestroy_callback() {
-  if (_isTheInstance) Core::unregister_OnSceneRestart(Callback0(this, &DefZone::OnSceneRestart));
+  if (_isTheInstance) {
+    Core::unregister_OnSceneRestart(Callback0(this, &DefZone::OnSceneRestart));
+    world().detachService<I_VillagerGroup>(this);
+  }
   _isTheInstance = false;
+}
+
+void DefZone::copy_livingVillagers(std::vector<Character*>& out) const {
+  out.clear();
+  for (const auto& h : _registeredVillagers)
+    if (Villager* v = h.get(); v && !v->is_will_die()) out.push_back(v);
 }
 
 void DefZone::OnSceneRestart() {

@@ -43,6 +43,7 @@ class DefZone : public Monobehoover, public I_VillagerGroup {
   bool isVillagerRegistered(const Villager* villager) const;
   int32_t numRegisteredVillagers() const override { return static_cast<int32_t>(_registeredVillagers.size()); }
   std::vector<Villager*> getCopy_ofRegisteredVillagers() const;
+  void copy_livingVillagers(std::vector<Character*>& out) const override;
   glm::vec3 getVillagers_AveragePos() const;
   glm::vec3 getVillagerDestination(const Villager* villager) const;
   void SetDestinations_forVillagers(glm::vec3 mainPathMesh_pos) override;
