@@ -2,7 +2,7 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
-//              [--ability-sample NAME] [--kinds-sample] [--scene NAME] [--bot]
+//              [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -16,6 +16,8 @@
 // --gold-sample pays two kills' gold from two training dummies: the coins fly to the gold counter.
 // --knight-sample puts the playable knight with its four action buttons on the "Test Field" scene (the default scene
 // then), and with --screenshot its fingers are scripted (a held walk around the wall, two button taps).
+// --villager-sample puts the knight, three villagers and their HUD slots and mark on the "Test Field" (the default
+// scene then); at frame 30 the villagers are sent left of the knight and walk there in formation.
 // --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
 // him use the named ability (class or in-game name) at frame 20.
@@ -39,6 +41,7 @@
 #include "apps/hearthward/hud_sample.h"
 #include "apps/hearthward/kinds_sample.h"
 #include "apps/hearthward/knight_sample.h"
+#include "apps/hearthward/villager_sample.h"
 #include "demo_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/scene_manager.h"
@@ -73,6 +76,7 @@ struct Options {
   bool hudSample = false;
   bool goldSample = false;
   bool knightSample = false;
+  bool villagerSample = false;
   bool bot = false;
   std::string abilitySample;
   bool sceneGiven = false;
@@ -135,6 +139,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.bot = true;
     } else if (a == "--knight-sample") {
       o.knightSample = true;
+    } else if (a == "--villager-sample") {
+      o.villagerSample = true;
     } else if (a == "--ability-sample") {
       const char* v = value();
       if (!v) return false;
@@ -164,7 +170,7 @@ bool parse(int argc, char** argv, Options& o) {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
-          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--scene NAME] [--bot]\n"
+          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -174,6 +180,7 @@ bool parse(int argc, char** argv, Options& o) {
   }
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 10;
   if (o.knightSample && !o.sceneGiven) o.scene = hw::demo::kKnightSampleScene;
+  if (o.villagerSample && !o.sceneGiven) o.scene = hw::demo::kVillagerSampleScene;
   if (!o.abilitySample.empty() && !o.sceneGiven) o.scene = hw::demo::kAbilitySampleScene;
   return true;
 }
@@ -213,6 +220,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<hw::demo::CharacterSample> characterSample;  // outlives the world: its abilities read its catalogue
     std::unique_ptr<hw::demo::HudSample> hudSample;              // the same for the HUD sample's catalogue
     std::unique_ptr<hw::demo::KnightSample> knightSample;        // the same
+    std::unique_ptr<hw::demo::VillagerSample> villagerSample;
     std::unique_ptr<hw::demo::AbilitySample> abilitySample;
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
@@ -238,6 +246,7 @@ int main(int argc, char** argv) {
     if (opt.goldSample) hw::demo::buildGoldSample(world);
     if (opt.kindsSample) hw::demo::KindsSample{world};  // the monsters live on in the world
     if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
+    if (opt.villagerSample) villagerSample = std::make_unique<hw::demo::VillagerSample>(world);
     if (!opt.abilitySample.empty())
       abilitySample = std::make_unique<hw::demo::AbilitySample>(world, opt.abilitySample);
     // --bot: the headless runner's scripted player plays the scene in the window (its road file is
