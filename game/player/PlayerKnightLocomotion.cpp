@@ -74,12 +74,16 @@ void PlayerKnightLocomotion::SetNavDestin_viaTouch(glm::vec3 targPos) {
   NavMover* mover = navAgent();
   auto* nav = world().service<engine::navigation::NavSystem>();
   if (!mover || !nav) return;
+  ++_touchDestinationCount;
   engine::navigation::PathRequest request;
   request.start = mover->position();
   request.end = targPos;
   request.tagMask = NavTagMasks::playerWalkable;
   request.nearestTagMask = NavTagMasks::playerWalkable;
-  _pathByTouch = nav->queuePath(request);
+  // The touch path object is reused from send to send (its lists keep their capacity). Sends are
+  // spaced wider than a frame and the queue empties each late phase, so it is not queued twice.
+  _pathByTouch = nav->queuePath(_pathByTouch ? _pathByTouch : std::make_shared<engine::navigation::NavPath>(),
+                                request);
   mover->setPath(_pathByTouch);
 }
 

@@ -17,6 +17,7 @@
 // base's dash, else the walk step; then "forward velocity" moves toward the witnessed speed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -63,7 +64,11 @@ class PlayerKnightLocomotion : public Locomotion_NavChar {
   PermissionsMultiLock& stopRotating_lock() { return _stopRotating_lock; }
   PermissionsMultiLock& stopMoveTouchPath_lock() { return _stopMoveTouchPath_lock; }
   float allowMove_coeff01() const { return _allowMove_coeff01; }
+  /// The touch path (one object, reused by every send after the first; none before the first send
+  /// and after a restart).
   const std::shared_ptr<engine::navigation::NavPath>& pathByTouch() const { return _pathByTouch; }
+  /// How many touch destinations were sent since creation.
+  int64_t touchDestinationCount() const { return _touchDestinationCount; }
   /// The move style from the held pieces (made on the first frame; null before).
   AnimMoveStyle_via_HeldItems* moveStyle_via_HandHeld() const { return _moveStyle_via_HandHeld.get(); }
 
@@ -89,6 +94,7 @@ class PlayerKnightLocomotion : public Locomotion_NavChar {
   PermissionsMultiLock _stopMoving_lock, _stopRotating_lock, _stopMoveTouchPath_lock;
   float _allowMove_coeff01 = 1;
   std::shared_ptr<engine::navigation::NavPath> _pathByTouch;
+  int64_t _touchDestinationCount = 0;
   std::shared_ptr<LazyAnimatorParmSetter> _lazyAnim_fwdVelocity;
   std::unique_ptr<AnimMoveStyle_via_HeldItems> _moveStyle_via_HandHeld;
   bool _restartRegistered = false;

@@ -192,6 +192,14 @@ bool VillagerPlayer_MoveUIController::ProjPos_andClamp_toRoad(glm::vec2 screenPo
   return true;
 }
 
+const engine::content::Template* VillagerPlayer_MoveUIController::markerTemplate(bool isForPlayer) {
+  const auto& prefab = isForPlayer ? _playerMarker_prefab : _villagersMarker_prefab;
+  const engine::content::Template*& cached = isForPlayer ? _playerMarker_template : _villagersMarker_template;
+  // Looked up by name once per kind (sends come every 0.1 s while a finger is held).
+  if (!cached && !prefab.empty()) cached = engine::content::Template::find(prefab.name);
+  return cached;
+}
+
 NavDestionation_Marker* VillagerPlayer_MoveUIController::placeMarker(bool isForPlayer, glm::vec3 p) {
   PlayerCharacter* knight = PlayerCharacter::instance();
   engine::Camera* cam = knight ? knight->playerCamera() : nullptr;
@@ -202,11 +210,8 @@ NavDestionation_Marker* VillagerPlayer_MoveUIController::placeMarker(bool isForP
     if (len > 1e-5f) d = toCam / len;
   }
   NavDestionation_Marker* marker = nullptr;
-  const auto& prefab = isForPlayer ? _playerMarker_prefab : _villagersMarker_prefab;
-  if (const engine::content::Template* t = prefab.empty() ? nullptr : engine::content::Template::find(prefab.name)) {
-    if (engine::GameObject* go = t->instantiate(world(), p + glm::vec3(0, 0.1f, 0) + 0.2f * d, glm::quat(1, 0, 0, 0)))
-      marker = go->getComponent<NavDestionation_Marker>();
-  }
+  if (const engine::content::Template* t = markerTemplate(isForPlayer))
+    marker = NavDestionation_Marker::Place(world(), *t, p + glm::vec3(0, 0.1f, 0) + 0.2f * d);
   if (AnimateEvenWhenPaused* hl = (isForPlayer ? _playerNavPoint_instance : _villagerNavPoint_instance).get()) {
     hl->gameObject().transform().setPosition(p);
     hl->ToLastFrame_thenComplete(false);

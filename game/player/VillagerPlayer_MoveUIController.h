@@ -14,6 +14,8 @@
 // - A send whose projection fails sends nothing but still restarts the spacing.
 // - The villager group is the scene's (DefZone, through VillagerGroup_Access); a group set in
 //   `_villagerGroup` takes its place.
+// - Markers are pooled (NavDestionation_Marker::Place): a held finger makes no new objects once
+//   the pool is warm.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +91,7 @@ class VillagerPlayer_MoveUIController : public Monobehoover, public engine::ui::
  private:
   bool isVillagerHit(glm::vec2 screenPos) const;
   void playRoleSound(const engine::AssetRef<RandomAudioScriptableObj>& set);
+  const engine::content::Template* markerTemplate(bool isForPlayer);
   engine::Handle<AnimateEvenWhenPaused> makeHighlight(const engine::AssetRef<engine::content::Template>& prefab);
 
   static engine::Handle<VillagerPlayer_MoveUIController> _instance;
@@ -99,6 +102,8 @@ class VillagerPlayer_MoveUIController : public Monobehoover, public engine::ui::
   double _moveVil_mostRecentTime = -9999;
   engine::Handle<AnimateEvenWhenPaused> _playerNavPoint_instance, _villagerNavPoint_instance;
   engine::animation::AnimationClipPtr _showClip;
+  const engine::content::Template* _playerMarker_template = nullptr;
+  const engine::content::Template* _villagersMarker_template = nullptr;
   PermissionsMultiLock _movePlayer_byTouch_lock, _moveVillagers_byTouch_lock;
   bool _isTheInstance = false;
 };

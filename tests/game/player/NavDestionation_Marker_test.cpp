@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "engine/content/object_tree.h"
+#include "engine/core/transform.h"
+#include "game/player/register_player.h"
 #include "tests/support/game_world.h"
 
 namespace hw::test {
@@ -49,6 +55,75 @@ TEST_F(MarkerTest, AMarkerDestroyedElsewhereLeavesTheList) {
   w.world.destroy(m.get());
   w.run();
   EXPECT_EQ(NavDestionation_Marker::instances().size(), 0u);
+}
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+/// Markers placed from a template: pooled.
+class PooledMarkerTest : public MarkerTest {
+ protected:
+  PooledMarkerTest() {
+    registerPlayerTypes();
+    engine::content::ContentReport report;
+    tpl = engine::content::Template::fromText(
+        "pooled marker",
+        R"({"format": "hearthward.template", "version": 1, "root": {"name": "pooled marker",
+            "components": [{"type": "NavDestionation_Marker"}]}})",
+        report);
+    EXPECT_TRUE(tpl) << (report.issues.empty() ? "" : report.issues[0].line());
+  }
+  NavDestionation_Marker* place(glm::vec3 at = {1, 0, 2}) {
+    return NavDestionation_Marker::Place(w.world, *tpl, at);
+  }
+  std::unique_ptr<engine::content::Template> tpl;
+};
+
+TEST_F(PooledMarkerTest, ARetiredMarkerIsSwitchedOffAndTheNextPlaceTakesItAgain) {
+  NavDestionation_Marker* first = place();
+  ASSERT_NE(first, nullptr);
+  w.run(2);
+  EXPECT_EQ(NavDestionation_Marker::liveCount(), 1);
+  w.run(125);  // past 2 s
+  EXPECT_TRUE(first->isRetired());
+  EXPECT_FALSE(first->gameObject().activeSelf()) << "switched off, not destroyed";
+  EXPECT_EQ(NavDestionation_Marker::instances().size(), 0u);
+  EXPECT_EQ(NavDestionation_Marker::pooledCount(), 1);
+
+  NavDestionation_Marker* again = place({5, 0, -3});
+  EXPECT_EQ(again, first) << "the same object";
+  EXPECT_TRUE(again->gameObject().activeSelf());
+  EXPECT_EQ(again->transform().position(), glm::vec3(5, 0, -3));
+  EXPECT_EQ(NavDestionation_Marker::pooledCount(), 0);
+  w.run(2);
+  EXPECT_EQ(NavDestionation_Marker::liveCount(), 1) << "it joined the list again";
+  EXPECT_NEAR(again->bournTime(), w.world.clock().unscaledTime, 2.5 / 60) << "its two seconds start anew";
+}
+
+TEST_F(PooledMarkerTest, TheSendsOfAHeldFingerCycleThroughFiveObjectsAtMost) {
+  std::vector<NavDestionation_Marker*> seen;
+  for (int send = 0; send < 40; ++send) {  // a send every 6 frames (0.1 s)
+    NavDestionation_Marker* m = place();
+    ASSERT_NE(m, nullptr);
+    if (std::find(seen.begin(), seen.end(), m) == seen.end()) seen.push_back(m);
+    w.run(6);
+    EXPECT_LE(NavDestionation_Marker::liveCount(), NavDestionation_Marker::_maxNumMarkers);
+  }
+  // Four in the list and the one just retired by the newest: every later send reuses one of them.
+  EXPECT_LE(seen.size(), 5u);
+}
+
+TEST_F(PooledMarkerTest, APooledMarkerDestroyedElsewhereLeavesThePool) {
+  NavDestionation_Marker* m = place();
+  w.run(130);
+  ASSERT_EQ(NavDestionation_Marker::pooledCount(), 1);
+  w.world.destroy(&m->gameObject());
+  w.run();
+  EXPECT_EQ(NavDestionation_Marker::pooledCount(), 0);
+  EXPECT_NE(place(), nullptr) << "a new one is made";
 }
 
 }  // namespace

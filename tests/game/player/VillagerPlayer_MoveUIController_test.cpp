@@ -103,12 +103,12 @@ TEST_F(MoveInputTest, AHeldFingerResendsEveryTenthOfASecondToTheKnightAndEveryPo
   press(2, kGround + glm::vec3(-3, 0, 0));
   ASSERT_EQ(controller->villagersTouchId(), 2);
   std::vector<double> knightTimes;
-  std::shared_ptr<engine::navigation::NavPath> last;
+  int64_t last = f.loco->touchDestinationCount();
   const double t0 = f.world.clock().time;
   while (f.world.clock().time < t0 + 1.2) {
     f.run();
-    if (f.loco->pathByTouch() != last) {
-      last = f.loco->pathByTouch();
+    if (f.loco->touchDestinationCount() != last) {
+      last = f.loco->touchDestinationCount();
       knightTimes.push_back(f.world.clock().time);
     }
   }
@@ -161,10 +161,10 @@ TEST_F(MoveInputTest, ADyingKnightIsSentNothingWhileTheVillagersGoOn) {
   press(1, kGround);
   press(2, kGround + glm::vec3(-2, 0, 0));
   f.knight->notify_will_die(false);
-  const auto lastPath = f.loco->pathByTouch();
+  const int64_t knightSends = f.loco->touchDestinationCount();
   const size_t villagerSends = group->sendTimes.size();
   f.run(30);
-  EXPECT_EQ(f.loco->pathByTouch(), lastPath) << "no new knight destination";
+  EXPECT_EQ(f.loco->touchDestinationCount(), knightSends) << "no new knight destination";
   EXPECT_GT(group->sendTimes.size(), villagerSends);
 }
 
