@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <charconv>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "game/combat/NavTagMasks.h"
+#include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/QuickLayerMask.h"
 #include "game/player/PlayerKnightLocomotion.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerKnight.h"
@@ -67,6 +73,28 @@ Inventory* PlayerCharacter::inventory() const { return Inventory::getInventory_o
 
 bool PlayerCharacter::isDeathSequenceRunning() const {
   return _deathSequence && world().sequences().running(_deathSequence);
+}
+
+bool PlayerCharacter::TryDashTo_NearestEnemy(float searchRadius) {
+  PlayerKnightLocomotion* loco = playerLocomotion();
+  if (!loco || loco->isDashing() || loco->stopMoving_lock().isLocked() || loco->stopRotating_lock().isLocked())
+    return false;
+  const glm::vec3 from = transform().position();
+  const std::vector<Character*> found = CharacterAbility::CheckCharsBySphere(
+      world(), from, searchRadius, QuickLayerMask::get().monster, /*ignoreDead=*/true);
+  Character* nearest = nullptr;
+  float best = 0;
+  for (Character* c : found) {
+    const glm::vec3 d = c->transform().position() - from;
+    const float sq = glm::dot(d, d);
+    if (!nearest || sq < best) {
+      nearest = c;
+      best = sq;
+    }
+  }
+  if (!nearest) return false;
+  loco->Dash_to_Character(*nearest, {}, NavTagMasks::playerWalkable, 1.5f, 6);
+  return true;
 }
 
 // Character steps ---------------------------------------------------------------------------------

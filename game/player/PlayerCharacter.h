@@ -11,6 +11,7 @@
 //   the locomotion, then each frame hand over to the death manager once the locomotion is ready.
 //   One death hands over once; zero health again while it runs only logs.
 // - A scene restart keeps the knight: the death mark is cleared and the stats restored.
+// - TryDashTo_NearestEnemy is the autopilot dash; nothing in the game calls it.
 #pragma once
 
 #include <vector>
@@ -52,6 +53,10 @@ class PlayerCharacter : public Character {
   /// The local player's records (the same for every knight).
   Inventory* inventory() const;
   bool isDeathSequenceRunning() const;
+  /// The autopilot dash: false while the locomotion dashes or its stop-moving or stop-rotating lock
+  /// is held, and with no living monster within `searchRadius` of the knight; else a dash (walkable
+  /// tags, ends 1.5 m short, 6 m/s, no callback) to the nearest one (the first found on a tie).
+  bool TryDashTo_NearestEnemy(float searchRadius);
 
   void set_playerLocomotion(PlayerKnightLocomotion* locomotion);
   void set_playerAbilBrain(engine::Component* brain) { _playerAbilBrain = brain; }

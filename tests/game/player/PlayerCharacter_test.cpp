@@ -1,14 +1,18 @@
 // The knight: the access point found on first use, the list of knights, the death hand-over and
-// the scene restart.
+// the scene restart, the autopilot dash.
 #include "game/player/PlayerCharacter.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "KnightField.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/text.h"
 #include "game/combat/hud/Healthbar_UI_2D.h"
 #include "game/foundation/GameInterfaces.h"
+#include "game/foundation/QuickLayerMask.h"
 #include "game/player/PlayerHUD_Panel.h"
 
 namespace hw::test {
@@ -150,6 +154,59 @@ TEST_F(KnightTest, TheHudPanelBindsItsHealthBarToTheKnightWhenCreated) {
   panel->_healthbar_UI_2D = bar;
   go->setActive(true);
   EXPECT_EQ(bar->OWNER_char(), f.knight);
+}
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+/// The autopilot dash: monsters (characters with a collider on the "Monster" layer) around the
+/// knight, which stands on the course's start point from its first frame.
+class AutopilotDashTest : public KnightTest {
+ protected:
+  TestCharacter* monster(const std::string& name, glm::vec3 at) {
+    TestCharacter* m = f.character(name);
+    m->transform().setPosition(at);
+    m->gameObject().setLayer(static_cast<int>(std::countr_zero(QuickLayerMask::get().monster)));
+    m->gameObject().addComponent<engine::physics::SphereCollider>()->radius = 0.4f;
+    return m;
+  }
+  void settle() {
+    f.run(2);
+    f.physics.syncTransforms();
+  }
+  glm::vec3 knightAt() const { return KnightField::kStart; }
+};
+
+TEST_F(AutopilotDashTest, ItDashesToTheNearestMonsterWithinTheRadius) {
+  TestCharacter* far = monster("far", knightAt() + glm::vec3(0, 0, 6));
+  TestCharacter* near = monster("near", knightAt() + glm::vec3(-4, 0, 0));
+  monster("beyond", knightAt() + glm::vec3(0, 0, 20));
+  settle();
+  ASSERT_TRUE(f.knight->TryDashTo_NearestEnemy(f.knight->_autopilot_searchRadius));
+  EXPECT_TRUE(f.loco->isDashing());
+  EXPECT_EQ(f.loco->dashTarget(), near);
+  EXPECT_NE(f.loco->dashTarget(), far);
+  EXPECT_FALSE(f.knight->TryDashTo_NearestEnemy(11)) << "refused while a dash runs";
+}
+
+TEST_F(AutopilotDashTest, ItRefusesWithNobodyInTheSphereAndWhileAStopLockIsHeld) {
+  monster("beyond", knightAt() + glm::vec3(0, 0, 20));
+  settle();
+  EXPECT_FALSE(f.knight->TryDashTo_NearestEnemy(11)) << "nobody within 11 m";
+  EXPECT_FALSE(f.loco->isDashing());
+  monster("near", knightAt() + glm::vec3(0, 0, 4));
+  settle();
+  int owner = 0;
+  for (PermissionsMultiLock* lock : {&f.loco->stopMoving_lock(), &f.loco->stopRotating_lock()}) {
+    lock->Lock(LockOwner(&owner));
+    EXPECT_FALSE(f.knight->TryDashTo_NearestEnemy(11));
+    lock->quit_the_lock(LockOwner(&owner));
+  }
+  EXPECT_FALSE(f.loco->isDashing());
+  EXPECT_TRUE(f.knight->TryDashTo_NearestEnemy(11)) << "free again";
 }
 
 }  // namespace
