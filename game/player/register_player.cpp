@@ -12,10 +12,12 @@
 #include "game/player/PlayerAbilActionButton.h"
 #include "game/player/PlayerAbilActionButton_Manager.h"
 #include "game/player/PlayerAbilBrain.h"
+#include "game/player/PlayerCamera_Follow.h"
 #include "game/player/PlayerCamera_Shaker.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerHUD_Panel.h"
 #include "game/player/PlayerKnightLocomotion.h"
+#include "game/player/PlayerTestAbility.h"
 #include "game/player/Player_Ctrl.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
 
@@ -35,6 +37,7 @@ void registerPlayerTypes() {
   r.addEnum(typeid(PlayerCamera_Shaker::Amount), "PlayerCamera_Shaker.Amount",
             {{"none", 0}, {"little", 1}, {"medium", 2}, {"large", 3}});
   r.add<PlayerCamera_Shaker, Monobehoover>("PlayerCamera_Shaker");
+  r.add<PlayerCamera_Follow, Monobehoover>("PlayerCamera_Follow");
   r.add<PhoneInput, engine::Component>("PhoneInput");
   r.add<NavDestionation_Marker, Monobehoover>("NavDestionation_Marker");
   r.add<PlayerCharacter, Character>("PlayerCharacter");
@@ -42,6 +45,7 @@ void registerPlayerTypes() {
   r.add<VillagerPlayer_MoveUIController, Monobehoover>("VillagerPlayer_MoveUIController");
   r.add<PlayerAbilBrain, AbilityBrain>("PlayerAbilBrain");
   r.add<PlayerHUD_Panel, engine::Component>("PlayerHUD_Panel");
+  r.add<PlayerTestAbility, PlayerCharacterAbility>("PlayerTestAbility");
   r.addEnum(typeid(Player_Ctrl::PlayerState), "Player_Ctrl.PlayerState",
             {{"Idle", 0}, {"Walk", 1}, {"Run", 2}, {"Attack", 3}, {"Dead", 4}});
   r.add<Player_Ctrl, Monobehoover>("Player_Ctrl");
