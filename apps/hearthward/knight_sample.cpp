@@ -20,16 +20,21 @@
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/CharacterAbility.h"
+#include "game/combat/hud/Healthbar_UI_2D.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/player/NavDestionation_Marker.h"
 #include "game/player/PlayerAbilActionButton.h"
 #include "game/player/PlayerAbilActionButton_Manager.h"
 #include "game/player/PlayerAbilBrain.h"
+#include "game/player/PlayerCamera_Follow.h"
 #include "game/player/PlayerCamera_Shaker.h"
+#include "game/player/PlayerHUD_Panel.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
 #include "game/player/register_player.h"
+#include "game/presentation/anim/AnimateEvenWhenPaused.h"
+#include "game/presentation/anim/DoubleAudioSource.h"
 
 namespace hw::demo {
 
@@ -38,11 +43,13 @@ namespace {
 using namespace engine;
 
 constexpr const char* kKnightTemplate = "Knight";
+constexpr const char* kHealthBarTemplate = "Knight Health Bar";
+constexpr const char* kTestRowClass = "PlayerTestAbility";
 constexpr float kButtonSize = 120, kIconSize = 96;
 /// Button centres from the bottom corner of their column (pixels): bottom, then top.
 constexpr glm::vec2 kLowerButton{115, 130}, kUpperButton{115, 275};
 
-/// A swing: shakes the camera as its blow lands and ends 0.4 s after its birth.
+/// A blow: shakes the camera as it lands and ends 0.4 s after its birth.
 class SampleSwing : public PlayerCharacterAbility {
  protected:
   virtual PlayerCamera_Shaker::Amount shake() const { return PlayerCamera_Shaker::Amount::medium; }
@@ -72,11 +79,8 @@ class SampleGuard : public PlayerCharacterAbility {
 
 constexpr const char* kSampleCatalogue = R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager",
   "fields": {
-    "typeToInfo_keys": ["SampleSwing", "SampleStomp", "SampleKick", "SampleGuard"],
+    "typeToInfo_keys": ["SampleStomp", "SampleKick", "SampleGuard"],
     "typeToInfo_values": [
-      {"_abilityPrefab": "Sample Swing", "inGameName": "Sample Swing", "gist": "Physical", "_isFor_TestingGame": true,
-       "thumbnail": "loot/61", "cooldown": 1.5, "_CharMovement_whileDelayForAnim": "noMove",
-       "_charMoveRestrict_duration": 0.3},
       {"_abilityPrefab": "Sample Stomp", "inGameName": "Sample Stomp", "gist": "Physical", "_isFor_TestingGame": true,
        "thumbnail": "loot/70", "cooldown": 5, "_CharMovement_whileDelayForAnim": "noMove_noRotate",
        "_charMoveRestrict_duration": 0.5},
@@ -86,8 +90,8 @@ constexpr const char* kSampleCatalogue = R"({"format": "hearthward.data", "versi
        "thumbnail": "loot/90", "cooldown": 4, "_isChanneled": true, "_CharMovement_whileDelayForAnim": "charCanMove"}
     ]}})";
 
-const std::vector<std::optional<std::string>> kEquipped{"Sample Swing", "Sample Kick",  "Sample Stomp", "Sample Guard",
-                                                        "Sample Kick",  "Sample Swing", "Sample Guard", "Sample Stomp"};
+const std::vector<std::optional<std::string>> kEquipped{"Practice Swing", "Sample Kick",    "Sample Stomp", "Sample Guard",
+                                                        "Sample Kick",    "Practice Swing", "Sample Guard", "Sample Stomp"};
 
 std::string templateText(const std::string& name, const std::string& root) {
   return R"({"format": "hearthward.template", "version": 1, "root": {"name": ")" + name + R"(", )" + root + "}}";
@@ -117,10 +121,14 @@ class SampleFingers : public Monobehoover {
   void Update_callback() override {
     Input& in = world().input();
     const int64_t f = frame_++;
-    if (f == kScriptedHoldFrame) {
+    // The held finger stays on the same spot of the ground while the camera follows the knight.
+    if (f >= kScriptedHoldFrame) {
       if (Camera* c = camera.get()) {
         const glm::vec3 s = c->worldToScreenPoint(kScriptedDestination);
-        in.fingerDown(0, {s.x, s.y});
+        if (f == kScriptedHoldFrame)
+          in.fingerDown(0, {s.x, s.y});
+        else
+          in.fingerMove(0, {s.x, s.y});
       }
     }
     // The first button's centre, and the fourth's (from the screen's right edge, read now: the
@@ -168,22 +176,11 @@ void registerKnightSampleTypes() {
 
 KnightSample::KnightSample(World& world, bool scripted) {
   registerKnightSampleTypes();
-  for (auto [name, type] : {std::pair{"Sample Swing", "SampleSwing"}, std::pair{"Sample Stomp", "SampleStomp"},
-                            std::pair{"Sample Kick", "SampleKick"}, std::pair{"Sample Guard", "SampleGuard"}}) {
+  for (auto [name, type] : {std::pair{"Sample Stomp", "SampleStomp"}, std::pair{"Sample Kick", "SampleKick"},
+                            std::pair{"Sample Guard", "SampleGuard"}}) {
     content::ContentReport report;
     auto t = content::Template::fromText(
         name, templateText(name, R"("components": [{"type": ")" + std::string(type) + R"("}])"), report);
-    for (const auto& issue : report.issues) log::error("knight sample: " + issue.line());
-    if (t) content::Template::remember(std::move(t));
-  }
-  {  // the destination marker: a flat glowing disc
-    content::ContentReport report;
-    auto t = content::Template::fromText(
-        "Sample Destination Marker",
-        templateText("Sample Destination Marker",
-                     R"("scale": [0.55, 0.03, 0.55], "components": [{"type": "MeshRenderer", "primitive": "Cylinder",
-                        "materials": ["fire_additive"]}, {"type": "NavDestionation_Marker"}])"),
-        report);
     for (const auto& issue : report.issues) log::error("knight sample: " + issue.line());
     if (t) content::Template::remember(std::move(t));
   }
@@ -191,6 +188,22 @@ KnightSample::KnightSample(World& world, bool scripted) {
   std::unique_ptr<DataAsset> asset = DataAssets::fromText(AbilityManager::kAssetName, kSampleCatalogue, report);
   for (const auto& issue : report.issues) log::error("knight sample: " + issue.line());
   catalogue_.reset(dynamic_cast<AbilityManager*>(asset.release()));
+  // The first row is the packaged catalogue's test row (the practice swing), taken as it is.
+  if (catalogue_) {
+    const AbilityManager* packaged = AbilityManager::instance();
+    bool found = false;
+    for (size_t i = 0; packaged && i < packaged->typeToInfo_keys.size() && i < packaged->typeToInfo_values.size(); ++i)
+      if (packaged->typeToInfo_keys[i] == kTestRowClass) {
+        catalogue_->typeToInfo_keys.insert(catalogue_->typeToInfo_keys.begin(), packaged->typeToInfo_keys[i]);
+        catalogue_->typeToInfo_values.insert(catalogue_->typeToInfo_values.begin(), packaged->typeToInfo_values[i]);
+        catalogue_->onAfterLoad();
+        found = true;
+        break;
+      }
+    if (!found)
+      log::error("knight sample: the packaged ability catalogue has no row for " + std::string(kTestRowClass) +
+                 "; its buttons stay empty");
+  }
   AbilityManager::useCatalogue(catalogue_.get());
 
   // The scene's pieces: its start point, its player camera (under a rig, with the shaker), and
@@ -210,6 +223,13 @@ KnightSample::KnightSample(World& world, bool scripted) {
     cameraGo->setParent(rig, true);
   }
   if (cameraGo) cameraGo->addComponent<PlayerCamera_Shaker>();
+  // The rig (the camera's topmost parent) follows the knight.
+  PlayerCamera_Follow* follow = nullptr;
+  if (cameraGo) {
+    GameObject* rig = cameraGo;
+    while (rig->parent()) rig = rig->parent();
+    follow = rig->addComponent<PlayerCamera_Follow>();
+  }
 
   const content::Template* knightTemplate = content::Template::find(kKnightTemplate);
   const glm::vec3 at = start ? start->transform().position() : glm::vec3(0, 0, -10);
@@ -221,6 +241,7 @@ KnightSample::KnightSample(World& world, bool scripted) {
   }
   knight_ = Handle<Component>(knight);
   knight->set_playerCamera(cam);
+  if (follow) follow->follow(knightGo);
   if (PlayerKnightLocomotion* loco = knight->playerLocomotion()) loco->_playerOnSpawn_startLocation = start;
   auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
   if (brain)
@@ -240,9 +261,21 @@ KnightSample::KnightSample(World& world, bool scripted) {
   surface->setOffsetMax({0, 0});
   image(surface->gameObject(), Color(1, 1, 1, 0), true);
   auto* input = surface->gameObject().addComponent<VillagerPlayer_MoveUIController>();
-  input->_playerMarker_prefab.name = "Sample Destination Marker";
-  input->_villagersMarker_prefab.name = "Sample Destination Marker";
+  input->_playerMarker_prefab.name = "Destination Marker";
+  input->_villagersMarker_prefab.name = "Destination Marker";
+  input->_playerNavPoint_prefab.name = "Destination Highlight";
+  input->_villagerNavPoint_prefab.name = "Destination Highlight";
+  input->_navPoint_show_CLIP.name = "nav_point_show";
   surface->gameObject().setActive(true);
+
+  // The knight's health bar at the upper left (its panel binds it to the knight when made).
+  if (const content::Template* bar = content::Template::find(kHealthBarTemplate)) {
+    if (GameObject* barGo = bar->instantiate(world, canvasGo)) {
+      if (auto* panel = barGo->getComponent<PlayerHUD_Panel>())
+        healthBar_ = Handle<Component>(panel->_healthbar_UI_2D.get());
+    }
+  }
+  if (!healthBar_.get()) log::error("knight sample: the template \"" + std::string(kHealthBarTemplate) + "\" gave no health bar");
 
   // Built active: a rectangle created under an inactive object takes its authored (zero) anchored
   // position when it is activated.
@@ -252,6 +285,9 @@ KnightSample::KnightSample(World& world, bool scripted) {
   columns->setOffsetMin({0, 0});
   columns->setOffsetMax({0, 0});
   auto* manager = managerGo->addComponent<PlayerAbilActionButton_Manager>();
+  manager->_actionButtonsAudioSource = managerGo->addComponent<DoubleAudioSource>();
+  manager->_actionButton_Pressed_Clip.name = "ui_button_tap";
+  manager->_actionButton_Fail_Clip.name = "ui_toggle_off";
   const glm::vec2 anchors[4] = {{0, 0}, {0, 0}, {1, 0}, {1, 0}};
   const glm::vec2 spots[4] = {
       kLowerButton, kUpperButton, {-kLowerButton.x, kLowerButton.y}, {-kUpperButton.x, kUpperButton.y}};
@@ -261,9 +297,19 @@ KnightSample::KnightSample(World& world, bool scripted) {
     image(frame->gameObject(), Color(0.08f, 0.09f, 0.12f, 0.75f), true);
     auto* button = frame->gameObject().addComponent<PlayerAbilActionButton>();
     button->_BM = manager;
+    // Pressing scales the whole button; a flip unfolds its faces (a child, so the two clips do not
+    // write the same scale).
+    button->_button_scalingAnim = frame->gameObject().addComponent<AnimateEvenWhenPaused>();
+    ui::RectTransform* facesRect = rect(world, "Faces", &frame->gameObject(), {0.5f, 0.5f}, {0, 0},
+                                        {kButtonSize, kButtonSize});
+    button->_button_flippingAnim = facesRect->gameObject().addComponent<AnimateEvenWhenPaused>();
+    button->_buttonPressed_CLIP.name = "action_button_press";
+    button->_buttonUnpressed_CLIP.name = "action_button_release";
+    button->_buttonFlip_toBack_CLIP.name = "action_button_flip";
+    button->_buttonFlip_toFront_CLIP.name = "action_button_flip";
     GameObject* faces[2];
     for (int side = 0; side < 2; ++side) {
-      faces[side] = world.createObject(side == 0 ? "Front" : "Back", &frame->gameObject());
+      faces[side] = world.createObject(side == 0 ? "Front" : "Back", &facesRect->gameObject());
       faces[side]->addComponent<ui::RectTransform>();
       ui::RectTransform* icon = rect(world, "Icon", faces[side], {0.5f, 0.5f}, {0, 0}, {kIconSize, kIconSize});
       ui::RectTransform* shade = rect(world, "Cooldown", faces[side], {0.5f, 0.5f}, {0, 0}, {kIconSize, kIconSize});
@@ -293,6 +339,8 @@ KnightSample::~KnightSample() {
 }
 
 PlayerCharacter* KnightSample::knight() const { return dynamic_cast<PlayerCharacter*>(knight_.get()); }
+
+Healthbar_UI_2D* KnightSample::healthBar() const { return dynamic_cast<Healthbar_UI_2D*>(healthBar_.get()); }
 
 PlayerAbilActionButton* KnightSample::button(int i) const {
   return i >= 0 && i < 4 ? dynamic_cast<PlayerAbilActionButton*>(buttons_[i].get()) : nullptr;

@@ -1,6 +1,6 @@
 // The knight sample in a headless world set up as the game window sets up its own (the game's
 // services, Core, the touch tracker, the "Test Field" scene, the ability framework's launch hook)
-// with its fingers scripted, advanced in fixed 1/60 s frames like a screenshot run.
+// with its fingers scripted (or not), advanced in fixed 1/60 s frames like a screenshot run.
 #pragma once
 
 #include <memory>
@@ -32,7 +32,7 @@ struct KnightSampleWorld {
   engine::FixedStepDriver driver{world};
   engine::content::SceneManager scenes{world};
 
-  KnightSampleWorld(int width = 1280, int height = 720) {
+  explicit KnightSampleWorld(int width = 1280, int height = 720, bool scripted = true) {
     registerGameTypes();
     PlayerCharacter::ResetClassWide_forTests();
     NavDestionation_Marker::ResetClassWide_forTests();
@@ -45,7 +45,7 @@ struct KnightSampleWorld {
     world.createObject("Touch")->addComponent<TouchHelper>();
     EXPECT_TRUE(demo::loadDemoScene(scenes, demo::kKnightSampleScene));
     CharacterAbility::Init();
-    sample = std::make_unique<demo::KnightSample>(world, true);
+    sample = std::make_unique<demo::KnightSample>(world, scripted);
   }
   ~KnightSampleWorld() {
     services.detach();

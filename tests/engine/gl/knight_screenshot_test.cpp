@@ -1,7 +1,8 @@
 // The knight sample in the window: the game runs --knight-sample under Xvfb and writes frame 130,
 // with the knight on its way around the wall and the guard channelled on the upper right button.
 // The same sample played headless at the same screen size tells where the knight stands; the
-// picture must show its blue body there, and the guard's icon filled only from the bottom.
+// picture must show its blue body there, the guard's icon filled only from the bottom, and the
+// knight's full health bar red across its rectangle at the upper left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/combat/hud/Healthbar_UI_2D.h"
 #include "game/player/PlayerAbilActionButton.h"
 #include "game/player/PlayerCharacter.h"
 #include "tests/apps/knight_sample_world.h"
@@ -59,6 +61,17 @@ TEST(KnightScreenshot, TheKnightOnTheFieldAndTheGuardChannelledOnItsButton) {
   const int above = hw::test::countPixels(img, {lo.x, cut + 3}, hi, guardRed);
   EXPECT_GT(below, 150) << "the filled part shows the icon";
   EXPECT_LT(above, below / 10) << "nothing of the icon above the fill";
+
+  // The health bar: the knight is unhurt, so the red filler covers the bar's container.
+  hw::Healthbar_UI_2D* bar = w.sample->healthBar();
+  ASSERT_NE(bar, nullptr);
+  const auto barCorners = bar->_healthContainer->worldCorners();
+  const glm::vec2 barLo(barCorners[0]), barHi(barCorners[2]);
+  const glm::vec2 barSize = barHi - barLo;
+  EXPECT_LT(barLo.y + barSize.y, static_cast<float>(kHeight) + 0.5f) << "on the screen";
+  EXPECT_GT(barLo.y, kHeight * 0.8f) << "at the top of the screen";
+  const int red = hw::test::countPixels(img, barLo + 2.0f, barHi - 2.0f, guardRed);
+  EXPECT_GT(red, static_cast<int>((barSize.x - 4) * (barSize.y - 4) * 0.8f)) << "the full health bar is red";
   fs::remove_all(dir);
 }
 
