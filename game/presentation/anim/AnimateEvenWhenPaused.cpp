@@ -37,7 +37,14 @@ void AnimateEvenWhenPaused::Play(Callback invokeOnce_whenAnimComplete, bool forc
   _exitLooping_whenComplete = false;
 }
 
-void AnimateEvenWhenPaused::sample() { _clip->sampleOn(gameObject(), std::min(_animationTime, _clip->length)); }
+void AnimateEvenWhenPaused::sample() {
+  // Bound once per clip and hierarchy: the frame writes bound targets, with no path search.
+  const int id = _pose.addClip(_clip);
+  _pose.bindTo(gameObject());
+  _pose.beginPose();
+  _pose.setClip(id, std::min(_animationTime, _clip->length));
+  _pose.apply(false);
+}
 
 void AnimateEvenWhenPaused::SetToFirstFrame() {
   if (!_clip) return;

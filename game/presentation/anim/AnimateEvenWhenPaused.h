@@ -1,12 +1,14 @@
 // AnimateEvenWhenPaused: plays one property clip on its own object by sampling it every frame in
 // unscaled time, so panels and HUD pieces animate while the game is paused. Fires the clip's
 // events by operation name (without argument), runs a completion callback once per Play, and
-// offers per-frame callbacks. Its frame step runs in Core's usual group.
+// offers per-frame callbacks. Its frame step runs in Core's usual group. The clips it plays are bound
+// to their targets once (engine PoseBinding), so a playing clip allocates nothing per frame.
 #pragma once
 
 #include <functional>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/pose_binding.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "game/foundation/FastFunc.h"
@@ -52,6 +54,7 @@ class AnimateEvenWhenPaused : public engine::Component {
   int _nextEvent_ix = 0;
   Callback _on_animComplete;
   engine::animation::AnimationClipPtr _clip;
+  engine::animation::PoseBinding _pose;  ///< every clip played here, bound to this object
   float _playbackSpeed = 1;
 };
 
