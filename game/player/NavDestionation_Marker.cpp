@@ -22,10 +22,9 @@ NavDestionation_Marker* NavDestionation_Marker::Place(engine::World& world, cons
     _retired.erase(_retired.begin() + static_cast<std::ptrdiff_t>(i));
     m->_isRetired = false;
     m->_pendingJoin = true;  // joins in its next update, as a new marker does in its first
-    engine::GameObject& go = m->gameObject();
-    go.transform().setPosition(at);
-    go.transform().setRotation(glm::quat(1, 0, 0, 0));
-    go.setActive(true);
+    engine::Transform& tr = m->gameObject().transform();
+    tr.setPosition(at);
+    tr.setRotation(glm::quat(1, 0, 0, 0));
     return m;
   }
   engine::GameObject* go = t.instantiate(world, at, glm::quat(1, 0, 0, 0));
@@ -91,7 +90,9 @@ void NavDestionation_Marker::retire() {
   }
   _isRetired = true;
   _pendingJoin = false;
-  gameObject().setActive(false);
+  // Parked out of sight rather than switched off: switching objects on and off is not free of
+  // allocations, moving one is.
+  gameObject().transform().setPosition(kParked);
   _retired.emplace_back(this);
 }
 

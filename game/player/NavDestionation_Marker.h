@@ -5,10 +5,10 @@
 // retires.
 //
 // Rules:
-// - Markers made through Place() come from a template and are pooled: retiring switches the object
-//   off and keeps it for the next Place() of the same template, so a finger held on the field
-//   (a send every 0.1 s) makes no new objects once the pool is warm. Any other marker is destroyed
-//   when it retires.
+// - Markers made through Place() come from a template and are pooled: retiring parks the object
+//   out of sight (kParked) and keeps it for the next Place() of the same template, so a finger held
+//   on the field (a send every 0.1 s) makes no new objects once the pool is warm. Any other marker
+//   is destroyed when it retires.
 // - A pooled marker destroyed from outside leaves the list and the pool.
 #pragma once
 
@@ -30,6 +30,8 @@ namespace hw {
 class NavDestionation_Marker : public Monobehoover {
  public:
   static constexpr int32_t _maxNumMarkers = 4;
+  /// Where retired pooled markers wait, far outside any field.
+  static constexpr glm::vec3 kParked{99999, 99999, 99999};
 
   float _duration = 2;  ///< seconds of unscaled time
 

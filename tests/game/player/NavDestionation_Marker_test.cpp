@@ -82,20 +82,20 @@ class PooledMarkerTest : public MarkerTest {
   std::unique_ptr<engine::content::Template> tpl;
 };
 
-TEST_F(PooledMarkerTest, ARetiredMarkerIsSwitchedOffAndTheNextPlaceTakesItAgain) {
+TEST_F(PooledMarkerTest, ARetiredMarkerIsParkedOutOfSightAndTheNextPlaceTakesItAgain) {
   NavDestionation_Marker* first = place();
   ASSERT_NE(first, nullptr);
   w.run(2);
   EXPECT_EQ(NavDestionation_Marker::liveCount(), 1);
   w.run(125);  // past 2 s
   EXPECT_TRUE(first->isRetired());
-  EXPECT_FALSE(first->gameObject().activeSelf()) << "switched off, not destroyed";
+  EXPECT_EQ(first->transform().position(), NavDestionation_Marker::kParked) << "parked out of sight, not destroyed";
   EXPECT_EQ(NavDestionation_Marker::instances().size(), 0u);
   EXPECT_EQ(NavDestionation_Marker::pooledCount(), 1);
 
   NavDestionation_Marker* again = place({5, 0, -3});
   EXPECT_EQ(again, first) << "the same object";
-  EXPECT_TRUE(again->gameObject().activeSelf());
+  EXPECT_FALSE(again->isRetired());
   EXPECT_EQ(again->transform().position(), glm::vec3(5, 0, -3));
   EXPECT_EQ(NavDestionation_Marker::pooledCount(), 0);
   w.run(2);
