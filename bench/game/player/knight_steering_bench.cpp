@@ -36,7 +36,8 @@ struct SteeredKnight {
   SteeredKnight() {
     PlayerCharacter* knight = w.sample->knight();
     engine::Camera* cam = knight ? knight->playerCamera() : nullptr;
-    engine::Transform* rig = cam ? cam->transform().parent() : nullptr;
+    engine::Transform* rig = cam ? &cam->transform() : nullptr;
+    while (rig && rig->parent()) rig = rig->parent();  // the camera's topmost parent
     if (auto* follow = rig ? rig->gameObject().getComponent<PlayerCamera_Follow>() : nullptr) follow->follow(nullptr);
   }
   void run(int frames) {
