@@ -422,9 +422,11 @@ GameObject* Template::instantiate(World& world, GameObject* parent) const {
   return build(world, o);
 }
 
-GameObject* Template::instantiate(World& world, glm::vec3 position, glm::quat rotation, GameObject* parent) const {
+GameObject* Template::instantiate(World& world, glm::vec3 position, glm::quat rotation, GameObject* parent,
+                                  bool holdInactive) const {
   BuildOptions o;
   o.parent = parent;
+  o.holdActivation = holdInactive;
   o.overridePose = true;
   o.position = position;
   o.rotation = rotation;

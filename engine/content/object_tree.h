@@ -91,8 +91,11 @@ class Template {
 
   /// Instantiates at the root of the active scene at the template's own pose, or under `parent`.
   GameObject* instantiate(World& world, GameObject* parent = nullptr) const;
-  /// Instantiates at a world position and rotation (under `parent` when given).
-  GameObject* instantiate(World& world, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr) const;
+  /// Instantiates at a world position and rotation (under `parent` when given). `holdInactive`
+  /// leaves the root inactive whatever its authored flag: no created step runs until the caller
+  /// activates it (then every component's created step runs, after its fields were loaded).
+  GameObject* instantiate(World& world, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr,
+                          bool holdInactive = false) const;
 
  private:
   GameObject* build(World& world, BuildOptions options) const;

@@ -38,6 +38,8 @@ class FightZone : public engine::Component {
   /// Registered monsters that exist, are engaged and have not announced their death.
   int32_t numAggroedMonsters_nonDead() const;
   std::vector<MonsterCharacter*> getRegisteredMonsters_copy() const;
+  /// The registered monsters in registration order, without a copy (for per-frame readers).
+  const std::vector<engine::Handle<MonsterCharacter>>& registeredMonsters() const { return _registeredMonsters; }
 
   /// The (monster, health fraction) at position ix of the health list (0 = lowest); a null monster
   /// for a position outside the list.

@@ -8,7 +8,13 @@
 #include "game/combat/Locomotion_NavChar.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/foundation/Core.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/data_assets.h"
+#include "game/monsters/AbilBrain_MatrixBased.h"
 #include "game/monsters/FightZone.h"
+#include "game/monsters/WanderChaseFlee_MonsterLoco.h"
+#include "game/presentation/anim/AudioMisc.h"
+#include "game/presentation/anim/RandomAudioScriptableObj.h"
 #include "game/monsters/MonsterAbilityBrain.h"
 #include "game/monsters/spawning/I_MonsterSpawnBehavior.h"
 #include "game/player/PlayerCharacter.h"
@@ -40,6 +46,7 @@ void MonsterCharacter::describeFields(engine::FieldVisitor& v) {
 
 void MonsterCharacter::Deploy(bool beginEngaged, engine::Object* myMonsterSpawner_couldBeNull,
                               engine::Object* spawnLink_couldBeNull, bool deployQuietly) {
+  _creatorSpawner = dynamic_cast<engine::Component*>(myMonsterSpawner_couldBeNull);
   auto* spawn = dynamic_cast<I_MonsterSpawnBehavior*>(_spawnBehavior.get());
   if (spawn) spawn->notePlace_beforeDeploy(transform().position());
   gameObject().setActive(true);
@@ -183,6 +190,61 @@ void MonsterChar_with_ui_ChargeSlot::OnZeroHealth() {
 void MonsterChar_with_ui_ChargeSlot::OnSceneRestart() {
   giveNameplateBack();
   MonsterCharacter::OnSceneRestart();
+}
+
+// The matrix-brain monster -----------------------------------------------------------------------------------
+
+WanderChaseFlee_MonsterLoco* SimpleMonster_for_MatrixAbilBrain::chaserMonsterLoco() const {
+  return dynamic_cast<WanderChaseFlee_MonsterLoco*>(_chaserMonsterLoco.get());
+}
+
+AbilBrain_MatrixBased* SimpleMonster_for_MatrixAbilBrain::matrix_AbilBrain() const {
+  return dynamic_cast<AbilBrain_MatrixBased*>(_matrix_AbilBrain.get());
+}
+
+void SimpleMonster_for_MatrixAbilBrain::describeFields(engine::FieldVisitor& v) {
+  MonsterChar_with_ui_ChargeSlot::describeFields(v);
+  engine::field(v, "_onSpawn_sound", _onSpawn_sound);
+}
+
+void SimpleMonster_for_MatrixAbilBrain::CharacterAwake() {
+  _chaserMonsterLoco = dynamic_cast<WanderChaseFlee_MonsterLoco*>(locomotion_navChar());
+  _matrix_AbilBrain = dynamic_cast<AbilBrain_MatrixBased*>(abilityBrain());
+}
+
+void SimpleMonster_for_MatrixAbilBrain::OnDeployFinal(bool deployQuietly) {
+  if (auto* behaviour = dynamic_cast<I_CharacterSpawnBehavior*>(_spawnBehavior.get())) {
+    engine::Handle<SimpleMonster_for_MatrixAbilBrain> self(this);
+    behaviour->BeginSpawning([self] {
+      if (SimpleMonster_for_MatrixAbilBrain* m = self.get()) m->OnSpawnComplete();
+    });
+  } else {
+    OnSpawnComplete();
+  }
+  if (deployQuietly || _onSpawn_sound.empty()) return;
+  auto* sounds = engine::DataAssets::load<RandomAudioScriptableObj>(_onSpawn_sound.name);
+  engine::audio::AudioSource* voice = talking_audioSource();
+  if (!sounds || !voice) return;
+  voice->setClip(sounds->GetRandomClip());
+  AudioMisc::setSourcesPitch_viaVariation(PitchVariation::variate_10_percent_down, *voice);
+  voice->play();
+}
+
+void SimpleMonster_for_MatrixAbilBrain::OnSpawnComplete() {
+  if (_spawnCompleted) return;
+  _spawnCompleted = true;
+  // References are taken again: a monster built in code may get its parts after it woke.
+  if (!_chaserMonsterLoco) _chaserMonsterLoco = dynamic_cast<WanderChaseFlee_MonsterLoco*>(locomotion_navChar());
+  if (!_matrix_AbilBrain) _matrix_AbilBrain = dynamic_cast<AbilBrain_MatrixBased*>(abilityBrain());
+  if (WanderChaseFlee_MonsterLoco* loco = chaserMonsterLoco())
+    loco->Init();
+  else
+    engine::log::error("SimpleMonster_for_MatrixAbilBrain: " + gameObject().name() +
+                       " has no wander/chase/flee movement controller");
+  if (AbilBrain_MatrixBased* brain = matrix_AbilBrain())
+    brain->Init();
+  else
+    engine::log::error("SimpleMonster_for_MatrixAbilBrain: " + gameObject().name() + " has no matrix brain");
 }
 
 }  // namespace hw

@@ -12,13 +12,26 @@
 #include <cstdint>
 
 #include "engine/core/sequence.h"
+#include "engine/core/small_function.h"
 #include "game/combat/Character.h"
 #include "game/combat/abilities/I_AbilityChargeSlot.h"
 
 namespace hw {
 
+class AbilBrain_MatrixBased;
 class CharacterNameplate;
 class MonsterAbilityBrain;
+class RandomAudioScriptableObj;
+class WanderChaseFlee_MonsterLoco;
+
+/// What a monster needs of its spawn behaviour: bring the monster into the playing area and tell
+/// `onSpawnComplete` once it is there. The spawn behaviours implement it.
+class I_CharacterSpawnBehavior {
+ public:
+  using SpawnComplete = engine::SmallFunction<void()>;
+  virtual ~I_CharacterSpawnBehavior() = default;
+  virtual void BeginSpawning(SpawnComplete onSpawnComplete) = 0;
+};
 
 class MonsterCharacter : public Character {
  public:
@@ -35,6 +48,9 @@ class MonsterCharacter : public Character {
   /// starts the per-frame engagement check. The spawner and link may be null.
   void Deploy(bool beginEngaged, engine::Object* myMonsterSpawner_couldBeNull, engine::Object* spawnLink_couldBeNull,
               bool deployQuietly);
+  /// The spawner that deployed the monster (null when none was given).
+  engine::Component* creatorSpawner() const { return _creatorSpawner.get(); }
+  void set_creatorSpawner(engine::Component* spawner) { _creatorSpawner = spawner; }
   /// True from zero health until the monster is gone.
   bool isDeathCleanupRunning() const { return _deathCleanupStarted; }
   /// The gold paid for this monster's kill (0 until paid).
@@ -60,6 +76,7 @@ class MonsterCharacter : public Character {
 
   engine::Handle<engine::Component> _monsterLocomotion;
   engine::Handle<engine::Component> _spawnBehavior;
+  engine::Handle<engine::Component> _creatorSpawner;
   bool _isEngaged = false;
 
  private:
@@ -86,6 +103,30 @@ class MonsterChar_with_ui_ChargeSlot : public MonsterCharacter, public I_ChargeS
  private:
   void giveNameplateBack();
   engine::Handle<engine::Component> _nameplate;
+};
+
+/// The monster every kind derives from: at the end of its deploy it begins spawning (and plays its
+/// spawn sound unless deployed quietly); when spawning completes it starts its wander/chase/flee
+/// controller and then its matrix brain. Without a spawn behaviour, spawning completes at once.
+class SimpleMonster_for_MatrixAbilBrain : public MonsterChar_with_ui_ChargeSlot {
+ public:
+  engine::AssetRef<RandomAudioScriptableObj> _onSpawn_sound;
+
+  WanderChaseFlee_MonsterLoco* chaserMonsterLoco() const;
+  AbilBrain_MatrixBased* matrix_AbilBrain() const;
+  bool spawnCompleted() const { return _spawnCompleted; }
+
+  void OnSpawnComplete();
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void CharacterAwake() override;
+  void OnDeployFinal(bool deployQuietly) override;
+
+ private:
+  engine::Handle<engine::Component> _chaserMonsterLoco;
+  engine::Handle<engine::Component> _matrix_AbilBrain;
+  bool _spawnCompleted = false;
 };
 
 }  // namespace hw

@@ -184,6 +184,24 @@ TEST_F(BuildPlans, EachInstanceReferencesItsOwnObjectsAndCreatedStepsSeeTheirFie
   EXPECT_EQ(b->transform().position(), glm::vec3(1, 2, 3));
 }
 
+TEST_F(BuildPlans, AnInstanceHeldInactiveRunsItsCreatedStepsOnlyWhenActivated) {
+  GameObject* held = gearbox->instantiate(world, {2, 0, 0}, glm::quat(1, 0, 0, 0), nullptr, true);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(held->activeSelf());
+  Gear* g = held->getComponent<Gear>();
+  ASSERT_TRUE(g);
+  EXPECT_FALSE(g->created()) << "nothing runs while held";
+  EXPECT_EQ(g->teeth, 12) << "the fields are loaded already";
+  EXPECT_EQ(held->transform().position(), glm::vec3(2, 0, 0));
+  held->setActive(true);
+  EXPECT_TRUE(g->created());
+  EXPECT_TRUE(g->createdWithFields);
+  EXPECT_FALSE(held->findChild("Shaft")->getComponent<Gear>()->created()) << "an inactive child stays inactive";
+  GameObject* usual = gearbox->instantiate(world, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_TRUE(usual->activeSelf());
+  EXPECT_TRUE(usual->getComponent<Gear>()->created());
+}
+
 TEST_F(BuildPlans, ACopyTakesEveryFieldIncludingValuesTextCannotHold) {
   GameObject* a = gearbox->instantiate(world);
   GameObject* outside = world.createObject("Outside");
