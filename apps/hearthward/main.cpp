@@ -2,7 +2,7 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
-//              [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]
+//              [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--monster-sample] [--scene NAME] [--bot]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -18,6 +18,8 @@
 // then), and with --screenshot its fingers are scripted (a held walk around the wall, two button taps).
 // --villager-sample puts the knight, three villagers and their HUD slots and mark on the "Test Field" (the default
 // scene then); at frame 30 the villagers are sent left of the knight and walk there in formation.
+// --monster-sample has the knight fight a "Test Monster" on the "Test Field" scene (the default scene then): the
+// monster walks out of the spawn hollow, and the knight walks up to it and strikes it by itself.
 // --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
 // him use the named ability (class or in-game name) at frame 20.
@@ -42,6 +44,7 @@
 #include "apps/hearthward/kinds_sample.h"
 #include "apps/hearthward/knight_sample.h"
 #include "apps/hearthward/villager_sample.h"
+#include "apps/hearthward/monster_sample.h"
 #include "demo_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/scene_manager.h"
@@ -75,6 +78,7 @@ struct Options {
   bool kindsSample = false;
   bool hudSample = false;
   bool goldSample = false;
+  bool monsterSample = false;
   bool knightSample = false;
   bool villagerSample = false;
   bool bot = false;
@@ -137,6 +141,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.uiSample = true;
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--monster-sample") {
+      o.monsterSample = true;
     } else if (a == "--knight-sample") {
       o.knightSample = true;
     } else if (a == "--villager-sample") {
@@ -171,6 +177,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
           "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
+          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--monster-sample] [--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -182,6 +189,7 @@ bool parse(int argc, char** argv, Options& o) {
   if (o.knightSample && !o.sceneGiven) o.scene = hw::demo::kKnightSampleScene;
   if (o.villagerSample && !o.sceneGiven) o.scene = hw::demo::kVillagerSampleScene;
   if (!o.abilitySample.empty() && !o.sceneGiven) o.scene = hw::demo::kAbilitySampleScene;
+  if (o.monsterSample && !o.sceneGiven) o.scene = hw::demo::kMonsterSampleScene;
   return true;
 }
 
@@ -222,6 +230,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<hw::demo::KnightSample> knightSample;        // the same
     std::unique_ptr<hw::demo::VillagerSample> villagerSample;
     std::unique_ptr<hw::demo::AbilitySample> abilitySample;
+    std::unique_ptr<hw::demo::MonsterSample> monsterSample;      // the same
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
     window->attach(world);
@@ -257,6 +266,7 @@ int main(int argc, char** argv) {
       for (char c : opt.scene) road += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       bot = std::make_unique<hw::SceneBot>(world, road + "_road");
     }
+    if (opt.monsterSample) monsterSample = std::make_unique<hw::demo::MonsterSample>(world);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,

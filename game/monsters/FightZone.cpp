@@ -99,13 +99,16 @@ void FightZone::Recompute_lowestHP_monsters(bool mustRecomputeNow) {
     return;
   _sortByHealth_recentTime = now;
   _monsters_byHealthPcnt01.clear();
-  for (const auto& h : _registeredMonsters) {
-    const MonsterCharacter* m = h.get();
+  // Sorted by (fraction, registration index): equal fractions keep registration order, and an
+  // in-place sort over kept buffers allocates nothing (a stable sort takes a temporary buffer).
+  _sortScratch.clear();
+  for (size_t i = 0; i < _registeredMonsters.size(); ++i) {
+    const MonsterCharacter* m = _registeredMonsters[i].get();
     if (!m || m->is_will_die()) continue;
-    _monsters_byHealthPcnt01.emplace_back(h, healthFraction(*m));
+    _sortScratch.emplace_back(healthFraction(*m), static_cast<uint32_t>(i));
   }
-  std::stable_sort(_monsters_byHealthPcnt01.begin(), _monsters_byHealthPcnt01.end(),
-                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::sort(_sortScratch.begin(), _sortScratch.end());
+  for (const auto& [fraction, ix] : _sortScratch) _monsters_byHealthPcnt01.emplace_back(_registeredMonsters[ix], fraction);
 }
 
 FightZone::MonsterAndHealth FightZone::get_Nth_lowestHP_monster(int32_t ix) {

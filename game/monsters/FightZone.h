@@ -68,6 +68,7 @@ class FightZone : public engine::Component {
   static inline engine::Handle<FightZone> _fightZoneInstance;
   std::vector<engine::Handle<MonsterCharacter>> _registeredMonsters;
   std::vector<std::pair<engine::Handle<MonsterCharacter>, float>> _monsters_byHealthPcnt01;
+  std::vector<std::pair<float, uint32_t>> _sortScratch;  // (fraction, registration index), kept for its capacity
   double _sortByHealth_recentTime = -100000000.0;
 };
 

@@ -39,6 +39,8 @@ class MonsterCharacter : public Character {
 
   engine::Component* monsterLocomotion() const { return _monsterLocomotion.get(); }
   engine::Component* spawnBehavior() const { return _spawnBehavior.get(); }
+  /// The spawn behaviour (a component implementing I_CharacterSpawnBehavior), for spawners that add one.
+  void set_spawnBehavior(engine::Component* behaviour) { _spawnBehavior = behaviour; }
   bool isEngaged() const { return _isEngaged; }
   void isEngaged(bool engaged) { _isEngaged = engaged; }
   /// The ability brain when it is a MonsterAbilityBrain, else null.

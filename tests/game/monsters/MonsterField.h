@@ -87,7 +87,7 @@ struct MonsterField : KnightField {
   StandInSpawner* spawner = nullptr;
   static constexpr glm::vec3 kSpawnCentre{-15, 0, 15};
 
-  MonsterField() {
+  explicit MonsterField(const std::string& catalogueJson = testCatalogueJson()) : KnightField(catalogueJson) {
     FightZone::ResetInstance_forTests();
     LootSpawn_Manager::ResetInstance_forTests();
     CoreUI::ResetInstance_forTests();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/navigation/nav_mover.h"
 #include "game/combat/Locomotion_NavChar.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/monsters/FightZone.h"
@@ -70,6 +71,7 @@ class TestMonster : public MonsterChar_with_ui_ChargeSlot {
 class TestKnightForMonsters : public PlayerCharacter {
  public:
   TestKnightForMonsters() { set_statCurves(identityCurves(100)); }
+  void setMover(engine::navigation::NavMover* m) { _navAgentComponent = m; }
 };
 
 /// Counts what the registry asks of the nameplate keeper; hands out real nameplates.
