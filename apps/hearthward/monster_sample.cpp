@@ -27,6 +27,7 @@
 #include "game/monsters/LootSpawn_Manager.h"
 #include "game/monsters/MonsterCharacter.h"
 #include "game/monsters/register_monsters.h"
+#include "game/monsters/spawning/I_MonsterSpawnBehavior.h"
 #include "game/player/PlayerAbilBrain.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
@@ -40,7 +41,7 @@ using namespace engine;
 constexpr const char* kKnightTemplate = "Knight";
 constexpr const char* kMonsterTemplate = "Test Monster";
 constexpr float kApproachRepathSec = 0.5f;
-constexpr float kWalkUntil = 2.0f;     // the knight stops walking this close (metres)
+constexpr float kWalkUntil = 2.2f;     // the knight stops walking this close (metres)
 constexpr float kStrikeWithin = 2.6f;  // and strikes from this close
 constexpr float kStrikeEverySec = 1.2f;
 /// Where the player camera looks at the duel from, and the point it looks at.
@@ -85,13 +86,20 @@ class MonsterSampleSpawner : public Component, public I_MonsterSpawnerEdges {
 };
 
 /// Places the monster at the hollow's middle on the graph and completes at once.
-class MonsterSampleSpawn : public Component, public I_CharacterSpawnBehavior {
+class MonsterSampleSpawn : public Component, public I_MonsterSpawnBehavior {
  public:
   Handle<navigation::NavMover> mover;
-  void BeginSpawning(SpawnComplete onSpawnComplete) override {
+  void notePlace_beforeDeploy(glm::vec3) override {}
+  void Init(Object*, Object*) override {}
+  void BeginSpawning(const Callback0& onComplete) override {
     if (navigation::NavMover* m = mover.get()) m->teleport(kSpawnHollow);
-    if (onSpawnComplete) onSpawnComplete();
+    completed_ = true;
+    onComplete();
   }
+  bool spawnCompleted() const override { return completed_; }
+
+ private:
+  bool completed_ = false;
 };
 
 /// The knight's side of the duel (see the header).
@@ -109,9 +117,11 @@ class MonsterSampleDuel : public Monobehoover {
     const double now = world().clock().time;
     const glm::vec3 kp = k->transform().position(), mp = m->transform().position();
     const float d = glm::length(glm::vec2(kp.x - mp.x, kp.z - mp.z));
-    if (d > kWalkUntil && now - _lastPath >= kApproachRepathSec) {
+    if (now - _lastPath >= kApproachRepathSec && (d > kWalkUntil || !_standing)) {
       _lastPath = now;
-      if (PlayerKnightLocomotion* loco = k->playerLocomotion()) loco->SetNavDestin_viaTouch(mp);
+      // Far: a path to the monster; near: a path to where the knight stands, so it stops there.
+      _standing = d <= kWalkUntil;
+      if (PlayerKnightLocomotion* loco = k->playerLocomotion()) loco->SetNavDestin_viaTouch(_standing ? kp : mp);
     }
     if (d <= kStrikeWithin && now - _lastStrike >= kStrikeEverySec) {
       _lastStrike = now;
@@ -125,6 +135,7 @@ class MonsterSampleDuel : public Monobehoover {
 
  private:
   double _lastPath = -1e9, _lastStrike = -1e9;
+  bool _standing = false;
 };
 
 constexpr const char* kSampleCatalogue = R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager",
@@ -225,6 +236,7 @@ MonsterSample::MonsterSample(World& world) {
   auto* spawn = monsterGo->addComponent<MonsterSampleSpawn>();
   spawn->mover = monsterGo->getComponent<navigation::NavMover>();
   monster->set_spawnBehavior(spawn);
+  monster->set_Level_1based(1);
   monster->Deploy(false, spawner, nullptr, true);
   monster_ = Handle<Component>(monster);
 

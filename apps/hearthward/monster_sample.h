@@ -3,7 +3,7 @@
 // hollow, over a stand-in spawner whose border edges run just outside the hollow, with a spawn
 // behaviour that places it at once; the scene gets a fight zone and a kill-reward table for it.
 // The knight (template "Knight") starts at the field's start point and duels by itself: it walks
-// toward the monster, re-planning its path every 0.5 s while farther than 2 m, and strikes it
+// toward the monster, re-planning its path every 0.5 s while farther than 2.2 m (and stopping once nearer), and strikes it
 // every 1.2 s once within 2.6 m (a sample blow of 8 damage that raises the knight's aggro). The
 // monster walks out of the hollow, wanders until the knight comes within 10 m, then closes in,
 // charges and swipes. The player camera is moved to look down at the duel's ground.

@@ -213,11 +213,8 @@ void SimpleMonster_for_MatrixAbilBrain::CharacterAwake() {
 }
 
 void SimpleMonster_for_MatrixAbilBrain::OnDeployFinal(bool deployQuietly) {
-  if (auto* behaviour = dynamic_cast<I_CharacterSpawnBehavior*>(_spawnBehavior.get())) {
-    engine::Handle<SimpleMonster_for_MatrixAbilBrain> self(this);
-    behaviour->BeginSpawning([self] {
-      if (SimpleMonster_for_MatrixAbilBrain* m = self.get()) m->OnSpawnComplete();
-    });
+  if (auto* behaviour = dynamic_cast<I_MonsterSpawnBehavior*>(_spawnBehavior.get())) {
+    behaviour->BeginSpawning(Callback0(this, &SimpleMonster_for_MatrixAbilBrain::OnSpawnComplete));
   } else {
     OnSpawnComplete();
   }

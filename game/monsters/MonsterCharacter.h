@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "engine/core/sequence.h"
-#include "engine/core/small_function.h"
 #include "game/combat/Character.h"
 #include "game/combat/abilities/I_AbilityChargeSlot.h"
 
@@ -24,22 +23,13 @@ class MonsterAbilityBrain;
 class RandomAudioScriptableObj;
 class WanderChaseFlee_MonsterLoco;
 
-/// What a monster needs of its spawn behaviour: bring the monster into the playing area and tell
-/// `onSpawnComplete` once it is there. The spawn behaviours implement it.
-class I_CharacterSpawnBehavior {
- public:
-  using SpawnComplete = engine::SmallFunction<void()>;
-  virtual ~I_CharacterSpawnBehavior() = default;
-  virtual void BeginSpawning(SpawnComplete onSpawnComplete) = 0;
-};
-
 class MonsterCharacter : public Character {
  public:
   MonsterCharacter();
 
   engine::Component* monsterLocomotion() const { return _monsterLocomotion.get(); }
   engine::Component* spawnBehavior() const { return _spawnBehavior.get(); }
-  /// The spawn behaviour (a component implementing I_CharacterSpawnBehavior), for spawners that add one.
+  /// The spawn behaviour (a component implementing I_MonsterSpawnBehavior), for spawners that add one.
   void set_spawnBehavior(engine::Component* behaviour) { _spawnBehavior = behaviour; }
   bool isEngaged() const { return _isEngaged; }
   void isEngaged(bool engaged) { _isEngaged = engaged; }

@@ -21,6 +21,10 @@ const AbilityInfo* strikeInfo() {
 }
 }  // namespace
 
+// The monster ---------------------------------------------------------------------------------------------
+
+void TestMonster_Char::OnHit(float, glm::vec3) { BlinkMaterialWithColor(glm::vec4(1, 1, 1, 1), 0.05f, 0.25f); }
+
 // The swipe -------------------------------------------------------------------------------------------------
 
 void MonsterTestStrike::OnAbility_Ready() {

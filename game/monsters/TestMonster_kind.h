@@ -7,6 +7,8 @@
 // voice; the use animation is the "use ability" trigger of the animator when there is one, and a
 // short warm blink of the body either way (the primitives have no limbs to swing).
 //
+// TestMonster_Char: the test kind's monster; a hit makes its body flash white, a heal does nothing.
+//
 // MonsterTestStrike: one tick of the catalogue's "_dmg" on its target at birth, at once; it
 // shows a small flash at the target's chest and ends after 0.4 s.
 #pragma once
@@ -15,8 +17,15 @@
 
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/monsters/AbilBrain_MatrixBased.h"
+#include "game/monsters/MonsterCharacter.h"
 
 namespace hw {
+
+class TestMonster_Char : public SimpleMonster_for_MatrixAbilBrain {
+ protected:
+  void OnHit(float damageTaken, glm::vec3 impactDirection) override;
+  void OnHealed(float, glm::vec3) override {}
+};
 
 class MonsterTestStrike : public CharacterAbility {
  public:

@@ -26,6 +26,7 @@ void registerMonstersTypes() {
   r.add<AbilBrain_MatrixBased, MonsterAbilityBrain>("AbilBrain_MatrixBased");
   r.add<MonsterLocomotion, Locomotion_NavChar>("MonsterLocomotion");
   r.add<WanderChaseFlee_MonsterLoco, MonsterLocomotion>("WanderChaseFlee_MonsterLoco");
+  r.add<TestMonster_Char, SimpleMonster_for_MatrixAbilBrain>("TestMonster_Char");
   r.add<TestMonster_AbilBrain, AbilBrain_MatrixBased>("TestMonster_AbilBrain");
   r.add<MonsterTestStrike, CharacterAbility>("MonsterTestStrike");
   r.add<FightZone, engine::Component>("FightZone");

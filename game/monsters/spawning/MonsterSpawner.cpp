@@ -254,6 +254,20 @@ void MonsterSpawner::describeFields(engine::FieldVisitor& v) {
 
 bool MonsterSpawner::monstersDecided() const { return _dispencer && _dispencer->_monstersDecided(); }
 
+int MonsterSpawner::borderEdgeCount() const {
+  int n = 0;
+  for (const auto& e : _borderEdges)
+    if (e) ++n;
+  return n;
+}
+
+glm::vec3 MonsterSpawner::nearestPoint_onBorderEdge(int ix, glm::vec3 reference) const {
+  for (const auto& e : _borderEdges)
+    if (MonsterSpawner_BorderEdge* edge = e.get())
+      if (ix-- == 0) return edge->NearestPoint_onEdge(reference);
+  return reference;
+}
+
 std::vector<MonsterSpawner_BorderEdge*> MonsterSpawner::borderEdges_copy() const {
   std::vector<MonsterSpawner_BorderEdge*> out;
   for (const auto& e : _borderEdges)

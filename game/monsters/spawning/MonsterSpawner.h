@@ -29,6 +29,7 @@
 #include "engine/core/sequence.h"
 #include "engine/physics/trigger_listener.h"
 #include "game/foundation/Monobehoover.h"
+#include "game/monsters/I_MonsterSpawnerEdges.h"
 #include "game/monsters/spawning/CharacterSpawner.h"
 
 namespace engine::physics {
@@ -155,8 +156,12 @@ class MonsterDispenser : public Monobehoover {
   bool _restartRegistered = false;
 };
 
-class MonsterSpawner : public CharacterSpawner {
+class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
  public:
+  // I_MonsterSpawnerEdges: the live border edges in order (a freshly spawned monster walks to the
+  // nearest of them to leave the area).
+  int borderEdgeCount() const override;
+  glm::vec3 nearestPoint_onBorderEdge(int ix, glm::vec3 reference) const override;
   bool isBeginner() const { return _isBeginner; }
   bool wasVisited() const { return _wasVisited; }
   bool monstersDecided() const;

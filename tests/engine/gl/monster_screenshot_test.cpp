@@ -16,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kWidth = 960, kHeight = 540, kFrames = 900;
+constexpr int kWidth = 960, kHeight = 540, kFrames = 1440;  // 24 s: the duel, the two a few metres apart
 
 bool knightBlue(glm::ivec4 p) { return p.b > 140 && p.b > p.r + 60 && p.b > p.g + 30; }
 bool monsterViolet(glm::ivec4 p) { return p.r > 50 && p.b > 70 && p.b > p.g + 40 && p.r > p.g + 20; }

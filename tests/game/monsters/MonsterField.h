@@ -14,6 +14,7 @@
 #include "engine/navigation/nav_seeker.h"
 #include "game/monsters/I_MonsterSpawnerEdges.h"
 #include "game/monsters/WanderChaseFlee_MonsterLoco.h"
+#include "game/monsters/spawning/I_MonsterSpawnBehavior.h"
 #include "tests/game/monsters/MatrixBrainDoubles.h"
 #include "tests/game/player/KnightField.h"
 
@@ -35,16 +36,23 @@ class StandInSpawner : public engine::Component, public I_MonsterSpawnerEdges {
 
 /// The spawn behaviour of the stand-in: places the monster at its spawn point on the graph and
 /// completes at once.
-class StandInSpawnBehavior : public engine::Component, public I_CharacterSpawnBehavior {
+class StandInSpawnBehavior : public engine::Component, public I_MonsterSpawnBehavior {
  public:
   glm::vec3 spawnPoint{0};
   engine::Handle<engine::navigation::NavMover> mover;
   int begun = 0;
-  void BeginSpawning(SpawnComplete onSpawnComplete) override {
+  void notePlace_beforeDeploy(glm::vec3) override {}
+  void Init(engine::Object*, engine::Object*) override {}
+  void BeginSpawning(const Callback0& onComplete) override {
     ++begun;
     if (engine::navigation::NavMover* m = mover.get()) m->teleport(spawnPoint);
-    if (onSpawnComplete) onSpawnComplete();
+    _completed = true;
+    onComplete();
   }
+  bool spawnCompleted() const override { return _completed; }
+
+ private:
+  bool _completed = false;
 };
 
 /// The matrix-brain monster with the setters a template's references stand for.

@@ -5,9 +5,18 @@
 // registry and is destroyed; an in-place restart then leaves nothing registered and the gold as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/register_audio.h"
 #include "engine/content/object_tree.h"
+#include "engine/navigation/register_navigation_types.h"
+#include "engine/physics/register_physics_types.h"
+#include "engine/render/register_render_types.h"
+#include "game/combat/hud/register_combat_hud.h"
+#include "game/presentation/register_presentation.h"
 #include "game/monsters/TestMonster_kind.h"
 #include "tests/game/monsters/MonsterField.h"
 
@@ -28,7 +37,20 @@ std::string runCatalogueJson() {
     ]}})";
 }
 
-struct RunField : MonsterField {
+/// The types a content template names, registered before the catalogue is read.
+struct RunTypes {
+  RunTypes() {
+    engine::registerRenderTypes();
+    engine::physics::registerPhysicsTypes();
+    engine::audio::registerAudioTypes();
+    engine::navigation::registerNavigationTypes();
+    registerPresentationTypes();
+    registerMonstersTypes();
+    registerCombatHudTypes();
+  }
+};
+
+struct RunField : RunTypes, MonsterField {
   RunField() : MonsterField(runCatalogueJson()) {}
   TestCharacter* striker = nullptr;
   void kill(Character* c) {
@@ -49,6 +71,7 @@ struct RunField : MonsterField {
     spawn->spawnPoint = pos;
     spawn->mover = go->getComponent<engine::navigation::NavMover>();
     m->set_spawnBehavior(spawn);
+    m->set_Level_1based(1);  // what a spawner sets from the scene's difficulty
     m->Deploy(engaged, spawner, nullptr, true);
     return m;
   }
@@ -64,10 +87,11 @@ TEST(TestMonsterRun, DeployWalkOutWanderEngageChargeUseDiePayAndRestart) {
   EXPECT_TRUE(f.zone->isMonsterRegistered(monster.get()));
   EXPECT_EQ(f.plates->created, 1);
 
-  // Out of the spawn area (tag 2) to its south edge: reachable.
+  // Out of the spawn area (tag 2, 8 x 8 m) to its nearest edge: reachable.
   f.runUntil(8, [&] { return loco->reachableByPlayer(); });
   ASSERT_TRUE(loco->reachableByPlayer());
-  EXPECT_LT(loco->position().z, 11.3f);
+  const glm::vec3 out = loco->position() - MonsterField::kSpawnCentre;
+  EXPECT_GT(std::max(std::abs(out.x), std::abs(out.z)), 3.8f) << "outside the area";
 
   // The knight is 30 m away: not engaged, it wanders around where it first decided.
   f.runSeconds(1);
@@ -75,7 +99,7 @@ TEST(TestMonsterRun, DeployWalkOutWanderEngageChargeUseDiePayAndRestart) {
   EXPECT_EQ(loco->mode(), LocoNavigateMode::wanderAroundPoint);
 
   // The knight walks through the gap toward it; within 10 m it is engaged.
-  f.loco->SetNavDestin_viaTouch({-8, 0, 4});
+  f.loco->SetNavDestin_viaTouch(loco->position());
   f.runUntil(20, [&] { return monster->isEngaged(); });
   ASSERT_TRUE(monster->isEngaged());
   EXPECT_LE(flatDistance(f.knightPos(), loco->position()), 10.5f);
