@@ -24,7 +24,7 @@
 #include "game/foundation/Monobehoover.h"
 #include "game/monsters/FightZone.h"
 #include "game/monsters/I_MonsterSpawnerEdges.h"
-#include "game/monsters/LootSpawn_Manager.h"
+#include "game/progression/LootSpawn_Manager.h"
 #include "game/monsters/MonsterCharacter.h"
 #include "game/monsters/register_monsters.h"
 #include "game/monsters/spawning/I_MonsterSpawnBehavior.h"
@@ -45,8 +45,8 @@ constexpr float kWalkUntil = 2.2f;     // the knight stops walking this close (m
 constexpr float kStrikeWithin = 2.6f;  // and strikes from this close
 constexpr float kStrikeEverySec = 1.2f;
 /// Where the player camera looks at the duel from, and the point it looks at.
-const glm::vec3 kCameraAt{-4.0f, 15.0f, -13.0f};
-const glm::vec3 kCameraLooksAt{-11.0f, 0.0f, 4.0f};
+const glm::vec3 kCameraAt{-9.0f, 8.0f, 8.0f};
+const glm::vec3 kCameraLooksAt{-17.0f, 0.5f, 20.0f};
 
 /// The knight's sample blow: 8 damage (the catalogue's "_dmg") to its target at birth, at once,
 /// with the usual aggro of a knight's hit.
@@ -191,22 +191,26 @@ MonsterSample::MonsterSample(World& world) {
   if (Scene* scene = world.activeScene())
     for (GameObject* g : scene->rootObjects()) {
       if (g->name() == "Start Point") start = g;
-      if (g->name() == "Player Camera") cameraGo = g;
+      if (!cameraGo) cameraGo = g->name() == "Player Camera" ? g : g->findChild("Player Camera");
       if (g->name() == "Knight") g->setActive(false);  // the stand-in body the knight replaces
     }
   Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
   if (cameraGo) {
+    cameraGo->setParent(nullptr, true);  // off the scene's camera rig: this view stays put
     cameraGo->transform().setPosition(kCameraAt);
     cameraGo->transform().lookAt(kCameraLooksAt);
   }
 
-  // The scene's fight: its registry and the test monster's reward (3 / 5 / 8 gold by crowd).
+  // The scene's fight: its registry, and a kill-reward table unless the scene has one (the test
+  // field's pays the test monster; this one 3 / 5 / 8 gold by crowd).
   GameObject* fightGo = world.createObject("Fight Zone");
-  fightGo->addComponent<FightZone>();
-  auto* loot = fightGo->addComponent<LootSpawn_Manager>();
-  lvl_to_slainReward reward(1);
-  reward._charLvl_toCrowdness[0]._crowdSize_toGold = {3, 5, 8};
-  loot->setRewards("Test Monster", reward);
+  if (!FightZone::instance()) fightGo->addComponent<FightZone>();
+  if (!LootSpawn_Manager::instance()) {
+    auto* loot = fightGo->addComponent<LootSpawn_Manager>();
+    lvl_to_slainReward reward(1);
+    reward._charLvl_toCrowdness[0]._crowdSize_toGold = {3, 5, 8};
+    loot->setRewards("Test Monster", reward);
+  }
   auto* spawner = world.createObject("Stand-in Spawner")->addComponent<MonsterSampleSpawner>();
 
   const content::Template* knightTemplate = content::Template::find(kKnightTemplate);

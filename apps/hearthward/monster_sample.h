@@ -1,7 +1,7 @@
 // The monster sample (--monster-sample, on the "Test Field" scene): the knight fights one "Test
 // Monster". The monster is deployed from an instance held inactive in the middle of the spawn
 // hollow, over a stand-in spawner whose border edges run just outside the hollow, with a spawn
-// behaviour that places it at once; the scene gets a fight zone and a kill-reward table for it.
+// behaviour that places it at once; the scene gets a fight zone (and a kill-reward table when it has none).
 // The knight (template "Knight") starts at the field's start point and duels by itself: it walks
 // toward the monster, re-planning its path every 0.5 s while farther than 2.2 m (and stopping once nearer), and strikes it
 // every 1.2 s once within 2.6 m (a sample blow of 8 damage that raises the knight's aggro). The

@@ -19,7 +19,7 @@
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/monsters/FightZone.h"
-#include "game/monsters/LootSpawn_Manager.h"
+#include "game/progression/LootSpawn_Manager.h"
 #include "game/player/NavDestionation_Marker.h"
 #include "game/player/PlayerCharacter.h"
 #include "tests/apps/character_sample_world.h"
