@@ -89,18 +89,18 @@ struct FlowWorld : SceneFlowFiles, MonsterWorld {
   VillagersDouble* villagers = nullptr;
 
   explicit FlowWorld(const std::string& scene = "Suspense Fields") : SceneFlowFiles(scene) {
-    world.createObject("Touch")->addComponent<TouchHelper>();
+    world.createObject("Touch")->template addComponent<TouchHelper>();
     engine::GameObject* s = world.createObject("Scene");
     info = s->addComponent<CurrentScene_Info>();
     info->_thisSceneName = scene;
     SceneLoading::SwitchingScenes::InitByCore_duringAwake();
     SceneDifficulty::InitByCore_duringAwake();
     s->addComponent<Rules>();
-    tracker = world.createObject("Run Timer")->addComponent<SceneRemainingTime_tracker>();
-    paceText = world.createObject("Pace Text")->addComponent<SceneProgress_AnnounceText>();
-    warnings = world.createObject("Warning Line")->addComponent<GameplayWarningsText>();
-    completionText = world.createObject("Completion Text")->addComponent<SceneCompletion_AnnounceText>();
-    villagers = world.createObject("Villagers")->addComponent<VillagersDouble>();
+    tracker = world.createObject("Run Timer")->template addComponent<SceneRemainingTime_tracker>();
+    paceText = world.createObject("Pace Text")->template addComponent<SceneProgress_AnnounceText>();
+    warnings = world.createObject("Warning Line")->template addComponent<GameplayWarningsText>();
+    completionText = world.createObject("Completion Text")->template addComponent<SceneCompletion_AnnounceText>();
+    villagers = world.createObject("Villagers")->template addComponent<VillagersDouble>();
     engine::GameObject* end = world.createObject("End Zone");
     judge = end->addComponent<SceneCompletionManager>();
     judge->_villagerGroup = engine::InterfaceHandle<I_VillagerGroup>(villagers);
