@@ -393,9 +393,10 @@ TEST(MatrixRoutines, DeathAndRestartStopEveryRoutineAndLeaveNoAction) {
     if (restart) {
       made.brain->OnSceneRestart();
     } else {
+      engine::Handle<std::remove_pointer_t<decltype(made.monster)>> monster(made.monster);
       w.kill(made.monster);
       w.run(3);
-      ASSERT_TRUE(made.monster->is_will_die());
+      ASSERT_TRUE(!monster.get() || monster->is_will_die());
     }
     if (brain) {
       EXPECT_FALSE(static_cast<bool>(brain->decisionCallbacks()._doNothing_maintainBestDist));

@@ -228,11 +228,11 @@ TEST(SceneGoldCounter, ARestartEmptiesTheCounter) {
 
 TEST(SceneGoldCounter, ASecondCounterOrCoinManagerDestroysItself) {
   GoldWorld w;
-  auto* counter2 = w.world.createObject("Counter 2")->addComponent<SceneGold_UI_Manager>();
-  auto* coins2 = w.world.createObject("Coins 2")->addComponent<Gold_UI_Manager>();
+  engine::Handle<SceneGold_UI_Manager> counter2(w.world.createObject("Counter 2")->addComponent<SceneGold_UI_Manager>());
+  engine::Handle<Gold_UI_Manager> coins2(w.world.createObject("Coins 2")->addComponent<Gold_UI_Manager>());
   w.run(1);
-  EXPECT_FALSE(counter2->alive());
-  EXPECT_FALSE(coins2->alive());
+  EXPECT_TRUE(!counter2.get() || !counter2->alive());
+  EXPECT_TRUE(!coins2.get() || !coins2->alive());
   EXPECT_EQ(SceneGold_UI_Manager::instance(), w.counter);
   EXPECT_EQ(Gold_UI_Manager::instance(), w.coins);
 }
@@ -244,11 +244,12 @@ TEST(KillGold, AKilledMonstersGoldFliesFromItsChestToTheCounterWhileTheRecordHas
   auto victim = w.deployed({0, 0, 0}, true);
   for (int i = 0; i < 7; ++i) w.deployed({0, 0, 20.0f + static_cast<float>(i)}, true);
   w.run(2);
+  const glm::vec3 victimAt = victim.monster->transform().position();
   w.kill(victim.monster);
   w.run(2);
   EXPECT_EQ(w.sceneGold(), 10) << "many: 7 others";
   EXPECT_EQ(w.coins->coinsInFlight().size(), 10u) << "huge: one coin per gold piece";
-  const glm::vec3 vp = w.camera->worldToViewportPoint(victim.monster->transform().position());
+  const glm::vec3 vp = w.camera->worldToViewportPoint(victimAt);
   for (const auto& c : w.coins->coinsInFlight()) EXPECT_NEAR(c.spawnStart.x, vp.x, 0.05f);
   EXPECT_EQ(w.counter->currCount(), 0);
   w.driver.runFor(1.5);

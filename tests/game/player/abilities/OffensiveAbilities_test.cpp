@@ -191,9 +191,9 @@ TEST_F(OffensiveTest, DenialStompHitsAndPushesTheNearestToTheKnightAfterAQuarter
   // It waits for the third monster of the sphere (never hit) to be gone.
   f.runSeconds(4);
   EXPECT_FALSE(stomp->isAlmostDisabled());
+  engine::Handle<DenialStomp> h(stomp);
   f.world.destroy(&far->gameObject());
   f.run(3);
-  engine::Handle<DenialStomp> h(stomp);
   f.run(3);
   EXPECT_TRUE(!h.get() || h->isAlmostDisabled());
 }
@@ -381,14 +381,17 @@ TEST_F(OffensiveTest, PowerLeapDoesNothingAndEndsItself) {
 }
 
 TEST_F(OffensiveTest, ARestartEndsEveryAbilityAtOnceAndAPendingStompNeverHappens) {
-  TestCharacter* m = f.monster("m", {1, 0, 0});
+  engine::Handle<TestCharacter> m(f.monster("m", {1, 0, 0}));
   engine::Handle<DenialStomp> stomp(f.fire<DenialStomp>("Denial Stomp"));
   ASSERT_TRUE(stomp.get());
   f.run(1);  // the restart group takes the new ability in at the end of its first frame
   Core::Restart_CurrentScenes();
   EXPECT_TRUE(!stomp.get() || stomp->isAlmostDisabled());
   f.runSeconds(0.5);
-  EXPECT_EQ(taken(*m), 0.0f);
+  // The restart may take the monster away too; one that stays took no hit.
+  if (m.get()) {
+    EXPECT_EQ(taken(*m), 0.0f);
+  }
 }
 
 }  // namespace
