@@ -1,60 +1,23 @@
-// The ability sample in a headless world set up as the game window sets up its own (the game's
-// services, Core, the touch tracker, the "Test Field" scene, the ability framework's launch hook),
-// advanced in fixed 1/60 s frames like a screenshot run.
+// The ability sample (--ability-sample NAME) in a headless sample world on the "Test Field" scene.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "apps/common/install_services.h"
-#include "apps/common/register_game_types.h"
 #include "apps/hearthward/ability_sample.h"
-#include "apps/hearthward/demo_scene.h"
-#include "engine/content/scene_manager.h"
-#include "engine/core/frame_driver.h"
-#include "engine/core/game_object.h"
-#include "engine/core/world.h"
-#include "game/combat/abilities/CharacterAbility.h"
-#include "game/foundation/Core.h"
-#include "game/foundation/touch/TouchHelper.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/abilities/GoodManners.h"
-#include "tests/apps/character_sample_world.h"
+#include "tests/apps/sample_world.h"
 
 namespace hw::test {
 
-struct AbilitySampleWorld {
-  DataFolderForTest data;
-  GameServices services;
-  engine::World world;
-  engine::FixedStepDriver driver{world};
-  engine::content::SceneManager scenes{world};
-  std::unique_ptr<demo::AbilitySample> sample;
-
-  explicit AbilitySampleWorld(const std::string& ability, int width = 1280, int height = 720) {
-    registerGameTypes();
+struct AbilitySampleWorld : SampleWorld<demo::AbilitySample> {
+  explicit AbilitySampleWorld(const std::string& ability, int width = 1280, int height = 720)
+      : SampleWorld({width, height, demo::kAbilitySampleScene, /*touch=*/true, &resetClassWide}, ability) {}
+  ~AbilitySampleWorld() { sample.reset(); }  // the sample goes before the services
+  static void resetClassWide() {
     PlayerCharacter::ResetClassWide_forTests();
     GoodManners::ResetClassWide();
-    world.screenWidth = width;
-    world.screenHeight = height;
-    services.attach(world);
-    engine::GameObject* core = world.createObject("Core");
-    core->addComponent<Core>();
-    core->addComponent<CoreLate>();
-    world.createObject("Touch")->addComponent<TouchHelper>();
-    EXPECT_TRUE(demo::loadDemoScene(scenes, demo::kAbilitySampleScene));
-    CharacterAbility::Init();
-    sample = std::make_unique<demo::AbilitySample>(world, ability);
   }
-  ~AbilitySampleWorld() {
-    sample.reset();
-    services.detach();
-    GoodManners::ResetClassWide();
-    PlayerCharacter::ResetClassWide_forTests();
-  }
-  void run(int frames = 1) { driver.runFrames(frames); }
 };
 
 }  // namespace hw::test
