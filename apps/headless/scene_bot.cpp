@@ -12,8 +12,10 @@
 #include "game/foundation/geometry/GeometryContent.h"
 #include "game/monsters/FightZone.h"
 #include "game/monsters/MonsterCharacter.h"
+#include "game/player/I_VillagerGroup.h"
 #include "game/player/PlayerAbilActionButton.h"
 #include "game/player/PlayerCharacter.h"
+#include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneCompletionManager.h"
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
@@ -22,18 +24,35 @@
 namespace hw {
 
 namespace {
-constexpr int kWalkFinger = 0, kTapFinger = 1;
+// The walking finger and the tapping finger are two touches at most, so a tap still fires while
+// the knight walks; the villagers' finger is put down only while no tap is on, and lifted before
+// the next tap (three touches at once would keep the buttons from firing).
+constexpr int kWalkFinger = 0, kTapFinger = 1, kVillagerFinger = 2;
 /// How far ahead of the knight the walking finger rests, along the road (metres).
 constexpr float kLookAhead = 7.0f;
-/// An engaged monster this close makes the knight stand and fight.
-constexpr float kFightRange = 9.0f;
+/// An engaged monster this close draws the knight off the road toward it.
+constexpr float kEngageRange = 14.0f;
+/// Within this distance the knight stands and fights (the melee abilities reach about 3-4 m).
+constexpr float kStrikeRange = 3.5f;
+/// The walking finger goes at most this far ahead toward a monster (metres).
+constexpr float kStepMetres = 6.0f;
+/// Taps start this far from the monster, so ranged and area abilities are not wasted.
+constexpr float kTapRange = 8.0f;
 /// Frames between two ability taps (a quarter second).
 constexpr int64_t kTapGap = 15;
+/// The villagers are called every 2 s of walking, to a point this far behind the knight.
+constexpr int64_t kVillagerGap = 120;
+constexpr int64_t kVillagerHold = 12;
+constexpr float kVillagersBehind = 3.5f;
+/// The end of the road: within this many metres of its last point the knight waits at the gate.
+constexpr float kRoadEndMetres = 6.0f;
 
 glm::vec3 bezier(const std::array<glm::vec3, 4>& c, float t) {
   const float u = 1 - t;
   return c[0] * (u * u * u) + c[1] * (3 * u * u * t) + c[2] * (3 * u * t * t) + c[3] * (t * t * t);
 }
+
+float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 }  // namespace
 
 SceneBot::SceneBot(engine::World& world, const std::string& roadSpline) : world_(world) {
@@ -56,15 +75,24 @@ void SceneBot::giveUp() {
 
 glm::vec2 SceneBot::clampToScreen(glm::vec3 s) const {
   const float w = static_cast<float>(world_.screenWidth), h = static_cast<float>(world_.screenHeight);
-  // Kept above the action buttons' band, so the walking finger lands on the ground.
-  return {std::clamp(s.x, 260.0f, w - 260.0f), std::clamp(s.y, 330.0f, h - 40.0f)};
+  // Kept between the action buttons' columns, so the finger lands on the ground.
+  return {std::clamp(s.x, 260.0f, w - 260.0f), std::clamp(s.y, 40.0f, h - 40.0f)};
 }
 
-void SceneBot::tapAt(int finger, glm::vec2 p) {
-  world_.input().fingerDown(finger, p);
-  tapFinger_ = finger;
+void SceneBot::tapAt(glm::vec2 p) {
+  world_.input().fingerDown(kTapFinger, p);
   tapPos_ = p;
   tapUpFrame_ = frame_ + 3;
+}
+
+void SceneBot::walkTo(glm::vec2 p) {
+  if (!walking_) {
+    world_.input().fingerDown(kWalkFinger, p);
+    walking_ = true;
+  } else {
+    world_.input().fingerMove(kWalkFinger, p);
+  }
+  lastWalk_ = p;
 }
 
 void SceneBot::releaseWalk() {
@@ -73,31 +101,79 @@ void SceneBot::releaseWalk() {
   walking_ = false;
 }
 
-glm::vec3 SceneBot::targetAhead(glm::vec3 knight) {
+void SceneBot::releaseVillagerFinger() {
+  if (!villagerFinger_) return;
+  world_.input().fingerUp(kVillagerFinger, villagerPos_);
+  villagerFinger_ = false;
+  villagerUpFrame_ = -1;
+}
+
+void SceneBot::trackProgress(glm::vec3 knight) {
   // The knight's place along the road: the nearest sample in a window past the last one.
   const size_t end = std::min(road_.size(), progress_ + 40);
   float best = 1e30f;
   for (size_t i = progress_; i < end; ++i) {
-    const glm::vec3 d = road_[i] - knight;
-    const float dd = d.x * d.x + d.z * d.z;
-    if (dd < best) {
-      best = dd;
+    const float d = flatDistance(road_[i], knight);
+    if (d < best) {
+      best = d;
       progress_ = i;
     }
   }
-  float ahead = 0;
-  size_t i = progress_;
-  while (i + 1 < road_.size() && ahead < kLookAhead) {
-    ahead += glm::distance(road_[i], road_[i + 1]);
-    ++i;
+}
+
+glm::vec3 SceneBot::roadPoint(size_t from, float metres, bool forward) const {
+  float walked = 0;
+  size_t i = from;
+  while (walked < metres) {
+    const size_t next = forward ? i + 1 : i - 1;
+    if (forward ? next >= road_.size() : i == 0) break;
+    walked += glm::distance(road_[i], road_[next]);
+    i = next;
   }
   return road_[i];
+}
+
+MonsterCharacter* SceneBot::nearestEngaged(glm::vec3 at, float within) const {
+  FightZone* zone = FightZone::instance();
+  if (!zone) return nullptr;
+  MonsterCharacter* best = nullptr;
+  float bestDistance = within;
+  for (const engine::Handle<MonsterCharacter>& h : zone->registeredMonsters()) {
+    MonsterCharacter* m = h.get();
+    if (!m || !m->isEngaged() || m->is_will_die() || !m->isActiveAndEnabled()) continue;
+    const float d = flatDistance(m->transform().position(), at);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = m;
+    }
+  }
+  return best;
+}
+
+void SceneBot::steerVillagers(glm::vec3 knight, const engine::Camera& cam) {
+  if (villagerFinger_) {
+    if (frame_ >= villagerUpFrame_) releaseVillagerFinger();
+    return;
+  }
+  I_VillagerGroup* group = VillagerGroup_Access::sceneGroup();
+  if (!group || group->numRegisteredVillagers() == 0 || frame_ < nextVillagerFrame_ || tapUpFrame_ >= 0 ||
+      !walking_)
+    return;
+  // A point on the road behind the knight, so the group keeps following without walking into the fight.
+  const glm::vec3 behind = progress_ > 0 ? roadPoint(progress_, kVillagersBehind, false) : knight;
+  villagerPos_ = clampToScreen(cam.worldToScreenPoint(behind));
+  world_.input().fingerDown(kVillagerFinger, villagerPos_);
+  villagerFinger_ = true;
+  villagerUpFrame_ = frame_ + kVillagerHold;
+  nextVillagerFrame_ = frame_ + kVillagerGap;
+  ++villagerSends_;
+  (void)knight;
 }
 
 void SceneBot::step() {
   ++frame_;
   if (tapUpFrame_ >= 0 && frame_ >= tapUpFrame_) {
-    world_.input().fingerUp(tapFinger_, tapPos_);
+    world_.input().fingerUp(kTapFinger, tapPos_);
     tapUpFrame_ = -1;
   }
   if (outcome_ != Outcome::Playing || road_.empty()) return;
@@ -108,6 +184,7 @@ void SceneBot::step() {
 
   if (judge && judge->isCompleted()) {
     releaseWalk();
+    releaseVillagerFinger();
     runSeconds_ = judge->timer().time_upToCompletion();
     if (judge->completionSnapshot()) villagers_ = judge->completionSnapshot()->villagers_whenCompleted;
     gold_ = judge->collectedGold();
@@ -117,32 +194,65 @@ void SceneBot::step() {
       return;
     }
     SceneCompletion_AnnounceText* text = SceneCompletion_AnnounceText::instance();
-    if (text && text->isWaitingForTouch() && tapUpFrame_ < 0) tapAt(kTapFinger, top);
+    if (text && text->isWaitingForTouch() && tapUpFrame_ < 0) tapAt(top);
     return;
   }
   if (!knight || !cam) return;
   if (knight->is_will_die() || knight->isDeathSequenceRunning()) {
     releaseWalk();
-    outcome_ = Outcome::Died;
+    releaseVillagerFinger();
+    PlayerDeathManager* death = PlayerDeathManager::instance();
+    if (!death || death->isFailing()) {
+      if (judge) runSeconds_ = judge->timer().elapsedTime_upToNow(static_cast<float>(world_.clock().time));
+      gold_ = death ? death->lastKeptGold() : 0;
+      outcome_ = Outcome::Died;
+    }
     return;
   }
   if (SceneBegan_Panel* panel = SceneBegan_Panel::instance(); panel && panel->isShowing()) {
-    if (tapUpFrame_ < 0 && (frame_ % 20) == 0) tapAt(kTapFinger, top);
+    if (tapUpFrame_ < 0 && (frame_ % 20) == 0) tapAt(top);
     return;
   }
 
+  if (!roadEndsAtGate_ && judge) {
+    // The bot's road ends in the end zone (the road itself goes on through the village gate).
+    roadEndsAtGate_ = true;
+    const glm::vec3 gate = judge->transform().position();
+    size_t nearest = 0;
+    for (size_t i = 0; i < road_.size(); ++i)
+      if (flatDistance(road_[i], gate) < flatDistance(road_[nearest], gate)) nearest = i;
+    road_.resize(nearest + 1);
+  }
   const glm::vec3 at = knight->transform().position();
-  MonsterCharacter* foe = nullptr;
-  if (FightZone* zone = FightZone::instance()) foe = zone->get_nearestMonster(at, 0, kFightRange);
-  if (foe && foe->isEngaged()) {
-    // Stand and fight: tap the action buttons in turn.
-    releaseWalk();
+  trackProgress(at);
+  // At the gate the end zone stays shut while anything is engaged: go for it wherever it is, and
+  // keep at it (away from the gate) until nothing engaged is left.
+  const bool gateShut = judge && !judge->canPlayerCompleteYet();
+  if (flatDistance(at, road_.back()) < kRoadEndMetres && gateShut) huntingAtGate_ = true;
+  if (!gateShut) huntingAtGate_ = false;
+  MonsterCharacter* foe = nearestEngaged(at, kEngageRange);
+  if (!foe && huntingAtGate_) {
+    foe = nearestEngaged(at, 1e9f);
+    ++gateFrames_;
+  }
+
+  if (foe) {
+    const glm::vec3 there = foe->transform().position();
+    const float d = flatDistance(there, at);
+    if (d > kStrikeRange) {
+      // A point at most a few metres toward the monster, so it stays on the screen whatever the way.
+      const glm::vec3 toward = at + (there - at) * (std::min(d, kStepMetres) / d);
+      walkTo(clampToScreen(cam->worldToScreenPoint(toward)));
+    }
+    else
+      releaseWalk();
+    releaseVillagerFinger();
     SceneKnight_Rig* rig = SceneKnight_Rig::instance();
-    if (rig && frame_ >= nextAbilityFrame_ && tapUpFrame_ < 0) {
+    if (rig && d <= kTapRange && frame_ >= nextAbilityFrame_ && tapUpFrame_ < 0) {
       for (int k = 0; k < 4; ++k) {
         const int b = (nextButton_ + k) % 4;
         if (PlayerAbilActionButton* button = rig->button(b); button && button->isActiveAndEnabled()) {
-          tapAt(kTapFinger, rig->buttonCentre(b));
+          tapAt(rig->buttonCentre(b));
           ++taps_;
           nextButton_ = b + 1;
           break;
@@ -152,14 +262,8 @@ void SceneBot::step() {
     }
     return;
   }
-  const glm::vec2 p = clampToScreen(cam->worldToScreenPoint(targetAhead(at)));
-  if (!walking_) {
-    world_.input().fingerDown(kWalkFinger, p);
-    walking_ = true;
-  } else {
-    world_.input().fingerMove(kWalkFinger, p);
-  }
-  lastWalk_ = p;
+  walkTo(clampToScreen(cam->worldToScreenPoint(roadPoint(progress_, kLookAhead, true))));
+  steerVillagers(at, *cam);
 }
 
 std::string SceneBot::summary() const {

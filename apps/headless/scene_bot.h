@@ -1,8 +1,11 @@
 // SceneBot: plays a scene of the scene flow through touches only, the way a person would: it
 // closes the begin panel, holds a finger on the road a little ahead of the knight and moves it
-// along as the knight walks, stops to tap the action buttons while an engaged monster is near,
-// and touches through the completion text. Its decisions read the game (where the knight is,
-// what the panels wait for); its only actions are fingers pushed into the world's input.
+// along as the knight walks, now and then puts a second finger on the road behind the knight so the
+// villagers follow, goes for engaged monsters near the knight and taps the action buttons while one
+// is within reach, waits at the end of the road (fighting what is still engaged) until the end zone
+// lets the knight in, and touches through the completion text. Its decisions read the game (where
+// the knight, the monsters and the villagers are, what the panels wait for); its only actions are
+// fingers pushed into the world's input.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +16,13 @@
 
 #include "engine/core/world.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace hw {
+
+class MonsterCharacter;
 
 class SceneBot {
  public:
@@ -28,37 +37,51 @@ class SceneBot {
 
   Outcome outcome() const { return outcome_; }
   bool roadLoaded() const { return !road_.empty(); }
-  /// The run time at the end (the judge's timer), the villagers saved and the gold collected.
+  /// The run time at the end (the judge's timer), the villagers saved and the gold collected (on a
+  /// death: the gold the death kept).
   float runSeconds() const { return runSeconds_; }
   int villagersSaved() const { return villagers_; }
   int gold() const { return gold_; }
   int abilityTaps() const { return taps_; }
+  int villagerSends() const { return villagerSends_; }
+  /// Frames spent standing at the end of the road while engaged monsters kept the end zone shut.
+  int64_t gateFrames() const { return gateFrames_; }
   /// Marks the run as timed out unless it ended.
   void giveUp();
   std::string summary() const;
 
  private:
   void step();
-  void tapAt(int finger, glm::vec2 p);
+  void tapAt(glm::vec2 p);
+  void walkTo(glm::vec2 p);
   void releaseWalk();
-  glm::vec3 targetAhead(glm::vec3 knight);
+  void releaseVillagerFinger();
+  void steerVillagers(glm::vec3 knight, const engine::Camera& cam);
+  MonsterCharacter* nearestEngaged(glm::vec3 at, float within) const;
+  glm::vec3 roadPoint(size_t from, float metres, bool forward) const;
+  void trackProgress(glm::vec3 knight);
   glm::vec2 clampToScreen(glm::vec3 screen) const;
 
   engine::World& world_;
   int hook_ = 0;
   std::vector<glm::vec3> road_;
   size_t progress_ = 0;
+  bool roadEndsAtGate_ = false;
+  bool huntingAtGate_ = false;
   Outcome outcome_ = Outcome::Playing;
   float runSeconds_ = 0;
-  int villagers_ = 0, gold_ = 0, taps_ = 0;
+  int villagers_ = 0, gold_ = 0, taps_ = 0, villagerSends_ = 0;
+  int64_t gateFrames_ = 0;
   bool walking_ = false;
   int64_t frame_ = 0;
   int64_t tapUpFrame_ = -1;
-  int tapFinger_ = -1;
   glm::vec2 tapPos_{0};
   int64_t nextAbilityFrame_ = 0;
   int nextButton_ = 0;
   glm::vec2 lastWalk_{0};
+  bool villagerFinger_ = false;
+  int64_t villagerUpFrame_ = -1, nextVillagerFrame_ = 0;
+  glm::vec2 villagerPos_{0};
 };
 
 }  // namespace hw

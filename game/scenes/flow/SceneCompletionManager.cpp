@@ -117,7 +117,7 @@ void SceneCompletionManager::incrementDifficulty_ifCan(SceneCompleted_Data& snap
   } else {
     engine::log::warning("SceneCompletionManager: the scene has no reward rules; the pace counts as unknown");
   }
-  I_VillagerGroup* villagers = _villagerGroup.get();
+  I_VillagerGroup* villagers = _villagerGroup ? _villagerGroup.get() : VillagerGroup_Access::sceneGroup();
   const int32_t v = villagers ? villagers->numRegisteredVillagers() : 0;
   rewardSize = ClassicScene_Rewards::getRewardSize_classicScene(pace, v);
   snapshot.difficulty_whenCompleted = SceneDifficulty::thisSceneDifficulty_0based();

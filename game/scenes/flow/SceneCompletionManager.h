@@ -51,7 +51,8 @@ class SceneCompletionManager : public Monobehoover, public engine::physics::Trig
   static constexpr int32_t kFramesIgnoredAfterRestart = 40;
   static constexpr const char* kEngagedWarning = "Defeat all the engaged monsters to enter this end-zone!";
 
-  /// Editor data: the end wall, and the villager group whose registered villagers count as saved.
+  /// Editor data: the end wall, and the villager group whose registered villagers count as saved
+  /// (unset: the scene's group, VillagerGroup_Access).
   engine::Handle<SceneStartEnd_GlowingWall> _myWall;
   engine::InterfaceHandle<I_VillagerGroup> _villagerGroup;
 

@@ -18,6 +18,7 @@
 #include "game/player/PlayerKnightLocomotion.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
 #include "game/scenes/flow/GameplayWarningsText.h"
+#include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
 #include "game/scenes/flow/SceneProgress_AnnounceText.h"
@@ -208,6 +209,20 @@ void SceneKnight_Rig::buildHud() {
        "Hold a finger on the ground to walk there; tap a button to use its ability");
   controls->setActive(false);
   panel->_controlsRoot = engine::Handle<GameObject>(controls);
+
+  // The death manager, with the band it shows when the scene has no failure panel.
+  GameObject* deathGo = &stretch(w, "Death Manager", canvasGo)->gameObject();
+  auto* death = deathGo->addComponent<PlayerDeathManager>();
+  GameObject* fallen = &stretch(w, "Fallen Band", deathGo)->gameObject();
+  RectTransform* fallenBand = rect(w, "Band", fallen, {0.5f, 0.5f}, {0, 40}, {900, 260});
+  image(fallenBand->gameObject(), Color(0.12f, 0.03f, 0.03f, 0.85f), false);
+  text(w, "Fallen", fallen, {0.5f, 0.5f}, {0, 120}, {800, 80}, 56, Color(1, 0.45f, 0.35f, 1), "The knight has fallen");
+  text(w, "Gold Label", fallen, {0.5f, 0.5f}, {-80, 40}, {300, 50}, 32, white, "Gold kept:");
+  death->_fallbackGold_txt = text(w, "Gold Kept", fallen, {0.5f, 0.5f}, {90, 40}, {140, 50}, 36, gold);
+  text(w, "Retry Hint", fallen, {0.5f, 0.5f}, {0, -40}, {800, 40}, 24, white, "Touch to try again");
+  fallen->setActive(false);
+  death->_fallbackRoot = engine::Handle<GameObject>(fallen);
+  if (PlayerCharacter* k = knight()) k->set_deathManager(death);
 }
 
 void SceneKnight_Rig::describeFields(engine::FieldVisitor& v) {

@@ -2,7 +2,8 @@
 // its template, at the scene's start point, steered through the scene's gameplay camera), the camera
 // following the knight at a fixed offset, and the scene HUD: the movement surface, the four action
 // buttons, the warning line, the pace text, the completion text and the begin panel with its
-// controls hint. The HUD is built in code; its texts are the flow components' editor data.
+// controls hint, and the death manager (handed to the knight) with the band it shows when the scene
+// has no failure panel. The HUD is built in code; its texts are the flow components' editor data.
 #pragma once
 
 #include <array>

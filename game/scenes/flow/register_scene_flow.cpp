@@ -11,6 +11,7 @@
 #include "game/scenes/flow/GameplayWarningsText.h"
 #include "game/scenes/flow/LoadScene_del_Objects.h"
 #include "game/scenes/flow/PauseGame_inspectMonsters.h"
+#include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneCompletionManager.h"
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
@@ -49,6 +50,7 @@ void registerSceneFlowTypes() {
   r.add<SceneBegin_Manager, Monobehoover>("SceneBegin_Manager");
   r.add<SceneBegan_Panel, Monobehoover>("SceneBegan_Panel");
   r.add<PauseGame_inspectMonsters, PulloutPanel>("PauseGame_inspectMonsters");
+  r.add<PlayerDeathManager, Monobehoover>("PlayerDeathManager");
   SceneNeighbours::hooks().currentSceneName = [] { return CurrentScene_Info::thisSceneName(); };
 }
 

@@ -1,0 +1,107 @@
+// The scene bot on "Suspense Fields" with monsters put on the road by the test: it fights its way
+// to the end zone, waits at the gate while one is still engaged, and wins through touches only.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/common/install_services.h"
+#include "apps/common/register_game_types.h"
+#include "apps/headless/scene_bot.h"
+#include "engine/content/object_tree.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mover.h"
+#include "engine/serialization/data_folder.h"
+#include "game/combat/abilities/CharacterAbility.h"
+#include "game/foundation/Core.h"
+#include "game/foundation/touch/TouchHelper.h"
+#include "game/monsters/MonsterCharacter.h"
+#include "game/scenes/SceneDifficulty.h"
+#include "tests/support/file_conditions.h"
+
+namespace hw::test {
+namespace {
+
+constexpr const char* kScene = "Suspense Fields";
+
+/// The headless runner's set-up around the scene, with the bot on the scene's road.
+struct BotRun {
+  std::filesystem::path dir = freshTestFolder("hw_scene_bot");
+  std::unique_ptr<GameServices> services;
+  engine::World world;
+  std::unique_ptr<engine::content::SceneManager> scenes;
+  std::unique_ptr<engine::FixedStepDriver> driver;
+  std::unique_ptr<SceneBot> bot;
+
+  explicit BotRun(int difficulty) {
+    seedGameRandomness(7, true);
+    engine::serialization::setDataFolderOverride(dir.string());
+    registerGameTypes();
+    services = std::make_unique<GameServices>();
+    services->attach(world);
+    engine::GameObject* core = world.createObject("Core");
+    core->addComponent<Core>();
+    core->addComponent<CoreLate>();
+    world.createObject("Touch")->addComponent<TouchHelper>();
+    scenes = std::make_unique<engine::content::SceneManager>(world);
+    for (int i = 0; i < SceneDifficulty::maxSceneDifficulty_0based; ++i)
+      SceneDifficulty::decrement_classicDifficulty(kScene, false);
+    for (int i = 0; i < difficulty; ++i) SceneDifficulty::increment_classicDifficulty(kScene, false);
+    EXPECT_TRUE(scenes->loadScene(kScene));
+    CharacterAbility::Init();
+    driver = std::make_unique<engine::FixedStepDriver>(world);
+    bot = std::make_unique<SceneBot>(world, "suspense_fields_road");
+  }
+  ~BotRun() {
+    bot.reset();
+    driver.reset();
+    scenes.reset();
+    services->detach();
+  }
+  /// A monster of `templ` at `at`, engaged at once.
+  engine::Handle<MonsterCharacter> deploy(const std::string& templ, glm::vec3 at) {
+    const engine::content::Template* t = engine::content::Template::find(templ);
+    EXPECT_TRUE(t) << templ;
+    if (!t) return {};
+    engine::GameObject* go = t->instantiate(world, at, glm::quat(1, 0, 0, 0), nullptr, true);
+    auto* m = go ? go->getComponent<MonsterCharacter>() : nullptr;
+    EXPECT_TRUE(m) << templ;
+    if (!m) return {};
+    m->set_Level_1based(1);
+    m->Deploy(true, nullptr, nullptr, true);
+    // A deploy parks the monster out of the way until its spawn places it: put it where it stands.
+    m->transform().setPosition(at);
+    if (auto* mover = go->getComponent<engine::navigation::NavMover>()) mover->teleport(at);
+    return engine::Handle<MonsterCharacter>(m);
+  }
+  void play(long frames) {
+    for (long i = 0; i < frames && bot->outcome() == SceneBot::Outcome::Playing; ++i) driver->runFrame();
+    bot->giveUp();
+  }
+};
+
+TEST(SceneBot, FightsTheMonstersOnTheRoadAndWins) {
+  BotRun run(0);
+  run.driver->runFrames(5);
+  // Three on the road, one in the field well off the road near the end zone: out of the bot's sight
+  // from the road, it keeps the end zone shut until the bot, waiting at the gate, goes for it.
+  std::vector<engine::Handle<MonsterCharacter>> monsters = {
+      run.deploy("Test Monster", {2, 0, -90}), run.deploy("Test Monster", {-1, 0, -20}),
+      run.deploy("Test Monster", {3, 0, 60}), run.deploy("Test Monster", {-22, 0, 128})};
+  run.play(8 * 60 * 60);
+  EXPECT_EQ(run.bot->outcome(), SceneBot::Outcome::Won) << run.bot->summary();
+  EXPECT_GT(run.bot->abilityTaps(), 0);
+  EXPECT_GT(run.bot->gateFrames(), 0);
+  for (const auto& m : monsters) EXPECT_TRUE(!m.get() || m->is_will_die());
+  EXPECT_GT(run.bot->runSeconds(), 20.0f);
+}
+
+}  // namespace
+}  // namespace hw::test
