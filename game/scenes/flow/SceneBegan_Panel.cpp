@@ -77,13 +77,15 @@ void SceneBegan_Panel::fillThumbnails() {
   if (!inventory || !catalogue) return;
   const std::vector<std::optional<std::string>> equipped =
       inventory->_playerAbilities_info().get_equipped_inGameNames_copy();
-  // Entries without a name, a catalogue row, a picture or an image to show it in are skipped.
-  for (size_t i = 0; i < equipped.size() && i < _currAbils_thumbnails.size(); ++i) {
+  // Entries without a name, a catalogue row or a picture are skipped: their image stays clear.
+  for (size_t i = 0; i < _currAbils_thumbnails.size(); ++i) {
     engine::ui::Image* img = _currAbils_thumbnails[i].get();
-    if (!img || !equipped[i]) continue;
-    const AbilityInfo* info = catalogue->getAbilInfo_from_InGameName(*equipped[i]);
-    if (!info || info->thumbnail.empty()) continue;
-    img->setSprite(engine::ui::loadSprite(info->thumbnail.name));
+    if (!img) continue;
+    const AbilityInfo* info =
+        i < equipped.size() && equipped[i] ? catalogue->getAbilInfo_from_InGameName(*equipped[i]) : nullptr;
+    const bool shown = info && !info->thumbnail.empty();
+    if (shown) img->setSprite(engine::ui::loadSprite(info->thumbnail.name));
+    img->color.a = shown ? 1.0f : 0.0f;
   }
 }
 

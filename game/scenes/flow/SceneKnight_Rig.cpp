@@ -198,12 +198,21 @@ void SceneKnight_Rig::buildHud() {
   GameObject* panelGo = w.createObject("Begin Panel", canvasGo);
   panelGo->addComponent<RectTransform>();
   auto* panel = panelGo->addComponent<SceneBegan_Panel>();
-  RectTransform* band = rect(w, "Band", panelGo, {0.5f, 0.5f}, {0, 40}, {900, 260});
+  RectTransform* band = rect(w, "Band", panelGo, {0.5f, 0.5f}, {0, 40}, {900, 330});
   image(band->gameObject(), Color(0.05f, 0.06f, 0.09f, 0.8f), false);
   panel->_panelRoot = engine::Handle<GameObject>(&band->gameObject());
-  panel->_sceneName_txt = text(w, "Scene Name", &band->gameObject(), {0.5f, 0.5f}, {0, 60}, {800, 80}, 60, gold);
-  panel->_sceneLvl_txt = text(w, "Scene Level", &band->gameObject(), {0.5f, 0.5f}, {0, -10}, {400, 50}, 34, white);
-  text(w, "Begin Hint", &band->gameObject(), {0.5f, 0.5f}, {0, -80}, {800, 40}, 24, white, "Touch to begin");
+  panel->_sceneName_txt = text(w, "Scene Name", &band->gameObject(), {0.5f, 0.5f}, {0, 105}, {800, 80}, 60, gold);
+  panel->_sceneLvl_txt = text(w, "Scene Level", &band->gameObject(), {0.5f, 0.5f}, {0, 40}, {400, 50}, 34, white);
+  // One thumbnail per equipped slot (both sides of the four buttons), in equipped order.
+  constexpr int kThumbs = 8;
+  constexpr float kThumb = 64, kThumbGap = 14;
+  for (int i = 0; i < kThumbs; ++i) {
+    const float x = (static_cast<float>(i) - (kThumbs - 1) * 0.5f) * (kThumb + kThumbGap);
+    RectTransform* thumb = rect(w, "Ability Thumbnail", &band->gameObject(), {0.5f, 0.5f}, {x, -35}, {kThumb, kThumb});
+    panel->_currAbils_thumbnails.emplace_back(image(thumb->gameObject(), Color(1, 1, 1, 0), false));
+    thumb->gameObject().setActive(false);  // the panel shows them one by one
+  }
+  text(w, "Begin Hint", &band->gameObject(), {0.5f, 0.5f}, {0, -120}, {800, 40}, 24, white, "Touch to begin");
   GameObject* controls = &stretch(w, "Controls Hint", canvasGo)->gameObject();
   text(w, "Controls", controls, {0.5f, 0}, {0, 60}, {900, 40}, 24, white,
        "Hold a finger on the ground to walk there; tap a button to use its ability");
