@@ -14,6 +14,7 @@
 // - TryDashTo_NearestEnemy is the autopilot dash; nothing in the game calls it.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/core/camera.h"
@@ -43,6 +44,10 @@ class PlayerCharacter : public Character {
   static PlayerCharacter* instance();
   /// Every knight created and not yet destroyed, in creation order (a new list).
   static std::vector<PlayerCharacter*> ST_allPlayers_copy();
+  /// The same knights without a copy, for per-frame readers: checked handles in creation order
+  /// (read each with get() and skip a null one). The view lasts until a knight is created or
+  /// destroyed, so a reader must not keep it across frames or hold it while it spawns or kills.
+  static std::span<const engine::Handle<PlayerCharacter>> ST_allPlayers() { return _ST_allPlayers; }
   /// Forgets the slot and the list (tests that run several worlds).
   static void ResetClassWide_forTests();
 

@@ -28,7 +28,8 @@ double RhythmOfFury::recentTime(const Character* c) {
 void RhythmOfFury::OnSceneWithPlayerStart(bool) {
   auto& map = charToAbil_recentTime();
   map.clear();
-  for (PlayerCharacter* k : PlayerCharacter::ST_allPlayers_copy()) map[engine::Handle<Character>(k)] = kNoUseYet;
+  for (const auto& k : PlayerCharacter::ST_allPlayers())
+    if (PlayerCharacter* p = k.get()) map[engine::Handle<Character>(p)] = kNoUseYet;
 }
 
 void RhythmOfFury::describeFields(engine::FieldVisitor& v) {

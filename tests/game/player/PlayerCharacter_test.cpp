@@ -34,6 +34,8 @@ TEST_F(KnightTest, TheFirstCallerFindsTheKnightBeforeItsFirstFrameAndTheListHold
   f.run(3);
   ASSERT_EQ(PlayerCharacter::ST_allPlayers_copy().size(), 1u);
   EXPECT_EQ(PlayerCharacter::ST_allPlayers_copy()[0], f.knight);
+  ASSERT_EQ(PlayerCharacter::ST_allPlayers().size(), 1u);
+  EXPECT_EQ(PlayerCharacter::ST_allPlayers()[0].get(), f.knight);
   EXPECT_EQ(f.knight->Level_1based(), 1);
 }
 
@@ -124,6 +126,7 @@ TEST_F(KnightTest, ADestroyedKnightLeavesTheListAndTheNextCallSearchesAgain) {
   f.world.destroy(&f.knight->gameObject());
   f.run();
   EXPECT_TRUE(PlayerCharacter::ST_allPlayers_copy().empty());
+  EXPECT_TRUE(PlayerCharacter::ST_allPlayers().empty());
   EXPECT_EQ(PlayerCharacter::instance(), nullptr);
 }
 
