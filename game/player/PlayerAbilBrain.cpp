@@ -299,7 +299,19 @@ void PlayerAbilBrain::internal_fill_ExtraParams_forAbility(AbilityParamTable& ta
 
 void PlayerAbilBrain::OnUpdate() {
   try_complete_ChanelledAbil(false, nullptr);
+  release_ifChannelVanished();
   _MoveRestrict_and_Anims.UpdateMe();
+}
+
+void PlayerAbilBrain::release_ifChannelVanished() {
+  if (_chanelledAbil_askedToStop || recentIsLive()) return;
+  const AbilityInfo* info = AbilInfo_recentlyCreated();
+  if (!info || !info->_isChanneled) return;
+  // The channel's ability is gone (a restart, its own end, or it was never made) without being
+  // told to stop: its loop animation and its holds would otherwise last forever.
+  _chanelledAbil_askedToStop = true;
+  _MoveRestrict_and_Anims.end_ChanellingAnim_if_need();
+  _MoveRestrict_and_Anims.ensure_noMovementRestrictions();
 }
 
 void PlayerAbilBrain::describeFields(engine::FieldVisitor& v) {

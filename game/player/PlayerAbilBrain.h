@@ -7,7 +7,9 @@
 //
 // Channels: the recent channelled ability is ended when its progress reaches 1 (checked each
 // frame), when the player taps (completeChanneling_playerAbil) or when something interrupts the
-// knight (onTryInterrupt_MyChanneling). A non-channelled ability is never interrupted here.
+// knight (onTryInterrupt_MyChanneling). A non-channelled ability is never interrupted here. A
+// channel whose ability is gone without being told to stop (a restart, its own end, or it was never
+// made) releases the knight's holds and ends the channel animation in the next frame.
 //
 // Named parameters: for an ability class it adds the deltas of upgrade stages 0 .. n, where n is
 // min(highest bought stage, scene difficulty counted from 0), never past the class's last stage.
@@ -19,12 +21,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/small_function.h"
 #include "engine/core/sequence.h"
 #include "game/combat/abilities/AbilityBrain.h"
 
@@ -80,16 +82,18 @@ class PlayerAbilBrain : public AbilityBrain {
 
   /// What the brain reads of the local player's abilities record: the eight equipped names (slot
   /// order, an empty slot as none) and an ability's highest bought stage (none: no progress saved).
+  /// The stage reader runs at every use (the parameter fill), so both are engine SmallFunctions:
+  /// setting, copying and calling them stays off the heap.
   struct Records {
-    std::function<std::vector<std::optional<std::string>>()> equippedNames;
-    std::function<std::optional<int32_t>(const std::string& inGameName)> maxBoughtStage;
+    engine::SmallFunction<std::vector<std::optional<std::string>>()> equippedNames;
+    engine::SmallFunction<std::optional<int32_t>(const std::string& inGameName)> maxBoughtStage;
   };
   /// Replaces the record reader. Unset when the brain is created, it reads the local inventory.
   void set_playerAbilitiesInfo(Records records) { _playerAbilitiesInfo = std::move(records); }
   const Records& playerAbilitiesInfo() const { return _playerAbilitiesInfo; }
   /// Told at every use and channel change: (what happened, the ability's class). Unset when the
   /// brain is created, it tells the owner's gear holder (Notify_All_Gear_about_Ability).
-  using GearNotice = std::function<void(int32_t whatHappened, AbilityClass abilClass)>;
+  using GearNotice = engine::SmallFunction<void(int32_t whatHappened, AbilityClass abilClass)>;
   enum GearNotification : int32_t {
     abil_is_charging = 0,
     abil_is_used = 1,
@@ -133,6 +137,7 @@ class PlayerAbilBrain : public AbilityBrain {
 
  private:
   void OnUpdate();
+  void release_ifChannelVanished();
   void tellGear(int32_t whatHappened, AbilityClass abilClass) const;
   bool recentIsLive() const;
 

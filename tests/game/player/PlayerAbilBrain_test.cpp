@@ -101,6 +101,22 @@ TEST_F(BrainTest, AChannelHoldsBothLocksUntilItEndsAndEndsInTheFrameItIsFull) {
   EXPECT_EQ(ch->stopCalls, 1) << "told once";
 }
 
+TEST_F(BrainTest, AChannelWhoseAbilityIsGoneWithoutEndingReleasesTheHoldsInTheNextFrame) {
+  f.brain->useAbility(f.info("Test Channel"));
+  auto* ch = dynamic_cast<TestChannel*>(f.brain->abil_recentInstance());
+  ASSERT_NE(ch, nullptr);
+  f.run(3);
+  ASSERT_TRUE(f.loco->stopMoving_lock().isLocked());
+  EXPECT_EQ(ch->stopCalls, 0);
+  const engine::Handle<TestChannel> kept(ch);
+  ch->KillAbility(0, true);  // gone without being told to stop (as by a restart)
+  f.run(2);
+  ASSERT_EQ(kept.get(), nullptr);
+  EXPECT_TRUE(f.brain->chanelledAbil_askedToStop());
+  EXPECT_FALSE(f.loco->stopMoving_lock().isLocked());
+  EXPECT_FALSE(f.loco->stopRotating_lock().isLocked());
+}
+
 TEST_F(BrainTest, AnInterruptForcesTheChannelToEndAndTellsTheGear) {
   f.brain->useAbility(f.info("Test Channel"));
   auto* ch = dynamic_cast<TestChannel*>(f.brain->abil_recentInstance());
