@@ -33,8 +33,6 @@
 #include "game/player/PlayerKnightLocomotion.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
 #include "game/player/register_player.h"
-#include "game/presentation/anim/AnimateEvenWhenPaused.h"
-#include "game/presentation/anim/DoubleAudioSource.h"
 
 namespace hw::demo {
 
@@ -44,9 +42,10 @@ using namespace engine;
 
 constexpr const char* kKnightTemplate = "Knight";
 constexpr const char* kHealthBarTemplate = "Knight Health Bar";
+constexpr const char* kActionButtonsTemplate = "Action Buttons";
 constexpr const char* kTestRowClass = "PlayerTestAbility";
-constexpr float kButtonSize = 120, kIconSize = 96;
-/// Button centres from the bottom corner of their column (pixels): bottom, then top.
+/// Button centres from the bottom corner of their column (pixels): bottom, then top (as the
+/// "Action Buttons" template places them; the scripted fingers tap them).
 constexpr glm::vec2 kLowerButton{115, 130}, kUpperButton{115, 275};
 
 /// A blow: shakes the camera as it lands and ends 0.4 s after its birth.
@@ -82,12 +81,12 @@ constexpr const char* kSampleCatalogue = R"({"format": "hearthward.data", "versi
     "typeToInfo_keys": ["SampleStomp", "SampleKick", "SampleGuard"],
     "typeToInfo_values": [
       {"_abilityPrefab": "Sample Stomp", "inGameName": "Sample Stomp", "gist": "Physical", "_isFor_TestingGame": true,
-       "thumbnail": "loot/70", "cooldown": 5, "_CharMovement_whileDelayForAnim": "noMove_noRotate",
+       "thumbnail": "abilities/DenialStomp", "cooldown": 5, "_CharMovement_whileDelayForAnim": "noMove_noRotate",
        "_charMoveRestrict_duration": 0.5},
       {"_abilityPrefab": "Sample Kick", "inGameName": "Sample Kick", "gist": "Physical", "_isFor_TestingGame": true,
-       "thumbnail": "loot/80", "cooldown": 2.5, "_CharMovement_whileDelayForAnim": "charCanMove"},
+       "thumbnail": "abilities/RapidPunch", "cooldown": 2.5, "_CharMovement_whileDelayForAnim": "charCanMove"},
       {"_abilityPrefab": "Sample Guard", "inGameName": "Sample Guard", "gist": "Physical", "_isFor_TestingGame": true,
-       "thumbnail": "loot/90", "cooldown": 4, "_isChanneled": true, "_CharMovement_whileDelayForAnim": "charCanMove"}
+       "thumbnail": "abilities/ShieldBlock", "cooldown": 4, "_isChanneled": true, "_CharMovement_whileDelayForAnim": "charCanMove"}
     ]}})";
 
 const std::vector<std::optional<std::string>> kEquipped{"Practice Swing", "Sample Kick",    "Sample Stomp", "Sample Guard",
@@ -96,21 +95,6 @@ const std::vector<std::optional<std::string>> kEquipped{"Practice Swing", "Sampl
 std::string templateText(const std::string& name, const std::string& root) {
   return R"({"format": "hearthward.template", "version": 1, "root": {"name": ")" + name + R"(", )" + root + "}}";
 }
-
-/// Shows the side of a button that it shows (its icon and shade); the other side's are hidden.
-class SampleButtonFaces : public Monobehoover {
- public:
-  Handle<PlayerAbilActionButton> button;
-  Handle<GameObject> front, back;
-
- protected:
-  void Update_callback() override {
-    PlayerAbilActionButton* b = button.get();
-    if (!b) return;
-    if (GameObject* f = front.get()) f->setActive(b->isShowingFront());
-    if (GameObject* k = back.get()) k->setActive(!b->isShowingFront());
-  }
-};
 
 /// Plays the scripted fingers (pushed into the input, applied in the next frame's input phase).
 class SampleFingers : public Monobehoover {
@@ -145,15 +129,6 @@ class SampleFingers : public Monobehoover {
   int64_t frame_ = 0;
 };
 
-ui::RectTransform* rect(World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                        glm::vec2 size) {
-  auto* rt = w.createObject(name, parent)->addComponent<ui::RectTransform>();
-  rt->setAnchors(anchor, anchor);
-  rt->setSizeDelta(size);
-  rt->setAnchoredPosition(pos);
-  return rt;
-}
-
 ui::Image* image(GameObject& go, Color c, bool catchesPointers) {
   auto* img = go.addComponent<ui::Image>();
   img->color = c;
@@ -170,7 +145,6 @@ void registerKnightSampleTypes() {
   r.add<SampleStomp, SampleSwing>("SampleStomp");
   r.add<SampleKick, SampleSwing>("SampleKick");
   r.add<SampleGuard, PlayerCharacterAbility>("SampleGuard");
-  r.add<SampleButtonFaces, Monobehoover>("SampleButtonFaces");
   r.add<SampleFingers, Monobehoover>("SampleFingers");
 }
 
@@ -277,54 +251,15 @@ KnightSample::KnightSample(World& world, bool scripted) {
   }
   if (!healthBar_.get()) log::error("knight sample: the template \"" + std::string(kHealthBarTemplate) + "\" gave no health bar");
 
-  // Built active: a rectangle created under an inactive object takes its authored (zero) anchored
-  // position when it is activated.
-  GameObject* managerGo = world.createObject("Action Buttons", canvasGo);
-  auto* columns = managerGo->addComponent<ui::RectTransform>();
-  columns->setAnchors({0, 0}, {1, 1});
-  columns->setOffsetMin({0, 0});
-  columns->setOffsetMax({0, 0});
-  auto* manager = managerGo->addComponent<PlayerAbilActionButton_Manager>();
-  manager->_actionButtonsAudioSource = managerGo->addComponent<DoubleAudioSource>();
-  manager->_actionButton_Pressed_Clip.name = "ui_button_tap";
-  manager->_actionButton_Fail_Clip.name = "ui_toggle_off";
-  const glm::vec2 anchors[4] = {{0, 0}, {0, 0}, {1, 0}, {1, 0}};
-  const glm::vec2 spots[4] = {
-      kLowerButton, kUpperButton, {-kLowerButton.x, kLowerButton.y}, {-kUpperButton.x, kUpperButton.y}};
-  for (int i = 0; i < 4; ++i) {
-    ui::RectTransform* frame =
-        rect(world, "Action Button", managerGo, anchors[i], spots[i], {kButtonSize, kButtonSize});
-    image(frame->gameObject(), Color(0.08f, 0.09f, 0.12f, 0.75f), true);
-    auto* button = frame->gameObject().addComponent<PlayerAbilActionButton>();
-    button->_BM = manager;
-    // Pressing scales the whole button; a flip unfolds its faces (a child, so the two clips do not
-    // write the same scale).
-    button->_button_scalingAnim = frame->gameObject().addComponent<AnimateEvenWhenPaused>();
-    ui::RectTransform* facesRect = rect(world, "Faces", &frame->gameObject(), {0.5f, 0.5f}, {0, 0},
-                                        {kButtonSize, kButtonSize});
-    button->_button_flippingAnim = facesRect->gameObject().addComponent<AnimateEvenWhenPaused>();
-    button->_buttonPressed_CLIP.name = "action_button_press";
-    button->_buttonUnpressed_CLIP.name = "action_button_release";
-    button->_buttonFlip_toBack_CLIP.name = "action_button_flip";
-    button->_buttonFlip_toFront_CLIP.name = "action_button_flip";
-    GameObject* faces[2];
-    for (int side = 0; side < 2; ++side) {
-      faces[side] = world.createObject(side == 0 ? "Front" : "Back", &facesRect->gameObject());
-      faces[side]->addComponent<ui::RectTransform>();
-      ui::RectTransform* icon = rect(world, "Icon", faces[side], {0.5f, 0.5f}, {0, 0}, {kIconSize, kIconSize});
-      ui::RectTransform* shade = rect(world, "Cooldown", faces[side], {0.5f, 0.5f}, {0, 0}, {kIconSize, kIconSize});
-      ui::Image* iconImg = image(icon->gameObject(), Color(1, 1, 1, 1), false);
-      ui::Image* shadeImg = image(shade->gameObject(), Color(0, 0, 0, 0.62f), false);
-      (side == 0 ? button->_abil_thumbnail_front : button->_abil_thumbnail_back) = iconImg;
-      (side == 0 ? button->_abil_Cooldown_img_front : button->_abil_Cooldown_img_back) = shadeImg;
-    }
-    auto* showFaces = frame->gameObject().addComponent<SampleButtonFaces>();
-    showFaces->button = button;
-    showFaces->front = faces[0];
-    showFaces->back = faces[1];
-    manager->_actionButtons.emplace_back(button);
-    buttons_[i] = Handle<Component>(button);
-  }
+  // The four action buttons from their template (the manager binds to the knight's brain on its
+  // first frame, and sets the buttons up from the equipped names above).
+  const content::Template* buttonsTemplate = content::Template::find(kActionButtonsTemplate);
+  GameObject* buttonsGo = buttonsTemplate ? buttonsTemplate->instantiate(world, canvasGo) : nullptr;
+  auto* manager = buttonsGo ? buttonsGo->getComponent<PlayerAbilActionButton_Manager>() : nullptr;
+  if (!manager)
+    log::error("knight sample: the template \"" + std::string(kActionButtonsTemplate) + "\" gave no action buttons");
+  for (int i = 0; manager && i < 4 && i < static_cast<int>(manager->_actionButtons.size()); ++i)
+    buttons_[i] = Handle<Component>(manager->_actionButtons[static_cast<size_t>(i)].get());
 
   if (scripted) {
     GameObject* fingers = world.createObject("Scripted Fingers", nullptr, false);

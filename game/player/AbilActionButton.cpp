@@ -11,12 +11,13 @@ namespace hw {
 
 namespace {
 
+/// The icon of the side's ability; a side without an ability (or an ability without an icon)
+/// draws nothing rather than a blank square.
 void showIcon(engine::ui::Image* img, const AbilityInfo* info) {
   if (!img) return;
-  if (info && !info->thumbnail.empty())
-    img->setSprite(engine::ui::loadSprite(info->thumbnail.name));
-  else
-    img->setSprite(nullptr);
+  const bool has = info && !info->thumbnail.empty();
+  img->setSprite(has ? engine::ui::loadSprite(info->thumbnail.name) : nullptr);
+  img->setEnabled(has);
 }
 
 void radialShade(engine::ui::Image* img, float amount) {

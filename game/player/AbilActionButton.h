@@ -2,7 +2,8 @@
 // equipped slots 2i and 2i+1 of button i), their icons, their radial cooldown shades and the
 // vertical channel fill. The manager routes presses; this class only holds and draws.
 //
-// An entry missing from the catalogue (none) shows an empty icon and makes that side inert.
+// An entry missing from the catalogue (none) shows no icon (its image is switched off) and makes
+// that side inert.
 #pragma once
 
 #include "engine/core/object.h"

@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 960, kHeight = 540, kFrames = 130;
 
 bool knightBlue(glm::ivec4 p) { return p.b > 140 && p.b > p.r + 60 && p.b > p.g + 30; }
-bool guardRed(glm::ivec4 p) { return p.r > 170 && p.g < 110 && p.b < 90; }
+bool barRed(glm::ivec4 p) { return p.r > 170 && p.g < 110 && p.b < 90; }
+/// The guard's icon (the shield's): a steel-blue disc.
+bool guardBlue(glm::ivec4 p) { return p.b > 100 && p.b > p.r + 40; }
 
 TEST(KnightScreenshot, TheKnightOnTheFieldAndTheGuardChannelledOnItsButton) {
   fs::path dir = hw::test::uniqueTempDir("hw_knight_sample_shot");
@@ -57,8 +59,8 @@ TEST(KnightScreenshot, TheKnightOnTheFieldAndTheGuardChannelledOnItsButton) {
       guard->_abil_thumbnail_front->gameObject().getComponent<engine::ui::RectTransform>()->worldCorners();
   const glm::vec2 lo(corners[0]), hi(corners[2]);
   const float cut = lo.y + (hi.y - lo.y) * fill;
-  const int below = hw::test::countPixels(img, lo, {hi.x, cut}, guardRed);
-  const int above = hw::test::countPixels(img, {lo.x, cut + 3}, hi, guardRed);
+  const int below = hw::test::countPixels(img, lo, {hi.x, cut}, guardBlue);
+  const int above = hw::test::countPixels(img, {lo.x, cut + 3}, hi, guardBlue);
   EXPECT_GT(below, 150) << "the filled part shows the icon";
   EXPECT_LT(above, below / 10) << "nothing of the icon above the fill";
 
@@ -70,7 +72,7 @@ TEST(KnightScreenshot, TheKnightOnTheFieldAndTheGuardChannelledOnItsButton) {
   const glm::vec2 barSize = barHi - barLo;
   EXPECT_LT(barLo.y + barSize.y, static_cast<float>(kHeight) + 0.5f) << "on the screen";
   EXPECT_GT(barLo.y, kHeight * 0.8f) << "at the top of the screen";
-  const int red = hw::test::countPixels(img, barLo + 2.0f, barHi - 2.0f, guardRed);
+  const int red = hw::test::countPixels(img, barLo + 2.0f, barHi - 2.0f, barRed);
   EXPECT_GT(red, static_cast<int>((barSize.x - 4) * (barSize.y - 4) * 0.8f)) << "the full health bar is red";
   fs::remove_all(dir);
 }

@@ -48,6 +48,7 @@ inline std::string brainCatalogueJson() {
     "typeToInfo_keys": ["TestStrike", "TestChannel", "DenialStomp"],
     "typeToInfo_values": [
       {"_abilityPrefab": "Test Strike", "inGameName": "Test Strike", "_isUsableByPlayer": true, "cooldown": 2,
+       "thumbnail": "abilities/PlayerTestAbility",
        "_CharMovement_whileDelayForAnim": "noMove", "_charMoveRestrict_duration": 0.8},
       {"_abilityPrefab": "Test Channel", "inGameName": "Test Channel", "_isUsableByPlayer": true, "cooldown": 1,
        "_isChanneled": true, "_CharMovement_whileDelayForAnim": "noMove_noRotate", "_charMoveRestrict_duration": 0.5},

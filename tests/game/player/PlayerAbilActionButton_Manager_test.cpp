@@ -60,6 +60,11 @@ TEST_F(ButtonsTest, TheButtonsTakeSlotsTwoIAndTwoIPlusOneAndAMissingRowIsAnEmpty
   EXPECT_EQ(buttons[1]->frontAbil(), &f.info("Denial Stomp"));
   EXPECT_EQ(buttons[1]->backAbil(), nullptr);
   EXPECT_EQ(buttons[2]->backAbil(), nullptr) << "\"Missing Row\" is not in the catalogue";
+  // An icon where the row has one; an empty side draws nothing (no blank square).
+  ASSERT_NE(buttons[0]->_abil_thumbnail_front->sprite(), nullptr);
+  EXPECT_TRUE(buttons[0]->_abil_thumbnail_front->enabled());
+  EXPECT_FALSE(buttons[2]->_abil_thumbnail_back->enabled());
+  EXPECT_EQ(buttons[2]->_abil_thumbnail_back->sprite(), nullptr);
   buttons[2]->Flip_to_otherSide();
   tap(2);
   EXPECT_EQ(f.brain->historySize(), 0u);
