@@ -140,7 +140,7 @@ void registerAbilitySampleTypes() {
   r.add<SampleTrigger, Monobehoover>("AbilitySampleTrigger");
 }
 
-AbilitySample::AbilitySample(World& world, const std::string& ability) {
+AbilitySample::AbilitySample(World& world, const std::string& ability, bool amongMonsters) {
   registerAbilitySampleTypes();
   GameObject* start = nullptr;
   if (Scene* scene = world.activeScene())
@@ -190,7 +190,18 @@ AbilitySample::AbilitySample(World& world, const std::string& ability) {
   // Foes in front of the knight (toward +z), villagers behind him.
   auto* group = world.createObject("Villager Group")->addComponent<SampleVillagerGroup>();
   const glm::vec3 foeSpots[] = {{-1.3f, 0, 1.7f}, {1.3f, 0, 1.7f}, {0.2f, 0, 2.6f}};
-  for (glm::vec3 d : foeSpots) foes_.emplace_back(makeFigure(world, "Foe", at + d, false));
+  const char* kinds[] = {"Skeleton", "Spear Orc", "Toad"};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!amongMonsters) {
+      foes_.emplace_back(makeFigure(world, "Foe", at + foeSpots[i], false));
+      continue;
+    }
+    const content::Template* t = content::Template::find(kinds[i]);
+    GameObject* go = t ? t->instantiate(world, at + foeSpots[i], glm::quat(glm::radians(glm::vec3(0, 180, 0)))) : nullptr;
+    Character* foe = go ? go->getComponent<Character>() : nullptr;
+    if (!foe) log::error(std::string("ability sample: the template \"") + kinds[i] + "\" gave no monster");
+    foes_.emplace_back(foe);
+  }
   const glm::vec3 villagerSpots[] = {{-2.3f, 0, -0.6f}, {-1.2f, 0, -2.2f}};
   for (glm::vec3 d : villagerSpots) {
     SampleFigure* v = makeFigure(world, "Villager", at + d, true);

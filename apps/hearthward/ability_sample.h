@@ -3,7 +3,9 @@
 // villagers behind him, and the scene's villager group. At frame kFireFrame the knight's brain
 // uses the named ability (its class name or in-game name) from the packaged catalogue, as its
 // action button would; Good Manners is equipped first, so its passive bonus shows. Each foe has
-// health enough to stand through one use.
+// health enough to stand through one use. Among monsters, the foes are instead a skeleton, a spear
+// orc and a toad made from their kinds' templates, standing where the straw foes stand (they are
+// not deployed, so they neither walk nor fight).
 #pragma once
 
 #include <string>
@@ -30,7 +32,7 @@ class AbilitySample {
  public:
   /// Builds the sample in `world` after the "Test Field" scene loaded; `ability` names what the
   /// knight fires (logged and nothing fired when the catalogue does not know it).
-  AbilitySample(engine::World& world, const std::string& ability);
+  AbilitySample(engine::World& world, const std::string& ability, bool amongMonsters = false);
   ~AbilitySample() = default;
   AbilitySample(const AbilitySample&) = delete;
   AbilitySample& operator=(const AbilitySample&) = delete;

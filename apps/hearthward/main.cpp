@@ -22,7 +22,8 @@
 // monster walks out of the spawn hollow, and the knight walks up to it and strikes it by itself.
 // --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
-// him use the named ability (class or in-game name) at frame 20.
+// him use the named ability (class or in-game name) at frame 20; with --among-monsters the foes are monsters of
+// three kinds (a skeleton, a spear orc and a toad) instead.
 // --kinds-sample stands the seven monster kinds side by side with their nameplates, each now and then playing a use
 // animation.
 #include <cctype>
@@ -83,6 +84,7 @@ struct Options {
   bool villagerSample = false;
   bool bot = false;
   std::string abilitySample;
+  bool amongMonsters = false;
   bool sceneGiven = false;
   std::string scene = hw::demo::kDemoSceneName;
 };
@@ -155,6 +157,8 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
       }
       o.abilitySample = v;
+    } else if (a == "--among-monsters") {
+      o.amongMonsters = true;
     } else if (a == "--kinds-sample") {
       o.kindsSample = true;
     } else if (a == "--character-sample") {
@@ -176,7 +180,7 @@ bool parse(int argc, char** argv, Options& o) {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
-          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
+          "[--knight-sample] [--ability-sample NAME [--among-monsters]] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
           "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--monster-sample] [--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
@@ -257,7 +261,7 @@ int main(int argc, char** argv) {
     if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
     if (opt.villagerSample) villagerSample = std::make_unique<hw::demo::VillagerSample>(world);
     if (!opt.abilitySample.empty())
-      abilitySample = std::make_unique<hw::demo::AbilitySample>(world, opt.abilitySample);
+      abilitySample = std::make_unique<hw::demo::AbilitySample>(world, opt.abilitySample, opt.amongMonsters);
     // --bot: the headless runner's scripted player plays the scene in the window (its road file is
     // named after the scene).
     std::unique_ptr<hw::SceneBot> bot;

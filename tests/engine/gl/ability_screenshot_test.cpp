@@ -1,6 +1,6 @@
-// The ability sample in the window: the game runs --ability-sample NAME under Xvfb and writes a
-// frame shortly after the knight used the ability; the same run with Power Leap (which shows
-// nothing) is the reference. The ability's effects must change the picture around the knight and
+// The ability sample among monsters in the window: the game runs --ability-sample NAME
+// --among-monsters under Xvfb and writes a frame shortly after the knight used the ability; the
+// same run with Power Leap (which shows nothing) is the reference. The ability's effects must change the picture around the knight and
 // his foes, and leave the far corner of the field as it is.
 #include <gtest/gtest.h>
 
@@ -28,20 +28,20 @@ int differing(const engine::Image& a, const engine::Image& b, glm::vec2 lo, glm:
   return n;
 }
 
-TEST(AbilityScreenshot, TheKnightMidAbilityAmongHisFoes) {
+TEST(AbilityScreenshot, TheKnightMidAbilityAmongMonsters) {
   // The use comes at frame 20; frame 46 is 0.43 s into it.
   constexpr int kFrames = 46;
   fs::path dir = hw::test::uniqueTempDir("hw_ability_sample_shot");
   ASSERT_FALSE(dir.empty());
   engine::Image reference;
   fs::create_directories(dir / "reference");
-  ASSERT_TRUE(hw::test::shootSample("--ability-sample PowerLeap", kWidth, kHeight, kFrames, dir / "reference",
+  ASSERT_TRUE(hw::test::shootSample("--ability-sample PowerLeap --among-monsters", kWidth, kHeight, kFrames, dir / "reference",
                                     reference));
   for (const char* ability : {"RapidPunch", "DenialStomp", "ShieldBlock", "PeerPressure", "GroupStrike"}) {
     SCOPED_TRACE(ability);
     engine::Image shot;
     fs::create_directories(dir / ability);
-    ASSERT_TRUE(hw::test::shootSample(std::string("--ability-sample ") + ability, kWidth, kHeight, kFrames,
+    ASSERT_TRUE(hw::test::shootSample(std::string("--ability-sample ") + ability + " --among-monsters", kWidth, kHeight, kFrames,
                                       dir / ability, shot));
     if (const char* keep = std::getenv("HW_KEEP_SHOTS"))  // for a look at the pictures
       fs::copy_file(dir / ability / "screenshot.png", fs::path(keep) / (std::string(ability) + ".png"),
