@@ -26,11 +26,12 @@ namespace {
 /// The knight of an ability sample, with every ability-effect and gear-fade event recorded as
 /// (sender, text) and the animator state of each frame after the use.
 struct KnightAbilityRun {
+  // Declared before the world, so they outlive whatever its teardown still delivers.
+  std::vector<std::pair<std::string, std::string>> vfx, gear;
+  std::vector<std::string> states;  ///< the current (or entered) state's path, one a frame from the use
   AbilitySampleWorld w;
   PlayerCharacter* knight = nullptr;
   engine::animation::Animator* animator = nullptr;
-  std::vector<std::pair<std::string, std::string>> vfx, gear;
-  std::vector<std::string> states;  ///< the current (or entered) state's path, one a frame from the use
 
   explicit KnightAbilityRun(const std::string& ability) : w(ability) {
     knight = w.sample->knight();
