@@ -28,7 +28,7 @@ namespace {
 struct KnightAbilityRun {
   // Declared before the world, so they outlive whatever its teardown still delivers.
   std::vector<std::pair<std::string, std::string>> vfx, gear;
-  std::vector<std::string> states;  ///< the current (or entered) state's path, one a frame from the use
+  std::vector<std::string> states;  ///< the current (or entered) state's full path, one a frame from the use
   AbilitySampleWorld w;
   PlayerCharacter* knight = nullptr;
   engine::animation::Animator* animator = nullptr;
@@ -47,8 +47,12 @@ struct KnightAbilityRun {
     receiver->_on_abil_GearFade_event.add(Guaranteed_AbilEvent_FuncPtr::DelegateType::lambda(
         nullptr, [this](const Guaranteed_AnimEvent& e, const std::string& s) { gear.emplace_back(s, e._stringParam); }));
   }
-  /// Runs to the frame of the use (the sample's trigger fires in it).
-  void runToUse() { w.run(demo::kFireFrame); }
+  PlayerAbilBrain* brain() const { return knight ? dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain()) : nullptr; }
+  /// Runs through the frame of the use (the sample's trigger fires in it).
+  void runToUse() {
+    for (int i = 0; i < demo::kFireFrame + 30 && brain() && brain()->historySize() == 0; ++i) w.run();
+    EXPECT_EQ(brain() ? brain()->historySize() : 0u, 1u) << "the sample fired";
+  }
   void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
       w.run();
@@ -57,11 +61,15 @@ struct KnightAbilityRun {
       states.emplace_back(info.fullPath);
     }
   }
-  bool visited(const std::string& state) const {
+  /// Whether the state (a path below the layer, "Abilities/Use") was current in a recorded frame.
+  bool visited(std::string state) const {
+    for (char& c : state)
+      if (c == '/') c = '.';
     for (const std::string& s : states)
-      if (s == state) return true;
+      if (s == "Base Layer." + state) return true;
     return false;
   }
+  bool endsIdle() const { return !states.empty() && states.back() == "Base Layer.Idle"; }
   GearPiece* piece(CharacterBodypart bp) const {
     auto* holder = knight ? dynamic_cast<CurrentGear_Holder*>(knight->currGear_holder()) : nullptr;
     return holder ? holder->what_GearPiece(bp) : nullptr;
@@ -102,7 +110,7 @@ TEST(KnightAbilityAnimations, EachAbilityPlaysItsOwnStateAndSendsItsEventsUnderI
     run.step(4 * 60);  // longer than every use, Shield Block's 2.5 s channel included
     EXPECT_TRUE(run.visited(std::string("Abilities/") + r.cls));
     EXPECT_FALSE(run.visited("Abilities/Use")) << "not the generic use";
-    EXPECT_EQ(run.states.back(), "Idle") << "back at rest once the use is over";
+    EXPECT_TRUE(run.endsIdle()) << "back at rest once the use is over";
     std::vector<std::string> vfx, gear;
     for (const auto& e : run.vfx) {
       EXPECT_EQ(e.first, r.cls) << "sent under the ability's class name: " << e.second;
@@ -136,8 +144,7 @@ TEST(KnightAbilityAnimations, TheShakeComesWithTheBlowsEventNotWithTheUse) {
 TEST(KnightAbilityAnimations, RhythmOfFurysTrailLivesFromItsFadeInToItsFadeOut) {
   KnightAbilityRun run("RhythmOfFury");
   run.runToUse();
-  auto* rhythm = dynamic_cast<RhythmOfFury*>(
-      dynamic_cast<PlayerAbilBrain*>(run.knight->playerAbilBrain())->abil_recentInstance());
+  auto* rhythm = dynamic_cast<RhythmOfFury*>(run.brain()->abil_recentInstance());
   ASSERT_NE(rhythm, nullptr);
   const engine::Handle<RhythmOfFury> kept(rhythm);
   EXPECT_FALSE(rhythm->_vfxTrail_instance.get());
@@ -145,14 +152,15 @@ TEST(KnightAbilityAnimations, RhythmOfFurysTrailLivesFromItsFadeInToItsFadeOut) 
   ASSERT_TRUE(kept.get());
   EXPECT_TRUE(kept->_vfxTrail_instance.get()) << "faded in at 0.08 s of the turn";
   run.step(51);  // 1.1 s: faded out from 0.68 s over 0.2 s and destroyed once hidden
-  if (RhythmOfFury* r = kept.get()) EXPECT_FALSE(r->_vfxTrail_instance.get());
+  if (RhythmOfFury* r = kept.get()) {
+    EXPECT_FALSE(r->_vfxTrail_instance.get());
+  }
 }
 
 TEST(KnightAbilityAnimations, ColdReproachsTrailRunsOnTheSwordHandOnly) {
   KnightAbilityRun run("ColdReproach");
   run.runToUse();
-  auto* cold = dynamic_cast<ColdReproach*>(
-      dynamic_cast<PlayerAbilBrain*>(run.knight->playerAbilBrain())->abil_recentInstance());
+  auto* cold = dynamic_cast<ColdReproach*>(run.brain()->abil_recentInstance());
   ASSERT_NE(cold, nullptr);
   const engine::Handle<ColdReproach> kept(cold);
   run.step(18);  // 0.3 s
@@ -160,7 +168,9 @@ TEST(KnightAbilityAnimations, ColdReproachsTrailRunsOnTheSwordHandOnly) {
   EXPECT_TRUE(kept->_R_swoosherTrail.get()) << "the sword in the right hand";
   EXPECT_FALSE(kept->_L_swoosherTrail.get()) << "no weapon in the left hand";
   run.step(42);  // 1 s: faded out from 0.53 s over 0.25 s
-  if (ColdReproach* c = kept.get()) EXPECT_FALSE(c->_R_swoosherTrail.get());
+  if (ColdReproach* c = kept.get()) {
+    EXPECT_FALSE(c->_R_swoosherTrail.get());
+  }
 }
 
 TEST(KnightAbilityAnimations, RapidPunchFadesTheSwordOutOfTheHandAndBackAfterTheJabs) {
@@ -197,19 +207,20 @@ TEST(KnightAbilityAnimations, ShieldBlockBringsTheShieldToTheHandWhileTheChannel
   EXPECT_FLOAT_EQ(kept->dissolveScript()->cachedDissolvedAmount(), 1) << "the back piece dissolved";
   run.step(150);  // the channel ended at 2.5 s; back over 0.3 s
   ASSERT_TRUE(kept.get() && copy.get());
-  EXPECT_EQ(run.states.back(), "Idle");
+  EXPECT_TRUE(run.endsIdle());
   EXPECT_FLOAT_EQ(kept->dissolveScript()->cachedDissolvedAmount(), 0) << "the back piece shows again";
   EXPECT_FALSE(copy->activeSelf()) << "the hand copy is off once dissolved";
 }
 
-TEST(KnightAbilityAnimations, TheAbilitiesWithoutAStateOfTheirOwnPlayTheGenericUse) {
+TEST(KnightAbilityAnimations, TheAbilitiesWithoutAnAnimationIdLeaveTheKnightAtRest) {
   for (const char* cls : {"AnnihilateAllEvil", "PowerLeap"}) {
     SCOPED_TRACE(cls);
     KnightAbilityRun run(cls);
     run.runToUse();
     run.step(60);
-    EXPECT_TRUE(run.visited("Abilities/Use"));
-    EXPECT_EQ(run.states.back(), "Idle");
+    for (const std::string& s : run.states) EXPECT_EQ(s, "Base Layer.Idle");
+    EXPECT_TRUE(run.vfx.empty());
+    EXPECT_TRUE(run.gear.empty());
   }
 }
 
