@@ -152,11 +152,12 @@ AbilitySample::AbilitySample(World& world, const std::string& ability, bool amon
   GameObject* cameraGo = cam ? &cam->gameObject() : nullptr;
   const glm::vec3 at = start ? start->transform().position() : glm::vec3(0, 0, -10);
   if (cameraGo) {
-    // Close behind the knight's right shoulder, looking past him at his foes: the scene's camera
-    // leaves its rig for one of the sample's own (the shaker moves it under that rig).
+    // Off the knight's right side and a little behind, looking across him at his foes, so none of
+    // them hides behind him: the scene's camera leaves its rig for one of the sample's own (the
+    // shaker moves it under that rig).
     GameObject* rig = world.createObject("Ability Sample Camera Rig");
-    rig->transform().setPosition(at + glm::vec3(5.0f, 4.5f, -5.5f));
-    rig->transform().lookAt(at + glm::vec3(0, 0.8f, 1.0f));
+    rig->transform().setPosition(at + glm::vec3(6.0f, 4.8f, -2.6f));
+    rig->transform().lookAt(at + glm::vec3(-0.2f, 0.8f, 1.3f));
     cameraGo->setParent(rig, false);
     cameraGo->transform().setLocalPosition(glm::vec3(0));
     cameraGo->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
@@ -190,7 +191,7 @@ AbilitySample::AbilitySample(World& world, const std::string& ability, bool amon
   // Foes in front of the knight (toward +z), villagers behind him.
   auto* group = world.createObject("Villager Group")->addComponent<SampleVillagerGroup>();
   const glm::vec3 foeSpots[] = {{-1.3f, 0, 1.7f}, {1.3f, 0, 1.7f}, {0.2f, 0, 2.6f}};
-  const char* kinds[] = {"Skeleton", "Spear Orc", "Toad"};
+  const char* kinds[] = {"Toad", "Spear Orc", "Skeleton"};  // the tall skeleton stands at the back
   for (size_t i = 0; i < 3; ++i) {
     if (!amongMonsters) {
       foes_.emplace_back(makeFigure(world, "Foe", at + foeSpots[i], false));
