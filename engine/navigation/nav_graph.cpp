@@ -446,23 +446,28 @@ void NavGraph::computePath(NavPath& path) const {
   NearestPoint b;
   if (req.flee) {
     if (!(req.fleeLength > 0)) return fail("a flee path needs a positive length");
-    // Every node reachable within the budget (path cost measured between node centres), then the
-    // point of those nodes farthest from the threat.
+    // The nodes joined to the start through edges that come within the budget of it, then, of
+    // each, the point nearest to the aim (the budget straight away from the threat); the one
+    // farthest from the threat within the budget's straight distance wins. The path to it is cut
+    // to the budget below. (Detour's own costs run between edge midpoints, which on big nodes
+    // are far from the ground actually crossed: they would drop the neighbours of a start near
+    // an edge, so they are not used.) The straight distance allows for rounding: the aim itself
+    // lies at the budget.
     int count = 0;
     impl_->query->findPolysAroundCircle(a.node.ref, f3(a.point), req.fleeLength, &f, impl_->scratchPolys.data(),
                                         impl_->scratchParents.data(), impl_->scratchCosts.data(), &count, kFleePolys);
     glm::vec3 away = a.point - req.end;
     away.y = 0;
     glm::vec3 aim = a.point + (glm::length(away) > 1e-4f ? glm::normalize(away) : glm::vec3(1, 0, 0)) * req.fleeLength;
+    const float reach = req.fleeLength * 1.001f + 0.001f;
     float bestScore = -1;
     for (int i = 0; i < count; ++i) {
-      if (impl_->scratchCosts[size_t(i)] > req.fleeLength) continue;
       float pt[3];
       bool over = false;
       if (dtStatusFailed(impl_->query->closestPointOnPoly(impl_->scratchPolys[size_t(i)], f3(aim), pt, &over)))
         continue;
       glm::vec3 candidate = v3(pt);
-      if (glm::distance(candidate, a.point) > req.fleeLength) continue;
+      if (glm::distance(candidate, a.point) > reach) continue;
       float score = glm::distance(candidate, req.end);
       if (score > bestScore) {
         bestScore = score;

@@ -121,6 +121,57 @@ TEST(NavPaths, AFleePathLeadsAwayWithinItsLength) {
   EXPECT_LT(q->corners.back().z, -0.8f);
 }
 
+/// Open flat ground 60 m across with long edges allowed: a few polygons tens of metres wide.
+std::unique_ptr<NavGraph> bigPolygonField() {
+  NavBuildInput in;
+  const float h = 30;
+  in.triangles = {{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {-h, 0, -h}, {h, 0, h}, {h, 0, -h}};
+  NavBuildSettings s;
+  s.cellSize = 0.4f;
+  s.defaultTag = 1;
+  s.edgeMaxLength = 24;
+  std::string error;
+  auto g = NavGraph::build(in, s, &error);
+  EXPECT_NE(g, nullptr) << error;
+  return g;
+}
+
+TEST(NavPaths, ShortPathsInsideAndAcrossBigPolygonsAreFound) {
+  World w;
+  NavSystem nav(w);
+  ASSERT_GE(nav.addGraph(bigPolygonField()), 0);
+  ASSERT_LT(nav.graph(0)->nodeCount(), 40) << "the fixture's polygons are big";
+  // Starts over the whole field (inside polygons and next to their shared edges), the threat
+  // 1 m to one side: a 3 m flee spends nearly all of its length getting away; a 2.2 m walk is
+  // the straight line.
+  for (float x = -24; x <= 24; x += 6)
+    for (float z = -24; z <= 24; z += 6) {
+      const glm::vec3 start(x, 0, z);
+      for (glm::vec3 side : {glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(-0.6f, 0, 0.8f)}) {
+        PathRequest flee;
+        flee.start = start;
+        flee.end = start + side;
+        flee.tagMask = testing::kPlayerWalkable;
+        flee.nearestTagMask = testing::kPlayerWalkable;
+        flee.flee = true;
+        flee.fleeLength = 3;
+        auto p = nav.computePath(flee);
+        ASSERT_TRUE(p->succeeded()) << p->error << " at " << x << ", " << z;
+        EXPECT_LE(p->length(), 3.01f) << x << ", " << z;
+        EXPECT_GT(p->length(), 2.5f) << "a short flee is not empty at " << x << ", " << z;
+        EXPECT_GT(glm::distance(p->corners.back(), flee.end), 3.0f) << "it leads away at " << x << ", " << z;
+
+        PathRequest walk;
+        walk.start = start;
+        walk.end = start + glm::vec3(side.z, 0, -side.x) * 2.2f;
+        walk.tagMask = testing::kPlayerWalkable;
+        auto q = nav.computePath(walk);
+        ASSERT_TRUE(q->succeeded()) << q->error;
+        EXPECT_NEAR(q->length(), 2.2f, 0.05f) << x << ", " << z;
+      }
+    }
+}
+
 TEST(NavPaths, RandomZonePointsLieInTheZoneOnTheGraph) {
   Course c;
   Random random(7);

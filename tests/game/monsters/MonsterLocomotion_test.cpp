@@ -89,6 +89,8 @@ TEST(MonsterDistanceBand, StandsFleesOrApproachesByTheTruePathLength) {
       {"inside the band it stands", {8, 0, 5}, {8, 0, 10}, {3, 4, 6}, 1.5, 4.7f, 5.3f, false},
       // 1 m of path: too near, it flees about 7 m (along the wall) and then stands inside the band.
       {"too near it flees", {8, 0, 5}, {8, 0, 6}, {6, 8, 10}, 5.0, 4.5f, 10.5f, false},
+      // 1 m of path in a band of (2.5, 3, 4): a flee of 2.1 m on open ground, then it stands.
+      {"a little too near it flees a short way", {12, 0, -12}, {12, 0, -11}, {2.5f, 3, 4}, 3.0, 2.5f, 4.0f, true},
       // 4 m apart in a straight line, but about 16 m of path through the gap: too far, it walks
       // around the wall and stops about 2 m of path short.
       {"the true length is far: it approaches around the wall", {8, 0, 2}, {8, 0, -2}, {1, 2, 6}, 10.0, 0.0f, 4.0f,
