@@ -6,6 +6,10 @@
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/core/camera.h"
+#include "engine/core/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
 
 namespace hw {
 
@@ -13,6 +17,43 @@ namespace hw {
 
 void Chest::Start_FirstUpdate() {
   _animator = engine::Handle<engine::animation::Animator>(gameObject().getComponentInChildren<engine::animation::Animator>());
+}
+
+namespace {
+/// A press this frame: a finger touching down, else the left mouse button going down while the
+/// mouse is the pointer (no touch reported).
+bool pressedThisFrame(const engine::Input& in, glm::vec2& at) {
+  for (const engine::Touch& t : in.touches())
+    if (t.phase == engine::TouchPhase::Began) {
+      at = t.position;
+      return true;
+    }
+  if (in.mouseButtonsArePointers() && in.mouseButtonDown(0)) {
+    at = in.mousePosition();
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+void Chest::Update_callback() {
+  if (!gameObject().activeInHierarchy()) return;
+  glm::vec2 at{0};
+  if (pressedThisFrame(world().input(), at) && isClickedAt(at)) OnClicked();
+}
+
+bool Chest::isClickedAt(glm::vec2 screen) const {
+  engine::World& w = world();
+  if (auto* ui = w.service<engine::ui::UiSystem>(); ui && !ui->raycastAll(screen).empty()) return false;
+  auto* physics = w.service<engine::physics::PhysicsWorld>();
+  engine::Camera* cam = w.mainCamera();
+  if (!physics || !cam) return false;
+  const auto hit = physics->raycast(cam->screenPointToRay(screen), kClickReach, engine::physics::kAllLayers,
+                                    engine::physics::Triggers::Ignore);
+  if (!hit) return false;
+  for (const engine::GameObject* o = hit->object(); o; o = o->parent())
+    if (o == &gameObject()) return true;
+  return false;
 }
 
 void Chest::OnClicked() {

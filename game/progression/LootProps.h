@@ -1,9 +1,13 @@
 // World loot props that only a scene's author places (nothing else in the game refers to them):
 // - Chest: a click opens it once (its animator's bool "openchest"; a later click writes "Chest is
-//   too far" to the log). Its animation events call PlaySound and SpawnDrops; the drops are copies
-//   of the named templates, one every `dropRate` seconds of game time, at the chest's position
-//   turned by a random angle about the vertical. The engine sends no clicks to world objects yet:
-//   OnClicked is the handler a click source calls.
+//   too far" to the log). A click is a press on the chest: a finger touching down, or the left
+//   mouse button going down while the mouse is the pointer, whose ray from the main camera first
+//   hits a collider of the chest's object or of one below it, with no HUD graphic under the press
+//   (the HUD takes it). The chest looks for presses itself, each frame while it is active (the
+//   engine sends no clicks to world objects); OnClicked is the handler. Its animation events
+//   "PlaySound" and "SpawnDrops" (on the chest's own object, beside its animator) call PlaySound
+//   and SpawnDrops; the drops are copies of the named templates, one every `dropRate` seconds of
+//   game time, at the chest's position turned by a random angle about the vertical.
 // - ItemList: when created, copies one template drawn uniformly from `lootList` at its own pose,
 //   moves it under `parentName` (world position kept), then sets its local position to 0 and its
 //   local rotation to (270, 0, 0) and plays its sound source when it has one. RandomizeLoot only
@@ -15,6 +19,8 @@
 
 #include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/animation/animator.h"
 #include "engine/content/object_tree.h"
@@ -35,11 +41,17 @@ class Chest : public Monobehoover {
   void OnClicked();
   void PlaySound();
   void SpawnDrops();
+  /// Whether a press at `screen` (pixels) clicks this chest (see above).
+  bool isClickedAt(glm::vec2 screen) const;
+
+  /// How far from the camera a press reaches into the world, metres.
+  static constexpr float kClickReach = 500.0f;
 
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
   void Start_FirstUpdate() override;
+  void Update_callback() override;
 
  private:
   engine::Sequence InstantiateDrops();

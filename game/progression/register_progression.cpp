@@ -1,5 +1,6 @@
 #include "game/progression/register_progression.h"
 
+#include "engine/animation/animation_events.h"
 #include "engine/core/type_registry.h"
 #include "game/combat/register_combat.h"
 #include "game/progression/CoinsCollecting.h"
@@ -55,7 +56,9 @@ void registerProgressionTypes() {
   r.add<Gold_UI_Manager, engine::Component>("Gold_UI_Manager");
   r.add<SceneGold_UI_Manager, engine::Component>("SceneGold_UI_Manager");
   r.add<CoinsCollecting, engine::Component>("CoinsCollecting");
-  r.add<Chest, Monobehoover>("Chest");
+  engine::TypeInfo& chest = r.add<Chest, Monobehoover>("Chest");
+  engine::animation::addEventOperation<Chest>(chest, "PlaySound", &Chest::PlaySound);
+  engine::animation::addEventOperation<Chest>(chest, "SpawnDrops", &Chest::SpawnDrops);
   r.add<ItemList, engine::Component>("ItemList");
   r.add<AnimatedLoot, Monobehoover>("AnimatedLoot");
   r.add<Artifact, engine::Component>("Artifact");
