@@ -75,30 +75,7 @@ struct Field : MonsterWorld {
   engine::navigation::NavMover* knightMover = nullptr;
 
   FieldMonster* make(glm::vec3 pos, bool engaged) {
-    engine::GameObject* go = world.createObject("bench monster", nullptr, false);
-    go->transform().setPosition(pos);
-    auto* mover = go->addComponent<engine::navigation::NavMover>();
-    mover->canMove = false;
-    auto* seeker = go->addComponent<engine::navigation::NavSeeker>();
-    auto* incap = go->addComponent<Character_Incapacitations>();
-    auto* m = go->addComponent<FieldMonster>();
-    auto* loco = go->addComponent<WanderChaseFlee_MonsterLoco>();
-    loco->_OWNER = m;
-    loco->_navAgent = mover;
-    loco->_navAgentSeeker = seeker;
-    loco->_incap = incap;
-    auto* charger = go->addComponent<AbilityCharger>();
-    auto* instantiator = go->addComponent<AbilityInstantiator>();
-    auto* spawn = go->addComponent<StandInSpawnBehavior>();
-    spawn->spawnPoint = pos;
-    spawn->mover = mover;
-    engine::GameObject* bgo = world.createObject("brain", go, true);
-    auto* b = bgo->addComponent<TestMatrixBrain>();
-    b->setOwner(m);
-    b->setInstantiator(instantiator);
-    b->_abilCharger = charger;
-    b->_loco = loco;
-    m->setParts(loco, b, charger, incap, mover, spawn);
+    FieldMonster* m = makeFieldMonster(world, pos).monster;
     m->Deploy(engaged, spawner, nullptr, true);
     return m;
   }

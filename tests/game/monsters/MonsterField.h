@@ -87,6 +87,48 @@ inline void registerFieldTestTypes() {
   if (!r.find<FieldMonster>()) r.add<FieldMonster, SimpleMonster_for_MatrixAbilBrain>("FieldMonster");
 }
 
+/// A matrix-brain monster built inactive at `pos` the way its template builds it: mover (stepped
+/// by its controller), path requester, locks, the monster, the wander/chase/flee controller,
+/// charger, instantiator, the stand-in spawn behaviour placing it at `pos`, and the brain on a
+/// child. Deploy it with Deploy(); the tests' field and the monsters benchmark both build theirs
+/// here.
+struct FieldMonsterParts {
+  FieldMonster* monster;
+  TestMatrixBrain* brain;
+  WanderChaseFlee_MonsterLoco* loco;
+  engine::navigation::NavMover* mover;
+  AbilityCharger* charger;
+  StandInSpawnBehavior* spawn;
+};
+inline FieldMonsterParts makeFieldMonster(engine::World& world, glm::vec3 pos) {
+  engine::GameObject* go = world.createObject("field monster", nullptr, false);
+  go->transform().setPosition(pos);
+  auto* mover = go->addComponent<engine::navigation::NavMover>();
+  mover->canMove = false;
+  auto* seeker = go->addComponent<engine::navigation::NavSeeker>();
+  auto* incap = go->addComponent<Character_Incapacitations>();
+  auto* m = go->addComponent<FieldMonster>();
+  auto* loco = go->addComponent<WanderChaseFlee_MonsterLoco>();
+  loco->_OWNER = m;
+  loco->_navAgent = mover;
+  loco->_navAgentSeeker = seeker;
+  loco->_incap = incap;
+  auto* charger = go->addComponent<AbilityCharger>();
+  auto* instantiator = go->addComponent<AbilityInstantiator>();
+  auto* spawn = go->addComponent<StandInSpawnBehavior>();
+  spawn->spawnPoint = pos;
+  spawn->mover = mover;
+  engine::GameObject* bgo = world.createObject("brain", go, true);
+  auto* b = bgo->addComponent<TestMatrixBrain>();
+  b->setOwner(m);
+  b->setInstantiator(instantiator);
+  b->_abilCharger = charger;
+  b->_loco = loco;
+  b->pivot = go;
+  m->setParts(loco, b, charger, incap, mover, spawn);
+  return {m, b, loco, mover, charger, spawn};
+}
+
 struct MonsterField : KnightField {
   Inventory inventory;
   FightZone* zone = nullptr;
@@ -128,43 +170,9 @@ struct MonsterField : KnightField {
     CoreUI::ResetInstance_forTests();
   }
 
-  struct Made {
-    FieldMonster* monster;
-    TestMatrixBrain* brain;
-    WanderChaseFlee_MonsterLoco* loco;
-    engine::navigation::NavMover* mover;
-    AbilityCharger* charger;
-    StandInSpawnBehavior* spawn;
-  };
-  /// A monster built inactive at `pos` (the brain gets `rules`); deploy it with deploy().
-  Made monster(glm::vec3 pos) {
-    engine::GameObject* go = world.createObject("field monster", nullptr, false);
-    go->transform().setPosition(pos);
-    auto* mover = go->addComponent<engine::navigation::NavMover>();
-    mover->canMove = false;
-    auto* seeker = go->addComponent<engine::navigation::NavSeeker>();
-    auto* incap = go->addComponent<Character_Incapacitations>();
-    auto* m = go->addComponent<FieldMonster>();
-    auto* loco = go->addComponent<WanderChaseFlee_MonsterLoco>();
-    loco->_OWNER = m;
-    loco->_navAgent = mover;
-    loco->_navAgentSeeker = seeker;
-    loco->_incap = incap;
-    auto* charger = go->addComponent<AbilityCharger>();
-    auto* instantiator = go->addComponent<AbilityInstantiator>();
-    auto* spawn = go->addComponent<StandInSpawnBehavior>();
-    spawn->spawnPoint = pos;
-    spawn->mover = mover;
-    engine::GameObject* bgo = world.createObject("brain", go, true);
-    auto* b = bgo->addComponent<TestMatrixBrain>();
-    b->setOwner(m);
-    b->setInstantiator(instantiator);
-    b->_abilCharger = charger;
-    b->_loco = loco;
-    b->pivot = go;
-    m->setParts(loco, b, charger, incap, mover, spawn);
-    return {m, b, loco, mover, charger, spawn};
-  }
+  using Made = FieldMonsterParts;
+  /// A monster built inactive at `pos`; deploy it with deploy().
+  Made monster(glm::vec3 pos) { return makeFieldMonster(world, pos); }
   /// Deployed by the stand-in spawner (or by none); its spawn behaviour places it at `pos`.
   Made deployed(glm::vec3 pos, bool engaged, bool withSpawner = true) {
     Made made = monster(pos);
