@@ -1,5 +1,6 @@
 #include "apps/hearthward/monster_sample.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,9 +45,13 @@ constexpr float kApproachRepathSec = 0.5f;
 constexpr float kWalkUntil = 2.2f;     // the knight stops walking this close (metres)
 constexpr float kStrikeWithin = 2.6f;  // and strikes from this close
 constexpr float kStrikeEverySec = 1.2f;
-/// Where the player camera looks at the duel from, and the point it looks at.
-const glm::vec3 kCameraAt{-9.0f, 8.0f, 8.0f};
-const glm::vec3 kCameraLooksAt{-17.0f, 0.5f, 20.0f};
+/// The player camera looks at the duel from the side of the line between the two (the side of the
+/// field's start at first, then the side it is on), from 40 degrees up, and stands far enough back
+/// for both, however far apart, to fit in its view.
+const glm::vec3 kCameraFirstSide = glm::normalize(glm::vec3(7.0f, 0.0f, -10.0f));
+constexpr float kCameraElevationDeg = 40.0f;
+constexpr float kCameraLeastBack = 10.0f;  // metres from the middle of the duel
+constexpr float kCameraBackPerApart = 0.75f;  // and this much more per metre between the two
 
 /// The knight's sample blow: 8 damage (the catalogue's "_dmg") to its target at birth, at once,
 /// with the usual aggro of a knight's hit.
@@ -108,11 +113,13 @@ class MonsterSampleDuel : public Monobehoover {
   Handle<PlayerCharacter> knight;
   Handle<SimpleMonster_for_MatrixAbilBrain> monster;
   Handle<AbilityInstantiator> instantiator;
+  Handle<Camera> camera;
 
  protected:
   void Update_callback() override {
     PlayerCharacter* k = knight.get();
     SimpleMonster_for_MatrixAbilBrain* m = monster.get();
+    if (k && m) frameTheDuel(k->transform().position(), m->transform().position());
     if (!k || !m || m->is_will_die() || k->is_will_die() || Core::isPaused()) return;
     const double now = world().clock().time;
     const glm::vec3 kp = k->transform().position(), mp = m->transform().position();
@@ -134,6 +141,24 @@ class MonsterSampleDuel : public Monobehoover {
   }
 
  private:
+  /// The camera looks at the middle of the two from their side (see kCameraFirstSide).
+  void frameTheDuel(glm::vec3 kp, glm::vec3 mp) {
+    Camera* cam = camera.get();
+    if (!cam || mp.y < -1000.0f) return;  // a monster not yet placed stands far below the field
+    const glm::vec3 middle = (kp + mp) * 0.5f + glm::vec3(0, 0.8f, 0);
+    const glm::vec3 line(mp.x - kp.x, 0, mp.z - kp.z);
+    const float apart = glm::length(line);
+    if (apart > 0.3f) {
+      glm::vec3 side(-line.z / apart, 0, line.x / apart);
+      if (glm::dot(side, _side) < 0) side = -side;
+      _side = side;
+    }
+    const float el = glm::radians(kCameraElevationDeg);
+    const glm::vec3 from = _side * std::cos(el) + glm::vec3(0, std::sin(el), 0);
+    cam->transform().setPosition(middle + from * (kCameraLeastBack + kCameraBackPerApart * apart));
+    cam->transform().lookAt(middle);
+  }
+  glm::vec3 _side = kCameraFirstSide;
   double _lastPath = -1e9, _lastStrike = -1e9;
   bool _standing = false;
 };
@@ -195,11 +220,7 @@ MonsterSample::MonsterSample(World& world) {
       if (g->name() == "Knight") g->setActive(false);  // the stand-in body the knight replaces
     }
   Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
-  if (cameraGo) {
-    cameraGo->setParent(nullptr, true);  // off the scene's camera rig: this view stays put
-    cameraGo->transform().setPosition(kCameraAt);
-    cameraGo->transform().lookAt(kCameraLooksAt);
-  }
+  if (cameraGo) cameraGo->setParent(nullptr, true);  // off the scene's camera rig: the duel places it
 
   // The scene's fight: its registry, and a kill-reward table unless the scene has one (the test
   // field's pays the test monster; this one 3 / 5 / 8 gold by crowd).
@@ -249,6 +270,7 @@ MonsterSample::MonsterSample(World& world) {
   duel->knight = knight;
   duel->monster = monster;
   duel->instantiator = brain ? brain->abilityInstantiator() : nullptr;
+  duel->camera = cam;
   duelGo->setActive(true);
 }
 

@@ -6,7 +6,9 @@
 // toward the monster, re-planning its path every 0.5 s while farther than 2.2 m (and stopping once nearer), and strikes it
 // every 1.2 s once within 2.6 m (a sample blow of 8 damage that raises the knight's aggro). The
 // monster walks out of the hollow, wanders until the knight comes within 10 m, then closes in,
-// charges and swipes. The player camera is moved to look down at the duel's ground.
+// charges and swipes. The player camera, taken off the scene's rig, frames the duel every frame:
+// it looks down at the middle of the two from the side of the line between them, backed off by
+// how far apart they are.
 // The sample's abilities live in a catalogue of its own: the blow, and the packaged row of the
 // monster's swipe.
 #pragma once
