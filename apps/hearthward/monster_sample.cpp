@@ -45,11 +45,11 @@ constexpr float kApproachRepathSec = 0.5f;
 constexpr float kWalkUntil = 2.2f;     // the knight stops walking this close (metres)
 constexpr float kStrikeWithin = 2.6f;  // and strikes from this close
 constexpr float kStrikeEverySec = 1.2f;
-/// The player camera looks at the duel from the side of the line between the two (the side of the
-/// field's start at first, then the side it is on), from 40 degrees up, and stands far enough back
-/// for both, however far apart, to fit in its view.
-const glm::vec3 kCameraFirstSide = glm::normalize(glm::vec3(7.0f, 0.0f, -10.0f));
-constexpr float kCameraElevationDeg = 40.0f;
+/// The player camera looks down at the middle of the duel from the side of the field's start (the
+/// lit side of the fighters), 50 degrees up, far enough back for both, however far apart, to fit
+/// in its view.
+const glm::vec3 kCameraSide = glm::normalize(glm::vec3(7.0f, 0.0f, -10.0f));
+constexpr float kCameraElevationDeg = 50.0f;
 constexpr float kCameraLeastBack = 10.0f;  // metres from the middle of the duel
 constexpr float kCameraBackPerApart = 0.75f;  // and this much more per metre between the two
 
@@ -141,24 +141,17 @@ class MonsterSampleDuel : public Monobehoover {
   }
 
  private:
-  /// The camera looks at the middle of the two from their side (see kCameraFirstSide).
+  /// The camera looks at the middle of the two (see kCameraSide).
   void frameTheDuel(glm::vec3 kp, glm::vec3 mp) {
     Camera* cam = camera.get();
     if (!cam || mp.y < -1000.0f) return;  // a monster not yet placed stands far below the field
     const glm::vec3 middle = (kp + mp) * 0.5f + glm::vec3(0, 0.8f, 0);
-    const glm::vec3 line(mp.x - kp.x, 0, mp.z - kp.z);
-    const float apart = glm::length(line);
-    if (apart > 0.3f) {
-      glm::vec3 side(-line.z / apart, 0, line.x / apart);
-      if (glm::dot(side, _side) < 0) side = -side;
-      _side = side;
-    }
+    const float apart = glm::length(glm::vec2(mp.x - kp.x, mp.z - kp.z));
     const float el = glm::radians(kCameraElevationDeg);
-    const glm::vec3 from = _side * std::cos(el) + glm::vec3(0, std::sin(el), 0);
+    const glm::vec3 from = kCameraSide * std::cos(el) + glm::vec3(0, std::sin(el), 0);
     cam->transform().setPosition(middle + from * (kCameraLeastBack + kCameraBackPerApart * apart));
     cam->transform().lookAt(middle);
   }
-  glm::vec3 _side = kCameraFirstSide;
   double _lastPath = -1e9, _lastStrike = -1e9;
   bool _standing = false;
 };

@@ -7,8 +7,8 @@
 // every 1.2 s once within 2.6 m (a sample blow of 8 damage that raises the knight's aggro). The
 // monster walks out of the hollow, wanders until the knight comes within 10 m, then closes in,
 // charges and swipes. The player camera, taken off the scene's rig, frames the duel every frame:
-// it looks down at the middle of the two from the side of the line between them, backed off by
-// how far apart they are.
+// it looks down at the middle of the two from the side of the field's start, backed off by how far
+// apart they are.
 // The sample's abilities live in a catalogue of its own: the blow, and the packaged row of the
 // monster's swipe.
 #pragma once
