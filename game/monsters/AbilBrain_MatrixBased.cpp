@@ -691,7 +691,8 @@ namespace {
 bool livingKnightsCentre(glm::vec3& centre) {
   glm::vec3 sum(0.0f);
   int n = 0;
-  for (PlayerCharacter* knight : PlayerCharacter::ST_allPlayers_copy()) {
+  for (const engine::Handle<PlayerCharacter>& h : PlayerCharacter::ST_allPlayers()) {
+    PlayerCharacter* knight = h.get();
     if (!isLiving(knight)) continue;
     sum += knight->transform().position();
     ++n;

@@ -179,14 +179,16 @@ void MonsterAbilityBrain::GrowAggro_by_nUnits(Character* toWhome, float numUnits
 }
 
 void MonsterAbilityBrain::AggroHolder_boredByPlayers() {
+  // Over the knights' own list (no copy: this runs for every monster every frame); adding points
+  // neither makes nor removes a knight.
   const float dt = static_cast<float>(world().clock().deltaTime);
-  for (PlayerCharacter* knight : PlayerCharacter::ST_allPlayers_copy())
-    _aggroHolder->Add_points_to_aggroChar(knight, -dt);
+  for (const engine::Handle<PlayerCharacter>& h : PlayerCharacter::ST_allPlayers())
+    if (PlayerCharacter* knight = h.get()) _aggroHolder->Add_points_to_aggroChar(knight, -dt);
 }
 
 void MonsterAbilityBrain::Aggro_all_playerFriendly() {
-  for (PlayerCharacter* knight : PlayerCharacter::ST_allPlayers_copy())
-    _aggroHolder->Add_points_to_aggroChar(knight, 0.0f);
+  for (const engine::Handle<PlayerCharacter>& h : PlayerCharacter::ST_allPlayers())
+    if (PlayerCharacter* knight = h.get()) _aggroHolder->Add_points_to_aggroChar(knight, 0.0f);
 }
 
 glm::vec4 MonsterAbilityBrain::markerColor_byPlayerAggro() {
