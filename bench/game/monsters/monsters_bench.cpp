@@ -102,7 +102,10 @@ void runCase(benchmark::State& state, bool engaged, const char* family) {
     allocations += hw::bench::allocationCount() - before;
     ++frames;
   }
-  hw::bench::reportPerItem(state, family, timer.stopSeconds(), count);
+  const double wallSeconds = timer.stopSeconds(), cpuSeconds = timer.stopCpuSeconds();
+  hw::bench::reportPerItem(state, family, wallSeconds, count);
+  hw::bench::reportCpuPerItem(state, family, cpuSeconds, count);
+  state.counters["cpu_ms_per_frame"] = frames ? cpuSeconds * 1e3 / double(frames) : 0;
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
   state.counters["decisions_per_frame"] = frames ? double(field.decisions() - decided0) / double(frames) : 0;
 }
