@@ -3,7 +3,7 @@
 // template over it and all eight slots equipped with the ability. A finger taps the lower-left
 // button before the sample's own use would come, and the tap's use lands on the foes (and never
 // on the villagers) as the ability's row says; the button turns to its other side, or keeps it
-// while a channel runs.
+// while a channel runs. And the template's columns move inward as the offset settings say.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +16,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/combat/Character.h"
 #include "game/combat/abilities/CharacterAbility.h"
+#include "game/foundation/settings/Settings.h"
+#include "game/player/Offset_LeftActionButton_UI.h"
+#include "game/player/Offset_RightActionButton_UI.h"
 #include "game/player/PlayerAbilActionButton.h"
 #include "game/player/PlayerAbilActionButton_Manager.h"
 #include "game/player/PlayerAbilBrain.h"
@@ -110,6 +113,44 @@ TEST(AbilityButtons, EachAbilityFiredByATapOnItsButtonLandsAsItsRowSays) {
     }
     for (Character* v : s.w.sample->villagers()) EXPECT_EQ(lost(*v), 0.0f) << "the villagers are spared";
   }
+}
+
+TEST(AbilityButtons, TheTemplatesColumnsMoveInwardByTheirOffsetSettings) {
+  TappedSample s("RapidPunch");
+  ASSERT_NE(s.manager, nullptr);
+  s.w.run(4);
+  ASSERT_EQ(s.manager->_actionButtons.size(), 4u);
+  auto centreX = [&](int i) {
+    const auto c = s.manager->_actionButtons[static_cast<size_t>(i)]->gameObject()
+                       .getComponent<engine::ui::RectTransform>()
+                       ->worldCorners();
+    return (c[0].x + c[2].x) / 2;
+  };
+  const float w = static_cast<float>(s.w.world.screenWidth);
+  // At the settings' defaults (0 off a phone) the columns sit at the screen's edges.
+  EXPECT_NEAR(centreX(0), 115, 0.5f);
+  EXPECT_NEAR(centreX(1), 115, 0.5f);
+  EXPECT_NEAR(centreX(2), w - 115, 0.5f);
+  EXPECT_NEAR(centreX(3), w - 115, 0.5f);
+  ASSERT_NE(Offset_LeftActionButton_UI::instance(), nullptr);
+  ASSERT_NE(Offset_RightActionButton_UI::instance(), nullptr);
+  struct RestoreOffsets {  // class-wide settings: put back whatever the test's checks do
+    float left = Settings::offsetLeft_abilButton_UI(), right = Settings::offsetRight_abilButton_UI();
+    ~RestoreOffsets() {
+      Settings::offsetLeft_abilButton_UI(left);
+      Settings::offsetRight_abilButton_UI(right);
+    }
+  } restore;
+  Settings::offsetLeft_abilButton_UI(0.5f);
+  Settings::offsetRight_abilButton_UI(1.0f);
+  Offset_LeftActionButton_UI::instance()->Offset();
+  Offset_RightActionButton_UI::instance()->Offset();
+  s.w.run();
+  const float half = 0.5f * ActionButtonColumn_Offsetter::kMaxInward * w, full = ActionButtonColumn_Offsetter::kMaxInward * w;
+  EXPECT_NEAR(centreX(0), 115 + half, 0.5f);
+  EXPECT_NEAR(centreX(1), 115 + half, 0.5f);
+  EXPECT_NEAR(centreX(2), w - 115 - full, 0.5f);
+  EXPECT_NEAR(centreX(3), w - 115 - full, 0.5f);
 }
 
 }  // namespace
