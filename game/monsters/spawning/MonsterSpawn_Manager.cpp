@@ -19,6 +19,10 @@ void MonsterSpawn_Manager::describeFields(engine::FieldVisitor& v) {
 
 void MonsterSpawn_Manager::Start_FirstUpdate() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
+  // The areas collect their links and register their restart step on their first frame. A manager
+  // on their parent (as scenes place it) would come first in the frame and decide areas that have
+  // no links yet, and restart before their flags are cleared: start them first.
+  for (MonsterSpawner* s : gameObject().getComponentsInChildren<MonsterSpawner>()) s->tryInvoke_StartFirstUpdate();
   OnSceneRestart();
   Core::register_OnSceneRestart(Callback0(this, &MonsterSpawn_Manager::OnSceneRestart));
   _restartRegistered = true;

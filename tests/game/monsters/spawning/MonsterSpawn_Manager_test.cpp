@@ -16,8 +16,9 @@ class SpawnManagerTest : public ::testing::Test {
   engine::GameObject* root = nullptr;
   std::vector<MonsterSpawner*> areas;
 
-  void build(int count, bool withManager = true, int monstersPerArea = 2) {
+  void build(int count, bool withManager = true, int monstersPerArea = 2, bool managerFirst = false) {
     root = w.world.createObject("spawn manager");
+    if (withManager && managerFirst) root->addComponent<MonsterSpawn_Manager>();
     for (int i = 0; i < count; ++i) {
       const std::string name(1, static_cast<char>('a' + i));
       MonsterSpawner* s = w.area(name, i == 0, root);
@@ -30,7 +31,7 @@ class SpawnManagerTest : public ::testing::Test {
     }
     for (int i = 0; i + 1 < count; ++i)
       areas[static_cast<size_t>(i)]->_spawnerNeighbors = {engine::Handle<MonsterSpawner>(areas[static_cast<size_t>(i) + 1])};
-    if (withManager) root->addComponent<MonsterSpawn_Manager>();
+    if (withManager && !managerFirst) root->addComponent<MonsterSpawn_Manager>();
   }
   int placed(int i) { return w.monstersNamed("monster " + std::string(1, static_cast<char>('a' + i))); }
   bool decided(int i) { return areas[static_cast<size_t>(i)]->monstersDecided(); }
@@ -120,6 +121,25 @@ TEST_F(SpawnManagerTest, ARestartDecidesAgainFromTheBeginning) {
   EXPECT_TRUE(decided(1));
   EXPECT_TRUE(decided(2));
   EXPECT_FALSE(areas[0]->wasVisited());
+  EXPECT_TRUE(MonsterSpawn_Manager::instance()->isUnvisited(areas[0]));
+  w.run(6);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(placed(i), 1) << i;
+}
+
+// As scenes place it: the manager made before its areas still decides them with their links, and
+// a restart still clears the areas before the manager decides again.
+TEST_F(SpawnManagerTest, AManagerMadeBeforeItsAreasFillsThemWithTheirLinksAndRestartsAfterThem) {
+  build(3, true, 2, /*managerFirst=*/true);
+  w.run(6);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(decided(i)) << i;
+    EXPECT_EQ(placed(i), 1) << "one instant, one held back, area " << i;
+    EXPECT_EQ(areas[static_cast<size_t>(i)]->dispencer()->deferredSpawning().size(), 1u) << i;
+  }
+  MonsterSpawn_Manager::instance()->MonsterSpawnerEntered(areas[0]);
+  w.run(30);
+  Core::Restart_CurrentScenes();
+  EXPECT_TRUE(decided(0)) << "decided again after the area's own restart step";
   EXPECT_TRUE(MonsterSpawn_Manager::instance()->isUnvisited(areas[0]));
   w.run(6);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(placed(i), 1) << i;
