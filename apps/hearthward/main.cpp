@@ -2,7 +2,8 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
-//              [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--monster-sample] [--scene NAME] [--bot]
+//              [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--monster-sample] [--field-spawns]
+//              [--scene NAME] [--bot]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -16,6 +17,9 @@
 // --gold-sample pays two kills' gold from two training dummies: the coins fly to the gold counter.
 // --knight-sample puts the playable knight with its four action buttons on the "Test Field" scene (the default scene
 // then), and with --screenshot its fingers are scripted (a held walk around the wall, two button taps).
+// --field-spawns (with --knight-sample) lets the "Test Field" fill itself: four spawn areas deploy their monsters as the
+// knight walks into them, three villagers arrive with their HUD slots and mark, and with --screenshot a second finger
+// sends the villagers left of the start point.
 // --villager-sample puts the knight, three villagers and their HUD slots and mark on the "Test Field" (the default
 // scene then); at frame 30 the villagers are sent left of the knight and walk there in formation.
 // --monster-sample has the knight fight a "Test Monster" on the "Test Field" scene (the default scene then): the
@@ -40,6 +44,7 @@
 #include "apps/headless/scene_bot.h"
 #include "apps/hearthward/ability_sample.h"
 #include "apps/hearthward/character_sample.h"
+#include "apps/hearthward/field_spawns.h"
 #include "apps/hearthward/gold_sample.h"
 #include "apps/hearthward/hud_sample.h"
 #include "apps/hearthward/kinds_sample.h"
@@ -82,6 +87,7 @@ struct Options {
   bool monsterSample = false;
   bool knightSample = false;
   bool villagerSample = false;
+  bool fieldSpawns = false;
   bool bot = false;
   std::string abilitySample;
   bool amongMonsters = false;
@@ -149,6 +155,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.knightSample = true;
     } else if (a == "--villager-sample") {
       o.villagerSample = true;
+    } else if (a == "--field-spawns") {
+      o.fieldSpawns = true;
     } else if (a == "--ability-sample") {
       const char* v = value();
       if (!v) return false;
@@ -181,7 +189,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
           "[--knight-sample] [--ability-sample NAME [--among-monsters]] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
-          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--monster-sample] [--scene NAME] [--bot]\n"
+          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--monster-sample] [--field-spawns] [--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -259,6 +267,7 @@ int main(int argc, char** argv) {
     if (opt.goldSample) hw::demo::buildGoldSample(world);
     if (opt.kindsSample) hw::demo::KindsSample{world};  // the monsters live on in the world
     if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
+    if (opt.fieldSpawns) hw::demo::enableFieldSpawns(world, !opt.screenshot.empty());
     if (opt.villagerSample) villagerSample = std::make_unique<hw::demo::VillagerSample>(world);
     if (!opt.abilitySample.empty())
       abilitySample = std::make_unique<hw::demo::AbilitySample>(world, opt.abilitySample, opt.amongMonsters);

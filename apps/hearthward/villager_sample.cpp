@@ -58,6 +58,25 @@ void registerVillagerSampleTypes() {
   if (!r.find<SampleVillagerCommand>()) r.add<SampleVillagerCommand, Monobehoover>("SampleVillagerCommand");
 }
 
+void addVillagerHud(World& world, float slotsLowered) {
+  // The villagers' slots and mark on a canvas the size of the screen.
+  ui::UiSystem& uiSystem = ui::UiSystem::ensure(world);
+  GameObject* canvasGo = world.createObject("Villager HUD Canvas");
+  canvasGo->addComponent<ui::RectTransform>()->setSizeDelta(
+      {static_cast<float>(world.screenWidth), static_cast<float>(world.screenHeight)});
+  canvasGo->addComponent<ui::Canvas>()->sortingOrder = 5;
+  uiSystem.refreshCanvases();
+  const content::Template* hud = content::Template::find("Villager HUD");
+  GameObject* hudGo = hud ? hud->instantiate(world, canvasGo) : nullptr;
+  if (!hudGo) {
+    log::error("villager HUD: no \"Villager HUD\" template");
+    return;
+  }
+  if (slotsLowered != 0)
+    for (ui::RectTransform* rt : hudGo->getComponentsInChildren<ui::RectTransform>(true))
+      if (rt->gameObject().name() == "Villager Slots") rt->setAnchoredPosition({0, -slotsLowered});
+}
+
 VillagerSample::VillagerSample(World& world) {
   registerVillagerSampleTypes();
   // The scene's start point, its main camera (the knight's view) and the stand-in body the knight replaces.
@@ -96,17 +115,7 @@ VillagerSample::VillagerSample(World& world) {
     link->_zone_scale = {1.5f, 1, 1.5f};
   }
 
-  // The HUD: the villagers' slots and mark on a canvas the size of the screen.
-  ui::UiSystem& uiSystem = ui::UiSystem::ensure(world);
-  GameObject* canvasGo = world.createObject("Villager HUD Canvas");
-  canvasGo->addComponent<ui::RectTransform>()->setSizeDelta(
-      {static_cast<float>(world.screenWidth), static_cast<float>(world.screenHeight)});
-  canvasGo->addComponent<ui::Canvas>()->sortingOrder = 5;
-  uiSystem.refreshCanvases();
-  if (const content::Template* hud = content::Template::find("Villager HUD"))
-    hud->instantiate(world, canvasGo);
-  else
-    log::error("villager sample: no \"Villager HUD\" template");
+  addVillagerHud(world);
 
   command_ = Handle<Component>(world.createObject("Villager Command")->addComponent<SampleVillagerCommand>());
 }

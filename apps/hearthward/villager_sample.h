@@ -24,6 +24,9 @@ inline constexpr glm::vec3 kVillagerDestination{-7.0f, 0.0f, -12.0f};
 inline constexpr int kVillagerCommandFrame = 30;
 
 void registerVillagerSampleTypes();
+/// The villagers' HUD (the "Villager HUD" template: three slots and the screen mark) on a canvas
+/// the size of the screen; `slotsLowered` pixels lower where another bar holds the upper left.
+void addVillagerHud(engine::World& world, float slotsLowered = 0);
 
 class VillagerSample {
  public:
