@@ -18,6 +18,7 @@
 #include "game/combat/hud/register_combat_hud.h"
 #include "game/presentation/register_presentation.h"
 #include "game/monsters/TestMonster_kind.h"
+#include "game/monsters/spawning/register_spawning.h"
 #include "tests/game/monsters/MonsterField.h"
 
 namespace hw::test {
@@ -46,6 +47,7 @@ struct RunTypes {
     engine::navigation::registerNavigationTypes();
     registerPresentationTypes();
     registerMonstersTypes();
+    registerSpawningTypes();  // the template carries the standard spawn behaviour for spawn areas
     registerCombatHudTypes();
   }
 };
