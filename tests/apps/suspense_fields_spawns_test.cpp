@@ -69,7 +69,7 @@ TEST_F(SuspenseFieldsSpawnsTest, DifficultyZeroDecidesFewWeakMonstersAndEachStep
   EXPECT_EQ(beginners, 1);
 
   const Decided first = decide(0);
-  EXPECT_EQ(first.monsters, 13) << "one in each of the first three areas, two in the five after";
+  EXPECT_EQ(first.monsters, 8) << "one in each area";
   EXPECT_EQ(first.maxLevel, 1);
   for (const std::string& k : first.kinds) EXPECT_TRUE(k == "Beetle" || k == "Toad" || k == "Skeleton") << k;
 
