@@ -24,28 +24,38 @@ void Input::beginFrame() {
   keysUp_.clear();
 }
 
+namespace {
+
+// A finger that began or ended in this frame's input phase already had its one phase change:
+// beginFrame made every remaining touch stationary, so the touch's phase tells.
+bool changedThisFrame(const Touch& t) { return t.phase != TouchPhase::Stationary && t.phase != TouchPhase::Moved; }
+
+}  // namespace
+
 void Input::applyQueued() {
   if (queue_.empty()) return;
-  std::set<int> changedFingers;  // fingers that already changed phase (began or ended) this frame
-  std::deque<InputEvent> later;
-  while (!queue_.empty()) {
-    InputEvent e = std::move(queue_.front());
-    queue_.pop_front();
+  // Events that must wait for the next frame move to the front of the queue, in their order; the
+  // queue is walked in place and never popped from the front, so it keeps its storage from frame
+  // to frame and a steady stream of input allocates nothing.
+  size_t kept = 0;
+  const size_t count = queue_.size();
+  for (size_t i = 0; i < count; ++i) {
+    InputEvent& e = queue_[i];
+    bool wait = false;
     using K = InputEvent::Kind;
     switch (e.kind) {
       case K::FingerDown:
       case K::FingerUp:
       case K::FingerCancel:
       case K::FingerMove: {
-        if (changedFingers.count(e.id)) {
-          later.push_back(std::move(e));
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+        if (it != touches_.end() && changedThisFrame(*it)) {
+          wait = true;
           break;
         }
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
         if (e.kind == K::FingerDown) {
           if (it != touches_.end()) break;  // already down: ignore the repeat
           touches_.push_back({e.id, e.position, glm::vec2(0), TouchPhase::Began});
-          changedFingers.insert(e.id);
         } else if (it == touches_.end()) {
           break;  // no such finger
         } else if (e.kind == K::FingerMove) {
@@ -56,7 +66,6 @@ void Input::applyQueued() {
           it->deltaPosition += e.position - it->position;
           it->position = e.position;
           it->phase = e.kind == K::FingerUp ? TouchPhase::Ended : TouchPhase::Canceled;
-          changedFingers.insert(e.id);
         }
         break;
       }
@@ -66,7 +75,7 @@ void Input::applyQueued() {
       case K::MouseDown:
         if (e.id >= 0 && e.id < 3) {
           if (mouseUp_[e.id] || mouseDown_[e.id]) {
-            later.push_back(std::move(e));
+            wait = true;
             break;
           }
           mousePosition_ = e.position;
@@ -77,7 +86,7 @@ void Input::applyQueued() {
       case K::MouseUp:
         if (e.id >= 0 && e.id < 3) {
           if (mouseDown_[e.id] || mouseUp_[e.id]) {
-            later.push_back(std::move(e));
+            wait = true;
             break;
           }
           mousePosition_ = e.position;
@@ -93,8 +102,12 @@ void Input::applyQueued() {
         if (keysHeld_.erase(e.key)) keysUp_.insert(e.key);
         break;
     }
+    if (wait) {
+      if (kept != i) queue_[kept] = std::move(e);
+      ++kept;
+    }
   }
-  queue_ = std::move(later);
+  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(kept), queue_.end());
 }
 
 void ScriptedInput::feed(Input& input, int64_t frame) {

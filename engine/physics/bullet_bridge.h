@@ -75,6 +75,13 @@ struct PairKeyHash {
   }
 };
 
+/// One collider's nearest hit on a ray, collected while the ray runs.
+struct RayHitScratch {
+  const ColliderEntry* entry;
+  btScalar fraction;
+  btVector3 normal;
+};
+
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
@@ -94,6 +101,7 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderEntry*> order;
   QueryGrid grid;                           // what sphere overlaps walk (query_grid.h)
   std::vector<ColliderEntry*> overlapHits;  // scratch of one sphere overlap
+  std::vector<RayHitScratch> rayHits;       // scratch of one ray (physics_queries.cpp)
   // Overlapping trigger pairs, each with the last step that saw it touching. Kept from step to
   // step: a step looks up the pairs it sees and ends those it did not see.
   // Their nodes come from a pool, so pairs that begin and end all the time allocate nothing once

@@ -21,18 +21,18 @@ struct RayFilter {
 };
 
 /// Keeps the nearest hit of each collider (or only the nearest overall). Few colliders lie on
-/// one ray, so a small list searched in order beats a hash map here.
+/// one ray, so a small list searched in order beats a hash map here. The list is the world's
+/// scratch (`Impl::rayHits`), so a warm world's rays allocate nothing; rays run no user code, so
+/// no second ray can start while one is collecting.
 struct RayCollector : btCollisionWorld::RayResultCallback {
-  struct Hit {
-    const ColliderEntry* entry;
-    btScalar fraction;
-    btVector3 normal;
-  };
+  using Hit = RayHitScratch;
   RayFilter filter;
   bool nearestOnly;
-  std::vector<Hit> best;
+  std::vector<Hit>& best;
 
-  RayCollector(RayFilter f, bool nearest) : filter(f), nearestOnly(nearest) {}
+  RayCollector(RayFilter f, bool nearest, std::vector<Hit>& scratch) : filter(f), nearestOnly(nearest), best(scratch) {
+    best.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const ColliderEntry* e = entryOf(r.m_collisionObject);
@@ -126,7 +126,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
   glm::vec3 dir = direction / len;
   if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-  RayCollector cb({layerMask, triggers, layersCurrent()}, true);
+  RayCollector cb({layerMask, triggers, layersCurrent()}, true, impl_->rayHits);
   impl_->dynamics.rayTest(from, to, cb);
   if (cb.best.empty()) return std::nullopt;
   RaycastHit hit;
@@ -145,8 +145,9 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
   glm::vec3 dir = direction / len;
   if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-  RayCollector cb({layerMask, triggers, layersCurrent()}, false);
+  RayCollector cb({layerMask, triggers, layersCurrent()}, false, impl_->rayHits);
   impl_->dynamics.rayTest(from, to, cb);
+  hits.reserve(cb.best.size());
   for (const RayCollector::Hit& fn : cb.best) {
     RaycastHit h;
     h.distance = float(fn.fraction) * maxDistance;

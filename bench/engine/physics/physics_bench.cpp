@@ -1,9 +1,11 @@
-// Physics costs: a sphere overlap among 500 colliders, a ray through them, a step with 500 bodies,
+// Physics costs: a sphere overlap among 500 colliders, a ray through them (with its heap
+// allocations, none once warm), a step with 500 bodies,
 // and the step cost per moving character at 100, 1,000 and 10,000 characters over a terrain mesh.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "bench/allocation_counter.h"
 #include "bench/scaling.h"
 #include "engine/physics/triangle_mesh.h"
 
@@ -100,10 +102,18 @@ BENCHMARK(BM_StepWith500Bodies);
 void BM_RaycastAmong500(benchmark::State& state) {
   Crowd crowd;
   Random random(9);
+  for (int i = 0; i < 16; ++i) benchmark::DoNotOptimize(crowd.physics.raycast({0, 1, -35}, {0, 0, 1}, 70));  // warm
+  const long before = hw::bench::allocationCount();
+  int hits = 0;
   for (auto _ : state) {
     glm::vec3 from(random.range(-30.0f, 30.0f), 1, -35);
-    benchmark::DoNotOptimize(crowd.physics.raycast(from, {0, 0, 1}, 70));
+    auto hit = crowd.physics.raycast(from, {0, 0, 1}, 70);
+    hits += hit ? 1 : 0;
+    benchmark::DoNotOptimize(hit);
   }
+  const double rays = double(state.iterations() ? state.iterations() : 1);
+  state.counters["hits/ray"] = double(hits) / rays;
+  state.counters["allocations_per_ray"] = double(hw::bench::allocationCount() - before) / rays;
 }
 BENCHMARK(BM_RaycastAmong500);
 
