@@ -43,13 +43,14 @@ void BM_InputTaps(benchmark::State& state) {
     in.fingerDown(finger, {10.0f * float(finger), 50});
     in.fingerUp(finger, {10.0f * float(finger), 50});
   };
-  for (int i = 0; i < 64; ++i) {  // warm
-    tap(i % 3);
+  int finger = 0;
+  for (int i = 0; i < 64; ++i) {  // warm, in the same pattern the loop goes on with
+    tap(finger);
+    finger = (finger + 1) % 3;
     frame(in);
   }
   const long before = hw::bench::allocationCount();
   long frames = 0;
-  int finger = 0;
   for (auto _ : state) {
     tap(finger);
     finger = (finger + 1) % 3;

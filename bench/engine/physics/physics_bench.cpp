@@ -102,7 +102,9 @@ BENCHMARK(BM_StepWith500Bodies);
 void BM_RaycastAmong500(benchmark::State& state) {
   Crowd crowd;
   Random random(9);
-  for (int i = 0; i < 16; ++i) benchmark::DoNotOptimize(crowd.physics.raycast({0, 1, -35}, {0, 0, 1}, 70));  // warm
+  Random warm(10);
+  for (int i = 0; i < 64; ++i)  // warm: rays like the measured ones (the hit list has held a hit)
+    benchmark::DoNotOptimize(crowd.physics.raycast({warm.range(-30.0f, 30.0f), 1, -35}, {0, 0, 1}, 70));
   const long before = hw::bench::allocationCount();
   int hits = 0;
   for (auto _ : state) {
