@@ -113,9 +113,10 @@ void BM_RaycastAmong500(benchmark::State& state) {
     hits += hit ? 1 : 0;
     benchmark::DoNotOptimize(hit);
   }
+  const long allocations = hw::bench::allocationCount() - before;  // before the counters' own
   const double rays = double(state.iterations() ? state.iterations() : 1);
   state.counters["hits/ray"] = double(hits) / rays;
-  state.counters["allocations_per_ray"] = double(hw::bench::allocationCount() - before) / rays;
+  state.counters["allocations_per_ray"] = double(allocations) / rays;
 }
 BENCHMARK(BM_RaycastAmong500);
 
