@@ -42,7 +42,11 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::update(double dt) {
   int64_t frames = device_->framesWanted(dt);
   if (frames <= 0) return;
-  buffer_.resize(size_t(frames) * size_t(device_->channels()));
+  // The count wanted wobbles by a frame around the rate over the frame time: keep headroom so a
+  // frame that wants one more sample than ever before does not allocate.
+  const size_t samples = size_t(frames) * size_t(device_->channels());
+  if (samples > buffer_.capacity()) buffer_.reserve(samples + samples / 4);
+  buffer_.resize(samples);
   mixer_.mix(buffer_);
   device_->submit(buffer_);
 }
@@ -56,6 +60,7 @@ int64_t NullAudioDevice::framesWanted(double dt) {
 }
 
 void NullAudioDevice::submit(std::span<const float> frames) {
+  if (frames.size() > last_.capacity()) last_.reserve(frames.size() + frames.size() / 4);  // as the mixer's buffer
   last_.assign(frames.begin(), frames.end());
   peak_ = 0;
   for (float s : frames) peak_ = std::max(peak_, std::fabs(s));

@@ -404,6 +404,12 @@ void SequenceRunner::resume(uint32_t index) {
 }
 
 void SequenceRunner::collectDue(std::vector<Queued>& out) {
+  // Room for every waiting sequence at once: which of them come due together changes from frame
+  // to frame, and the list must not grow when a new mix happens to be the largest yet. It grows
+  // only when more sequences wait than ever before (they were started, not a steady frame).
+  size_t waiting = out.size() + nextFrame_.size() + polled_.size();
+  for (const auto& heap : timers_) waiting += heap.size();
+  if (waiting > out.capacity()) out.reserve(std::max(waiting, out.capacity() * 2));
   out.insert(out.end(), nextFrame_.begin(), nextFrame_.end());
   nextFrame_.clear();
   out.insert(out.end(), polled_.begin(), polled_.end());
