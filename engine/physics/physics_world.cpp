@@ -34,7 +34,7 @@ BodyKind desiredKind(const Collider& c, const RigidBody* body, bool* dynamicOwne
   // Only the first enabled collider on the body's own object carries the simulation. (A walk of
   // the component list rather than getComponents: this runs for every body on every step.)
   for (Component* comp : c.gameObject().components()) {
-    auto* other = dynamic_cast<Collider*>(comp);
+    auto* other = GameObject::match<Collider>(comp);
     if (!other || !other->isActiveAndEnabled() || other->shape() == ColliderShape::Mesh) continue;
     if (other != &c) return BodyKind::Kinematic;
     break;
@@ -320,6 +320,11 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
     e.object->setCollisionShape(e.shape.get());
     e.object->setWorldTransform(pose);
     e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    // Asleep, like Bullet's own static bodies: the step's bounds pass skips it (a move updates its
+    // bounds where it is written), and it meets only bodies that are awake, which is all a
+    // contact with it can matter for. A static trigger stays awake: a body that fell asleep
+    // inside a zone moved onto it must still be seen entering.
+    if (!e.trigger) e.object->setActivationState(ISLAND_SLEEPING);
   } else {
     float mass = 0;
     btVector3 inertia(0, 0, 0);
