@@ -64,9 +64,10 @@ void runWaiting(benchmark::State& state, const std::string& family) {
     ++frames;
   }
   const double cpuSeconds = timer.stopCpuSeconds();
+  const long allocations = hw::bench::allocationCount() - before;  // before the counters' own
   hw::bench::reportPerItem(state, family, timer.stopSeconds(), count);
   hw::bench::reportCpuPerItem(state, family, cpuSeconds, count);
-  state.counters["allocations_per_frame"] = double(hw::bench::allocationCount() - before) / double(frames ? frames : 1);
+  state.counters["allocations_per_frame"] = double(allocations) / double(frames ? frames : 1);
 }
 
 void BM_FrameWithLongWaits(benchmark::State& state) { runWaiting<&Host::longWait>(state, "long waits"); }
