@@ -1,8 +1,15 @@
 #include "apps/hearthward/kinds_sample.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/content/data_assets.h"
 #include "engine/content/object_tree.h"
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -11,9 +18,21 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/combat/hud/FloatingNameplates_Manager.h"
+#include "game/combat/StatChangeTools.h"
+#include "game/combat/abilities/AbilityCharger.h"
+#include "game/combat/abilities/AbilityCustomData.h"
+#include "game/combat/abilities/AbilityInstantiator.h"
+#include "game/combat/abilities/AbilityManager.h"
+#include "game/combat/abilities/CharacterAbility.h"
+#include "game/foundation/Core.h"
 #include "game/foundation/Monobehoover.h"
+#include "game/monsters/FightZone.h"
+#include "game/monsters/I_MonsterSpawnerEdges.h"
 #include "game/monsters/MonsterCharacter.h"
 #include "game/monsters/kinds/MonsterKindBrains.h"
+#include "game/player/PlayerAbilBrain.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/player/PlayerKnightLocomotion.h"
 
 namespace hw::demo {
 
@@ -21,26 +40,43 @@ namespace {
 
 using namespace engine;
 
-/// Every 2.5 s the next monster plays the use animation of the next ability of its rules.
+/// Each monster in turn charges the abilities of its rules one after another through its own
+/// charger (so its nameplate shows the ability's icon with the progress ring) and plays the use
+/// animation when the charge is nearly full; a short pause follows each charge. Nothing is spawned.
 class KindsSampleDirector : public Monobehoover {
  public:
   std::vector<Handle<GameObject>> monsters;
-  int frame = 0, next = 0;
 
  protected:
   void Update_callback() override {
-    if (++frame % 150 != 60 || monsters.empty()) return;
-    GameObject* go = monsters[static_cast<size_t>(next) % monsters.size()].get();
-    ++next;
-    auto* m = go ? go->getComponent<MonsterCharacter>() : nullptr;
-    auto* brain = m ? dynamic_cast<MonsterKindBrain*>(m->abilityBrain()) : nullptr;
-    if (!brain) return;
-    if (brain->rules().empty()) brain->OnMatrixBrain_Init();
-    const auto& rules = brain->rules();
-    if (rules.empty()) return;
-    const std::string cls(rules[static_cast<size_t>(next / 7) % rules.size()].abilityClass);
-    brain->Launch_UseAbility_Anim(TypeRegistry::instance().findByName(cls));
+    const double now = world().clock().time;
+    if (_next.size() != monsters.size()) {
+      _next.assign(monsters.size(), 0.0);
+      _rule.assign(monsters.size(), 0);
+      for (size_t i = 0; i < _next.size(); ++i) _next[i] = now + kFirstCharge + kStagger * static_cast<double>(i);
+    }
+    for (size_t i = 0; i < monsters.size(); ++i) {
+      GameObject* go = monsters[i].get();
+      auto* m = go ? go->getComponent<MonsterCharacter>() : nullptr;
+      auto* brain = m ? dynamic_cast<MonsterKindBrain*>(m->abilityBrain()) : nullptr;
+      AbilityCharger* charger = brain ? brain->abilCharger() : nullptr;
+      if (!charger || charger->isCharging() || now < _next[i]) continue;
+      if (brain->rules().empty()) brain->OnMatrixBrain_Init();
+      const auto& table = brain->abil_toChooseRule();
+      if (table.empty()) continue;
+      const auto& entry = table[static_cast<size_t>(_rule[i]++) % table.size()];
+      if (!entry.info) continue;
+      charger->BeginCharging(*entry.info, true, {}, {}, {},
+                             [brain](AbilityClass c) { brain->Launch_UseAbility_Anim(c); },
+                             entry.rules.do_useAnim_when_ChargedPcnt);
+      _next[i] = now + kPauseAfterCharge;  // counted from the start: the charge itself takes 0.6-1.5 s
+    }
   }
+
+ private:
+  static constexpr double kFirstCharge = 0.5, kStagger = 0.35, kPauseAfterCharge = 2.2;
+  std::vector<double> _next;
+  std::vector<int> _rule;
 };
 
 void buildNameplateArea(World& w) {
@@ -97,6 +133,227 @@ KindsSample::KindsSample(World& world) {
   GameObject* directorGo = world.createObject("Kinds Sample", nullptr, false);
   directorGo->addComponent<KindsSampleDirector>()->monsters = monsters_;
   directorGo->setActive(true);
+}
+
+}  // namespace hw::demo
+
+// The kinds' fight sample ---------------------------------------------------------------------------------
+
+namespace hw::demo {
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFightRepathSec = 0.5f;
+constexpr float kFightWalkUntil = 2.2f;     // the knight stops walking this close (metres)
+constexpr float kFightStrikeWithin = 2.6f;  // and strikes from this close
+constexpr float kFightStrikeEverySec = 1.2f;
+/// The middle of the field's spawn hollow (8 x 8 m, closed to the knight), and the two monsters'
+/// places in it.
+const glm::vec3 kFightHollow{-16.0f, 0.0f, 14.0f};
+const glm::vec3 kFightPlaces[2] = {{-17.5f, 0.0f, 13.0f}, {-14.5f, 0.0f, 15.0f}};
+/// Where the player camera looks at the fight from, and the point it looks at.
+const glm::vec3 kFightCameraAt{-6.0f, 9.0f, 5.0f};
+const glm::vec3 kFightCameraLooksAt{-14.0f, 0.5f, 16.0f};
+
+/// The knight's sample blow: 8 damage (the catalogue's "_dmg") to its target at birth, at once,
+/// with the usual aggro of a knight's hit.
+class KindsFightBlow : public PlayerCharacterAbility {
+ protected:
+  void OnAbility_Ready() override {
+    _dmg = getParameter_value(*this, "_dmg");
+    AutoKillAfter(0.3f);
+    if (Character* t = cdata()._targetAtBirthTime.get()) t->GlueAbility(*this, 0, 1);
+  }
+  void OnSceneRestart() override { KillAbility(0, true); }
+  std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>&) override {
+    if (Character* t = cdata().currTargChar.get()) AggroCurrTarg_atOwner(*t, 7);
+    float h = _dmg;
+    sct().health_StatChange_usualAdjust(h);
+    return HealthChange_AbilOutput(h, true);
+  }
+
+ private:
+  float _dmg = 0;
+};
+
+/// The stand-in spawner: the four sides of the hollow, 0.6 m outside it.
+class KindsFightSpawner : public Component, public I_MonsterSpawnerEdges {
+ public:
+  int borderEdgeCount() const override { return 4; }
+  glm::vec3 nearestPoint_onBorderEdge(int ix, glm::vec3 p) const override {
+    const float r = 4.6f;
+    const glm::vec3 c = kFightHollow;
+    const glm::vec3 corners[4] = {c + glm::vec3(-r, 0, -r), c + glm::vec3(r, 0, -r), c + glm::vec3(r, 0, r),
+                                  c + glm::vec3(-r, 0, r)};
+    const glm::vec3 a = corners[ix & 3], b = corners[(ix + 1) & 3];
+    const glm::vec3 ab = b - a;
+    const float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    return a + ab * t;
+  }
+};
+
+/// The knight's side of the fight (see the header).
+class KindsFightDuel : public Monobehoover {
+ public:
+  Handle<PlayerCharacter> knight;
+  std::vector<Handle<SimpleMonster_for_MatrixAbilBrain>> monsters;
+  Handle<AbilityInstantiator> instantiator;
+
+ protected:
+  void Update_callback() override {
+    PlayerCharacter* k = knight.get();
+    if (!k || k->is_will_die() || Core::isPaused()) return;
+    const glm::vec3 kp = k->transform().position();
+    SimpleMonster_for_MatrixAbilBrain* target = nullptr;
+    float d = 0;
+    for (const auto& h : monsters) {
+      SimpleMonster_for_MatrixAbilBrain* m = h.get();
+      if (!m || m->is_will_die()) continue;
+      const glm::vec3 mp = m->transform().position();
+      const float dm = glm::length(glm::vec2(kp.x - mp.x, kp.z - mp.z));
+      if (!target || dm < d) {
+        target = m;
+        d = dm;
+      }
+    }
+    if (!target) return;
+    const double now = world().clock().time;
+    if (now - _lastPath >= kFightRepathSec && (d > kFightWalkUntil || !_standing)) {
+      _lastPath = now;
+      // Far: a path to the monster; near: a path to where the knight stands, so it stops there.
+      _standing = d <= kFightWalkUntil;
+      if (PlayerKnightLocomotion* loco = k->playerLocomotion())
+        loco->SetNavDestin_viaTouch(_standing ? kp : target->transform().position());
+    }
+    if (d <= kFightStrikeWithin && now - _lastStrike >= kFightStrikeEverySec) {
+      _lastStrike = now;
+      const AbilityManager* catalogue = AbilityManager::instance();
+      const AbilityInfo* info =
+          catalogue ? catalogue->getAbilityInfo(TypeRegistry::instance().find<KindsFightBlow>()) : nullptr;
+      if (info && instantiator)
+        instantiator->InstantiateAbil(Abil_std_InstantiationArgs(k, info, &k->gameObject(), target));
+    }
+  }
+
+ private:
+  double _lastPath = -1e9, _lastStrike = -1e9;
+  bool _standing = false;
+};
+
+constexpr const char* kFightCatalogue = R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager",
+  "fields": {
+    "typeToInfo_keys": ["KindsFightBlow"],
+    "typeToInfo_values": [
+      {"_abilityPrefab": "Kinds Fight Blow", "inGameName": "Kinds Fight Blow", "gist": "Physical",
+       "_isFor_TestingGame": true, "_keys": ["_dmg"], "_vals": [{"_defaultVal": -8}]}
+    ]}})";
+
+}  // namespace
+
+void registerKindsFightSampleTypes() {
+  auto& r = TypeRegistry::instance();
+  if (r.find<KindsFightBlow>()) return;
+  r.add<KindsFightBlow, PlayerCharacterAbility>("KindsFightBlow");
+  r.add<KindsFightSpawner, Component>("KindsFightSpawner");
+  r.add<KindsFightDuel, Monobehoover>("KindsFightDuel");
+}
+
+KindsFightSample::KindsFightSample(World& world) {
+  registerKindsFightSampleTypes();
+  {
+    content::ContentReport report;
+    auto t = content::Template::fromText(
+        "Kinds Fight Blow",
+        R"({"format": "hearthward.template", "version": 1, "root": {"name": "Kinds Fight Blow",
+            "components": [{"type": "KindsFightBlow"}]}})",
+        report);
+    for (const auto& issue : report.issues) log::error("kinds fight sample: " + issue.line());
+    if (t) content::Template::remember(std::move(t));
+  }
+  // The sample's catalogue: its blow and the packaged rows of the two kinds' abilities (copied
+  // before anything holds an entry of it).
+  content::ContentReport report;
+  std::unique_ptr<DataAsset> asset = DataAssets::fromText(AbilityManager::kAssetName, kFightCatalogue, report);
+  for (const auto& issue : report.issues) log::error("kinds fight sample: " + issue.line());
+  catalogue_.reset(dynamic_cast<AbilityManager*>(asset.release()));
+  if (!catalogue_) return;
+  if (auto* packaged = DataAssets::load<AbilityManager>(AbilityManager::kAssetName)) {
+    for (const char* cls : {"Gash", "RecklessCut", "AimedShot", "RecklessBarrage"})
+      if (const AbilityInfo* row = packaged->getAbilInfo_from_className(cls)) {
+        catalogue_->typeToInfo_keys.emplace_back(cls);
+        catalogue_->typeToInfo_values.push_back(*row);
+      }
+    catalogue_->onAfterLoad();
+  }
+  AbilityManager::useCatalogue(catalogue_.get());
+
+  GameObject* start = nullptr;
+  GameObject* cameraGo = nullptr;
+  if (Scene* scene = world.activeScene())
+    for (GameObject* g : scene->rootObjects()) {
+      if (g->name() == "Start Point") start = g;
+      if (!cameraGo) cameraGo = g->name() == "Player Camera" ? g : g->findChild("Player Camera");
+      if (g->name() == "Knight") g->setActive(false);  // the stand-in body the knight replaces
+    }
+  Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
+  if (cameraGo) {
+    cameraGo->setParent(nullptr, true);  // off the scene's camera rig: this view stays put
+    cameraGo->transform().setPosition(kFightCameraAt);
+    cameraGo->transform().lookAt(kFightCameraLooksAt);
+  }
+
+  GameObject* fightGo = world.createObject("Fight Zone");
+  if (!FightZone::instance()) fightGo->addComponent<FightZone>();
+  auto* spawner = world.createObject("Stand-in Spawner")->addComponent<KindsFightSpawner>();
+
+  const content::Template* knightTemplate = content::Template::find("Knight");
+  const glm::vec3 at = start ? start->transform().position() : glm::vec3(0, 0, -10);
+  GameObject* knightGo = knightTemplate ? knightTemplate->instantiate(world, at, glm::quat(1, 0, 0, 0)) : nullptr;
+  PlayerCharacter* knight = knightGo ? knightGo->getComponent<PlayerCharacter>() : nullptr;
+  if (!knight) {
+    log::error("kinds fight sample: the template \"Knight\" gave no knight");
+    return;
+  }
+  knight_ = Handle<Component>(knight);
+  knight->set_playerCamera(cam);
+  if (PlayerKnightLocomotion* loco = knight->playerLocomotion()) loco->_playerOnSpawn_startLocation = start;
+  auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
+  if (brain)
+    brain->set_playerAbilitiesInfo({[] { return std::vector<std::optional<std::string>>{}; },
+                                    [](const std::string&) { return std::nullopt; }});
+
+  GameObject* duelGo = world.createObject("Kinds Fight", nullptr, false);
+  auto* duel = duelGo->addComponent<KindsFightDuel>();
+  duel->knight = knight;
+  duel->instantiator = brain ? brain->abilityInstantiator() : nullptr;
+  for (int i = 0; i < 2; ++i) {
+    const content::Template* t = content::Template::find(kKindsFightTemplates[i]);
+    GameObject* go = t ? t->instantiate(world, kFightPlaces[i], glm::quat(1, 0, 0, 0), nullptr, true) : nullptr;
+    auto* m = go ? go->getComponent<SimpleMonster_for_MatrixAbilBrain>() : nullptr;
+    if (!m) {
+      log::error(std::string("kinds fight sample: the template \"") + kKindsFightTemplates[i] + "\" gave no monster");
+      monsters_.emplace_back();
+      continue;
+    }
+    m->set_Level_1based(2);  // every rule of both kinds
+    m->Deploy(true, spawner, nullptr, true);
+    monsters_.emplace_back(m);
+    duel->monsters.emplace_back(m);
+  }
+  duelGo->setActive(true);
+}
+
+KindsFightSample::~KindsFightSample() {
+  if (AbilityManager::instance() == catalogue_.get()) AbilityManager::useCatalogue(nullptr);
+}
+
+PlayerCharacter* KindsFightSample::knight() const { return dynamic_cast<PlayerCharacter*>(knight_.get()); }
+
+SimpleMonster_for_MatrixAbilBrain* KindsFightSample::monster(int ix) const {
+  if (ix < 0 || static_cast<size_t>(ix) >= monsters_.size()) return nullptr;
+  return dynamic_cast<SimpleMonster_for_MatrixAbilBrain*>(monsters_[static_cast<size_t>(ix)].get());
 }
 
 }  // namespace hw::demo

@@ -1,13 +1,21 @@
 // The monster kinds sample (--kinds-sample): the seven monster kinds side by side on the field, each
 // made from its content template ("Skeleton", "Spear Orc", "Archer Orc", "Enchanter", "Tree Stump",
-// "Beetle", "Toad") with its floating nameplate, idling and now and then playing one of its use
+// "Beetle", "Toad") with its floating nameplate, idling and in turn charging the abilities of its
+// rules (the nameplate shows the ability's icon and the charge ring) and playing their use
 // animations, so that a player can tell them apart.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+
+namespace hw {
+class AbilityManager;
+class PlayerCharacter;
+class SimpleMonster_for_MatrixAbilBrain;
+}  // namespace hw
 
 namespace hw::demo {
 
@@ -24,6 +32,36 @@ class KindsSample {
 
  private:
   std::vector<engine::Handle<engine::GameObject>> monsters_;
+};
+
+/// The kinds' fight sample (--kinds-fight-sample, on the "Test Field" scene): the knight (template
+/// "Knight") fights a "Skeleton" and an "Archer Orc", each deployed from an instance held inactive
+/// in the field's spawn hollow over a stand-in spawner whose border edges run just outside it (their
+/// own spawn behaviours place them where they stand). Both walk out, are engaged, and fight through
+/// their matrix brains: the skeleton closes in with its cuts, the archer keeps its distance and shoots.
+/// The knight goes for the nearer living one, re-planning every 0.5 s while farther than 2.2 m, and
+/// strikes it every 1.2 s once within 2.6 m (a sample blow of 8 damage that raises its aggro). The
+/// sample's catalogue: the blow and the packaged rows of the two kinds' abilities.
+inline constexpr const char* kKindsFightScene = "Test Field";
+inline constexpr const char* kKindsFightTemplates[2] = {"Skeleton", "Archer Orc"};
+
+void registerKindsFightSampleTypes();
+
+class KindsFightSample {
+ public:
+  explicit KindsFightSample(engine::World& world);
+  ~KindsFightSample();
+  KindsFightSample(const KindsFightSample&) = delete;
+  KindsFightSample& operator=(const KindsFightSample&) = delete;
+
+  PlayerCharacter* knight() const;
+  /// The skeleton (0) and the archer (1); null once gone.
+  SimpleMonster_for_MatrixAbilBrain* monster(int ix) const;
+
+ private:
+  std::unique_ptr<AbilityManager> catalogue_;
+  engine::Handle<engine::Component> knight_;
+  std::vector<engine::Handle<engine::Component>> monsters_;
 };
 
 }  // namespace hw::demo

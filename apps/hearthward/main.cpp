@@ -2,7 +2,7 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
-//              [--ability-sample NAME] [--kinds-sample] [--villager-sample] [--monster-sample] [--field-spawns]
+//              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--villager-sample] [--monster-sample] [--field-spawns]
 //              [--scene NAME] [--bot]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
@@ -30,6 +30,8 @@
 // three kinds (a skeleton, a spear orc and a toad) instead.
 // --kinds-sample stands the seven monster kinds side by side with their nameplates, each now and then playing a use
 // animation.
+// --kinds-fight-sample has the knight fight a skeleton and an archer orc on the "Test Field" scene (the default
+// scene then), both fighting through their matrix brains.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +87,7 @@ struct Options {
   bool hudSample = false;
   bool goldSample = false;
   bool monsterSample = false;
+  bool kindsFightSample = false;
   bool knightSample = false;
   bool villagerSample = false;
   bool fieldSpawns = false;
@@ -151,6 +154,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.bot = true;
     } else if (a == "--monster-sample") {
       o.monsterSample = true;
+    } else if (a == "--kinds-fight-sample") {
+      o.kindsFightSample = true;
     } else if (a == "--knight-sample") {
       o.knightSample = true;
     } else if (a == "--villager-sample") {
@@ -189,7 +194,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
           "[--knight-sample] [--ability-sample NAME [--among-monsters]] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
-          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--monster-sample] [--field-spawns] [--scene NAME] [--bot]\n"
+          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--monster-sample] [--field-spawns] [--scene NAME] [--bot]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -202,6 +207,7 @@ bool parse(int argc, char** argv, Options& o) {
   if (o.villagerSample && !o.sceneGiven) o.scene = hw::demo::kVillagerSampleScene;
   if (!o.abilitySample.empty() && !o.sceneGiven) o.scene = hw::demo::kAbilitySampleScene;
   if (o.monsterSample && !o.sceneGiven) o.scene = hw::demo::kMonsterSampleScene;
+  if (o.kindsFightSample && !o.sceneGiven) o.scene = hw::demo::kKindsFightScene;
   return true;
 }
 
@@ -243,6 +249,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<hw::demo::VillagerSample> villagerSample;
     std::unique_ptr<hw::demo::AbilitySample> abilitySample;
     std::unique_ptr<hw::demo::MonsterSample> monsterSample;      // the same
+    std::unique_ptr<hw::demo::KindsFightSample> kindsFightSample;  // the same
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
     window->attach(world);
@@ -280,6 +287,7 @@ int main(int argc, char** argv) {
       bot = std::make_unique<hw::SceneBot>(world, road + "_road");
     }
     if (opt.monsterSample) monsterSample = std::make_unique<hw::demo::MonsterSample>(world);
+    if (opt.kindsFightSample) kindsFightSample = std::make_unique<hw::demo::KindsFightSample>(world);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,

@@ -8,22 +8,22 @@ namespace hw {
 
 namespace {
 
-using C = KindAbilCategory;
-using T = KindTargWho;
+using C = AbilCategory;
+using T = TargWho;
 
 KindRule rule(std::string_view cls, C cat, T who, float weight, float start0, float start1, float ch0, float ch1,
               float ch2, float visual) {
   KindRule r;
   r.abilityClass = cls;
-  r.category = cat;
-  r.targWho = who;
-  r.weight = weight;
-  r.minDist_START_Charging = start0;
-  r.maxDist_START_Charging = start1;
-  r.minDist_whileCharging = ch0;
-  r.bestDist_whileCharging = ch1;
-  r.maxDist_whileCharging = ch2;
-  r.abil_visualDuration = visual;
+  r.rules.category = cat;
+  r.rules.targWho = who;
+  r.rules.choose_cummulWeight = weight;
+  r.rules.minDist_START_Charging = start0;
+  r.rules.maxDist_START_Charging = start1;
+  r.rules.minDist_whileCharging = ch0;
+  r.rules.bestDist_whileCharging = ch1;
+  r.rules.maxDist_whileCharging = ch2;
+  r.rules.abil_visualDuration = visual;
   return r;
 }
 

@@ -11,26 +11,19 @@
 #include <vector>
 
 #include "game/combat/abilities/AbilityInfo.h"
+#include "game/combat/Character.h"  // the matrix brain header reads handles of characters
+#include "game/monsters/AbilBrain_MatrixBased.h"
 
 namespace hw {
 
 enum class MonsterKind : int32_t { Skeleton, SpearOrc, Archer, Enchanter, Stump, Beetle, Toad };
 inline constexpr int kMonsterKindCount = 7;
 
-enum class KindAbilCategory : int32_t { Attacking = 1, Buffing = 2, Healing = 3 };
-enum class KindTargWho : int32_t { MostAggroed = 1, Self_orLowestHpPartner = 2, Self_orNearestPartner = 3 };
-
-/// One rule of a kind: the fields of the matrix brain's choose rules that the kinds set.
+/// One rule of a kind: the ability class and how the matrix brain uses it (fields the kind does not
+/// set keep the rule's defaults).
 struct KindRule {
   std::string_view abilityClass;
-  KindAbilCategory category = KindAbilCategory::Attacking;
-  KindTargWho targWho = KindTargWho::MostAggroed;
-  float weight = 1;
-  float minDist_START_Charging = 0, maxDist_START_Charging = 999999;
-  float minDist_whileCharging = 0, bestDist_whileCharging = 0.5f, maxDist_whileCharging = 999999;
-  float do_useAnim_when_ChargedPcnt = 0.85f;
-  float abil_visualDuration = 1;
-  float angularSpeed_whileCharging = 360;
+  AbilChooseRules rules;
 };
 
 /// The rules of a kind for a monster of that 1-based level, in the order they are added.

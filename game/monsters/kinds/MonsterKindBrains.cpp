@@ -26,7 +26,7 @@ bool isClass(const AbilityInfo& info, std::string_view name) {
 
 // Base -------------------------------------------------------------------------------------------------
 
-void MonsterKindBrain::describeFields(engine::FieldVisitor& v) { MonsterAbilityBrain::describeFields(v); }
+void MonsterKindBrain::describeFields(engine::FieldVisitor& v) { AbilBrain_MatrixBased::describeFields(v); }
 
 void MonsterKindBrain::OnMatrixBrain_Init() {
   if (makesUrgentExitParam()) {
@@ -35,19 +35,21 @@ void MonsterKindBrain::OnMatrixBrain_Init() {
   }
   Character* owner = OWNER();
   _rules = kindRules(kind(), owner ? owner->Level_1based() : 1, isTutorialOwner());
-}
-
-std::vector<const AbilityInfo*> MonsterKindBrain::tell_which_abilities_i_can_use() {
-  std::vector<const AbilityInfo*> infos;
   const AbilityManager* catalogue = AbilityManager::instance();
   for (const KindRule& r : _rules) {
     const AbilityInfo* info = catalogue ? catalogue->getAbilInfo_from_className(r.abilityClass) : nullptr;
     if (info)
-      infos.push_back(info);
+      setRule(info, r.rules);
     else
       engine::log::error(std::string(kindName(kind())) + " brain: no catalogue row for \"" +
                          std::string(r.abilityClass) + "\"; the rule is left out");
   }
+}
+
+std::vector<const AbilityInfo*> MonsterKindBrain::tell_which_abilities_i_can_use() {
+  std::vector<const AbilityInfo*> infos;
+  infos.reserve(abil_toChooseRule().size());
+  for (const RuleEntry& e : abil_toChooseRule()) infos.push_back(e.info);
   return infos;
 }
 
@@ -57,7 +59,15 @@ void MonsterKindBrain::internal_fill_ExtraParams_forAbility(AbilityParamTable& p
   addKindLevelBonuses(kind(), abilityType->name, owner->Level_1based(), paramToValue);
 }
 
-KindPivotAndSound MonsterKindBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& /*abil_info*/) { return {}; }
+KindPivotAndSound MonsterKindBrain::pivotAndSound(const AbilityInfo& /*abil_info*/) { return {}; }
+
+void MonsterKindBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info, engine::GameObject*& pivot,
+                                                       engine::audio::AudioClipPtr& soundToPlay, float& soundDelay) {
+  KindPivotAndSound out = pivotAndSound(abil_info);
+  pivot = out.pivot;
+  soundToPlay = std::move(out.soundToPlay);
+  soundDelay = out.soundDelay;
+}
 
 void MonsterKindBrain::Launch_UseAbility_Anim(AbilityClass abilityType) {
   engine::animation::Animator* anim = _animator();
@@ -67,8 +77,7 @@ void MonsterKindBrain::Launch_UseAbility_Anim(AbilityClass abilityType) {
 
 void MonsterKindBrain::OnWillDie_soon() {
   if (raisesUrgentExit_onWillDie() && _abilsUrgentExit_ANIM) _abilsUrgentExit_ANIM->ToggleBool(true, true);
-  stopAllSequences();
-  MonsterAbilityBrain::OnWillDie_soon();
+  AbilBrain_MatrixBased::OnWillDie_soon();  // stops every sequence of the brain first
 }
 
 engine::audio::AudioClipPtr MonsterKindBrain::randomClip(const engine::AssetRef<engine::DataAsset>& set) {
@@ -91,7 +100,7 @@ void DeliriousSkeleton_AbilBrain::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_sounds_RecklessCut", _sounds_RecklessCut);
 }
 
-KindPivotAndSound DeliriousSkeleton_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+KindPivotAndSound DeliriousSkeleton_AbilBrain::pivotAndSound(const AbilityInfo& info) {
   KindPivotAndSound out;
   if (info.inGameName == "Gash" || info.inGameName == "Reckless Cut") {
     out.pivot = bodyPoint(CharacterBodypart::rightPalmGrip_Transf);
@@ -107,7 +116,7 @@ void SpearmanOrcIntruder_AbilBrain::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_sounds_Autosugesstion", _sounds_Autosugesstion);
 }
 
-KindPivotAndSound SpearmanOrcIntruder_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+KindPivotAndSound SpearmanOrcIntruder_AbilBrain::pivotAndSound(const AbilityInfo& info) {
   KindPivotAndSound out;
   out.pivot = bodyPoint(CharacterBodypart::rightPalmGrip_Transf);
   if (info.inGameName == "Lucky Jab")
@@ -129,6 +138,11 @@ bool SpearmanOrcIntruder_AbilBrain::mayStartUsingBrain() const {
   return !(orc && orc->isForBasicTutorial && orc->isForBasicTutorial_idle);
 }
 
+engine::Sequence SpearmanOrcIntruder_AbilBrain::OnStartUsingBrain() {
+  if (!mayStartUsingBrain()) co_return;
+  startRoutine(AbilBrain_MatrixBased::OnStartUsingBrain());
+}
+
 void ArcherOrcIntruder_AbilBrain::describeFields(engine::FieldVisitor& v) {
   MonsterKindBrain::describeFields(v);
   engine::field(v, "_sounds_AimedShot", _sounds_AimedShot);
@@ -137,7 +151,7 @@ void ArcherOrcIntruder_AbilBrain::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_sounds_BowmanDexterity", _sounds_BowmanDexterity);
 }
 
-KindPivotAndSound ArcherOrcIntruder_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+KindPivotAndSound ArcherOrcIntruder_AbilBrain::pivotAndSound(const AbilityInfo& info) {
   KindPivotAndSound out;
   if (isClass(info, "AimedShot") || isClass(info, "PiercingShot") || isClass(info, "RecklessBarrage")) {
     out.pivot = bodyPoint(CharacterBodypart::leftPalmGrip_Transf);
@@ -160,7 +174,7 @@ void SurlyEnchanter_AbilBrain::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_sounds_SoulSteal", _sounds_SoulSteal);
 }
 
-KindPivotAndSound SurlyEnchanter_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+KindPivotAndSound SurlyEnchanter_AbilBrain::pivotAndSound(const AbilityInfo& info) {
   KindPivotAndSound out;
   if (isClass(info, "Haunt") || isClass(info, "SoulSteal") || isClass(info, "SpectralBond"))
     out.pivot = bodyPoint(CharacterBodypart::rightPalmGrip_Transf);
@@ -175,12 +189,15 @@ void SurlyEnchanter_AbilBrain::OnInstantiated_Abil() {
   _lockMovement_crtn = startSequence(lockMovement_forSeconds(this, duration));
 }
 
-void SurlyEnchanter_AbilBrain::setMovementLock(bool locked) { _movementLocked = locked; }
+bool SurlyEnchanter_AbilBrain::isMovementLocked() const {
+  I_WanderChaseFlee* l = loco();
+  return l && l->ignoreMoveCommands_lock().isLockedBy(this);
+}
 
 engine::Sequence SurlyEnchanter_AbilBrain::lockMovement_forSeconds(SurlyEnchanter_AbilBrain* self, float duration) {
-  self->setMovementLock(true);
+  if (I_WanderChaseFlee* l = self->loco()) l->ignoreMoveCommands_lock().Lock(self);
   co_await engine::WaitSeconds{duration};
-  self->setMovementLock(false);
+  if (I_WanderChaseFlee* l = self->loco()) l->ignoreMoveCommands_lock().quit_the_lock(self);
   self->_lockMovement_crtn = {};
 }
 
@@ -189,7 +206,7 @@ void EmbiterredStump_AbilBrain::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_usualAttack_rndSound", _usualAttack_rndSound);
 }
 
-KindPivotAndSound EmbiterredStump_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& /*info*/) {
+KindPivotAndSound EmbiterredStump_AbilBrain::pivotAndSound(const AbilityInfo& /*info*/) {
   KindPivotAndSound out;
   out.pivot = bodyPoint(CharacterBodypart::chestBone_Transf);
   out.soundToPlay = randomClip(_usualAttack_rndSound);
@@ -203,7 +220,7 @@ void FungalBeetle_AbilBrain::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_tailTip", _tailTip);
 }
 
-KindPivotAndSound FungalBeetle_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+KindPivotAndSound FungalBeetle_AbilBrain::pivotAndSound(const AbilityInfo& info) {
   KindPivotAndSound out;
   if (isClass(info, "HardenedCarapace")) {
     out.pivot = _tailTip.get();
@@ -224,7 +241,7 @@ void ToadMonster_AbilBrain::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_sounds_DeterringGrowl", _sounds_DeterringGrowl);
 }
 
-KindPivotAndSound ToadMonster_AbilBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& info) {
+KindPivotAndSound ToadMonster_AbilBrain::pivotAndSound(const AbilityInfo& info) {
   KindPivotAndSound out;
   const bool lash = isClass(info, "LashOut");
   if (!lash && !isClass(info, "DeterringGrowl")) return out;
@@ -241,7 +258,7 @@ KindPivotAndSound ToadMonster_AbilBrain::GetAbilPivot_and_CharacterSound(const A
 
 void registerMonsterKindBrains() {
   auto& r = engine::TypeRegistry::instance();
-  r.add<MonsterKindBrain, MonsterAbilityBrain>("MonsterKindBrain");
+  r.add<MonsterKindBrain, AbilBrain_MatrixBased>("MonsterKindBrain");
   r.add<DeliriousSkeleton_AbilBrain, MonsterKindBrain>("DeliriousSkeleton_AbilBrain");
   r.add<SpearmanOrcIntruder_AbilBrain, MonsterKindBrain>("SpearmanOrcIntruder_AbilBrain");
   r.add<ArcherOrcIntruder_AbilBrain, MonsterKindBrain>("ArcherOrcIntruder_AbilBrain");

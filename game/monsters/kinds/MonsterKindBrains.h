@@ -2,6 +2,10 @@
 // table (KindTables), where each ability is spawned and which voice line goes with it, the use
 // animation id written to "Abil Anim_id int", and the level bonuses of its abilities.
 //
+// The brains derive from the matrix brain (AbilBrain_MatrixBased): its decision cycle chooses,
+// approaches, charges and spawns by the rules each kind hands it in OnMatrixBrain_Init, and calls
+// the kind's hooks (pivot and voice, use animation, the spawned-ability hook, the opening).
+//
 // Pivot and voice (GetAbilPivot_and_CharacterSound): the skeleton and the spear orc select by the
 // catalogue entry's in-game name ("Gash", "Reckless Cut"; "Lucky Jab", "Detaining Poke",
 // "Autosugesstion"), the other kinds by the entry's ability class. A voice line plays on the
@@ -17,7 +21,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/sequence.h"
 #include "game/combat/CharacterBodypart.h"
-#include "game/monsters/MonsterAbilityBrain.h"
+#include "game/monsters/AbilBrain_MatrixBased.h"
 #include "game/monsters/kinds/KindTables.h"
 #include "game/presentation/anim/SelfResetting_AnimParam.h"
 
@@ -31,24 +35,27 @@ struct KindPivotAndSound {
   float soundDelay = 0.0f;
 };
 
-class MonsterKindBrain : public MonsterAbilityBrain {
+class MonsterKindBrain : public AbilBrain_MatrixBased {
  public:
   virtual MonsterKind kind() const = 0;
 
-  /// The rules for the owner's level (and the spear orc's tutorial flag), made at initialisation.
+  /// The kind's rules for the owner's level (and the spear orc's tutorial flag), as made by the
+  /// last initialisation.
   const std::vector<KindRule>& rules() const { return _rules; }
-  /// Makes the urgent-exit parameter and the rule table (the matrix brain's initialisation step).
-  virtual void OnMatrixBrain_Init();
-  /// The catalogue entries of the rules, in rule order (an entry the catalogue lacks is logged
-  /// and left out).
+  /// Makes the urgent-exit parameter and hands the kind's rules to the matrix brain's rule table
+  /// (a rule whose ability the catalogue lacks is logged and left out).
+  void OnMatrixBrain_Init() override;
+  /// The catalogue entries of the rule table, in the order the rules were added.
   std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override;
   void internal_fill_ExtraParams_forAbility(AbilityParamTable& paramToValue, AbilityClass abilityType) override;
-  virtual KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info);
+  /// The matrix brain's pivot hook: answers pivotAndSound (the delay is always 0).
+  void GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info, engine::GameObject*& pivot,
+                                       engine::audio::AudioClipPtr& soundToPlay, float& soundDelay) override;
+  /// Where the kind spawns that ability and its voice line. Base: none, none.
+  virtual KindPivotAndSound pivotAndSound(const AbilityInfo& abil_info);
   /// Writes the class's use-animation id (0 for a class the kind does not know).
-  virtual void Launch_UseAbility_Anim(AbilityClass abilityType);
+  void Launch_UseAbility_Anim(AbilityClass abilityType) override;
   void OnWillDie_soon() override;
-  /// Called right after the brain spawned an ability. Base: nothing.
-  virtual void OnInstantiated_Abil() {}
 
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -68,7 +75,7 @@ class MonsterKindBrain : public MonsterAbilityBrain {
 class DeliriousSkeleton_AbilBrain : public MonsterKindBrain {
  public:
   MonsterKind kind() const override { return MonsterKind::Skeleton; }
-  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  KindPivotAndSound pivotAndSound(const AbilityInfo& abil_info) override;
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
@@ -81,9 +88,12 @@ class DeliriousSkeleton_AbilBrain : public MonsterKindBrain {
 class SpearmanOrcIntruder_AbilBrain : public MonsterKindBrain {
  public:
   MonsterKind kind() const override { return MonsterKind::SpearOrc; }
-  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  KindPivotAndSound pivotAndSound(const AbilityInfo& abil_info) override;
   /// False for a tutorial orc that is to stay idle (both tutorial flags): it never decides.
   bool mayStartUsingBrain() const;
+  /// The tutorial gate: an idle tutorial orc ends here and never decides; any other starts the
+  /// matrix brain's opening.
+  engine::Sequence OnStartUsingBrain() override;
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
@@ -96,7 +106,7 @@ class SpearmanOrcIntruder_AbilBrain : public MonsterKindBrain {
 class ArcherOrcIntruder_AbilBrain : public MonsterKindBrain {
  public:
   MonsterKind kind() const override { return MonsterKind::Archer; }
-  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  KindPivotAndSound pivotAndSound(const AbilityInfo& abil_info) override;
   void describeFields(engine::FieldVisitor& v) override;
 
  private:
@@ -107,11 +117,13 @@ class ArcherOrcIntruder_AbilBrain : public MonsterKindBrain {
 class SurlyEnchanter_AbilBrain : public MonsterKindBrain {
  public:
   MonsterKind kind() const override { return MonsterKind::Enchanter; }
-  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
-  /// A SpectralBond just spawned locks the owner's movement for its "_duration" (restarting a
-  /// running lock, which then ends once, at the end of the newest).
+  KindPivotAndSound pivotAndSound(const AbilityInfo& abil_info) override;
+  /// A SpectralBond just spawned holds the movement controller's move lock (this brain as its
+  /// owner) for the bond's "_duration"; a running lock sequence is stopped without releasing and
+  /// the new one releases at its end, so the lock ends once, at the end of the newest.
   void OnInstantiated_Abil() override;
-  bool isMovementLocked() const { return _movementLocked; }
+  /// Whether this brain holds the movement controller's move lock.
+  bool isMovementLocked() const;
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
@@ -119,17 +131,15 @@ class SurlyEnchanter_AbilBrain : public MonsterKindBrain {
 
  private:
   static engine::Sequence lockMovement_forSeconds(SurlyEnchanter_AbilBrain* self, float duration);
-  void setMovementLock(bool locked);
 
   engine::AssetRef<engine::DataAsset> _sounds_SpectralBond, _sounds_Haunt, _sounds_SoulSteal;
   engine::SequenceHandle _lockMovement_crtn;
-  bool _movementLocked = false;
 };
 
 class EmbiterredStump_AbilBrain : public MonsterKindBrain {
  public:
   MonsterKind kind() const override { return MonsterKind::Stump; }
-  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  KindPivotAndSound pivotAndSound(const AbilityInfo& abil_info) override;
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
@@ -142,7 +152,7 @@ class EmbiterredStump_AbilBrain : public MonsterKindBrain {
 class FungalBeetle_AbilBrain : public MonsterKindBrain {
  public:
   MonsterKind kind() const override { return MonsterKind::Beetle; }
-  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  KindPivotAndSound pivotAndSound(const AbilityInfo& abil_info) override;
   engine::GameObject* tailTip() const { return _tailTip.get(); }
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -154,7 +164,7 @@ class FungalBeetle_AbilBrain : public MonsterKindBrain {
 class ToadMonster_AbilBrain : public MonsterKindBrain {
  public:
   MonsterKind kind() const override { return MonsterKind::Toad; }
-  KindPivotAndSound GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info) override;
+  KindPivotAndSound pivotAndSound(const AbilityInfo& abil_info) override;
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:

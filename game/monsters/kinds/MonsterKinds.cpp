@@ -11,7 +11,7 @@
 namespace hw {
 
 void SimpleMonster_kindBase::describeFields(engine::FieldVisitor& v) {
-  MonsterChar_with_ui_ChargeSlot::describeFields(v);
+  SimpleMonster_for_MatrixAbilBrain::describeFields(v);
   engine::field(v, "_onWasHit_sound", _onWasHit_sound);
 }
 
@@ -20,7 +20,7 @@ void SimpleMonster_kindBase::CharacterAwake() {
   _wasHit_animParam = std::make_unique<SelfResetting_AnimParam>("was hit", anim);
   _wasHit_urgentExit_ANIM = std::make_unique<SelfResetting_AnimParam>(urgentExit_paramName(), anim);
   _wasHit_urgentExit_ANIM->ToggleBool(false, false);
-  MonsterChar_with_ui_ChargeSlot::CharacterAwake();
+  SimpleMonster_for_MatrixAbilBrain::CharacterAwake();
 }
 
 void SimpleMonster_kindBase::OnHit(float /*damageTaken*/, glm::vec3 /*impactDirection*/) {
@@ -71,7 +71,7 @@ void ToadMonster_Char::describeFields(engine::FieldVisitor& v) {
 }
 
 void ToadMonster_Char::CharacterAwake() {
-  MonsterChar_with_ui_ChargeSlot::CharacterAwake();
+  SimpleMonster_for_MatrixAbilBrain::CharacterAwake();
   _wasHit_animParam = std::make_unique<SelfResetting_AnimParam>("was hit", animatorComponent());
 }
 
@@ -82,7 +82,7 @@ void ToadMonster_Char::OnHit(float /*damageTaken*/, glm::vec3 /*impactDirection*
 void registerMonsterKindCharacters() {
   auto& r = engine::TypeRegistry::instance();
   if (r.find<SimpleMonster_kindBase>()) return;
-  r.add<SimpleMonster_kindBase, MonsterChar_with_ui_ChargeSlot>("SimpleMonster_kindBase");
+  r.add<SimpleMonster_kindBase, SimpleMonster_for_MatrixAbilBrain>("SimpleMonster_kindBase");
   r.add<DeliriousSkeleton, SimpleMonster_kindBase>("DeliriousSkeleton");
   r.add<SpearmanOrcIntruder, SimpleMonster_kindBase>("SpearmanOrcIntruder");
   r.add<ArcherOrcIntruder, SimpleMonster_kindBase>("ArcherOrcIntruder");

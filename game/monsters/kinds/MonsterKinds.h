@@ -17,8 +17,9 @@
 
 namespace hw {
 
-/// The common base of the kinds. The monster's matrix brain is found by the charge-slot monster.
-class SimpleMonster_kindBase : public MonsterChar_with_ui_ChargeSlot {
+/// The common base of the kinds: a matrix-brain monster (its deploy, spawning, wander/chase/flee
+/// controller and matrix brain) with the kinds' hit reaction and urgent-exit parameters.
+class SimpleMonster_kindBase : public SimpleMonster_for_MatrixAbilBrain {
  public:
   void describeFields(engine::FieldVisitor& v) override;
 

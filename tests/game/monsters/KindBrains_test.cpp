@@ -1,10 +1,14 @@
-// The kinds' brains: rule tables read at initialisation, catalogue entries in rule order, level
-// bonuses reaching the abilities' parameters, pivots by kind, the spear orc's tutorial gate and the
-// enchanter's movement lock while a Spectral Bond lasts.
+// The kinds' brains: rule tables handed to the matrix brain at initialisation, catalogue entries in
+// rule order, level bonuses reaching the abilities' parameters, pivots by kind, the spear orc's
+// tutorial gate and the enchanter's hold of the movement controller's move lock while a Spectral
+// Bond lasts.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "game/monsters/abilities/EnchanterAbilities.h"
 #include "tests/game/monsters/KindsWorld.h"
+#include "tests/game/monsters/MatrixBrainDoubles.h"
 
 namespace hw::test {
 namespace {
@@ -49,6 +53,16 @@ TEST_F(KindBrains, TheBrainTellsItsRulesCatalogueEntriesInRuleOrder) {
   EXPECT_EQ(infos[0]->inGameName, "Lucky Jab");
   EXPECT_EQ(infos[1]->inGameName, "Detaining Poke");
   EXPECT_EQ(infos[2]->inGameName, "Autosugesstion");
+  // The matrix brain's rule table holds the kind's rules under those entries, in the same order.
+  const auto& table = brain->abil_toChooseRule();
+  ASSERT_EQ(table.size(), 3u);
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].info, infos[i]);
+    EXPECT_FLOAT_EQ(table[i].rules.choose_cummulWeight, brain->rules()[i].rules.choose_cummulWeight);
+    EXPECT_EQ(table[i].rules.category, brain->rules()[i].rules.category);
+  }
+  EXPECT_EQ(brain->ruleOf(infos[2])->category, AbilCategory::Buffing);
+  EXPECT_FLOAT_EQ(brain->ruleOf(infos[1])->maxDist_whileCharging, 1.0f);
 }
 
 TEST_F(KindBrains, LevelBonusesReachTheAbilitiesParametersAndLevelSevenGetsLevelFive) {
@@ -73,39 +87,39 @@ TEST_F(KindBrains, EachKindSpawnsAtItsBodyPoint) {
   Points p{};
   {
     auto [m, b] = make<DeliriousSkeleton, DeliriousSkeleton_AbilBrain>(1, &p);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("Gash")).pivot, p.rightPalm);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("LuckyJab")).pivot, nullptr);  // another name: none
+    EXPECT_EQ(b->pivotAndSound(info("Gash")).pivot, p.rightPalm);
+    EXPECT_EQ(b->pivotAndSound(info("LuckyJab")).pivot, nullptr);  // another name: none
   }
   {
     auto [m, b] = make<SpearmanOrcIntruder, SpearmanOrcIntruder_AbilBrain>(1, &p);
-    const KindPivotAndSound other = b->GetAbilPivot_and_CharacterSound(info("Gash"));
+    const KindPivotAndSound other = b->pivotAndSound(info("Gash"));
     EXPECT_EQ(other.pivot, p.rightPalm) << "any other name still gets the palm";
     EXPECT_EQ(other.soundToPlay, nullptr);
   }
   {
     auto [m, b] = make<ArcherOrcIntruder, ArcherOrcIntruder_AbilBrain>(1, &p);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("AimedShot")).pivot, p.leftPalm);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("RecklessBarrage")).pivot, p.leftPalm);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("Gash")).pivot, p.rightPalm);
+    EXPECT_EQ(b->pivotAndSound(info("AimedShot")).pivot, p.leftPalm);
+    EXPECT_EQ(b->pivotAndSound(info("RecklessBarrage")).pivot, p.leftPalm);
+    EXPECT_EQ(b->pivotAndSound(info("Gash")).pivot, p.rightPalm);
   }
   {
     auto [m, b] = make<SurlyEnchanter, SurlyEnchanter_AbilBrain>(1, &p);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("Haunt")).pivot, p.rightPalm);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("Gash")).pivot, nullptr);
+    EXPECT_EQ(b->pivotAndSound(info("Haunt")).pivot, p.rightPalm);
+    EXPECT_EQ(b->pivotAndSound(info("Gash")).pivot, nullptr);
   }
   {
     auto [m, b] = make<EmbiterredStump, EmbiterredStump_AbilBrain>(1, &p);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("BranchScratch")).pivot, p.chest);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("Gash")).pivot, p.chest) << "every ability";
+    EXPECT_EQ(b->pivotAndSound(info("BranchScratch")).pivot, p.chest);
+    EXPECT_EQ(b->pivotAndSound(info("Gash")).pivot, p.chest) << "every ability";
   }
   {
     auto [m, b] = make<FungalBeetle, FungalBeetle_AbilBrain>(1, &p);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("PeskyNip")).pivot, p.chest);
-    EXPECT_EQ(b->GetAbilPivot_and_CharacterSound(info("DozingPollen")).pivot, p.chest);
+    EXPECT_EQ(b->pivotAndSound(info("PeskyNip")).pivot, p.chest);
+    EXPECT_EQ(b->pivotAndSound(info("DozingPollen")).pivot, p.chest);
   }
 }
 
-TEST_F(KindBrains, ATutorialSpearOrcUsesLuckyJabOnlyAndWithBothFlagsNeverStarts) {
+TEST_F(KindBrains, ATutorialSpearOrcUsesLuckyJabOnlyAndWithBothFlagsNeverDecides) {
   struct Case {
     bool tutorial, idle;
     size_t rules;
@@ -121,17 +135,27 @@ TEST_F(KindBrains, ATutorialSpearOrcUsesLuckyJabOnlyAndWithBothFlagsNeverStarts)
     brain->setOwner(orc);
     brain->OnMatrixBrain_Init();
     EXPECT_EQ(brain->rules().size(), c.rules) << c.tutorial << c.idle;
+    EXPECT_EQ(brain->abil_toChooseRule().size(), c.rules) << c.tutorial << c.idle;
     EXPECT_EQ(brain->mayStartUsingBrain(), c.starts) << c.tutorial << c.idle;
+    // The opening the matrix brain starts once the orc can be reached: decides, or never does.
+    brain->startSequence(brain->OnStartUsingBrain());
+    k.run(3);
+    EXPECT_EQ(brain->decisionCount() > 0, c.starts) << c.tutorial << c.idle;
   }
 }
 
 TEST_F(KindBrains, ASecondBondRestartsTheEnchantersMovementLockWhichEndsOnceAtTheNewestEnd) {
+  registerMatrixTestTypes();
   auto [enchanter, brain] = make<SurlyEnchanter, SurlyEnchanter_AbilBrain>(1);
+  auto* chaser = enchanter->gameObject().addComponent<TestChaser>();
+  brain->_loco = chaser;
   const float dur = KindsWorld::defaultOf("SpectralBond", "_duration");
   w.run(2);
   brain->setRecent(w.spawn(enchanter, "SpectralBond", w.knight));
   brain->OnInstantiated_Abil();
   EXPECT_TRUE(brain->isMovementLocked());
+  EXPECT_TRUE(chaser->moveLock.isLockedBy(brain)) << "the controller's move lock, the brain as owner";
+  chaser->moveLock.Lock(chaser);  // another owner's hold is not the brain's to release
   w.runSeconds(dur * 0.5f);
   brain->setRecent(w.spawn(enchanter, "SpectralBond", w.knight));
   brain->OnInstantiated_Abil();
@@ -139,9 +163,32 @@ TEST_F(KindBrains, ASecondBondRestartsTheEnchantersMovementLockWhichEndsOnceAtTh
   EXPECT_TRUE(brain->isMovementLocked());
   w.runSeconds(dur * 0.5f);
   EXPECT_FALSE(brain->isMovementLocked());
+  EXPECT_TRUE(chaser->moveLock.isLockedBy(chaser));
+  EXPECT_EQ(chaser->moveLock.ownerCount(), 1u);
   brain->setRecent(w.spawn(enchanter, "SoulSteal", w.knight));  // other abilities lock nothing
   brain->OnInstantiated_Abil();
   EXPECT_FALSE(brain->isMovementLocked());
+}
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+TEST(KindCatalogue, EveryRuleOfEveryKindHasACatalogueRowWithAnIconThatExists) {
+  KindsWorld w;
+  const AbilityManager* catalogue = AbilityManager::instance();
+  ASSERT_NE(catalogue, nullptr);
+  for (int k = 0; k < kMonsterKindCount; ++k)
+    for (const KindRule& r : kindRules(static_cast<MonsterKind>(k), 7, false)) {
+      const AbilityInfo* info = catalogue->getAbilInfo_from_className(r.abilityClass);
+      ASSERT_NE(info, nullptr) << r.abilityClass;
+      ASSERT_FALSE(info->thumbnail.empty()) << r.abilityClass << ": the nameplate would show an empty slot";
+      const std::filesystem::path png =
+          std::filesystem::path(HW_SOURCE_ROOT) / "content/images" / (info->thumbnail.name + ".png");
+      EXPECT_TRUE(std::filesystem::exists(png)) << png;
+    }
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ TEST(KindRules, RuleFieldsCarryEachKindsRole) {
   struct Row {
     K kind;
     const char* ability;
-    KindAbilCategory cat;
-    KindTargWho who;
+    AbilCategory cat;
+    TargWho who;
     float weight, s0, s1, c0, c1, c2, visual;
   };
-  using C = KindAbilCategory;
-  using T = KindTargWho;
+  using C = AbilCategory;
+  using T = TargWho;
   const Row rows[] = {
       {K::Skeleton, "Gash", C::Attacking, T::MostAggroed, 30, 0, 4, 0, 1, 2, 1.5f},
       {K::Skeleton, "RecklessCut", C::Attacking, T::MostAggroed, 70, 0, 4, 0, 1, 2, 0.5f},
@@ -89,16 +89,16 @@ TEST(KindRules, RuleFieldsCarryEachKindsRole) {
     for (const KindRule& r : rules)
       if (r.abilityClass == row.ability) found = &r;
     ASSERT_NE(found, nullptr) << row.ability;
-    EXPECT_EQ(found->category, row.cat) << row.ability;
-    EXPECT_EQ(found->targWho, row.who) << row.ability;
-    EXPECT_FLOAT_EQ(found->weight, row.weight) << row.ability;
-    EXPECT_FLOAT_EQ(found->minDist_START_Charging, row.s0) << row.ability;
-    EXPECT_FLOAT_EQ(found->maxDist_START_Charging, row.s1) << row.ability;
-    EXPECT_FLOAT_EQ(found->minDist_whileCharging, row.c0) << row.ability;
-    EXPECT_FLOAT_EQ(found->bestDist_whileCharging, row.c1) << row.ability;
-    EXPECT_FLOAT_EQ(found->maxDist_whileCharging, row.c2) << row.ability;
-    EXPECT_FLOAT_EQ(found->abil_visualDuration, row.visual) << row.ability;
-    EXPECT_FLOAT_EQ(found->do_useAnim_when_ChargedPcnt, 0.85f) << row.ability;
+    EXPECT_EQ(found->rules.category, row.cat) << row.ability;
+    EXPECT_EQ(found->rules.targWho, row.who) << row.ability;
+    EXPECT_FLOAT_EQ(found->rules.choose_cummulWeight, row.weight) << row.ability;
+    EXPECT_FLOAT_EQ(found->rules.minDist_START_Charging, row.s0) << row.ability;
+    EXPECT_FLOAT_EQ(found->rules.maxDist_START_Charging, row.s1) << row.ability;
+    EXPECT_FLOAT_EQ(found->rules.minDist_whileCharging, row.c0) << row.ability;
+    EXPECT_FLOAT_EQ(found->rules.bestDist_whileCharging, row.c1) << row.ability;
+    EXPECT_FLOAT_EQ(found->rules.maxDist_whileCharging, row.c2) << row.ability;
+    EXPECT_FLOAT_EQ(found->rules.abil_visualDuration, row.visual) << row.ability;
+    EXPECT_FLOAT_EQ(found->rules.do_useAnim_when_ChargedPcnt, 0.85f) << row.ability;
   }
 }
 

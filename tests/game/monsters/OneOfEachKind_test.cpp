@@ -58,7 +58,7 @@ TEST_P(OneOfEachKind, UsesEveryAbilityOfItsRulesWithItsEffect) {
     const KindRule& rule = rules[i];
     SCOPED_TRACE(std::string(kc.templateName) + " " + std::string(rule.abilityClass));
     // Stand where the rule keeps the monster while charging, facing the knight.
-    const float d = std::max(rule.bestDist_whileCharging, 1.5f);
+    const float d = std::max(rule.rules.bestDist_whileCharging, 1.5f);
     monster->transform().setPosition({0, 0, d});
     monster->transform().setRotation(engine::lookRotation({0, 0, -1}));
     w.knight->transform().setPosition({0, 0, 0});
@@ -68,7 +68,7 @@ TEST_P(OneOfEachKind, UsesEveryAbilityOfItsRulesWithItsEffect) {
     const float speed0 = ks.getCurrent_stat(StatName::movement_speed);
     const float ownHaste0 = monster->character_stats().getCurrent_stat(StatName::haste);
 
-    const KindPivotAndSound ps = brain->GetAbilPivot_and_CharacterSound(*infos[i]);
+    const KindPivotAndSound ps = brain->pivotAndSound(*infos[i]);
     brain->Launch_UseAbility_Anim(infos[i]->abilType());
     Abil_std_InstantiationArgs args(monster, infos[i], ps.pivot ? ps.pivot : go, w.knight);
     w.physics.syncTransforms();
