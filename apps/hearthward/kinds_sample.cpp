@@ -31,6 +31,7 @@
 #include "game/monsters/MonsterCharacter.h"
 #include "game/monsters/kinds/MonsterKindBrains.h"
 #include "game/player/PlayerAbilBrain.h"
+#include "game/player/PlayerCamera_Follow.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
 
@@ -153,9 +154,6 @@ constexpr float kFightStrikeEverySec = 1.2f;
 /// places in it.
 const glm::vec3 kFightHollow{-16.0f, 0.0f, 14.0f};
 const glm::vec3 kFightPlaces[2] = {{-17.5f, 0.0f, 13.0f}, {-14.5f, 0.0f, 15.0f}};
-/// Where the player camera looks at the fight from, and the point it looks at.
-const glm::vec3 kFightCameraAt{-6.0f, 9.0f, 5.0f};
-const glm::vec3 kFightCameraLooksAt{-14.0f, 0.5f, 16.0f};
 
 /// The knight's sample blow: 8 damage (the catalogue's "_dmg") to its target at birth, at once,
 /// with the usual aggro of a knight's hit.
@@ -289,6 +287,7 @@ KindsFightSample::KindsFightSample(World& world) {
   }
   AbilityManager::useCatalogue(catalogue_.get());
 
+  // The scene's camera rig keeps following the knight, so the fight stays in view wherever it goes.
   GameObject* start = nullptr;
   GameObject* cameraGo = nullptr;
   if (Scene* scene = world.activeScene())
@@ -298,10 +297,12 @@ KindsFightSample::KindsFightSample(World& world) {
       if (g->name() == "Knight") g->setActive(false);  // the stand-in body the knight replaces
     }
   Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
+  PlayerCamera_Follow* follow = nullptr;
   if (cameraGo) {
-    cameraGo->setParent(nullptr, true);  // off the scene's camera rig: this view stays put
-    cameraGo->transform().setPosition(kFightCameraAt);
-    cameraGo->transform().lookAt(kFightCameraLooksAt);
+    GameObject* rig = cameraGo;
+    while (rig->parent()) rig = rig->parent();
+    follow = rig->getComponent<PlayerCamera_Follow>();
+    if (!follow) follow = rig->addComponent<PlayerCamera_Follow>();
   }
 
   GameObject* fightGo = world.createObject("Fight Zone");
@@ -318,6 +319,7 @@ KindsFightSample::KindsFightSample(World& world) {
   }
   knight_ = Handle<Component>(knight);
   knight->set_playerCamera(cam);
+  if (follow) follow->follow(knightGo);
   if (PlayerKnightLocomotion* loco = knight->playerLocomotion()) loco->_playerOnSpawn_startLocation = start;
   auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
   if (brain)

@@ -12,6 +12,7 @@
 #include "engine/core/layers.h"
 #include "engine/navigation/register_navigation_types.h"
 #include "engine/render/register_render_types.h"
+#include "game/combat/hud/register_combat_hud.h"
 #include "game/foundation/debug/register_foundation_debug.h"
 #include "game/presentation/CoreParticleOps.h"
 #include "engine/physics/collider.h"
@@ -76,6 +77,7 @@ struct KindsWorld : MonsterWorld {
     engine::registerRenderTypes();
     engine::navigation::registerNavigationTypes();
     registerFoundationDebugTypes();
+    registerCombatHudTypes();  // the selection ring of the kinds' templates
     registerMonsterAbilityTypes();
     Core::ParticleOps particles;
     particles.delayDisable = &CoreParticleOps::DelayDisableParticleEmission_WithDestroy;
