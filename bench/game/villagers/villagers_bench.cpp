@@ -11,6 +11,7 @@
 // area's trigger (already visited): the per-frame cost is the physics step's trigger-stay relays
 // and every area's step.
 //
+// A third case: the group standing once the finger has lifted.
 // Goal: 0 allocations per steady frame; the per-villager and per-area cost flat ("vs_smallest" near 1).
 #include <benchmark/benchmark.h>
 
@@ -47,14 +48,15 @@ void timedFrames(benchmark::State& state, W& w, const char* family, double items
 struct WalkingVillagers {
   VillagerWorld w;
   int64_t frames = 0;
-  explicit WalkingVillagers(int count) {
+  bool sending = true;
+  explicit WalkingVillagers(int count, bool held = true) : sending(held) {
     for (int i = 0; i < count; ++i)
       w.villagerAt({-8.0f + 0.8f * float(i % 20), 0, -14.0f - 0.8f * float(i / 20)});
     w.run(120);
   }
   void frame() {
     // The held finger's sends: every 7 frames (0.12 s); the point switches every 3 s.
-    if (frames % 7 == 0) {
+    if (sending && frames % 7 == 0) {
       const bool left = (frames / 180) % 2 == 0;
       w.group->SetDestinations_forVillagers(left ? glm::vec3(-6, 0, -10) : glm::vec3(6, 0, -10));
     }
@@ -70,6 +72,17 @@ void BM_VillagersWalkingInFormation(benchmark::State& state) {
   state.counters["registered"] = v.w.group->numRegisteredVillagers();
 }
 BENCHMARK(BM_VillagersWalkingInFormation)->Arg(3)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The same group once the finger has lifted: standing in formation (each still checking its fear
+// radius, the group still pulling destinations into view).
+void BM_VillagersStandingInFormation(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  WalkingVillagers v(count, false);
+  v.w.group->SetDestinations_forVillagers({0, 0, -10});
+  v.w.run(300);
+  timedFrames(state, v, "villagers standing", count);
+}
+BENCHMARK(BM_VillagersStandingInFormation)->Arg(3)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 struct SpawnAreas {
   SpawningWorld w;
