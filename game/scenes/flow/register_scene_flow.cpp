@@ -17,6 +17,7 @@
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
 #include "game/scenes/flow/SceneCompletion_colorWall_Tracker.h"
 #include "game/scenes/flow/SceneKnight_Rig.h"
+#include "game/scenes/flow/SceneLoading_Resources.h"
 #include "game/scenes/flow/SceneProgress_AnnounceText.h"
 #include "game/scenes/flow/SceneRemainingTime_tracker.h"
 #include "game/scenes/flow/SceneStartEnd_GlowingWall.h"
@@ -47,6 +48,7 @@ void registerSceneFlowTypes() {
   r.add<Countdown_Text3D_ThickMesh, engine::Component>("Countdown_Text3D_ThickMesh");
   r.add<SceneStarting_Zone, engine::Component>("SceneStarting_Zone");
   r.add<SceneKnight_Rig, engine::Component>("SceneKnight_Rig");
+  r.add<SceneLoading::SceneLoading_Resources>("SceneLoading_Resources");
   r.add<SceneBegin_Manager, Monobehoover>("SceneBegin_Manager");
   r.add<SceneBegan_Panel, Monobehoover>("SceneBegan_Panel");
   r.add<PauseGame_inspectMonsters, PulloutPanel>("PauseGame_inspectMonsters");
