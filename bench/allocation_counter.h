@@ -1,7 +1,16 @@
 // Counts heap allocations for a benchmark program: include it in exactly one source file of the
 // program (it replaces the global operator new and delete) and read `allocationCount()` around the
 // part measured. The counter is atomic, so allocations on other threads count too.
+//
+// To find where the allocations come from, arm the tracer around the part measured:
+// `armAllocationTrace(n)` prints the call stack (glibc's backtrace, to stderr) of each of the next
+// n allocations; build with -g (RelWithDebInfo) and read the frames with addr2line, or run the
+// program with the environment variable HW_TRACE_ALLOCATIONS=n, which benchmarks that call
+// `armAllocationTraceFromEnvironment()` pass on.
 #pragma once
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,10 +23,52 @@ inline std::atomic<long>& allocationCounter() {
 }
 /// Heap allocations made by the program so far.
 inline long allocationCount() { return allocationCounter().load(std::memory_order_relaxed); }
+
+inline std::atomic<long>& allocationTraceBudget() {
+  static std::atomic<long> budget{0};
+  return budget;
+}
+/// Prints the call stack of each of the next `count` allocations (0 disarms).
+inline void armAllocationTrace(long count) { allocationTraceBudget().store(count, std::memory_order_relaxed); }
+/// Arms the tracer with the count in HW_TRACE_ALLOCATIONS, when set.
+inline void armAllocationTraceFromEnvironment() {
+  if (const char* n = std::getenv("HW_TRACE_ALLOCATIONS")) armAllocationTrace(std::strtol(n, nullptr, 10));
+}
+
+namespace detail {
+inline void traceAllocation(std::size_t n) {
+  // No allocation in here: the stack goes straight to stderr; a flag keeps the tracer from
+  // tracing itself (backtrace may allocate on its first call).
+  static thread_local bool inside = false;
+  if (inside || allocationTraceBudget().load(std::memory_order_relaxed) <= 0) return;
+  inside = true;
+  if (allocationTraceBudget().fetch_sub(1, std::memory_order_relaxed) > 0) {
+    char line[64];
+    int len = 0;
+    const char head[] = "--- allocation of ";
+    for (char c : head)
+      if (c) line[len++] = c;
+    char digits[24];
+    int d = 0;
+    do {
+      digits[d++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n && d < 24);
+    while (d) line[len++] = digits[--d];
+    line[len++] = '\n';
+    (void)!write(2, line, static_cast<size_t>(len));
+    void* frames[48];
+    const int depth = backtrace(frames, 48);
+    backtrace_symbols_fd(frames, depth, 2);
+  }
+  inside = false;
+}
+}  // namespace detail
 }  // namespace hw::bench
 
 void* operator new(std::size_t n) {
   hw::bench::allocationCounter().fetch_add(1, std::memory_order_relaxed);
+  hw::bench::detail::traceAllocation(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
