@@ -123,15 +123,29 @@ void UiSystem::refreshCanvases() {
 
 namespace {
 
+// Whether the object's own groups let raycasts through, read as groupsBlockRaycasts reads them
+// (in component order, up to the first group that ignores its parents' groups). Inside a walk the
+// parent's groups are known to pass (a blocking one ends the walk there), so this is enough.
+bool ownGroupsBlockRaycasts(const GameObject& go) {
+  for (Component* c : go.components()) {
+    auto* grp = GameObject::match<CanvasGroup>(c);
+    if (!grp || !grp->alive() || !grp->enabled()) continue;
+    if (!grp->blocksRaycasts) return false;
+    if (grp->ignoreParentGroups) return true;
+  }
+  return true;
+}
+
 struct HitWalk {
   glm::vec2 screen;
   const Camera* cam;
   int depth;
   std::vector<RaycastResult>& hits;
 
-  void walk(GameObject& go, bool clippedOut) {
+  /// `root`: the canvas object the walk starts at, whose ancestors' groups count too.
+  void walk(GameObject& go, bool clippedOut, bool root = false) {
     if (!go.activeInHierarchy()) return;
-    if (!groupsBlockRaycasts(go)) {
+    if (!(root ? groupsBlockRaycasts(go) : ownGroupsBlockRaycasts(go))) {
       // A group that does not block raycasts hides its subtree from pointers.
       return;
     }
@@ -140,7 +154,7 @@ struct HitWalk {
         if (!rectangleContainsScreenPoint(*rt, screen, cam)) clippedOut = true;
     }
     for (Component* c : go.components()) {
-      auto* g = dynamic_cast<Graphic*>(c);
+      auto* g = GameObject::match<Graphic>(c);
       if (!g || !g->alive() || !g->isActiveAndEnabled()) continue;
       ++depth;
       if (clippedOut || !g->raycastTarget) continue;
@@ -163,7 +177,7 @@ void UiSystem::raycastInto(glm::vec2 screen, std::vector<RaycastResult>& out) co
       Canvas* c = *it;
       const auto first = static_cast<std::ptrdiff_t>(out.size());
       HitWalk w{screen, c->eventCamera(), 0, out};
-      w.walk(c->gameObject(), false);
+      w.walk(c->gameObject(), false, true);
       // Depths are unique within one canvas's walk, so the order is fully determined.
       std::sort(out.begin() + first, out.end(),
                 [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });

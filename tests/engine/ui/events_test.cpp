@@ -105,6 +105,47 @@ TEST_F(Nested, ACanvasGroupThatDoesNotBlockRaycastsLetsPointersThrough) {
   EXPECT_EQ(hits.front().gameObject.get(), panel);
 }
 
+// Which groups hide what, case by case: the group's place, its switch, a group that ignores its
+// parents' groups (only the groups before it on its object count) and a disabled group.
+TEST_F(Nested, RaycastsFollowTheGroupsOnTheWayDown) {
+  GameObject* panel = s.canvasGo->findChild("panel");
+  GameObject* button = panel->findChild("button");
+  struct Group {
+    GameObject* on;
+    bool blocks, ignoreParents, enabled;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Group> groups;
+    GameObject* top;  // the first hit at the button's centre; null for none
+  };
+  const Case cases[] = {
+      {"no group", {}, button},
+      {"the panel's", {{panel, false, false, true}}, nullptr},
+      {"the canvas's", {{s.canvasGo, false, false, true}}, nullptr},
+      {"the button's", {{button, false, false, true}}, panel},
+      {"a passing group under a hiding one", {{panel, false, false, true}, {button, true, true, true}}, nullptr},
+      {"a hiding group after one that ignores its parents",
+       {{button, true, true, true}, {button, false, false, true}},
+       button},
+      {"a disabled group", {{panel, false, false, false}}, button},
+  };
+  for (const Case& c : cases) {
+    std::vector<Handle<Component>> made;
+    for (const Group& g : c.groups) {
+      auto* grp = g.on->addComponent<CanvasGroup>();
+      grp->blocksRaycasts = g.blocks;
+      grp->ignoreParentGroups = g.ignoreParents;
+      grp->setEnabled(g.enabled);
+      made.emplace_back(grp);
+    }
+    auto hits = UiSystem::ensure(s.world).raycastAll({400, 300});
+    EXPECT_EQ(hits.empty() ? nullptr : hits.front().gameObject.get(), c.top) << c.what;
+    for (auto& h : made)
+      if (Component* grp = h.get()) s.world.destroyImmediate(grp);
+  }
+}
+
 TEST(Execute, CallsEveryHandlerOfTheKindOnTheObject) {
   UiScene s;
   std::vector<std::string> log;
