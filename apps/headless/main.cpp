@@ -27,6 +27,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/navigation/nav_system.h"
 #include "engine/serialization/data_folder.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
@@ -117,6 +118,10 @@ int main(int argc, char** argv) {
 
   engine::World world;
   services.attach(world);
+  // Built navigation graphs are kept in the data folder: a scene whose geometry did not change loads
+  // its graph instead of building it again.
+  if (auto* nav = world.service<engine::navigation::NavSystem>())
+    nav->setGraphCacheFolder(engine::serialization::dataFolder() / "navigation");
   engine::GameObject* core = world.createObject("Core");
   core->addComponent<hw::Core>();
   core->addComponent<hw::CoreLate>();

@@ -60,6 +60,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/navigation/nav_system.h"
 #include "engine/gl/gl_device.h"
 #include "engine/platform/window.h"
 #include "engine/render/scene_renderer.h"
@@ -252,6 +253,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<hw::demo::KindsFightSample> kindsFightSample;  // the same
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
+    // Built navigation graphs are kept in the data folder: a scene whose geometry did not change loads
+    // its graph instead of building it again.
+    if (auto* nav = world.service<engine::navigation::NavSystem>())
+      nav->setGraphCacheFolder(engine::serialization::dataFolder() / "navigation");
     window->attach(world);
     engine::SceneRenderer renderer(world, device);
     renderer.debug().enabled = opt.debugDraw;

@@ -144,7 +144,8 @@ NavGraph::~NavGraph() = default;
 
 int NavGraph::nodeCount() const { return impl_->tile ? impl_->tile->header->polyCount : 0; }
 
-std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavBuildSettings& s, std::string* error) {
+std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavBuildSettings& s, std::string* error,
+                                          NavGraphTile* keepTile) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<NavGraph> {
     if (error) *error = why;
     return nullptr;
@@ -304,6 +305,51 @@ std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavB
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("creating the navigation mesh data failed");
+  if (keepTile) {
+    // A copy before the mesh takes the bytes over (adding a tile rewrites its links in place).
+    keepTile->bytes.assign(data, data + dataSize);
+    for (size_t t = 0; t < im.tagBit.size(); ++t) keepTile->tagBit[t] = static_cast<int8_t>(im.tagBit[t]);
+    keepTile->nextBit = im.nextBit;
+    keepTile->paintedVolumes = painted;
+  }
+  return finish(std::move(g), data, dataSize, input, painted, error);
+}
+
+std::unique_ptr<NavGraph> NavGraph::fromTile(const NavGraphTile& tile, const NavBuildInput& input,
+                                             const NavBuildSettings& s, std::string* error) {
+  if (tile.bytes.size() < sizeof(dtMeshHeader) || tile.bytes.size() > size_t(std::numeric_limits<int>::max()) ||
+      tile.nextBit < 0 || tile.nextBit > 16 || tile.paintedVolumes < 0) {
+    if (error) *error = "the stored tile is malformed";
+    return nullptr;
+  }
+  std::unique_ptr<NavGraph> g(new NavGraph());
+  g->settings_ = s;
+  Impl& im = *g->impl_;
+  for (size_t t = 0; t < im.tagBit.size(); ++t) {
+    const int bit = tile.tagBit[t];
+    if (bit < -1 || bit >= 16) {
+      if (error) *error = "the stored tile's tag bits are malformed";
+      return nullptr;
+    }
+    im.tagBit[t] = bit;
+  }
+  im.nextBit = tile.nextBit;
+  auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.bytes.size()), DT_ALLOC_PERM));
+  if (!data) {
+    if (error) *error = "out of memory for the stored tile";
+    return nullptr;
+  }
+  std::memcpy(data, tile.bytes.data(), tile.bytes.size());
+  return finish(std::move(g), data, int(tile.bytes.size()), input, tile.paintedVolumes, error);
+}
+
+std::unique_ptr<NavGraph> NavGraph::finish(std::unique_ptr<NavGraph> g, unsigned char* data, int dataSize,
+                                           const NavBuildInput& input, int painted, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<NavGraph> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  Impl& im = *g->impl_;
   im.mesh.reset(dtAllocNavMesh());
   if (!im.mesh || dtStatusFailed(im.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);  // not taken over by a mesh that failed to initialise
@@ -313,6 +359,7 @@ std::unique_ptr<NavGraph> NavGraph::build(const NavBuildInput& input, const NavB
   if (!im.query || dtStatusFailed(im.query->init(im.mesh.get(), kQueryNodes)))
     return fail("initialising the navigation query failed");
   im.tile = static_cast<const dtNavMesh*>(im.mesh.get())->getTile(0);
+  if (!im.tile || !im.tile->header) return fail("the navigation mesh has no tile");
   im.base = im.mesh->getPolyRefBase(im.tile);
 
   // Polygons left straddling a volume (beyond the 62 painted ones) get it by their centres.

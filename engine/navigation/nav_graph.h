@@ -10,6 +10,7 @@
 //   is shared).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +52,17 @@ struct NavBuildInput {
   std::vector<NavRegion> volumes;    ///< tag painting, in order
 };
 
+/// What a built graph is made of, enough to make the same graph again without building it: the
+/// Detour tile as created (before the mesh takes it over), the flag bit given to each tag, and
+/// how many volumes were painted during the build (the rest are applied afterwards). The graph
+/// cache (nav_graph_cache.h) stores it.
+struct NavGraphTile {
+  std::vector<unsigned char> bytes;
+  std::array<int8_t, kMaxTag + 1> tagBit{};  ///< -1 where the tag has no bit
+  int nextBit = 0;
+  int paintedVolumes = 0;
+};
+
 /// What the renderer (or a dump) needs to draw a graph.
 struct NavDebugMesh {
   std::vector<glm::vec3> triangles;  ///< three points per triangle
@@ -64,8 +76,13 @@ class NavGraph {
   NavGraph& operator=(const NavGraph&) = delete;
 
   /// Builds a graph. Returns null with `error` set when the input is empty or the build fails.
+  /// With `keepTile`, the built tile is also copied there (for the graph cache).
   static std::unique_ptr<NavGraph> build(const NavBuildInput& input, const NavBuildSettings& settings,
-                                         std::string* error);
+                                         std::string* error, NavGraphTile* keepTile = nullptr);
+  /// The graph `build` made when it kept `tile`, from the same input and settings, without
+  /// building. Null with `error` set when Detour refuses the tile (wrong magic, version or size).
+  static std::unique_ptr<NavGraph> fromTile(const NavGraphTile& tile, const NavBuildInput& input,
+                                            const NavBuildSettings& settings, std::string* error);
 
   std::string name;
   const NavBuildSettings& settings() const { return settings_; }
@@ -108,6 +125,10 @@ class NavGraph {
  private:
   friend class NavSystem;
   NavGraph();
+  /// The steps after the tile exists: the mesh and query, polygon centres, and the volumes past
+  /// the painted ones. Takes `data` (dtAlloc'd) in every case.
+  static std::unique_ptr<NavGraph> finish(std::unique_ptr<NavGraph> g, unsigned char* data, int dataSize,
+                                          const NavBuildInput& input, int painted, std::string* error);
   NavBuildSettings settings_;
   int index_ = -1;
   std::unique_ptr<Impl> impl_;

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/content_paths.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/navigation/nav_graph_builder.h"
+#include "engine/navigation/nav_graph_cache.h"
 #include "engine/navigation/nav_tag_volume.h"
 #include "engine/physics/collider.h"
 
@@ -94,10 +96,27 @@ NavBuildInput NavSystem::gatherInput(uint32_t layerMask) const {
   return input;
 }
 
+void NavSystem::setGraphCacheFolder(std::filesystem::path folder) {
+  if (folder.empty())
+    cache_.reset();
+  else
+    cache_ = std::make_unique<NavGraphCache>(std::move(folder), contentRoot() / "navigation");
+}
+
+std::unique_ptr<NavGraph> NavSystem::makeGraph(const NavBuildInput& input, const NavBuildSettings& settings,
+                                               const std::string& name, std::string* error) const {
+  if (!cache_) return NavGraph::build(input, settings, error);
+  if (auto cached = cache_->load(name, input, settings)) return cached;
+  NavGraphTile tile;
+  auto built = NavGraph::build(input, settings, error, &tile);
+  if (built) cache_->store(name, input, settings, tile);
+  return built;
+}
+
 int NavSystem::buildFromWorld(const NavBuildSettings& settings, uint32_t layerMask, std::string name) {
   NavBuildInput input = gatherInput(layerMask);
   std::string error;
-  auto graph = NavGraph::build(input, settings, &error);
+  auto graph = makeGraph(input, settings, name, &error);
   if (!graph) {
     log::error("Navigation: building graph \"" + name + "\" failed: " + error);
     return -1;
@@ -110,7 +129,7 @@ int NavSystem::rebuildFromWorld(int index, const NavBuildSettings& settings, uin
   if (!graph(index)) return buildFromWorld(settings, layerMask, std::move(name));
   NavBuildInput input = gatherInput(layerMask);
   std::string error;
-  auto built = NavGraph::build(input, settings, &error);
+  auto built = makeGraph(input, settings, name, &error);
   if (!built) {
     log::error("Navigation: rebuilding graph \"" + name + "\" failed: " + error);
     return -1;

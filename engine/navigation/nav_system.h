@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -27,6 +28,7 @@
 namespace engine::navigation {
 
 class NavGraphBuilder;
+class NavGraphCache;
 
 /// The layers whose colliders feed a graph build by default.
 uint32_t defaultNavGeometryLayers();
@@ -53,6 +55,11 @@ class NavSystem {
   int rebuildFromWorld(int index, const NavBuildSettings& settings, uint32_t layerMask, std::string name);
   /// Builds the builder's graph in the next late phase (before the queued paths are computed).
   void requestBuild(NavGraphBuilder& builder);
+  /// Keeps built graphs in this folder and takes them from there when their input did not change
+  /// (NavGraphCache); an empty path (the default) builds every time.
+  void setGraphCacheFolder(std::filesystem::path folder);
+  /// The cache in use; null when off.
+  const NavGraphCache* graphCache() const { return cache_.get(); }
   /// Removes the graph at `index` (nothing when there is none); its slot is free for a later graph,
   /// and its nodes read as not found. Queued requests are served by the graphs left.
   void removeGraph(int index);
@@ -114,6 +121,10 @@ class NavSystem {
   void buildRequested();
   /// The triangles of the active, enabled, non-trigger colliders on the layers, and the tag volumes.
   NavBuildInput gatherInput(uint32_t layerMask) const;
+  /// Takes the graph from the cache when it has it, else builds it (and files it when caching).
+  std::unique_ptr<NavGraph> makeGraph(const NavBuildInput& input, const NavBuildSettings& settings,
+                                      const std::string& name, std::string* error) const;
+  std::unique_ptr<NavGraphCache> cache_;
   World& world_;
   int hookId_ = 0;
   std::vector<Handle<NavGraphBuilder>> buildRequests_;
