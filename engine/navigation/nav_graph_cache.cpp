@@ -41,7 +41,7 @@ struct Hasher {
       word(w);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, c + i, n - i);
+    if (n > i) std::memcpy(&tail, c + i, n - i);  // (never with an empty list's null data)
     word(tail);
   }
 };
