@@ -84,16 +84,22 @@ float CharacterStats::get_statMaximum(StatName stat_name) const {
 }
 
 float CharacterStats::stat_toUsableValue(StatName stat_name, float statQuantity) const {
-  const VertexGraph& curve = statConversionCurves().get_statCurve(stat_name, level_1based() - 1);
   const int ix = statIndex(stat_name);
+  if (ix >= 0) {
+    const UsableMemo& m = _usableMemo[static_cast<size_t>(ix)];
+    if (m.graph && m.curves == _statConversionCurves.get() && m.level_1based == _setUpLevel_1based &&
+        m.quantity == statQuantity && m.revision == m.graph->revision())
+      return m.value;
+  }
+  const VertexGraph& curve = statConversionCurves().get_statCurve(stat_name, level_1based() - 1);
   if (ix < 0) return curve.getValueFor(statQuantity);
   UsableMemo& m = _usableMemo[static_cast<size_t>(ix)];
-  if (m.graph != &curve || m.revision != curve.revision() || !(m.quantity == statQuantity)) {
-    m.graph = &curve;
-    m.revision = curve.revision();
-    m.quantity = statQuantity;
-    m.value = curve.getValueFor(statQuantity);
-  }
+  m.graph = &curve;
+  m.curves = _statConversionCurves.get();
+  m.level_1based = _setUpLevel_1based;
+  m.revision = curve.revision();
+  m.quantity = statQuantity;
+  m.value = curve.getValueFor(statQuantity);
   return m.value;
 }
 

@@ -195,9 +195,13 @@ class CharacterStats {
   int64_t _statChangeDone_frame = -1;  ///< the frame in which the latest pending change arrived
   /// The latest usable value read per named stat, kept while its curve (same graph, same
   /// revision) and the quantity stay the same: every tick reads the target's armour, every frame
-  /// step reads its health three times.
+  /// step reads its health three times. A read with the same curve set, level and quantity asks
+  /// only the remembered graph's revision (the curve set is held here, and its graphs stay in
+  /// place while it lives; setting another set clears the memo).
   struct UsableMemo {
     const VertexGraph* graph = nullptr;
+    const CharStatsCurves* curves = nullptr;
+    int32_t level_1based = 0;
     unsigned revision = 0;
     float quantity = 0;
     float value = 0;

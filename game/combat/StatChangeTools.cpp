@@ -102,6 +102,7 @@ void StatChangeTools::getExtraChanges_of_Enhancements(StatName name, float& v, I
 
 void StatChangeTools::getExtraChanges_of_Enhancements(const ChangeRoad& road, StatName name, float& v,
                                                       const Abil_StatChangeEnhancements& table) const {
+  if (table.empty()) return;  // most tables are: nothing to collect, nobody to tell
   const float v0 = v;
   float extra = 0.0f;
   // Without callbacks nothing can change the table during the walk: sum straight from it.

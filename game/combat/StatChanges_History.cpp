@@ -69,14 +69,14 @@ float StatChanges_History::sum_oldToCurrent_in_history(HistoryView history, int 
                                                        const std::optional<ObjectIdSet>& excludeTheseObjects,
                                                        const std::optional<TypeSet>& excludeTheseTypes,
                                                        const std::optional<ObjectIdSet>& includeOnlyTheseObjects,
-                                                       const std::optional<TypeSet>& includeOnlyTheseTypes) {
+                                                       const std::optional<TypeSet>& includeOnlyTheseTypes) const {
   float sum = 0.0f;
   for (size_t i = static_cast<size_t>(std::max(0, startIx)); i < history.size(); ++i) {
     const historical_stat& r = history[i];
     if (includeOnlyTheseObjects && !includeOnlyTheseObjects->count(r._ability)) continue;
-    if (includeOnlyTheseTypes && !includeOnlyTheseTypes->count(r._abilityType)) continue;
+    if (includeOnlyTheseTypes && !includeOnlyTheseTypes->count(abilityType(r._ability))) continue;
     if (excludeTheseObjects && excludeTheseObjects->count(r._ability)) continue;
-    if (excludeTheseTypes && excludeTheseTypes->count(r._abilityType)) continue;
+    if (excludeTheseTypes && excludeTheseTypes->count(abilityType(r._ability))) continue;
     add_ifSummationRule_matches(sum, r._value, whatValuesToAdd);
   }
   return sum;
@@ -120,6 +120,53 @@ void StatChanges_History::UpdateMeEachFrame() {
     if (!list.empty()) oldest = std::min(oldest, list.front()._timeOfRecord);
   }
   _oldestRecordTime = oldest;
+  _types.dropOlderThan(oldest);
+}
+
+// The side table of ability types ---------------------------------------------------------------------
+
+std::type_index StatChanges_History::SourceTypes::typeOf(engine::ObjectId id) const {
+  if (_slots.empty() || id.isNone()) return typeid(void);
+  for (std::size_t i = slotOf(id);; i = (i + 1) & (_slots.size() - 1)) {
+    const Slot& s = _slots[i];
+    if (s.id == id) return *s.type;
+    if (s.id.isNone()) return typeid(void);
+  }
+}
+
+void StatChanges_History::SourceTypes::place(const Slot& slot) {
+  std::size_t i = slotOf(slot.id);
+  while (!_slots[i].id.isNone()) i = (i + 1) & (_slots.size() - 1);
+  _slots[i] = slot;
+}
+
+void StatChanges_History::SourceTypes::rehash(std::size_t capacity) {
+  _scratch.clear();
+  for (const Slot& s : _slots)
+    if (!s.id.isNone()) _scratch.push_back(s);
+  _slots.assign(capacity, Slot{});
+  for (const Slot& s : _scratch) place(s);
+}
+
+void StatChanges_History::SourceTypes::insert(engine::ObjectId id, const std::type_info& type, float now) {
+  if ((_count + 1) * 2 > _slots.size()) rehash(_slots.empty() ? 16 : _slots.size() * 2);
+  place(Slot{id, now, &type});
+  ++_count;
+}
+
+void StatChanges_History::SourceTypes::dropOlderThan(float oldestKept) {
+  std::size_t kept = 0;
+  for (const Slot& s : _slots)
+    if (!s.id.isNone() && !(s.newest < oldestKept)) ++kept;
+  if (kept == _count) return;
+  // Removing from an open-addressing table: keep the survivors and place them again (same size, so
+  // the steady state allocates nothing).
+  _scratch.clear();
+  for (const Slot& s : _slots)
+    if (!s.id.isNone() && !(s.newest < oldestKept)) _scratch.push_back(s);
+  std::fill(_slots.begin(), _slots.end(), Slot{});
+  for (const Slot& s : _scratch) place(s);
+  _count = kept;
 }
 
 HistoricalRetreival_Argument HistoricalRetreival_Argument::getUsual_NegativeChanges(

@@ -1,9 +1,11 @@
 // Stat change histories: what a character took and dealt over the last 15 s of game time.
 // A Stat_Archive holds three histories: the changes themselves, the boosts (extra amounts by which
 // enhancement coefficients enlarged a change) and the dampenings (extra amounts by which they
-// reduced or reversed one). Every record names the ability that caused it by id and run-time type;
-// a record keeps that reference after the ability has ended, and the type filters then use the
-// type of the ended ability. Records of one stat are appended in time order and pruned from the
+// reduced or reversed one). Every record names the ability that caused it by id; the ability's
+// run-time type sits once per ability in a side table of the history (only the type filters read
+// it), so a record keeps both after the ability has ended and the type filters then use the type
+// of the ended ability. A record is 16 bytes: a busy dealer stores hundreds a frame and keeps 15 s
+// of them. Records of one stat are appended in time order and pruned from the
 // front, so they stay sorted. A record is live while it is less than 15 s old; every read (the
 // view, the sums) sees exactly the live records. The frame's prune runs once the oldest record is
 // 16 s old (so a list is pruned about once a second, not every frame: reading the expired head of
@@ -13,10 +15,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -44,10 +48,10 @@ class StatChanges_History {
     float _value = 0;           ///< the recorded amount (negative: the damage side)
     float _timeOfRecord = 0;    ///< game time (s) of the record
     engine::ObjectId _ability;  ///< the ability that caused it (may have ended)
-    std::type_index _abilityType = typeid(void);
   };
 
   static_assert(std::is_trivially_copyable_v<historical_stat>);
+  static_assert(sizeof(historical_stat) == 16);
   /// The live records of one stat, oldest first.
   using HistoryView = std::span<const historical_stat>;
 
@@ -56,11 +60,11 @@ class StatChanges_History {
   /// Who caused a record: the ability's id and run-time type, read once for all records of a change.
   struct RecordSource {
     engine::ObjectId ability;
-    std::type_index abilityType = typeid(void);
+    const std::type_info* abilityType = &typeid(void);
 
     RecordSource() = default;
     explicit RecordSource(const engine::Object& causingAbility)
-        : ability(causingAbility.id()), abilityType(typeid(causingAbility)) {}
+        : ability(causingAbility.id()), abilityType(&typeid(causingAbility)) {}
   };
 
   /// Appends a record at the current game time. `unknown` stores nothing.
@@ -74,7 +78,8 @@ class StatChanges_History {
     std::vector<historical_stat>& list = _stat_to_history[statIx];
     if (list.size() == list.capacity()) [[unlikely]]
       makeRoom(statIx);
-    list.push_back(historical_stat{valueToStore, now, source.ability, source.abilityType});
+    list.push_back(historical_stat{valueToStore, now, source.ability});
+    _types.note(source.ability, *source.abilityType, now);
     // Fetch the lines the next records go to ahead of time: lists grow into memory nothing has
     // touched for many seconds, and a write that waits for its line stalls the ticks behind it.
     __builtin_prefetch(list.data() + list.size() + kPrefetchAhead, 1, 3);
@@ -96,11 +101,15 @@ class StatChanges_History {
   /// The first record in [startIx, startIx+count) whose time is `earliestTime_inclusive` or later
   /// (the first of several with that time); -1 when the range is empty or every record is earlier.
   static int earliest_ix_fromTime(float earliestTime_inclusive, HistoryView history, int startIx, int count);
-  static float sum_oldToCurrent_in_history(HistoryView history, int startIx, StatSummationRule whatValuesToAdd,
-                                           const std::optional<ObjectIdSet>& excludeTheseObjects,
-                                           const std::optional<TypeSet>& excludeTheseTypes,
-                                           const std::optional<ObjectIdSet>& includeOnlyTheseObjects,
-                                           const std::optional<TypeSet>& includeOnlyTheseTypes);
+  /// `history` is a view of this history's records (their types come from its side table).
+  float sum_oldToCurrent_in_history(HistoryView history, int startIx, StatSummationRule whatValuesToAdd,
+                                    const std::optional<ObjectIdSet>& excludeTheseObjects,
+                                    const std::optional<TypeSet>& excludeTheseTypes,
+                                    const std::optional<ObjectIdSet>& includeOnlyTheseObjects,
+                                    const std::optional<TypeSet>& includeOnlyTheseTypes) const;
+  /// The run-time type of the ability of a record of this history (typeid(void) for an id it
+  /// holds no record of).
+  std::type_index abilityType(engine::ObjectId ability) const { return _types.typeOf(ability); }
   /// Adds `toBeAdded` to `addToThis` when the rule admits it.
   static void add_ifSummationRule_matches(float& addToThis, float toBeAdded, StatSummationRule summationRule);
 
@@ -121,7 +130,51 @@ class StatChanges_History {
   /// it (250 at first, then twice as many); kept out of line so that the append stays small.
   void makeRoom(int statIx);
 
+  /// The run-time type of each ability the records name, with the time of its newest record: an
+  /// open-addressing table keyed by id, small (one entry per ability, not per record), probed once
+  /// per store. Entries whose newest record is older than every record kept are dropped at the
+  /// frame's prune; a steady table allocates nothing.
+  class SourceTypes {
+   public:
+    void note(engine::ObjectId id, const std::type_info& type, float now) {
+      if (id.isNone()) return;  // a source without an id names no ability: its records are untyped
+      if (!_slots.empty()) {
+        for (std::size_t i = slotOf(id);; i = (i + 1) & (_slots.size() - 1)) {
+          Slot& s = _slots[i];
+          if (s.id == id) {
+            if (now > s.newest) s.newest = now;
+            return;
+          }
+          if (s.id.isNone()) break;
+        }
+      }
+      insert(id, type, now);
+    }
+    std::type_index typeOf(engine::ObjectId id) const;
+    /// Drops the entries whose newest record is older than `oldestKept`.
+    void dropOlderThan(float oldestKept);
+    std::size_t size() const { return _count; }
+
+   private:
+    struct Slot {
+      engine::ObjectId id;  ///< none: free
+      float newest = 0;
+      const std::type_info* type = nullptr;
+    };
+    /// Slot indices of live objects are dense: the index itself spreads them over the table.
+    std::size_t slotOf(engine::ObjectId id) const { return id.index & (_slots.size() - 1); }
+    void insert(engine::ObjectId id, const std::type_info& type, float now);
+    void place(const Slot& slot);
+    /// Gives the table room for its entries at most half full (rehashes into `_scratch`).
+    void rehash(std::size_t capacity);
+
+    std::vector<Slot> _slots;  ///< a power of two long, or empty
+    std::vector<Slot> _scratch;
+    std::size_t _count = 0;
+  };
+
   const CombatClock* _clock;
+  SourceTypes _types;
   std::vector<historical_stat> _stat_to_history[kStatCount];
   /// Per stat, the index of the first live record; the records before it have been pruned.
   std::size_t _head[kStatCount] = {};

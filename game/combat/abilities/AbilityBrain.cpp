@@ -100,7 +100,7 @@ bool AbilityBrain::isFollowingAimedSpot() const {
 }
 
 void AbilityBrain::Toggle_updateAimedSpot(bool isOn, engine::Transform* toAdjust,
-                                          std::function<glm::vec3()> positioningFunc) {
+                                          PositioningFunc positioningFunc) {
   stopFollower();
   if (!isOn) return;
   engine::Handle<engine::GameObject> target(toAdjust ? &toAdjust->gameObject() : nullptr);
@@ -108,7 +108,7 @@ void AbilityBrain::Toggle_updateAimedSpot(bool isOn, engine::Transform* toAdjust
 }
 
 void AbilityBrain::Toggle_updateAimedSpotLazy(bool isOn, engine::Transform* toAdjust,
-                                              std::function<glm::vec3()> newPosCompute, float followSpeed) {
+                                              PositioningFunc newPosCompute, float followSpeed) {
   stopFollower();
   if (!isOn) return;
   engine::Handle<engine::GameObject> target(toAdjust ? &toAdjust->gameObject() : nullptr);
@@ -116,7 +116,7 @@ void AbilityBrain::Toggle_updateAimedSpotLazy(bool isOn, engine::Transform* toAd
 }
 
 engine::Sequence AbilityBrain::plainFollower(AbilityBrain* self, engine::Handle<engine::GameObject> toAdjust,
-                                             std::function<glm::vec3()> positioningFunc) {
+                                             PositioningFunc positioningFunc) {
   for (;;) {
     if (!Core::isPaused()) {
       engine::GameObject* go = toAdjust.get();
@@ -130,7 +130,7 @@ engine::Sequence AbilityBrain::plainFollower(AbilityBrain* self, engine::Handle<
 }
 
 engine::Sequence AbilityBrain::lazyFollower(AbilityBrain* self, engine::Handle<engine::GameObject> toAdjust,
-                                            std::function<glm::vec3()> newPosCompute, float followSpeed) {
+                                            PositioningFunc newPosCompute, float followSpeed) {
   for (;;) {
     if (!Core::isPaused()) {
       engine::GameObject* go = toAdjust.get();

@@ -12,7 +12,6 @@
 // step: takes it out again. Concrete brains that override either step call the base.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -20,6 +19,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_function.h"
 #include "game/combat/abilities/AbilityInfo.h"
 #include "game/combat/abilities/AbilsCooldownController.h"
 #include "game/combat/abilities/I_AbilityBrain.h"
@@ -76,11 +76,13 @@ class AbilityBrain : public engine::Component, public I_AbilityBrain, public I_A
   void OnAbilAnim_SM_exit(int stateMachine_hash) override;
 
   // Aimed-spot followers (one at a time; each toggle first stops the running one) ------------------
+  /// Called every unpaused frame while a follower runs.
+  using PositioningFunc = engine::SmallFunction<glm::vec3()>;
   /// Each unpaused frame: `toAdjust` goes to positioningFunc() and the aimed spot follows it.
-  void Toggle_updateAimedSpot(bool isOn, engine::Transform* toAdjust, std::function<glm::vec3()> positioningFunc);
+  void Toggle_updateAimedSpot(bool isOn, engine::Transform* toAdjust, PositioningFunc positioningFunc);
   /// Each unpaused frame: the aimed spot moves toward newPosCompute() by at most frame time x
   /// followSpeed, and `toAdjust` goes to the aimed spot.
-  void Toggle_updateAimedSpotLazy(bool isOn, engine::Transform* toAdjust, std::function<glm::vec3()> newPosCompute,
+  void Toggle_updateAimedSpotLazy(bool isOn, engine::Transform* toAdjust, PositioningFunc newPosCompute,
                                   float followSpeed);
   bool isFollowingAimedSpot() const;
 
@@ -93,7 +95,9 @@ class AbilityBrain : public engine::Component, public I_AbilityBrain, public I_A
   /// Its current value is always none and resetting it does nothing, so it offers neither.
   class WaitSeconds_orIncapacitated {
    public:
-    using Action = std::function<void()>;
+    /// Small: waits are often kept inside a sequence's condition, and a lambda of a pointer or
+    /// two fits inline.
+    using Action = engine::SmallFunction<void(), 16>;
     WaitSeconds_orIncapacitated(double now, float waitSec, engine::Handle<Character_Incapacitations> incap,
                                 Action if_silenced = {}, Action if_stunned = {}, Action if_rooted = {},
                                 Action if_fear = {}, Action if_dissoriented = {});
@@ -134,9 +138,9 @@ class AbilityBrain : public engine::Component, public I_AbilityBrain, public I_A
 
  private:
   static engine::Sequence plainFollower(AbilityBrain* self, engine::Handle<engine::GameObject> toAdjust,
-                                        std::function<glm::vec3()> positioningFunc);
+                                        PositioningFunc positioningFunc);
   static engine::Sequence lazyFollower(AbilityBrain* self, engine::Handle<engine::GameObject> toAdjust,
-                                       std::function<glm::vec3()> newPosCompute, float followSpeed);
+                                       PositioningFunc newPosCompute, float followSpeed);
   void stopFollower();
 
   AbilsCooldownController _abilCooldowns;

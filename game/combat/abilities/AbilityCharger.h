@@ -10,12 +10,12 @@
 // A charging time of 0 or less completes in the first step.
 #pragma once
 
-#include <functional>
 
 #include <glm/vec4.hpp>
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_function.h"
 
 #include "game/combat/StatName.h"
 #include "game/combat/abilities/AbilityInfo.h"
@@ -28,7 +28,7 @@ class I_AbilityChargeSlot;
 
 class AbilityCharger : public engine::Component {
  public:
-  using AnimLaunch = std::function<void(AbilityClass abilityClass)>;
+  using AnimLaunch = engine::SmallFunction<void(AbilityClass abilityClass)>;
   /// The signature of an ability class's "ChargingFailed" hook: (the charging owner, the blocker).
   using ChargingFailedHook = void(Character* owner, Character* blocker);
 

@@ -16,7 +16,6 @@
 // rebuilt at most once per (frame, owner, class).
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,6 +27,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_function.h"
 #include "engine/physics/physics_world.h"
 #include "game/combat/CombatInterfaces.h"
 #include "game/combat/HealthChange_AbilOutput.h"
@@ -82,7 +82,9 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   void AutoKillAfter(float delay) { _autoKillAfter = delay; }
   void AutoKill_ifTrashcanned_allThese(std::vector<engine::Handle<Character>> characters,
                                        float minTimeBefore_tryKillSelf);
-  void PreventAutoKill_untilSuch(std::function<bool()> predicate) {
+  /// The per-frame lifetime check asks it (a lambda of a few captures is stored inline).
+  using KillPermission = engine::SmallFunction<bool()>;
+  void PreventAutoKill_untilSuch(KillPermission predicate) {
     _onKeepChecking_ifAllowedToKill = std::move(predicate);
   }
 
@@ -207,7 +209,7 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   bool _allowUpdates = true;
   bool _isActive = false;
   std::optional<std::vector<engine::Handle<Character>>> _kill_ifTrashcanned_allThese;
-  std::function<bool()> _onKeepChecking_ifAllowedToKill;
+  KillPermission _onKeepChecking_ifAllowedToKill;
   float _minTimeBefore_tryKillSelf = 0.0f;
   bool _kill_ifTrashcanned_wasRequested = false;
   float _autoKillAfter = -1.0f;

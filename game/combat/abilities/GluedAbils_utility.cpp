@@ -15,7 +15,6 @@ GluedAbils_utility::GluedAbils_utility(Character& myCharacter) : _myCharacter(&m
   _unglued_abilities_byAbilities.reserve(12);
   _passSnapshot.reserve(12);
   _others.reserve(12);
-  _toDrop.reserve(12);
 }
 
 float GluedAbils_utility::now() const { return static_cast<float>(_myCharacter->world().clock().time); }
@@ -66,17 +65,25 @@ void GluedAbils_utility::Work_WithAbils() {
 }
 
 void GluedAbils_utility::dropEnded() {
-  _toDrop.clear();
-  for (const auto& h : _glued_abilities) {
+  // One walk over the glued list (ids are unique in it): an ended ability leaves it, and its
+  // schedule is marked (its handle cleared) for the sweep below.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < _glued_abilities.size(); ++i) {
+    const engine::Handle<CharacterAbility>& h = _glued_abilities[i];
     CharacterAbility* a = h.get();
-    const Entry* e = find(_abil_toStatChanges_info, h.id());
-    if (!a || !a->isActive() || (e && e->info.is_numTicksCompleted())) _toDrop.push_back(h.id());
+    Entry* e = find(_abil_toStatChanges_info, h.id());
+    if (!a || !a->isActive() || (e && e->info.is_numTicksCompleted())) {
+      if (e) e->ability = {};
+      continue;
+    }
+    if (kept != i) _glued_abilities[kept] = h;
+    ++kept;
   }
-  for (engine::ObjectId id : _toDrop) {
-    std::erase_if(_glued_abilities, [id](const auto& h) { return h.id() == id; });
-    std::erase_if(_abil_toStatChanges_info, [id](const Entry& e) { return e.ability.id() == id; });
-  }
-  // Schedules left behind by unglued abilities that have ended since: nothing can use them again.
+  _glued_abilities.resize(kept);
+  // Every glued ability has a schedule, and those just looked at are active: with as many
+  // schedules as glued abilities there is nothing else to sweep. Otherwise drop the marked ones and
+  // those left behind by unglued abilities that have ended since (nothing can use them again).
+  if (_abil_toStatChanges_info.size() == _glued_abilities.size()) return;
   std::erase_if(_abil_toStatChanges_info, [](const Entry& e) {
     CharacterAbility* a = e.ability.get();
     return !a || !a->isActive();

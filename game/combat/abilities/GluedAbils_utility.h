@@ -77,7 +77,6 @@ class GluedAbils_utility {
   // Scratch, reused: the glued set as a tick sees it, and the other glued abilities of one tick.
   std::vector<CharacterAbility*> _passSnapshot;
   std::vector<CharacterAbility*> _others;
-  std::vector<engine::ObjectId> _toDrop;
 };
 
 }  // namespace hw

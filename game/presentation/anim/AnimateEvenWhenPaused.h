@@ -5,19 +5,19 @@
 // to their targets once (engine PoseBinding), so a playing clip allocates nothing per frame.
 #pragma once
 
-#include <functional>
 
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/pose_binding.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/core/small_function.h"
 #include "game/foundation/FastFunc.h"
 
 namespace hw {
 
 class AnimateEvenWhenPaused : public engine::Component {
  public:
-  using Callback = std::function<void()>;
+  using Callback = engine::SmallFunction<void()>;
 
   engine::animation::AnimationClipPtr clip() const { return _clip; }
   void setClip(engine::animation::AnimationClipPtr c) { _clip = std::move(c); }

@@ -41,7 +41,7 @@ TEST_F(HistoryTest, WindowLeavesOutTheRecordExactlyItsLengthOld) {
 
 TEST_F(HistoryTest, EarliestIndexFindsTheFirstOfEqualTimes) {
   std::vector<StatChanges_History::historical_stat> list;
-  for (float t : {1.0f, 2.0f, 2.0f, 2.0f, 5.0f}) list.push_back({0, t, {}, typeid(void)});
+  for (float t : {1.0f, 2.0f, 2.0f, 2.0f, 5.0f}) list.push_back({0, t, {}});
   struct Case {
     float probe;
     int expected;
