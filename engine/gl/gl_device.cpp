@@ -42,8 +42,11 @@ void main() {
 )";
 
 // The scene's fragment shader, compiled once per variant: the prelude defines LIT, RIM, PARTICLE,
-// DISSOLVE and TEXTURED as the material needs them, and POINTS as the pass's number of point
-// lights (a constant, so the light loop unrolls), so a pixel runs only the terms its draw has.
+// DISSOLVE and TEXTURED as the material needs them, EFFECT when the draw greys or brightens (an
+// effect amount other than 0 or a brightness other than 1: otherwise that step gives back the
+// colour it is given), TWO_SIDED when back faces are drawn (only they need the normal turned), and
+// POINTS as the pass's number of point lights (a constant, so the light loop unrolls), so a pixel
+// runs only the terms its draw has.
 const char* kSceneFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -100,7 +103,9 @@ void main() {
 #endif
 #if LIT
   vec3 n = normalize(vNormal);
+#if TWO_SIDED
   if (!gl_FrontFacing) n = -n;
+#endif
   vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
   for (int i = 0; i < POINTS; ++i) {
     vec3 d = uPointPos[i] - vWorldPos;
@@ -120,8 +125,10 @@ void main() {
   if (nz < uDissolveAmount) discard;
   if (nz < uDissolveAmount + uEdgeWidth) c.rgb = uEdgeColor.rgb;
 #endif
+#if EFFECT
   float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
   c.rgb = mix(c.rgb, vec3(grey), clamp(uEffect, 0.0, 1.0)) * uBrightness;
+#endif
   fragColor = c;
 }
 )";
@@ -225,8 +232,16 @@ void setVertexLayout() {
 
 // The terms of the scene shader a draw needs; each combination is its own program.
 // The terms a material uses, plus (above kPointShift) the pass's point-light count for lit variants.
-enum VariantBit : unsigned { kLit = 1, kRim = 2, kParticle = 4, kDissolve = 8, kTextured = 16 };
-constexpr unsigned kPointShift = 5;
+enum VariantBit : unsigned {
+  kLit = 1,
+  kRim = 2,
+  kParticle = 4,
+  kDissolve = 8,
+  kTextured = 16,
+  kEffect = 32,
+  kTwoSided = 64
+};
+constexpr unsigned kPointShift = 7;
 constexpr unsigned kVariantCount = (1u << kPointShift) * (kMaxPointLights + 1);
 
 struct SceneProgram {
@@ -262,12 +277,13 @@ struct GlDevice::Impl {
     SceneProgram& p = scene[variant];
     if (!p.tried) {
       p.tried = true;
-      char prelude[200];
+      char prelude[256];
       std::snprintf(prelude, sizeof prelude,
                     "#version 330 core\n#define LIT %d\n#define RIM %d\n#define PARTICLE %d\n#define DISSOLVE %d\n"
-                    "#define TEXTURED %d\n#define POINTS %u\n",
+                    "#define TEXTURED %d\n#define EFFECT %d\n#define TWO_SIDED %d\n#define POINTS %u\n",
                     (variant & kLit) ? 1 : 0, (variant & kRim) ? 1 : 0, (variant & kParticle) ? 1 : 0,
-                    (variant & kDissolve) ? 1 : 0, (variant & kTextured) ? 1 : 0, variant >> kPointShift);
+                    (variant & kDissolve) ? 1 : 0, (variant & kTextured) ? 1 : 0, (variant & kEffect) ? 1 : 0,
+                    (variant & kTwoSided) ? 1 : 0, variant >> kPointShift);
       bool ok = true;
       p.id = link(kSceneVertex, kSceneFragment, "scene", ok, prelude);
       p.ok = ok;
@@ -406,7 +422,7 @@ GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
   d.lines = link(kLineVertex, kLineFragment, "lines", ok);
   d.overlay = link(kOverlayVertex, kOverlayFragment, "overlay", ok);
   // The richest variant is built now, so a shader fault shows in ok(); the others when first drawn.
-  ok = ok && d.program(kLit | kRim | kDissolve | kTextured | (kMaxPointLights << kPointShift)) &&
+  ok = ok && d.program(kLit | kRim | kDissolve | kTextured | kEffect | kTwoSided | (kMaxPointLights << kPointShift)) &&
        d.program(kParticle | kTextured);
   ok_ = ok;
   if (!ok) return;
@@ -540,9 +556,12 @@ void GlDevice::drawPass(const CameraPass& pass) {
       const float dissolveAmount = resolveFloat(m, b, p::DissolveAmount, 0);
       const TextureSlot tex = resolveTexture(m, b, p::MainTex);
       const GLuint texture = d.textureFor(tex.texture);
+      const float brightness = resolveFloat(m, b, p::BrightnessAmount, 1);
+      const float effect = resolveFloat(m, b, p::EffectAmount, 0);
       const unsigned variant = (s.lit ? kLit : 0u) | (rimStrength > 0 ? kRim : 0u) | (s.particle ? kParticle : 0u) |
                                (s.dissolve && dissolveAmount > 0 ? kDissolve : 0u) |
-                               (texture != d.white ? kTextured : 0u) | (s.lit ? points << kPointShift : 0u);
+                               (texture != d.white ? kTextured : 0u) | (effect != 0 || brightness != 1 ? kEffect : 0u) |
+                               (s.lit && item.doubleSided ? kTwoSided : 0u) | (s.lit ? points << kPointShift : 0u);
       SceneProgram* prog = d.program(variant);
       if (!prog) continue;
       if (prog != bound) {
@@ -585,8 +604,10 @@ void GlDevice::drawPass(const CameraPass& pass) {
           s.particle ? resolveColor(m, b, p::TintColor, glm::vec4(0.5f)) : resolveColor(m, b, p::Color, glm::vec4(1));
       glUniform4fv(u.color, 1, glm::value_ptr(color));
       glUniform4fv(u.tint, 1, glm::value_ptr(resolveColor(m, b, p::Tint, glm::vec4(1))));
-      glUniform1f(u.brightness, resolveFloat(m, b, p::BrightnessAmount, 1));
-      glUniform1f(u.effect, resolveFloat(m, b, p::EffectAmount, 0));
+      if (variant & kEffect) {
+        glUniform1f(u.brightness, brightness);
+        glUniform1f(u.effect, effect);
+      }
       if (variant & kRim) {
         glUniform4fv(u.rimColor, 1, glm::value_ptr(resolveColor(m, b, p::RimColor, glm::vec4(1))));
         glUniform1f(u.rimStrength, rimStrength);

@@ -84,6 +84,26 @@ TEST_F(HistoryTest, AbilityFiltersByObjectAndExactType) {
   EXPECT_FLOAT_EQ(history.get_fromPast(StatName::health, 5, P, std::nullopt, fakeType), -100);
 }
 
+TEST_F(HistoryTest, TypeFiltersKnowTheAbilityOfEveryKeptRecordAcrossPrunes) {
+  const auto P = StatSummationRule::Positive_and_Negative;
+  const TypeSet other{typeid(OtherFakeAbility)};
+  auto onlyOther = [&] { return history.get_fromPast(StatName::health, 15, P, std::nullopt, std::nullopt, std::nullopt, other); };
+  auto notOther = [&] { return history.get_fromPast(StatName::health, 15, P, std::nullopt, other); };
+  at(0);
+  for (int i = 0; i < 40; ++i)  // many abilities: the type table grows several times
+    history.StoreIntoHistory(StatName::health, -1, *world.createObject("m")->addComponent<FakeAbility>());
+  history.StoreIntoHistory(StatName::health, -100, *abilC);
+  at(10);
+  history.StoreIntoHistory(StatName::health, -1000, *abilC);
+  EXPECT_FLOAT_EQ(onlyOther(), -1100);
+  EXPECT_FLOAT_EQ(notOther(), -40);
+  at(16.5);  // the prune drops the records of time 0, and with them the types only they named
+  history.UpdateMeEachFrame();
+  world.destroyImmediate(&abilC->gameObject());
+  EXPECT_FLOAT_EQ(onlyOther(), -1000) << "the ended ability's newer record keeps its type";
+  EXPECT_FLOAT_EQ(notOther(), 0);
+}
+
 TEST_F(HistoryTest, PruningDropsRecordsFifteenSecondsOldOrOlder) {
   at(0);
   history.StoreIntoHistory(StatName::health, -1, *abilA);
