@@ -37,9 +37,9 @@ constexpr float kStrikeRange = 3.5f;
 /// The walking finger goes at most this far ahead toward a monster (metres).
 constexpr float kStepMetres = 6.0f;
 /// Taps start this far from the monster, so ranged and area abilities are not wasted.
-constexpr float kTapRange = 8.0f;
-/// Frames between two ability taps (a quarter second).
-constexpr int64_t kTapGap = 15;
+constexpr float kTapRange = 4.5f;
+/// Frames between two ability taps (the next ready button is tapped; a cooling one is skipped).
+constexpr int64_t kTapGap = 8;
 /// The villagers are called every 2 s of walking, to a point this far behind the knight.
 constexpr int64_t kVillagerGap = 120;
 constexpr int64_t kVillagerHold = 12;
@@ -251,7 +251,8 @@ void SceneBot::step() {
     if (rig && d <= kTapRange && frame_ >= nextAbilityFrame_ && tapUpFrame_ < 0) {
       for (int k = 0; k < 4; ++k) {
         const int b = (nextButton_ + k) % 4;
-        if (PlayerAbilActionButton* button = rig->button(b); button && button->isActiveAndEnabled()) {
+        PlayerAbilActionButton* button = rig->button(b);
+        if (button && button->isActiveAndEnabled() && !button->isOnCooldown()) {
           tapAt(rig->buttonCentre(b));
           ++taps_;
           nextButton_ = b + 1;

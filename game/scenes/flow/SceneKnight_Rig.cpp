@@ -31,6 +31,9 @@ using engine::Color;
 using engine::GameObject;
 using engine::ui::RectTransform;
 
+constexpr const char* kHealthBarTemplate = "Knight Health Bar";
+constexpr const char* kVillagerHudTemplate = "Villager HUD";
+constexpr float kVillagerSlotsDrop = 40;
 /// Button centres from the bottom corner of their column (pixels): bottom, then top.
 constexpr glm::vec2 kLowerButton{115, 130}, kUpperButton{115, 275};
 
@@ -167,15 +170,29 @@ void SceneKnight_Rig::buildHud() {
     _buttons[static_cast<size_t>(i)] = engine::Handle<engine::Component>(button);
   }
 
+  // The knight's health bar and the villagers' HUD (health slots and the screen mark) from their
+  // templates.
+  for (const char* name : {kHealthBarTemplate, kVillagerHudTemplate}) {
+    const engine::content::Template* t = engine::content::Template::find(name);
+    GameObject* made = t ? t->instantiate(w, canvasGo) : nullptr;
+    if (!made) {
+      engine::log::error(std::string("SceneKnight_Rig: the template \"") + name + "\" gave nothing; the HUD goes without it");
+      continue;
+    }
+    // The villagers' slots go under the knight's bar, which takes the top-left corner.
+    if (GameObject* slots = made->findChild("Villager Slots"))
+      if (auto* rt = slots->getComponent<RectTransform>()) rt->setOffsetMax({0, -kVillagerSlotsDrop});
+  }
+
   const Color white(1, 1, 1, 1), gold(1, 0.85f, 0.4f, 1);
   // The warning line, under the top edge.
   auto* warnings = w.createObject("Warning Line", canvasGo)->addComponent<GameplayWarningsText>();
   warnings->_text = text(w, "Warning Text", canvasGo, {0.5f, 1}, {0, -150}, {900, 50}, 30, Color(1, 0.45f, 0.3f, 1));
 
-  // The pace text at the top left.
+  // The pace text at the top right (the knight's and the villagers' bars hold the top left).
   auto* pace = w.createObject("Pace Text", canvasGo)->addComponent<SceneProgress_AnnounceText>();
-  pace->_rank_announceText = text(w, "Pace Rank", canvasGo, {0, 1}, {140, -50}, {240, 50}, 34, gold);
-  pace->_minutes_announceText = text(w, "Pace Minutes", canvasGo, {0, 1}, {140, -95}, {240, 50}, 30, white);
+  pace->_rank_announceText = text(w, "Pace Rank", canvasGo, {1, 1}, {-150, -50}, {240, 50}, 34, gold);
+  pace->_minutes_announceText = text(w, "Pace Minutes", canvasGo, {1, 1}, {-150, -95}, {240, 50}, 30, white);
   pace->_rank_announceText->gameObject().setActive(false);
   pace->_minutes_announceText->gameObject().setActive(false);
 
