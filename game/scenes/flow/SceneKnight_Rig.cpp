@@ -31,6 +31,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::ui::RectTransform;
 
+constexpr const char* kActionButtonsTemplate = "Action Buttons";
 constexpr const char* kHealthBarTemplate = "Knight Health Bar";
 constexpr const char* kVillagerHudTemplate = "Villager HUD";
 constexpr float kVillagerSlotsDrop = 40;
@@ -89,6 +90,12 @@ PlayerAbilActionButton* SceneKnight_Rig::button(int i) const {
 }
 
 glm::vec2 SceneKnight_Rig::buttonCentre(int i) const {
+  // Where the button is laid out (the columns may be moved inward by the settings).
+  if (PlayerAbilActionButton* b = button(i))
+    if (auto* rt = b->gameObject().getComponent<RectTransform>()) {
+      const std::array<glm::vec3, 4> c = rt->worldCorners();
+      return glm::vec2(c[0] + c[2]) * 0.5f;
+    }
   const float w = static_cast<float>(world().screenWidth);
   switch (i) {
     case 0:
@@ -145,30 +152,16 @@ void SceneKnight_Rig::buildHud() {
   input->_villagerGroup = _villagerGroup;
   surface->gameObject().setActive(true);
 
-  // The four action buttons at the lower corners.
-  GameObject* buttonsGo = &stretch(w, "Action Buttons", canvasGo)->gameObject();
-  auto* manager = buttonsGo->addComponent<PlayerAbilActionButton_Manager>();
-  const glm::vec2 anchors[4] = {{0, 0}, {0, 0}, {1, 0}, {1, 0}};
-  const glm::vec2 spots[4] = {
-      kLowerButton, kUpperButton, {-kLowerButton.x, kLowerButton.y}, {-kUpperButton.x, kUpperButton.y}};
-  for (int i = 0; i < 4; ++i) {
-    RectTransform* frame = rect(w, "Action Button", buttonsGo, anchors[i], spots[i], {kButtonSize, kButtonSize});
-    image(frame->gameObject(), Color(0.08f, 0.09f, 0.12f, 0.75f), true);
-    auto* button = frame->gameObject().addComponent<PlayerAbilActionButton>();
-    button->_BM = manager;
-    for (int side = 0; side < 2; ++side) {
-      GameObject* face = w.createObject(side == 0 ? "Front" : "Back", &frame->gameObject(), side == 0);
-      face->addComponent<RectTransform>();
-      RectTransform* icon = rect(w, "Icon", face, {0.5f, 0.5f}, {0, 0}, {kIconSize, kIconSize});
-      RectTransform* shade = rect(w, "Cooldown", face, {0.5f, 0.5f}, {0, 0}, {kIconSize, kIconSize});
-      engine::ui::Image* iconImg = image(icon->gameObject(), Color(1, 1, 1, 1), false);
-      engine::ui::Image* shadeImg = image(shade->gameObject(), Color(0, 0, 0, 0.62f), false);
-      (side == 0 ? button->_abil_thumbnail_front : button->_abil_thumbnail_back) = iconImg;
-      (side == 0 ? button->_abil_Cooldown_img_front : button->_abil_Cooldown_img_back) = shadeImg;
-    }
-    manager->_actionButtons.emplace_back(button);
-    _buttons[static_cast<size_t>(i)] = engine::Handle<engine::Component>(button);
-  }
+  // The four action buttons at the lower corners, from their template (the manager binds to the
+  // knight's brain on its first frame).
+  const engine::content::Template* buttonsTemplate = engine::content::Template::find(kActionButtonsTemplate);
+  GameObject* buttonsGo = buttonsTemplate ? buttonsTemplate->instantiate(w, canvasGo) : nullptr;
+  auto* manager = buttonsGo ? buttonsGo->getComponent<PlayerAbilActionButton_Manager>() : nullptr;
+  if (!manager)
+    engine::log::error(std::string("SceneKnight_Rig: the template \"") + kActionButtonsTemplate +
+                       "\" gave no action buttons; the scene has none");
+  for (size_t i = 0; manager && i < _buttons.size() && i < manager->_actionButtons.size(); ++i)
+    _buttons[i] = engine::Handle<engine::Component>(manager->_actionButtons[i].get());
 
   // The knight's health bar and the villagers' HUD (health slots and the screen mark) from their
   // templates.

@@ -24,7 +24,6 @@ class PlayerAbilActionButton;
 
 class SceneKnight_Rig : public engine::Component {
  public:
-  static constexpr float kButtonSize = 120, kIconSize = 96;
 
   engine::Handle<engine::GameObject> _startPoint;
   engine::Handle<engine::Camera> _camera;
