@@ -356,7 +356,9 @@ void World::step(double unscaledDt, double realDt) {
 
   // Per-frame calls. Components created during this phase start next frame.
   if (!toStart_.empty()) {
-    std::vector<Handle<Component>> starting;
+    // The two lists trade places each frame and keep their storage: components that stay
+    // inactive go back into the waiting list without allocating.
+    std::vector<Handle<Component>>& starting = startingScratch_;
     starting.swap(toStart_);
     for (auto& h : starting) {
       Component* c = h.get();
@@ -370,6 +372,7 @@ void World::step(double unscaledDt, double realDt) {
         c->onStart();
       }
     }
+    starting.clear();
   }
   runCalls(updaters_, updatersUnsorted_, &Component::onUpdate);
 

@@ -275,6 +275,7 @@ class World : public ObjectTable {
   bool updatersUnsorted_ = false;  // a caller joined since the last pass
   bool lateUpdatersUnsorted_ = false;
   std::vector<Handle<Component>> toStart_;
+  std::vector<Handle<Component>> startingScratch_;  // this frame's starters while toStart_ takes new ones
   std::vector<Object*> pendingDestroy_;
   std::vector<Timed> timedDestroy_;
   std::vector<HookEntry> hooks_;
