@@ -161,7 +161,13 @@ AbilityCharger* AbilBrain_MatrixBased::abilCharger() const {
 }
 
 I_WanderChaseFlee* AbilBrain_MatrixBased::loco() const {
-  return dynamic_cast<I_WanderChaseFlee*>(_loco.get());
+  engine::Component* c = _loco.get();
+  if (!c) return nullptr;
+  if (!(_locoCastOf == _loco)) {
+    _locoCastOf = _loco;
+    _locoCast = dynamic_cast<I_WanderChaseFlee*>(c);
+  }
+  return _locoCast;
 }
 
 const AbilChooseRules* AbilBrain_MatrixBased::ruleOf(const AbilityInfo* info) const {

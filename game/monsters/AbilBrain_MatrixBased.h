@@ -239,6 +239,9 @@ class AbilBrain_MatrixBased : public MonsterAbilityBrain {
   void startRoutine(engine::Sequence routine);
 
  private:
+  // loco()'s cast, kept for the handle it was made from (the brain asks many times a frame).
+  mutable engine::Handle<engine::Component> _locoCastOf;
+  mutable I_WanderChaseFlee* _locoCast = nullptr;
   enum class Decision { Wander, RunAway, Wait, Attack, BuffSelf, BuffPartners, HealSelf, HealPartners };
   void carryOut(Decision decision, ChosenDecisionCallbacks* overrider, AbilList list);
   engine::Sequence WaitForReach();

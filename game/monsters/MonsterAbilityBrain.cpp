@@ -204,8 +204,14 @@ void MonsterAbilityBrain::MarkerColor_byPlayerAggro() {
   const glm::vec4 colour = markerColor_byPlayerAggro();
   Character* owner = OWNER();
   if (!owner) return;
-  if (auto* marker = dynamic_cast<CharacterSelectionMarker*>(owner->selectionMarker()))
-    marker->FadeColorTo(colour, 3.0f);
+  engine::Component* c = owner->selectionMarker();
+  if (!c) return;
+  const engine::Handle<engine::Component> h(c);
+  if (!(h == _markerCastOf)) {
+    _markerCastOf = h;
+    _markerCast = dynamic_cast<CharacterSelectionMarker*>(c);
+  }
+  if (_markerCast) _markerCast->FadeColorTo(colour, 3.0f);
 }
 
 void MonsterAbilityBrain::OnUpdate() {

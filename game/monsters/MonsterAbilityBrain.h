@@ -19,6 +19,7 @@
 namespace hw {
 
 class Character;
+class CharacterSelectionMarker;
 class MonsterAbilityBrain;
 class MonsterCharacter;
 
@@ -123,6 +124,9 @@ class MonsterAbilityBrain : public AbilityBrain, public I_AggroKeeper {
  private:
   void OnUpdate();
   std::unique_ptr<AggroHolder> _aggroHolder;
+  // The owner's selection marker as the marker class, kept for the handle it was cast from.
+  engine::Handle<engine::Component> _markerCastOf;
+  CharacterSelectionMarker* _markerCast = nullptr;
 };
 
 }  // namespace hw
