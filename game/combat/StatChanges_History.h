@@ -161,8 +161,11 @@ class StatChanges_History {
       float newest = 0;
       const std::type_info* type = nullptr;
     };
-    /// Slot indices of live objects are dense: the index itself spreads them over the table.
-    std::size_t slotOf(engine::ObjectId id) const { return id.index & (_slots.size() - 1); }
+    /// The whole id is hashed: the world reuses the slot indices of ended objects, so abilities
+    /// spawned one after another share indices and differ only in generation.
+    std::size_t slotOf(engine::ObjectId id) const {
+      return static_cast<std::size_t>((id.value() * 0x9E3779B97F4A7C15ull) >> 32) & (_slots.size() - 1);
+    }
     void insert(engine::ObjectId id, const std::type_info& type, float now);
     void place(const Slot& slot);
     /// Gives the table room for its entries at most half full (rehashes into `_scratch`).
