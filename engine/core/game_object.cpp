@@ -149,8 +149,47 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   raw->registeredType_ = TypeRegistry::instance().find(typeid(*raw));
   world().adopt(std::move(c));
   components_.push_back(raw);
+  indexComponentAt(components_.size() - 1);
   touchHierarchy();
   world().componentAttached(raw);
+}
+
+void GameObject::indexComponentAt(size_t position) {
+  const TypeInfo* type = components_[position]->registeredType_;
+  if (!type) {
+    ++unindexedComponents_;
+    return;
+  }
+  const std::vector<const TypeInfo*>& classes = type->ancestry();
+  const size_t needed = (size_t(indexedTypes_) + classes.size()) * 2;  // at most half full
+  if (needed > componentIndex_.size()) {
+    size_t size = std::max<size_t>(8, componentIndex_.size());
+    while (size < needed) size *= 2;
+    std::vector<IndexSlot> old(size);
+    old.swap(componentIndex_);
+    const size_t mask = size - 1;
+    for (const IndexSlot& s : old) {
+      if (s.type == 0) continue;
+      size_t i = (indexHash(s.type) >> 8) & mask;
+      while (componentIndex_[i].type != 0) i = (i + 1) & mask;
+      componentIndex_[i] = s;
+    }
+  }
+  const size_t mask = componentIndex_.size() - 1;
+  for (const TypeInfo* t : classes) {
+    size_t i = (indexHash(t->id) >> 8) & mask;
+    while (componentIndex_[i].type != 0 && componentIndex_[i].type != t->id) i = (i + 1) & mask;
+    if (componentIndex_[i].type == t->id) continue;  // an earlier component is the first
+    componentIndex_[i] = {t->id, static_cast<uint32_t>(position)};
+    ++indexedTypes_;
+  }
+}
+
+void GameObject::rebuildComponentIndex() {
+  std::fill(componentIndex_.begin(), componentIndex_.end(), IndexSlot{});
+  indexedTypes_ = 0;
+  unindexedComponents_ = 0;
+  for (size_t i = 0; i < components_.size(); ++i) indexComponentAt(i);
 }
 
 }  // namespace engine

@@ -83,10 +83,19 @@ class GameObject final : public Object {
   const std::vector<Component*>& components() const { return components_; }
 
   /// The first live component of class T (subclasses included) on this object. For a registered
-  /// T and registered components it compares registry entries (constant time each, no cast);
-  /// otherwise, and for interfaces, it casts.
+  /// T, while every component on the object is of a registered class, the object's index of its
+  /// components by registered class answers in constant time (the same first component the walk
+  /// below finds; see `componentIndex_`). Otherwise, and for interfaces, it walks the components
+  /// and casts.
   template <class T>
   T* getComponent() const {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (const TypeInfo* want = RegisteredType<T>::info; want && unindexedComponents_ == 0) {
+        Component* c = firstIndexed(want->id);
+        // A first one destroyed this frame (still listed until the frame's end): walk to the next.
+        if (!c || c->alive()) return static_cast<T*>(c);
+      }
+    }
     for (Component* c : components_)
       if (T* t = match<T>(c); t && c->alive()) return t;
     return nullptr;
@@ -140,6 +149,10 @@ class GameObject final : public Object {
   void attach(std::unique_ptr<Component> c);
   template <class T>
   void collectOwn(std::vector<T*>& out) const {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (const TypeInfo* want = RegisteredType<T>::info; want && unindexedComponents_ == 0 && !firstIndexed(want->id))
+        return;  // none of class T here
+    }
     for (Component* c : components_)
       if (T* t = match<T>(c); t && c->alive()) out.push_back(t);
   }
@@ -151,6 +164,31 @@ class GameObject final : public Object {
       if (c->alive()) c->collectInChildren<T>(out, includeInactive);
   }
   void refreshActiveInHierarchy();
+
+  // The component index: for each registered class that some component here is an instance of,
+  // the position in `components_` of the first such component, alive or not. An open-addressing
+  // table keyed by the registry's type id (0 marks a free slot), at most half full. Kept exact:
+  // attaching adds the new component's classes that are not in the table yet (it comes last, so
+  // it is never in front of one already there); removing a component from the list (the end of
+  // the frame it was destroyed in) rebuilds the table. Components of unregistered classes cannot
+  // be indexed (their registered bases are unknown without casts): while there are any, lookups
+  // walk the list instead.
+  struct IndexSlot {
+    uint32_t type = 0;
+    uint32_t position = 0;
+  };
+  static size_t indexHash(uint32_t type) { return size_t(type) * 0x9E3779B1u; }
+  Component* firstIndexed(uint32_t type) const {
+    if (componentIndex_.empty()) return nullptr;
+    const size_t mask = componentIndex_.size() - 1;
+    for (size_t i = (indexHash(type) >> 8) & mask;; i = (i + 1) & mask) {
+      const IndexSlot& s = componentIndex_[i];
+      if (s.type == type) return components_[s.position];
+      if (s.type == 0) return nullptr;
+    }
+  }
+  void indexComponentAt(size_t position);
+  void rebuildComponentIndex();
   void touchHierarchy() {
     for (GameObject* g = this; g; g = g->parent_) ++g->hierarchyVersion_;
   }
@@ -163,6 +201,9 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<Component*> components_;
+  std::vector<IndexSlot> componentIndex_;  // size 0 or a power of two
+  uint32_t indexedTypes_ = 0;              // slots in use
+  uint32_t unindexedComponents_ = 0;       // components of unregistered classes
   uint64_t hierarchyVersion_ = 0;
   Transform transform_;
 };

@@ -35,8 +35,8 @@ bool changedThisFrame(const Touch& t) { return t.phase != TouchPhase::Stationary
 void Input::applyQueued() {
   if (queue_.empty()) return;
   // Events that must wait for the next frame move to the front of the queue, in their order; the
-  // queue is walked in place and never popped from the front, so it keeps its storage from frame
-  // to frame and a steady stream of input allocates nothing.
+  // queue is walked in place, so it keeps its storage from frame to frame and a steady stream of
+  // input allocates nothing.
   size_t kept = 0;
   const size_t count = queue_.size();
   for (size_t i = 0; i < count; ++i) {

@@ -81,7 +81,9 @@ class Input {
 
  private:
   std::vector<Touch> touches_;
-  std::deque<InputEvent> queue_;
+  // Pushed events in order; applyQueued walks it in place and keeps what waits at the front, so
+  // its storage is reused from frame to frame.
+  std::vector<InputEvent> queue_;
   bool mouseHeld_[3] = {false, false, false};
   bool mouseDown_[3] = {false, false, false};
   bool mouseUp_[3] = {false, false, false};

@@ -57,6 +57,9 @@ struct TypeInfo {
   bool is(const TypeInfo& other) const { return other.depth() < chain_.size() && chain_[other.depth()] == &other; }
   /// Number of registered ancestors.
   size_t depth() const { return chain_.size() - 1; }
+  /// This class and its registered ancestors, root first, this class last: every class that
+  /// `is` answers true for.
+  const std::vector<const TypeInfo*>& ancestry() const { return chain_; }
 
   /// A class-level hook by name (letter case ignored) with the given signature; searched on this
   /// class only. Null when absent or of another signature.

@@ -138,6 +138,7 @@ void World::finalizeDestroy(Object* object) {
     finalizeComponent(c);
     auto& list = owner->components_;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    owner->rebuildComponentIndex();
     release(c);
   }
 }
@@ -164,6 +165,7 @@ void World::finalizeGameObject(GameObject* go) {
     g->parent_ = nullptr;
     for (Component* c : comps) release(c);
     g->components_.clear();
+    g->rebuildComponentIndex();
     release(g);
   };
   // Objects of a destroy batch or an unloaded scene were taken out of their lists already.
