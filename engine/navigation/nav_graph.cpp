@@ -72,6 +72,7 @@ struct NavGraph::Impl {
       return -1;
     }
     tagBit[size_t(tag)] = nextBit++;
+    tagsChanged();
     return tagBit[size_t(tag)];
   }
   uint16_t flagsOf(int tag) {
@@ -80,17 +81,55 @@ struct NavGraph::Impl {
   }
   uint16_t includeFlags(int32_t tagMask) const {
     if (tagMask == kAnyTag) return 0xffff;
+    for (const MaskFlags& m : maskFlags)
+      if (m.tagsVersion == tagsVersion && m.tagMask == tagMask) return m.flags;
     uint16_t f = 0;
     for (int t = 0; t <= kMaxTag; ++t)
       if (((uint32_t(tagMask) >> t) & 1u) && tagBit[size_t(t)] >= 0) f |= uint16_t(1u << tagBit[size_t(t)]);
+    maskFlags[nextMaskFlags] = {tagMask, tagsVersion, f};
+    nextMaskFlags = (nextMaskFlags + 1) % maskFlags.size();
     return f;
   }
+  // Queries run several times per walker and frame: Detour's filter constructor fills its whole
+  // area-cost table, so the filters are copied from one made once, and the flags of the last few
+  // tag masks are kept (until a tag gets a flag bit).
   dtQueryFilter filter(int32_t tagMask) const {
-    dtQueryFilter f;
+    dtQueryFilter f = baseFilter;
     f.setIncludeFlags(includeFlags(tagMask));
     f.setExcludeFlags(0);
     return f;
   }
+  void tagsChanged() { ++tagsVersion; }
+  // Detour's height of a polygon at a point is a function of the polygon and the point's x and z
+  // alone; a walker asks for the same one twice a frame (its clamped next position, then the end
+  // of its move there), so the last answer is kept. `ref` must be valid.
+  bool polyHeight(dtPolyRef ref, const float* pos, float* height) const {
+    if (heightMemo.ref == ref && std::memcmp(&heightMemo.x, &pos[0], sizeof(float)) == 0 &&
+        std::memcmp(&heightMemo.z, &pos[2], sizeof(float)) == 0) {
+      if (heightMemo.over) *height = heightMemo.height;
+      return heightMemo.over;
+    }
+    float h = 0;
+    const bool over = dtStatusSucceed(query->getPolyHeight(ref, pos, &h));
+    heightMemo = {ref, pos[0], pos[2], h, over};
+    if (over) *height = h;
+    return over;
+  }
+  struct HeightMemo {
+    dtPolyRef ref = 0;
+    float x = 0, z = 0, height = 0;
+    bool over = false;
+  };
+  mutable HeightMemo heightMemo;
+  struct MaskFlags {
+    int32_t tagMask = 0;
+    int tagsVersion = -1;
+    uint16_t flags = 0;
+  };
+  dtQueryFilter baseFilter;
+  int tagsVersion = 0;
+  mutable std::array<MaskFlags, 4> maskFlags{};
+  mutable size_t nextMaskFlags = 0;
   int polyIndex(dtPolyRef ref) const { return int(mesh->decodePolyIdPoly(ref)); }
   const dtPoly* poly(dtPolyRef ref) const {
     const dtMeshTile* t = nullptr;
@@ -334,6 +373,7 @@ std::unique_ptr<NavGraph> NavGraph::fromTile(const NavGraphTile& tile, const Nav
     im.tagBit[t] = bit;
   }
   im.nextBit = tile.nextBit;
+  im.tagsChanged();
   auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.bytes.size()), DT_ALLOC_PERM));
   if (!data) {
     if (error) *error = "out of memory for the stored tile";
@@ -398,10 +438,17 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
     const dtMeshTile* t = nullptr;
     const dtPoly* poly = nullptr;
     impl_->mesh->getTileAndPolyByRefUnsafe(hint.ref, &t, &poly);
-    float closest[3];
+    float closest[3] = {p.x, p.y, p.z};
     bool over = false;
-    if (passes(f, poly) && dtStatusSucceed(impl_->query->closestPointOnPoly(hint.ref, f3(p), closest, &over)) && over &&
-        std::abs(closest[1] - p.y) <= settings_.agentHeight) {
+    if (passes(f, poly)) {
+      // Over a ground polygon the closest point is the point at the polygon's height there
+      // (what closestPointOnPoly answers then), and that height is asked straight away.
+      if (poly->getType() == DT_POLYTYPE_GROUND)
+        over = impl_->polyHeight(hint.ref, f3(p), &closest[1]);
+      else
+        over = dtStatusSucceed(impl_->query->closestPointOnPoly(hint.ref, f3(p), closest, &over)) && over;
+    }
+    if (over && std::abs(closest[1] - p.y) <= settings_.agentHeight) {
       out.node = {index_, hint.ref};
       out.point = v3(closest);
       return out;
@@ -420,9 +467,19 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
   return out;
 }
 
-NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask) const {
+bool NavGraph::acceptsTag(NavNode node, int32_t tagMask) const {
+  if (!isValid(node)) return false;
+  const dtMeshTile* t = nullptr;
+  const dtPoly* poly = nullptr;
+  impl_->mesh->getTileAndPolyByRefUnsafe(node.ref, &t, &poly);
+  return passes(impl_->filter(tagMask), poly);
+}
+
+NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask,
+                                        bool* overNode) const {
   NearestPoint out;
   out.point = from;
+  if (overNode) *overNode = false;
   if (!isValid(start)) return out;
   dtQueryFilter f = impl_->filter(tagMask);
   // Detour searches the polygons within half the move's length of its midpoint, so one long move
@@ -432,6 +489,7 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
   int pieces = std::clamp(int(std::ceil(glm::length(glm::vec2(delta.x, delta.z)) / maxPiece)), 1, 256);
   dtPolyRef ref = start.ref;
   float at[3] = {from.x, from.y, from.z};
+  bool over = false;  // `at` lies over `ref` and its height came from it
   for (int i = 1; i <= pieces; ++i) {
     glm::vec3 target = from + delta * (float(i) / float(pieces));
     float result[3];
@@ -441,9 +499,15 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
       break;
     ref = visited[n - 1];
     float h = result[1];
-    if (dtStatusSucceed(impl_->query->getPolyHeight(ref, result, &h))) result[1] = h;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    impl_->mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    over = poly->getType() == DT_POLYTYPE_GROUND ? impl_->polyHeight(ref, result, &h)
+                                                 : dtStatusSucceed(impl_->query->getPolyHeight(ref, result, &h));
+    if (over) result[1] = h;
     std::memcpy(at, result, sizeof at);
   }
+  if (overNode) *overNode = over;
   out.node = {index_, ref};
   out.point = v3(at);
   return out;
@@ -475,6 +539,10 @@ void clipToLength(std::vector<glm::vec3>& pts, float budget) {
 }  // namespace
 
 void NavGraph::computePath(NavPath& path) const {
+  computePathFrom(path, nearest(path.request.start, path.request.nearestTagMask));
+}
+
+void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
   const PathRequest& req = path.request;
   path.corners.clear();
   path.nodes.clear();
@@ -482,7 +550,6 @@ void NavGraph::computePath(NavPath& path) const {
     path.state = NavPath::State::Failed;
     path.error = std::move(why);
   };
-  NearestPoint a = nearest(req.start, req.nearestTagMask);
   if (!a.found()) return fail("no node near the start");
   dtQueryFilter f = impl_->filter(req.tagMask);
   const dtMeshTile* t = nullptr;
@@ -571,8 +638,10 @@ int NavGraph::applyRegion(const NavRegion& region) {
     impl_->mesh->setPolyFlags(ref, flags);
     ++changed;
   }
-  if (changed)
+  if (changed) {
+    ++revision_;
     for (Impl::Regions& r : impl_->regions) impl_->rebuildRegions(r);
+  }
   return changed;
 }
 

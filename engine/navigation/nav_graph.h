@@ -107,12 +107,19 @@ class NavGraph {
   bool isConnected(NavNode a, NavNode b, int32_t tagMask) const;
   /// Moves from `from` (on node `start`) toward `to` along the surface, sliding along the edges of
   /// walkable nodes; the height follows the mesh. Returns the node and point reached.
-  NearestPoint moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask = kAnyTag) const;
+  /// `overNode` (optional) tells whether the point lies over the returned node with its height
+  /// read from it: then nearest() there, with that node as hint, answers that node and point.
+  NearestPoint moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask = kAnyTag,
+                                bool* overNode = nullptr) const;
+  /// The node's tag is one a query with `tagMask` accepts.
+  bool acceptsTag(NavNode node, int32_t tagMask) const;
 
   // Retagging ---------------------------------------------------------------------------------
   /// Writes the region's tag into every node whose centre it contains; refreshes connectivity.
   /// Returns the number of nodes changed.
   int applyRegion(const NavRegion& region);
+  /// Changes whenever applyRegion changes a node.
+  uint64_t revision() const { return revision_; }
 
   // Debug -------------------------------------------------------------------------------------
   NavDebugMesh debugMesh() const;
@@ -125,12 +132,15 @@ class NavGraph {
  private:
   friend class NavSystem;
   NavGraph();
+  /// computePath with the start's nearest point already asked of this graph (the same query).
+  void computePathFrom(NavPath& path, const NearestPoint& start) const;
   /// The steps after the tile exists: the mesh and query, polygon centres, and the volumes past
   /// the painted ones. Takes `data` (dtAlloc'd) in every case.
   static std::unique_ptr<NavGraph> finish(std::unique_ptr<NavGraph> g, unsigned char* data, int dataSize,
                                           const NavBuildInput& input, int painted, std::string* error);
   NavBuildSettings settings_;
   int index_ = -1;
+  uint64_t revision_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

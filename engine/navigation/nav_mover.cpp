@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/navigation/nav_graph.h"
 #include "engine/navigation/nav_system.h"
 
 namespace engine::navigation {
@@ -49,10 +51,16 @@ void NavMover::adoptPending() const {
   }
 }
 
-void NavMover::advanceCorner() const {
+void NavMover::advanceCorner(glm::vec3 pos) const {
   if (!hasPath_) return;
-  glm::vec3 pos = position();
   while (corner_ + 1 < corners_.size() && flatDistance(pos, corners_[corner_]) <= pickNextWaypointDistance) ++corner_;
+}
+
+float NavMover::remainingDistanceFrom(glm::vec3 pos) const {
+  advanceCorner(pos);
+  float d = flatDistance(pos, corners_[corner_]);
+  for (size_t i = corner_ + 1; i < corners_.size(); ++i) d += glm::distance(corners_[i - 1], corners_[i]);
+  return d;
 }
 
 bool NavMover::hasPath() const {
@@ -68,18 +76,16 @@ bool NavMover::pathPending() const {
 float NavMover::remainingDistance() const {
   adoptPending();
   if (!hasPath_) return std::numeric_limits<float>::infinity();
-  advanceCorner();
-  float d = flatDistance(position(), corners_[corner_]);
-  for (size_t i = corner_ + 1; i < corners_.size(); ++i) d += glm::distance(corners_[i - 1], corners_[i]);
-  return d;
+  return remainingDistanceFrom(position());
 }
 
 bool NavMover::reachedEndOfPath() const { return hasPath() && remainingDistance() <= endReachedDistance; }
 
 glm::vec3 NavMover::steeringTarget() const {
   adoptPending();
-  if (!hasPath_) return position();
-  advanceCorner();
+  const glm::vec3 pos = position();
+  if (!hasPath_) return pos;
+  advanceCorner(pos);
   return corners_[corner_];
 }
 
@@ -139,12 +145,12 @@ glm::quat NavMover::simulateRotationTowards(glm::vec3 direction, float maxDegree
 
 void NavMover::movementUpdate(float dt, glm::vec3& nextPosition, glm::quat& nextRotation) {
   adoptPending();
-  advanceCorner();
-  glm::vec3 pos = position();
+  const glm::vec3 pos = position();  // read once: nothing below moves it
+  advanceCorner(pos);
   glm::vec3 desired(0);
   float toEnd = std::numeric_limits<float>::infinity();
   if (hasPath_) {
-    float rem = remainingDistance();
+    float rem = remainingDistanceFrom(pos);
     toEnd = flatDistance(pos, corners_.back());
     glm::vec3 dir = corners_[corner_] - pos;
     dir.y = 0;
@@ -174,12 +180,34 @@ void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) 
   if (!finite(nextPosition)) nextPosition = position();
   NavSystem* nav = world().service<NavSystem>();
   if (nav && nav->hasActiveGraph()) {
-    NearestPoint here = nav->nearest(position(), graphMask, tagMask, node_);
+    // The nearest point to where it stands, with node_ as the hint. When the last move ended here
+    // over node_ (its height read from node_ at this x, z), node_ is the only graph's node in the
+    // mask and nothing changed since, that answer is known: node_ and this very point.
+    const glm::vec3 from = position();
+    NavGraph* settledGraph = nullptr;
+    if (reuseSettledNode && settled_.valid && settled_.graphMask == graphMask && settled_.tagMask == tagMask &&
+        settled_.navRevision == nav->revision() &&
+        std::memcmp(&settled_.position, &from, sizeof from) == 0)  // bit for bit (-0 and 0 differ in the answer)
+      if (NavGraph* g = nav->graph(node_.graph); g && g->revision() == settled_.graphRevision) settledGraph = g;
+    settled_.valid = false;
+    NearestPoint here;
+    if (settledGraph) {
+      here.node = node_;
+      here.point = from;
+      ++settledStarts_;
+    } else {
+      here = nav->nearest(from, graphMask, tagMask, node_);
+    }
     if (here.found()) {
-      NearestPoint r = nav->graph(here.node.graph)->moveAlongSurface(here.node, here.point, nextPosition, tagMask);
+      NavGraph* g = nav->graph(here.node.graph);
+      bool overNode = false;
+      NearestPoint r = g->moveAlongSurface(here.node, here.point, nextPosition, tagMask, &overNode);
       if (r.found()) {
         nextPosition = r.point;
         node_ = r.node;
+        if (overNode && g->settings().agentHeight >= 0 && nav->isOnlyGraphInMask(g->index(), graphMask) &&
+            g->acceptsTag(node_, tagMask))
+          settled_ = {true, nextPosition, graphMask, tagMask, nav->revision(), g->revision()};
       } else {
         nextPosition = here.point;
         node_ = here.node;
@@ -192,6 +220,7 @@ void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) 
 }
 
 void NavMover::teleport(glm::vec3 p) {
+  settled_.valid = false;
   if (NavSystem* nav = world().service<NavSystem>(); nav && nav->hasActiveGraph()) {
     NearestPoint n = nav->nearest(p, graphMask, tagMask);
     if (n.found()) {

@@ -37,6 +37,10 @@ class NavMover final : public Component {
   int32_t graphMask = kAnyGraph;
   int32_t tagMask = kAnyTag;  ///< nodes it may stand on when clamping, and the tags of its own searches
   glm::vec3 destination{std::numeric_limits<float>::infinity()};  ///< run-time state, not authored
+  /// Not authored; for comparison tests. While set, a move that starts where the last one ended
+  /// (same position, masks and graphs) starts from the node it ended on without asking the graph
+  /// for the nearest point again: the graph would give that same node and point.
+  bool reuseSettledNode = true;
 
   /// The authored fields: everything above but the destination.
   void describeFields(FieldVisitor& v) override;
@@ -73,6 +77,8 @@ class NavMover final : public Component {
   void finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation);
   /// Places it at once (snapped onto the graph), keeping the path.
   void teleport(glm::vec3 position);
+  /// How many moves started from the settled node without a nearest query (see reuseSettledNode).
+  uint64_t settledStarts() const { return settledStarts_; }
   /// Its rotation turned toward `direction` (horizontal part) by at most `maxDegrees`.
   glm::quat simulateRotationTowards(glm::vec3 direction, float maxDegrees) const;
 
@@ -82,14 +88,29 @@ class NavMover final : public Component {
 
  private:
   void adoptPending() const;
-  void advanceCorner() const;
+  void advanceCorner(glm::vec3 pos) const;
+  /// remainingDistance from `pos` (with a path).
+  float remainingDistanceFrom(glm::vec3 pos) const;
 
   mutable std::vector<glm::vec3> corners_;
   mutable size_t corner_ = 0;
   mutable std::shared_ptr<NavPath> pending_;
   mutable bool hasPath_ = false;
+  /// The last finalised move's end when it lies over node_ with its height read from it, and what
+  /// the graph's answer there depends on (see reuseSettledNode).
+  struct Settled {
+    bool valid = false;
+    glm::vec3 position{0};
+    int32_t graphMask = 0;
+    int32_t tagMask = 0;
+    uint64_t navRevision = 0;
+    uint64_t graphRevision = 0;
+  };
+
   glm::vec3 velocity_{0};
   NavNode node_;
+  Settled settled_;
+  uint64_t settledStarts_ = 0;
   double lastRepath_ = -1e9;
 };
 

@@ -65,6 +65,7 @@ int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
     return -1;
   }
   graph->index_ = int(slot);
+  ++revision_;
   if (slot == graphs_.size())
     graphs_.push_back(std::move(graph));
   else
@@ -75,6 +76,7 @@ int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
 void NavSystem::removeGraph(int index) {
   if (!graph(index)) return;
   graphs_[size_t(index)].reset();
+  ++revision_;
   while (!graphs_.empty() && !graphs_.back()) graphs_.pop_back();
 }
 
@@ -82,6 +84,16 @@ bool NavSystem::hasActiveGraph() const {
   for (const auto& g : graphs_)
     if (g) return true;
   return false;
+}
+
+bool NavSystem::isOnlyGraphInMask(int index, int32_t graphMask) const {
+  bool found = false;
+  for (const auto& g : graphs_) {
+    if (!g || !inMask(graphMask, g->index())) continue;
+    if (g->index() != index) return false;
+    found = true;
+  }
+  return found;
 }
 
 NavBuildInput NavSystem::gatherInput(uint32_t layerMask) const {
@@ -137,6 +149,7 @@ int NavSystem::rebuildFromWorld(int index, const NavBuildSettings& settings, uin
   built->name = std::move(name);
   built->index_ = index;
   graphs_[size_t(index)] = std::move(built);
+  ++revision_;
   return index;
 }
 
@@ -152,6 +165,7 @@ void NavSystem::buildRequested() {
 
 void NavSystem::clear() {
   graphs_.clear();
+  ++revision_;
   processQueue();
 }
 
@@ -191,7 +205,8 @@ void NavSystem::compute(NavPath& path) const {
     path.nodes.clear();
     return;
   }
-  graphs_[size_t(a.node.graph)]->computePath(path);
+  // That graph's answer is the one computePath would ask for first (no hint, the same masks).
+  graphs_[size_t(a.node.graph)]->computePathFrom(path, a);
 }
 
 std::shared_ptr<NavPath> NavSystem::computePath(const PathRequest& request) const {

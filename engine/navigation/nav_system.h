@@ -72,6 +72,11 @@ class NavSystem {
   NavGraph* graph(int index) const;
   /// There is at least one graph.
   bool hasActiveGraph() const;
+  /// Changes whenever a graph is added, removed, rebuilt or cleared (graphs retagged in place
+  /// count their own NavGraph::revision).
+  uint64_t revision() const { return revision_; }
+  /// `index` is the only graph in `graphMask`.
+  bool isOnlyGraphInMask(int index, int32_t graphMask) const;
 
   // Nodes -------------------------------------------------------------------------------------
   /// The nearest node and point over the graphs in `graphMask` whose tag is in `tagMask`;
@@ -129,6 +134,7 @@ class NavSystem {
   int hookId_ = 0;
   std::vector<Handle<NavGraphBuilder>> buildRequests_;
   std::vector<std::unique_ptr<NavGraph>> graphs_;
+  uint64_t revision_ = 0;
   std::vector<Queued> queue_;
   std::vector<Queued> processing_;  // the batch being computed (kept for its capacity)
 };

@@ -68,6 +68,9 @@ void FightZone::UnregisterMonster(MonsterCharacter* character) {
   auto entry = std::find_if(_monsters_byHealthPcnt01.begin(), _monsters_byHealthPcnt01.end(),
                             [&](const auto& p) { return p.first.id() == character->id(); });
   if (entry != _monsters_byHealthPcnt01.end()) _monsters_byHealthPcnt01.erase(entry);
+  auto taken = std::find_if(_healthSnapshot.begin(), _healthSnapshot.end(),
+                            [&](const HealthEntry& e) { return e.monster.id() == character->id(); });
+  if (taken != _healthSnapshot.end()) _healthSnapshot.erase(taken);
   auto* slotMonster = dynamic_cast<MonsterChar_with_ui_ChargeSlot*>(character);
   if (slotMonster && slotMonster->getNameplate()) {
     if (I_FloatingNameplates* plates = nameplates()) plates->Remove_Char_and_Nameplate(*slotMonster);
@@ -94,25 +97,33 @@ std::vector<MonsterCharacter*> FightZone::getRegisteredMonsters_copy() const {
 
 void FightZone::Recompute_lowestHP_monsters(bool mustRecomputeNow) {
   const double now = world().clock().time;
-  if (now == _sortByHealth_recentTime && !mustRecomputeNow &&
-      _monsters_byHealthPcnt01.size() == _registeredMonsters.size())
+  if (now == _sortByHealth_recentTime && !mustRecomputeNow && _healthSnapshot.size() == _registeredMonsters.size())
     return;
   _sortByHealth_recentTime = now;
-  _monsters_byHealthPcnt01.clear();
-  // Sorted by (fraction, registration index): equal fractions keep registration order, and an
-  // in-place sort over kept buffers allocates nothing (a stable sort takes a temporary buffer).
-  _sortScratch.clear();
+  // The fractions are read now; the order is made at the first ask (sortHealthSnapshot).
+  _healthSnapshot.clear();
   for (size_t i = 0; i < _registeredMonsters.size(); ++i) {
     const MonsterCharacter* m = _registeredMonsters[i].get();
     if (!m || m->is_will_die()) continue;
-    _sortScratch.emplace_back(healthFraction(*m), static_cast<uint32_t>(i));
+    _healthSnapshot.push_back({{healthFraction(*m), static_cast<uint32_t>(i)}, _registeredMonsters[i]});
   }
-  std::sort(_sortScratch.begin(), _sortScratch.end());
-  for (const auto& [fraction, ix] : _sortScratch) _monsters_byHealthPcnt01.emplace_back(_registeredMonsters[ix], fraction);
+  _healthSnapshot_sorted = false;
+}
+
+void FightZone::sortHealthSnapshot() {
+  if (_healthSnapshot_sorted) return;
+  _healthSnapshot_sorted = true;
+  // Sorted by (fraction, registration index): equal fractions keep registration order, and an
+  // in-place sort over kept buffers allocates nothing (a stable sort takes a temporary buffer).
+  std::sort(_healthSnapshot.begin(), _healthSnapshot.end(),
+            [](const HealthEntry& a, const HealthEntry& b) { return a.key < b.key; });
+  _monsters_byHealthPcnt01.clear();
+  for (const HealthEntry& e : _healthSnapshot) _monsters_byHealthPcnt01.emplace_back(e.monster, e.key.first);
 }
 
 FightZone::MonsterAndHealth FightZone::get_Nth_lowestHP_monster(int32_t ix) {
-  if (_monsters_byHealthPcnt01.size() < _registeredMonsters.size()) Recompute_lowestHP_monsters(true);
+  if (_healthSnapshot.size() < _registeredMonsters.size()) Recompute_lowestHP_monsters(true);
+  sortHealthSnapshot();
   if (ix < 0 || static_cast<size_t>(ix) >= _monsters_byHealthPcnt01.size()) return {nullptr, 0.0f};
   const auto& e = _monsters_byHealthPcnt01[static_cast<size_t>(ix)];
   return {e.first.get(), e.second};
@@ -157,6 +168,8 @@ void FightZone::OnSceneRestart() {
   for (MonsterCharacter* m : copy) UnregisterMonster(m);
   _registeredMonsters.clear();
   _monsters_byHealthPcnt01.clear();
+  _healthSnapshot.clear();
+  _healthSnapshot_sorted = true;
 }
 
 }  // namespace hw

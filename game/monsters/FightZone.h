@@ -67,8 +67,18 @@ class FightZone : public engine::Component {
 
   static inline engine::Handle<FightZone> _fightZoneInstance;
   std::vector<engine::Handle<MonsterCharacter>> _registeredMonsters;
+  /// Orders the health snapshot into _monsters_byHealthPcnt01 when it is not yet (at the first ask).
+  void sortHealthSnapshot();
+  struct HealthEntry {
+    std::pair<float, uint32_t> key;  // (fraction, registration index at the snapshot): the list's order
+    engine::Handle<MonsterCharacter> monster;
+  };
   std::vector<std::pair<engine::Handle<MonsterCharacter>, float>> _monsters_byHealthPcnt01;
-  std::vector<std::pair<float, uint32_t>> _sortScratch;  // (fraction, registration index), kept for its capacity
+  // The health fractions as taken at the last recompute, in registration order; sorted into the
+  // list above only when someone asks (the order of unique keys does not depend on when it is
+  // sorted). Kept for its capacity.
+  std::vector<HealthEntry> _healthSnapshot;
+  bool _healthSnapshot_sorted = true;
   double _sortByHealth_recentTime = -100000000.0;
 };
 

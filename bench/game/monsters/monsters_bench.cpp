@@ -9,6 +9,7 @@
 // counts are of steady frames. Goal: 1,000 monsters in 2 ms a frame, flat per monster
 // ("vs_smallest" near 1), 0 allocations per steady frame.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <cmath>
 #include <memory>
@@ -96,12 +97,18 @@ void runCase(benchmark::State& state, bool engaged, const char* family) {
   long allocations = 0, frames = 0;
   hw::bench::LoopTimer timer;
   timer.start();
+  // Under callgrind (--instr-atstart=no) only the measured frames are counted; the allocation
+  // tracer (HW_TRACE_ALLOCATIONS=n) prints the stacks of the measured frames' first n allocations.
+  CALLGRIND_START_INSTRUMENTATION;
+  hw::bench::armAllocationTraceFromEnvironment();
   for (auto _ : state) {
     const long before = hw::bench::allocationCount();
     field.run(1);
     allocations += hw::bench::allocationCount() - before;
     ++frames;
   }
+  hw::bench::armAllocationTrace(0);
+  CALLGRIND_STOP_INSTRUMENTATION;
   const double wallSeconds = timer.stopSeconds(), cpuSeconds = timer.stopCpuSeconds();
   hw::bench::reportPerItem(state, family, wallSeconds, count);
   hw::bench::reportCpuPerItem(state, family, cpuSeconds, count);

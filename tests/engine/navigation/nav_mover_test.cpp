@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/navigation/nav_mover.h"
 #include "nav_fixture.h"
 
@@ -89,6 +95,61 @@ TEST(NavMover, TurnsAtItsRotationSpeedAndReportsItsSteeringTarget) {
   failed.state = NavPath::State::Failed;
   m->setPath(failed);
   EXPECT_FALSE(m->hasPath()) << "a failed path clears the current one";
+}
+
+// A move that starts where the last one ended begins from the node it ended on without asking
+// the graph again. Walkers doing that and walkers asking every time, given the same seeded moves
+// (short steps, long ones into walls and up the ramp, outside pushes, teleports, the gap retagged
+// under them), stay on the same point and node bit for bit.
+TEST(NavMover, StartingFromTheSettledNodeGivesTheSameMovesAsAskingTheGraph) {
+  Course c;
+  struct Pair {
+    NavMover* fast;
+    NavMover* slow;
+  };
+  const glm::vec3 starts[] = {{-10, 0, -10}, {-20, 0, -5}, {-20, 2, -20}, {0, 0, -1}, {-3, 0, -1}, {14, 0, 5}, {-15, 0, 15}, {2.5f, 0, 0.5f}};
+  std::vector<Pair> pairs;
+  for (size_t i = 0; i < std::size(starts); ++i) {
+    Pair p{makeMover(c, starts[i]), makeMover(c, starts[i])};
+    p.slow->reuseSettledNode = false;
+    if (i % 2) p.fast->tagMask = p.slow->tagMask = kPlayerWalkable;
+    pairs.push_back(p);
+  }
+  Random random(20261219);
+  const glm::quat still(1, 0, 0, 0);
+  int frames = 0;
+  for (; frames < 1500; ++frames) {
+    if (frames % 300 == 150) c.nav.applyRegion(c.gap((frames / 300) % 2 ? 1 : 2));
+    for (Pair& p : pairs) {
+      const float roll = random.value();
+      if (roll < 0.01f) {
+        const glm::vec3 to{random.range(-25.0f, 25.0f), 0, random.range(-25.0f, 25.0f)};
+        p.fast->teleport(to);
+        p.slow->teleport(to);
+        continue;
+      }
+      if (roll < 0.04f) {  // pushed by something else
+        const glm::vec3 push{random.range(-0.3f, 0.3f), 0, random.range(-0.3f, 0.3f)};
+        p.fast->transform().setPosition(p.fast->position() + push);
+        p.slow->transform().setPosition(p.slow->position() + push);
+      }
+      const float angle = random.range(0.0f, 6.2831853f);
+      const float length = roll < 0.14f ? random.range(1.0f, 6.0f) : random.range(0.0f, 0.12f);
+      const glm::vec3 step{std::cos(angle) * length, 0, std::sin(angle) * length};
+      p.fast->finalizeMovement(p.fast->position() + step, still);
+      p.slow->finalizeMovement(p.slow->position() + step, still);
+      const glm::vec3 a = p.fast->position(), b = p.slow->position();
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << frames << ": " << a.x << " " << a.y << " " << a.z
+                                                  << " vs " << b.x << " " << b.y << " " << b.z;
+      ASSERT_EQ(p.fast->node(), p.slow->node()) << "frame " << frames;
+    }
+  }
+  uint64_t reused = 0;
+  for (const Pair& p : pairs) {
+    EXPECT_EQ(p.slow->settledStarts(), 0u);
+    reused += p.fast->settledStarts();
+  }
+  EXPECT_GT(reused, uint64_t(frames) * pairs.size() / 2) << "most moves start from the settled node";
 }
 
 }  // namespace

@@ -66,6 +66,28 @@ TEST_F(FightZoneTest, HealthListIsStableOnTiesLeavesOutTheDyingAndEndsWithNone) 
   EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(-1).first, nullptr);
 }
 
+// The list is read in the frame and ordered at the first ask: a monster leaving before that
+// takes only its own entry out, the others keep their order; the next game time reads again.
+TEST_F(FightZoneTest, HealthListLosesOnlyTheMonsterThatLeavesBeforeTheFirstAsk) {
+  auto a = w.deployed({0, 0, 50}, true);
+  auto b = w.deployed({0, 0, 51}, true);
+  auto c = w.deployed({0, 0, 52}, true);
+  w.run(2);
+  w.changeHealth(a.monster, -30);
+  w.changeHealth(b.monster, -60);
+  w.run(2);
+  w.zone->UnregisterMonster(b.monster);  // before anyone asked in this game time
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(0).first, a.monster);
+  EXPECT_NEAR(w.zone->get_Nth_lowestHP_monster(0).second, 0.7f, 1e-4);
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(1).first, c.monster);
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(2).first, nullptr);
+  w.changeHealth(c.monster, -90);
+  w.run(2);
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(0).first, c.monster) << "the next game time reads the fractions again";
+  EXPECT_NEAR(w.zone->get_Nth_lowestHP_monster(0).second, 0.1f, 1e-4);
+  EXPECT_EQ(w.zone->get_Nth_lowestHP_monster(1).first, a.monster);
+}
+
 TEST_F(FightZoneTest, MonsterWithStatsNotInitialisedSortsAsFullHealth) {
   auto a = w.monster();  // inactive: its stat block is not initialised yet
   w.zone->RegisterMonster(a.monster);
