@@ -24,6 +24,7 @@ constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kQueryNodes = 4096;
 constexpr int kFleePolys = 1024;
+constexpr size_t kUsualPathLength = 32;
 
 struct NavMeshDeleter {
   void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -493,14 +494,28 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
   for (int i = 1; i <= pieces; ++i) {
     glm::vec3 target = from + delta * (float(i) / float(pieces));
     float result[3];
+    float h = 0;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    impl_->mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    const bool ground = poly->getType() == DT_POLYTYPE_GROUND;
+    if (ground && std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]) && std::isfinite(target.x) &&
+        std::isfinite(target.y) && std::isfinite(target.z) && impl_->polyHeight(ref, f3(target), &h)) {
+      // The target lies over the node it starts on: Detour's search stops at its first node then,
+      // with the target itself as the result (the test is the same point-in-polygon the height
+      // asked); the walker stays on that node at that node's height.
+      at[0] = target.x;
+      at[1] = h;
+      at[2] = target.z;
+      over = true;
+      continue;
+    }
     dtPolyRef visited[16];
     int n = 0;
     if (dtStatusFailed(impl_->query->moveAlongSurface(ref, at, f3(target), &f, result, visited, &n, 16)) || n == 0)
       break;
     ref = visited[n - 1];
-    float h = result[1];
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
+    h = result[1];
     impl_->mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
     over = poly->getType() == DT_POLYTYPE_GROUND ? impl_->polyHeight(ref, result, &h)
                                                  : dtStatusSucceed(impl_->query->getPolyHeight(ref, result, &h));
@@ -546,6 +561,10 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
   const PathRequest& req = path.request;
   path.corners.clear();
   path.nodes.clear();
+  // Reused paths keep their lists; room for the usual lengths at once, so they do not grow one
+  // step at a time as longer paths come along.
+  if (path.corners.capacity() < kUsualPathLength) path.corners.reserve(kUsualPathLength);
+  if (path.nodes.capacity() < kUsualPathLength) path.nodes.reserve(kUsualPathLength);
   auto fail = [&](std::string why) {
     path.state = NavPath::State::Failed;
     path.error = std::move(why);

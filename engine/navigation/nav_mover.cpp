@@ -31,6 +31,12 @@ void NavMover::describeFields(FieldVisitor& v) {
 namespace {
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Copies a path's corners, with room for the usual lengths at once (a copy into a smaller list
+// would allocate each time a longer path comes along).
+void keepCorners(std::vector<glm::vec3>& into, const std::vector<glm::vec3>& from) {
+  if (into.capacity() < from.size()) into.reserve(std::max<size_t>(32, from.size()));
+  into = from;
+}
 }  // namespace
 
 glm::vec3 NavMover::position() const { return transform().position(); }
@@ -41,7 +47,7 @@ void NavMover::adoptPending() const {
   std::shared_ptr<NavPath> p = std::move(pending_);
   pending_.reset();
   if (p->succeeded() && !p->corners.empty()) {
-    corners_ = p->corners;
+    keepCorners(corners_, p->corners);
     corner_ = 0;
     hasPath_ = true;
   } else {
@@ -107,10 +113,11 @@ void NavMover::setPath(const NavPath& path) {
     clearPath();
     return;
   }
-  corners_ = path.corners;
+  keepCorners(corners_, path.corners);
   corner_ = 0;
   hasPath_ = true;
 }
+
 
 void NavMover::clearPath() {
   corners_.clear();

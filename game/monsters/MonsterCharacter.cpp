@@ -56,7 +56,8 @@ void MonsterCharacter::Deploy(bool beginEngaged, engine::Object* myMonsterSpawne
   else
     engine::log::error("MonsterCharacter: deployed with no FightZone in the scene");
   _isEngaged = beginEngaged;
-  if (!_engagementCheckRegistered) {
+  // An engaged monster stays engaged: only an unengaged one watches the knight's distance.
+  if (!_engagementCheckRegistered && !_isEngaged) {
     Core::registerForUpdate(Callback0(this, &MonsterCharacter::verify_notEngaged));
     _engagementCheckRegistered = true;
   }
