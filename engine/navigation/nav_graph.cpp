@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include <DetourNavMesh.h>
@@ -434,14 +435,13 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
   NearestPoint out;
   out.point = p;
   if (!impl_->query || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return out;
-  dtQueryFilter f = impl_->filter(tagMask);
   if (isValid(hint)) {
     const dtMeshTile* t = nullptr;
     const dtPoly* poly = nullptr;
     impl_->mesh->getTileAndPolyByRefUnsafe(hint.ref, &t, &poly);
     float closest[3] = {p.x, p.y, p.z};
     bool over = false;
-    if (passes(f, poly)) {
+    if (poly && (poly->flags & impl_->includeFlags(tagMask)) != 0) {  // the filter's test (it excludes nothing)
       // Over a ground polygon the closest point is the point at the polygon's height there
       // (what closestPointOnPoly answers then), and that height is asked straight away.
       if (poly->getType() == DT_POLYTYPE_GROUND)
@@ -455,6 +455,7 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
       return out;
     }
   }
+  const dtQueryFilter f = impl_->filter(tagMask);
   static constexpr float kExtents[][3] = {{2, 4, 2}, {8, 16, 8}, {50, 50, 50}};
   for (const auto& ext : kExtents) {
     dtPolyRef ref = 0;
@@ -482,7 +483,7 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
   out.point = from;
   if (overNode) *overNode = false;
   if (!isValid(start)) return out;
-  dtQueryFilter f = impl_->filter(tagMask);
+  std::optional<dtQueryFilter> f;  // made for the first piece that needs Detour's search
   // Detour searches the polygons within half the move's length of its midpoint, so one long move
   // could reach past a thin wall; moves longer than the agent radius go in pieces.
   float maxPiece = std::max(0.25f, settings_.agentRadius);
@@ -510,9 +511,10 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
       over = true;
       continue;
     }
+    if (!f) f = impl_->filter(tagMask);
     dtPolyRef visited[16];
     int n = 0;
-    if (dtStatusFailed(impl_->query->moveAlongSurface(ref, at, f3(target), &f, result, visited, &n, 16)) || n == 0)
+    if (dtStatusFailed(impl_->query->moveAlongSurface(ref, at, f3(target), &*f, result, visited, &n, 16)) || n == 0)
       break;
     ref = visited[n - 1];
     h = result[1];
