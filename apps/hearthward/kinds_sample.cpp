@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "apps/hearthward/sample_fight.h"
 #include "engine/content/data_assets.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/camera.h"
@@ -18,16 +19,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/combat/hud/FloatingNameplates_Manager.h"
-#include "game/combat/StatChangeTools.h"
 #include "game/combat/abilities/AbilityCharger.h"
-#include "game/combat/abilities/AbilityCustomData.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/AbilityManager.h"
-#include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/monsters/FightZone.h"
-#include "game/monsters/I_MonsterSpawnerEdges.h"
 #include "game/monsters/MonsterCharacter.h"
 #include "game/monsters/kinds/MonsterKindBrains.h"
 #include "game/player/PlayerAbilBrain.h"
@@ -150,47 +147,8 @@ constexpr float kFightRepathSec = 0.5f;
 constexpr float kFightWalkUntil = 2.2f;     // the knight stops walking this close (metres)
 constexpr float kFightStrikeWithin = 2.6f;  // and strikes from this close
 constexpr float kFightStrikeEverySec = 1.2f;
-/// The middle of the field's spawn hollow (8 x 8 m, closed to the knight), and the two monsters'
-/// places in it.
-const glm::vec3 kFightHollow{-16.0f, 0.0f, 14.0f};
+/// The two monsters' places in the field's spawn hollow.
 const glm::vec3 kFightPlaces[2] = {{-17.5f, 0.0f, 13.0f}, {-14.5f, 0.0f, 15.0f}};
-
-/// The knight's sample blow: 8 damage (the catalogue's "_dmg") to its target at birth, at once,
-/// with the usual aggro of a knight's hit.
-class KindsFightBlow : public PlayerCharacterAbility {
- protected:
-  void OnAbility_Ready() override {
-    _dmg = getParameter_value(*this, "_dmg");
-    AutoKillAfter(0.3f);
-    if (Character* t = cdata()._targetAtBirthTime.get()) t->GlueAbility(*this, 0, 1);
-  }
-  void OnSceneRestart() override { KillAbility(0, true); }
-  std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>&) override {
-    if (Character* t = cdata().currTargChar.get()) AggroCurrTarg_atOwner(*t, 7);
-    float h = _dmg;
-    sct().health_StatChange_usualAdjust(h);
-    return HealthChange_AbilOutput(h, true);
-  }
-
- private:
-  float _dmg = 0;
-};
-
-/// The stand-in spawner: the four sides of the hollow, 0.6 m outside it.
-class KindsFightSpawner : public Component, public I_MonsterSpawnerEdges {
- public:
-  int borderEdgeCount() const override { return 4; }
-  glm::vec3 nearestPoint_onBorderEdge(int ix, glm::vec3 p) const override {
-    const float r = 4.6f;
-    const glm::vec3 c = kFightHollow;
-    const glm::vec3 corners[4] = {c + glm::vec3(-r, 0, -r), c + glm::vec3(r, 0, -r), c + glm::vec3(r, 0, r),
-                                  c + glm::vec3(-r, 0, r)};
-    const glm::vec3 a = corners[ix & 3], b = corners[(ix + 1) & 3];
-    const glm::vec3 ab = b - a;
-    const float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    return a + ab * t;
-  }
-};
 
 /// The knight's side of the fight (see the header).
 class KindsFightDuel : public Monobehoover {
@@ -227,11 +185,7 @@ class KindsFightDuel : public Monobehoover {
     }
     if (d <= kFightStrikeWithin && now - _lastStrike >= kFightStrikeEverySec) {
       _lastStrike = now;
-      const AbilityManager* catalogue = AbilityManager::instance();
-      const AbilityInfo* info =
-          catalogue ? catalogue->getAbilityInfo(TypeRegistry::instance().find<KindsFightBlow>()) : nullptr;
-      if (info && instantiator)
-        instantiator->InstantiateAbil(Abil_std_InstantiationArgs(k, info, &k->gameObject(), target));
+      if (AbilityInstantiator* inst = instantiator.get()) strikeWithSampleBlow(*inst, *k, *target);
     }
   }
 
@@ -240,66 +194,27 @@ class KindsFightDuel : public Monobehoover {
   bool _standing = false;
 };
 
-constexpr const char* kFightCatalogue = R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager",
-  "fields": {
-    "typeToInfo_keys": ["KindsFightBlow"],
-    "typeToInfo_values": [
-      {"_abilityPrefab": "Kinds Fight Blow", "inGameName": "Kinds Fight Blow", "gist": "Physical",
-       "_isFor_TestingGame": true, "_keys": ["_dmg"], "_vals": [{"_defaultVal": -8}]}
-    ]}})";
-
 }  // namespace
 
 void registerKindsFightSampleTypes() {
+  registerSampleFightTypes();
   auto& r = TypeRegistry::instance();
-  if (r.find<KindsFightBlow>()) return;
-  r.add<KindsFightBlow, PlayerCharacterAbility>("KindsFightBlow");
-  r.add<KindsFightSpawner, Component>("KindsFightSpawner");
+  if (r.find<KindsFightDuel>()) return;
   r.add<KindsFightDuel, Monobehoover>("KindsFightDuel");
 }
 
 KindsFightSample::KindsFightSample(World& world) {
   registerKindsFightSampleTypes();
-  {
-    content::ContentReport report;
-    auto t = content::Template::fromText(
-        "Kinds Fight Blow",
-        R"({"format": "hearthward.template", "version": 1, "root": {"name": "Kinds Fight Blow",
-            "components": [{"type": "KindsFightBlow"}]}})",
-        report);
-    for (const auto& issue : report.issues) log::error("kinds fight sample: " + issue.line());
-    if (t) content::Template::remember(std::move(t));
-  }
-  // The sample's catalogue: its blow and the packaged rows of the two kinds' abilities (copied
-  // before anything holds an entry of it).
-  content::ContentReport report;
-  std::unique_ptr<DataAsset> asset = DataAssets::fromText(AbilityManager::kAssetName, kFightCatalogue, report);
-  for (const auto& issue : report.issues) log::error("kinds fight sample: " + issue.line());
-  catalogue_.reset(dynamic_cast<AbilityManager*>(asset.release()));
+  // The sample's catalogue: its blow and the packaged rows of the two kinds' abilities.
+  catalogue_ = makeSampleFightCatalogue("kinds fight sample", {"Gash", "RecklessCut", "AimedShot", "RecklessBarrage"});
   if (!catalogue_) return;
-  if (auto* packaged = DataAssets::load<AbilityManager>(AbilityManager::kAssetName)) {
-    for (const char* cls : {"Gash", "RecklessCut", "AimedShot", "RecklessBarrage"})
-      if (const AbilityInfo* row = packaged->getAbilInfo_from_className(cls)) {
-        catalogue_->typeToInfo_keys.emplace_back(cls);
-        catalogue_->typeToInfo_values.push_back(*row);
-      }
-    catalogue_->onAfterLoad();
-  }
   AbilityManager::useCatalogue(catalogue_.get());
 
   // The scene's camera rig keeps following the knight, so the fight stays in view wherever it goes.
-  GameObject* start = nullptr;
-  GameObject* cameraGo = nullptr;
-  if (Scene* scene = world.activeScene())
-    for (GameObject* g : scene->rootObjects()) {
-      if (g->name() == "Start Point") start = g;
-      if (!cameraGo) cameraGo = g->name() == "Player Camera" ? g : g->findChild("Player Camera");
-      if (g->name() == "Knight") g->setActive(false);  // the stand-in body the knight replaces
-    }
-  Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
+  const SampleField field = findSampleField(world);
   PlayerCamera_Follow* follow = nullptr;
-  if (cameraGo) {
-    GameObject* rig = cameraGo;
+  if (field.cameraGo) {
+    GameObject* rig = field.cameraGo;
     while (rig->parent()) rig = rig->parent();
     follow = rig->getComponent<PlayerCamera_Follow>();
     if (!follow) follow = rig->addComponent<PlayerCamera_Follow>();
@@ -307,24 +222,14 @@ KindsFightSample::KindsFightSample(World& world) {
 
   GameObject* fightGo = world.createObject("Fight Zone");
   if (!FightZone::instance()) fightGo->addComponent<FightZone>();
-  auto* spawner = world.createObject("Stand-in Spawner")->addComponent<KindsFightSpawner>();
+  auto* spawner = world.createObject("Stand-in Spawner")->addComponent<SampleHollowSpawner>();
+  spawner->centre = kFieldSpawnHollow;
 
-  const content::Template* knightTemplate = content::Template::find("Knight");
-  const glm::vec3 at = start ? start->transform().position() : glm::vec3(0, 0, -10);
-  GameObject* knightGo = knightTemplate ? knightTemplate->instantiate(world, at, glm::quat(1, 0, 0, 0)) : nullptr;
-  PlayerCharacter* knight = knightGo ? knightGo->getComponent<PlayerCharacter>() : nullptr;
-  if (!knight) {
-    log::error("kinds fight sample: the template \"Knight\" gave no knight");
-    return;
-  }
+  PlayerCharacter* knight = placeSampleKnight(world, field, "kinds fight sample");
+  if (!knight) return;
   knight_ = Handle<Component>(knight);
-  knight->set_playerCamera(cam);
-  if (follow) follow->follow(knightGo);
-  if (PlayerKnightLocomotion* loco = knight->playerLocomotion()) loco->_playerOnSpawn_startLocation = start;
+  if (follow) follow->follow(&knight->gameObject());
   auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
-  if (brain)
-    brain->set_playerAbilitiesInfo({[] { return std::vector<std::optional<std::string>>{}; },
-                                    [](const std::string&) { return std::nullopt; }});
 
   GameObject* duelGo = world.createObject("Kinds Fight", nullptr, false);
   auto* duel = duelGo->addComponent<KindsFightDuel>();

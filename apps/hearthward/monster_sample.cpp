@@ -1,14 +1,12 @@
 #include "apps/hearthward/monster_sample.h"
 
 #include <cmath>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/content/data_assets.h"
+#include "apps/hearthward/sample_fight.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
@@ -16,15 +14,11 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/navigation/nav_mover.h"
-#include "game/combat/StatChangeTools.h"
-#include "game/combat/abilities/AbilityCustomData.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/AbilityManager.h"
-#include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/monsters/FightZone.h"
-#include "game/monsters/I_MonsterSpawnerEdges.h"
 #include "game/progression/LootSpawn_Manager.h"
 #include "game/monsters/MonsterCharacter.h"
 #include "game/monsters/register_monsters.h"
@@ -39,7 +33,6 @@ namespace {
 
 using namespace engine;
 
-constexpr const char* kKnightTemplate = "Knight";
 constexpr const char* kMonsterTemplate = "Test Monster";
 constexpr float kApproachRepathSec = 0.5f;
 constexpr float kWalkUntil = 2.2f;     // the knight stops walking this close (metres)
@@ -52,43 +45,6 @@ const glm::vec3 kCameraSide = glm::normalize(glm::vec3(7.0f, 0.0f, -10.0f));
 constexpr float kCameraElevationDeg = 50.0f;
 constexpr float kCameraLeastBack = 10.0f;  // metres from the middle of the duel
 constexpr float kCameraBackPerApart = 0.75f;  // and this much more per metre between the two
-
-/// The knight's sample blow: 8 damage (the catalogue's "_dmg") to its target at birth, at once,
-/// with the usual aggro of a knight's hit.
-class MonsterSampleBlow : public PlayerCharacterAbility {
- protected:
-  void OnAbility_Ready() override {
-    _dmg = getParameter_value(*this, "_dmg");
-    AutoKillAfter(0.3f);
-    if (Character* t = cdata()._targetAtBirthTime.get()) t->GlueAbility(*this, 0, 1);
-  }
-  void OnSceneRestart() override { KillAbility(0, true); }
-  std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>&) override {
-    if (Character* t = cdata().currTargChar.get()) AggroCurrTarg_atOwner(*t, 7);
-    float h = _dmg;
-    sct().health_StatChange_usualAdjust(h);
-    return HealthChange_AbilOutput(h, true);
-  }
-
- private:
-  float _dmg = 0;
-};
-
-/// The stand-in spawner: the four sides of the hollow, 0.6 m outside it.
-class MonsterSampleSpawner : public Component, public I_MonsterSpawnerEdges {
- public:
-  int borderEdgeCount() const override { return 4; }
-  glm::vec3 nearestPoint_onBorderEdge(int ix, glm::vec3 p) const override {
-    const float r = 4.6f;
-    const glm::vec3 c = kSpawnHollow;
-    const glm::vec3 corners[4] = {c + glm::vec3(-r, 0, -r), c + glm::vec3(r, 0, -r), c + glm::vec3(r, 0, r),
-                                  c + glm::vec3(-r, 0, r)};
-    const glm::vec3 a = corners[ix & 3], b = corners[(ix + 1) & 3];
-    const glm::vec3 ab = b - a;
-    const float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    return a + ab * t;
-  }
-};
 
 /// Places the monster at the hollow's middle on the graph and completes at once.
 class MonsterSampleSpawn : public Component, public I_MonsterSpawnBehavior {
@@ -132,11 +88,7 @@ class MonsterSampleDuel : public Monobehoover {
     }
     if (d <= kStrikeWithin && now - _lastStrike >= kStrikeEverySec) {
       _lastStrike = now;
-      const AbilityManager* catalogue = AbilityManager::instance();
-      const AbilityInfo* info =
-          catalogue ? catalogue->getAbilityInfo(TypeRegistry::instance().find<MonsterSampleBlow>()) : nullptr;
-      if (info && instantiator)
-        instantiator->InstantiateAbil(Abil_std_InstantiationArgs(k, info, &k->gameObject(), m));
+      if (AbilityInstantiator* inst = instantiator.get()) strikeWithSampleBlow(*inst, *k, *m);
     }
   }
 
@@ -156,64 +108,26 @@ class MonsterSampleDuel : public Monobehoover {
   bool _standing = false;
 };
 
-constexpr const char* kSampleCatalogue = R"({"format": "hearthward.data", "version": 1, "type": "AbilityManager",
-  "fields": {
-    "typeToInfo_keys": ["MonsterSampleBlow"],
-    "typeToInfo_values": [
-      {"_abilityPrefab": "Monster Sample Blow", "inGameName": "Monster Sample Blow", "gist": "Physical",
-       "_isFor_TestingGame": true, "_keys": ["_dmg"], "_vals": [{"_defaultVal": -8}]}
-    ]}})";
-
 }  // namespace
 
 void registerMonsterSampleTypes() {
   registerMonstersTypes();
+  registerSampleFightTypes();
   auto& r = TypeRegistry::instance();
-  if (r.find<MonsterSampleBlow>()) return;
-  r.add<MonsterSampleBlow, PlayerCharacterAbility>("MonsterSampleBlow");
-  r.add<MonsterSampleSpawner, Component>("MonsterSampleSpawner");
+  if (r.find<MonsterSampleDuel>()) return;
   r.add<MonsterSampleSpawn, Component>("MonsterSampleSpawn");
   r.add<MonsterSampleDuel, Monobehoover>("MonsterSampleDuel");
 }
 
 MonsterSample::MonsterSample(World& world) {
   registerMonsterSampleTypes();
-  {
-    content::ContentReport report;
-    auto t = content::Template::fromText(
-        "Monster Sample Blow",
-        R"({"format": "hearthward.template", "version": 1, "root": {"name": "Monster Sample Blow",
-            "components": [{"type": "MonsterSampleBlow"}]}})",
-        report);
-    for (const auto& issue : report.issues) log::error("monster sample: " + issue.line());
-    if (t) content::Template::remember(std::move(t));
-  }
-  // The sample's catalogue: its blow and the packaged row of the monster's swipe (copied before
-  // anything holds an entry of it).
-  content::ContentReport report;
-  std::unique_ptr<DataAsset> asset = DataAssets::fromText(AbilityManager::kAssetName, kSampleCatalogue, report);
-  for (const auto& issue : report.issues) log::error("monster sample: " + issue.line());
-  catalogue_.reset(dynamic_cast<AbilityManager*>(asset.release()));
+  // The sample's catalogue: its blow and the packaged row of the monster's swipe.
+  catalogue_ = makeSampleFightCatalogue("monster sample", {"MonsterTestStrike"});
   if (!catalogue_) return;
-  if (auto* packaged = DataAssets::load<AbilityManager>(AbilityManager::kAssetName)) {
-    if (const AbilityInfo* swipe = packaged->getAbilInfo_from_className("MonsterTestStrike")) {
-      catalogue_->typeToInfo_keys.push_back("MonsterTestStrike");
-      catalogue_->typeToInfo_values.push_back(*swipe);
-      catalogue_->onAfterLoad();
-    }
-  }
   AbilityManager::useCatalogue(catalogue_.get());
 
-  GameObject* start = nullptr;
-  GameObject* cameraGo = nullptr;
-  if (Scene* scene = world.activeScene())
-    for (GameObject* g : scene->rootObjects()) {
-      if (g->name() == "Start Point") start = g;
-      if (!cameraGo) cameraGo = g->name() == "Player Camera" ? g : g->findChild("Player Camera");
-      if (g->name() == "Knight") g->setActive(false);  // the stand-in body the knight replaces
-    }
-  Camera* cam = cameraGo ? cameraGo->getComponent<Camera>() : nullptr;
-  if (cameraGo) cameraGo->setParent(nullptr, true);  // off the scene's camera rig: the duel places it
+  const SampleField field = findSampleField(world);
+  if (field.cameraGo) field.cameraGo->setParent(nullptr, true);  // off the scene's camera rig: the duel places it
 
   // The scene's fight: its registry, and a kill-reward table unless the scene has one (the test
   // field's pays the test monster; this one 3 / 5 / 8 gold by crowd).
@@ -225,23 +139,13 @@ MonsterSample::MonsterSample(World& world) {
     reward._charLvl_toCrowdness[0]._crowdSize_toGold = {3, 5, 8};
     loot->setRewards("Test Monster", reward);
   }
-  auto* spawner = world.createObject("Stand-in Spawner")->addComponent<MonsterSampleSpawner>();
+  auto* spawner = world.createObject("Stand-in Spawner")->addComponent<SampleHollowSpawner>();
+  spawner->centre = kSpawnHollow;
 
-  const content::Template* knightTemplate = content::Template::find(kKnightTemplate);
-  const glm::vec3 at = start ? start->transform().position() : glm::vec3(0, 0, -10);
-  GameObject* knightGo = knightTemplate ? knightTemplate->instantiate(world, at, glm::quat(1, 0, 0, 0)) : nullptr;
-  PlayerCharacter* knight = knightGo ? knightGo->getComponent<PlayerCharacter>() : nullptr;
-  if (!knight) {
-    log::error("monster sample: the template \"" + std::string(kKnightTemplate) + "\" gave no knight");
-    return;
-  }
+  PlayerCharacter* knight = placeSampleKnight(world, field, "monster sample");
+  if (!knight) return;
   knight_ = Handle<Component>(knight);
-  knight->set_playerCamera(cam);
-  if (PlayerKnightLocomotion* loco = knight->playerLocomotion()) loco->_playerOnSpawn_startLocation = start;
   auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
-  if (brain)
-    brain->set_playerAbilitiesInfo({[] { return std::vector<std::optional<std::string>>{}; },
-                                    [](const std::string&) { return std::nullopt; }});
 
   const content::Template* monsterTemplate = content::Template::find(kMonsterTemplate);
   GameObject* monsterGo =
@@ -263,7 +167,7 @@ MonsterSample::MonsterSample(World& world) {
   duel->knight = knight;
   duel->monster = monster;
   duel->instantiator = brain ? brain->abilityInstantiator() : nullptr;
-  duel->camera = cam;
+  duel->camera = field.camera;
   duelGo->setActive(true);
 }
 

@@ -17,6 +17,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "apps/hearthward/sample_fight.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
@@ -29,8 +30,8 @@ class SimpleMonster_for_MatrixAbilBrain;
 namespace hw::demo {
 
 inline constexpr const char* kMonsterSampleScene = "Test Field";
-/// The middle of the field's spawn hollow (8 x 8 m, closed to the knight).
-inline constexpr glm::vec3 kSpawnHollow{-16.0f, 0.0f, 14.0f};
+/// Where the monster starts: the middle of the field's spawn hollow.
+inline constexpr glm::vec3 kSpawnHollow = kFieldSpawnHollow;
 
 void registerMonsterSampleTypes();
 
