@@ -135,7 +135,10 @@ void NavMover::searchPath() {
   req.tagMask = tagMask;
   req.nearestTagMask = tagMask;
   req.graphMask = graphMask;
-  pending_ = nav->queuePath(req);
+  // Its own path object again once neither the queue nor pending_ holds it (its lists keep their
+  // capacity); a search started while the last one is still queued takes a new one.
+  if (!own_ || own_.use_count() > 1) own_ = std::make_shared<NavPath>();
+  pending_ = nav->queuePath(own_, req);
   lastRepath_ = world().clock().time;
 }
 

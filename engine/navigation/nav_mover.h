@@ -69,6 +69,7 @@ class NavMover final : public Component {
   void setPath(const NavPath& path);
   void clearPath();
   /// Queues a path from its position to `destination` (ignored when the destination is not finite).
+  /// Allocates nothing once warm: it reuses a path object of its own when nothing else holds it.
   void searchPath();
 
   /// The next position and rotation after `dt` seconds of following the path, without moving.
@@ -95,6 +96,7 @@ class NavMover final : public Component {
   mutable std::vector<glm::vec3> corners_;
   mutable size_t corner_ = 0;
   mutable std::shared_ptr<NavPath> pending_;
+  std::shared_ptr<NavPath> own_;  ///< the path object searchPath reuses
   mutable bool hasPath_ = false;
   /// The last finalised move's end when it lies over node_ with its height read from it, and what
   /// the graph's answer there depends on (see reuseSettledNode).

@@ -4,7 +4,8 @@
 // forth between two points 12 m apart in formation as a held finger sends them (a send every
 // 0.12 s, the move controller's spacing, the point switching every 3 s), each one checking for
 // monsters within its 10 m fear radius and the group pulling its destinations into the knight's
-// view every frame. Two seconds of frames run before the timing, so the buffers have grown.
+// view every frame. Two seconds of frames and one round trip of sends (6 s) run before the timing, so
+// the buffers have grown.
 //
 // Spawn areas: 8 (a scene's worth), 64 and 512 spawn areas under a manager, each with its trigger
 // volume, dispenser and links, all decided (empty lists), the knight's body standing in the first
@@ -34,6 +35,7 @@ template <class W>
 void timedFrames(benchmark::State& state, W& w, const char* family, double items) {
   long allocations = 0, frames = 0;
   hw::bench::LoopTimer timer;
+  hw::bench::armAllocationTraceFromEnvironment();  // HW_TRACE_ALLOCATIONS=n: the stacks of the next n
   timer.start();
   for (auto _ : state) {
     const long before = hw::bench::allocationCount();
@@ -41,7 +43,10 @@ void timedFrames(benchmark::State& state, W& w, const char* family, double items
     allocations += hw::bench::allocationCount() - before;
     ++frames;
   }
-  hw::bench::reportPerItem(state, family, timer.stopSeconds(), items);
+  const double seconds = timer.stopSeconds(), cpuSeconds = timer.stopCpuSeconds();
+  hw::bench::armAllocationTrace(0);
+  hw::bench::reportPerItem(state, family, seconds, items);
+  hw::bench::reportCpuPerItem(state, family, cpuSeconds, items);
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
 }
 
@@ -53,6 +58,7 @@ struct WalkingVillagers {
     for (int i = 0; i < count; ++i)
       w.villagerAt({-8.0f + 0.8f * float(i % 20), 0, -14.0f - 0.8f * float(i / 20)});
     w.run(120);
+    for (int i = 0; i < 360; ++i) frame();  // one round trip of sends: the lists and path objects have grown
   }
   void frame() {
     // The held finger's sends: every 7 frames (0.12 s); the point switches every 3 s.

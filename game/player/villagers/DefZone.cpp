@@ -116,31 +116,43 @@ void DefZone::applyDestination(const engine::Handle<Villager>& v, glm::vec3 dest
 
 std::optional<DefZone::Destinations> DefZone::assignDestinations_toVillagers(
     glm::vec3 worldPosOnRoad, glm::vec3 ground_normal, const std::vector<Villager*>& providedVillagers) {
-  std::vector<Villager*> villagers;
-  for (Villager* v : providedVillagers)
-    if (v) villagers.push_back(v);
-  const size_t n = villagers.size();
-  if (n == 0) return std::nullopt;
-  const float inv = 1.0f / static_cast<float>(n);
+  std::vector<FormationEntry> byDistance;
+  Destinations out;
+  if (!assignDestinations_into(worldPosOnRoad, ground_normal, providedVillagers, byDistance, out)) return std::nullopt;
+  return out;
+}
+
+bool DefZone::assignDestinations_into(glm::vec3 worldPosOnRoad, glm::vec3 ground_normal,
+                                      const std::vector<Villager*>& providedVillagers,
+                                      std::vector<FormationEntry>& byDistance, Destinations& out) {
+  out.clear();
+  byDistance.clear();
   const glm::vec3 P = worldPosOnRoad;
+  for (Villager* v : providedVillagers) {
+    if (!v) continue;
+    const glm::vec3 d = v->transform().position() - P;
+    const float d2 = glm::dot(d, d);  // a position that is not a number sorts last, keeping the order strict
+    byDistance.push_back({std::isnan(d2) ? INFINITY : d2, static_cast<uint32_t>(byDistance.size()), v});
+  }
+  const size_t n = byDistance.size();
+  if (n == 0) return false;
+  const float inv = 1.0f / static_cast<float>(n);
   glm::vec3 mean(0);
-  for (Villager* v : villagers) mean += v->transform().position() * inv;
+  for (const FormationEntry& e : byDistance) mean += e.villager->transform().position() * inv;  // in list order
   glm::vec3 D = mean - P;
   D.y = 0;
   const float len = glm::length(D);
   D = len < kFlatEpsilon ? glm::vec3(0) : D / len;
 
-  std::vector<Villager*> byDistance = villagers;
-  std::stable_sort(byDistance.begin(), byDistance.end(), [P](Villager* a, Villager* b) {
-    const glm::vec3 da = a->transform().position() - P, db = b->transform().position() - P;
-    return glm::dot(da, da) < glm::dot(db, db);
+  // Nearest first, equal distances in list order: the order of a stable sort by distance, made by
+  // an in-place sort (a stable sort takes a temporary buffer from the heap).
+  std::sort(byDistance.begin(), byDistance.end(), [](const FormationEntry& a, const FormationEntry& b) {
+    return a.distanceSq != b.distanceSq ? a.distanceSq < b.distanceSq : a.listIx < b.listIx;
   });
   // Taken back from a stack: farthest first; among equal distances the later one in the list first.
-  Destinations out;
-  out.reserve(n);
   float angle = 0, side = 1.2f;
   for (size_t k = n; k-- > 0;) {
-    Villager* v = byDistance[k];
+    Villager* v = byDistance[k].villager;
     if (k == n - 1) {
       out.emplace_back(engine::Handle<Villager>(v), P);
       continue;
@@ -157,33 +169,37 @@ std::optional<DefZone::Destinations> DefZone::assignDestinations_toVillagers(
   for (const auto& e : out) formationMean += e.second * inv;
   const glm::vec3 shift = P - formationMean;
   for (auto& e : out) e.second += shift;
-  return out;
+  return true;
 }
 
 bool DefZone::isSettingDestinations() const { return world().sequences().running(_setDestinations_crtn); }
 
 void DefZone::SetDestinations_forVillagers(glm::vec3 mainPathMesh_pos) {
-  std::vector<Villager*> all;
+  _sendVillagers.clear();
   for (const auto& h : _registeredVillagers)
-    if (Villager* v = h.get()) all.push_back(v);
-  std::optional<Destinations> d = assignDestinations_toVillagers(mainPathMesh_pos, glm::vec3(0, 1, 0), all);
+    if (Villager* v = h.get()) _sendVillagers.push_back(v);
+  const bool any =
+      assignDestinations_into(mainPathMesh_pos, glm::vec3(0, 1, 0), _sendVillagers, _sendByDistance, _formation);
   if (isSettingDestinations()) stopSequence(_setDestinations_crtn);
   _setDestinations_crtn = {};
-  if (!d) return;
-  _setDestinations_crtn = startSequence(setDestinations_deferred(engine::Handle<DefZone>(this), std::move(*d)));
+  if (!any) return;
+  _sending.swap(_formation);  // the stopped command no longer reads it
+  _setDestinations_crtn = startSequence(setDestinations_deferred(engine::Handle<DefZone>(this)));
 }
 
-engine::Sequence DefZone::setDestinations_deferred(engine::Handle<DefZone> self, Destinations destinations) {
-  Extensions::Shuffle(destinations);
-  const size_t k = destinations.size();
-  const size_t atOnce = std::min(k, k / 2 + 1);
-  for (size_t i = 0; i < atOnce; ++i)
-    if (DefZone* z = self.get()) z->applyDestination(destinations[i].first, destinations[i].second);
-  for (size_t i = atOnce; i < k; ++i) {
-    co_await engine::WaitSeconds{engine::Random::shared().range(0.04f, 0.1f)};
-    DefZone* z = self.get();
-    if (!z) co_return;
-    z->applyDestination(destinations[i].first, destinations[i].second);
+engine::Sequence DefZone::setDestinations_deferred(engine::Handle<DefZone> self) {
+  size_t k = 0;
+  if (DefZone* z = self.get()) {
+    Extensions::Shuffle(z->_sending);
+    k = z->_sending.size();
+    const size_t atOnce = std::min(k, k / 2 + 1);
+    for (size_t i = 0; i < atOnce; ++i) z->applyDestination(z->_sending[i].first, z->_sending[i].second);
+    for (size_t i = atOnce; i < k; ++i) {
+      co_await engine::WaitSeconds{engine::Random::shared().range(0.04f, 0.1f)};
+      z = self.get();
+      if (!z) co_return;
+      z->applyDestination(z->_sending[i].first, z->_sending[i].second);
+    }
   }
   if (DefZone* z = self.get()) z->_setDestinations_crtn = {};
 }

@@ -51,6 +51,19 @@ class DefZone : public Monobehoover, public I_VillagerGroup {
   /// The formation around `worldPosOnRoad` for the villagers given (none for an empty list).
   static std::optional<Destinations> assignDestinations_toVillagers(glm::vec3 worldPosOnRoad, glm::vec3 ground_normal,
                                                                     const std::vector<Villager*>& providedVillagers);
+  /// A villager of a formation being made: its squared distance to the point and its place in the
+  /// list given (the tie-break that keeps equal distances in list order).
+  struct FormationEntry {
+    float distanceSq;
+    uint32_t listIx;
+    Villager* villager;
+  };
+  /// The same formation written into `out` (emptied first), with `byDistance` as the working list;
+  /// both keep their capacity, so a caller that keeps them allocates nothing once they have grown.
+  /// False (and `out` empty) when no villager is given.
+  static bool assignDestinations_into(glm::vec3 worldPosOnRoad, glm::vec3 ground_normal,
+                                      const std::vector<Villager*>& providedVillagers,
+                                      std::vector<FormationEntry>& byDistance, Destinations& out);
   /// The clamp of a viewport point `v` (destination) toward `k` (knight) into the band; none when
   /// the point lies inside the band.
   static std::optional<glm::vec3> forceClampPos_ByViewRect(glm::vec2 v, glm::vec2 k);
@@ -67,13 +80,21 @@ class DefZone : public Monobehoover, public I_VillagerGroup {
   /// The road point under a viewport point (nearest player-walkable node to a ray hit), or the
   /// mean of the stored destinations when the ray hits nothing within 50 m.
   glm::vec3 ProjPos_andClamp_toRoad(glm::vec2 viewportPos, glm::vec3& normal) const;
-  static engine::Sequence setDestinations_deferred(engine::Handle<DefZone> self, Destinations destinations);
+  /// Hands out `_sending` (see the file comment).
+  static engine::Sequence setDestinations_deferred(engine::Handle<DefZone> self);
   void applyDestination(const engine::Handle<Villager>& v, glm::vec3 destination);
 
   static inline engine::Handle<DefZone> _defZoneInstance;
   std::vector<engine::Handle<Villager>> _registeredVillagers;
   std::vector<glm::vec3> _destinations;  ///< parallel to _registeredVillagers
   engine::SequenceHandle _setDestinations_crtn;
+  // A move command's lists, kept for their capacity: the villagers sent, the formation's working
+  // list, the formation made, and the one being handed out (only the running command reads it;
+  // a new command stops that one before it takes the list).
+  std::vector<Villager*> _sendVillagers;
+  std::vector<FormationEntry> _sendByDistance;
+  Destinations _formation;
+  Destinations _sending;
   bool _isTheInstance = false;
 };
 

@@ -130,6 +130,49 @@ TEST_F(DefZoneTest, ADyingVillagerIsSkippedByTheDeferredApplication) {
   EXPECT_EQ(w.group->getVillagerDestination(vs[0]), before);
 }
 
+// The group keeps its move command's lists from one send to the next: every send must still hand
+// out exactly the formation a fresh computation gives for the villagers registered at that moment,
+// with nothing left over from a larger group, an interrupted command or a villager that has left.
+TEST_F(DefZoneTest, EverySendHandsOutTheFreshFormationOfTheGroupAsItIsThen) {
+  auto vs = make({{-2, 0, -8}, {0, 0, -9}, {2, 0, -8}, {1, 0, -10}});
+  w.run(2);
+  uint64_t seed = 100;
+  auto send = [&](glm::vec3 P) {
+    const std::vector<Villager*> now = w.group->getCopy_ofRegisteredVillagers();
+    Rnd_Nums::seed(seed);
+    const auto expected = DefZone::assignDestinations_toVillagers(P, {0, 1, 0}, now);
+    Rnd_Nums::seed(seed++);
+    w.group->SetDestinations_forVillagers(P);
+    return expected;
+  };
+  auto expectHandedOut = [&](const std::optional<DefZone::Destinations>& expected, const char* what) {
+    ASSERT_TRUE(expected) << what;
+    EXPECT_FALSE(w.group->isSettingDestinations()) << what;
+    EXPECT_EQ(static_cast<size_t>(w.group->numRegisteredVillagers()), expected->size()) << what;
+    for (const auto& [v, at] : *expected)
+      EXPECT_EQ(w.group->getVillagerDestination(v.get()), at) << what << ": " << v.get()->gameObject().name();
+  };
+  const auto first = send({0, 0, -14});
+  w.runSeconds(0.3);
+  expectHandedOut(first, "first send");
+  // Interrupted: the first command's remainder is dropped, not handed out after the second.
+  send({-3, 0, -13});
+  const auto second = send({3, 0, -13});
+  w.runSeconds(0.3);
+  expectHandedOut(second, "a send replacing an unfinished one");
+  // A smaller group: the one who left keeps no place in the lists.
+  w.group->UnristerVillager(vs[1]);
+  const auto third = send({0, 0, -12});
+  w.runSeconds(0.3);
+  expectHandedOut(third, "after a villager left");
+  EXPECT_EQ(w.group->getVillagerDestination(vs[1]), DefZone::kUnregistered);
+  // And a larger one again.
+  w.group->TryRegisterVillager(vs[1]);
+  const auto fourth = send({2, 0, -15});
+  w.runSeconds(0.3);
+  expectHandedOut(fourth, "after it came back");
+}
+
 struct ClampCase {
   glm::vec2 v, k;
   bool clamped;

@@ -217,6 +217,38 @@ TEST_F(VillagerTest, ThreeVillagersFollowAMoveCommandIntoFormation) {
   EXPECT_LT(flatDistance(mean, P), 1.2f);
 }
 
+// Each villager searches its paths into one path object it keeps: a new search must follow the new
+// goal only, whether the last path was walked to its end or cut short by the next send.
+TEST_F(VillagerTest, SuccessiveSendsEachLeadToTheirOwnFormation) {
+  w.spawner(3, {-6, 0, -16});
+  w.run(3);
+  auto made = w.villagers();
+  ASSERT_EQ(made.size(), 3u);
+  auto expectWalkedTo = [&](glm::vec3 P, const char* what) {
+    for (Villager* v : made) {
+      const glm::vec3 dest = w.group->getVillagerDestination(v);
+      const engine::navigation::NavMover* m = v->navAgentComponent();
+      ASSERT_TRUE(m->hasPath()) << what;
+      EXPECT_LT(flatDistance(m->pathCorners().back(), dest), 0.6f) << what << ": the path ends at its own place";
+      EXPECT_LT(flatDistance(v->transform().position(), dest), 1.0f) << what << ": " << v->gameObject().name();
+      EXPECT_LT(flatDistance(dest, P), 2.0f) << what;
+    }
+  };
+  // Through the gap in the wall and back again: each path bends differently.
+  const glm::vec3 north{2, 0, 6}, south{-4, 0, -10};
+  w.group->SetDestinations_forVillagers(north);
+  w.runSeconds(12.0);
+  expectWalkedTo(north, "walked to the end");
+  w.group->SetDestinations_forVillagers(south);
+  w.runSeconds(1.0);
+  w.group->SetDestinations_forVillagers({6, 0, -14});  // cut short halfway
+  w.runSeconds(12.0);
+  expectWalkedTo({6, 0, -14}, "after a send cut the last one short");
+  w.group->SetDestinations_forVillagers(north);
+  w.runSeconds(12.0);
+  expectWalkedTo(north, "back through the gap");
+}
+
 TEST_F(VillagerTest, AnUnregisteredVillagerDoesNotMove) {
   Villager* v = w.villagerAt({0, 0, -8});
   w.run(3);
