@@ -15,8 +15,9 @@ using namespace hw::test;
 
 TEST(FieldSpawnsScreenshot, TheVillagersMarkAndTheirBarsBelowTheKnightsBar) {
   VillagerShot shot("hw_field_spawns_shot", /*frames=*/900);
-  ASSERT_TRUE(shot.take("--knight-sample --field-spawns"));
+  ASSERT_TRUE(shot.take("--knight-sample --field-spawns --seed 1"));  // seeded as the villager shot
 
+  hw::seedGameRandomness(1, true);  // as the game with --seed 1
   FieldSpawnsWorld w(kVillagerShotWidth, kVillagerShotHeight);
   w.run(shot.frames);
   hw::PlayerCharacter* knight = hw::PlayerCharacter::instance();

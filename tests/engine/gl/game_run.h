@@ -26,10 +26,12 @@ inline bool onPath(const char* program) {
 /// The launcher that starts the game under a virtual X server. xvfb-run's search for a free
 /// display number is not atomic: two runs started together can pick the same number, and one of
 /// them fails to start its server. Each test process therefore starts its search at a number of
-/// its own (ctest runs every test in a process of its own).
-inline std::string xvfbLauncher() {
-  int first = 100 + static_cast<int>(::getpid() % 20000);
-  return "xvfb-run -a -n " + std::to_string(first) + " -s \"-screen 0 1280x720x24\"";
+/// its own (ctest runs every test in a process of its own); `attempt` moves it for a second try.
+/// SDL is told to take its X11 driver: under Xvfb that is the only right one, and a failing
+/// connection then reports SDL's X11 error instead of falling through to the offscreen driver.
+inline std::string xvfbLauncher(int attempt = 0) {
+  int first = 100 + static_cast<int>((::getpid() + 7919 * attempt) % 20000);
+  return "xvfb-run -a -n " + std::to_string(first) + " -s \"-screen 0 1280x720x24\" env SDL_VIDEODRIVER=x11";
 }
 /// The launcher that starts the game with SDL's offscreen driver (Mesa, no X server).
 inline std::string offscreenLauncher() { return "SDL_VIDEODRIVER=offscreen"; }

@@ -15,9 +15,11 @@ using namespace hw::test;
 
 TEST(VillagerScreenshot, ThreeVillagersInFormationUnderTheirMarkWithTheirBars) {
   VillagerShot shot("hw_villager_sample_shot", /*frames=*/300);
-  ASSERT_TRUE(shot.take("--villager-sample"));
+  // Seeded: the formation's spacing comes from the bell-curve generator, which else seeds itself
+  // from the clock, in the game and in the headless run alike.
+  ASSERT_TRUE(shot.take("--villager-sample --seed 1"));
 
-  hw::seedGameRandomness(1, false);  // as the game without --seed
+  hw::seedGameRandomness(1, true);  // as the game with --seed 1
   VillagerSampleWorld w(kVillagerShotWidth, kVillagerShotHeight);
   w.run(shot.frames);
   hw::PlayerCharacter* knight = w.sample->knight();
