@@ -9,6 +9,7 @@
 // for the left, right and middle mouse button when no finger touches the screen.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -95,12 +96,23 @@ bool hasHandler(const GameObject& go) {
 template <class H>
 bool execute(GameObject* go, PointerEventData& e) {
   if (!go || !go->alive()) return false;
-  std::vector<Handle<Component>> list;
+  // The handlers are listed before any is called (a handler may add or remove components); the
+  // first few are kept on the stack, so an event allocates nothing.
+  constexpr size_t kOnStack = 8;
+  std::array<Handle<Component>, kOnStack> first;
+  std::vector<Handle<Component>> rest;
+  size_t count = 0;
   for (Component* c : go->components())
-    if (dynamic_cast<H*>(c) && c->alive() && c->isActiveAndEnabled()) list.emplace_back(c);
-  for (auto& h : list)
-    if (Component* c = h.get()) H::call(*dynamic_cast<H*>(c), e);
-  return !list.empty();
+    if (dynamic_cast<H*>(c) && c->alive() && c->isActiveAndEnabled()) {
+      if (count < kOnStack)
+        first[count] = Handle<Component>(c);
+      else
+        rest.emplace_back(c);
+      ++count;
+    }
+  for (size_t i = 0; i < count; ++i)
+    if (Component* c = (i < kOnStack ? first[i] : rest[i - kOnStack]).get()) H::call(*dynamic_cast<H*>(c), e);
+  return count > 0;
 }
 
 /// The nearest object from `go` upward that has a handler of kind H, or null.

@@ -41,7 +41,8 @@ void RectTransform::collect(std::vector<Snapshot>& out) {
 
 template <class F>
 void RectTransform::change(F&& f) {
-  std::vector<Snapshot> snap;
+  std::vector<Snapshot> snap = std::move(changeScratch_);
+  snap.clear();
   collect(snap);
   f();
   // Parents come first in the list, so each reference point is computed from an updated parent.
@@ -51,6 +52,8 @@ void RectTransform::change(F&& f) {
   }
   for (Snapshot& s : snap)
     if (s.rt->alive() && s.rt->rect().size() != s.size) s.rt->tellSizeChanged();
+  snap.clear();
+  if (snap.capacity() > changeScratch_.capacity()) changeScratch_ = std::move(snap);
 }
 
 void RectTransform::tellSizeChanged() {
@@ -60,22 +63,29 @@ void RectTransform::tellSizeChanged() {
   dimensionsChanged();
 }
 
+// A setter given the value the rectangle already has does nothing (refreshTree re-applies a subtree
+// whose parent changed outside these setters).
 void RectTransform::setAnchorMin(glm::vec2 v) {
+  if (v == anchorMin_) return;
   change([&] { anchorMin_ = v; });
 }
 void RectTransform::setAnchorMax(glm::vec2 v) {
+  if (v == anchorMax_) return;
   change([&] { anchorMax_ = v; });
 }
 void RectTransform::setAnchors(glm::vec2 min, glm::vec2 max) {
+  if (min == anchorMin_ && max == anchorMax_) return;
   change([&] {
     anchorMin_ = min;
     anchorMax_ = max;
   });
 }
 void RectTransform::setPivot(glm::vec2 v) {
+  if (v == pivot_) return;
   change([&] { pivot_ = v; });
 }
 void RectTransform::setSizeDelta(glm::vec2 v) {
+  if (v == sizeDelta_) return;
   change([&] { sizeDelta_ = v; });
 }
 void RectTransform::setAnchoredPosition(glm::vec2 v) {

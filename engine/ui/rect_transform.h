@@ -108,6 +108,9 @@ class RectTransform : public Component {
   glm::vec2 pivot_{0.5f};
   glm::vec2 sizeDelta_{100, 100};
   glm::vec2 loadedAnchored_{0};  // authored anchored position (applied when created)
+  // The snapshot list a setter fills, kept so a setter called every frame allocates nothing; a
+  // setter reached again from inside one (a size listener) takes a fresh list.
+  std::vector<Snapshot> changeScratch_;
   glm::vec2 lastSize_{-1};
 };
 

@@ -221,12 +221,15 @@ void UiSystem::updateHover(PointerEventData& e, GameObject* hit) {
     std::erase_if(e.hovered, [a](const Handle<GameObject>& h) { return h.get() == a; });
   }
   e.pointerEnter = Handle<GameObject>(hit);
-  std::vector<GameObject*> chain;
+  std::vector<GameObject*> chain = std::move(hoverChain_);
+  chain.clear();
   for (GameObject* b = hit; b && b != common; b = b->parent()) chain.push_back(b);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     execute<PointerEnterHandler>(*it, e);
     e.hovered.emplace_back(*it);
   }
+  chain.clear();
+  if (chain.capacity() > hoverChain_.capacity()) hoverChain_ = std::move(chain);
 }
 
 void UiSystem::pressPointer(PointerEventData& e, glm::vec2 pos) {

@@ -91,6 +91,7 @@ class UiSystem : public Component {
   bool rebuilding_ = false;
   std::map<int, PointerState> pointers_;
   std::vector<int> seenPointers_;  // scratch of processInput
+  std::vector<GameObject*> hoverChain_;  // scratch of updateHover (a nested call takes a fresh list)
   PointerEventData hoverMouse_;
   UiMesh scratch_;
   std::vector<Handle<Canvas>> canvases_;

@@ -13,7 +13,8 @@
 //   file an earlier run left in the data folder (1, as the runner does on every later run).
 // Wall time and the CPU time of the benchmark thread are both reported; on a shared machine the
 // CPU time is the steadier figure. HW_TRACE_ALLOCATIONS=n prints the call stacks of the first n
-// allocations of the timed frames (see bench/allocation_counter.h).
+// allocations of the timed frames (see bench/allocation_counter.h); callgrind counts the timed
+// frames alone with --toggle-collect='*steadyFrame*'.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -101,6 +102,10 @@ struct Played {
   }
 };
 
+/// One timed frame, kept out of line so a profiler can count the timed frames alone:
+/// valgrind --tool=callgrind --toggle-collect='*steadyFrame*' bench_suspense_fields --benchmark_filter=Frame/0
+__attribute__((noinline)) void steadyFrame(engine::FixedStepDriver& driver) { driver.runFrame(); }
+
 void setUp() {
   static bool once = false;
   if (once) return;
@@ -130,7 +135,7 @@ void BM_SuspenseFieldsFrame(benchmark::State& state) {
   const long before = hw::bench::allocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
-    p.driver.runFrame();
+    steadyFrame(p.driver);
     ++frames;
   }
   hw::bench::armAllocationTrace(0);
