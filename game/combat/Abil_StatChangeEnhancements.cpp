@@ -117,9 +117,8 @@ void Abil_StatChangeEnhancements::Search_Keys_toForget(InitiatorMap& map) {
   std::erase_if(map, [](const auto& e) { return e.second.Count() == 0; });
 }
 
-void Abil_StatChangeEnhancements::UpdateMeEveryFrame() {
+void Abil_StatChangeEnhancements::sweep() {
   const float now = _clock->now();
-  if (!_mayHoldUseless && !(_earliestTimedExpiry < now)) return;  // nothing is due
   for (InitiatorMap& map : _maps)
     for (auto& [initiator, coeffs] : map) coeffs.Cleanup(now);
   for (InitiatorMap& map : _maps) Search_Keys_toForget(map);

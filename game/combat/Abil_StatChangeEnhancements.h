@@ -87,7 +87,10 @@ class Abil_StatChangeEnhancements {
     return n;
   }
   /// Drops expired and useless records, then initiators left without records.
-  void UpdateMeEveryFrame();
+  void UpdateMeEveryFrame() {
+    if (!_mayHoldUseless && !(_earliestTimedExpiry < _clock->now())) return;  // nothing is due
+    sweep();
+  }
 
   const InitiatorMap& physicalAbils_coeffs() const { return _maps[0]; }
   const InitiatorMap& magicAbils_coeffs() const { return _maps[1]; }
@@ -102,6 +105,7 @@ class Abil_StatChangeEnhancements {
                                  bool sameTypeInitiators);
   static void rmv_all_CoefficientsViaAbility_internal(InitiatorMap& map, const StatRequestor& initiator);
   static void Search_Keys_toForget(InitiatorMap& map);
+  void sweep();
 
   const CombatClock* _clock;
   /// Not later than the earliest timed expiry of a filed record (+inf when none is timed).

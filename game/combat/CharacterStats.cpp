@@ -71,8 +71,10 @@ void CharacterStats::ReInit() {
 
 float CharacterStats::getCurrent_stat(StatName stat_name) const {
   if (!_current_stats) return -1.0f;
-  const float coeff =
-      _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent) : 1.0f;
+  // Without coefficients the combined one is exactly 1.
+  const float coeff = _statsExtras && !_statsExtras->curr_tempChangeCoeffs().empty()
+                          ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent)
+                          : 1.0f;
   return (*_current_stats)[stat_name] * coeff;
 }
 
@@ -213,7 +215,8 @@ void CharacterStats::Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_Abi
                                                           glm::vec3 incomingImpact_dir) {
   _statsChanges_recentImpactDir = incomingImpact_dir;
   float v = change.healthChange;
-  if (change.absorbChange_ifPossible && _statsExtras) _statsExtras->Absorb_a_Change_ifNeeded(StatName::health, v);
+  if (change.absorbChange_ifPossible && _statsExtras && !_statsExtras->stats_Absorbs().empty())
+    _statsExtras->Absorb_a_Change_ifNeeded(StatName::health, v);
   _statChangeDone_frame = _clock->frame();
   _stats_changes.set(StatName::health, _stats_changes[StatName::health] + v);
   if (v != change.healthChange) {
@@ -285,7 +288,9 @@ void CharacterStats::INTERNAL_CommitChanges_andClear() {
     _stats_changes.blockPaste(0.0f);
     return;
   }
-  if (_statsExtras) _statsExtras->INTERNAL_deflate_statChanges(_stats_changes);
+  // Without coefficients every one is exactly 1: nothing to deflate.
+  if (_statsExtras && !_statsExtras->curr_tempChangeCoeffs().empty())
+    _statsExtras->INTERNAL_deflate_statChanges(_stats_changes);
   // current + pending, then every entry limited below by 0 and above by the raw maximum.
   stats& curr = *_current_stats;
   const stats& max = *_stats_maximums;

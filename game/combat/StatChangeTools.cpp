@@ -56,25 +56,34 @@ void StatChangeTools::StaticInit() {
   s_storeChangeDampenings = &CharacterStats::StoreChangeDampenings_asHistory;
 }
 
-StatChangeTools::ChangeRoad StatChangeTools::makeRoad(I_CombatCharacter& target) const {
-  CharacterCombatData* targetData = target.combat_data().get();
+const StatChanges_History::RecordSource& StatChangeTools::source() const {
+  // The ability's id and run-time class are fixed once it exists: read them once.
+  if (!_sourceKnown) {
+    _source = StatChanges_History::RecordSource(_myCharAbility->ability_object());
+    _sourceKnown = true;
+  }
+  return _source;
+}
+
+StatChangeTools::ChangeRoad StatChangeTools::makeRoad(I_CombatCharacter& target, CharacterCombatData* targetData) const {
   return ChangeRoad{&target,
                     &targetData->_character_stats,
                     targetData,
                     _myCharAbility->owner_combatData().get(),
                     _myCharAbility->getAbilityGist(),
-                    StatChanges_History::RecordSource(_myCharAbility->ability_object())};
+                    source()};
 }
 
 void StatChangeTools::health_StatChange_usualAdjust(float& h) {
   I_CombatCharacter* target = _myCharAbility->currTargChar();
-  if (!target || !target->combat_data()) {
+  CharacterCombatData* targetData = target ? target->combat_data().get() : nullptr;
+  if (!targetData) {
     engine::log::error(
         "StatChangeTools.health_StatChange_usualAdjust: the ability has no current target; "
         "call it only inside a tick (GiveStatChanges)");
     return;
   }
-  const ChangeRoad road = makeRoad(*target);
+  const ChangeRoad road = makeRoad(*target, targetData);
   // 1. Armour, damage only, unlimited: armour above 1 turns damage into healing.
   if (h < 0) h = h * (1.0f - road.targetStats->currStat_toUsableValue(StatName::armor));
   // 2. The target's taken table, then the owner's dealt table.
@@ -90,9 +99,12 @@ void StatChangeTools::adjust_via_DealtTakenEnhancements(StatName name, float& va
 
 void StatChangeTools::adjust_via_DealtTakenEnhancements(const ChangeRoad& road, StatName name, float& value) const {
   if (value == 0) return;
-  getExtraChanges_of_Enhancements(road, name, value, road.targetData->_taken_statChange_Enhancements);
+  // Most tables are empty: nothing to collect and nobody to tell, so no call either.
+  if (const Abil_StatChangeEnhancements& taken = road.targetData->_taken_statChange_Enhancements; !taken.empty())
+    getExtraChanges_of_Enhancements(road, name, value, taken);
   if (road.ownerData)
-    getExtraChanges_of_Enhancements(road, name, value, road.ownerData->_dealt_statChange_Enhancements);
+    if (const Abil_StatChangeEnhancements& dealt = road.ownerData->_dealt_statChange_Enhancements; !dealt.empty())
+      getExtraChanges_of_Enhancements(road, name, value, dealt);
 }
 
 void StatChangeTools::getExtraChanges_of_Enhancements(StatName name, float& v, I_CombatCharacter& targetCharacter,

@@ -5,7 +5,7 @@
 //   table, then the owner's dealt table, then the change is recorded in both histories ->
 //   internal_supplyChanges (only when h is not 0): shields, pending vector, commit of that step.
 // The owner is reached through its shared combat data, so an ability that outlives its owner still
-// uses the owner's dealt table and history. The tools keep no state between changes.
+// uses the owner's dealt table and history. The tools keep no state between changes (beyond the ability's id and class, read once).
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -77,7 +77,9 @@ class StatChangeTools {
     AbilityGist gist;
     StatChanges_History::RecordSource source;  ///< the ability, as its history records name it
   };
-  ChangeRoad makeRoad(I_CombatCharacter& target) const;
+  ChangeRoad makeRoad(I_CombatCharacter& target) const { return makeRoad(target, target.combat_data().get()); }
+  /// With the target's combat data already read (not null).
+  ChangeRoad makeRoad(I_CombatCharacter& target, CharacterCombatData* targetData) const;
   void adjust_via_DealtTakenEnhancements(const ChangeRoad& road, StatName name, float& value) const;
   void getExtraChanges_of_Enhancements(const ChangeRoad& road, StatName name, float& value,
                                        const Abil_StatChangeEnhancements& table) const;
@@ -87,7 +89,11 @@ class StatChangeTools {
   static StoringFunction s_storeChangeBoosts;
   static StoringFunction s_storeChangeDampenings;
 
+  const StatChanges_History::RecordSource& source() const;
+
   I_StatChangeAbility* _myCharAbility;
+  mutable StatChanges_History::RecordSource _source;
+  mutable bool _sourceKnown = false;
 };
 
 }  // namespace hw

@@ -127,7 +127,7 @@ void StatChanges_History::UpdateMeEachFrame() {
 
 std::type_index StatChanges_History::SourceTypes::typeOf(engine::ObjectId id) const {
   if (_slots.empty() || id.isNone()) return typeid(void);
-  for (std::size_t i = slotOf(id);; i = (i + 1) & (_slots.size() - 1)) {
+  for (std::size_t i = slotOf(id);; i = (i + 1) & _mask) {
     const Slot& s = _slots[i];
     if (s.id == id) return *s.type;
     if (s.id.isNone()) return typeid(void);
@@ -136,7 +136,7 @@ std::type_index StatChanges_History::SourceTypes::typeOf(engine::ObjectId id) co
 
 void StatChanges_History::SourceTypes::place(const Slot& slot) {
   std::size_t i = slotOf(slot.id);
-  while (!_slots[i].id.isNone()) i = (i + 1) & (_slots.size() - 1);
+  while (!_slots[i].id.isNone()) i = (i + 1) & _mask;
   _slots[i] = slot;
 }
 
@@ -145,6 +145,7 @@ void StatChanges_History::SourceTypes::rehash(std::size_t capacity) {
   for (const Slot& s : _slots)
     if (!s.id.isNone()) _scratch.push_back(s);
   _slots.assign(capacity, Slot{});
+  _mask = capacity - 1;
   for (const Slot& s : _scratch) place(s);
 }
 
@@ -197,10 +198,7 @@ float Stat_Archive::get_fromPast(const HistoricalRetreival_Argument& a) const {
   return sum;
 }
 
-void Stat_Archive::UpdateMeEveryFrame() {
-  if (_clock->now() - _oldestRecordTime <
-      StatChanges_History::kHistoryDuration_sec + StatChanges_History::kPruneSlack_sec)
-    return;
+void Stat_Archive::prune() {
   _statChanges_History.UpdateMeEachFrame();
   _statBoost_History.UpdateMeEachFrame();
   _dampenings_History.UpdateMeEachFrame();

@@ -138,9 +138,10 @@ class StatChanges_History {
    public:
     void note(engine::ObjectId id, const std::type_info& type, float now) {
       if (id.isNone()) return;  // a source without an id names no ability: its records are untyped
-      if (!_slots.empty()) {
-        for (std::size_t i = slotOf(id);; i = (i + 1) & (_slots.size() - 1)) {
-          Slot& s = _slots[i];
+      if (_mask != 0) {
+        Slot* const slots = _slots.data();
+        for (std::size_t i = slotOf(id);; i = (i + 1) & _mask) {
+          Slot& s = slots[i];
           if (s.id == id) {
             if (now > s.newest) s.newest = now;
             return;
@@ -164,7 +165,7 @@ class StatChanges_History {
     /// The whole id is hashed: the world reuses the slot indices of ended objects, so abilities
     /// spawned one after another share indices and differ only in generation.
     std::size_t slotOf(engine::ObjectId id) const {
-      return static_cast<std::size_t>((id.value() * 0x9E3779B97F4A7C15ull) >> 32) & (_slots.size() - 1);
+      return static_cast<std::size_t>((id.value() * 0x9E3779B97F4A7C15ull) >> 32) & _mask;
     }
     void insert(engine::ObjectId id, const std::type_info& type, float now);
     void place(const Slot& slot);
@@ -172,6 +173,7 @@ class StatChanges_History {
     void rehash(std::size_t capacity);
 
     std::vector<Slot> _slots;  ///< a power of two long, or empty
+    std::size_t _mask = 0;     ///< _slots.size() - 1, or 0 while empty
     std::vector<Slot> _scratch;
     std::size_t _count = 0;
   };
@@ -256,9 +258,15 @@ class Stat_Archive {
   }
   /// Changes, boosts and dampenings summed with their own rules (a `None` part gives 0).
   float get_fromPast(const HistoricalRetreival_Argument& arg) const;
-  void UpdateMeEveryFrame();
+  void UpdateMeEveryFrame() {
+    if (_clock->now() - _oldestRecordTime <
+        StatChanges_History::kHistoryDuration_sec + StatChanges_History::kPruneSlack_sec)
+      return;  // not due yet
+    prune();
+  }
 
  private:
+  void prune();
   void noteRecord() {
     const float now = _clock->now();
     if (now < _oldestRecordTime) _oldestRecordTime = now;

@@ -282,11 +282,8 @@ void StatsExtras::Find_ObsoleteKeys_inDic(const StatsByRequestor& dic, float now
   }
 }
 
-void StatsExtras::UpdateMeEveryFrame(bool& healthEntry_removed_, bool& negStatAbsorb_removed_,
-                                     bool& posStatAbsorb_removed_) {
-  healthEntry_removed_ = negStatAbsorb_removed_ = posStatAbsorb_removed_ = false;
+void StatsExtras::sweep(bool& healthEntry_removed_, bool& negStatAbsorb_removed_, bool& posStatAbsorb_removed_) {
   const float now = _clock->now();
-  if (!(_earliestTimedExpiry < now)) return;  // nothing can have expired yet
   bool neg = false, pos = false;
 
   // 1. Additive changes: a requestor expired on either side is undone and forgotten on both (a

@@ -95,7 +95,11 @@ class StatsExtras {
   // Upkeep -------------------------------------------------------------------------------------
   /// The expiry sweep. Flags: an expired change or coefficient entry with a health value; an
   /// expired negative, respectively positive, health shield.
-  void UpdateMeEveryFrame(bool& healthEntry_removed_, bool& negStatAbsorb_removed_, bool& posStatAbsorb_removed_);
+  void UpdateMeEveryFrame(bool& healthEntry_removed_, bool& negStatAbsorb_removed_, bool& posStatAbsorb_removed_) {
+    healthEntry_removed_ = negStatAbsorb_removed_ = posStatAbsorb_removed_ = false;
+    if (!(_earliestTimedExpiry < _clock->now())) return;  // nothing can have expired yet
+    sweep(healthEntry_removed_, negStatAbsorb_removed_, posStatAbsorb_removed_);
+  }
   /// The requestors of a map whose run-time type is exactly `t` (and, when asked, the type object `t`).
   static std::vector<StatRequestor> getKeys_ofType(const StatsByRequestor& dic, std::type_index t,
                                                    bool includeTypeObjects = true);
@@ -123,6 +127,7 @@ class StatsExtras {
   static void Find_ObsoleteKeys_inDic(const StatsByRequestor& dic, float now, std::vector<StatRequestor>& out,
                                       bool& negativHealth_removed_, bool& positiveHealth_removed_);
   bool vectorsReady(const char* operation) const;
+  void sweep(bool& healthEntry_removed_, bool& negStatAbsorb_removed_, bool& posStatAbsorb_removed_);
 
   CharacterStats& _myCharStats;
   const CombatClock* _clock;

@@ -66,8 +66,10 @@ void GluedAbils_utility::Work_WithAbils() {
 
 void GluedAbils_utility::dropEnded() {
   // One walk over the glued list (ids are unique in it): an ended ability leaves it, and its
-  // schedule is marked (its handle cleared) for the sweep below.
+  // schedule is marked (its handle cleared) for the sweep below. The kept abilities, resolved,
+  // are the first pass's snapshot unless a request changes the glued list before it.
   std::size_t kept = 0;
+  _passSnapshot.clear();
   for (std::size_t i = 0; i < _glued_abilities.size(); ++i) {
     const engine::Handle<CharacterAbility>& h = _glued_abilities[i];
     CharacterAbility* a = h.get();
@@ -78,8 +80,10 @@ void GluedAbils_utility::dropEnded() {
     }
     if (kept != i) _glued_abilities[kept] = h;
     ++kept;
+    _passSnapshot.push_back(a);
   }
   _glued_abilities.resize(kept);
+  _snapshotCurrent = true;
   // Every glued ability has a schedule, and those just looked at are active: with as many
   // schedules as glued abilities there is nothing else to sweep. Otherwise drop the marked ones and
   // those left behind by unglued abilities that have ended since (nothing can use them again).
@@ -91,6 +95,7 @@ void GluedAbils_utility::dropEnded() {
 }
 
 void GluedAbils_utility::onePass() {
+  const bool requests = !_abilities_toBeGlued.empty() || !_unglued_abilities_byAbilities.empty();
   for (Entry& q : _abilities_toBeGlued) {
     const engine::ObjectId id = q.ability.id();
     if (std::none_of(_glued_abilities.begin(), _glued_abilities.end(), [id](const auto& h) { return h.id() == id; }))
@@ -108,21 +113,30 @@ void GluedAbils_utility::onePass() {
   _unglued_abilities_byAbilities.clear();
 
   // The glued set as this pass sees it (requests made during the pass wait for the next one).
-  _passSnapshot.clear();
-  for (const auto& h : _glued_abilities)
-    if (CharacterAbility* a = h.get()) _passSnapshot.push_back(a);
+  // Right after dropEnded, with no request between, the set it resolved is this one: nothing ran
+  // in between that could end an ability or change the list.
+  if (requests || !_snapshotCurrent) {
+    _passSnapshot.clear();
+    for (const auto& h : _glued_abilities)
+      if (CharacterAbility* a = h.get()) _passSnapshot.push_back(a);
+  }
+  _snapshotCurrent = false;
+  const std::size_t n = _passSnapshot.size();
+  if (n == 0) return;
   const engine::Clock& clock = _myCharacter->world().clock();
   const float t = static_cast<float>(clock.time);
-  for (CharacterAbility* a : _passSnapshot) {
+  // The other glued abilities of the i-th one, in snapshot order: entries 0..i-1 and i+1..n-1.
+  // Moving on from i to i+1 only puts the i-th ability where the (i+1)-th one stood.
+  _others.assign(_passSnapshot.begin() + 1, _passSnapshot.end());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) _others[i - 1] = _passSnapshot[i - 1];
+    CharacterAbility* a = _passSnapshot[i];
     if (!a->alive()) continue;
     Entry* e = find(_abil_toStatChanges_info, a->id());
     if (!e || t < e->info.nextTime()) continue;
-    _others.clear();
-    for (CharacterAbility* o : _passSnapshot)
-      if (o != a) _others.push_back(o);
     a->internal_Apply(*_myCharacter, _others);
-    e = find(_abil_toStatChanges_info, a->id());  // the tick may have queued requests, never moved entries
-    if (!e) continue;
+    // The tick may queue requests, but the schedules change only at the start of a pass: the
+    // entry is still where it was.
     e->info.Move_NextTime_forwardByInterval(clock.deltaTime);
     e->info.incrementNumTicks();
   }

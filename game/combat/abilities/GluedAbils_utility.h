@@ -77,6 +77,7 @@ class GluedAbils_utility {
   // Scratch, reused: the glued set as a tick sees it, and the other glued abilities of one tick.
   std::vector<CharacterAbility*> _passSnapshot;
   std::vector<CharacterAbility*> _others;
+  bool _snapshotCurrent = false;  ///< _passSnapshot holds what dropEnded resolved, unchanged since
 };
 
 }  // namespace hw

@@ -107,6 +107,8 @@ class TestStrike : public CharacterAbility {
   std::vector<double> tickTimes, lateTimes;
   std::vector<int64_t> tickFrames;
   size_t lastOthers = 0;
+  /// The other glued abilities the last tick was given (kept while `record` is on).
+  std::vector<const CharacterAbility*> lastOthersList;
   float instantiatedTime_atCreation = 0, instantiatedTime_atReady = 0;
 
   void Awake_callback() override {
@@ -141,6 +143,7 @@ class TestStrike : public CharacterAbility {
       tickFrames.push_back(world().clock().frameCount);
     }
     lastOthers = others.size();
+    if (record) lastOthersList.assign(others.begin(), others.end());
     if (duringTick) duringTick(*this);
     if (trashcanEachTarget)
       if (Character* t = cdata().currTargChar.get()) trashcan().insert(t->id());

@@ -107,6 +107,42 @@ TEST_F(GlueTest, AGlueMadeDuringATickTicksInTheNextPassOfTheSameStep) {
   EXPECT_EQ(second->lastOthers, 1u);  // the first is glued beside it
 }
 
+TEST_F(GlueTest, EachTickIsGivenTheOtherGluedAbilitiesOfItsPassInGlueOrder) {
+  std::vector<TestStrike*> a;
+  for (int i = 0; i < 5; ++i) a.push_back(w.ability(owner, -1));
+  // a[2] ticks every half second, so it is not due at most steps; the others tick every step.
+  for (int i = 0; i < 4; ++i) target->GlueAbility(*a[static_cast<size_t>(i)], i == 2 ? 0.5f : 0.0f, 999999);
+  // The others of a[i] among the listed abilities, in the order listed.
+  auto othersOf = [&a](size_t i, std::vector<size_t> set) {
+    std::vector<const CharacterAbility*> out;
+    for (size_t k : set)
+      if (k != i) out.push_back(a[k]);
+    return out;
+  };
+  w.run(3);
+  for (size_t i : {0u, 1u, 3u}) EXPECT_EQ(a[i]->lastOthersList, othersOf(i, {0, 1, 2, 3})) << i;
+  EXPECT_EQ(a[2]->ticks, 1);
+  EXPECT_EQ(a[2]->lastOthersList, othersOf(2, {0, 1, 2, 3}));  // not due since: its list is the first one's
+
+  // A tick destroys a later ability: that one is skipped, and the rest of the pass still lists it
+  // (a pass's set is taken at its start). From the next step on it is gone from every list.
+  bool destroyOnce = true;
+  a[0]->duringTick = [&](TestStrike&) {
+    if (destroyOnce) w.world.destroy(&a[1]->gameObject());
+    destroyOnce = false;
+  };
+  const int ticksOf1 = a[1]->ticks;
+  w.run(1);
+  EXPECT_EQ(a[1]->ticks, ticksOf1);
+  EXPECT_EQ(a[3]->lastOthersList, othersOf(3, {0, 1, 2, 3}));
+  // A glue queued between steps joins the first pass of the next step, last in order.
+  target->GlueAbility(*a[4], 0, 999999);
+  const int ticksOf4 = a[4]->ticks;
+  w.run(1);
+  EXPECT_EQ(a[4]->ticks, ticksOf4 + 1);
+  for (size_t i : {0u, 3u, 4u}) EXPECT_EQ(a[i]->lastOthersList, othersOf(i, {0, 2, 3, 4})) << i;
+}
+
 TEST_F(GlueTest, AnAbilityThatLeftTheActiveRegistryStopsTickingAtTheNextStep) {
   TestStrike* a = w.ability(owner, -1);
   target->GlueAbility(*a, 0, 999999);
