@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <iterator>
 #include <new>
 
 #include "engine/core/clock.h"
@@ -47,8 +49,10 @@ FramePoolLists& framePool() {
 std::size_t poolClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kPoolStep; }
 
 bool timerLater(const auto& x, const auto& y) {  // heap order: earliest due, then earliest started
-  return x.due != y.due ? x.due > y.due : x.order > y.order;
+  return x.due != y.due ? x.due > y.due : x.item.order > y.item.order;
 }
+
+bool startedEarlier(const auto& x, const auto& y) { return x.order < y.order; }
 
 }  // namespace
 
@@ -352,10 +356,10 @@ bool SequenceRunner::ready(const Slot& s) const {
 
 void SequenceRunner::schedule(uint32_t index) {
   Slot& s = slots_[index];
-  const Queued q{index, ++s.serial};
+  const Queued q{index, ++s.serial, s.order};
   const WaitState& w = s.h.promise().wait;
   auto timer = [&](int which, double due) {
-    timers_[which].push_back({due, s.order, q});
+    timers_[which].push_back({due, q});
     std::push_heap(timers_[which].begin(), timers_[which].end(),
                    [](const Timer& x, const Timer& y) { return timerLater(x, y); });
   };
@@ -403,29 +407,54 @@ void SequenceRunner::resume(uint32_t index) {
     schedule(index);
 }
 
+void SequenceRunner::sortByStart(std::vector<Queued>& list) {
+  // The untimed lists are filled in start order almost always (the phase walks in start order,
+  // and sequences started later have later orders): then the check is all it costs. A sequence
+  // started inside the walk lands among earlier ones and makes the sort necessary.
+  if (!std::is_sorted(list.begin(), list.end(), [](const Queued& x, const Queued& y) { return startedEarlier(x, y); }))
+    std::sort(list.begin(), list.end(), [](const Queued& x, const Queued& y) { return startedEarlier(x, y); });
+}
+
 void SequenceRunner::collectDue(std::vector<Queued>& out) {
   // Room for every waiting sequence at once: which of them come due together changes from frame
-  // to frame, and the list must not grow when a new mix happens to be the largest yet. It grows
+  // to frame, and the lists must not grow when a new mix happens to be the largest yet. They grow
   // only when more sequences wait than ever before (they were started, not a steady frame).
   size_t waiting = out.size() + nextFrame_.size() + polled_.size();
   for (const auto& heap : timers_) waiting += heap.size();
-  if (waiting > out.capacity()) out.reserve(std::max(waiting, out.capacity() * 2));
-  out.insert(out.end(), nextFrame_.begin(), nextFrame_.end());
-  nextFrame_.clear();
-  out.insert(out.end(), polled_.begin(), polled_.end());
-  polled_.clear();
+  for (std::vector<Queued>* list : {&out, &merged_, &dueTimers_})
+    if (waiting > list->capacity()) list->reserve(std::max(waiting, list->capacity() * 2));
+  dueTimers_.clear();
   for (int which = 0; which < ClockCount; ++which) {
     std::vector<Timer>& heap = timers_[which];
     const double now = clockValue(which);
     while (!heap.empty() && heap.front().due <= now) {
       std::pop_heap(heap.begin(), heap.end(), [](const Timer& x, const Timer& y) { return timerLater(x, y); });
       if (current(heap.back().item))
-        out.push_back(heap.back().item);
+        dueTimers_.push_back(heap.back().item);
       else if (staleTimers_ > 0)
         --staleTimers_;
       heap.pop_back();
     }
   }
+  // Each list in start order, then merged: the phase's candidates in start order, in linear time
+  // for the lists that came sorted.
+  sortByStart(nextFrame_);
+  sortByStart(polled_);
+  sortByStart(dueTimers_);
+  auto earlier = [](const Queued& x, const Queued& y) { return startedEarlier(x, y); };
+  merged_.clear();
+  std::merge(nextFrame_.begin(), nextFrame_.end(), polled_.begin(), polled_.end(), std::back_inserter(merged_),
+             earlier);
+  nextFrame_.clear();
+  polled_.clear();
+  const size_t start = out.size();
+  std::merge(merged_.begin(), merged_.end(), dueTimers_.begin(), dueTimers_.end(), std::back_inserter(out), earlier);
+  merged_.clear();
+  dueTimers_.clear();
+  // Stale entries (rescheduled or ended since) are left out; the rest keep their order.
+  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                           [this](const Queued& q) { return !current(q); }),
+            out.end());
 }
 
 void SequenceRunner::dropStaleTimers() {
@@ -447,10 +476,7 @@ void SequenceRunner::resumeFramePhase() {
   dropStaleTimers();
   std::vector<Queued>& due = phase_;
   due.clear();
-  collectDue(due);
-  std::erase_if(due, [this](const Queued& q) { return !current(q); });
-  std::sort(due.begin(), due.end(),
-            [this](const Queued& x, const Queued& y) { return slots_[x.slot].order < slots_[y.slot].order; });
+  collectDue(due);  // current ones only, in start order
   // Sequences started or rescheduled while this walks go to the queues, not to `due`: they wait
   // for a later phase, as their waits began in this frame.
   for (size_t i = 0; i < due.size(); ++i) {
@@ -468,8 +494,7 @@ void SequenceRunner::resumeEndOfFramePhase() {
   std::vector<Queued>& due = endPhase_;
   due.clear();
   due.swap(endOfFrame_);
-  std::sort(due.begin(), due.end(),
-            [this](const Queued& x, const Queued& y) { return slots_[x.slot].order < slots_[y.slot].order; });
+  sortByStart(due);
   for (size_t i = 0; i < due.size(); ++i)
     if (current(due[i])) resume(due[i].slot);
   due.clear();

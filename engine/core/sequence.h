@@ -221,13 +221,15 @@ class SequenceRunner {
     uint32_t first = kNoSlot;
     uint32_t last = kNoSlot;
   };
+  // A waiting sequence in a list or queue, with its start order copied in so that putting the
+  // due ones in start order reads nothing but the entries.
   struct Queued {
     uint32_t slot;
     uint32_t serial;
+    uint64_t order;
   };
   struct Timer {
     double due;
-    uint64_t order;
     Queued item;
   };
   enum Clocks { GameClock, UnscaledClock, RealClock, FrameClock, ClockCount };
@@ -250,6 +252,7 @@ class SequenceRunner {
   void removeHost(HostList& cell);
   double clockValue(int which) const;
   void collectDue(std::vector<Queued>& out);
+  static void sortByStart(std::vector<Queued>& list);
   void dropStaleTimers();
 
   const Clock& clock_;
@@ -267,6 +270,8 @@ class SequenceRunner {
   std::vector<Timer> timers_[ClockCount];  // min-heaps by due time, then start order
   size_t staleTimers_ = 0;                 // timer entries of sequences that ended early
   std::vector<Queued> phase_;              // scratch: the candidates of the running phase
+  std::vector<Queued> merged_;             // scratch: the untimed candidates of the phase, merged
+  std::vector<Queued> dueTimers_;          // scratch: the timed candidates of the phase
   std::vector<Queued> endPhase_;           // scratch: the candidates of the end-of-frame phase
 };
 

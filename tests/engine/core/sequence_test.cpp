@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,170 @@ TEST(Sequence, ASequenceStartedWhileStoppingAllOnItsHostKeepsRunning) {
   driver.runFrames(2);
   r->stopAllSequences();
   EXPECT_EQ(world.sequences().count(), 0u);
+}
+
+// Many sequences with seeded random waits of every kind, started from updates and from inside
+// other sequences' steps (which puts them among earlier ones in the queues), some stopped while
+// they wait. Every resume must come in the first frame its wait allows, each phase must resume
+// in start order, and nothing stopped may resume.
+struct Mixer : Component {
+  enum Kind { Next, Frames, Seconds, Until, End, Spawn, KindCount };
+  struct Step {
+    Kind kind;
+    int param;  // frames, milliseconds, or the frame divisor
+  };
+  struct Resume {
+    int seq;
+    Kind kind;
+    int param;
+    int64_t begun;    // frame in which the wait began
+    double deadline;  // Seconds: the clock time it waits for
+    int64_t frame;    // frame in which it resumed
+  };
+  std::mt19937 rng;
+  int nextId = 0;
+  std::vector<Resume> resumes;
+  std::vector<SequenceHandle> handles;  // by id
+  std::vector<int64_t> stoppedAt;       // by id: the frame of the stop, or -1
+  std::vector<bool> completed;          // by id
+
+  explicit Mixer(uint32_t seed) : rng(seed) {}
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  int below(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
+
+  std::vector<Step> program() {
+    std::vector<Step> steps;
+    Kind last = End;  // no first step waits for the end of the frame: one started there would span frames
+    for (int n = 1 + below(6); n > 0; --n) {
+      auto kind = static_cast<Kind>(below(KindCount));
+      if (kind == End && last == End) kind = Next;  // a second end-of-frame wait would span frames
+      last = kind;
+      const int param = kind == Frames ? 1 + below(4) : kind == Seconds ? 5 + below(95) : 2 + below(4);
+      steps.push_back({kind, param});
+    }
+    return steps;
+  }
+  void launch() {
+    const int id = nextId++;
+    handles.emplace_back();
+    stoppedAt.push_back(-1);
+    completed.push_back(false);
+    handles[size_t(id)] = startSequence(run(id, program()));
+  }
+  Sequence run(int id, std::vector<Step> steps) {
+    for (const Step& st : steps) {
+      const Clock& clock = world().clock();
+      const int64_t begun = clock.frameCount;
+      double deadline = 0;
+      switch (st.kind) {
+        case Next:
+          co_await NextFrame{};
+          break;
+        case Frames:
+          co_await WaitFrames{st.param};
+          break;
+        case Seconds: {
+          const float seconds = float(st.param) / 1000.0f;
+          deadline = clock.time + seconds;
+          co_await WaitSeconds{seconds};
+          break;
+        }
+        case Until: {
+          const int64_t divisor = st.param;
+          co_await WaitUntil{[&clock, divisor] { return clock.frameCount % divisor == 0; }};
+          break;
+        }
+        case End:
+          co_await EndOfFrame{};
+          break;
+        case Spawn:
+          launch();  // its first step runs now, inside this one
+          co_await NextFrame{};
+          break;
+        case KindCount:
+          break;
+      }
+      resumes.push_back({id, st.kind, st.param, begun, deadline, world().clock().frameCount});
+    }
+    completed[size_t(id)] = true;
+  }
+  void onUpdate() override {
+    for (int n = below(4); n > 0; --n) launch();
+    if (nextId > 0 && below(3) == 0) {
+      const int victim = below(nextId);
+      if (stoppedAt[size_t(victim)] < 0 && !completed[size_t(victim)]) {
+        stoppedAt[size_t(victim)] = world().clock().frameCount;
+        stopSequence(handles[size_t(victim)]);
+      }
+    }
+  }
+};
+
+TEST(Sequence, SeededMixOfWaitsResumesInTheFirstFrameAllowedAndInStartOrder) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    World world;
+    FixedStepDriver driver(world);
+    auto* m = world.createObject("m")->addComponent<Mixer>(seed);
+    std::vector<double> timeAt{0.0};  // the clock's time in each frame
+    const int frames = 240;
+    for (int f = 1; f <= frames; ++f) {
+      driver.runFrame();
+      timeAt.push_back(world.clock().time);
+    }
+    ASSERT_GT(m->resumes.size(), 500u);
+    auto expectedFrame = [&](const Mixer::Resume& r) -> int64_t {
+      switch (r.kind) {
+        case Mixer::Next:
+        case Mixer::Spawn:
+          return r.begun + 1;
+        case Mixer::Frames:
+          return r.begun + r.param;
+        case Mixer::End:
+          return r.begun;
+        case Mixer::Seconds: {
+          int64_t g = r.begun + 1;
+          while (g <= frames && timeAt[size_t(g)] < r.deadline) ++g;
+          return g;
+        }
+        case Mixer::Until: {
+          int64_t g = r.begun + 1;
+          while (g % r.param != 0) ++g;
+          return g;
+        }
+        case Mixer::KindCount:
+          break;
+      }
+      return -1;
+    };
+    int outOfTurn = 0, late = 0, afterStop = 0;
+    for (size_t i = 0; i < m->resumes.size(); ++i) {
+      const Mixer::Resume& r = m->resumes[i];
+      if (r.frame != expectedFrame(r)) ++late;
+      const int64_t stop = m->stoppedAt[size_t(r.seq)];
+      if (stop >= 0 && r.frame >= stop) ++afterStop;
+      // Resumes of one phase come one after another; the next one in the same phase has a later start.
+      if (i + 1 < m->resumes.size()) {
+        const Mixer::Resume& n = m->resumes[i + 1];
+        const bool samePhase = n.frame == r.frame && (n.kind == Mixer::End) == (r.kind == Mixer::End);
+        if (samePhase && n.seq <= r.seq) ++outOfTurn;
+      }
+    }
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(outOfTurn, 0);
+    EXPECT_EQ(afterStop, 0);
+    // Nothing lost: every sequence neither stopped nor finished still waits for a later frame.
+    int lost = 0;
+    for (size_t id = 0; id < m->handles.size(); ++id) {
+      const bool waiting = world.sequences().running(m->handles[id]);
+      if (m->stoppedAt[id] >= 0 || m->completed[id]) {
+        if (waiting) ++lost;
+      } else if (!waiting) {
+        ++lost;
+      }
+    }
+    EXPECT_EQ(lost, 0);
+  }
 }
 
 }  // namespace
