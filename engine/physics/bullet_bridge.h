@@ -17,6 +17,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/query_grid.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/trigger_listener.h"
 
 namespace engine::physics {
 
@@ -26,6 +27,16 @@ inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 
 enum class BodyKind { Static, Kinematic, Dynamic };
+
+/// The trigger listeners among one object's components, as of the object's hierarchy version
+/// (which changes whenever a component is added or its destruction requested): delivering an
+/// event then casts nothing. Only components alive when listed are kept, so a listed one that
+/// is destroyed later changes the version before it goes.
+struct ListenerCache {
+  uint64_t object = 0;  // the object's id value (ids are never reused); 0: nothing listed
+  uint64_t version = 0;
+  std::vector<std::pair<Component*, TriggerListener*>> listeners;
+};
 
 /// One collider in the Bullet world. Owned by the Impl; the Bullet object's user pointer points here.
 struct ColliderEntry {
@@ -48,6 +59,16 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;
   bool inWorld = false;
+  ListenerCache ownListeners;   // on the collider's object
+  ListenerCache bodyListeners;  // on its rigid body's object, when that is another one
+  // The collider's attachedRigidBody() as last walked, with the hierarchy versions of the objects
+  // the walk visited (the collider's own first). While none of them changed, none gained a
+  // component, had one's destruction requested or moved to another parent, so the walk would
+  // find the same body (attachedBody() in physics_world.cpp). Walks deeper than this are not kept.
+  static constexpr int kChainKept = 4;
+  RigidBody* chainBody = nullptr;
+  uint64_t chainVersions[kChainKept] = {};
+  int chainDepth = 0;  // 0: nothing kept
 
   int layer() const;
   bool hasBody() const { return kind != BodyKind::Static; }
@@ -110,8 +131,9 @@ struct PhysicsWorld::Impl {
   std::pmr::unordered_map<PairKey, uint64_t, PairKeyHash> pairs{&pairPool};
   // Component lists copied for delivery, one per nesting level of trigger callbacks (a callback
   // may disable a collider, whose exits are delivered inside it).
-  std::vector<std::vector<Component*>> deliveryScratch;
+  std::vector<std::vector<std::pair<Component*, TriggerListener*>>> deliveryScratch;
   size_t deliveryDepth = 0;
+  uint64_t removals = 0;  // colliders removed so far (entries kept across a callback are checked by it)
   struct TriggerEvent {
     PairKey key;
     int kind;  // 0 enter, 1 stay, 2 exit
@@ -122,9 +144,14 @@ struct PhysicsWorld::Impl {
   uint64_t layerChangesAtSync = 0;   // World::layerChangeCount() when the proxies' layers were taken
   bool delivering = false;
 
+  // The same entries by their collider's object-table index, for lookups (one array read and the
+  // entry's own id instead of a hash-map node): ids are checked in full, so an index whose object
+  // has changed reads as absent.
+  std::vector<ColliderEntry*> byIndex;
+
   ColliderEntry* find(ObjectId id) {
-    auto it = entries.find(id.value());
-    return it == entries.end() ? nullptr : it->second.get();
+    ColliderEntry* e = id.index < byIndex.size() ? byIndex[id.index] : nullptr;
+    return e && e->id == id ? e : nullptr;
   }
 };
 

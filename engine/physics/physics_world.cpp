@@ -25,6 +25,30 @@ glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 bool nearlyEqual(glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f))); }
 bool nearlyEqual(glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < 1e-7f; }
 
+// c.attachedRigidBody() (`e` is c's entry): the body kept from the last walk while the objects
+// it walked are unchanged, else a new walk (kept when it is at most kChainKept objects long).
+RigidBody* attachedBody(ColliderEntry& e, const Collider& c) {
+  if (e.chainDepth > 0) {
+    const GameObject* g = &c.gameObject();
+    int i = 0;
+    for (; i < e.chainDepth && g && g->hierarchyVersion() == e.chainVersions[i]; ++i) g = g->parent();
+    if (i == e.chainDepth) return e.chainBody;
+  }
+  e.chainDepth = 0;
+  e.chainBody = nullptr;
+  int depth = 0;
+  for (const GameObject* g = &c.gameObject(); g; g = g->parent()) {
+    if (depth < ColliderEntry::kChainKept) e.chainVersions[depth] = g->hierarchyVersion();
+    ++depth;
+    if (RigidBody* body = g->getComponent<RigidBody>()) {
+      e.chainBody = body;
+      break;
+    }
+  }
+  if (depth <= ColliderEntry::kChainKept) e.chainDepth = depth;
+  return e.chainBody;
+}
+
 // `body` is c.attachedRigidBody(), which the caller has already looked up.
 BodyKind desiredKind(const Collider& c, const RigidBody* body, bool* dynamicOwner) {
   *dynamicOwner = false;
@@ -43,18 +67,39 @@ BodyKind desiredKind(const Collider& c, const RigidBody* body, bool* dynamicOwne
   return BodyKind::Dynamic;
 }
 
-void listenersDeliver(PhysicsWorld::Impl& impl, Collider& self, Collider& other, int kind) {
+const std::vector<std::pair<Component*, TriggerListener*>>& listenersOn(ListenerCache& cache, GameObject& go) {
+  if (cache.object != go.id().value() || cache.version != go.hierarchyVersion()) {
+    cache.listeners.clear();
+    for (Component* c : go.components())
+      if (c->alive())
+        if (auto* l = dynamic_cast<TriggerListener*>(c)) cache.listeners.emplace_back(c, l);
+    cache.object = go.id().value();
+    cache.version = go.hierarchyVersion();
+  }
+  return cache.listeners;
+}
+
+// `entryOf()` gives self's entry as it is now (callbacks may remove it), or null: then the
+// components are cast one by one.
+template <class EntryOf>
+void listenersDeliver(PhysicsWorld::Impl& impl, EntryOf&& entryOf, Collider& self, Collider& other, int kind) {
   // kind: 0 enter, 1 stay, 2 exit
   if (impl.deliveryScratch.size() <= impl.deliveryDepth) impl.deliveryScratch.resize(impl.deliveryDepth + 1);
   const size_t level = impl.deliveryDepth++;
-  auto deliverOn = [&](GameObject& go) {
-    // A copy (reused from call to call): callbacks may add components.
-    impl.deliveryScratch[level].assign(go.components().begin(), go.components().end());
-    for (size_t i = 0; i < impl.deliveryScratch[level].size(); ++i) {
-      Component* c = impl.deliveryScratch[level][i];
+  auto deliverOn = [&](GameObject& go, ListenerCache* cache) {
+    // A copy (reused from call to call): callbacks may add or destroy components.
+    auto& todo = impl.deliveryScratch[level];
+    if (cache) {
+      const auto& listed = listenersOn(*cache, go);
+      todo.assign(listed.begin(), listed.end());
+    } else {
+      todo.clear();
+      for (Component* c : go.components())
+        if (auto* l = dynamic_cast<TriggerListener*>(c)) todo.emplace_back(c, l);
+    }
+    for (size_t i = 0; i < todo.size(); ++i) {
+      auto [c, l] = todo[i];
       if (!c->alive()) continue;
-      auto* l = dynamic_cast<TriggerListener*>(c);
-      if (!l) continue;
       if (kind == 0)
         l->onTriggerEnter(other);
       else if (kind == 1) {
@@ -64,8 +109,13 @@ void listenersDeliver(PhysicsWorld::Impl& impl, Collider& self, Collider& other,
     }
   };
   GameObject& own = self.gameObject();
-  deliverOn(own);
-  if (RigidBody* body = self.attachedRigidBody(); body && &body->gameObject() != &own) deliverOn(body->gameObject());
+  const uint64_t removals = impl.removals;
+  ColliderEntry* e = entryOf();
+  deliverOn(own, e ? &e->ownListeners : nullptr);
+  if (impl.removals != removals) e = entryOf();  // a callback removed colliders: look it up again
+  if (RigidBody* body = e ? attachedBody(*e, self) : self.attachedRigidBody(); body && &body->gameObject() != &own) {
+    deliverOn(body->gameObject(), e ? &e->bodyListeners : nullptr);
+  }
   --impl.deliveryDepth;
 }
 
@@ -293,7 +343,7 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
   e.scale = absScale(c.transform());
   e.trigger = c.isTrigger;
   e.builtLayer = c.gameObject().layer();
-  e.body = c.attachedRigidBody();
+  e.body = attachedBody(e, c);
   e.kind = desiredKind(c, e.body.get(), &e.dynamicOwner);
 
   if (e.params.kind == ColliderShape::Mesh) {
@@ -361,9 +411,9 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
   e.lastWrittenRotation = c.transform().rotation();
 }
 
-bool needsRebuild(const ColliderEntry& e) {
+bool needsRebuild(ColliderEntry& e) {
   const Collider& c = *e.collider;
-  const RigidBody* body = c.attachedRigidBody();  // once: it walks the object and its parents
+  const RigidBody* body = attachedBody(e, c);  // once: it may walk the object and its parents
   bool owner = false;
   if (desiredKind(c, body, &owner) != e.kind || owner != e.dynamicOwner) return true;
   if (c.isTrigger != e.trigger || !(c.params() == e.params)) return true;
@@ -384,6 +434,9 @@ void PhysicsWorld::addCollider(Collider& collider) {
   slot->id = collider.id();
   slot->orderIndex = impl_->order.size();
   impl_->order.push_back(slot.get());
+  const ObjectId id = collider.id();
+  if (id.index >= impl_->byIndex.size()) impl_->byIndex.resize(std::max<size_t>(id.index + 1, impl_->byIndex.size() * 2));
+  impl_->byIndex[id.index] = slot.get();
   build(impl_->dynamics, impl_->grid, *slot, gravity, impl_->proxyMatrix);
 }
 
@@ -392,6 +445,8 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   if (it == impl_->entries.end()) return;
   std::unique_ptr<ColliderEntry> entry = std::move(it->second);
   impl_->entries.erase(it);
+  ++impl_->removals;
+  if (impl_->byIndex[entry->id.index] == entry.get()) impl_->byIndex[entry->id.index] = nullptr;
   std::vector<ColliderEntry*>& order = impl_->order;
   order[entry->orderIndex] = order.back();
   order[entry->orderIndex]->orderIndex = entry->orderIndex;
@@ -412,9 +467,18 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   }
   for (Collider* other : others) {
     if (!impl_->find(other->id())) continue;  // removed meanwhile, by a callback of an earlier exit
-    listenersDeliver(*impl_, collider, *other, 2);
-    if (!impl_->find(other->id())) continue;
-    listenersDeliver(*impl_, *other, collider, 2);
+    ColliderEntry* removed = entry.get();
+    listenersDeliver(*impl_, [removed] { return removed; }, collider, *other, 2);
+    ColliderEntry* otherNow = impl_->find(other->id());
+    if (!otherNow) continue;
+    listenersDeliver(
+        *impl_,
+        [this, otherNow, other]() mutable {
+          ColliderEntry* r = otherNow ? otherNow : impl_->find(other->id());
+          otherNow = nullptr;
+          return r;
+        },
+        *other, collider, 2);
   }
 }
 
@@ -552,6 +616,10 @@ void PhysicsWorld::step(float dt) {
             [](const Event& x, const Event& y) { return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b; });
 
   impl_->delivering = true;
+  // Pairs end only through removals (and this loop's own exits): while no collider was removed
+  // since the events were listed, every enter and stay still has its pair.
+  const uint64_t removalsAtEvents = impl_->removals;
+  auto pairGone = [&](const PairKey& key) { return impl_->removals != removalsAtEvents && !impl_->pairs.count(key); };
   for (const Event& ev : events) {
     ColliderEntry* a = impl_->find(idFromValue(ev.key.a));
     ColliderEntry* b = impl_->find(idFromValue(ev.key.b));
@@ -562,15 +630,24 @@ void PhysicsWorld::step(float dt) {
       if (!a || !b) continue;
       if (ev.kind == 0)
         impl_->pairs[ev.key] = seen;
-      else if (!impl_->pairs.count(ev.key))
+      else if (pairGone(ev.key))
         continue;
     }
     Collider* ca = a->collider;
     Collider* cb = b->collider;
-    listenersDeliver(*impl_, *ca, *cb, ev.kind);
-    if (!impl_->find(cb->id()) || !impl_->find(ca->id())) continue;
-    if (ev.kind != 2 && !impl_->pairs.count(ev.key)) continue;
-    listenersDeliver(*impl_, *cb, *ca, ev.kind);
+    // The entry found now first, then (after callbacks ran) looked up again.
+    auto entryNow = [this](ColliderEntry* known, Collider* c) {
+      return [this, known, c]() mutable {
+        ColliderEntry* r = known ? known : impl_->find(c->id());
+        known = nullptr;
+        return r;
+      };
+    };
+    listenersDeliver(*impl_, entryNow(a, ca), *ca, *cb, ev.kind);
+    ColliderEntry* bNow = impl_->find(cb->id());
+    if (!bNow || !impl_->find(ca->id())) continue;
+    if (ev.kind != 2 && pairGone(ev.key)) continue;
+    listenersDeliver(*impl_, entryNow(bNow, cb), *cb, *ca, ev.kind);
   }
   impl_->delivering = false;
 }

@@ -122,10 +122,19 @@ class QueryGrid {
     }
   }
   Cell& cellFor(uint64_t k);  ///< finds or makes the cell (the table grows at half full)
-  static size_t hash(uint64_t k) {  // splitmix64's finaliser: every key bit reaches the low bits
-    k = (k ^ (k >> 30)) * 0xBF58476D1CE4E5B9ull;
-    k = (k ^ (k >> 27)) * 0x94D049BB133111EBull;
-    return size_t(k ^ (k >> 31));
+  // Cells come in blocks of 4 x 4: a block's place is hashed (splitmix64's finaliser, so every
+  // key bit reaches the low bits) and its 16 cells sit side by side from there. A query's cells
+  // and its neighbours' then share a few cache lines, where hashing each cell on its own put
+  // every one in a line of its own (at 10,000 colliders the table outgrows the cache).
+  static constexpr uint32_t kBlockShift = 2;  // 4 cells a side
+  static size_t hash(uint64_t k) {
+    const auto x = static_cast<uint32_t>(k >> 32), z = static_cast<uint32_t>(k);
+    uint64_t b = (uint64_t(x >> kBlockShift) << 32) | (z >> kBlockShift);
+    b = (b ^ (b >> 30)) * 0xBF58476D1CE4E5B9ull;
+    b = (b ^ (b >> 27)) * 0x94D049BB133111EBull;
+    b ^= b >> 31;
+    constexpr uint32_t side = 1u << kBlockShift, within = side - 1;
+    return size_t((b << (2 * kBlockShift)) | ((x & within) << kBlockShift) | (z & within));
   }
 
   std::vector<GridRecord> records_;

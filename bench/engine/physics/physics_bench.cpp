@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/register_physics_types.h"
 #include "engine/physics/rigid_body.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Crowd {
   World world;
   PhysicsWorld physics{world};
   Crowd() {
+    registerPhysicsTypes();  // as the game does
     Random random(42);
     int monster = Layers::project().nameToLayer("Monster");
     for (int i = 0; i < 500; ++i) {
@@ -60,6 +62,7 @@ BENCHMARK(BM_OverlapSphereAmong500);
 // A 3 m sphere overlap among 100 / 1,000 / 10,000 kinematic capsules at one per 16 square metres
 // (the field grows with the count): the cost of a query must not grow with the colliders elsewhere.
 void BM_OverlapSpherePerQuery(benchmark::State& state) {
+  registerPhysicsTypes();
   World world;
   PhysicsWorld physics(world);
   const int count = static_cast<int>(state.range(0));
@@ -122,16 +125,19 @@ BENCHMARK(BM_RaycastAmong500);
 
 // Moving characters: kinematic capsules on the Monster layer at one per 16 square metres (so each
 // has the same number of neighbours at every size), every tenth with a 3 m trigger sphere on a
-// child, standing on one terrain mesh that spans the field. Every character moves a little before
-// each step, as walking characters do.
+// child on the "Trigger Zones" layer (where the game puts its zones: it does not meet the
+// terrain), standing on one terrain mesh that spans the field in 4 m cells. Every character moves
+// a little before each step, as walking characters do. The physics types are registered, as the
+// game registers them.
 struct MovingCrowd {
   World world;
   PhysicsWorld physics{world};
   std::vector<Transform*> movers;
   float side = 0;
   explicit MovingCrowd(int count) {
+    registerPhysicsTypes();
     side = 4.0f * std::ceil(std::sqrt(float(count)));
-    const int cells = 32;
+    const int cells = int(side / 4.0f);
     std::vector<float> heights(size_t((cells + 1) * (cells + 1)), 0.0f);
     for (size_t i = 0; i < heights.size(); ++i) heights[i] = 0.2f * float(i % 3);
     GameObject* terrain = world.createObject("terrain");
@@ -139,6 +145,7 @@ struct MovingCrowd {
     terrain->addComponent<MeshCollider>()->mesh =
         TriangleMesh::heightGrid({-side / 2, 0, -side / 2}, side / float(cells), cells + 1, cells + 1, heights);
     const int monster = Layers::project().nameToLayer("Monster");
+    const int zones = Layers::project().nameToLayer("Trigger Zones");
     const int columns = int(std::ceil(std::sqrt(float(count))));
     for (int i = 0; i < count; ++i) {
       GameObject* g = world.createObject("monster");
@@ -149,7 +156,7 @@ struct MovingCrowd {
       g->addComponent<CapsuleCollider>();
       if (i % 10 == 0) {
         GameObject* zone = world.createObject("zone", g);
-        zone->setLayer(monster);
+        zone->setLayer(zones);
         auto* sphere = zone->addComponent<SphereCollider>();
         sphere->radius = 3;
         sphere->isTrigger = true;

@@ -70,5 +70,33 @@ TEST(RigidBody, ASequenceCanWaitForTheNextPhysicsStep) {
   EXPECT_EQ(seen, 1u);
 }
 
+TEST(RigidBody, AKinematicBodyWalkingIntoADynamicBoxCarriesItAlong) {
+  // The box gets the walker's speed from the contact (a kinematic body has the velocity of its
+  // moves), not only a shove out of the overlap.
+  ObstacleCourse s;
+  GameObject* box = s.world.createObject("Box");
+  box->transform().setPosition({-10, 0.5f, -20});
+  auto* boxBody = box->addComponent<RigidBody>();
+  boxBody->isKinematic = false;
+  boxBody->mass = 1;
+  box->addComponent<BoxCollider>()->size = glm::vec3(1);
+  GameObject* walker = s.world.createObject("Walker");
+  walker->transform().setPosition({-12, 1, -20});
+  walker->addComponent<RigidBody>();
+  auto* capsule = walker->addComponent<CapsuleCollider>();
+  capsule->radius = 0.5f;
+  capsule->height = 2;
+  FixedStepDriver driver(s.world);
+  driver.runFor(0.5);  // the box settles
+  const float speed = 3;
+  for (int frame = 0; frame < 60; ++frame) {
+    walker->transform().setPosition(walker->transform().position() + glm::vec3(speed / 60.0f, 0, 0));
+    driver.runFrame();
+  }
+  EXPECT_GT(boxBody->velocity().x, speed / 2) << "carried at about the walker's speed";
+  EXPECT_GT(box->transform().position().x, -10.0f + 1.0f);
+  EXPECT_GT(box->transform().position().x, walker->transform().position().x) << "ahead of the walker";
+}
+
 }  // namespace
 }  // namespace engine::physics
