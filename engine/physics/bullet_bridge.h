@@ -103,6 +103,34 @@ struct RayHitScratch {
   btVector3 normal;
 };
 
+/// Bullet's world with some of its per-step passes made cheaper for a world of moving kinematic
+/// characters, giving the same results:
+/// - kinematic velocities (the velocity of each move, which a pushed dynamic body takes on) are
+///   computed again only for bodies whose pose was written since (kKinematicMoved in the user
+///   index 2) or whose last computation still came from a move; the others would get the
+///   same values again;
+/// - without dynamic bodies, constraints or actions there are no islands to build or solve: the
+///   island passes over every object are skipped;
+/// - the bounds pass is Bullet's, with the next objects' memory fetched ahead.
+class StepWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  /// Marks a kinematic body whose world pose was written (user index 2).
+  static void markMoved(btCollisionObject& o) { o.setUserIndex2(1); }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+  void updateAabbs() override;
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& solverInfo) override;
+
+ private:
+  bool nothingToSolve() const {
+    return m_nonStaticRigidBodies.size() == 0 && m_constraints.size() == 0 && m_actions.size() == 0;
+  }
+  btScalar lastKinematicStep_ = -1;
+};
+
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
@@ -111,7 +139,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  StepWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   struct LayerFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   } filter;

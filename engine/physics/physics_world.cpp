@@ -161,6 +161,57 @@ bool PhysicsWorld::Impl::LayerFilter::needBroadphaseCollision(btBroadphaseProxy*
   return (either & f::kTrigger) && (either & f::kBody);
 }
 
+void StepWorld::saveKinematicState(btScalar timeStep) {
+  // Bullet's pass (every awake kinematic rigid body, in the world's order), except that a body
+  // not moved since a computation that was itself made without a move keeps its values: the
+  // same transforms and step give the same velocities. User index 3 holds whether the last
+  // computation was made without a move (1); a changed step length computes them all.
+  const bool sameStep = timeStep == lastKinematicStep_;
+  lastKinematicStep_ = timeStep;
+  const int n = m_collisionObjects.size();
+  for (int i = 0; i < n; ++i) {
+    if (i + 4 < n) {  // the lines the computation reads and writes (transforms, velocities, flags)
+      const char* ahead = reinterpret_cast<const char*>(m_collisionObjects[i + 4]);
+      for (int line = 0; line < 6; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
+    btCollisionObject* o = m_collisionObjects[i];
+    btRigidBody* body = btRigidBody::upcast(o);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    const bool moved = o->getUserIndex2() != 0;
+    if (!moved && sameStep && o->getUserIndex3() == 1) continue;
+    body->saveKinematicState(timeStep);
+    o->setUserIndex2(0);
+    o->setUserIndex3(moved ? 0 : 1);
+  }
+}
+
+void StepWorld::updateAabbs() {
+  // Bullet's own loop (every awake object, in the world's order), fetching ahead what the update
+  // of an object reads: the object, then its shape and broadphase proxy.
+  const int n = m_collisionObjects.size();
+  for (int i = 0; i < n; ++i) {
+    if (i + 4 < n) {
+      const char* ahead = reinterpret_cast<const char*>(m_collisionObjects[i + 4]);
+      for (int line = 0; line < 5; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
+    if (i + 2 < n) {
+      const btCollisionObject* next = m_collisionObjects[i + 2];
+      __builtin_prefetch(next->getCollisionShape());
+      __builtin_prefetch(next->getBroadphaseHandle());
+    }
+    btCollisionObject* o = m_collisionObjects[i];
+    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+  }
+}
+
+void StepWorld::calculateSimulationIslands() {
+  if (!nothingToSolve()) btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+  if (!nothingToSolve()) btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+}
+
 PhysicsWorld::Impl::Impl() {
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   dynamics.setForceUpdateAllAabbs(false);
@@ -389,6 +440,7 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setActivationState(DISABLE_DEACTIVATION);
     }
+    StepWorld::markMoved(*body);
     e.object = std::move(body);
   }
   if (e.trigger) e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -489,6 +541,7 @@ void PhysicsWorld::teleport(RigidBody& body) {
     btTransform pose = poseOf(*c);
     e->object->setWorldTransform(pose);
     if (e->kind != BodyKind::Static) static_cast<btRigidBody*>(e->object.get())->setInterpolationWorldTransform(pose);
+    StepWorld::markMoved(*e->object);
     e->lastWrittenPosition = c->transform().position();
     e->lastWrittenRotation = c->transform().rotation();
     if (e->inWorld) impl_->dynamics.updateSingleAabb(e->object.get());
@@ -515,6 +568,13 @@ void PhysicsWorld::sync(bool beforeStep) {
       __builtin_prefetch(order[i + 4]->object.get());
     }
     if (i + 8 < n) __builtin_prefetch(order[i + 8]);
+    if (i + 2 < n) {  // its collider has come in by now: its object, transform and body next
+      const ColliderEntry& next = *order[i + 2];
+      const GameObject& go = next.collider->gameObject();
+      __builtin_prefetch(&go);
+      __builtin_prefetch(&go.transform());
+      if (next.chainBody) __builtin_prefetch(next.chainBody);
+    }
 
     ColliderEntry& e = *order[i];
     if (needsRebuild(e)) {
@@ -537,6 +597,7 @@ void PhysicsWorld::sync(bool beforeStep) {
     // Moved by its object (or teleported): the body follows.
     btTransform pose = poseOf(*e.collider);
     e.object->setWorldTransform(pose);
+    StepWorld::markMoved(*e.object);
     if (e.kind == BodyKind::Dynamic) {
       static_cast<btRigidBody*>(e.object.get())->setInterpolationWorldTransform(pose);
       e.object->activate(true);
@@ -559,8 +620,11 @@ void PhysicsWorld::step(float dt) {
   impl_->dynamics.stepSimulation(dt, 0, dt);
   ++stepCount_;
 
-  // Dynamic bodies write their poses back to their objects.
+  // Dynamic bodies write their poses back to their objects (Bullet lists the dynamic ones: with
+  // none, no entry needs a look).
+  const bool anyDynamic = impl_->dynamics.getNonStaticRigidBodies().size() > 0;
   for (ColliderEntry* ep : impl_->order) {
+    if (!anyDynamic) break;
     ColliderEntry& e = *ep;
     if (e.kind != BodyKind::Dynamic || !e.object || !e.body) continue;
     auto* rb = static_cast<btRigidBody*>(e.object.get());
