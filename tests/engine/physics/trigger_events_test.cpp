@@ -249,5 +249,41 @@ TEST_F(TriggerFixture, ListenersOnTheRigidBodyObjectHearTheirChildColliders) {
   EXPECT_EQ(events, (Events{"Zone enter Part", "Body enter Zone"}));
 }
 
+TEST_F(TriggerFixture, ListenersAddedOrDestroyedBetweenStepsAreHeardOrSilentAtTheNextStep) {
+  GameObject* z = zone("Zone", {0, 1, 0});
+  z->getComponent<Recorder>()->stay = true;
+  walker("Walker", {1, 1, 0});
+  steps(2);
+  events.clear();
+  auto* second = z->addComponent<Recorder>();
+  second->log = &events;
+  second->stay = true;
+  steps();
+  EXPECT_EQ(events, (Events{"Zone stay Walker", "Zone stay Walker"}));
+  events.clear();
+  world.destroy(z->getComponent<Recorder>());  // the first one: silent from now on
+  steps();
+  EXPECT_EQ(events, (Events{"Zone stay Walker"}));
+}
+
+TEST_F(TriggerFixture, AParentGainingOrLosingARigidBodyTakesItsChildColliderAlong) {
+  zone("Zone", {0, 1, 0});
+  GameObject* parent = world.createObject("Parent");
+  parent->transform().setPosition({1, 1, 0});
+  parent->addComponent<Recorder>()->log = &events;
+  GameObject* part = world.createObject("Part", parent);
+  part->setLayer(Layers::project().nameToLayer("Monster"));
+  part->addComponent<SphereCollider>()->radius = 0.5f;
+  steps(2);
+  EXPECT_TRUE(events.empty()) << "a static collider and a static zone never meet";
+  auto* body = parent->addComponent<RigidBody>();
+  steps(2);
+  EXPECT_EQ(events, (Events{"Zone enter Part", "Parent enter Zone"}));
+  events.clear();
+  world.destroyImmediate(body);
+  steps(2);
+  EXPECT_EQ(events, (Events{"Zone exit Part"})) << "static again; the parent no longer holds the part's body";
+}
+
 }  // namespace
 }  // namespace engine::physics
