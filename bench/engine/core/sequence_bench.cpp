@@ -1,7 +1,7 @@
 // Sequences: heap allocations per start (the goal is none once warm), and the frame cost of
 // 100 / 1,000 / 10,000 sequences in timed waits, both long ones that are not due (they must cost
 // nothing while they wait) and one-second cooldowns that come due all the time; and stopping one
-// host's sequences among many others'.
+// host's sequences among many others'; and as many sequences resuming every frame.
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
@@ -23,6 +23,9 @@ struct Host : Component {
     for (;;) co_await WaitSeconds{1.0f};
   }
   Sequence longWait() { co_await WaitSeconds{1e6f}; }
+  Sequence everyFrame() {
+    for (;;) co_await NextFrame{};
+  }
 };
 
 void BM_SequenceStartAndEnd(benchmark::State& state) {
@@ -75,6 +78,11 @@ BENCHMARK(BM_FrameWithLongWaits)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_FrameWithCooldowns(benchmark::State& state) { runWaiting<&Host::cooldown>(state, "cooldowns"); }
 BENCHMARK(BM_FrameWithCooldowns)->Arg(100)->Arg(1000)->Arg(10000);
+
+// Sequences that resume every frame (movement and path upkeep loops): each frame puts all of them
+// in start order and resumes them.
+void BM_FrameWithEveryFrameSequences(benchmark::State& state) { runWaiting<&Host::everyFrame>(state, "every frame"); }
+BENCHMARK(BM_FrameWithEveryFrameSequences)->Arg(100)->Arg(1000)->Arg(10000);
 
 // Stopping every sequence of one host (what destroying or deactivating a component does) while
 // 100 / 1,000 / 10,000 sequences of other hosts wait: the cost must not grow with the others.
