@@ -126,14 +126,16 @@ TEST_F(GlueTest, EachTickIsGivenTheOtherGluedAbilitiesOfItsPassInGlueOrder) {
 
   // A tick destroys a later ability: that one is skipped, and the rest of the pass still lists it
   // (a pass's set is taken at its start). From the next step on it is gone from every list.
+  // a[1] is gone after the step, so whether it ticked is recorded by its own tick, not read from it.
   bool destroyOnce = true;
+  bool destroyedOneTicked = false;
   a[0]->duringTick = [&](TestStrike&) {
     if (destroyOnce) w.world.destroy(&a[1]->gameObject());
     destroyOnce = false;
   };
-  const int ticksOf1 = a[1]->ticks;
+  a[1]->duringTick = [&](TestStrike&) { destroyedOneTicked = !destroyOnce; };
   w.run(1);
-  EXPECT_EQ(a[1]->ticks, ticksOf1);
+  EXPECT_FALSE(destroyedOneTicked);
   EXPECT_EQ(a[3]->lastOthersList, othersOf(3, {0, 1, 2, 3}));
   // A glue queued between steps joins the first pass of the next step, last in order.
   target->GlueAbility(*a[4], 0, 999999);
