@@ -68,7 +68,8 @@ void GameServices::attach(engine::World& world, std::unique_ptr<engine::audio::A
   hook_ = world.addHook(engine::FramePhase::Render, engine::HookOrder::Preferences,
                         [this](engine::World&) { prefs_->flushInBackground(); });
   std::unique_ptr<engine::audio::AudioDevice> device = std::move(audioDevice);
-  if (!device) device = std::make_unique<engine::audio::NullAudioDevice>();
+  if (!device)  // nobody listens to a run without a device: the mixer only moves the voices on
+    device = std::make_unique<engine::audio::NullAudioDevice>(48000, 2, engine::audio::NullAudioDevice::KeepBlocks::No);
   sound_ = std::make_unique<engine::audio::AudioSystem>(world, audio_, std::move(device));
   physics_ = std::make_unique<engine::physics::PhysicsWorld>(world);
   navigation_ = std::make_unique<engine::navigation::NavSystem>(world);

@@ -9,7 +9,7 @@ std::unique_ptr<AudioDevice> makeSdlAudioDevice();
 #endif
 
 std::unique_ptr<AudioDevice> makeAudioDevice(const std::string& name) {
-  if (name == "null") return std::make_unique<NullAudioDevice>();
+  if (name == "null") return std::make_unique<NullAudioDevice>(48000, 2, NullAudioDevice::KeepBlocks::No);
   if (name == "sdl") {
 #ifdef HW_HAVE_SDL_AUDIO
     return makeSdlAudioDevice();

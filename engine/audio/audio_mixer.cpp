@@ -25,6 +25,12 @@ void AudioMixer::mix(std::span<float> out) {
   for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
 }
 
+void AudioMixer::skip(int64_t frames) {
+  std::erase_if(sources_, [](const Handle<AudioSource>& h) { return !h; });
+  for (size_t k = 0; k < sources_.size(); ++k)
+    if (AudioSource* s = sources_[k].get()) s->skip(frames, rate_);
+}
+
 AudioSystem::AudioSystem(World& world, const AudioSettings& settings, std::unique_ptr<AudioDevice> device)
     : world_(world),
       device_(device ? std::move(device) : std::make_unique<NullAudioDevice>()),
@@ -42,6 +48,11 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::update(double dt) {
   int64_t frames = device_->framesWanted(dt);
   if (frames <= 0) return;
+  if (device_->discards()) {  // nobody hears it: the voices move on, nothing is rendered
+    mixer_.skip(frames);
+    device_->skip(frames);
+    return;
+  }
   // The count wanted wobbles by a frame around the rate over the frame time: keep headroom so a
   // frame that wants one more sample than ever before does not allocate.
   const size_t samples = size_t(frames) * size_t(device_->channels());
@@ -57,6 +68,12 @@ int64_t NullAudioDevice::framesWanted(double dt) {
   int64_t n = int64_t(std::floor(carry_ + 1e-6));
   carry_ -= double(n);
   return n;
+}
+
+void NullAudioDevice::skip(int64_t frames) {
+  last_.clear();
+  peak_ = 0;
+  total_ += frames;
 }
 
 void NullAudioDevice::submit(std::span<const float> frames) {

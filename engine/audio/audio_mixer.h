@@ -31,6 +31,9 @@ class AudioMixer {
   void add(AudioSource* source);
   /// Renders out.size() / channels frames (out is overwritten) and advances every source.
   void mix(std::span<float> out);
+  /// Advances every source by `frames` frames as mix() would, rendering nothing (for a device
+  /// that discards the sound): the same play positions, ends and one-shots dropped.
+  void skip(int64_t frames);
   int sampleRate() const { return rate_; }
   int channels() const { return channels_; }
   size_t sourceCount() const { return sources_.size(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/voice_position.h"
 #include "engine/core/world.h"
 
 namespace engine::audio {
@@ -112,6 +113,24 @@ void AudioSource::mixInto(std::span<float> out, int channels, int outRate, float
   }
   for (size_t k = 0; k < oneShots_.size();) {
     if (mixVoice(oneShots_[k], out, channels, outRate, volume_ * master * oneShots_[k].gain, pitch_, false)) {
+      ++k;
+    } else {
+      oneShots_.erase(oneShots_.begin() + std::ptrdiff_t(k));
+    }
+  }
+}
+
+void AudioSource::skip(int64_t frames, int outRate) {
+  if (!isActiveAndEnabled()) return;
+  if (playing_ && clip_) {
+    const double step = double(pitch_) * clip_->sampleRate() / outRate;
+    playing_ = advanceVoicePosition(position_, step, frames, clip_->frames(), loop_);
+    if (!playing_) position_ = 0;
+  }
+  for (size_t k = 0; k < oneShots_.size();) {
+    Voice& v = oneShots_[k];
+    const double step = double(pitch_) * v.clip->sampleRate() / outRate;
+    if (advanceVoicePosition(v.position, step, frames, v.clip->frames(), false)) {
       ++k;
     } else {
       oneShots_.erase(oneShots_.begin() + std::ptrdiff_t(k));

@@ -63,6 +63,8 @@ class AudioSource : public Component {
   };
   /// Adds `frames` frames of this source to `out` (interleaved, `channels` wide) and advances it.
   void mixInto(std::span<float> out, int channels, int outRate, float master);
+  /// Advances it by `frames` output frames as mixInto would, rendering nothing.
+  void skip(int64_t frames, int outRate);
   static bool mixVoice(Voice& v, std::span<float> out, int channels, int outRate, float gain, float pitch, bool loop);
 
   AssetRef<AudioClip> clipRef_;

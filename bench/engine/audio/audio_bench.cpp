@@ -1,5 +1,6 @@
 // Mixing cost: 32 looping sources (mono and stereo clips at 44.1 kHz, pitches 0.5 to 2, so every
-// voice is resampled) into one 1/60 s block of 48 kHz stereo.
+// voice is resampled) into one 1/60 s block of 48 kHz stereo. BM_Skip32SourcesOneFrame: the same
+// sources moved on by one block for a device that takes no samples (the headless runner's).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -49,5 +50,16 @@ void BM_Mix32SourcesOneFrame(benchmark::State& state) {
   state.counters["voices"] = double(band.system.mixer().sourceCount());
 }
 BENCHMARK(BM_Mix32SourcesOneFrame)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+void BM_Skip32SourcesOneFrame(benchmark::State& state) {
+  Band band(int(state.range(0)));
+  for (auto _ : state) {
+    band.system.mixer().skip(800);  // 1/60 s at 48 kHz
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["voices"] = double(band.system.mixer().sourceCount());
+}
+BENCHMARK(BM_Skip32SourcesOneFrame)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
