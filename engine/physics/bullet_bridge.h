@@ -65,10 +65,21 @@ struct ColliderEntry {
   // the walk visited (the collider's own first). While none of them changed, none gained a
   // component, had one's destruction requested or moved to another parent, so the walk would
   // find the same body (attachedBody() in physics_world.cpp). Walks deeper than this are not kept.
-  static constexpr int kChainKept = 4;
+  static constexpr int kChainKept = 6;
   RigidBody* chainBody = nullptr;
   uint64_t chainVersions[kChainKept] = {};
   int chainDepth = 0;  // 0: nothing kept
+  // A static collider's chain (the same objects, up to the root) with each object's local pose,
+  // as of the last sync that checked it in full and left it as it was. While every version and
+  // every pose is the same bit for bit, so are its world pose, scale and body: a sync then checks
+  // only its own fields (static colliders of a scene mostly never move).
+  struct LocalPose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  LocalPose chainPoses[kChainKept] = {};
+  bool posesKept = false;
 
   int layer() const;
   bool hasBody() const { return kind != BodyKind::Static; }

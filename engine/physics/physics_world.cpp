@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/game_object.h"
@@ -389,6 +390,7 @@ int proxyMask(const ColliderEntry& e, const LayerCollisionMatrix& matrix) {
 void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm::vec3 gravity,
            const LayerCollisionMatrix& matrix) {
   removeFromBullet(dyn, grid, e);
+  e.posesKept = false;
   Collider& c = *e.collider;
   e.params = c.params();
   e.scale = absScale(c.transform());
@@ -461,6 +463,42 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
   gridInsert(grid, e);
   e.lastWrittenPosition = c.transform().position();
   e.lastWrittenRotation = c.transform().rotation();
+}
+
+ColliderEntry::LocalPose localPoseOf(const Transform& t) {
+  return {t.localPosition(), t.localRotation(), t.localScale()};
+}
+
+bool samePose(const ColliderEntry::LocalPose& a, const ColliderEntry::LocalPose& b) {
+  static_assert(sizeof(ColliderEntry::LocalPose) == 10 * sizeof(float), "no padding between the fields");
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A static collider checked in full by this sync and left as it was: its chain's poses are kept.
+void keepStaticPoses(ColliderEntry& e) {
+  e.posesKept = false;
+  if (e.kind != BodyKind::Static || e.chainDepth == 0 || e.chainBody) return;
+  const GameObject* g = &e.collider->gameObject();
+  for (int i = 0; i < e.chainDepth; ++i, g = g->parent()) {
+    if (!g) return;
+    e.chainPoses[i] = localPoseOf(g->transform());
+  }
+  e.posesKept = g == nullptr;  // the kept walk reached the root
+}
+
+// Whether a full check of a static collider would find nothing to do: the objects up to the root
+// are the ones kept, with the same versions and local poses (so the same world pose, scale and no
+// body), and its own fields are as built.
+bool staticUnchanged(const ColliderEntry& e) {
+  if (!e.posesKept) return false;
+  const Collider& c = *e.collider;
+  if (c.isTrigger != e.trigger || c.gameObject().layer() != e.builtLayer) return false;
+  const GameObject* g = &c.gameObject();
+  for (int i = 0; i < e.chainDepth; ++i, g = g->parent()) {
+    if (!g || g->hierarchyVersion() != e.chainVersions[i]) return false;
+    if (!samePose(localPoseOf(g->transform()), e.chainPoses[i])) return false;
+  }
+  return g == nullptr && c.params() == e.params;
 }
 
 bool needsRebuild(ColliderEntry& e) {
@@ -577,11 +615,13 @@ void PhysicsWorld::sync(bool beforeStep) {
     }
 
     ColliderEntry& e = *order[i];
+    if (staticUnchanged(e)) continue;
     if (needsRebuild(e)) {
       build(impl_->dynamics, impl_->grid, e, gravity, impl_->proxyMatrix);
       continue;
     }
     if (!e.object) continue;
+    if (e.kind == BodyKind::Static) keepStaticPoses(e);
     glm::vec3 pos = e.collider->transform().position();
     glm::quat rot = e.collider->transform().rotation();
     if (e.kind == BodyKind::Dynamic) {
