@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
@@ -9,6 +10,15 @@
 #include "engine/ui/ui_system.h"
 
 namespace engine::ui {
+
+namespace {
+
+template <class V>
+bool sameBits(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
+}  // namespace
 
 Camera* Canvas::eventCamera() const {
   const Canvas* root = this;
@@ -45,9 +55,15 @@ void Canvas::place(glm::vec2 screen) {
   Transform& t = transform();
   Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
   if (!cam) {
-    t.setPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
-    t.setRotation(glm::quat(1, 0, 0, 0));
-    t.setLocalScale({s, s, s});
+    // Only what differs is set: any set marks the whole canvas tree's world matrices for
+    // recomputing, and a canvas is placed several times a frame at an unchanged screen size.
+    const glm::vec3 at{screen.x * 0.5f, screen.y * 0.5f, 0};
+    const glm::quat upright(1, 0, 0, 0);
+    const glm::vec3 scale{s, s, s};
+    const bool free = t.parent() == nullptr;  // the local values are the world values
+    if (!free || !sameBits(t.localPosition(), at)) t.setPosition(at);
+    if (!free || !sameBits(t.localRotation(), upright)) t.setRotation(upright);
+    if (!sameBits(t.localScale(), scale)) t.setLocalScale(scale);
     return;
   }
   // In front of the camera, facing it, scaled so the canvas fills the camera's viewport.

@@ -91,5 +91,41 @@ TEST(UiSystemCanvases, RaycastsSeeOnlyEnabledCanvasesWithTheHigherOrderFirst) {
   EXPECT_EQ(hits[0].gameObject.get(), &back->gameObject());
 }
 
+TEST(UiSystemCanvases, AnOverlayCanvasPlacedAgainFollowsTheScreenItsScaleAndUndoesMovesFromOutside) {
+  UiScene s;
+  RectTransform* box = s.rect("box", nullptr);
+  box->setSizeDelta({100, 50});
+  UiSystem& ui = UiSystem::ensure(s.world);
+  auto expectBox = [&](glm::vec2 centre, float width, const char* when) {
+    const auto c = box->worldCorners();
+    EXPECT_NEAR((c[0].x + c[2].x) / 2, centre.x, 1e-3) << when;
+    EXPECT_NEAR((c[0].y + c[2].y) / 2, centre.y, 1e-3) << when;
+    EXPECT_NEAR(c[2].x - c[0].x, width, 1e-3) << when;
+  };
+  for (int i = 0; i < 3; ++i) s.driver.runFrame();
+  expectBox({400, 300}, 100, "placed at an unchanged screen");
+  Transform& t = s.canvasGo->transform();
+  t.setLocalPosition({10, 20, 0});
+  t.setLocalRotation(glm::angleAxis(0.3f, glm::vec3(0, 0, 1)));
+  t.setLocalScale({2, 2, 2});
+  ui.refreshCanvases();
+  expectBox({400, 300}, 100, "after the canvas object was moved, turned and scaled by hand");
+  s.world.screenWidth = 1000;
+  s.world.screenHeight = 500;
+  s.driver.runFrame();
+  expectBox({500, 250}, 100, "after the screen changed");
+  s.canvasGo->getComponent<CanvasScaler>()->scaleFactor = 2;
+  s.driver.runFrame();
+  expectBox({500, 250}, 200, "after the scale factor changed");
+  GameObject* holder = s.world.createObject("holder");
+  holder->transform().setPosition({50, 0, 0});
+  s.canvasGo->setParent(holder);
+  s.driver.runFrame();
+  expectBox({500, 250}, 200, "under a moved parent");
+  holder->transform().setPosition({-70, 30, 0});
+  s.driver.runFrame();
+  expectBox({500, 250}, 200, "after the parent moved again");
+}
+
 }  // namespace
 }  // namespace engine::ui
