@@ -61,8 +61,8 @@ class Delegate<R(A...)> {
   bool callable() const {
     if (!thunk_) return false;
     if (targetId_.isNone()) return true;
-    const ObjectTable* t = ObjectTable::live(table_);
-    return t && t->isAlive(targetId_);
+    const ObjectTable* t = ObjectTable::liveIssued(table_);  // both taken from the target
+    return t && t->resolveIssued(targetId_) != nullptr;
   }
 
   /// Calls the function. Precondition: callable().

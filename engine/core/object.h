@@ -34,20 +34,35 @@ class Object;
 /// Kept small and inline because every handle read and every callback call goes through it.
 /// Handles name their table by an id that is never reused, so a handle kept past its world's
 /// destruction (a class-wide slot, say) reads as absent instead of touching freed memory.
+///
+/// Two facts keep a handle's read short: a table id and an object id are only ever taken from a
+/// live table and its objects, and neither the list of tables nor a table's slots ever shrink, so
+/// an id a table handed out always indexes inside it (`resolveIssued`, `liveIssued`); and a slot
+/// keeps its live generation beside its generation, so "alive and this generation" is one compare.
 class ObjectTable {
  public:
-  ObjectTable() : tableId_(static_cast<uint32_t>(liveTables_.size())) { liveTables_.push_back(this); }
+  ObjectTable() {
+    if (liveTables_.empty()) liveTables_.push_back(nullptr);
+    tableId_ = static_cast<uint32_t>(liveTables_.size());
+    liveTables_.push_back(this);
+    liveData_ = liveTables_.data();
+  }
   ~ObjectTable() { liveTables_[tableId_] = nullptr; }
   ObjectTable(const ObjectTable&) = delete;
   ObjectTable& operator=(const ObjectTable&) = delete;
 
   /// The live object with this id, or null.
   Object* resolve(ObjectId id) const {
-    if (id.index >= entries_.size()) return nullptr;
-    const Entry& e = entries_[id.index];
-    return (e.alive && e.generation == id.generation) ? e.object : nullptr;
+    if (id.index >= entries_.size() || id.generation == kNotLive) return nullptr;
+    return resolveIssued(id);
   }
   bool isAlive(ObjectId id) const { return resolve(id) != nullptr; }
+  /// resolve() for an id this table handed out (an object's own id, or one a handle took from it):
+  /// such an index is always inside the table.
+  Object* resolveIssued(ObjectId id) const {
+    const Entry& e = entries_[id.index];
+    return e.liveGeneration == id.generation ? e.object : nullptr;
+  }
   /// The object with this id while its memory lives, also after its destruction was requested
   /// (until the end-of-frame destruction frees it); null once freed.
   Object* resolveIncludingDying(ObjectId id) const {
@@ -61,19 +76,30 @@ class ObjectTable {
   static const ObjectTable* live(uint32_t tableId) {
     return tableId < liveTables_.size() ? liveTables_[tableId] : nullptr;
   }
+  /// live() for 0 or an id a table was given (every handle's and delegate's table id).
+  static const ObjectTable* liveIssued(uint32_t tableId) { return liveData_[tableId]; }
 
  protected:
+  /// The live generation of a slot whose object is not alive. No id carries it: a slot retires
+  /// before its generation would reach it, and "none" ids carry 0.
+  static constexpr uint32_t kNotLive = 0xffffffffu;
   struct Entry {
     Object* object = nullptr;
     uint32_t generation = 1;
-    bool alive = false;
+    uint32_t liveGeneration = kNotLive;  // == generation while the object is alive
+    bool alive() const { return liveGeneration == generation; }
+    void setAlive(bool alive) { liveGeneration = alive ? generation : kNotLive; }
   };
   std::vector<Entry> entries_;
 
  private:
-  uint32_t tableId_;
-  // Slot 0 stands for "no table". One entry per world ever made; never shrinks.
-  static inline std::vector<const ObjectTable*> liveTables_{nullptr};
+  uint32_t tableId_ = 0;
+  // Slot 0 stands for "no table". One entry per world ever made; never shrinks. Empty (and
+  // constant-initialised) until the first world, which adds slot 0; until then liveData_ points at
+  // a lone "no table" slot, so a handle with no table reads as absent at any time.
+  static inline std::vector<const ObjectTable*> liveTables_;
+  static constexpr const ObjectTable* kNoTables_[1] = {nullptr};
+  static inline const ObjectTable* const* liveData_ = kNoTables_;
 };
 
 class Object {
@@ -86,7 +112,7 @@ class Object {
   World& world() const { return *world_; }
   const ObjectTable& table() const { return *table_; }
   /// False once destruction was requested.
-  bool alive() const { return table_ && table_->isAlive(id_); }
+  bool alive() const { return table_ && table_->resolveIssued(id_) != nullptr; }
 
  protected:
   Object() = default;
@@ -154,8 +180,9 @@ class Handle {
 
 template <class T>
 T* Handle<T>::get() const {
-  const ObjectTable* t = ObjectTable::live(table_);
-  return t ? static_cast<T*>(t->resolve(id_)) : nullptr;
+  // A handle's table id and object id were taken together from a live object (or are both 0).
+  const ObjectTable* t = ObjectTable::liveIssued(table_);
+  return t ? static_cast<T*>(t->resolveIssued(id_)) : nullptr;
 }
 
 }  // namespace engine

@@ -50,19 +50,20 @@ void World::adopt(std::unique_ptr<Object> object) {
   object->world_ = this;
   object->table_ = this;
   object->id_ = {index, s.generation};
-  s.alive = true;
   s.object = object.get();
+  s.setAlive(true);
   owned_[index] = std::move(object);
 }
 
 void World::release(Object* object) {
   ObjectId id = object->id_;
   Entry& s = entries_[id.index];
-  s.alive = false;
+  s.setAlive(false);
   s.object = nullptr;
   owned_[id.index].reset();
-  // A generation is never handed out twice: a slot whose counter would wrap is retired.
-  if (s.generation < 0xffffffffu) {
+  // A generation is never handed out twice: a slot whose counter would wrap is retired (one step
+  // early, so that no id carries the "not live" mark).
+  if (s.generation < kNotLive - 1) {
     ++s.generation;
     freeSlots_.push_back(id.index);
   }
@@ -103,7 +104,7 @@ void World::requestDestroy(Object* object) {
     pendingDestroy_.push_back(go);
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     sequences_.stopAllOn(c->id());
-    entries_[c->id().index].alive = false;
+    entries_[c->id().index].setAlive(false);
     if (c->gameObject_) c->gameObject_->touchHierarchy();
     pendingDestroy_.push_back(c);
   }
@@ -111,15 +112,15 @@ void World::requestDestroy(Object* object) {
 
 void World::markDestroyed(GameObject* go) {
   // Children first is not needed for reading: everything in the subtree reads absent at once.
-  entries_[go->id().index].alive = false;
+  entries_[go->id().index].setAlive(false);
   for (Component* c : go->components_) {
-    if (entries_[c->id().index].alive) {
+    if (entries_[c->id().index].alive()) {
       sequences_.stopAllOn(c->id());
-      entries_[c->id().index].alive = false;
+      entries_[c->id().index].setAlive(false);
     }
   }
   for (GameObject* child : go->children_)
-    if (entries_[child->id().index].alive) markDestroyed(child);
+    if (entries_[child->id().index].alive()) markDestroyed(child);
 }
 
 void World::destroyImmediate(Object* object) {

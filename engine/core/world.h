@@ -14,6 +14,7 @@
 // All of it runs on one thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,7 +112,7 @@ class World : public ObjectTable {
   template <class T>
   T* findFirst(bool includeInactive = false) const {
     for (const Entry& s : entries_) {
-      if (!s.alive || !s.object) continue;
+      if (!s.alive() || !s.object) continue;
       if (auto* t = dynamic_cast<T*>(s.object)) {
         if (includeInactive || t->isActiveAndEnabled()) return t;
       }
@@ -126,7 +127,7 @@ class World : public ObjectTable {
   size_t findAll(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
     for (const Entry& s : entries_) {
-      if (!s.alive || !s.object) continue;
+      if (!s.alive() || !s.object) continue;
       if (auto* t = dynamic_cast<T*>(s.object))
         if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
     }
@@ -207,17 +208,19 @@ class World : public ObjectTable {
   /// The world does not own them; whoever attaches a service detaches it before it dies.
   template <class T>
   void attachService(T* service) {
-    services_[std::type_index(typeid(T))] = service;
+    const uint32_t slot = serviceSlot<std::remove_cv_t<T>>();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = service;
   }
   template <class T>
   void detachService(T* service) {
-    auto it = services_.find(std::type_index(typeid(T)));
-    if (it != services_.end() && it->second == service) services_.erase(it);
+    const uint32_t slot = serviceSlot<std::remove_cv_t<T>>();
+    if (slot < services_.size() && services_[slot] == service) services_[slot] = nullptr;
   }
   template <class T>
   T* service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const uint32_t slot = serviceSlot<std::remove_cv_t<T>>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
 
   /// Set by a quit request (the apps end their loop).
@@ -256,6 +259,12 @@ class World : public ObjectTable {
   void enableComponent(Component* c);
   void disableComponent(Component* c);
   void runHooks(FramePhase phase);
+  /// Each service class's place in services_, handed out at its first use (the same in every world).
+  template <class T>
+  static uint32_t serviceSlot() {
+    static const uint32_t slot = nextServiceSlot_.fetch_add(1, std::memory_order_relaxed);
+    return slot;
+  }
   void endOfFrame();
 
   std::vector<std::unique_ptr<Object>> owned_;  // parallel to entries_
@@ -279,11 +288,12 @@ class World : public ObjectTable {
   std::vector<Object*> pendingDestroy_;
   std::vector<Timed> timedDestroy_;
   std::vector<HookEntry> hooks_;
-  std::unordered_map<std::type_index, void*> services_;
+  std::vector<void*> services_;  // by serviceSlot<T>()
   int nextHookId_ = 1;
   uint64_t layerChanges_ = 0;
   bool inFrame_ = false;
   bool tearingDown_ = false;
+  static inline std::atomic<uint32_t> nextServiceSlot_{0};
 };
 
 }  // namespace engine

@@ -404,6 +404,75 @@ TEST(Handle, HandlesIntoTwoWorldsWithTheSameSlotAreDifferentKeys) {
   EXPECT_EQ(set.count(Handle<GameObject>(a)), 1u);
 }
 
+TEST(Handle, IdsNeverHandedOutResolveToNothingWhileTheSlotHoldsADyingObject) {
+  World world;
+  GameObject* go = world.createObject("dying");
+  const ObjectId id = go->id();
+  Handle<GameObject> h(go);
+  world.destroy(go);  // destruction requested: memory lives until the end of the frame
+  struct Case {
+    const char* what;
+    ObjectId id;
+  };
+  const Case cases[] = {
+      {"none", ObjectId{}},
+      {"none id on the dying object's slot", ObjectId{id.index, 0}},
+      {"the dying object's own id", id},
+      {"the highest generation", ObjectId{id.index, 0xffffffffu}},
+      {"a later generation", ObjectId{id.index, id.generation + 1}},
+      {"a slot past the table", ObjectId{id.index + 1000, id.generation}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(world.resolve(c.id), nullptr);
+    EXPECT_FALSE(world.isAlive(c.id));
+  }
+  EXPECT_FALSE(h);
+  EXPECT_EQ(h.getIncludingDying(), go);
+  EXPECT_EQ(world.resolveIncludingDying(id), go);
+  world.step(1.0 / 60);
+  EXPECT_EQ(h.getIncludingDying(), nullptr);
+  EXPECT_EQ(world.resolveIncludingDying(id), nullptr);
+  GameObject* next = world.createObject("next");  // takes the freed slot, a new generation
+  EXPECT_EQ(next->id().index, id.index);
+  EXPECT_EQ(world.resolve(next->id()), next);
+  EXPECT_EQ(world.resolve(id), nullptr);
+  EXPECT_FALSE(h);
+}
+
+struct ServiceA {
+  int value = 0;
+};
+struct ServiceB {};
+struct ServiceADerived : ServiceA {};
+
+TEST(World, ServicesAreFoundByTheirAttachedTypeInTheirOwnWorldOnly) {
+  World first;
+  World second;
+  ServiceA a1, a2;
+  ServiceB b;
+  EXPECT_EQ(first.service<ServiceA>(), nullptr);  // never attached anywhere yet
+  first.attachService(&a1);
+  second.attachService(&a2);
+  first.attachService(&b);
+  EXPECT_EQ(first.service<ServiceA>(), &a1);
+  EXPECT_EQ(second.service<ServiceA>(), &a2);
+  EXPECT_EQ(first.service<const ServiceA>(), &a1);  // the same service, asked for read-only
+  EXPECT_EQ(first.service<ServiceB>(), &b);
+  EXPECT_EQ(second.service<ServiceB>(), nullptr);
+  EXPECT_EQ(first.service<ServiceADerived>(), nullptr);  // by the type it was attached as
+
+  first.detachService(&a2);  // not first's: nothing changes
+  EXPECT_EQ(first.service<ServiceA>(), &a1);
+  first.detachService(&a1);
+  EXPECT_EQ(first.service<ServiceA>(), nullptr);
+  EXPECT_EQ(second.service<ServiceA>(), &a2);
+  EXPECT_EQ(first.service<ServiceB>(), &b);
+  World third;  // a world made later knows none of them
+  EXPECT_EQ(third.service<ServiceA>(), nullptr);
+  EXPECT_EQ(third.service<ServiceB>(), nullptr);
+}
+
 TEST(HandleDeathTest, DereferencingAnAbsentHandleStopsWithALogLine) {
   World world;
   Handle<GameObject> h(world.createObject("a"));
