@@ -159,5 +159,37 @@ TEST(Execute, CallsEveryHandlerOfTheKindOnTheObject) {
   EXPECT_FALSE(execute<DragHandler>(&r->gameObject(), e));
 }
 
+// A press goes to the topmost graphic of the highest canvas with one under the finger: a higher
+// canvas with nothing there lets the press through to the canvases below.
+TEST_F(Nested, APressGoesToTheHighestCanvasWithAGraphicUnderTheFinger) {
+  GameObject* overGo = s.world.createObject("over");
+  overGo->addComponent<RectTransform>();
+  overGo->addComponent<Canvas>()->sortingOrder = 3;
+  overGo->addComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+  RectTransform* badge = s.rect("badge", overGo);
+  badge->setSizeDelta({60, 60});
+  badge->setAnchoredPosition({-150, -150});
+  badge->gameObject().addComponent<Image>();
+  badge->gameObject().addComponent<PressRecorder>()->log = &log;
+  struct Case {
+    glm::vec2 at;
+    const char* pressed;
+  };
+  const Case cases[] = {
+      {{250, 150}, "badge:down:2"},   // the higher canvas's badge over the panel's corner
+      {{400, 300}, "button:down:2"},  // nothing of the higher canvas there
+      {{550, 450}, "cover:down:2"},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    s.world.input().fingerDown(2, c.at);
+    frame();
+    s.world.input().fingerUp(2, c.at);
+    frame();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), c.pressed);
+  }
+}
+
 }  // namespace
 }  // namespace engine::ui
