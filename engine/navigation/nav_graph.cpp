@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -112,10 +113,44 @@ struct NavGraph::Impl {
       return heightMemo.over;
     }
     float h = 0;
-    const bool over = dtStatusSucceed(query->getPolyHeight(ref, pos, &h));
+    const bool over = levelPolyHeight(ref, pos, &h);
     heightMemo = {ref, pos[0], pos[2], h, over};
     if (over) *height = h;
     return over;
+  }
+  // A ground polygon whose vertices and detail vertices all share one height (not -0) answers
+  // that height wherever Detour's point-in-polygon test puts the point over it: every detail
+  // triangle then interpolates a + 0 * u + 0 * v and every detail edge a + 0 * t, which is a bit
+  // for bit. The detail triangles are not walked. Other polygons ask Detour.
+  bool levelPolyHeight(dtPolyRef ref, const float* pos, float* height) const {
+    const int ip = polyIndex(ref);
+    if (ip >= 0 && size_t(ip) < levelHeight.size() && !std::isnan(levelHeight[size_t(ip)])) {
+      const dtPoly& p = tile->polys[ip];
+      float verts[DT_VERTS_PER_POLYGON * 3];
+      for (int i = 0; i < p.vertCount; ++i) std::memcpy(&verts[i * 3], &tile->verts[p.verts[i] * 3], 3 * sizeof(float));
+      if (!dtPointInPolygon(pos, verts, p.vertCount)) return false;
+      *height = levelHeight[size_t(ip)];
+      return true;
+    }
+    return dtStatusSucceed(query->getPolyHeight(ref, pos, height));
+  }
+  std::vector<float> levelHeight;  // per polygon index: its one height, NaN when not level
+  void findLevelPolygons() {
+    const int n = tile->header->polyCount;
+    levelHeight.assign(size_t(n), std::numeric_limits<float>::quiet_NaN());
+    if (!tile->detailMeshes) return;
+    for (int i = 0; i < n; ++i) {
+      const dtPoly& p = tile->polys[i];
+      if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3) continue;
+      const dtPolyDetail& d = tile->detailMeshes[i];
+      if (d.triCount == 0) continue;
+      const float y = tile->verts[p.verts[0] * 3 + 1];
+      if (!std::isfinite(y) || (y == 0 && std::signbit(y))) continue;
+      bool level = true;
+      for (int k = 0; k < p.vertCount && level; ++k) level = tile->verts[p.verts[k] * 3 + 1] == y;
+      for (int k = 0; k < int(d.vertCount) && level; ++k) level = tile->detailVerts[(d.vertBase + unsigned(k)) * 3 + 1] == y;
+      if (level) levelHeight[size_t(i)] = y;
+    }
   }
   struct HeightMemo {
     dtPolyRef ref = 0;
@@ -412,6 +447,7 @@ std::unique_ptr<NavGraph> NavGraph::finish(std::unique_ptr<NavGraph> g, unsigned
     for (int k = 0; k < p.vertCount; ++k) sum += v3(&im.tile->verts[p.verts[k] * 3]);
     im.centers[size_t(i)] = p.vertCount ? sum / float(p.vertCount) : glm::vec3(0);
   }
+  im.findLevelPolygons();
   for (size_t i = size_t(painted); i < input.volumes.size(); ++i) g->applyRegion(input.volumes[i]);
   return g;
 }
@@ -467,6 +503,13 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
     }
   }
   return out;
+}
+
+bool NavGraph::heightOver(NavNode node, glm::vec3 p, float* height, bool askDetour) const {
+  if (!isValid(node) || !height || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  const float pos[3] = {p.x, p.y, p.z};
+  if (askDetour) return dtStatusSucceed(impl_->query->getPolyHeight(node.ref, pos, height));
+  return impl_->levelPolyHeight(node.ref, pos, height);
 }
 
 bool NavGraph::acceptsTag(NavNode node, int32_t tagMask) const {

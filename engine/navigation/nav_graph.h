@@ -111,6 +111,10 @@ class NavGraph {
   /// read from it: then nearest() there, with that node as hint, answers that node and point.
   NearestPoint moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask = kAnyTag,
                                 bool* overNode = nullptr) const;
+  /// The mesh's height at p's x and z over `node`; false when p is not over it. Read as the
+  /// walking queries read it (a level node answers its height without its detail triangles);
+  /// `askDetour` reads Detour's detail mesh every time.
+  bool heightOver(NavNode node, glm::vec3 p, float* height, bool askDetour = false) const;
   /// The node's tag is one a query with `tagMask` accepts.
   bool acceptsTag(NavNode node, int32_t tagMask) const;
 

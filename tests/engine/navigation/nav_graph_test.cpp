@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "nav_fixture.h"
 
 namespace engine::navigation {
@@ -57,6 +62,62 @@ TEST(NavGraph, NearestPointHonoursTheTagMaskAndTheHint) {
   EXPECT_EQ(elsewhere.node, c.nav.nearest({10, 0, -20}).node);
   // A graph mask without the graph finds nothing.
   EXPECT_FALSE(c.nav.nearest(inSpawn, 2).found());
+}
+
+// Heights read from level nodes without their detail triangles are Detour's, bit for bit: over the
+// obstacle course (level ground and platform, the hill and the ramp) and over a level square high
+// up, at seeded points, at each mesh triangle's corners and edge midpoints (on the nodes' borders)
+// and at points pushed off their node.
+TEST(NavGraph, HeightsOverLevelNodesAreDetoursBitForBit) {
+  Course c;
+  NavBuildInput in;
+  in.triangles = {{-20, 2.5f, -20}, {-20, 2.5f, 20}, {20, 2.5f, 20}, {-20, 2.5f, -20}, {20, 2.5f, 20}, {20, 2.5f, -20}};
+  NavBuildSettings settings;
+  settings.defaultTag = 1;
+  settings.edgeMaxLength = 24;
+  std::string error;
+  std::unique_ptr<NavGraph> built = NavGraph::build(in, settings, &error);
+  ASSERT_NE(built, nullptr) << error;
+  const NavGraph* level = built.get();
+  c.nav.addGraph(std::move(built));
+
+  for (const NavGraph* g : {static_cast<const NavGraph*>(c.graph), level}) {
+    std::vector<glm::vec3> points;
+    engine::Random rng(11);
+    for (int i = 0; i < 3000; ++i) points.push_back({rng.range(-32.0f, 32.0f), rng.range(-1.0f, 6.0f), rng.range(-32.0f, 32.0f)});
+    const NavDebugMesh mesh = g->debugMesh();
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+      for (int k = 0; k < 3; ++k) {
+        const glm::vec3 a = mesh.triangles[t + size_t(k)], b = mesh.triangles[t + size_t((k + 1) % 3)];
+        points.push_back(a);
+        points.push_back((a + b) * 0.5f);
+      }
+    int over = 0, compared = 0;
+    for (const glm::vec3 p : points) {
+      const NearestPoint n = g->nearest(p);
+      if (!n.found()) continue;
+      for (const glm::vec3 q : {p, n.point, p + glm::vec3(0.7f, 0, -0.3f), p + glm::vec3(-2.5f, 0, 1.5f)}) {
+        float fast = -1, detour = -1;
+        const bool fastOver = g->heightOver(n.node, q, &fast);
+        const bool detourOver = g->heightOver(n.node, q, &detour, true);
+        ASSERT_EQ(fastOver, detourOver) << q.x << " " << q.y << " " << q.z;
+        if (fastOver) {
+          ASSERT_EQ(std::memcmp(&fast, &detour, sizeof fast), 0) << q.x << " " << q.z << ": " << fast << " vs " << detour;
+          ++over;
+        }
+        ++compared;
+      }
+    }
+    EXPECT_GT(over, 1000);
+    EXPECT_GT(compared - over, 100) << "points off their node were asked too";
+  }
+  float h = 0, elsewhere = 0;
+  const NavNode node = level->nearest({1, 2.5f, 1}).node;
+  EXPECT_TRUE(level->heightOver(node, {1, 7, 1}, &h));  // the point's own height does not matter
+  EXPECT_TRUE(level->heightOver(node, {1.2f, -3, 0.9f}, &elsewhere));
+  EXPECT_NEAR(h, 2.5f, 0.25f);  // the build rounds heights to its cells
+  EXPECT_EQ(h, elsewhere);
+  EXPECT_FALSE(level->heightOver(NavNode{}, {1, 2.5f, 1}, &h));
 }
 
 TEST(NavGraph, RetaggingARegionChangesExactlyItsNodes) {
