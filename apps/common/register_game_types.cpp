@@ -1,6 +1,10 @@
 #include "apps/common/register_game_types.h"
 
+#include "engine/animation/animation_clip.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/content/asset_warmup.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/render_assets.h"
 #include "engine/navigation/register_navigation_types.h"
 #include "engine/render/register_render_types.h"
 #include "game/combat/hud/register_combat_hud.h"
@@ -47,6 +51,19 @@ void registerGameTypes() {
   r.add<TouchHelper, engine::Component>("TouchHelper");
   r.add<CurrentFPS, Monobehoover>("CurrentFPS");
   r.add<FPS_counter_UI_text, Monobehoover>("FPS_counter_UI_text");
+
+  // What a scene's warm-up loads ahead besides templates and data assets: the kinds that are
+  // otherwise loaded on first use in play (a button's clips on the first tap, an ability's sounds
+  // on its first use, an effect's material when it is first made).
+  using engine::content::AssetWarmup;
+  AssetWarmup::setLoader(engine::audio::AudioClip::kAssetKind, ".wav",
+                         [](const std::string& name) { (void)engine::audio::AudioClips::load(name); });
+  AssetWarmup::setLoader(engine::animation::AnimationClip::kAssetKind, ".json",
+                         [](const std::string& name) { (void)engine::animation::AnimationClips::load(name); });
+  AssetWarmup::setLoader(engine::Material::kAssetKind, ".json",
+                         [](const std::string& name) { (void)engine::RenderAssets::material(name); });
+  AssetWarmup::setLoader(engine::Texture::kAssetKind, ".png",
+                         [](const std::string& name) { (void)engine::RenderAssets::texture(name); });
 }
 
 }  // namespace hw

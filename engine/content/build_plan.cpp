@@ -63,6 +63,7 @@ struct BuildPlan::Entry {
   bool answer = true;     // enterList / enterRecord: what the call answered
   uint32_t nameSize = 0;  // a cheap check that the replay visits what was recorded
   Value value;
+  const char* assetKind = nullptr;  // Kind::Asset: the asset's folder
 };
 
 namespace {
@@ -105,7 +106,10 @@ class TapeRecorder final : public FieldVisitor {
     }
     put(Kind::Ref, n, r);
   }
-  void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override { put(Kind::Asset, n, ref.name); }
+  void visitAsset(std::string_view n, AssetRefBase& ref, const char* kind) override {
+    put(Kind::Asset, n, ref.name);
+    tape_.back().assetKind = kind;
+  }
   bool enterList(std::string_view n, size_t currentSize, size_t& count) override {
     count = currentSize;
     put(Kind::List, n, currentSize);
@@ -123,7 +127,7 @@ class TapeRecorder final : public FieldVisitor {
  private:
   template <class T>
   void put(Kind kind, std::string_view name, const T& v) {
-    tape_.push_back({kind, true, static_cast<uint32_t>(name.size()), Value(v)});
+    tape_.push_back({kind, true, static_cast<uint32_t>(name.size()), Value(v), nullptr});
   }
   std::vector<Entry>& tape_;
   const LocalOf& local_;
@@ -272,6 +276,12 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
     step.tapeEnd = static_cast<uint32_t>(p.tape_.size());
   }
   return plan;
+}
+
+void BuildPlan::forEachAsset(const std::function<void(const char* kind, const std::string& name)>& visit) const {
+  for (const Entry& e : tape_)
+    if (e.kind == Kind::Asset && e.assetKind)
+      if (const auto& name = std::get<std::string>(e.value); !name.empty()) visit(e.assetKind, name);
 }
 
 void BuildPlan::markInheritedLayers(const GameObject& other) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class BuildPlan {
   /// True when a recorded reference points at an object outside the tree (it keeps pointing there).
   bool referencesOutside() const { return referencesOutside_; }
   size_t componentCount() const { return components_.size(); }
+  /// Calls `visit` with the kind and name of every asset a recorded field names, in recorded order.
+  void forEachAsset(const std::function<void(const char* kind, const std::string& name)>& visit) const;
 
   /// One recorded visit (defined in the .cpp file).
   struct Entry;

@@ -1,8 +1,10 @@
 #include "engine/content/data_assets.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 
+#include "engine/content/asset_warmup.h"
 #include "engine/content/content_files.h"
 #include "engine/content/json_fields.h"
 #include "engine/core/content_paths.h"
@@ -69,6 +71,27 @@ DataAsset* DataAssets::loadAny(const std::string& name) {
   DataAsset* raw = asset.get();
   c.loaded.emplace(name, std::move(asset));
   return raw;
+}
+
+DataAsset* content::preloadDataAsset(const std::string& name) {
+  Cache& c = cache();
+  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second.get();
+  if (c.failed.count(name)) return nullptr;
+  std::error_code ec;
+  const auto path = content::assetPath("data", name);
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  content::ContentReport report;
+  std::unique_ptr<DataAsset> asset;
+  if (std::string text; content::readContentBytes(path, text, report)) asset = DataAssets::fromText(name, text, report);
+  if (!asset) return nullptr;
+  DataAsset* raw = asset.get();
+  c.loaded.emplace(name, std::move(asset));
+  return raw;
+}
+
+void content::forEachLoadedDataAsset(const std::function<void(DataAsset&)>& visit) {
+  for (auto& [name, asset] : cache().loaded)
+    if (asset) visit(*asset);
 }
 
 void DataAssets::clearCache() {

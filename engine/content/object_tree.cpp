@@ -1,10 +1,12 @@
 #include "engine/content/object_tree.h"
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "engine/content/asset_warmup.h"
 #include "engine/content/build_plan.h"
 #include "engine/content/content_files.h"
 #include "engine/content/json_fields.h"
@@ -363,6 +365,22 @@ const Template* Template::find(const std::string& name, ContentReport* outer) {
   return raw;
 }
 
+const Template* preloadTemplate(const std::string& name) {
+  TemplateCache& cache = templateCache();
+  if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second.get();
+  if (cache.failed.count(name)) return nullptr;
+  std::error_code ec;
+  const auto path = assetPath("templates", name);
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  ContentReport report;
+  std::unique_ptr<Template> t;
+  if (std::string text; readContentBytes(path, text, report)) t = Template::fromText(name, text, report);
+  if (!t) return nullptr;
+  const Template* raw = t.get();
+  cache.loaded.emplace(name, std::move(t));
+  return raw;
+}
+
 const Template* Template::remember(std::unique_ptr<Template> t) {
   if (!t) return nullptr;
   const Template* raw = t.get();
@@ -397,8 +415,13 @@ const BuildPlan* Template::plan() const {
   }
   auto plan = BuildPlan::record(*trees[0].roots.front(), trees[0].authoredActive.front(), "template \"" + name_ + "\"");
   plan->markInheritedLayers(*trees[1].roots.front());
+  // What the plan names (effect templates, sound lists, clips, materials) is loaded now, with the
+  // template, rather than on its first use in play.
+  AssetWarmup warmup;
+  plan->forEachAsset([&warmup](const char* kind, const std::string& name) { warmup.add(kind, name); });
   // A reference resolved outside the tree means nothing in another world: keep building from content.
   if (!plan->referencesOutside()) plan_ = std::move(plan);
+  warmup.run();
   return plan_.get();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/content/asset_warmup.h"
 #include "engine/content/content_files.h"
 #include "engine/core/log.h"
 
@@ -77,6 +78,7 @@ void SceneManager::finish(AsyncSceneLoad& load) {
   load.progress_ = 1;
   load.done_ = true;
   sceneLoaded(scene);
+  if (warmAssets) AssetWarmup::warmWorld(world_);
 }
 
 Scene* SceneManager::loadScene(const std::string& name, LoadMode mode) {

@@ -62,6 +62,10 @@ class SceneManager {
 
   /// Told with each scene whose objects were created and activated.
   Multicast<void(Scene*)> sceneLoaded;
+  /// After each load (once its scene-loaded listeners ran) the assets the world's objects refer to
+  /// are loaded and the templates prepared (see asset_warmup.h), so play does not load them on
+  /// first use.
+  bool warmAssets = true;
 
  private:
   void step();

@@ -153,6 +153,7 @@ PlayerAbilBrain::Records localPlayerRecords() {
 
 void PlayerAbilBrain::onCreated() {
   AbilityBrain::onCreated();
+  (void)upgradeStages();  // the table is built here, with the knight, not on the first ability use
   if (!_playerAbilitiesInfo.equippedNames) _playerAbilitiesInfo = localPlayerRecords();
   if (!_gearNotice)
     _gearNotice = [self = engine::Handle<PlayerAbilBrain>(this)](int32_t what, AbilityClass abilClass) {

@@ -1,0 +1,141 @@
+#include "engine/content/asset_warmup.h"
+
+#include <filesystem>
+
+#include "engine/content/object_tree.h"
+#include "engine/core/component.h"
+#include "engine/core/content_paths.h"
+#include "engine/core/fields.h"
+
+namespace engine::content {
+
+namespace {
+
+struct KindLoader {
+  std::string kind;
+  std::string extension;
+  AssetWarmup::Loader load = nullptr;
+};
+std::vector<KindLoader>& kindLoaders() {
+  static std::vector<KindLoader> loaders;
+  return loaders;
+}
+
+/// Reads a field description and hands every asset it names to the warm-up (a writing visitor:
+/// it changes nothing).
+class AssetCollector final : public FieldVisitor {
+ public:
+  explicit AssetCollector(AssetWarmup& warmup) : warmup_(warmup) {}
+
+  void visit(std::string_view, bool&) override {}
+  void visit(std::string_view, int32_t&) override {}
+  void visit(std::string_view, uint32_t&) override {}
+  void visit(std::string_view, int64_t&) override {}
+  void visit(std::string_view, float&) override {}
+  void visit(std::string_view, double&) override {}
+  void visit(std::string_view, std::string&) override {}
+  void visit(std::string_view, glm::vec2&) override {}
+  void visit(std::string_view, glm::vec3&) override {}
+  void visit(std::string_view, glm::vec4&) override {}
+  void visit(std::string_view, glm::quat&) override {}
+  void visit(std::string_view, Color&) override {}
+  void visit(std::string_view, Curve&) override {}
+  void visitEnum(std::string_view, int64_t&, const EnumInfo&) override {}
+  void visitRef(std::string_view, RefSlot) override {}
+  void visitAsset(std::string_view, AssetRefBase& ref, const char* kind) override {
+    if (!ref.empty() && kind) warmup_.add(kind, ref.name);
+  }
+  bool enterList(std::string_view, size_t currentSize, size_t& count) override {
+    count = currentSize;
+    return true;
+  }
+  void enterElement(size_t) override {}
+  bool enterRecord(std::string_view) override { return true; }
+  void leave() override {}
+  bool isReading() const override { return false; }
+
+ private:
+  AssetWarmup& warmup_;
+};
+
+}  // namespace
+
+void AssetWarmup::setLoader(const std::string& kind, const std::string& extension, Loader loader) {
+  for (KindLoader& k : kindLoaders())
+    if (k.kind == kind) {
+      k.extension = extension;
+      k.load = loader;
+      return;
+    }
+  kindLoaders().push_back({kind, extension, loader});
+}
+
+void AssetWarmup::addWorld(const World& world) {
+  for (const auto& scene : world.scenes())
+    if (scene && scene->isLoaded())
+      for (GameObject* root : scene->rootObjects())
+        if (root && root->alive()) addTree(*root);
+}
+
+void AssetWarmup::addTree(const GameObject& root) {
+  std::vector<const GameObject*> stack{&root};
+  while (!stack.empty()) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    for (Component* c : go->components())
+      if (c && c->alive()) fieldsOf(*c);
+    for (const GameObject* k : go->children())
+      if (k && k->alive()) stack.push_back(k);
+  }
+}
+
+void AssetWarmup::add(std::string_view kind, std::string_view name) {
+  if (kind.empty() || name.empty()) return;
+  std::pair<std::string, std::string> key{std::string(kind), std::string(name)};
+  if (seen_.insert(key).second) queue_.push_back(std::move(key));
+}
+
+void AssetWarmup::fieldsOf(Component& component) {
+  AssetCollector collector(*this);
+  component.describeFields(collector);
+}
+
+void AssetWarmup::fieldsOf(DataAsset& asset) {
+  if (!walkedData_.insert(&asset).second) return;
+  AssetCollector collector(*this);
+  asset.describeFields(collector);
+}
+
+void AssetWarmup::addLoadedDataAssets() {
+  forEachLoadedDataAsset([this](DataAsset& asset) { fieldsOf(asset); });
+}
+
+size_t AssetWarmup::run() {
+  for (size_t i = 0; i < queue_.size(); ++i) {
+    const std::pair<std::string, std::string> next = queue_[i];  // a copy: the queue grows below
+    const std::string& kind = next.first;
+    const std::string& name = next.second;
+    if (kind == Template::kAssetKind) {
+      if (const Template* t = preloadTemplate(name)) (void)t->plan();  // the plan warms what it names
+    } else if (kind == DataAsset::kAssetKind) {
+      if (DataAsset* asset = preloadDataAsset(name)) fieldsOf(*asset);
+    } else {
+      for (const KindLoader& k : kindLoaders()) {
+        if (k.kind != kind || !k.load) continue;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(contentPath(kind + "/" + name + k.extension), ec)) k.load(name);
+        break;
+      }
+    }
+  }
+  return queue_.size();
+}
+
+size_t AssetWarmup::warmWorld(const World& world) {
+  AssetWarmup warmup;
+  warmup.addWorld(world);
+  warmup.addLoadedDataAssets();
+  return warmup.run();
+}
+
+}  // namespace engine::content

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/content/asset_warmup.h"
+#include "engine/content/object_tree.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/register_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+using content::AssetWarmup;
+using content::ContentReport;
+using content::Template;
+
+// An asset kind of the tests' own, loaded by a loader that writes down what it was asked for. Its
+// files are the game's sound files (the loader only needs them to exist).
+struct Chime {
+  static constexpr const char* kAssetKind = "audio";
+};
+std::vector<std::string>& chimesLoaded() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+struct Bell : Component {
+  AssetRef<Chime> ring;
+  AssetRef<Chime> spare;
+  void describeFields(FieldVisitor& v) override {
+    Component::describeFields(v);
+    field(v, "ring", ring);
+    field(v, "spare", spare);
+  }
+};
+
+struct Belfry : Component {
+  std::vector<AssetRef<Template>> bells;
+  void describeFields(FieldVisitor& v) override {
+    Component::describeFields(v);
+    field(v, "bells", bells);
+  }
+};
+
+// "ui_button_tap" and "coin_pickup" are sound files of the game's content; "no_such_chime" is none.
+const char* kTapBell = R"({
+  "format": "hearthward.template", "version": 1,
+  "root": { "name": "Tap Bell", "components": [{ "type": "TestBell", "ring": "ui_button_tap", "spare": "no_such_chime" }] }
+})";
+const char* kTower = R"({
+  "format": "hearthward.template", "version": 1,
+  "root": { "name": "Tower", "components": [{ "type": "TestBelfry", "bells": ["Warmup Tap Bell"] }],
+            "children": [{ "name": "Top", "components": [{ "type": "TestBell", "ring": "coin_pickup" }] }] }
+})";
+
+class Warmups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerCoreTypes();
+    auto& r = TypeRegistry::instance();
+    r.add<Bell, Component>("TestBell", "Tests");
+    r.add<Belfry, Component>("TestBelfry", "Tests");
+    AssetWarmup::setLoader("audio", ".wav", [](const std::string& name) { chimesLoaded().push_back(name); });
+    chimesLoaded().clear();
+    remember("Warmup Tap Bell", kTapBell);
+    remember("Warmup Tower", kTower);
+  }
+  void TearDown() override {
+    AssetWarmup::setLoader("audio", ".wav", nullptr);
+    Template::clearCache();
+  }
+  static void remember(const char* name, const char* text) {
+    ContentReport report;
+    auto t = Template::fromText(name, text, report);
+    ASSERT_TRUE(t) << (report.issues.empty() ? "" : report.issues[0].line());
+    Template::remember(std::move(t));
+  }
+
+  World world;
+};
+
+TEST_F(Warmups, AWorldWarmsTheTemplatesItsFieldsNameAndWhatTheirPreparedFormsName) {
+  GameObject* hall = world.createObject("Hall");
+  hall->addComponent<Belfry>()->bells = {AssetRef<Template>("Warmup Tower")};
+  AssetWarmup::warmWorld(world);
+  // The hall names the tower; the tower's plan names the tap bell (its own field) and the coin
+  // chime (its child's); the tap bell's plan names the tap chime. A missing file is not loaded.
+  std::vector<std::string> loaded = chimesLoaded();
+  std::sort(loaded.begin(), loaded.end());
+  EXPECT_EQ(loaded, (std::vector<std::string>{"coin_pickup", "ui_button_tap"}));
+  // Everything it warmed is warm: a second warm-up loads nothing again, as the first use in play.
+  chimesLoaded().clear();
+  GameObject* tower = Template::find("Warmup Tower")->instantiate(world);
+  ASSERT_TRUE(tower);
+  EXPECT_TRUE(chimesLoaded().empty());
+}
+
+TEST_F(Warmups, EachAssetIsVisitedOncePerWarmup) {
+  for (int i = 0; i < 3; ++i) world.createObject("Bell")->addComponent<Bell>()->ring = AssetRef<Chime>("coin_pickup");
+  AssetWarmup warmup;
+  warmup.addWorld(world);
+  EXPECT_EQ(warmup.run(), 1u);
+  EXPECT_EQ(chimesLoaded(), (std::vector<std::string>{"coin_pickup"}));
+}
+
+TEST_F(Warmups, AMissingTemplateIsLeftForItsFirstUseToReport) {
+  world.createObject("Hall")->addComponent<Belfry>()->bells = {AssetRef<Template>("No Such Warmup Template")};
+  {
+    LogCapture quiet;
+    AssetWarmup::warmWorld(world);
+    EXPECT_TRUE(quiet.lines().empty()) << "the warm-up logs nothing";
+  }
+  LogCapture log;
+  EXPECT_EQ(Template::find("No Such Warmup Template"), nullptr);
+  EXPECT_TRUE(log.contains("No Such Warmup Template")) << "the first use still reports the missing template";
+}
+
+}  // namespace
+}  // namespace engine
