@@ -69,12 +69,10 @@ void CharacterStats::ReInit() {
 
 // Reading -----------------------------------------------------------------------------------------
 
-float CharacterStats::getCurrent_stat(StatName stat_name) const {
+float CharacterStats::getCurrent_stat_withCoeffs(StatName stat_name) const {
   if (!_current_stats) return -1.0f;
-  // Without coefficients the combined one is exactly 1.
-  const float coeff = _statsExtras && !_statsExtras->curr_tempChangeCoeffs().empty()
-                          ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent)
-                          : 1.0f;
+  const float coeff = _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent)
+                                   : 1.0f;
   return (*_current_stats)[stat_name] * coeff;
 }
 
@@ -85,14 +83,8 @@ float CharacterStats::get_statMaximum(StatName stat_name) const {
   return (*_stats_maximums)[stat_name] * coeff;
 }
 
-float CharacterStats::stat_toUsableValue(StatName stat_name, float statQuantity) const {
+float CharacterStats::stat_toUsableValue_fromCurve(StatName stat_name, float statQuantity) const {
   const int ix = statIndex(stat_name);
-  if (ix >= 0) {
-    const UsableMemo& m = _usableMemo[static_cast<size_t>(ix)];
-    if (m.graph && m.curves == _statConversionCurves.get() && m.level_1based == _setUpLevel_1based &&
-        m.quantity == statQuantity && m.revision == m.graph->revision())
-      return m.value;
-  }
   const VertexGraph& curve = statConversionCurves().get_statCurve(stat_name, level_1based() - 1);
   if (ix < 0) return curve.getValueFor(statQuantity);
   UsableMemo& m = _usableMemo[static_cast<size_t>(ix)];

@@ -76,11 +76,26 @@ class CharacterStats {
 
   // Reading -----------------------------------------------------------------------------------------
   /// Raw current quantity times the combined current coefficient; -1 before the vectors exist.
-  float getCurrent_stat(StatName stat_name) const;
+  float getCurrent_stat(StatName stat_name) const {
+    // Without coefficients the combined one is exactly 1: the raw quantity is the answer.
+    if (_current_stats && (!_statsExtras || _statsExtras->curr_tempChangeCoeffs().empty()))
+      return (*_current_stats)[stat_name];
+    return getCurrent_stat_withCoeffs(stat_name);
+  }
   /// Raw maximum times the combined maximum coefficient; -1 before the vectors exist.
   float get_statMaximum(StatName stat_name) const;
   /// The value of the level's curve of the stat at x = statQuantity.
-  float stat_toUsableValue(StatName stat_name, float statQuantity) const;
+  float stat_toUsableValue(StatName stat_name, float statQuantity) const {
+    // The remembered value while the curve and the quantity are the same (see UsableMemo).
+    const int ix = statIndex(stat_name);
+    if (ix >= 0) {
+      const UsableMemo& m = _usableMemo[static_cast<size_t>(ix)];
+      if (m.graph && m.quantity == statQuantity && m.curves == _statConversionCurves.get() &&
+          m.level_1based == _setUpLevel_1based && m.revision == m.graph->revision())
+        return m.value;
+    }
+    return stat_toUsableValue_fromCurve(stat_name, statQuantity);
+  }
   float currStat_toUsableValue(StatName stat_name) const {
     return stat_toUsableValue(stat_name, getCurrent_stat(stat_name));
   }
@@ -174,6 +189,10 @@ class CharacterStats {
   /// Forwards the floating number to the riser the composition root installed (the UI's
   /// CoreUI::riseFloatingNumber with the pop-in-then-downscale style); nothing without one.
   static void riseFloatingNumber_viaCoreUI(const FloatingHealthNumber& number);
+
+  float getCurrent_stat_withCoeffs(StatName stat_name) const;
+  /// Reads the curve and remembers the value for the next read.
+  float stat_toUsableValue_fromCurve(StatName stat_name, float statQuantity) const;
 
   I_CombatCharacter* owner() const { return _myCharacterObj.get() ? _myCharacter : nullptr; }
   bool extrasReady(const char* operation) const;

@@ -17,6 +17,46 @@ CallbacksGrp::CallbacksGrp(int32_t minCapacity)
       _toAddCapacity(minCapacity),
       _minimumCapacity(minCapacity) {
   toRmv.reserve(64);
+  _rmvIndex.resize(128);
+}
+
+bool CallbacksGrp::isRemoved(const FastFunc& f) const {
+  const size_t mask = _rmvIndex.size() - 1;
+  for (size_t i = static_cast<uint32_t>(f._hashCode) & mask;; i = (i + 1) & mask) {
+    const RemovalSlot& slot = _rmvIndex[i];
+    if (slot.generation != _rmvGeneration) return false;
+    if (toRmv[static_cast<size_t>(slot.entry)] == f) return true;
+  }
+}
+
+void CallbacksGrp::noteRemoval(FastFunc f) {
+  if (isRemoved(f)) return;
+  if ((toRmv.size() + 1) * 2 > _rmvIndex.size()) growRemovalIndex();
+  const size_t mask = _rmvIndex.size() - 1;
+  size_t i = static_cast<uint32_t>(f._hashCode) & mask;
+  while (_rmvIndex[i].generation == _rmvGeneration) i = (i + 1) & mask;
+  _rmvIndex[i] = RemovalSlot{_rmvGeneration, static_cast<int32_t>(toRmv.size())};
+  toRmv.push_back(std::move(f));
+}
+
+void CallbacksGrp::growRemovalIndex() {
+  // Twice the slots, every recorded removal placed again (the only allocation of a removal).
+  std::vector<RemovalSlot> bigger(_rmvIndex.size() * 2);
+  const size_t mask = bigger.size() - 1;
+  for (size_t e = 0; e < toRmv.size(); ++e) {
+    size_t i = static_cast<uint32_t>(toRmv[e]._hashCode) & mask;
+    while (bigger[i].generation == _rmvGeneration) i = (i + 1) & mask;
+    bigger[i] = RemovalSlot{_rmvGeneration, static_cast<int32_t>(e)};
+  }
+  _rmvIndex.swap(bigger);
+}
+
+void CallbacksGrp::clearRemovals() {
+  toRmv.clear();
+  if (++_rmvGeneration == 0) {  // wrapped: no slot may look taken
+    for (RemovalSlot& slot : _rmvIndex) slot = RemovalSlot{};
+    _rmvGeneration = 1;
+  }
 }
 
 void CallbacksGrp::PutFunc_forAdd(const Callback0& func) {
@@ -40,7 +80,7 @@ void CallbacksGrp::PutFunc_forRemoval(const Callback0& func) {
   }
   for (int32_t i = w; i < _toAddLen; ++i) toAdd[static_cast<size_t>(i)] = FastFunc();
   _toAddLen = w;
-  toRmv.insert(std::move(f));
+  noteRemoval(std::move(f));
 }
 
 void CallbacksGrp::InvokeGroup() {
@@ -48,7 +88,7 @@ void CallbacksGrp::InvokeGroup() {
   const FastFunc* entries = grp.data();
   for (int32_t i = 0; i < n; ++i) {
     // A removal requested earlier, also by an earlier callback of this pass, is honoured at once.
-    if (!toRmv.empty() && toRmv.count(entries[i])) continue;
+    if (!toRmv.empty() && isRemoved(entries[i])) continue;
     const Callback0& f = entries[i]._func;
     if (f.callable()) f.invokeUnchecked();
   }
@@ -57,13 +97,13 @@ void CallbacksGrp::InvokeGroup() {
 void CallbacksGrp::rmv() {
   int32_t w = 0;
   for (int32_t r = 0; r < _grpLen; ++r) {
-    if (toRmv.count(grp[static_cast<size_t>(r)])) continue;
+    if (isRemoved(grp[static_cast<size_t>(r)])) continue;
     if (w != r) grp[static_cast<size_t>(w)] = std::move(grp[static_cast<size_t>(r)]);
     ++w;
   }
   for (int32_t i = w; i < _grpLen; ++i) grp[static_cast<size_t>(i)] = FastFunc();
   _grpLen = w;
-  toRmv.clear();
+  clearRemovals();
   // Rebuild the storage at the recorded capacity when it was lowered earlier.
   if (static_cast<size_t>(_grpCapacity) < grp.size() && _grpCapacity >= _grpLen) {
     std::vector<FastFunc> smaller(static_cast<size_t>(std::max(_grpCapacity, 1)));

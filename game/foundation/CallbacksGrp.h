@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "game/foundation/FastFunc.h"
@@ -35,6 +34,12 @@ class CallbacksGrp {
  private:
   void rmv();
   void add(bool isRealloc);
+  /// True when a removal of `f` was requested since the latest late phase.
+  bool isRemoved(const FastFunc& f) const;
+  /// Records a removal request (once per distinct callback).
+  void noteRemoval(FastFunc f);
+  void clearRemovals();
+  void growRemovalIndex();
 
   std::vector<FastFunc> grp;
   int32_t _grpLen = 0;
@@ -42,7 +47,17 @@ class CallbacksGrp {
   std::vector<FastFunc> toAdd;
   int32_t _toAddLen = 0;
   int32_t _toAddCapacity = 0;
-  std::unordered_set<FastFunc, FastFuncHash> toRmv;
+  // Removals requested since the latest late phase: the distinct callbacks in request order, and
+  // an open-addressing index over them (linear probing, at most half full). A slot counts as
+  // taken only when it carries the current generation, so clearing is moving the generation on.
+  // Both keep their storage: removals during play allocate nothing once the largest burst was seen.
+  struct RemovalSlot {
+    uint32_t generation = 0;
+    int32_t entry = 0;
+  };
+  std::vector<FastFunc> toRmv;
+  std::vector<RemovalSlot> _rmvIndex;
+  uint32_t _rmvGeneration = 1;
   int32_t _minimumCapacity = 0;
   float capacityGrowthFactor = 1.2f;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -242,6 +243,54 @@ TEST(CallbacksGrpCapacity, GrowsPastTheMinimumKeepingOrderAndNeverShrinksBelowIt
   order.clear();
   g.InvokeGroup();
   EXPECT_EQ(order, (std::vector<int>{9}));
+}
+
+
+// Removals in bursts larger than the group has seen before, and many rounds in a row: each round
+// skips exactly the callbacks removed in it, in the pass right after the request and for good
+// after the late phase; removals of earlier rounds never leak into a later round.
+TEST(CallbacksGrpCapacity, RemovalBurstsOfAnySizeSkipExactlyTheRemovedOnes) {
+  engine::World world;
+  auto* go = world.createObject("probes");
+  struct Counted : engine::Component {
+    int runs = 0;
+    void tick() { ++runs; }
+  };
+  constexpr int kCount = 600;
+  std::vector<Counted*> items;
+  CallbacksGrp g(16);
+  for (int i = 0; i < kCount; ++i) {
+    items.push_back(go->addComponent<Counted>());
+    g.PutFunc_forAdd(Callback0(items.back(), &Counted::tick));
+  }
+  g.rmvAndInsert_ifNeeded();
+  // Round r removes every callback whose index is r modulo the round's stride (all of them once
+  // the stride is 1), twice each, and gives the removed ones back after the late phase.
+  const int strides[] = {7, 3, 1, 2, 5, 1, 11};
+  for (int r = 0; r < static_cast<int>(std::size(strides)); ++r) {
+    const int stride = strides[r];
+    auto removed = [&](int i) { return i % stride == r % stride; };
+    for (Counted* c : items) c->runs = 0;
+    for (int i = 0; i < kCount; ++i)
+      if (removed(i)) {
+        g.PutFunc_forRemoval(Callback0(items[static_cast<size_t>(i)], &Counted::tick));
+        g.PutFunc_forRemoval(Callback0(items[static_cast<size_t>(i)], &Counted::tick));
+      }
+    g.InvokeGroup();  // removals count at once
+    g.rmvAndInsert_ifNeeded();
+    g.InvokeGroup();  // and for good
+    int kept = 0;
+    for (int i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(testing::Message() << "round " << r << " entry " << i);
+      ASSERT_EQ(items[static_cast<size_t>(i)]->runs, removed(i) ? 0 : 2);
+      if (!removed(i)) ++kept;
+    }
+    EXPECT_EQ(g.count(), kept);
+    for (int i = 0; i < kCount; ++i)
+      if (removed(i)) g.PutFunc_forAdd(Callback0(items[static_cast<size_t>(i)], &Counted::tick));
+    g.rmvAndInsert_ifNeeded();
+    ASSERT_EQ(g.count(), kCount);
+  }
 }
 
 }  // namespace
