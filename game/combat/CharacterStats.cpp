@@ -1,5 +1,6 @@
 #include "game/combat/CharacterStats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -286,11 +287,7 @@ void CharacterStats::INTERNAL_CommitChanges_andClear() {
   // current + pending, then every entry limited below by 0 and above by the raw maximum.
   stats& curr = *_current_stats;
   const stats& max = *_stats_maximums;
-  for (int i = 0; i < kStatCount; ++i) {
-    float v = curr[i] + _stats_changes[i];
-    v = v < 0.0f ? 0.0f : v;
-    curr[i] = v > max[i] ? max[i] : v;
-  }
+  for (int i = 0; i < kStatCount; ++i) curr[i] = std::min(std::max(curr[i] + _stats_changes[i], 0.0f), max[i]);
   for (int i = 0; i < kStatCount; ++i) {
     const float v = _stats_changes[i];
     if (v != 0 && !_OnStatChange_Suffered[static_cast<size_t>(i)].empty())

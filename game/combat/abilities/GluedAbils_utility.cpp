@@ -7,6 +7,19 @@
 #include "game/combat/abilities/CharacterAbility.h"
 
 namespace hw {
+namespace {
+
+/// The schedule entry of `id`, looked for at position `at` first (schedules are added in glue
+/// order, so the i-th glued ability's is usually the i-th), then from the front; null if none.
+template <class Entries>
+auto* findFrom(Entries& list, engine::ObjectId id, std::size_t at) {
+  if (at < list.size() && list[at].ability.id() == id) return &list[at];
+  for (auto& e : list)
+    if (e.ability.id() == id) return &e;
+  return static_cast<decltype(&list[0])>(nullptr);
+}
+
+}  // namespace
 
 GluedAbils_utility::GluedAbils_utility(Character& myCharacter) : _myCharacter(&myCharacter) {
   _glued_abilities.reserve(12);
@@ -73,7 +86,7 @@ void GluedAbils_utility::dropEnded() {
   for (std::size_t i = 0; i < _glued_abilities.size(); ++i) {
     const engine::Handle<CharacterAbility>& h = _glued_abilities[i];
     CharacterAbility* a = h.get();
-    Entry* e = find(_abil_toStatChanges_info, h.id());
+    Entry* e = findFrom(_abil_toStatChanges_info, h.id(), i);
     if (!a || !a->isActive() || (e && e->info.is_numTicksCompleted())) {
       if (e) e->ability = {};
       continue;
@@ -132,7 +145,7 @@ void GluedAbils_utility::onePass() {
     if (i > 0) _others[i - 1] = _passSnapshot[i - 1];
     CharacterAbility* a = _passSnapshot[i];
     if (!a->alive()) continue;
-    Entry* e = find(_abil_toStatChanges_info, a->id());
+    Entry* e = findFrom(_abil_toStatChanges_info, a->id(), i);
     if (!e || t < e->info.nextTime()) continue;
     a->internal_Apply(*_myCharacter, _others);
     // The tick may queue requests, but the schedules change only at the start of a pass: the
