@@ -32,16 +32,17 @@ void BM_CallbackGroupPass(benchmark::State& state) {
 }
 BENCHMARK(BM_CallbackGroupPass)->Arg(2000);
 
-void BM_SteadyFrame2000Callbacks(benchmark::State& state) {
-  hw::CoreClassWide classWide;
-  engine::World world;
-  engine::FixedStepDriver driver(world);
+// The frame driver's Core (usual and late groups) on an object of its own.
+void addCore(engine::World& world) {
   auto* core = world.createObject("Core");
   core->addComponent<hw::Core>();
   core->addComponent<hw::CoreLate>();
-  auto* go = world.createObject("ticks");
-  for (int i = 0; i < 2000; ++i) hw::Core::registerForUpdate(hw::Callback0(go->addComponent<Tick>(), &Tick::tick));
-  driver.runFrames(3);  // registrations applied, caches warm
+}
+
+// Warms up for three frames (registrations applied, caches warm), then times one frame per
+// iteration and reports the heap allocations per timed frame.
+void runSteadyFrames(benchmark::State& state, engine::FixedStepDriver& driver) {
+  driver.runFrames(3);
   long before = hw::bench::allocationCount();
   long frames = 0;
   for (auto _ : state) {
@@ -50,6 +51,16 @@ void BM_SteadyFrame2000Callbacks(benchmark::State& state) {
   }
   state.counters["allocations_per_frame"] =
       static_cast<double>(hw::bench::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
+}
+
+void BM_SteadyFrame2000Callbacks(benchmark::State& state) {
+  hw::CoreClassWide classWide;
+  engine::World world;
+  engine::FixedStepDriver driver(world);
+  addCore(world);
+  auto* go = world.createObject("ticks");
+  for (int i = 0; i < 2000; ++i) hw::Core::registerForUpdate(hw::Callback0(go->addComponent<Tick>(), &Tick::tick));
+  runSteadyFrames(state, driver);
 }
 BENCHMARK(BM_SteadyFrame2000Callbacks);
 
@@ -70,9 +81,7 @@ void BM_SteadyFrameRemovingAndRegisteringACallback(benchmark::State& state) {
   hw::CoreClassWide classWide;
   engine::World world;
   engine::FixedStepDriver driver(world);
-  auto* core = world.createObject("Core");
-  core->addComponent<hw::Core>();
-  core->addComponent<hw::CoreLate>();
+  addCore(world);
   auto* go = world.createObject("ticks");
   std::vector<Tick*> ticks;
   for (int i = 0; i < 2000; ++i) ticks.push_back(go->addComponent<Tick>());
@@ -82,15 +91,7 @@ void BM_SteadyFrameRemovingAndRegisteringACallback(benchmark::State& state) {
   churn->ticks = &ticks;
   churn->next = 1;
   hw::Core::registerForUpdate(hw::Callback0(churn, &Churn::tick));
-  driver.runFrames(3);  // registrations applied, caches warm
-  long before = hw::bench::allocationCount();
-  long frames = 0;
-  for (auto _ : state) {
-    driver.runFrame();
-    ++frames;
-  }
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(hw::bench::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
+  runSteadyFrames(state, driver);
 }
 BENCHMARK(BM_SteadyFrameRemovingAndRegisteringACallback);
 
