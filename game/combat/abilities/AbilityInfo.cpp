@@ -1,5 +1,6 @@
 #include "game/combat/abilities/AbilityInfo.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/log.h"
@@ -75,6 +76,24 @@ const Empowerment_defaulValue* AbilityInfo::getParam_defaultValue(std::string_vi
       " actually exists. Returning 'null' for now, probably resulting in errors. This might be because of Ability "
       "description using a non existing <> parameter.");
   return nullptr;
+}
+
+float& AbilityParamTable::at(std::string_view name) {
+  iterator it = find(name);
+  if (it == end()) throw std::out_of_range("AbilityParamTable: no parameter \"" + std::string(name) + "\"");
+  return it->second;
+}
+
+std::pair<AbilityParamTable::iterator, bool> AbilityParamTable::emplace(std::string_view name, float value) {
+  if (iterator it = find(name); it != end()) return {it, false};
+  if (used_ < entries_.size()) {
+    entries_[used_].first.assign(name.data(), name.size());
+    entries_[used_].second = value;
+  } else {
+    entries_.emplace_back(std::string(name), value);
+  }
+  ++used_;
+  return {entries_.data() + used_ - 1, true};
 }
 
 void AbilityInfo::add_allowed_defaultValues_ofParams(AbilityParamTable& table) const {

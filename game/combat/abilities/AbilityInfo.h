@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -39,8 +41,70 @@ struct StringHash {
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
-/// Named parameter values ("_dmg" -> 12.5), as the brains and the catalogue fill them.
-using AbilityParamTable = std::unordered_map<std::string, float, StringHash, std::equal_to<>>;
+/// Named parameter values ("_dmg" -> 12.5), as the brains and the catalogue fill them: a short
+/// list searched in order (a table holds a dozen names or so), each name once, in the order the
+/// names were added. clear() keeps the entries and their names' storage, so a table refilled for
+/// every ability use allocates nothing once it has held its largest set of names. Adding a name
+/// may move the entries: keep no reference or iterator across an addition.
+class AbilityParamTable {
+ public:
+  using value_type = std::pair<std::string, float>;
+  using iterator = value_type*;
+  using const_iterator = const value_type*;
+
+  AbilityParamTable() = default;
+  /// A name given twice keeps its first value.
+  AbilityParamTable(std::initializer_list<value_type> values) {
+    for (const value_type& v : values) emplace(v.first, v.second);
+  }
+  AbilityParamTable(const AbilityParamTable& other) { *this = other; }
+  AbilityParamTable(AbilityParamTable&& other) noexcept { *this = std::move(other); }
+  AbilityParamTable& operator=(const AbilityParamTable& other) {
+    if (this == &other) return *this;
+    clear();
+    for (const value_type& v : other) emplace(v.first, v.second);
+    return *this;
+  }
+  AbilityParamTable& operator=(AbilityParamTable&& other) noexcept {
+    if (this == &other) return *this;
+    entries_ = std::move(other.entries_);
+    used_ = other.used_;
+    other.entries_.clear();
+    other.used_ = 0;
+    return *this;
+  }
+
+  iterator begin() { return entries_.data(); }
+  iterator end() { return entries_.data() + used_; }
+  const_iterator begin() const { return entries_.data(); }
+  const_iterator end() const { return entries_.data() + used_; }
+  size_t size() const { return used_; }
+  bool empty() const { return used_ == 0; }
+
+  iterator find(std::string_view name) {
+    for (iterator it = begin(); it != end(); ++it)
+      if (it->first == name) return it;
+    return end();
+  }
+  const_iterator find(std::string_view name) const { return const_cast<AbilityParamTable*>(this)->find(name); }
+  size_t count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
+  bool contains(std::string_view name) const { return find(name) != end(); }
+  /// The value of a name in the table (std::out_of_range for an absent one).
+  float& at(std::string_view name);
+  float at(std::string_view name) const { return const_cast<AbilityParamTable*>(this)->at(name); }
+  /// The value of the name, added as 0 when absent.
+  float& operator[](std::string_view name) { return emplace(name, 0.0f).first->second; }
+  /// Adds the name with the value unless the table has it; the entry and whether it was added.
+  std::pair<iterator, bool> emplace(std::string_view name, float value);
+
+  /// Empties the table, keeping the storage for the next fill.
+  void clear() { used_ = 0; }
+  void reserve(size_t names) { entries_.reserve(names); }
+
+ private:
+  std::vector<value_type> entries_;  // the first used_ are the table; the rest keep storage
+  size_t used_ = 0;
+};
 
 /// The catalogue default of one named parameter.
 struct Empowerment_defaulValue {

@@ -2,6 +2,11 @@
 // description parser as one table.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "CombatWorld.h"
 #include "engine/core/log.h"
 #include "game/combat/abilities/AbilityRuntime.h"
@@ -51,6 +56,39 @@ TEST(AbilityManagerTest, EntriesKeepTheirStoredFieldsAndDefaults) {
   EXPECT_FLOAT_EQ(t["_dmg"], -32);
   EXPECT_FLOAT_EQ(t["_limit"], 1);
   EXPECT_FLOAT_EQ(t["_other"], 1);
+}
+
+// The named-parameter table: one entry per name in the order added, lookups by any string form,
+// and a refill after clear() gives the answers of a fresh table.
+TEST(AbilityParamTableTest, NamesAreKeptOnceInTheOrderAddedAndARefillReadsAsAFreshTable) {
+  AbilityParamTable t{{"_dmg", 1.0f}, {"_a_rather_long_parameter_name", 2.0f}, {"_dmg", 9.0f}};
+  EXPECT_EQ(t.size(), 2u);  // a repeated name keeps its first value
+  EXPECT_FLOAT_EQ(t.at("_dmg"), 1.0f);
+  EXPECT_FALSE(t.emplace(std::string("_dmg"), 5.0f).second);
+  EXPECT_TRUE(t.emplace(std::string_view("_radius"), 3.0f).second);
+  t["_numTargs"] += 4.0f;  // an absent name starts at 0
+  std::vector<std::string> order;
+  for (const auto& [name, value] : t) order.push_back(name);
+  EXPECT_EQ(order, (std::vector<std::string>{"_dmg", "_a_rather_long_parameter_name", "_radius", "_numTargs"}));
+  EXPECT_EQ(t.count("_numTargs"), 1u);
+  EXPECT_EQ(t.find("_missing"), t.end());
+  EXPECT_THROW(t.at("_missing"), std::out_of_range);
+
+  const AbilityParamTable copy = t;
+  t.clear();
+  EXPECT_TRUE(t.empty());
+  EXPECT_EQ(t.find("_dmg"), t.end());  // cleared names are gone, whatever storage is kept
+  t.emplace("_radius", 7.0f);
+  t["_other"] = 1.0f;
+  EXPECT_EQ(t.size(), 2u);
+  EXPECT_FLOAT_EQ(t.at("_radius"), 7.0f);
+  EXPECT_FLOAT_EQ(t.at("_other"), 1.0f);
+  EXPECT_EQ(t.count("_a_rather_long_parameter_name"), 0u);
+  EXPECT_EQ(copy.size(), 4u);
+  EXPECT_FLOAT_EQ(copy.at("_numTargs"), 4.0f);
+  AbilityParamTable moved = std::move(t);
+  EXPECT_FLOAT_EQ(moved.at("_radius"), 7.0f);
+  EXPECT_TRUE(t.empty());  // NOLINT(bugprone-use-after-move): a moved-from table is empty
 }
 
 TEST(AbilityManagerTest, PlayerSetLeavesOutTestingAbilitiesAndMapsTokens) {
