@@ -56,6 +56,8 @@ void TouchHelper::onCreated() {
   _isTheInstance = true;
   _mostRecentTouchIDs.reserve(kTouchCapacity);
   _endedScratch.reserve(kTouchCapacity);
+  _spareTouches.reserve(kTouchCapacity);
+  _onceScratch.reserve(kCallbackCapacity);
   for (CallbackList* list :
        {&_onAnyTouchDown, &_onAnyTouchDown_toAdd, &_onAnyTouchDown_toRmv, &_onAnyTouchUp, &_onAnyTouchUp_toAdd,
         &_onAnyTouchUp_toRmv, &_onAnyTouchDownONCE, &_onAnyTouchDownONCE_toAdd, &_onAnyTouchDownONCE_toRmv,
@@ -218,7 +220,10 @@ bool TouchHelper::isShouldDestroy_TouchInfo(const TouchInfo& touch) const {
 }
 
 void TouchHelper::RefreshMostRecentTouches() {
-  // 1. Ended touches, in the order they began.
+  // 1. Ended touches, in the order they began. The last refresh's ended touches that nobody kept
+  //    lend their storage to the touches that begin from now on (no one can see the difference).
+  for (TouchInfoRef& ended : _endedScratch)
+    if (ended.use_count() == 1 && _spareTouches.size() < kTouchCapacity) _spareTouches.push_back(std::move(ended));
   _endedScratch.clear();
   for (const auto& touch : _mostRecentTouchIDs)
     if (isShouldDestroy_TouchInfo(*touch)) _endedScratch.push_back(touch);
@@ -228,9 +233,11 @@ void TouchHelper::RefreshMostRecentTouches() {
     tell(_onAnyTouchUp, touch);
     auto entry = _touchID_to_onTouchEnd_ONCE.find(touch->touchID);
     if (entry != _touchID_to_onTouchEnd_ONCE.end()) {
-      CallbackList once = std::move(entry->second);
-      _touchID_to_onTouchEnd_ONCE.erase(entry);
-      tell(once, touch);
+      // Taken out before they are told: the entry stays, empty (as a removal leaves it), keeping
+      // its storage for the next touch with this id.
+      _onceScratch.swap(entry->second);
+      tell(_onceScratch, touch);
+      _onceScratch.clear();
     }
     auto live = std::find(_mostRecentTouchIDs.begin(), _mostRecentTouchIDs.end(), touch);
     if (live != _mostRecentTouchIDs.end()) _mostRecentTouchIDs.erase(live);
@@ -267,7 +274,14 @@ void TouchHelper::RefreshMostRecentTouches() {
 }
 
 void TouchHelper::beginTouch(int32_t touchID, glm::vec2 pixelPos) {
-  auto touch = std::make_shared<TouchInfo>(touchID, pixelPos, _platform.unscaledTime, _platform.dpi);
+  TouchInfoRef touch;
+  if (!_spareTouches.empty()) {
+    touch = std::move(_spareTouches.back());
+    _spareTouches.pop_back();
+    *touch = TouchInfo(touchID, pixelPos, _platform.unscaledTime, _platform.dpi);
+  } else {
+    touch = std::make_shared<TouchInfo>(touchID, pixelPos, _platform.unscaledTime, _platform.dpi);
+  }
   _mostRecentTouchIDs.push_back(touch);
   tell(_onAnyTouchDown, touch);
   tell(_onAnyTouchDownONCE, touch);

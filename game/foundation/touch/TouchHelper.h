@@ -115,6 +115,8 @@ class TouchHelper : public engine::Component {
 
   PlatformTouches _platform;                // this frame's reading, reused
   std::vector<TouchInfoRef> _endedScratch;  // reused by each refresh
+  std::vector<TouchInfoRef> _spareTouches;  // ended touches nobody kept, reused by the next touches
+  CallbackList _onceScratch;                // an ending touch's one-shot callbacks while they are told
   bool _isTheInstance = false;
 };
 

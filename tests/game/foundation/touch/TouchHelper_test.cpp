@@ -283,6 +283,43 @@ TEST_F(TouchFixture, RemovedEndCallbacksLeaveAnEmptyEntryThatALaterOneFills) {
   EXPECT_EQ(runTo(5), (Log{"B.end 1"}));
 }
 
+// Ended touches nobody kept lend their storage to later touches: a kept one must stay as it ended,
+// and a later touch must start from its own values.
+TEST_F(TouchFixture, ATouchKeptByASubscriberStaysAsItEndedWhileLaterTouchesBegin) {
+  auto* tracker = makeTracker();
+  Recorder* A = recorder("A");
+  std::map<int, TouchInfoRef> began;  // every touch's own object, as it was told
+  A->alsoOnDown = [&began](const TouchInfoRef& t) { began[t->touchID] = t; };
+  tracker->OnAnyTouchDown(A->cb(&Recorder::down));
+  tracker->frames[2] = touches({T(1, 10, 10, TouchPhase::Began), T(2, 20, 20, TouchPhase::Began)});
+  tracker->frames[3] = touches({T(1, 110, 10, TouchPhase::Moved), T(2, 520, 20, TouchPhase::Moved)});
+  tracker->frames[4] = touches({T(1, 110, 10, TouchPhase::Ended), T(2, 520, 20, TouchPhase::Ended)});
+  tracker->frames[6] = touches({T(3, 40, 40, TouchPhase::Began)});
+  tracker->frames[7] = touches({T(3, 40, 40, TouchPhase::Stationary), T(4, 60, 60, TouchPhase::Began)});
+  runTo(5);
+  const TouchInfoRef kept = began[1];
+  began.erase(2);  // touch 2 is kept by nobody from here on
+  runTo(7);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->touchID, 1);
+  EXPECT_EQ(kept->start_pixelPos, glm::vec2(10, 10));
+  EXPECT_EQ(kept->mostRecent_pixelPos, glm::vec2(110, 10));
+  EXPECT_FLOAT_EQ(kept->totalMovedDist_rel_screenWidth, 0.1f);  // 100 px of 1000
+  for (int id : {3, 4}) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(began[id], nullptr);
+    EXPECT_NE(began[id], kept);
+    EXPECT_EQ(tracker->getCurrent_TouchInfo_forTouch(id), began[id]);
+    const glm::vec2 at = id == 3 ? glm::vec2(40, 40) : glm::vec2(60, 60);
+    EXPECT_EQ(began[id]->touchID, id);
+    EXPECT_EQ(began[id]->start_pixelPos, at);
+    EXPECT_EQ(began[id]->mostRecent_pixelPos, at);
+    EXPECT_FLOAT_EQ(began[id]->totalMovedDist_rel_screenWidth, 0.0f);
+  }
+  EXPECT_GT(began[4]->startTime_unscaled, began[3]->startTime_unscaled);
+  EXPECT_FLOAT_EQ(began[3]->startPosToRecent_inchesMoved(), 0.0f);
+}
+
 TEST(TouchInfo, InchesUseTheScreenDpiOrAFallbackWhenUnknown) {
   TouchInfo t(3, {0, 0}, 1.5f, 200);
   t.mostRecent_pixelPos = {300, 400};
