@@ -12,7 +12,10 @@ Curve Curve::linear(float t0, float v0, float t1, float v1) {
 Curve Curve::constant(float value) { return Curve({{0, value, 0, 0}}); }
 
 void Curve::sort() {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  // Keys almost always come in time order: checking first spares the merge sort's scratch buffer
+  // (curves are read each time an effect using one is made).
+  auto byTime = [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; };
+  if (!std::is_sorted(keys_.begin(), keys_.end(), byTime)) std::stable_sort(keys_.begin(), keys_.end(), byTime);
 }
 
 float Curve::evaluate(float t) const {

@@ -6,10 +6,21 @@
 
 namespace engine {
 
+namespace {
+// Keys in time order, keys at the same time kept in the order given. Keys almost always come in
+// order: checking first spares the merge sort's scratch buffer (effects read their gradients each
+// time one is made).
+template <class Key>
+void sortByTime(std::vector<Key>& keys) {
+  auto byTime = [](const Key& a, const Key& b) { return a.time < b.time; };
+  if (!std::is_sorted(keys.begin(), keys.end(), byTime)) std::stable_sort(keys.begin(), keys.end(), byTime);
+}
+}  // namespace
+
 Gradient::Gradient(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys)
     : colorKeys_(std::move(colorKeys)), alphaKeys_(std::move(alphaKeys)) {
-  std::stable_sort(colorKeys_.begin(), colorKeys_.end(), [](auto& a, auto& b) { return a.time < b.time; });
-  std::stable_sort(alphaKeys_.begin(), alphaKeys_.end(), [](auto& a, auto& b) { return a.time < b.time; });
+  sortByTime(colorKeys_);
+  sortByTime(alphaKeys_);
 }
 
 Gradient Gradient::twoColors(glm::vec4 a, glm::vec4 b) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <glm/gtc/constants.hpp>
 
@@ -16,7 +17,56 @@ constexpr float kGravity = 9.81f;
 constexpr float kMaxSubStep = 1.0f / 30.0f;
 }  // namespace
 
-void ParticleSystem::onCreated() { rng_.seed(randomSeed != 0 ? randomSeed : Random::shared().next()); }
+namespace {
+
+// The buffers of destroyed systems, kept for the systems made later: effects come and go all
+// through play, and each new system would otherwise grow its particle list again from nothing.
+// Only storage moves between systems (every buffer handed out is empty), never particles.
+struct SpareBuffers {
+  std::vector<Particle> particles;
+  std::vector<int> burstCyclesDone;
+  std::vector<ParticleCollisionEvent> collisions;
+};
+constexpr size_t kMaxSpareBuffers = 64;
+
+// Both are made once and never destroyed, so a system destroyed during the program's exit (a
+// world kept in a static) still finds them.
+std::mutex& spareMutex() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+std::vector<SpareBuffers>& spares() {
+  static std::vector<SpareBuffers>* s = [] {
+    auto* v = new std::vector<SpareBuffers>;
+    v->reserve(kMaxSpareBuffers);
+    return v;
+  }();
+  return *s;
+}
+
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+  if (particles_.capacity() == 0 && burstCyclesDone_.capacity() == 0 && collisions_.capacity() == 0) return;
+  particles_.clear();
+  burstCyclesDone_.clear();
+  collisions_.clear();
+  std::lock_guard<std::mutex> lock(spareMutex());
+  if (spares().size() < kMaxSpareBuffers)
+    spares().push_back({std::move(particles_), std::move(burstCyclesDone_), std::move(collisions_)});
+}
+
+void ParticleSystem::onCreated() {
+  rng_.seed(randomSeed != 0 ? randomSeed : Random::shared().next());
+  if (particles_.capacity() != 0) return;
+  std::lock_guard<std::mutex> lock(spareMutex());
+  if (spares().empty()) return;
+  SpareBuffers& b = spares().back();
+  particles_ = std::move(b.particles);
+  burstCyclesDone_ = std::move(b.burstCyclesDone);
+  collisions_ = std::move(b.collisions);
+  spares().pop_back();
+}
 
 void ParticleSystem::onEnable() {
   if (main.playOnAwake) play(false);
@@ -34,11 +84,25 @@ void ParticleSystem::onUpdate() {
   advance((main.useUnscaledTime ? c.unscaledDeltaTime : c.deltaTime) * main.simulationSpeed);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::family(bool withChildren) {
-  if (!withChildren) return {this};
-  std::vector<ParticleSystem*> all = gameObject().getComponentsInChildren<ParticleSystem>();
-  if (std::find(all.begin(), all.end(), this) == all.end()) all.insert(all.begin(), this);
-  return all;
+template <class F>
+void ParticleSystem::forActiveSystems(GameObject& object, F& f) {
+  if (!object.activeInHierarchy()) return;
+  for (Component* c : object.components())
+    if (auto* ps = dynamic_cast<ParticleSystem*>(c); ps && c->alive()) f(ps);
+  for (GameObject* child : object.children())
+    if (child->alive()) forActiveSystems(*child, f);
+}
+
+template <class F>
+void ParticleSystem::forFamily(bool withChildren, F&& f) {
+  if (!withChildren) {
+    f(this);
+    return;
+  }
+  // The systems a hierarchy walk lists (active objects, live systems) with this one in front when
+  // the walk leaves it out.
+  if (!(gameObject().activeInHierarchy() && alive())) f(this);
+  forActiveSystems(gameObject(), f);
 }
 
 void ParticleSystem::restartCycle() {
@@ -48,41 +112,42 @@ void ParticleSystem::restartCycle() {
 }
 
 void ParticleSystem::play(bool withChildren) {
-  for (ParticleSystem* ps : family(withChildren)) {
+  forFamily(withChildren, [](ParticleSystem* ps) {
     if (ps->state_ == State::Paused) {
       ps->state_ = State::Playing;
-      continue;
+      return;
     }
-    if (ps->state_ == State::Playing && ps->emitting_) continue;
+    if (ps->state_ == State::Playing && ps->emitting_) return;
     ps->restartCycle();
     ps->delayLeft_ = ps->main.startDelay;
     ps->state_ = State::Playing;
     ps->emitting_ = true;
-  }
+  });
 }
 
 void ParticleSystem::stop(bool withChildren, StopBehavior behavior) {
-  for (ParticleSystem* ps : family(withChildren)) {
+  forFamily(withChildren, [behavior](ParticleSystem* ps) {
     ps->emitting_ = false;
     if (behavior == StopBehavior::StopEmittingAndClear) ps->particles_.clear();
     ps->state_ = ps->particles_.empty() ? State::Stopped : State::Playing;
-  }
+  });
 }
 
 void ParticleSystem::pause(bool withChildren) {
-  for (ParticleSystem* ps : family(withChildren))
+  forFamily(withChildren, [](ParticleSystem* ps) {
     if (ps->state_ == State::Playing) ps->state_ = State::Paused;
+  });
 }
 
 void ParticleSystem::clear(bool withChildren) {
-  for (ParticleSystem* ps : family(withChildren)) {
+  forFamily(withChildren, [](ParticleSystem* ps) {
     ps->particles_.clear();
     if (ps->state_ == State::Playing && !ps->emitting_) ps->state_ = State::Stopped;
-  }
+  });
 }
 
 void ParticleSystem::simulate(float t, bool withChildren, bool restart) {
-  for (ParticleSystem* ps : family(withChildren)) {
+  forFamily(withChildren, [t, restart](ParticleSystem* ps) {
     const bool wasPlaying = ps->state_ == State::Playing;
     if (restart) {
       ps->particles_.clear();
@@ -98,7 +163,7 @@ void ParticleSystem::simulate(float t, bool withChildren, bool restart) {
       left -= dt;
     }
     ps->state_ = wasPlaying ? State::Playing : State::Paused;
-  }
+  });
 }
 
 void ParticleSystem::emit(int count) { spawn(count); }
@@ -106,9 +171,12 @@ void ParticleSystem::emit(int count) { spawn(count); }
 bool ParticleSystem::isAlive(bool withChildren) const {
   if (!particles_.empty() || isEmitting()) return true;
   if (!withChildren) return false;
-  for (ParticleSystem* ps : gameObject().getComponentsInChildren<ParticleSystem>())
-    if (ps != this && (!ps->particles_.empty() || ps->isEmitting())) return true;
-  return false;
+  bool found = false;
+  auto check = [this, &found](ParticleSystem* ps) {
+    if (ps != this && (!ps->particles_.empty() || ps->isEmitting())) found = true;
+  };
+  forActiveSystems(gameObject(), check);
+  return found;
 }
 
 void ParticleSystem::advance(float dt) {
@@ -162,6 +230,9 @@ void ParticleSystem::spawn(int count) {
   const int room = std::max(0, main.maxParticles - static_cast<int>(particles_.size()));
   count = std::min(count, room);
   if (count <= 0) return;
+  // A system without a spare buffer starts with room for a few dozen rather than doubling up to them.
+  if (particles_.capacity() == 0)
+    particles_.reserve(static_cast<size_t>(std::min(main.maxParticles, std::max(count, 32))));
   const bool worldSpace = main.simulationSpace == SimulationSpace::World;
   glm::mat4 toWorld = worldSpace ? transform().localToWorldMatrix() : glm::mat4(1);
   for (int i = 0; i < count; ++i) {

@@ -170,6 +170,11 @@ class ParticleSystem : public Component {
   /// Appends the last step's hits with `other` to `out`; returns how many were appended.
   int collisionEvents(const GameObject* other, std::vector<ParticleCollisionEvent>& out) const;
 
+  ParticleSystem() = default;
+  ~ParticleSystem() override;
+  ParticleSystem(const ParticleSystem&) = delete;
+  ParticleSystem& operator=(const ParticleSystem&) = delete;
+
   void describeFields(FieldVisitor& v) override;
 
   // Control -----------------------------------------------------------------------------------
@@ -208,7 +213,12 @@ class ParticleSystem : public Component {
 
  private:
   enum class State { Stopped, Playing, Paused };
-  std::vector<ParticleSystem*> family(bool withChildren);
+  /// Calls `f` with this system and, with `withChildren`, every live system on the active objects
+  /// of its hierarchy (this one first when it is not among them), in hierarchy order.
+  template <class F>
+  void forFamily(bool withChildren, F&& f);
+  template <class F>
+  static void forActiveSystems(GameObject& object, F& f);
   void restartCycle();
   void spawn(int count);
   void step(float dt);

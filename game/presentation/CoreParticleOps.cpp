@@ -1,10 +1,12 @@
 #include "game/presentation/CoreParticleOps.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/sequence.h"
 #include "engine/core/world.h"
@@ -19,11 +21,37 @@ namespace {
 using engine::Handle;
 using engine::ParticleSystem;
 
-std::vector<Handle<ParticleSystem>> collect(engine::GameObject* go) {
-  std::vector<Handle<ParticleSystem>> out;
-  for (ParticleSystem* ps : go->getComponentsInChildren<ParticleSystem>()) out.emplace_back(ps);
-  return out;
-}
+// The systems an operation acts on, taken when it is asked for: the live systems on the active
+// objects of the hierarchy, in hierarchy order (what getComponentsInChildren lists). Effects have a
+// handful: the first kInline sit in the list itself, which travels in the operation's sequence
+// (its frame comes from the sequence pool), so asking allocates nothing; any beyond go to a vector.
+class SystemList {
+ public:
+  explicit SystemList(engine::GameObject* root) {
+    if (root) collectFrom(*root);
+  }
+  size_t size() const { return count_ + more_.size(); }
+  const Handle<ParticleSystem>& operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+
+ private:
+  static constexpr size_t kInline = 8;
+  void collectFrom(engine::GameObject& g) {
+    if (!g.activeInHierarchy()) return;
+    for (engine::Component* c : g.components())
+      if (auto* ps = dynamic_cast<ParticleSystem*>(c); ps && c->alive()) add(ps);
+    for (engine::GameObject* child : g.children())
+      if (child->alive()) collectFrom(*child);
+  }
+  void add(ParticleSystem* ps) {
+    if (count_ < kInline)
+      inline_[count_++] = ps;
+    else
+      more_.emplace_back(ps);
+  }
+  std::array<Handle<ParticleSystem>, kInline> inline_{};
+  size_t count_ = 0;
+  std::vector<Handle<ParticleSystem>> more_;
+};
 
 Core* host(const char* operation) {
   Core* core = Core::instance();
@@ -31,10 +59,10 @@ Core* host(const char* operation) {
   return core;
 }
 
-engine::Sequence emissionSwitch(std::vector<Handle<ParticleSystem>> systems, bool isOn, float delay) {
+engine::Sequence emissionSwitch(SystemList systems, bool isOn, float delay) {
   if (delay > 0) co_await engine::WaitSeconds{delay};
-  for (const Handle<ParticleSystem>& h : systems) {
-    if (ParticleSystem* ps = h.get()) {
+  for (size_t i = 0; i < systems.size(); ++i) {
+    if (ParticleSystem* ps = systems[i].get()) {
       ps->emission.enabled = isOn;
       ps->main.looping = false;
     }
@@ -43,7 +71,7 @@ engine::Sequence emissionSwitch(std::vector<Handle<ParticleSystem>> systems, boo
 
 engine::Sequence disableThenDestroy(Handle<engine::GameObject> go, float disableDelay, float destroyDelay,
                                     Callback0 callback) {
-  if (engine::GameObject* g = go.get()) co_await emissionSwitch(collect(g), false, disableDelay);
+  if (engine::GameObject* g = go.get()) co_await emissionSwitch(SystemList(g), false, disableDelay);
   if (destroyDelay >= 0) {
     if (destroyDelay > 0) co_await engine::WaitSeconds{destroyDelay};
     if (engine::GameObject* g = go.get()) g->world().destroy(g);
@@ -85,7 +113,7 @@ engine::Sequence fadeSystems(Handle<engine::GameObject> go, float destinationAlp
                              bool unscaled, Callback0 whenComplete) {
   engine::GameObject* g = go.get();
   if (!g) co_return;
-  std::vector<Handle<ParticleSystem>> systems = collect(g);
+  const SystemList systems(g);
   std::vector<std::shared_ptr<engine::Material>> materials;
   const double half = static_cast<double>(systems.size()) * 0.5;
   size_t i = 0;
@@ -109,7 +137,7 @@ engine::Sequence fadeSystems(Handle<engine::GameObject> go, float destinationAlp
 
 void CoreParticleOps::ToggleEmission(engine::GameObject* go, bool isOn, float delay) {
   if (!go || !go->alive()) return;
-  if (Core* core = host("ToggleEmission")) core->startSequence(emissionSwitch(collect(go), isOn, delay));
+  if (Core* core = host("ToggleEmission")) core->startSequence(emissionSwitch(SystemList(go), isOn, delay));
 }
 
 void CoreParticleOps::DelayDisableParticleEmission_WithDestroy(

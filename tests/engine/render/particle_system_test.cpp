@@ -171,6 +171,39 @@ TEST_F(Particles, PlayOnAwakeStartsWhenActivatedAndDeactivationClears) {
   EXPECT_TRUE(ps->isPlaying());
 }
 
+// Destroyed systems leave their storage to the systems made later: a new system must start empty
+// and play exactly as one made in a fresh program would (same seed, same particles).
+TEST_F(Particles, ASystemMadeAfterOthersWereDestroyedStartsEmptyAndPlaysAsAFreshOne) {
+  auto configure = [](ParticleSystem* ps) {
+    ps->emission.bursts = {{0.25f, 5, 2, 0.5f}};
+    ps->main.maxParticles = 500;
+  };
+  auto run = [this](ParticleSystem* ps) {
+    ps->play();
+    driver.runFrames(90);
+    std::vector<glm::vec3> at;
+    for (const Particle& p : ps->particles()) at.push_back(p.position);
+    return at;
+  };
+  ParticleSystem* first = make();
+  configure(first);
+  const std::vector<glm::vec3> reference = run(first);
+  EXPECT_NEAR(static_cast<double>(reference.size()), 100, 2);  // ~90 from the rate over 1.5 s, 2 bursts of 5
+  for (int i = 0; i < 3; ++i) {
+    ParticleSystem* other = make();
+    configure(other);
+    run(other);
+    world.destroy(&other->gameObject());
+  }
+  world.destroy(&first->gameObject());
+  driver.runFrames(1);
+  ParticleSystem* later = make();
+  EXPECT_EQ(later->particleCount(), 0);
+  EXPECT_TRUE(later->isStopped());
+  configure(later);
+  EXPECT_EQ(run(later), reference);
+}
+
 TEST_F(Particles, QuadsFaceTheCameraAtTheParticlesWorldPosition) {
   ParticleSystem* ps = make();
   ps->transform().setPosition({1, 2, 3});
