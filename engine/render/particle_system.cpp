@@ -230,9 +230,16 @@ void ParticleSystem::spawn(int count) {
   const int room = std::max(0, main.maxParticles - static_cast<int>(particles_.size()));
   count = std::min(count, room);
   if (count <= 0) return;
-  // A system without a spare buffer starts with room for a few dozen rather than doubling up to them.
-  if (particles_.capacity() == 0)
-    particles_.reserve(static_cast<size_t>(std::min(main.maxParticles, std::max(count, 32))));
+  // Room, once, for what the system can hold at its peak (its rate over the longest lifetime and
+  // every burst, within the maximum), rather than doubling up to it; the buffer goes to a later
+  // system when this one is destroyed.
+  if (particles_.capacity() < particles_.size() + static_cast<size_t>(count)) {
+    double peak = static_cast<double>(emission.rateOverTime) * std::max(main.startLifetime.min, main.startLifetime.max);
+    for (const Burst& b : emission.bursts) peak += static_cast<double>(std::max(0, b.count)) * std::max(1, b.cycles);
+    if (!(peak >= 0)) peak = 0;  // a content fault (a NaN lifetime): no estimate
+    const double wanted = std::min(std::max(peak + 1.0, 32.0), static_cast<double>(main.maxParticles));
+    particles_.reserve(std::max(particles_.size() + static_cast<size_t>(count), static_cast<size_t>(wanted)));
+  }
   const bool worldSpace = main.simulationSpace == SimulationSpace::World;
   glm::mat4 toWorld = worldSpace ? transform().localToWorldMatrix() : glm::mat4(1);
   for (int i = 0; i < count; ++i) {
@@ -290,12 +297,15 @@ void ParticleSystem::step(float dt) {
     gravity = transform().inverseTransformDirection(gravity);
   collisions_.clear();
   physics::PhysicsWorld* physics = collision.enabled ? world().service<physics::PhysicsWorld>() : nullptr;
+  // In place: a particle that lives on is moved down over the dead ones only when some died.
+  const glm::vec3 fall = gravity * dt;
+  const size_t count = particles_.size();
   size_t w = 0;
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    Particle p = particles_[i];
+  for (size_t i = 0; i < count; ++i) {
+    Particle& p = particles_[i];
     p.age += dt;
     if (p.age >= p.lifetime) continue;
-    p.velocity += gravity * dt;
+    p.velocity += fall;
     const glm::vec3 before = p.position;
     p.position += p.velocity * dt;
     if (physics) {
@@ -305,7 +315,8 @@ void ParticleSystem::step(float dt) {
     float t = p.age / p.lifetime;
     p.color = colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.evaluate(t) : p.startColor;
     p.size = sizeOverLifetime.enabled ? p.startSize * sizeOverLifetime.size.evaluate(t) : p.startSize;
-    particles_[w++] = p;
+    if (w != i) particles_[w] = p;
+    ++w;
   }
   particles_.resize(w);
 

@@ -31,7 +31,7 @@ struct ParamCache {
 ParamCache& paramCache() {
   static ParamCache c = [] {
     ParamCache p;
-    p.table.reserve(12);
+    p.table.reserve(32);  // more names than any ability has, so a first use of a long list does not grow it
     return p;
   }();
   return c;
