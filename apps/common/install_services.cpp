@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/particle_system.h"
 #include "engine/serialization/data_folder.h"
 #include "game/combat/CharacterStats.h"
 #include "game/combat/abilities/AbilityManager.h"
@@ -73,9 +74,11 @@ void GameServices::attach(engine::World& world, std::unique_ptr<engine::audio::A
   sound_ = std::make_unique<engine::audio::AudioSystem>(world, audio_, std::move(device));
   physics_ = std::make_unique<engine::physics::PhysicsWorld>(world);
   navigation_ = std::make_unique<engine::navigation::NavSystem>(world);
+  particleSpares_ = std::make_unique<engine::ParticleBufferSpares>(world);
 }
 
 void GameServices::detach() {
+  particleSpares_.reset();
   navigation_.reset();
   physics_.reset();
   sound_.reset();

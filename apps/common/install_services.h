@@ -19,6 +19,7 @@
 
 namespace engine {
 class World;
+class ParticleBufferSpares;
 namespace physics {
 class PhysicsWorld;
 }
@@ -66,6 +67,7 @@ class GameServices {
   std::unique_ptr<engine::audio::AudioSystem> sound_;
   std::unique_ptr<engine::physics::PhysicsWorld> physics_;
   std::unique_ptr<engine::navigation::NavSystem> navigation_;
+  std::unique_ptr<engine::ParticleBufferSpares> particleSpares_;
 };
 
 }  // namespace hw

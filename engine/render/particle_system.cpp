@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include <glm/gtc/constants.hpp>
 
@@ -17,55 +16,47 @@ constexpr float kGravity = 9.81f;
 constexpr float kMaxSubStep = 1.0f / 30.0f;
 }  // namespace
 
-namespace {
-
-// The buffers of destroyed systems, kept for the systems made later: effects come and go all
-// through play, and each new system would otherwise grow its particle list again from nothing.
-// Only storage moves between systems (every buffer handed out is empty), never particles.
-struct SpareBuffers {
-  std::vector<Particle> particles;
-  std::vector<int> burstCyclesDone;
-  std::vector<ParticleCollisionEvent> collisions;
-};
-constexpr size_t kMaxSpareBuffers = 64;
-
-// Both are made once and never destroyed, so a system destroyed during the program's exit (a
-// world kept in a static) still finds them.
-std::mutex& spareMutex() {
-  static std::mutex* m = new std::mutex;
-  return *m;
-}
-std::vector<SpareBuffers>& spares() {
-  static std::vector<SpareBuffers>* s = [] {
-    auto* v = new std::vector<SpareBuffers>;
-    v->reserve(kMaxSpareBuffers);
-    return v;
-  }();
-  return *s;
+ParticleBufferSpares::ParticleBufferSpares(World& world) : world_(world) {
+  spares_.reserve(kMaxSpares);
+  world_.attachService<ParticleBufferSpares>(this);
 }
 
-}  // namespace
+ParticleBufferSpares::~ParticleBufferSpares() { world_.detachService<ParticleBufferSpares>(this); }
 
-ParticleSystem::~ParticleSystem() {
-  if (particles_.capacity() == 0 && burstCyclesDone_.capacity() == 0 && collisions_.capacity() == 0) return;
-  particles_.clear();
-  burstCyclesDone_.clear();
-  collisions_.clear();
-  std::lock_guard<std::mutex> lock(spareMutex());
-  if (spares().size() < kMaxSpareBuffers)
-    spares().push_back({std::move(particles_), std::move(burstCyclesDone_), std::move(collisions_)});
+bool ParticleBufferSpares::take(Buffers& out) {
+  if (spares_.empty()) return false;
+  out = std::move(spares_.back());
+  spares_.pop_back();
+  return true;
 }
+
+void ParticleBufferSpares::give(Buffers&& buffers) {
+  if (spares_.size() >= kMaxSpares) return;
+  buffers.particles.clear();
+  buffers.burstCyclesDone.clear();
+  buffers.collisions.clear();
+  spares_.push_back(std::move(buffers));
+}
+
+ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::onCreated() {
   rng_.seed(randomSeed != 0 ? randomSeed : Random::shared().next());
   if (particles_.capacity() != 0) return;
-  std::lock_guard<std::mutex> lock(spareMutex());
-  if (spares().empty()) return;
-  SpareBuffers& b = spares().back();
+  ParticleBufferSpares* spares = world().service<ParticleBufferSpares>();
+  ParticleBufferSpares::Buffers b;
+  if (!spares || !spares->take(b)) return;
   particles_ = std::move(b.particles);
   burstCyclesDone_ = std::move(b.burstCyclesDone);
   collisions_ = std::move(b.collisions);
-  spares().pop_back();
+}
+
+void ParticleSystem::onDestroyed() {
+  // The system is gone from here on (its object's destruction is under way): its storage serves
+  // the next system made in this world.
+  if (particles_.capacity() == 0 && burstCyclesDone_.capacity() == 0 && collisions_.capacity() == 0) return;
+  if (ParticleBufferSpares* spares = world().service<ParticleBufferSpares>())
+    spares->give({std::move(particles_), std::move(burstCyclesDone_), std::move(collisions_)});
 }
 
 void ParticleSystem::onEnable() {

@@ -210,6 +210,7 @@ class ParticleSystem : public Component {
   void onEnable() override;
   void onDisable() override;
   void onUpdate() override;
+  void onDestroyed() override;
 
  private:
   enum class State { Stopped, Playing, Paused };
@@ -236,6 +237,38 @@ class ParticleSystem : public Component {
   std::vector<int> burstCyclesDone_;
   std::vector<Particle> particles_;
   Random rng_;
+};
+
+/// The buffers of a world's destroyed particle systems, kept for the systems made later in that
+/// world: effects come and go all through play, and each new system would otherwise grow its
+/// particle list again from nothing. Only storage moves between systems (every buffer handed out is
+/// empty), never particles. A world service (`world.service<ParticleBufferSpares>()`): made with the
+/// world by whoever sets up its services and destroyed before the world; without it every system
+/// keeps its own buffers.
+class ParticleBufferSpares {
+ public:
+  struct Buffers {
+    std::vector<Particle> particles;
+    std::vector<int> burstCyclesDone;
+    std::vector<ParticleCollisionEvent> collisions;
+  };
+  /// Spares kept at most (more are freed).
+  static constexpr size_t kMaxSpares = 64;
+
+  explicit ParticleBufferSpares(World& world);
+  ~ParticleBufferSpares();
+  ParticleBufferSpares(const ParticleBufferSpares&) = delete;
+  ParticleBufferSpares& operator=(const ParticleBufferSpares&) = delete;
+
+  /// Moves a spare into `out` (its lists empty); false when there is none.
+  bool take(Buffers& out);
+  /// Keeps the storage of `buffers` (their contents are dropped).
+  void give(Buffers&& buffers);
+  size_t spareCount() const { return spares_.size(); }
+
+ private:
+  World& world_;
+  std::vector<Buffers> spares_;
 };
 
 enum class ParticleRenderMode { Billboard, HorizontalBillboard };

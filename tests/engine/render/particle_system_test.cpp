@@ -171,9 +171,11 @@ TEST_F(Particles, PlayOnAwakeStartsWhenActivatedAndDeactivationClears) {
   EXPECT_TRUE(ps->isPlaying());
 }
 
-// Destroyed systems leave their storage to the systems made later: a new system must start empty
-// and play exactly as one made in a fresh program would (same seed, same particles).
+// Destroyed systems leave their storage to the systems made later in their world: a new system
+// must start empty and play exactly as one made with nothing to reuse (same seed, same particles).
 TEST_F(Particles, ASystemMadeAfterOthersWereDestroyedStartsEmptyAndPlaysAsAFreshOne) {
+  ParticleBufferSpares spares(world);
+  ASSERT_EQ(world.service<ParticleBufferSpares>(), &spares);
   auto configure = [](ParticleSystem* ps) {
     ps->emission.bursts = {{0.25f, 5, 2, 0.5f}};
     ps->main.maxParticles = 500;
@@ -192,12 +194,14 @@ TEST_F(Particles, ASystemMadeAfterOthersWereDestroyedStartsEmptyAndPlaysAsAFresh
   for (int i = 0; i < 3; ++i) {
     ParticleSystem* other = make();
     configure(other);
-    run(other);
+    EXPECT_EQ(run(other), reference) << "system " << i;  // the third reuses the first one's storage
     world.destroy(&other->gameObject());
   }
   world.destroy(&first->gameObject());
   driver.runFrames(1);
+  EXPECT_EQ(spares.spareCount(), 3u);  // four destroyed, one spare already taken again
   ParticleSystem* later = make();
+  EXPECT_EQ(spares.spareCount(), 2u);
   EXPECT_EQ(later->particleCount(), 0);
   EXPECT_TRUE(later->isStopped());
   configure(later);
