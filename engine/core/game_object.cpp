@@ -148,6 +148,9 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   raw->registeredType_ = TypeRegistry::instance().find(typeid(*raw));
   world().adopt(std::move(c));
+  // Room for a few at once: objects made from content get their components one after another, and
+  // growing 1, 2, 4 would allocate three times for an object with four of them.
+  if (components_.size() == components_.capacity()) components_.reserve(std::max<size_t>(4, components_.size() * 2));
   components_.push_back(raw);
   indexComponentAt(components_.size() - 1);
   touchHierarchy();
