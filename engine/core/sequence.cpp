@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <iterator>
 #include <new>
 
 #include "engine/core/clock.h"
@@ -376,17 +375,19 @@ void SequenceRunner::schedule(uint32_t index) {
     case WaitKind::RealTime:
       timer(RealClock, w.deadline);
       break;
-    case WaitKind::Until:
-    case WaitKind::Sequence:
-      polled_.push_back(q);
-      break;
     case WaitKind::EndOfFrame:
       endOfFrame_.push_back(q);
       break;
+    case WaitKind::Until:
+    case WaitKind::Sequence:
     case WaitKind::None:
-    case WaitKind::NextFrame:
-      nextFrame_.push_back(q);
+    case WaitKind::NextFrame: {
+      const bool earlier = q.order < phaseBoundary_;
+      std::vector<Queued>& list = earlier ? earlier_ : later_;
+      if (!list.empty() && q.order < list.back().order) (earlier ? earlierSorted_ : laterSorted_) = false;
+      list.push_back(q);
       break;
+    }
   }
 }
 
@@ -408,20 +409,40 @@ void SequenceRunner::resume(uint32_t index) {
 }
 
 void SequenceRunner::sortByStart(std::vector<Queued>& list) {
-  // The untimed lists are filled in start order almost always (the phase walks in start order,
-  // and sequences started later have later orders): then the check is all it costs. A sequence
-  // started inside the walk lands among earlier ones and makes the sort necessary.
   if (!std::is_sorted(list.begin(), list.end(), [](const Queued& x, const Queued& y) { return startedEarlier(x, y); }))
     std::sort(list.begin(), list.end(), [](const Queued& x, const Queued& y) { return startedEarlier(x, y); });
 }
 
-void SequenceRunner::collectDue(std::vector<Queued>& out) {
+void SequenceRunner::sortNearlySorted(std::vector<Queued>& list) {
+  // Out of order only where a sequence started another one inside its step (the inner one is
+  // queued first): an insertion sort moves each such entry a step or two. Should the moves pile
+  // up, the rest is left to a full sort.
+  const size_t n = list.size();
+  size_t moves = 0;
+  const size_t limit = 8 * n + 64;
+  for (size_t i = 1; i < n; ++i) {
+    const Queued x = list[i];
+    size_t j = i;
+    while (j > 0 && x.order < list[j - 1].order) {
+      list[j] = list[j - 1];
+      --j;
+      if (++moves > limit) break;
+    }
+    list[j] = x;
+    if (moves > limit) {
+      sortByStart(list);
+      return;
+    }
+  }
+}
+
+void SequenceRunner::collectDue() {
   // Room for every waiting sequence at once: which of them come due together changes from frame
   // to frame, and the lists must not grow when a new mix happens to be the largest yet. They grow
   // only when more sequences wait than ever before (they were started, not a steady frame).
-  size_t waiting = out.size() + nextFrame_.size() + polled_.size();
+  size_t waiting = earlier_.size() + later_.size();
   for (const auto& heap : timers_) waiting += heap.size();
-  for (std::vector<Queued>* list : {&out, &merged_, &dueTimers_})
+  for (std::vector<Queued>* list : {&earlier_, &later_, &walkEarlier_, &walkLater_, &dueTimers_})
     if (waiting > list->capacity()) list->reserve(std::max(waiting, list->capacity() * 2));
   dueTimers_.clear();
   for (int which = 0; which < ClockCount; ++which) {
@@ -436,25 +457,16 @@ void SequenceRunner::collectDue(std::vector<Queued>& out) {
       heap.pop_back();
     }
   }
-  // Each list in start order, then merged: the phase's candidates in start order, in linear time
-  // for the lists that came sorted.
-  sortByStart(nextFrame_);
-  sortByStart(polled_);
+  // Each list in start order; the walk merges them. The untimed lists are taken whole (the walk
+  // queues into the emptied ones).
   sortByStart(dueTimers_);
-  auto earlier = [](const Queued& x, const Queued& y) { return startedEarlier(x, y); };
-  merged_.clear();
-  std::merge(nextFrame_.begin(), nextFrame_.end(), polled_.begin(), polled_.end(), std::back_inserter(merged_),
-             earlier);
-  nextFrame_.clear();
-  polled_.clear();
-  const size_t start = out.size();
-  std::merge(merged_.begin(), merged_.end(), dueTimers_.begin(), dueTimers_.end(), std::back_inserter(out), earlier);
-  merged_.clear();
-  dueTimers_.clear();
-  // Stale entries (rescheduled or ended since) are left out; the rest keep their order.
-  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-                           [this](const Queued& q) { return !current(q); }),
-            out.end());
+  if (!earlierSorted_) sortByStart(earlier_);
+  if (!laterSorted_) sortNearlySorted(later_);
+  walkEarlier_.clear();
+  walkLater_.clear();
+  walkEarlier_.swap(earlier_);
+  walkLater_.swap(later_);
+  earlierSorted_ = laterSorted_ = true;
 }
 
 void SequenceRunner::dropStaleTimers() {
@@ -474,20 +486,36 @@ void SequenceRunner::resumeFramePhase() {
   // The candidates: every sequence whose wait may have ended. Each is asked again in start order
   // at its turn, as an earlier one may have ended it, or ended the sequence it waits for.
   dropStaleTimers();
-  std::vector<Queued>& due = phase_;
-  due.clear();
-  collectDue(due);  // current ones only, in start order
-  // Sequences started or rescheduled while this walks go to the queues, not to `due`: they wait
-  // for a later phase, as their waits began in this frame.
-  for (size_t i = 0; i < due.size(); ++i) {
-    const Queued q = due[i];
-    if (!current(q)) continue;  // stopped, or ended by an earlier one in this phase
+  collectDue();
+  // Sequences started or rescheduled while this walks go to the queues, not to the walk: they wait
+  // for a later phase, as their waits began in this frame. Those started from now on queue as later.
+  phaseBoundary_ = nextOrder_;
+  constexpr uint64_t kNone = ~uint64_t(0);
+  const size_t ne = walkEarlier_.size(), nl = walkLater_.size(), nt = dueTimers_.size();
+  size_t e = 0, l = 0, t = 0;
+  for (;;) {
+    // The earliest started of the three lists' heads (start orders are unique to a sequence).
+    const uint64_t oe = e < ne ? walkEarlier_[e].order : kNone;
+    const uint64_t ol = l < nl ? walkLater_[l].order : kNone;
+    const uint64_t ot = t < nt ? dueTimers_[t].order : kNone;
+    Queued q;
+    if (oe <= ol && oe <= ot) {
+      if (e == ne) break;  // all three done
+      q = walkEarlier_[e++];
+    } else if (ol <= ot) {
+      q = walkLater_[l++];
+    } else {
+      q = dueTimers_[t++];
+    }
+    if (!current(q)) continue;  // stale, stopped, or ended by an earlier one in this phase
     if (ready(slots_[q.slot]))
       resume(q.slot);
     else
       schedule(q.slot);
   }
-  due.clear();
+  walkEarlier_.clear();
+  walkLater_.clear();
+  dueTimers_.clear();
 }
 
 void SequenceRunner::resumeEndOfFramePhase() {

@@ -251,8 +251,9 @@ class SequenceRunner {
   HostList& addHost(uint64_t host);
   void removeHost(HostList& cell);
   double clockValue(int which) const;
-  void collectDue(std::vector<Queued>& out);
+  void collectDue();
   static void sortByStart(std::vector<Queued>& list);
+  static void sortNearlySorted(std::vector<Queued>& list);
   void dropStaleTimers();
 
   const Clock& clock_;
@@ -262,15 +263,23 @@ class SequenceRunner {
   size_t hostCount_ = 0;
   size_t live_ = 0;
   uint64_t nextOrder_ = 1;
-  // Waits, by kind. Each list or queue holds (slot, serial) pairs; an entry is stale once its
-  // slot was rescheduled or freed, and is dropped when met.
-  std::vector<Queued> nextFrame_;          // NextFrame (and unknown awaiters): the next phase
-  std::vector<Queued> polled_;             // WaitUntil, WaitForSequence: asked once per phase
+  // The untimed waits (NextFrame, unknown awaiters, WaitUntil, WaitForSequence): asked once per
+  // phase. They are kept in two lists by start order: sequences started before the last phase
+  // began (`earlier_`: rescheduled by that phase's walk, which goes in start order, so they come
+  // in order) and those started since (`later_`: in start order but for nested starts), so that
+  // putting the candidates in start order is a merge, not a sort. Each list or queue holds
+  // (slot, serial) pairs; an entry is stale once its slot was rescheduled or freed, and is
+  // skipped when met.
+  std::vector<Queued> earlier_;
+  std::vector<Queued> later_;
+  bool earlierSorted_ = true;  // false once an entry came in out of start order
+  bool laterSorted_ = true;
+  uint64_t phaseBoundary_ = 1;  // the first start order given out since the last phase began
   std::vector<Queued> endOfFrame_;         // EndOfFrame
   std::vector<Timer> timers_[ClockCount];  // min-heaps by due time, then start order
   size_t staleTimers_ = 0;                 // timer entries of sequences that ended early
-  std::vector<Queued> phase_;              // scratch: the candidates of the running phase
-  std::vector<Queued> merged_;             // scratch: the untimed candidates of the phase, merged
+  std::vector<Queued> walkEarlier_;        // scratch: the phase's candidates, from earlier_
+  std::vector<Queued> walkLater_;          // scratch: the phase's candidates, from later_
   std::vector<Queued> dueTimers_;          // scratch: the timed candidates of the phase
   std::vector<Queued> endPhase_;           // scratch: the candidates of the end-of-frame phase
 };

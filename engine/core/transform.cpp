@@ -1,5 +1,6 @@
 #include "engine/core/transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -52,7 +53,24 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+namespace {
+// Whether a root's world position can be read off its local pose without the matrix. For a finite
+// position and a rotation of sane size (a unit quaternion, as setLocalRotation keeps it) every
+// other term the matrix products add to the translation is a zero, and the sums give the local
+// position with -0 read as +0. Anything else (infinities, NaN, a huge unchecked rotation, whose
+// products overflow) takes the matrix, to give the very same bits as before.
+bool rootPositionIsLocal(glm::vec3 p, glm::quat r) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::abs(r.x) <= 2.0f &&
+         std::abs(r.y) <= 2.0f && std::abs(r.z) <= 2.0f && std::abs(r.w) <= 2.0f;
+}
+}  // namespace
+
+glm::vec3 Transform::position() const {
+  // A root moved since its matrix was last made: its position needs no new matrix.
+  if (dirty_ && !owner_->parent() && rootPositionIsLocal(localPosition_, localRotation_))
+    return localPosition_ + glm::vec3(0.0f);  // x + 0 is x, except that -0 becomes +0, as in the matrix
+  return glm::vec3(localToWorldMatrix()[3]);
+}
 
 glm::quat Transform::rotation() const {
   glm::quat r = localRotation_;

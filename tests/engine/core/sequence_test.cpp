@@ -213,6 +213,44 @@ TEST(Sequence, AWaiterLaterInStartOrderSeesAnEndInTheSamePhaseAnEarlierOneTheNex
   EXPECT_EQ(log, (std::vector<std::string>{"target@4", "late@4", "early@5"}));
 }
 
+// A chain of sequences, each starting the next inside its own first step: the inner ones queue
+// before the outer ones, so the queue holds them against their start order (a short chain is put
+// right by moving a few entries, a long one by sorting). Every frame they must still resume
+// outer first; a frame later the same again, from the list their own walk filled.
+struct Nester : Component {
+  std::vector<int>* log = nullptr;
+  Sequence link(int id, int depth) {
+    if (depth > 1) startSequence(link(id + 1, depth - 1));
+    for (int step = 0; step < 3; ++step) {
+      co_await NextFrame{};
+      log->push_back(id);
+    }
+  }
+};
+
+TEST(Sequence, SequencesStartedInsideAnotherOnesStepResumeInStartOrder) {
+  for (int depth : {2, 5, 300}) {
+    SCOPED_TRACE(depth);
+    World world;
+    FixedStepDriver driver(world);
+    std::vector<int> log;
+    auto* n = world.createObject("n")->addComponent<Nester>();
+    n->log = &log;
+    driver.runFrames(1);
+    // One chain, and a frame later a second one while the first waits among the earlier started.
+    n->startSequence(n->link(0, depth));
+    driver.runFrame();
+    n->startSequence(n->link(1000, depth));
+    driver.runFrames(4);
+    std::vector<int> want;
+    for (int frame = 0; frame < 4; ++frame)
+      for (int base : {0, 1000})
+        if ((base == 0 && frame < 3) || (base == 1000 && frame >= 1))
+          for (int i = 0; i < depth; ++i) want.push_back(base + i);
+    EXPECT_EQ(log, want);
+  }
+}
+
 TEST(Sequence, AnEndedSequencesHandleNeverMatchesALaterOne) {
   World world;
   FixedStepDriver driver(world);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "engine/core/world.h"
 
@@ -23,6 +29,48 @@ TEST(Transform, WorldPoseComposesThroughParents) {
   EXPECT_TRUE(near(c->transform().lossyScale(), {2, 2, 2}));
   c->transform().setPosition({0, 0, 0});
   EXPECT_TRUE(near(c->transform().position(), {0, 0, 0}));
+}
+
+// A root's position read right after a move (its matrix not made yet) must be the very bits the
+// matrix gives: signed zeros, tiny and huge values, negative and odd scales, unnormalised and
+// non-finite poses. Compared with the translation of translate * rotation * scale, as composed.
+TEST(Transform, ARootsPositionIsTheMatrixTranslationBitForBit) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 3.5f, -1234.5f, 1e-40f, -1e-40f, 3e38f, -3e38f};
+  std::vector<glm::vec3> positions, scales{{1, 1, 1}, {-2, 0.5f, 0}, {-0.0f, 3, -1}, {nan, 1, inf}};
+  for (float x : values)
+    for (float y : values) positions.push_back({x, y, values[(std::size_t(x != 0) + std::size_t(y < 0)) % 10]});
+  positions.push_back({inf, 0, 0});
+  positions.push_back({0, -inf, 1});
+  positions.push_back({-0.0f, 2, nan});
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+  std::vector<glm::quat> rotations{{1, 0, 0, 0},  {1, -0.0f, -0.0f, -0.0f}, {-0.0f, 0, 1, 0}, {0.7071f, 0, -0.7071f, 0},
+                                   {2, 0, 0, 0},  {1e20f, 1e20f, 0, 0},     {nan, 0, 0, 0},  {1, inf, 0, 0}};
+  for (int i = 0; i < 40; ++i) rotations.push_back(glm::normalize(glm::quat(d(rng), d(rng), d(rng), d(rng))));
+  for (int i = 0; i < 200; ++i) positions.push_back({d(rng) * 100, d(rng) * 1e-3f, -d(rng) * 5e4f});
+  World world;
+  GameObject* o = world.createObject("o");
+  GameObject* c = world.createObject("c", o);
+  int checked = 0, differing = 0;
+  for (const glm::vec3& p : positions)
+    for (const glm::quat& r : rotations)
+      for (const glm::vec3& sc : scales) {
+        const glm::mat4 m = glm::translate(glm::mat4(1), p) * glm::mat4_cast(r) * glm::scale(glm::mat4(1), sc);
+        const glm::vec3 want(m[3]);
+        o->transform().setLocalPoseUnchecked(p, r, sc);
+        const glm::vec3 got = o->transform().position();
+        const glm::mat4& after = o->transform().localToWorldMatrix();  // made now: the same matrix
+        const glm::vec3 child = c->transform().position();              // through the parent's matrix
+        ++checked;
+        if (std::memcmp(&got, &want, sizeof got) != 0 || std::memcmp(&after, &m, sizeof m) != 0) ++differing;
+        const glm::mat4 local = glm::translate(glm::mat4(1), glm::vec3(0)) * glm::mat4_cast(glm::quat(1, 0, 0, 0)) *
+                                glm::scale(glm::mat4(1), glm::vec3(1));
+        const glm::vec3 childWant((m * local)[3]);
+        if (std::memcmp(&child, &childWant, sizeof child) != 0) ++differing;
+      }
+  EXPECT_GT(checked, 10000);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(Transform, ReparentingKeepsOrDropsTheWorldPose) {
