@@ -60,8 +60,10 @@ namespace {
 // position with -0 read as +0. Anything else (infinities, NaN, a huge unchecked rotation, whose
 // products overflow) takes the matrix, to give the very same bits as before.
 bool rootPositionIsLocal(glm::vec3 p, glm::quat r) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::abs(r.x) <= 2.0f &&
-         std::abs(r.y) <= 2.0f && std::abs(r.z) <= 2.0f && std::abs(r.w) <= 2.0f;
+  // x - x is 0 for a finite x and NaN otherwise; a squared length of at most 16 keeps every
+  // component within 4 (and is false for NaN or an overflow).
+  const float finite = (p.x - p.x) + (p.y - p.y) + (p.z - p.z);
+  return finite == 0.0f && r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w <= 16.0f;
 }
 }  // namespace
 

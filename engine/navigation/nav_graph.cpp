@@ -517,7 +517,8 @@ bool NavGraph::acceptsTag(NavNode node, int32_t tagMask) const {
   const dtMeshTile* t = nullptr;
   const dtPoly* poly = nullptr;
   impl_->mesh->getTileAndPolyByRefUnsafe(node.ref, &t, &poly);
-  return passes(impl_->filter(tagMask), poly);
+  // What passes(filter(tagMask), poly) answers (the filter excludes nothing), without the filter.
+  return poly && (poly->flags & impl_->includeFlags(tagMask)) != 0;
 }
 
 NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask,

@@ -31,13 +31,18 @@ void NavMover::describeFields(FieldVisitor& v) {
 namespace {
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-// Copies a path's corners, with room for the usual lengths at once (a copy into a smaller list
-// would allocate each time a longer path comes along).
-void keepCorners(std::vector<glm::vec3>& into, const std::vector<glm::vec3>& from) {
-  if (into.capacity() < from.size()) into.reserve(std::max<size_t>(32, from.size()));
-  into = from;
-}
 }  // namespace
+
+void NavMover::keepCorners(const std::vector<glm::vec3>& from) const {
+  // Room for the usual lengths at once (a copy into a smaller list would allocate each time a
+  // longer path comes along). Each leg's length is kept beside: the distance left adds them.
+  if (corners_.capacity() < from.size()) corners_.reserve(std::max<size_t>(32, from.size()));
+  if (legs_.capacity() < from.size()) legs_.reserve(std::max<size_t>(32, from.size()));
+  corners_ = from;
+  legs_.resize(from.size());
+  if (!from.empty()) legs_[0] = 0;
+  for (size_t i = 1; i < from.size(); ++i) legs_[i] = glm::distance(from[i - 1], from[i]);
+}
 
 glm::vec3 NavMover::position() const { return transform().position(); }
 glm::quat NavMover::rotation() const { return transform().rotation(); }
@@ -47,11 +52,12 @@ void NavMover::adoptPending() const {
   std::shared_ptr<NavPath> p = std::move(pending_);
   pending_.reset();
   if (p->succeeded() && !p->corners.empty()) {
-    keepCorners(corners_, p->corners);
+    keepCorners(p->corners);
     corner_ = 0;
     hasPath_ = true;
   } else {
     corners_.clear();
+    legs_.clear();
     corner_ = 0;
     hasPath_ = false;
   }
@@ -65,7 +71,7 @@ void NavMover::advanceCorner(glm::vec3 pos) const {
 float NavMover::remainingDistanceFrom(glm::vec3 pos) const {
   advanceCorner(pos);
   float d = flatDistance(pos, corners_[corner_]);
-  for (size_t i = corner_ + 1; i < corners_.size(); ++i) d += glm::distance(corners_[i - 1], corners_[i]);
+  for (size_t i = corner_ + 1; i < corners_.size(); ++i) d += legs_[i];
   return d;
 }
 
@@ -85,7 +91,16 @@ float NavMover::remainingDistance() const {
   return remainingDistanceFrom(position());
 }
 
-bool NavMover::reachedEndOfPath() const { return hasPath() && remainingDistance() <= endReachedDistance; }
+bool NavMover::reachedEndOfPath() const {
+  if (!hasPath()) return false;
+  // The distance left is the way to the next corner plus the later legs, none negative, and a
+  // float sum never falls below a part of it: when the first part alone is beyond the end
+  // distance (or not a number), so is the whole.
+  const glm::vec3 pos = position();
+  advanceCorner(pos);
+  if (!(flatDistance(pos, corners_[corner_]) <= endReachedDistance)) return false;
+  return remainingDistanceFrom(pos) <= endReachedDistance;
+}
 
 glm::vec3 NavMover::steeringTarget() const {
   adoptPending();
@@ -113,7 +128,7 @@ void NavMover::setPath(const NavPath& path) {
     clearPath();
     return;
   }
-  keepCorners(corners_, path.corners);
+  keepCorners(path.corners);
   corner_ = 0;
   hasPath_ = true;
 }
@@ -121,6 +136,7 @@ void NavMover::setPath(const NavPath& path) {
 
 void NavMover::clearPath() {
   corners_.clear();
+  legs_.clear();
   corner_ = 0;
   hasPath_ = false;
   pending_.reset();

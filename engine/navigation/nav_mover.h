@@ -93,7 +93,10 @@ class NavMover final : public Component {
   /// remainingDistance from `pos` (with a path).
   float remainingDistanceFrom(glm::vec3 pos) const;
 
+  void keepCorners(const std::vector<glm::vec3>& from) const;
+
   mutable std::vector<glm::vec3> corners_;
+  mutable std::vector<float> legs_;  ///< legs_[i]: the distance from corner i - 1 to corner i (legs_[0] = 0)
   mutable size_t corner_ = 0;
   mutable std::shared_ptr<NavPath> pending_;
   std::shared_ptr<NavPath> own_;  ///< the path object searchPath reuses

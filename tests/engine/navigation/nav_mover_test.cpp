@@ -152,5 +152,53 @@ TEST(NavMover, StartingFromTheSettledNodeGivesTheSameMovesAsAskingTheGraph) {
   EXPECT_GT(reused, uint64_t(frames) * pairs.size() / 2) << "most moves start from the settled node";
 }
 
+// The distance left along a path is the flat distance to the corner it heads for plus the later
+// legs, added in path order: walkers on seeded paths over the course (end distances short, long
+// and beyond the first leg) must report exactly that sum for some corner at or past the last
+// one, and "reached the end" exactly when that distance is within the end distance.
+TEST(NavMover, TheDistanceLeftIsTheSumOfTheLegsAheadAndDecidesTheEnd) {
+  Course c;
+  Random random(7);
+  const float endDistances[] = {0.2f, 1.5f, 6.0f};
+  int checked = 0, reachedSeen = 0;
+  for (int walk = 0; walk < 12; ++walk) {
+    NavMover* m = makeMover(c, {random.range(-20.0f, 20.0f), 0, random.range(-20.0f, 20.0f)});
+    m->canMove = false;
+    m->endReachedDistance = endDistances[walk % 3];
+    const glm::vec3 goal{random.range(-20.0f, 20.0f), 0, random.range(-20.0f, 20.0f)};
+    m->setPath(c.nav.computePath(c.request(m->position(), goal, kPlayerWalkable)));
+    if (!m->hasPath()) continue;
+    size_t corner = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+      const std::vector<glm::vec3>& cs = m->pathCorners();
+      const glm::vec3 pos = m->position();
+      const float left = m->remainingDistance();
+      bool matched = false;
+      for (size_t k = corner; k < cs.size() && !matched; ++k) {
+        float d = glm::length(glm::vec2(pos.x - cs[k].x, pos.z - cs[k].z));
+        for (size_t i = k + 1; i < cs.size(); ++i) d += glm::distance(cs[i - 1], cs[i]);
+        if (std::memcmp(&d, &left, sizeof d) == 0) {
+          matched = true;
+          corner = k;
+        }
+      }
+      ASSERT_TRUE(matched) << "walk " << walk << " frame " << frame << ": " << left;
+      const bool reached = m->reachedEndOfPath();
+      ASSERT_EQ(reached, left <= m->endReachedDistance) << "walk " << walk << " frame " << frame;
+      ++checked;
+      if (reached) {
+        ++reachedSeen;
+        break;
+      }
+      glm::vec3 p;
+      glm::quat r;
+      m->movementUpdate(1.0f / 60.0f, p, r);
+      m->finalizeMovement(p, r);
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_GE(reachedSeen, 6);
+}
+
 }  // namespace
 }  // namespace engine::navigation
