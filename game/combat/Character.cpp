@@ -84,7 +84,6 @@ void Character::set_statCurves(std::shared_ptr<const CharStatsCurves> curves) {
 void Character::Awake_callback() {
   Core::register_OnSceneRestart(Callback0(this, &Character::OnSceneRestart_relay));
   Core::registerUpdate_abilEnahncements(Callback0(this, &Character::OnAbilEnhancementsUpdate));
-  _gluedAbilities_utility = std::make_unique<GluedAbils_utility>(*this);
   if (!_statCurves.empty() && !character_stats().statConversionCurves()._loadedFromContent)
     set_statCurves(CharStatsCurves::shared(_statCurves.name));
   character_stats().Init(*this);
@@ -122,7 +121,7 @@ void Character::Update_callback() {
   // Only the zero-health step can have changed health since.
   const float noted = zeroHealthRan ? stats.currStat_toUsableValue(StatName::health) : usableBefore;
 
-  _gluedAbilities_utility->Work_WithAbils();
+  _gluedAbilities_utility.Work_WithAbils();
 
   engine::Transform* head = helm_Transf();
   stats.INTERNAL_visualize_health_changes(head ? head->position() : transform().position());
@@ -151,12 +150,12 @@ void Character::OnSceneRestart() {
 
 bool Character::GlueAbility(CharacterAbility& ability, float intervals_betweenTicks,
                             int32_t autoKill_inLateUpdate_afterNumTicks) {
-  _gluedAbilities_utility->GlueAbility(ability, intervals_betweenTicks, autoKill_inLateUpdate_afterNumTicks);
+  _gluedAbilities_utility.GlueAbility(ability, intervals_betweenTicks, autoKill_inLateUpdate_afterNumTicks);
   return true;
 }
 
 bool Character::UnGlueAbility_manual(CharacterAbility& ability) {
-  return _gluedAbilities_utility->UnGlueAbility_manual(ability);
+  return _gluedAbilities_utility.UnGlueAbility_manual(ability);
 }
 
 void Character::Plug_statChange_EnhancementCopy(StatChange_EnhancementType takenOrDealt,

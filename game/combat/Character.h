@@ -121,7 +121,7 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
                    int32_t autoKill_inLateUpdate_afterNumTicks);
   /// False when the ability is not glued.
   bool UnGlueAbility_manual(CharacterAbility& ability);
-  GluedAbils_utility& gluedAbilities() { return *_gluedAbilities_utility; }
+  GluedAbils_utility& gluedAbilities() { return _gluedAbilities_utility; }
 
   // Enhancement tables (nothing for a type value other than Taken or Dealt) ------------------------
   void Plug_statChange_EnhancementCopy(StatChange_EnhancementType takenOrDealt, const engine::Object& initiator,
@@ -213,7 +213,7 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   bool _is_will_die = false;
   WillDieCallback _onIsWillDie;
   bool _onZeroHealthInvoked = false;
-  std::unique_ptr<GluedAbils_utility> _gluedAbilities_utility;
+  GluedAbils_utility _gluedAbilities_utility{*this};
   /// The running blink of each listed renderer's material (by list index).
   std::vector<std::pair<const engine::Material*, engine::SequenceHandle>> _blinks;
 };

@@ -72,8 +72,8 @@ void CharacterStats::ReInit() {
 
 float CharacterStats::getCurrent_stat_withCoeffs(StatName stat_name) const {
   if (!_current_stats) return -1.0f;
-  const float coeff = _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent)
-                                   : 1.0f;
+  const float coeff =
+      _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromCurrent) : 1.0f;
   return (*_current_stats)[stat_name] * coeff;
 }
 
@@ -192,6 +192,7 @@ void CharacterStats::register_for_onStatChange_suffered(StatName statName,
     return;
   }
   _OnStatChange_Suffered[static_cast<size_t>(ix)].add(functionToCall);
+  if (!_OnStatChange_Suffered[static_cast<size_t>(ix)].empty()) _listenedStats |= 1u << ix;
 }
 
 // Histories ---------------------------------------------------------------------------------------
@@ -288,11 +289,11 @@ void CharacterStats::INTERNAL_CommitChanges_andClear() {
   stats& curr = *_current_stats;
   const stats& max = *_stats_maximums;
   for (int i = 0; i < kStatCount; ++i) curr[i] = std::min(std::max(curr[i] + _stats_changes[i], 0.0f), max[i]);
-  for (int i = 0; i < kStatCount; ++i) {
-    const float v = _stats_changes[i];
-    if (v != 0 && !_OnStatChange_Suffered[static_cast<size_t>(i)].empty())
-      _OnStatChange_Suffered[static_cast<size_t>(i)](v);
-  }
+  if (_listenedStats != 0)
+    for (int i = 0; i < kStatCount; ++i) {
+      const float v = _stats_changes[i];
+      if (v != 0 && (_listenedStats >> i & 1u) != 0) _OnStatChange_Suffered[static_cast<size_t>(i)](v);
+    }
   if (_stats_changes[StatName::health] != 0) _health_UIupdate = true;
   _stats_changes.blockPaste(0.0f);
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -207,6 +208,9 @@ class CharacterStats {
   std::optional<stats> _stats_maximums;
   stats _stats_changes{0.0f};
   std::array<FloatArgFunctionPointer, kStatCount> _OnStatChange_Suffered;
+  /// Bit i set once stat i has a listener (listeners are never taken away): the commit asks only
+  /// those.
+  uint32_t _listenedStats = 0;
   // Made by InitReferences; held in place (no indirection in the per-frame upkeep).
   std::optional<StatsExtras> _statsExtras;
   std::optional<Stat_Archive> _statTaken_Archive;

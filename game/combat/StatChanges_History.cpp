@@ -2,17 +2,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace hw {
 
+StatChanges_History::RecordList::RecordList(const RecordList& other) {
+  reserve(other._capacity);
+  if (other._size > 0) std::memcpy(static_cast<void*>(_data), other._data, other._size * sizeof(historical_stat));
+  _size = other._size;
+}
+
+StatChanges_History::RecordList& StatChanges_History::RecordList::operator=(const RecordList& other) {
+  if (this == &other) return *this;
+  _size = 0;
+  reserve(other._capacity);
+  if (other._size > 0) std::memcpy(static_cast<void*>(_data), other._data, other._size * sizeof(historical_stat));
+  _size = other._size;
+  return *this;
+}
+
+StatChanges_History::RecordList::~RecordList() {
+  if (_data) std::allocator<historical_stat>().deallocate(_data, _capacity);
+}
+
+void StatChanges_History::RecordList::reserve(std::size_t capacity) {
+  if (capacity <= _capacity) return;
+  historical_stat* bigger = std::allocator<historical_stat>().allocate(capacity);
+  if (_size > 0) std::memcpy(static_cast<void*>(bigger), _data, _size * sizeof(historical_stat));
+  if (_data) std::allocator<historical_stat>().deallocate(_data, _capacity);
+  _data = bigger;
+  _capacity = capacity;
+}
+
+void StatChanges_History::RecordList::eraseFront(std::size_t count) {
+  if (count == 0) return;
+  if (count < _size) std::memmove(static_cast<void*>(_data), _data + count, (_size - count) * sizeof(historical_stat));
+  _size -= std::min(count, _size);
+}
+
 void StatChanges_History::compact(int statIx) {
-  std::vector<historical_stat>& list = _stat_to_history[statIx];
-  list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(_head[statIx]));
+  _stat_to_history[statIx].eraseFront(_head[statIx]);
   _head[statIx] = 0;
 }
 
 void StatChanges_History::makeRoom(int statIx) {
-  std::vector<historical_stat>& list = _stat_to_history[statIx];
+  RecordList& list = _stat_to_history[statIx];
   if (_head[statIx] > 0) {
     compact(statIx);
     return;
@@ -100,7 +135,7 @@ void StatChanges_History::add_ifSummationRule_matches(float& addToThis, float to
 }
 
 void StatChanges_History::rmvObsolete_HistoricalStats(int statIx) {
-  const std::vector<historical_stat>& history = _stat_to_history[statIx];
+  const RecordList& history = _stat_to_history[statIx];
   const std::size_t n = history.size() - fresh(statIx).size();  // a search: the expired head is cold
   _head[statIx] = n;
   if (n == history.size()) {
@@ -147,6 +182,22 @@ void StatChanges_History::SourceTypes::rehash(std::size_t capacity) {
   _slots.assign(capacity, Slot{});
   _mask = capacity - 1;
   for (const Slot& s : _scratch) place(s);
+}
+
+void StatChanges_History::SourceTypes::noteElsewhere(engine::ObjectId id, const std::type_info& type, float now) {
+  if (id.isNone()) return;  // a source without an id names no ability: its records are untyped
+  if (_mask != 0) {
+    Slot* const slots = _slots.data();
+    for (std::size_t i = slotOf(id);; i = (i + 1) & _mask) {
+      Slot& s = slots[i];
+      if (s.id == id) {
+        if (now > s.newest) s.newest = now;
+        return;
+      }
+      if (s.id.isNone()) break;
+    }
+  }
+  insert(id, type, now);
 }
 
 void StatChanges_History::SourceTypes::insert(engine::ObjectId id, const std::type_info& type, float now) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -55,6 +56,33 @@ class StatChanges_History {
   /// The live records of one stat, oldest first.
   using HistoryView = std::span<const historical_stat>;
 
+  /// The records of one stat: a growable array of records (trivially copyable) whose append is a
+  /// bound check and a store; growing and dropping a prefix are out of line.
+  class RecordList {
+   public:
+    RecordList() = default;
+    RecordList(const RecordList& other);
+    RecordList& operator=(const RecordList& other);
+    ~RecordList();
+
+    std::size_t size() const { return _size; }
+    std::size_t capacity() const { return _capacity; }
+    bool full() const { return _size == _capacity; }
+    const historical_stat* data() const { return _data; }
+    /// Precondition: not full.
+    void pushUnchecked(const historical_stat& record) { std::construct_at(_data + _size++, record); }
+    /// Room for `capacity` records (never less than held).
+    void reserve(std::size_t capacity);
+    /// Drops the first `count` records (at most size()).
+    void eraseFront(std::size_t count);
+    void clear() { _size = 0; }
+
+   private:
+    historical_stat* _data = nullptr;
+    std::size_t _size = 0;
+    std::size_t _capacity = 0;
+  };
+
   explicit StatChanges_History(const CombatClock& clock) : _clock(&clock) {}
 
   /// Who caused a record: the ability's id and run-time type, read once for all records of a change.
@@ -75,10 +103,10 @@ class StatChanges_History {
   }
   /// Appends a record at game time `now` to the list of stat index `statIx` (0 .. 6).
   void StoreIntoHistory(int statIx, float valueToStore, float now, const RecordSource& source) {
-    std::vector<historical_stat>& list = _stat_to_history[statIx];
-    if (list.size() == list.capacity()) [[unlikely]]
+    RecordList& list = _stat_to_history[statIx];
+    if (list.full()) [[unlikely]]
       makeRoom(statIx);
-    list.push_back(historical_stat{valueToStore, now, source.ability});
+    list.pushUnchecked(historical_stat{valueToStore, now, source.ability});
     _types.note(source.ability, *source.abilityType, now);
     // Fetch the lines the next records go to ahead of time: lists grow into memory nothing has
     // touched for many seconds, and a write that waits for its line stalls the ticks behind it.
@@ -121,7 +149,10 @@ class StatChanges_History {
   void rmvObsolete_HistoricalStats(int statIx);
 
  private:
-  HistoryView live(int statIx) const { return HistoryView(_stat_to_history[statIx]).subspan(_head[statIx]); }
+  HistoryView live(int statIx) const {
+    const RecordList& list = _stat_to_history[statIx];
+    return HistoryView(list.data(), list.size()).subspan(_head[statIx]);
+  }
   /// The records not yet pruned that are less than 15 s old now.
   HistoryView fresh(int statIx) const;
   /// Drops the pruned prefix of one list.
@@ -137,19 +168,15 @@ class StatChanges_History {
   class SourceTypes {
    public:
     void note(engine::ObjectId id, const std::type_info& type, float now) {
-      if (id.isNone()) return;  // a source without an id names no ability: its records are untyped
-      if (_mask != 0) {
-        Slot* const slots = _slots.data();
-        for (std::size_t i = slotOf(id);; i = (i + 1) & _mask) {
-          Slot& s = slots[i];
-          if (s.id == id) {
-            if (now > s.newest) s.newest = now;
-            return;
-          }
-          if (s.id.isNone()) break;
+      // The usual case, an ability already in its home slot, here; the rest out of line.
+      if (_mask != 0 && !id.isNone()) {
+        Slot& s = _slots[slotOf(id)];
+        if (s.id == id) {
+          if (now > s.newest) s.newest = now;
+          return;
         }
       }
-      insert(id, type, now);
+      noteElsewhere(id, type, now);
     }
     std::type_index typeOf(engine::ObjectId id) const;
     /// Drops the entries whose newest record is older than `oldestKept`.
@@ -167,6 +194,8 @@ class StatChanges_History {
     std::size_t slotOf(engine::ObjectId id) const {
       return static_cast<std::size_t>((id.value() * 0x9E3779B97F4A7C15ull) >> 32) & _mask;
     }
+    /// note() past the home slot: probes on, or inserts; nothing for a source without an id.
+    void noteElsewhere(engine::ObjectId id, const std::type_info& type, float now);
     void insert(engine::ObjectId id, const std::type_info& type, float now);
     void place(const Slot& slot);
     /// Gives the table room for its entries at most half full (rehashes into `_scratch`).
@@ -180,7 +209,7 @@ class StatChanges_History {
 
   const CombatClock* _clock;
   SourceTypes _types;
-  std::vector<historical_stat> _stat_to_history[kStatCount];
+  RecordList _stat_to_history[kStatCount];
   /// Per stat, the index of the first live record; the records before it have been pruned.
   std::size_t _head[kStatCount] = {};
   /// What grabHistory_byStatName hands out (refreshed on each call).

@@ -63,7 +63,6 @@ void CharacterAbility::Awake_callback() {
     engine::log::error("CharacterAbility: " + typeName() + " has no entry in the ability catalogue");
   AbilityRuntime::of(world()).RegisterActiveAbility(*this);
   _isActive = true;
-  _sct = std::make_unique<StatChangeTools>(*this);
   Core::register_OnSceneRestart(Callback0(this, &CharacterAbility::OnSceneRestart_relay));
   Core::register_forLateUpdate(Callback0(this, &CharacterAbility::LateStep));
 }
@@ -225,7 +224,7 @@ void CharacterAbility::internal_Apply(Character& targetedChar, const std::vector
       glm::vec3 dir = GiveImpactDirection(&targetedChar);
       const float len = glm::length(dir);
       dir = len > 0.0f ? dir / len : glm::vec3(0.0f);
-      _sct->internal_supplyChanges(targetedChar, *result, dir);
+      _sct.internal_supplyChanges(targetedChar, *result, dir);
     }
   }
   _cdata.currTargChar.reset();

@@ -66,7 +66,7 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   AbilityClass _type() const;
   AbilityCustomData& cdata() { return _cdata; }
   const AbilityCustomData& cdata() const { return _cdata; }
-  StatChangeTools& sct() { return *_sct; }
+  StatChangeTools& sct() { return _sct; }
   /// Targets this ability has finished with; ticks on them are skipped.
   std::unordered_set<engine::ObjectId>& trashcan() { return _trashcan; }
   bool isTrashcanned(const Character& c) const;
@@ -84,9 +84,7 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
                                        float minTimeBefore_tryKillSelf);
   /// The per-frame lifetime check asks it (a lambda of a few captures is stored inline).
   using KillPermission = engine::SmallFunction<bool()>;
-  void PreventAutoKill_untilSuch(KillPermission predicate) {
-    _onKeepChecking_ifAllowedToKill = std::move(predicate);
-  }
+  void PreventAutoKill_untilSuch(KillPermission predicate) { _onKeepChecking_ifAllowedToKill = std::move(predicate); }
 
   // Named parameters (class-wide table) -------------------------------------------------------------------
   /// The value for the ability's owner and class; 0, with a log line, for a name that neither the
@@ -215,7 +213,7 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   float _autoKillAfter = -1.0f;
   engine::SequenceHandle _destructionCrtn;
   AbilityCustomData _cdata;
-  std::unique_ptr<StatChangeTools> _sct;
+  StatChangeTools _sct{*this};
   std::unordered_set<engine::ObjectId> _trashcan;
   bool _requestSFX_whenDamaging_aTarget = true;
 };

@@ -7,26 +7,15 @@
 #include "game/combat/abilities/CharacterAbility.h"
 
 namespace hw {
-namespace {
-
-/// The schedule entry of `id`, looked for at position `at` first (schedules are added in glue
-/// order, so the i-th glued ability's is usually the i-th), then from the front; null if none.
-template <class Entries>
-auto* findFrom(Entries& list, engine::ObjectId id, std::size_t at) {
-  if (at < list.size() && list[at].ability.id() == id) return &list[at];
-  for (auto& e : list)
-    if (e.ability.id() == id) return &e;
-  return static_cast<decltype(&list[0])>(nullptr);
-}
-
-}  // namespace
 
 GluedAbils_utility::GluedAbils_utility(Character& myCharacter) : _myCharacter(&myCharacter) {
   _glued_abilities.reserve(12);
+  _gluedSchedule.reserve(12);
   _abil_toStatChanges_info.reserve(12);
   _abilities_toBeGlued.reserve(12);
   _unglued_abilities_byAbilities.reserve(12);
   _passSnapshot.reserve(12);
+  _passSchedule.reserve(12);
   _others.reserve(12);
 }
 
@@ -41,6 +30,19 @@ const GluedAbils_utility::Entry* GluedAbils_utility::find(const std::vector<Entr
   for (const Entry& e : list)
     if (e.ability.id() == id) return &e;
   return nullptr;
+}
+
+uint32_t GluedAbils_utility::scheduleIndex(engine::ObjectId id) const {
+  uint32_t i = 0;
+  for (const Entry& e : _abil_toStatChanges_info) {
+    if (e.ability.id() == id) return i;
+    ++i;
+  }
+  return i;
+}
+
+void GluedAbils_utility::reindexSchedules() {
+  for (std::size_t i = 0; i < _glued_abilities.size(); ++i) _gluedSchedule[i] = scheduleIndex(_glued_abilities[i].id());
 }
 
 void GluedAbils_utility::GlueAbility(CharacterAbility& incomming_ability, float intervals_betweenTicks,
@@ -83,45 +85,77 @@ void GluedAbils_utility::dropEnded() {
   // are the first pass's snapshot unless a request changes the glued list before it.
   std::size_t kept = 0;
   _passSnapshot.clear();
-  for (std::size_t i = 0; i < _glued_abilities.size(); ++i) {
+  _passSchedule.clear();
+  Entry* const schedules = _abil_toStatChanges_info.data();
+  const std::size_t n = _glued_abilities.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const engine::Handle<CharacterAbility>& h = _glued_abilities[i];
     CharacterAbility* a = h.get();
-    Entry* e = findFrom(_abil_toStatChanges_info, h.id(), i);
-    if (!a || !a->isActive() || (e && e->info.is_numTicksCompleted())) {
-      if (e) e->ability = {};
+    const uint32_t si = _gluedSchedule[i];
+    Entry& e = schedules[si];
+    if (!a || !a->isActive() || e.info.is_numTicksCompleted()) {
+      e.ability = {};
       continue;
     }
-    if (kept != i) _glued_abilities[kept] = h;
+    if (kept != i) {
+      _glued_abilities[kept] = h;
+      _gluedSchedule[kept] = si;
+    }
     ++kept;
     _passSnapshot.push_back(a);
+    _passSchedule.push_back(si);
   }
-  _glued_abilities.resize(kept);
+  if (kept != n) {  // (resize is a call even when nothing changes)
+    _glued_abilities.resize(kept);
+    _gluedSchedule.resize(kept);
+  }
   _snapshotCurrent = true;
   // Every glued ability has a schedule, and those just looked at are active: with as many
   // schedules as glued abilities there is nothing else to sweep. Otherwise drop the marked ones and
   // those left behind by unglued abilities that have ended since (nothing can use them again).
   if (_abil_toStatChanges_info.size() == _glued_abilities.size()) return;
-  std::erase_if(_abil_toStatChanges_info, [](const Entry& e) {
+  const std::size_t erased = std::erase_if(_abil_toStatChanges_info, [](const Entry& e) {
     CharacterAbility* a = e.ability.get();
     return !a || !a->isActive();
   });
+  if (erased == 0) return;
+  // The kept schedules moved up: look the positions up again (the snapshot's too).
+  reindexSchedules();
+  for (std::size_t i = 0; i < _passSchedule.size(); ++i) _passSchedule[i] = _gluedSchedule[i];
 }
 
 void GluedAbils_utility::onePass() {
   const bool requests = !_abilities_toBeGlued.empty() || !_unglued_abilities_byAbilities.empty();
   for (Entry& q : _abilities_toBeGlued) {
     const engine::ObjectId id = q.ability.id();
-    if (std::none_of(_glued_abilities.begin(), _glued_abilities.end(), [id](const auto& h) { return h.id() == id; }))
-      _glued_abilities.push_back(q.ability);
-    if (Entry* e = find(_abil_toStatChanges_info, id))
-      e->info = q.info;
+    const uint32_t si = scheduleIndex(id);
+    if (si < _abil_toStatChanges_info.size())
+      _abil_toStatChanges_info[si].info = q.info;
     else
       _abil_toStatChanges_info.push_back(q);
+    auto glued =
+        std::find_if(_glued_abilities.begin(), _glued_abilities.end(), [id](const auto& h) { return h.id() == id; });
+    if (glued == _glued_abilities.end()) {
+      _glued_abilities.push_back(q.ability);
+      _gluedSchedule.push_back(si);
+    } else {
+      _gluedSchedule[static_cast<std::size_t>(glued - _glued_abilities.begin())] = si;
+    }
   }
   _abilities_toBeGlued.clear();
   for (const auto& u : _unglued_abilities_byAbilities) {
     const engine::ObjectId id = u.id();
-    std::erase_if(_glued_abilities, [id](const auto& h) { return h.id() == id; });
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < _glued_abilities.size(); ++r) {
+      if (_glued_abilities[r].id() == id) continue;
+      if (w != r) {
+        _glued_abilities[w] = _glued_abilities[r];
+        _gluedSchedule[w] = _gluedSchedule[r];
+      }
+      ++w;
+    }
+    _glued_abilities.resize(w);
+    _gluedSchedule.resize(w);
   }
   _unglued_abilities_byAbilities.clear();
 
@@ -130,8 +164,12 @@ void GluedAbils_utility::onePass() {
   // in between that could end an ability or change the list.
   if (requests || !_snapshotCurrent) {
     _passSnapshot.clear();
-    for (const auto& h : _glued_abilities)
-      if (CharacterAbility* a = h.get()) _passSnapshot.push_back(a);
+    _passSchedule.clear();
+    for (std::size_t i = 0; i < _glued_abilities.size(); ++i)
+      if (CharacterAbility* a = _glued_abilities[i].get()) {
+        _passSnapshot.push_back(a);
+        _passSchedule.push_back(_gluedSchedule[i]);
+      }
   }
   _snapshotCurrent = false;
   const std::size_t n = _passSnapshot.size();
@@ -145,13 +183,13 @@ void GluedAbils_utility::onePass() {
     if (i > 0) _others[i - 1] = _passSnapshot[i - 1];
     CharacterAbility* a = _passSnapshot[i];
     if (!a->alive()) continue;
-    Entry* e = findFrom(_abil_toStatChanges_info, a->id(), i);
-    if (!e || t < e->info.nextTime()) continue;
-    a->internal_Apply(*_myCharacter, _others);
     // The tick may queue requests, but the schedules change only at the start of a pass: the
-    // entry is still where it was.
-    e->info.Move_NextTime_forwardByInterval(clock.deltaTime);
-    e->info.incrementNumTicks();
+    // entry stays where it is.
+    GiveStatChanges_info& info = _abil_toStatChanges_info[_passSchedule[i]].info;
+    if (t < info.nextTime()) continue;
+    a->internal_Apply(*_myCharacter, _others);
+    info.Move_NextTime_forwardByInterval(clock.deltaTime);
+    info.incrementNumTicks();
   }
 }
 

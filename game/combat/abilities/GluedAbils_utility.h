@@ -63,6 +63,10 @@ class GluedAbils_utility {
   };
   static Entry* find(std::vector<Entry>& list, engine::ObjectId id);
   static const Entry* find(const std::vector<Entry>& list, engine::ObjectId id);
+  /// The position of `id`'s schedule in _abil_toStatChanges_info (its size when there is none).
+  uint32_t scheduleIndex(engine::ObjectId id) const;
+  /// Looks every glued ability's schedule position up again (after schedules were erased).
+  void reindexSchedules();
   void dropEnded();
   void onePass();
   float now() const;
@@ -70,12 +74,16 @@ class GluedAbils_utility {
   Character* _myCharacter;
   /// Glued abilities in glue order.
   std::vector<engine::Handle<CharacterAbility>> _glued_abilities;
+  /// Beside each glued ability, the position of its schedule in _abil_toStatChanges_info (every
+  /// glued ability has one; schedule ids are unique). Kept current by every change of either list.
+  std::vector<uint32_t> _gluedSchedule;
   /// Tick schedules, possibly of abilities no longer glued.
   std::vector<Entry> _abil_toStatChanges_info;
   std::vector<Entry> _abilities_toBeGlued;
   std::vector<engine::Handle<CharacterAbility>> _unglued_abilities_byAbilities;
   // Scratch, reused: the glued set as a tick sees it, and the other glued abilities of one tick.
   std::vector<CharacterAbility*> _passSnapshot;
+  std::vector<uint32_t> _passSchedule;  ///< beside _passSnapshot: each one's schedule position
   std::vector<CharacterAbility*> _others;
   bool _snapshotCurrent = false;  ///< _passSnapshot holds what dropEnded resolved, unchanged since
 };

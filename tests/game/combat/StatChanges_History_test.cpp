@@ -87,7 +87,9 @@ TEST_F(HistoryTest, AbilityFiltersByObjectAndExactType) {
 TEST_F(HistoryTest, TypeFiltersKnowTheAbilityOfEveryKeptRecordAcrossPrunes) {
   const auto P = StatSummationRule::Positive_and_Negative;
   const TypeSet other{typeid(OtherFakeAbility)};
-  auto onlyOther = [&] { return history.get_fromPast(StatName::health, 15, P, std::nullopt, std::nullopt, std::nullopt, other); };
+  auto onlyOther = [&] {
+    return history.get_fromPast(StatName::health, 15, P, std::nullopt, std::nullopt, std::nullopt, other);
+  };
   auto notOther = [&] { return history.get_fromPast(StatName::health, 15, P, std::nullopt, other); };
   at(0);
   for (int i = 0; i < 40; ++i)  // many abilities: the type table grows several times
@@ -144,6 +146,41 @@ TEST_F(HistoryTest, ReadsSkipExpiredRecordsTheFramesPruneHasNotReachedYet) {
   at(17);
   history.UpdateMeEachFrame();
   EXPECT_FLOAT_EQ(history.oldestRecordTime(), 3.0e38f) << "pruned once due";
+}
+
+TEST_F(HistoryTest, ABusyListKeepsExactlyItsLiveRecordsThroughGrowthAndCompaction) {
+  // 40 s at 60 frames a second, 7 records a frame from two abilities: the list grows past its
+  // first room several times, and the frame's prune drops its dead prefix again and again. After
+  // every frame the view holds exactly the records a plain model keeps (same values, times,
+  // sources, order) and a window sum agrees with it; copies of the history read the same.
+  std::vector<StatChanges_History::historical_stat> model;
+  float value = 0;
+  for (int frame = 0; frame < 2400; ++frame) {
+    at(frame / 60.0);
+    history.UpdateMeEachFrame();
+    const float now = static_cast<float>(clock.time);
+    for (int k = 0; k < 7; ++k) {
+      FakeAbility* by = k % 3 == 0 ? abilB : abilA;
+      value += 1;
+      history.StoreIntoHistory(StatName::health, -value, *by);
+      model.push_back({-value, now, by->id()});
+    }
+    std::erase_if(model, [now](const auto& r) { return now - r._timeOfRecord >= 15.0f; });
+    if (frame % 97 != 0 && frame != 2399) continue;  // checking every frame would be slow
+    const StatChanges_History::HistoryView* view = history.grabHistory_byStatName(StatName::health);
+    ASSERT_EQ(view->size(), model.size()) << "frame " << frame;
+    for (size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ((*view)[i]._value, model[i]._value) << "frame " << frame << " record " << i;
+      ASSERT_EQ((*view)[i]._timeOfRecord, model[i]._timeOfRecord) << "frame " << frame << " record " << i;
+      ASSERT_EQ((*view)[i]._ability, model[i]._ability) << "frame " << frame << " record " << i;
+    }
+    const StatChanges_History copy = history;
+    EXPECT_EQ(copy.grabHistory_byStatName(StatName::health)->size(), model.size()) << "frame " << frame;
+    float expected = 0;
+    for (const auto& r : model)
+      if (r._timeOfRecord >= now - (2.0f - 0.0001f)) expected += r._value;
+    EXPECT_FLOAT_EQ(sum(2.0f), expected) << "frame " << frame;
+  }
 }
 
 TEST_F(HistoryTest, UsualNegativeArchiveReadAddsBoostsAndDampenings) {
