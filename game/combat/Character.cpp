@@ -123,8 +123,11 @@ void Character::Update_callback() {
 
   _gluedAbilities_utility.Work_WithAbils();
 
-  engine::Transform* head = helm_Transf();
-  stats.INTERNAL_visualize_health_changes(head ? head->position() : transform().position());
+  // Only a pending health change shows a number: the head's place is read for it alone.
+  if (stats.stats_changes()[StatName::health] != 0.0f) {
+    engine::Transform* head = helm_Transf();
+    stats.INTERNAL_visualize_health_changes(head ? head->position() : transform().position());
+  }
   stats.INTERNAL_CommitChanges_andClear();
 
   const float difference = stats.currStat_toUsableValue(StatName::health) - noted;

@@ -65,7 +65,8 @@ const StatChanges_History::RecordSource& StatChangeTools::source() const {
   return _source;
 }
 
-StatChangeTools::ChangeRoad StatChangeTools::makeRoad(I_CombatCharacter& target, CharacterCombatData* targetData) const {
+StatChangeTools::ChangeRoad StatChangeTools::makeRoad(I_CombatCharacter& target,
+                                                      CharacterCombatData* targetData) const {
   return ChangeRoad{&target,
                     &targetData->_character_stats,
                     targetData,
@@ -83,11 +84,19 @@ void StatChangeTools::health_StatChange_usualAdjust(float& h) {
         "call it only inside a tick (GiveStatChanges)");
     return;
   }
-  const ChangeRoad road = makeRoad(*target, targetData);
+  // makeRoad's record, made here (every tick comes this way: no call).
+  const ChangeRoad road{target,
+                        &targetData->_character_stats,
+                        targetData,
+                        _myCharAbility->owner_combatData().get(),
+                        _myCharAbility->getAbilityGist(),
+                        source()};
   // 1. Armour, damage only, unlimited: armour above 1 turns damage into healing.
   if (h < 0) h = h * (1.0f - road.targetStats->currStat_toUsableValue(StatName::armor));
-  // 2. The target's taken table, then the owner's dealt table.
-  adjust_via_DealtTakenEnhancements(road, StatName::health, h);
+  // 2. The target's taken table, then the owner's dealt table (most tables are empty: no call).
+  if (h != 0 && (!road.targetData->_taken_statChange_Enhancements.empty() ||
+                 (road.ownerData && !road.ownerData->_dealt_statChange_Enhancements.empty())))
+    adjust_via_DealtTakenEnhancements(road, StatName::health, h);
   // 3. The final change (also 0) in the target's taken and the owner's dealt history.
   storeStatChange_in_OwnerAndTarg_histories(road, StatName::health, h);
 }

@@ -218,7 +218,7 @@ bool CharacterAbility::hasParameter_value(const Character* owner, AbilityClass a
 
 void CharacterAbility::internal_Apply(Character& targetedChar, const std::vector<CharacterAbility*>& others) {
   _cdata.currTargChar = &targetedChar;
-  if (!isTrashcanned(targetedChar)) {
+  if (_trashcan.empty() || !isTrashcanned(targetedChar)) {
     std::optional<HealthChange_AbilOutput> result = GiveStatChanges(others);
     if (result && result->healthChange != 0.0f) {
       glm::vec3 dir = GiveImpactDirection(&targetedChar);

@@ -83,11 +83,17 @@ void GluedAbils_utility::dropEnded() {
   // One walk over the glued list (ids are unique in it): an ended ability leaves it, and its
   // schedule is marked (its handle cleared) for the sweep below. The kept abilities, resolved,
   // are the first pass's snapshot unless a request changes the glued list before it.
+  // The snapshot is written in place and resized only when its length changes (a resize is a
+  // call even when it changes nothing).
   std::size_t kept = 0;
-  _passSnapshot.clear();
-  _passSchedule.clear();
-  Entry* const schedules = _abil_toStatChanges_info.data();
   const std::size_t n = _glued_abilities.size();
+  if (_passSnapshot.size() < n) {
+    _passSnapshot.resize(n);
+    _passSchedule.resize(n);
+  }
+  Entry* const schedules = _abil_toStatChanges_info.data();
+  CharacterAbility** const snapshot = _passSnapshot.data();
+  uint32_t* const snapshotSchedule = _passSchedule.data();
   for (std::size_t i = 0; i < n; ++i) {
     const engine::Handle<CharacterAbility>& h = _glued_abilities[i];
     CharacterAbility* a = h.get();
@@ -101,11 +107,15 @@ void GluedAbils_utility::dropEnded() {
       _glued_abilities[kept] = h;
       _gluedSchedule[kept] = si;
     }
+    snapshot[kept] = a;
+    snapshotSchedule[kept] = si;
     ++kept;
-    _passSnapshot.push_back(a);
-    _passSchedule.push_back(si);
   }
-  if (kept != n) {  // (resize is a call even when nothing changes)
+  if (_passSnapshot.size() != kept) {
+    _passSnapshot.resize(kept);
+    _passSchedule.resize(kept);
+  }
+  if (kept != n) {
     _glued_abilities.resize(kept);
     _gluedSchedule.resize(kept);
   }
@@ -178,10 +188,13 @@ void GluedAbils_utility::onePass() {
   const float t = static_cast<float>(clock.time);
   // The other glued abilities of the i-th one, in snapshot order: entries 0..i-1 and i+1..n-1.
   // Moving on from i to i+1 only puts the i-th ability where the (i+1)-th one stood.
-  _others.assign(_passSnapshot.begin() + 1, _passSnapshot.end());
+  if (_others.size() != n - 1) _others.resize(n - 1);
+  CharacterAbility* const* const snapshot = _passSnapshot.data();
+  CharacterAbility** const others = _others.data();
+  for (std::size_t i = 1; i < n; ++i) others[i - 1] = snapshot[i];
   for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0) _others[i - 1] = _passSnapshot[i - 1];
-    CharacterAbility* a = _passSnapshot[i];
+    if (i > 0) others[i - 1] = snapshot[i - 1];
+    CharacterAbility* a = snapshot[i];
     if (!a->alive()) continue;
     // The tick may queue requests, but the schedules change only at the start of a pass: the
     // entry stays where it is.
