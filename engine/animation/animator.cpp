@@ -159,6 +159,12 @@ float Animator::stateSpeed(const StateDef& s) const {
   return std::isfinite(k) ? k : 0.0f;
 }
 
+float Animator::normalizedTimeOf(int layer, const StateRun& run) const {
+  if (run.state < 0) return StateInfo{}.normalizedTime;
+  const StateDef& s = controller_->layers[size_t(layer)].states[size_t(run.state)];
+  return s.length > 0 ? run.time / s.length : 1.0f;
+}
+
 StateInfo Animator::infoOf(int layer, const StateRun& run) const {
   StateInfo info;
   if (run.state < 0) return info;
@@ -166,7 +172,7 @@ StateInfo Animator::infoOf(int layer, const StateRun& run) const {
   info.fullPathHash = s.fullPathHash;
   info.shortNameHash = s.shortNameHash;
   info.length = s.length;
-  info.normalizedTime = s.length > 0 ? run.time / s.length : 1.0f;
+  info.normalizedTime = normalizedTimeOf(layer, run);
   info.speed = stateSpeed(s);
   info.loop = s.loop;
   info.fullPath = s.fullPath;
@@ -296,7 +302,7 @@ void Animator::stepLayer(int layer, float dt) {
 }
 
 bool Animator::conditionsHold(const TransitionDef& t, const StateRun& from, int layer) const {
-  float n = infoOf(layer, from).normalizedTime;
+  float n = normalizedTimeOf(layer, from);
   if (t.hasExitTime && n < t.exitTime) return false;
   if (!t.hasExitTime && t.conditions.empty() && n < 1) return false;  // a bare transition waits one length
   for (const ConditionDef& c : t.conditions) {
@@ -417,6 +423,9 @@ void Animator::updateState(int layer, const StateRun& run) {
   if (run.state < 0) return;
   const LayerDef& def = controller_->layers[size_t(layer)];
   LayerRun& L = layers_[size_t(layer)];
+  bool listened = !L.stateBehaviours[size_t(run.state)].empty();
+  for (int m : def.machineChain(run.state)) listened = listened || !L.machineBehaviours[size_t(m)].empty();
+  if (!listened) return;  // most states have no behaviour: nothing to tell
   StateInfo info = infoOf(layer, run);
   for (auto& b : L.stateBehaviours[size_t(run.state)]) b->onStateUpdate(*this, info, layer);
   for (int m : def.machineChain(run.state))
@@ -435,7 +444,7 @@ bool crossed(float prev, float cur, float at, bool loop) {
 void Animator::fireEvents(int layer, StateRun& run) {
   if (run.state < 0) return;
   const StateDef& s = controller_->layers[size_t(layer)].states[size_t(run.state)];
-  float n = infoOf(layer, run).normalizedTime;
+  float n = normalizedTimeOf(layer, run);
   float prev = run.prevNormalized;
   run.prevNormalized = n;
   if (!(n > prev)) return;
@@ -460,11 +469,11 @@ void Animator::applyPoseNow() {
     const std::vector<int>& clips = stateClips_[size_t(l)];
     const StateDef& cs = def.states[size_t(L.current.state)];
     pose_.beginPose();
-    if (cs.clip) pose_.setClip(clips[size_t(L.current.state)], clipTime(cs, infoOf(l, L.current).normalizedTime));
+    if (cs.clip) pose_.setClip(clips[size_t(L.current.state)], clipTime(cs, normalizedTimeOf(l, L.current)));
     if (L.transitioning) {
       const StateDef& ns = def.states[size_t(L.next.state)];
       float w = L.transitionDuration > 0 ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f) : 1.0f;
-      if (ns.clip) pose_.blendClip(clips[size_t(L.next.state)], clipTime(ns, infoOf(l, L.next).normalizedTime), w);
+      if (ns.clip) pose_.blendClip(clips[size_t(L.next.state)], clipTime(ns, normalizedTimeOf(l, L.next)), w);
     }
     pose_.apply(false);
   }

@@ -107,6 +107,8 @@ class Animator : public Component {
   void warnMissing(std::string_view name) const;
   void build();
   StateInfo infoOf(int layer, const StateRun& run) const;
+  /// infoOf(layer, run).normalizedTime, without filling the rest.
+  float normalizedTimeOf(int layer, const StateRun& run) const;
   float stateSpeed(const StateDef& s) const;
   void stepLayer(int layer, float dt);
   bool conditionsHold(const TransitionDef& t, const StateRun& from, int layer) const;

@@ -122,12 +122,21 @@ struct RayHitScratch {
 ///   same values again;
 /// - without dynamic bodies, constraints or actions there are no islands to build or solve: the
 ///   island passes over every object are skipped;
-/// - the bounds pass is Bullet's, with the next objects' memory fetched ahead.
+/// - the bounds pass is Bullet's, with the next objects' memory fetched ahead;
+/// - the kinematic-velocity and bounds passes visit only the objects that can be awake: every
+///   rigid body and every static object added awake (our static triggers), in the world's order.
+///   A static object added asleep (every other static collider) is passed over by Bullet's own
+///   loops, and nothing wakes it: Bullet activates a static object only when forced, which only
+///   its owner does (we never do), and its island passes skip static objects.
 class StepWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   /// Marks a kinematic body whose world pose was written (user index 2).
   static void markMoved(btCollisionObject& o) { o.setUserIndex2(1); }
+
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+  void removeRigidBody(btRigidBody* body) override;
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
@@ -139,7 +148,16 @@ class StepWorld : public btDiscreteDynamicsWorld {
   bool nothingToSolve() const {
     return m_nonStaticRigidBodies.size() == 0 && m_constraints.size() == 0 && m_actions.size() == 0;
   }
+  static bool mayBeAwake(const btCollisionObject& o) {
+    return !(o.isStaticObject() && o.getActivationState() == ISLAND_SLEEPING);
+  }
+  /// The objects that may be awake, in the order of m_collisionObjects.
+  const std::vector<btCollisionObject*>& awakeCandidates();
   btScalar lastKinematicStep_ = -1;
+  // An addition appends to both lists, so the order holds; a removal moves the world's last
+  // object into the gap: the list is taken again from the world before its next use.
+  std::vector<btCollisionObject*> candidates_;
+  bool candidatesStale_ = false;
 };
 
 struct PhysicsWorld::Impl {

@@ -162,6 +162,33 @@ bool PhysicsWorld::Impl::LayerFilter::needBroadphaseCollision(btBroadphaseProxy*
   return (either & f::kTrigger) && (either & f::kBody);
 }
 
+void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  // Appended last to the world's list (when it was not in it already): the candidates follow.
+  if (!candidatesStale_ && object->getWorldArrayIndex() == m_collisionObjects.size() - 1 && mayBeAwake(*object))
+    candidates_.push_back(object);
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* object) {
+  candidatesStale_ = true;
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void StepWorld::removeRigidBody(btRigidBody* body) {
+  candidatesStale_ = true;
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+const std::vector<btCollisionObject*>& StepWorld::awakeCandidates() {
+  if (candidatesStale_) {
+    candidates_.clear();
+    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i)
+      if (mayBeAwake(*m_collisionObjects[i])) candidates_.push_back(m_collisionObjects[i]);
+    candidatesStale_ = false;
+  }
+  return candidates_;
+}
+
 void StepWorld::saveKinematicState(btScalar timeStep) {
   // Bullet's pass (every awake kinematic rigid body, in the world's order), except that a body
   // not moved since a computation that was itself made without a move keeps its values: the
@@ -169,13 +196,14 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
   // computation was made without a move (1); a changed step length computes them all.
   const bool sameStep = timeStep == lastKinematicStep_;
   lastKinematicStep_ = timeStep;
-  const int n = m_collisionObjects.size();
-  for (int i = 0; i < n; ++i) {
+  const std::vector<btCollisionObject*>& objects = awakeCandidates();  // rigid bodies are among them
+  const size_t n = objects.size();
+  for (size_t i = 0; i < n; ++i) {
     if (i + 4 < n) {  // the lines the computation reads and writes (transforms, velocities, flags)
-      const char* ahead = reinterpret_cast<const char*>(m_collisionObjects[i + 4]);
+      const char* ahead = reinterpret_cast<const char*>(objects[i + 4]);
       for (int line = 0; line < 6; ++line) __builtin_prefetch(ahead + 64 * line);
     }
-    btCollisionObject* o = m_collisionObjects[i];
+    btCollisionObject* o = objects[i];
     btRigidBody* body = btRigidBody::upcast(o);
     if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
     const bool moved = o->getUserIndex2() != 0;
@@ -188,20 +216,28 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
 
 void StepWorld::updateAabbs() {
   // Bullet's own loop (every awake object, in the world's order), fetching ahead what the update
-  // of an object reads: the object, then its shape and broadphase proxy.
-  const int n = m_collisionObjects.size();
-  for (int i = 0; i < n; ++i) {
-    if (i + 4 < n) {
-      const char* ahead = reinterpret_cast<const char*>(m_collisionObjects[i + 4]);
-      for (int line = 0; line < 5; ++line) __builtin_prefetch(ahead + 64 * line);
+  // of an object reads: the object, then its shape and broadphase proxy. Forced to update every
+  // object, it visits every object.
+  auto run = [this](btCollisionObject* const* objects, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 4 < n) {
+        const char* ahead = reinterpret_cast<const char*>(objects[i + 4]);
+        for (int line = 0; line < 5; ++line) __builtin_prefetch(ahead + 64 * line);
+      }
+      if (i + 2 < n) {
+        const btCollisionObject* next = objects[i + 2];
+        __builtin_prefetch(next->getCollisionShape());
+        __builtin_prefetch(next->getBroadphaseHandle());
+      }
+      btCollisionObject* o = objects[i];
+      if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
     }
-    if (i + 2 < n) {
-      const btCollisionObject* next = m_collisionObjects[i + 2];
-      __builtin_prefetch(next->getCollisionShape());
-      __builtin_prefetch(next->getBroadphaseHandle());
-    }
-    btCollisionObject* o = m_collisionObjects[i];
-    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+  };
+  if (m_forceUpdateAllAabbs) {
+    run(m_collisionObjects.size() ? &m_collisionObjects[0] : nullptr, size_t(m_collisionObjects.size()));
+  } else {
+    const std::vector<btCollisionObject*>& objects = awakeCandidates();
+    run(objects.data(), objects.size());
   }
 }
 

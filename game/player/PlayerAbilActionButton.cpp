@@ -17,6 +17,16 @@ bool PlayerAbilActionButton::mayFire() {
   return !Core::isPaused();
 }
 
+void PlayerAbilActionButton::OnAwake() {
+  auto prepare = [](AnimateEvenWhenPaused* player, const engine::AssetRef<engine::animation::AnimationClip>& clip) {
+    if (player && !clip.empty()) player->prepareClip(engine::animation::AnimationClips::load(clip.name));
+  };
+  prepare(_button_scalingAnim.get(), _buttonPressed_CLIP);
+  prepare(_button_scalingAnim.get(), _buttonUnpressed_CLIP);
+  prepare(_button_flippingAnim.get(), _buttonFlip_toBack_CLIP);
+  prepare(_button_flippingAnim.get(), _buttonFlip_toFront_CLIP);
+}
+
 void PlayerAbilActionButton::playOn(AnimateEvenWhenPaused* player,
                                     const engine::AssetRef<engine::animation::AnimationClip>& clip) {
   if (!player) return;

@@ -2,7 +2,8 @@
 // Up (delivered to the button that took the down, wherever the finger is lifted): the released
 // animation, then the press goes to the manager when at most two touches were down since the
 // screen was last free, the knight is not announced as dying and the game is not paused.
-// Its flip plays the flip clip toward the side it turns to.
+// Its flip plays the flip clip toward the side it turns to. Its four clips are bound on its
+// players when it is created, so no press binds (allocates) anything.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,9 @@ class PlayerAbilActionButton : public AbilActionButton,
   void onPointerUp(engine::ui::PointerEventData& e) override;
   void Flip_to_otherSide() override;
   void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void OnAwake() override;
 
  private:
   void playOn(AnimateEvenWhenPaused* player, const engine::AssetRef<engine::animation::AnimationClip>& clip);

@@ -23,6 +23,7 @@
 #include "game/player/PlayerAbilActionButton_Manager.h"
 #include "game/player/PlayerAbilBrain.h"
 #include "game/player/PlayerCharacter.h"
+#include "game/presentation/anim/AnimateEvenWhenPaused.h"
 #include "tests/apps/ability_sample_world.h"
 
 namespace hw::test {
@@ -113,6 +114,35 @@ TEST(AbilityButtons, EachAbilityFiredByATapOnItsButtonLandsAsItsRowSays) {
     }
     for (Character* v : s.w.sample->villagers()) EXPECT_EQ(lost(*v), 0.0f) << "the villagers are spared";
   }
+}
+
+// A button binds its press, release and flip clips when it is made: the first tap plays them
+// without registering or binding a clip (which would allocate in play), and the poses it leaves
+// are those of the clips it plays.
+TEST(AbilityButtons, AFirstTapBindsNoClipOnTheButtonsPlayers) {
+  TappedSample s("RapidPunch");
+  ASSERT_NE(s.manager, nullptr);
+  s.w.run(4);
+  PlayerAbilActionButton* button = s.manager->_actionButtons.empty() ? nullptr : s.manager->_actionButtons[0].get();
+  ASSERT_NE(button, nullptr);
+  AnimateEvenWhenPaused* scaling = button->_button_scalingAnim.get();
+  AnimateEvenWhenPaused* flipping = button->_button_flippingAnim.get();
+  ASSERT_NE(scaling, nullptr);
+  ASSERT_NE(flipping, nullptr);
+  EXPECT_EQ(scaling->binding().clipCount(), 2) << "pressed and released";
+  EXPECT_EQ(flipping->binding().clipCount(), 2) << "to the back and to the front";
+  const int scalingBinds = scaling->binding().bindCount(), flippingBinds = flipping->binding().bindCount();
+  ASSERT_TRUE(button->isShowingFront());
+  s.tapFirstButton();
+  ASSERT_FALSE(button->isShowingFront()) << "the tap turned the button over";
+  EXPECT_EQ(scaling->binding().clipCount(), 2);
+  EXPECT_EQ(flipping->binding().clipCount(), 2);
+  EXPECT_EQ(scaling->binding().bindCount(), scalingBinds) << "no clip was bound by the tap";
+  EXPECT_EQ(flipping->binding().bindCount(), flippingBinds);
+  ASSERT_NE(scaling->clip(), nullptr);
+  EXPECT_EQ(scaling->clip()->name, button->_buttonUnpressed_CLIP.name);
+  ASSERT_NE(flipping->clip(), nullptr);
+  EXPECT_EQ(flipping->clip()->name, button->_buttonFlip_toBack_CLIP.name);
 }
 
 TEST(AbilityButtons, TheTemplatesColumnsMoveInwardByTheirOffsetSettings) {

@@ -37,6 +37,12 @@ void AnimateEvenWhenPaused::Play(Callback invokeOnce_whenAnimComplete, bool forc
   _exitLooping_whenComplete = false;
 }
 
+void AnimateEvenWhenPaused::prepareClip(const engine::animation::AnimationClipPtr& c) {
+  if (!c) return;
+  _pose.addClip(c);
+  _pose.bindTo(gameObject());
+}
+
 void AnimateEvenWhenPaused::sample() {
   // Bound once per clip and hierarchy: the frame writes bound targets, with no path search.
   const int id = _pose.addClip(_clip);

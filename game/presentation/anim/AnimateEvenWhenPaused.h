@@ -5,7 +5,6 @@
 // to their targets once (engine PoseBinding), so a playing clip allocates nothing per frame.
 #pragma once
 
-
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/pose_binding.h"
 #include "engine/core/component.h"
@@ -21,6 +20,12 @@ class AnimateEvenWhenPaused : public engine::Component {
 
   engine::animation::AnimationClipPtr clip() const { return _clip; }
   void setClip(engine::animation::AnimationClipPtr c) { _clip = std::move(c); }
+  /// Binds a clip this player may be given later to its targets now, so that its first play
+  /// registers and binds nothing (which allocates the clip's channel and target lists). The pose
+  /// is not touched. Null is ignored.
+  void prepareClip(const engine::animation::AnimationClipPtr& c);
+  /// The clips bound here so far.
+  const engine::animation::PoseBinding& binding() const { return _pose; }
 
   void Play(Callback invokeOnce_whenAnimComplete, bool forceToFirstFrame);
   void SetToFirstFrame();
