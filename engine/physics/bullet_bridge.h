@@ -39,36 +39,11 @@ struct ListenerCache {
 };
 
 /// One collider in the Bullet world. Owned by the Impl; the Bullet object's user pointer points here.
-struct ColliderEntry {
-  Collider* collider = nullptr;  // valid while the entry exists (removed in the collider's onDisable)
-  ObjectId id;
-  BodyKind kind = BodyKind::Static;
-  bool trigger = false;
-  int builtLayer = 0;
-  ShapeParams params;
-  glm::vec3 scale{1};
-  Handle<RigidBody> body;
-  bool dynamicOwner = false;  // the collider that carries its dynamic body's simulation
-  glm::vec3 lastWrittenPosition{0};
-  glm::quat lastWrittenRotation{1, 0, 0, 0};
-  std::shared_ptr<const TriangleMesh> meshRef;
-  uint32_t gridIndex = QueryGrid::kNone;  // its record in Impl::grid while in the Bullet world
-  size_t orderIndex = 0;                  // where it sits in Impl::order
-  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-  std::unique_ptr<btBvhTriangleMeshShape> meshBase;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;
-  bool inWorld = false;
-  ListenerCache ownListeners;   // on the collider's object
-  ListenerCache bodyListeners;  // on its rigid body's object, when that is another one
-  // The collider's attachedRigidBody() as last walked, with the hierarchy versions of the objects
-  // the walk visited (the collider's own first). While none of them changed, none gained a
-  // component, had one's destruction requested or moved to another parent, so the walk would
-  // find the same body (attachedBody() in physics_world.cpp). Walks deeper than this are not kept.
+/// What every sync reads comes first, in three cache lines (a world of thousands of moving bodies
+/// is bound by the memory a step reads); what building, removing and trigger delivery use, and a
+/// static collider's kept poses, follow.
+struct alignas(64) ColliderEntry {
   static constexpr int kChainKept = 6;
-  RigidBody* chainBody = nullptr;
-  uint64_t chainVersions[kChainKept] = {};
-  int chainDepth = 0;  // 0: nothing kept
   // A static collider's chain (the same objects, up to the root) with each object's local pose,
   // as of the last sync that checked it in full and left it as it was. While every version and
   // every pose is the same bit for bit, so are its world pose, scale and body: a sync then checks
@@ -78,8 +53,48 @@ struct ColliderEntry {
     glm::quat rotation;
     glm::vec3 scale;
   };
+
+  Collider* collider = nullptr;  // valid while the entry exists (removed in the collider's onDisable)
+  ObjectId id;
+  BodyKind kind = BodyKind::Static;
+  bool trigger = false;
+  bool dynamicOwner = false;  // the collider that carries its dynamic body's simulation
+  bool inWorld = false;
+  bool posesKept = false;  // chainPoses hold (see LocalPose)
+  int builtLayer = 0;
+  int chainDepth = 0;  // 0: nothing kept (see chainVersions)
+  ShapeParams params;
+  glm::vec3 scale{1};
+  Handle<RigidBody> body;
+  glm::vec3 lastWrittenPosition{0};
+  glm::quat lastWrittenRotation{1, 0, 0, 0};
+  uint32_t gridIndex = QueryGrid::kNone;  // its record in Impl::grid while in the Bullet world
+  // The collider's attachedRigidBody() as last walked, with the hierarchy versions of the objects
+  // the walk visited (the collider's own first). While none of them changed, none gained a
+  // component, had one's destruction requested or moved to another parent, so the walk would
+  // find the same body (attachedBody() in physics_world.cpp). Walks deeper than this are not kept.
+  RigidBody* chainBody = nullptr;
+  uint64_t chainVersions[kChainKept] = {};
+  std::unique_ptr<btCollisionObject> object;
+
+  size_t orderIndex = 0;  // where it sits in Impl::order
+  std::unique_ptr<btCollisionShape> shape;
+  std::shared_ptr<const TriangleMesh> meshRef;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::unique_ptr<btBvhTriangleMeshShape> meshBase;
+  ListenerCache ownListeners;   // on the collider's object
+  ListenerCache bodyListeners;  // on its rigid body's object, when that is another one
   LocalPose chainPoses[kChainKept] = {};
-  bool posesKept = false;
+
+  ColliderEntry() = default;
+  ColliderEntry(const ColliderEntry&) = delete;
+  ColliderEntry& operator=(const ColliderEntry&) = delete;
+  ~ColliderEntry() {  // the Bullet object before the shapes it uses, each shape before what it wraps
+    object.reset();
+    shape.reset();
+    meshBase.reset();
+    meshArray.reset();
+  }
 
   int layer() const;
   bool hasBody() const { return kind != BodyKind::Static; }

@@ -11,6 +11,7 @@
 // cell edge. Cells are never dropped, so a steady world allocates nothing here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -81,13 +82,19 @@ class QueryGrid {
       for (uint32_t i = 0; i < records_.size(); ++i) once(i);
       return;
     }
+    // Cells of one block share its hashed place: it is mixed once per block the walk enters.
     for (int32_t x = x0; x <= x1; ++x)
-      for (int32_t z = z0; z <= z1; ++z)
-        if (const Cell* cell = findCell(key(x, z))) {
+      for (int32_t z = z0; z <= z1;) {
+        const uint32_t ux = uint32_t(x), uz = uint32_t(z);
+        const size_t base = blockPlace(ux, uz);
+        const int32_t blockEnd = std::min(z1, z + int32_t(kBlockSide - 1 - (uz & (kBlockSide - 1))));
+        for (; z <= blockEnd; ++z)
+          if (const Cell* cell = findCell(key(x, z), base | cellInBlock(ux, uint32_t(z)))) {
           const uint32_t inlineCount = cell->count < Cell::kInline ? cell->count : Cell::kInline;
           for (uint32_t k = 0; k < inlineCount; ++k) once(cell->items[k]);
           for (uint32_t i : cell->more) once(i);
-        }
+          }
+      }
   }
 
  private:
@@ -112,10 +119,12 @@ class QueryGrid {
     void replace(uint32_t from, uint32_t to);
   };
   static_assert(sizeof(Cell) == 64);
-  const Cell* findCell(uint64_t k) const {
+  const Cell* findCell(uint64_t k) const { return findCell(k, hash(k)); }
+  /// The same, from the key's hash(k) already known.
+  const Cell* findCell(uint64_t k, size_t hashed) const {
     if (cells_.empty()) return nullptr;
     const size_t mask = cells_.size() - 1;
-    for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hashed & mask;; i = (i + 1) & mask) {
       const Cell& c = cells_[i];
       if (!c.used) return nullptr;
       if (c.key == k) return &c;
@@ -127,14 +136,22 @@ class QueryGrid {
   // and its neighbours' then share a few cache lines, where hashing each cell on its own put
   // every one in a line of its own (at 10,000 colliders the table outgrows the cache).
   static constexpr uint32_t kBlockShift = 2;  // 4 cells a side
-  static size_t hash(uint64_t k) {
-    const auto x = static_cast<uint32_t>(k >> 32), z = static_cast<uint32_t>(k);
+  static constexpr uint32_t kBlockSide = 1u << kBlockShift;
+  /// hash(key(x, z)) is blockPlace(x, z) | cellInBlock(x, z).
+  static size_t blockPlace(uint32_t x, uint32_t z) {
     uint64_t b = (uint64_t(x >> kBlockShift) << 32) | (z >> kBlockShift);
     b = (b ^ (b >> 30)) * 0xBF58476D1CE4E5B9ull;
     b = (b ^ (b >> 27)) * 0x94D049BB133111EBull;
     b ^= b >> 31;
-    constexpr uint32_t side = 1u << kBlockShift, within = side - 1;
-    return size_t((b << (2 * kBlockShift)) | ((x & within) << kBlockShift) | (z & within));
+    return size_t(b << (2 * kBlockShift));
+  }
+  static size_t cellInBlock(uint32_t x, uint32_t z) {
+    constexpr uint32_t within = kBlockSide - 1;
+    return size_t(((x & within) << kBlockShift) | (z & within));
+  }
+  static size_t hash(uint64_t k) {
+    const auto x = static_cast<uint32_t>(k >> 32), z = static_cast<uint32_t>(k);
+    return blockPlace(x, z) | cellInBlock(x, z);
   }
 
   std::vector<GridRecord> records_;
