@@ -126,10 +126,9 @@ namespace {
 // Whether the object's own groups let raycasts through, read as groupsBlockRaycasts reads them
 // (in component order, up to the first group that ignores its parents' groups). Inside a walk the
 // parent's groups are known to pass (a blocking one ends the walk there), so this is enough.
-bool ownGroupsBlockRaycasts(const GameObject& go) {
-  for (Component* c : go.components()) {
-    auto* grp = GameObject::match<CanvasGroup>(c);
-    if (!grp || !grp->alive() || !grp->enabled()) continue;
+bool ownGroupsBlockRaycasts(const UiSystem::HitNode& node) {
+  for (CanvasGroup* grp : node.groups) {
+    if (!grp->alive() || !grp->enabled()) continue;
     if (!grp->blocksRaycasts) return false;
     if (grp->ignoreParentGroups) return true;
   }
@@ -137,6 +136,7 @@ bool ownGroupsBlockRaycasts(const GameObject& go) {
 }
 
 struct HitWalk {
+  const UiSystem& system;
   glm::vec2 screen;
   const Camera* cam;
   int depth;
@@ -145,17 +145,17 @@ struct HitWalk {
   /// `root`: the canvas object the walk starts at, whose ancestors' groups count too.
   void walk(GameObject& go, bool clippedOut, bool root = false) {
     if (!go.activeInHierarchy()) return;
-    if (!(root ? groupsBlockRaycasts(go) : ownGroupsBlockRaycasts(go))) {
+    const UiSystem::HitNode& node = system.hitNode(go);
+    if (!(root ? groupsBlockRaycasts(go) : ownGroupsBlockRaycasts(node))) {
       // A group that does not block raycasts hides its subtree from pointers.
       return;
     }
-    if (auto* mask = go.getComponent<RectMask2D>(); mask && mask->enabled()) {
+    if (RectMask2D* mask = node.mask; mask && mask->alive() && mask->enabled()) {
       if (auto* rt = go.getComponent<RectTransform>())
         if (!rectangleContainsScreenPoint(*rt, screen, cam)) clippedOut = true;
     }
-    for (Component* c : go.components()) {
-      auto* g = GameObject::match<Graphic>(c);
-      if (!g || !g->alive() || !g->isActiveAndEnabled()) continue;
+    for (Graphic* g : node.graphics) {
+      if (!g->alive() || !g->isActiveAndEnabled()) continue;
       ++depth;
       if (clippedOut || !g->raycastTarget) continue;
       RectTransform* rt = g->rectTransform();
@@ -170,13 +170,32 @@ struct HitWalk {
 
 }  // namespace
 
+const UiSystem::HitNode& UiSystem::hitNode(const GameObject& go) const {
+  const ObjectId id = go.id();
+  if (id.index >= hitNodes_.size()) hitNodes_.resize(std::max<size_t>(id.index + 1, hitNodes_.size() * 2));
+  HitNode& node = hitNodes_[id.index];
+  if (node.id == id && node.version == go.hierarchyVersion()) return node;
+  node.id = id;
+  node.version = go.hierarchyVersion();
+  node.mask = nullptr;
+  node.groups.clear();
+  node.graphics.clear();
+  for (Component* c : go.components()) {
+    if (!c->alive()) continue;
+    if (auto* grp = GameObject::match<CanvasGroup>(c)) node.groups.push_back(grp);
+    if (auto* m = GameObject::match<RectMask2D>(c); m && !node.mask) node.mask = m;
+    if (auto* g = GameObject::match<Graphic>(c)) node.graphics.push_back(g);
+  }
+  return node;
+}
+
 void UiSystem::raycastInto(glm::vec2 screen, std::vector<RaycastResult>& out) const {
   out.clear();
   forRootCanvases([&](const std::vector<Canvas*>& roots) {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
       Canvas* c = *it;
       const auto first = static_cast<std::ptrdiff_t>(out.size());
-      HitWalk w{screen, c->eventCamera(), 0, out};
+      HitWalk w{*this, screen, c->eventCamera(), 0, out};
       w.walk(c->gameObject(), false, true);
       // Depths are unique within one canvas's walk, so the order is fully determined.
       std::sort(out.begin() + first, out.end(),

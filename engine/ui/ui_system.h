@@ -24,6 +24,8 @@
 
 namespace engine::ui {
 
+class Graphic;
+
 class UiSystem : public Component {
  public:
   /// The world's UiSystem, made on an object named "UI System" (kept across loads) when missing.
@@ -86,6 +88,23 @@ class UiSystem : public Component {
   /// The topmost hit under `screen` (an empty result when nothing is hit).
   RaycastResult raycastTop(glm::vec2 screen) const;
 
+ public:
+  /// What the hit walk reads of one object's components: its canvas groups, its first mask and its
+  /// graphics (each in component order, alive when listed), as of the object's hierarchy version.
+  /// The version changes whenever a component is added to the object or one's destruction is
+  /// requested, so while it holds the lists are what a walk over the components would find.
+  struct HitNode {
+    ObjectId id;
+    uint64_t version = ~uint64_t(0);  // no object's version
+    RectMask2D* mask = nullptr;
+    std::vector<CanvasGroup*> groups;
+    std::vector<Graphic*> graphics;
+  };
+  /// The object's lists, made again when its version moved on (kept by object-table index).
+  const HitNode& hitNode(const GameObject& go) const;
+
+ private:
+
   FontCache fonts_;
   std::vector<Handle<RectTransform>> rebuildQueue_;
   bool rebuilding_ = false;
@@ -98,6 +117,7 @@ class UiSystem : public Component {
   mutable std::vector<Canvas*> rootScratch_;
   mutable int rootPasses_ = 0;  // passes using rootScratch_ right now
   mutable std::vector<RaycastResult> hitScratch_;
+  mutable std::vector<HitNode> hitNodes_;
 };
 
 }  // namespace engine::ui
