@@ -78,6 +78,7 @@ void Abil_StatChangeEnhancements::InsertAbilEnhancement(AbilityGist mask, const 
   if (record.isUseless()) _mayHoldUseless = true;
   for (int k = 0; k < 3; ++k)
     if (hasGist(mask, kKinds[k])) add_enhancements_internal(_maps[k], initiator, coeffs);
+  noteContents();
 }
 
 void Abil_StatChangeEnhancements::rmv_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator,
@@ -94,6 +95,7 @@ void Abil_StatChangeEnhancements::Remove_AbilCoefficient(const StatRequestor& in
                                                          StatName statName, bool sameType) {
   for (int k = 0; k < 3; ++k)
     if (hasGist(mask, kKinds[k])) rmv_enhancements_internal(_maps[k], initiator, statName, sameType);
+  noteContents();
 }
 
 void Abil_StatChangeEnhancements::rmv_all_CoefficientsViaAbility_internal(InitiatorMap& map,
@@ -104,6 +106,7 @@ void Abil_StatChangeEnhancements::rmv_all_CoefficientsViaAbility_internal(Initia
 void Abil_StatChangeEnhancements::Remove_AllCoefficientsViaAbility(const StatRequestor& initiator, AbilityGist mask) {
   for (int k = 0; k < 3; ++k)
     if (hasGist(mask, kKinds[k])) rmv_all_CoefficientsViaAbility_internal(_maps[k], initiator);
+  noteContents();
 }
 
 std::vector<eCoeffRef> Abil_StatChangeEnhancements::getRelevant_eCoeffs_REFERENCES(AbilityGist mask,
@@ -122,6 +125,7 @@ void Abil_StatChangeEnhancements::sweep() {
   for (InitiatorMap& map : _maps)
     for (auto& [initiator, coeffs] : map) coeffs.Cleanup(now);
   for (InitiatorMap& map : _maps) Search_Keys_toForget(map);
+  noteContents();
   _earliestTimedExpiry = kNoTimedExpiry;
   _mayHoldUseless = false;
   for (const InitiatorMap& map : _maps)

@@ -88,14 +88,19 @@ class Abil_StatChangeEnhancements {
   }
   /// Drops expired and useless records, then initiators left without records.
   void UpdateMeEveryFrame() {
-    if (!_mayHoldUseless && !(_earliestTimedExpiry < _clock->now())) return;  // nothing is due
+    if (!isDue(_clock->now())) return;
     sweep();
   }
+  /// Whether the upkeep has anything to do at game time `now` (the table's clock's time).
+  bool isDue(float now) const { return _mayHoldUseless || _earliestTimedExpiry < now; }
+  /// The upkeep when isDue said so: the same as UpdateMeEveryFrame at that time.
+  void sweepNow() { sweep(); }
 
   const InitiatorMap& physicalAbils_coeffs() const { return _maps[0]; }
   const InitiatorMap& magicAbils_coeffs() const { return _maps[1]; }
   const InitiatorMap& grimAbils_coeffs() const { return _maps[2]; }
-  bool empty() const { return _maps[0].empty() && _maps[1].empty() && _maps[2].empty(); }
+  /// No initiator in any kind's map (kept as a flag: every tick asks two tables).
+  bool empty() const { return _empty; }
 
  private:
   static constexpr AbilityGist kKinds[3] = {AbilityGist::Physical, AbilityGist::Magical, AbilityGist::Grim};
@@ -106,12 +111,15 @@ class Abil_StatChangeEnhancements {
   static void rmv_all_CoefficientsViaAbility_internal(InitiatorMap& map, const StatRequestor& initiator);
   static void Search_Keys_toForget(InitiatorMap& map);
   void sweep();
+  void noteContents() { _empty = _maps[0].empty() && _maps[1].empty() && _maps[2].empty(); }
 
   const CombatClock* _clock;
   /// Not later than the earliest timed expiry of a filed record (+inf when none is timed).
   float _earliestTimedExpiry = kNoTimedExpiry;
   /// True when a useless record may be filed.
   bool _mayHoldUseless = false;
+  /// Whether all three maps are empty; refreshed by every operation that changes them.
+  bool _empty = true;
   static constexpr float kNoTimedExpiry = 3.0e38f;
   /// Physical, magical, grim (the fields `_physicalAbils_coeffs`, `_magicAbils_coeffs`, `_grimAbils_coeffs`).
   InitiatorMap _maps[3];

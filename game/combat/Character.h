@@ -68,7 +68,7 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   engine::Object& combatant_object() override { return *this; }
   int32_t Level_1based() const override { return _level_1based; }
   CombatantKind combatant_kind() const override { return _combatantKind; }
-  const std::shared_ptr<CharacterCombatData>& combat_data() const override { return _combatData; }
+  const std::shared_ptr<CharacterCombatData>& combat_data() const final { return _combatData; }
 
   /// Stores max(1, level); once the stat block is initialised, re-derives it as ReInit does.
   void set_Level_1based(int32_t level);

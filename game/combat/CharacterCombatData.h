@@ -24,8 +24,10 @@ struct CharacterCombatData {
   /// The character's step in Core's ability-enhancement group (before any change of the frame is
   /// computed): the dealt table's upkeep, then the taken table's.
   void UpdateEnhancements_everyFrame() {
-    _dealt_statChange_Enhancements.UpdateMeEveryFrame();
-    _taken_statChange_Enhancements.UpdateMeEveryFrame();
+    // Both tables read this data's clock: one reading of the time serves both.
+    const float now = _clock.now();
+    if (_dealt_statChange_Enhancements.isDue(now)) _dealt_statChange_Enhancements.sweepNow();
+    if (_taken_statChange_Enhancements.isDue(now)) _taken_statChange_Enhancements.sweepNow();
   }
 
   CombatClock _clock;  ///< first: the members below keep a reference to it

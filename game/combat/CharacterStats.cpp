@@ -77,7 +77,7 @@ float CharacterStats::getCurrent_stat_withCoeffs(StatName stat_name) const {
   return (*_current_stats)[stat_name] * coeff;
 }
 
-float CharacterStats::get_statMaximum(StatName stat_name) const {
+float CharacterStats::get_statMaximum_withCoeffs(StatName stat_name) const {
   if (!_stats_maximums) return -1.0f;
   const float coeff =
       _statsExtras ? _statsExtras->Get_Combined_TempChange_Coeffs(stat_name, curr_or_max::fromMaximum) : 1.0f;
@@ -96,12 +96,6 @@ float CharacterStats::stat_toUsableValue_fromCurve(StatName stat_name, float sta
   m.quantity = statQuantity;
   m.value = curve.getValueFor(statQuantity);
   return m.value;
-}
-
-float CharacterStats::stat_pcntOfMax(StatName statName) const {
-  float max = get_statMaximum(statName);
-  if (max <= 0) max = 1.0f;
-  return getCurrent_stat(statName) / max;
 }
 
 // Temporary modifiers and shields -------------------------------------------------------------------
@@ -205,8 +199,7 @@ float CharacterStats::history_fromPast(const HistoricalRetreival_Argument& arg,
 
 // Frame operations ----------------------------------------------------------------------------------
 
-void CharacterStats::Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_AbilOutput& change,
-                                                          glm::vec3 incomingImpact_dir) {
+void CharacterStats::add_hp_Change_viaShields(const HealthChange_AbilOutput& change, glm::vec3 incomingImpact_dir) {
   _statsChanges_recentImpactDir = incomingImpact_dir;
   float v = change.healthChange;
   if (change.absorbChange_ifPossible && _statsExtras && !_statsExtras->stats_Absorbs().empty())
@@ -221,7 +214,7 @@ void CharacterStats::Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_Abi
   }
 }
 
-void CharacterStats::UpdateMeEveryFrame() {
+void CharacterStats::upkeep() {
   if (_statsExtras) {
     bool healthRemoved = false, negRemoved = false, posRemoved = false;
     _statsExtras->UpdateMeEveryFrame(healthRemoved, negRemoved, posRemoved);

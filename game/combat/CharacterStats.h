@@ -84,7 +84,12 @@ class CharacterStats {
     return getCurrent_stat_withCoeffs(stat_name);
   }
   /// Raw maximum times the combined maximum coefficient; -1 before the vectors exist.
-  float get_statMaximum(StatName stat_name) const;
+  float get_statMaximum(StatName stat_name) const {
+    // Without coefficients the combined one is exactly 1: the raw quantity is the answer.
+    if (_stats_maximums && (!_statsExtras || _statsExtras->max_tempChangeCoeffs().empty()))
+      return (*_stats_maximums)[stat_name];
+    return get_statMaximum_withCoeffs(stat_name);
+  }
   /// The value of the level's curve of the stat at x = statQuantity.
   float stat_toUsableValue(StatName stat_name, float statQuantity) const {
     // The remembered value while the curve and the quantity are the same (see UsableMemo).
@@ -104,7 +109,11 @@ class CharacterStats {
     return stat_toUsableValue(stat_name, get_statMaximum(stat_name));
   }
   /// getCurrent_stat / get_statMaximum, on raw quantities; a maximum of 0 or less counts as 1.
-  float stat_pcntOfMax(StatName statName) const;
+  float stat_pcntOfMax(StatName statName) const {
+    float max = get_statMaximum(statName);
+    if (max <= 0) max = 1.0f;
+    return getCurrent_stat(statName) / max;
+  }
   /// The raw vectors (without coefficients); null before they exist.
   const stats* current_stats() const { return _current_stats ? &*_current_stats : nullptr; }
   const stats* stats_maximums() const { return _stats_maximums ? &*_stats_maximums : nullptr; }
@@ -138,7 +147,14 @@ class CharacterStats {
 
   // Frame operations (by the owning character, in its frame step) ---------------------------------
   /// Expiry sweep of the extras, then pruning of the taken and the dealt archive.
-  void UpdateMeEveryFrame();
+  void UpdateMeEveryFrame() {
+    // Usually none of the three is due; they all read this block's clock, so one reading of the
+    // time tells.
+    const float now = _clock->now();
+    if ((_statsExtras && _statsExtras->isDue(now)) || (_statTaken_Archive && _statTaken_Archive->isDue(now)) ||
+        (_statDealt_Archive && _statDealt_Archive->isDue(now)))
+      upkeep();
+  }
   /// Shows the pending health change as a floating number when the owner's kind shows it (damage on
   /// monsters, healing on villagers and the knight); returns what was shown.
   std::optional<FloatingHealthNumber> INTERNAL_visualize_health_changes(glm::vec3 pos);
@@ -168,7 +184,20 @@ class CharacterStats {
   friend class StatChangeTools;
 
   // Called only by StatChangeTools.
-  void Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_AbilOutput& change, glm::vec3 incomingImpact_dir);
+  void Add_hp_Change_and_absorb_it_ifNeeded(const HealthChange_AbilOutput& change, glm::vec3 incomingImpact_dir) {
+    // Every tick's change comes here: without a shield to ask, the change is added as it is.
+    const float v = change.healthChange;
+    if ((!change.absorbChange_ifPossible || !_statsExtras || _statsExtras->stats_Absorbs().empty()) && v == v) {
+      _statsChanges_recentImpactDir = incomingImpact_dir;
+      _statChangeDone_frame = _clock->frame();
+      _stats_changes.set(StatName::health, _stats_changes[StatName::health] + v);
+      return;
+    }
+    add_hp_Change_viaShields(change, incomingImpact_dir);
+  }
+  /// The whole of Add_hp_Change_and_absorb_it_ifNeeded (shields, and the redraw requests when
+  /// they took a part).
+  void add_hp_Change_viaShields(const HealthChange_AbilOutput& change, glm::vec3 incomingImpact_dir);
   void StoreOriginalChanges_asHistory(const engine::Object& causingAbility, StatName stat_name, float valueOfChange,
                                       StatRetreivalKind takenOrDealt) {
     if (Stat_Archive* a = archive(takenOrDealt)) a->StoreChanges_asHistory(causingAbility, stat_name, valueOfChange);
@@ -192,6 +221,9 @@ class CharacterStats {
   static void riseFloatingNumber_viaCoreUI(const FloatingHealthNumber& number);
 
   float getCurrent_stat_withCoeffs(StatName stat_name) const;
+  float get_statMaximum_withCoeffs(StatName stat_name) const;
+  /// The whole of UpdateMeEveryFrame (each part checks again whether it is due).
+  void upkeep();
   /// Reads the curve and remembers the value for the next read.
   float stat_toUsableValue_fromCurve(StatName stat_name, float statQuantity) const;
 

@@ -84,21 +84,24 @@ void StatChangeTools::health_StatChange_usualAdjust(float& h) {
         "call it only inside a tick (GiveStatChanges)");
     return;
   }
-  // makeRoad's record, made here (every tick comes this way: no call).
-  const ChangeRoad road{target,
-                        &targetData->_character_stats,
-                        targetData,
-                        _myCharAbility->owner_combatData().get(),
-                        _myCharAbility->getAbilityGist(),
-                        source()};
+  // Every tick comes this way: the common steps are written out here, and the change's record
+  // (ChangeRoad) is made only for a table that holds records.
+  CharacterStats& targetStats = targetData->_character_stats;
+  CharacterCombatData* const ownerData = _myCharAbility->owner_combatData().get();
   // 1. Armour, damage only, unlimited: armour above 1 turns damage into healing.
-  if (h < 0) h = h * (1.0f - road.targetStats->currStat_toUsableValue(StatName::armor));
+  if (h < 0) h = h * (1.0f - targetStats.currStat_toUsableValue(StatName::armor));
   // 2. The target's taken table, then the owner's dealt table (most tables are empty: no call).
-  if (h != 0 && (!road.targetData->_taken_statChange_Enhancements.empty() ||
-                 (road.ownerData && !road.ownerData->_dealt_statChange_Enhancements.empty())))
-    adjust_via_DealtTakenEnhancements(road, StatName::health, h);
+  if (h != 0 && (!targetData->_taken_statChange_Enhancements.empty() ||
+                 (ownerData && !ownerData->_dealt_statChange_Enhancements.empty())))
+    adjust_via_DealtTakenEnhancements(makeRoad(*target, targetData), StatName::health, h);
   // 3. The final change (also 0) in the target's taken and the owner's dealt history.
-  storeStatChange_in_OwnerAndTarg_histories(road, StatName::health, h);
+  constexpr int kHealth = statIndex(StatName::health);
+  const StatChanges_History::RecordSource& src = source();
+  if (Stat_Archive* a = targetStats.archive(StatRetreivalKind::Taken))
+    a->Store_asHistory(Stat_Archive::Part::Changes, kHealth, h, src);
+  if (ownerData)
+    if (Stat_Archive* a = ownerData->_character_stats.archive(StatRetreivalKind::Dealt))
+      a->Store_asHistory(Stat_Archive::Part::Changes, kHealth, h, src);
 }
 
 void StatChangeTools::adjust_via_DealtTakenEnhancements(StatName name, float& value, I_CombatCharacter& targetedChar) {
@@ -192,6 +195,11 @@ void StatChangeTools::storeChange_AsHistory(CharacterStats& characterWithHistory
 void StatChangeTools::internal_supplyChanges(I_CombatCharacter& target, const HealthChange_AbilOutput& healthChange,
                                              glm::vec3 impactDir_normalized) {
   target.combat_data()->_character_stats.Add_hp_Change_and_absorb_it_ifNeeded(healthChange, impactDir_normalized);
+}
+
+void StatChangeTools::internal_supplyChanges(CharacterStats& targetStats, const HealthChange_AbilOutput& healthChange,
+                                             glm::vec3 impactDir_normalized) {
+  targetStats.Add_hp_Change_and_absorb_it_ifNeeded(healthChange, impactDir_normalized);
 }
 
 void StatChangeTools::mitigate_statChange_by_CharStat(float& change, const CharacterStats& character, StatName stat,

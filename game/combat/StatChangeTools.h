@@ -53,6 +53,9 @@ class StatChangeTools {
   /// Hands the change to the target's stat block (shields, pending vector).
   void internal_supplyChanges(I_CombatCharacter& ourTargetCharacter, const HealthChange_AbilOutput& healthChange,
                               glm::vec3 impactDir_normalized);
+  /// The same, with the target's stat block at hand.
+  static void internal_supplyChanges(CharacterStats& targetStats, const HealthChange_AbilOutput& healthChange,
+                                     glm::vec3 impactDir_normalized);
 
   // Helpers on a character's usable stat (with `keepAwayFromFractions`: results kept at least 1
   // away from 0, see each) ------------------------------------------------------------------------

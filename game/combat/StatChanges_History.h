@@ -69,8 +69,12 @@ class StatChanges_History {
     std::size_t capacity() const { return _capacity; }
     bool full() const { return _size == _capacity; }
     const historical_stat* data() const { return _data; }
-    /// Precondition: not full.
-    void pushUnchecked(const historical_stat& record) { std::construct_at(_data + _size++, record); }
+    /// Precondition: not full. Returns where the record went.
+    historical_stat* pushUnchecked(const historical_stat& record) {
+      historical_stat* const at = _data + _size++;
+      std::construct_at(at, record);
+      return at;
+    }
     /// Room for `capacity` records (never less than held).
     void reserve(std::size_t capacity);
     /// Drops the first `count` records (at most size()).
@@ -106,11 +110,11 @@ class StatChanges_History {
     RecordList& list = _stat_to_history[statIx];
     if (list.full()) [[unlikely]]
       makeRoom(statIx);
-    list.pushUnchecked(historical_stat{valueToStore, now, source.ability});
+    const historical_stat* const at = list.pushUnchecked(historical_stat{valueToStore, now, source.ability});
     _types.note(source.ability, *source.abilityType, now);
     // Fetch the lines the next records go to ahead of time: lists grow into memory nothing has
     // touched for many seconds, and a write that waits for its line stalls the ticks behind it.
-    __builtin_prefetch(list.data() + list.size() + kPrefetchAhead, 1, 3);
+    __builtin_prefetch(at + 1 + kPrefetchAhead, 1, 3);
     if (now < _oldestRecordTime) _oldestRecordTime = now;
   }
   /// The stat's records, oldest first; null for `unknown`. The view is valid until the next store
@@ -171,7 +175,7 @@ class StatChanges_History {
       // The usual case, an ability already in its home slot, here; the rest out of line.
       if (_mask != 0 && !id.isNone()) {
         Slot& s = _slots[slotOf(id)];
-        if (s.id == id) {
+        if (s.id.value() == id.value()) {
           if (now > s.newest) s.newest = now;
           return;
         }
@@ -288,10 +292,12 @@ class Stat_Archive {
   /// Changes, boosts and dampenings summed with their own rules (a `None` part gives 0).
   float get_fromPast(const HistoricalRetreival_Argument& arg) const;
   void UpdateMeEveryFrame() {
-    if (_clock->now() - _oldestRecordTime <
-        StatChanges_History::kHistoryDuration_sec + StatChanges_History::kPruneSlack_sec)
-      return;  // not due yet
+    if (!isDue(_clock->now())) return;  // not due yet
     prune();
+  }
+  /// Whether the frame's prune has anything to do at game time `now` (the archive's clock's time).
+  bool isDue(float now) const {
+    return !(now - _oldestRecordTime < StatChanges_History::kHistoryDuration_sec + StatChanges_History::kPruneSlack_sec);
   }
 
  private:

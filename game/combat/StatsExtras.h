@@ -97,9 +97,11 @@ class StatsExtras {
   /// expired negative, respectively positive, health shield.
   void UpdateMeEveryFrame(bool& healthEntry_removed_, bool& negStatAbsorb_removed_, bool& posStatAbsorb_removed_) {
     healthEntry_removed_ = negStatAbsorb_removed_ = posStatAbsorb_removed_ = false;
-    if (!(_earliestTimedExpiry < _clock->now())) return;  // nothing can have expired yet
+    if (!isDue(_clock->now())) return;  // nothing can have expired yet
     sweep(healthEntry_removed_, negStatAbsorb_removed_, posStatAbsorb_removed_);
   }
+  /// Whether the sweep has anything to do at game time `now` (the extras' clock's time).
+  bool isDue(float now) const { return _earliestTimedExpiry < now; }
   /// The requestors of a map whose run-time type is exactly `t` (and, when asked, the type object `t`).
   static std::vector<StatRequestor> getKeys_ofType(const StatsByRequestor& dic, std::type_index t,
                                                    bool includeTypeObjects = true);

@@ -224,7 +224,7 @@ void CharacterAbility::internal_Apply(Character& targetedChar, const std::vector
       glm::vec3 dir = GiveImpactDirection(&targetedChar);
       const float len = glm::length(dir);
       dir = len > 0.0f ? dir / len : glm::vec3(0.0f);
-      _sct.internal_supplyChanges(targetedChar, *result, dir);
+      StatChangeTools::internal_supplyChanges(targetedChar.character_stats(), *result, dir);
     }
   }
   _cdata.currTargChar.reset();

@@ -73,6 +73,13 @@ const GluedAbils_utility::GiveStatChanges_info* GluedAbils_utility::schedule(con
 }
 
 void GluedAbils_utility::Work_WithAbils() {
+  // Most characters have nothing glued, no schedule left and no request: nothing to do (the
+  // passes would resolve an empty set and tick nothing).
+  if (_glued_abilities.empty() && _abil_toStatChanges_info.empty() && _abilities_toBeGlued.empty() &&
+      _unglued_abilities_byAbilities.empty()) {
+    _snapshotCurrent = false;
+    return;
+  }
   dropEnded();
   do {
     onePass();

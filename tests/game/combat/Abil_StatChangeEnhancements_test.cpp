@@ -1,5 +1,8 @@
 #include "game/combat/Abil_StatChangeEnhancements.h"
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "CombatTestDoubles.h"
@@ -100,6 +103,53 @@ TEST_F(EnhancementsTest, RemovalBySameTypeReachesEveryInitiatorOfThatExactType) 
   EXPECT_TRUE(left[0].first == StatRequestor(c));
   table.Remove_AllCoefficientsViaAbility(c, AbilityGist::All);
   EXPECT_TRUE(table.empty());
+}
+
+// empty() is what every change asks before it walks a table: it must follow each way the maps
+// fill and empty, step by step.
+TEST_F(EnhancementsTest, EmptyFollowsEveryWayTheMapsFillAndEmpty) {
+  auto maps_empty = [&] {
+    return table.physicalAbils_coeffs().empty() && table.magicAbils_coeffs().empty() &&
+           table.grimAbils_coeffs().empty();
+  };
+  clock.time = 10;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool empty;
+  };
+  const std::vector<Step> steps = {
+      {"a record without a stat is refused",
+       [&] { table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 2, -1, StatName::unknown)); }, true},
+      {"a mask without kinds files nothing", [&] { table.InsertAbilEnhancement(AbilityGist{}, a, rec(1, 2)); }, true},
+      {"a record under one kind", [&] { table.InsertAbilEnhancement(AbilityGist::Grim, a, rec(1, 2)); }, false},
+      {"removing another stat keeps it",
+       [&] { table.Remove_AbilCoefficient(a, AbilityGist::All, StatName::armor, false); }, false},
+      {"removing its stat empties the table",
+       [&] { table.Remove_AbilCoefficient(a, AbilityGist::Grim, StatName::health, false); }, true},
+      {"a timed record", [&] { table.InsertAbilEnhancement(AbilityGist::All, b, rec(1, 2, 11)); }, false},
+      {"the upkeep before its expiry keeps it", [&] { table.UpdateMeEveryFrame(); }, false},
+      {"the upkeep after its expiry drops it",
+       [&] {
+         clock.time = 11.5;
+         table.UpdateMeEveryFrame();
+       },
+       true},
+      {"a useless record", [&] { table.InsertAbilEnhancement(AbilityGist::Magical, c, rec(1, 1)); }, false},
+      {"the upkeep drops the useless record", [&] { table.UpdateMeEveryFrame(); }, true},
+      {"two initiators", [&] {
+         table.InsertAbilEnhancement(AbilityGist::Physical, a, rec(1, 2));
+         table.InsertAbilEnhancement(AbilityGist::Magical, b, rec(1, 2));
+       }, false},
+      {"one initiator leaves", [&] { table.Remove_AllCoefficientsViaAbility(a, AbilityGist::All); }, false},
+      {"the other leaves with a narrower mask",
+       [&] { table.Remove_AllCoefficientsViaAbility(b, AbilityGist::Magical); }, true},
+  };
+  for (const Step& s : steps) {
+    s.run();
+    EXPECT_EQ(table.empty(), s.empty) << s.what;
+    EXPECT_EQ(table.empty(), maps_empty()) << s.what;
+  }
 }
 
 TEST_F(EnhancementsTest, CallbackGetsBothCharactersAndACopy) {

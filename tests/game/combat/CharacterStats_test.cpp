@@ -1,5 +1,8 @@
 #include "game/combat/CharacterStats.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "CombatTestDoubles.h"
@@ -201,6 +204,52 @@ TEST_F(CharacterStatsTest, AShownFloatingNumberGoesToTheInstalledRiser) {
   EXPECT_EQ(risen[0].position, n->position);
 }
 
+// An arriving change is added to the pending vector as it is unless a shield takes a part; only
+// a change that came out different from what arrived raises a shield redraw (a change that is not
+// a number compares different from itself, so it raises the healing one).
+TEST_F(CharacterStatsTest, ArrivingChangesRaiseShieldRedrawsOnlyWhenTheyCameOutDifferent) {
+  struct Case {
+    const char* what;
+    float shield;  // 0: none; positive absorbs damage, negative healing
+    bool absorb;
+    float h;
+    float pending;
+    bool dmgRedraw, healRedraw;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"damage without a shield", 0, true, -20, -20, false, false},
+      {"healing without a shield", 0, true, 15, 15, false, false},
+      {"damage fully absorbed", 50, true, -20, 0, true, false},
+      {"damage partly absorbed", 5, true, -20, -15, true, false},
+      {"damage without the permission", 50, false, -20, -20, false, false},
+      {"healing past a damage shield", 50, true, 10, 10, false, false},
+      {"healing absorbed by a healing shield", -10, true, 4, 0, false, true},
+      {"not a number", 0, true, nan, nan, false, true},
+  };
+  int frame = 10;
+  for (const Case& k : cases) {
+    at(++frame);
+    CharacterStats& s = c->stats();
+    auto* r = make<Requestor>();
+    s.Forget_ALL_statAbsorbs_by_allObjects();
+    if (k.shield != 0) s.Add_a_statAbsorb(r, StatName::health, k.shield, -1);
+    s._health_UIupdate = s._healingAbsorb_UIupdate = s._dmgAbsorb_UIupdate = false;
+    supply(k.h, k.absorb);
+    const float pending = s.stats_changes()[StatName::health];
+    if (std::isnan(k.pending))
+      EXPECT_TRUE(std::isnan(pending)) << k.what;
+    else
+      EXPECT_FLOAT_EQ(pending, k.pending) << k.what;
+    EXPECT_EQ(s._dmgAbsorb_UIupdate, k.dmgRedraw) << k.what;
+    EXPECT_EQ(s._healingAbsorb_UIupdate, k.healRedraw) << k.what;
+    EXPECT_FALSE(s._health_UIupdate) << k.what;
+    EXPECT_EQ(s._statsChanges_recentImpactDir, glm::vec3(1, 0, 0)) << k.what;
+    s.INTERNAL_CommitChanges_andClear();
+    if (std::isnan(k.pending)) s.ReInit();  // the commit took the NaN into the current health
+  }
+}
+
 TEST_F(CharacterStatsTest, PercentOfMaximumUsesRawQuantitiesAndTreatsZeroMaximumAsOne) {
   supply(-25);
   c->stats().INTERNAL_CommitChanges_andClear();
@@ -208,6 +257,22 @@ TEST_F(CharacterStatsTest, PercentOfMaximumUsesRawQuantitiesAndTreatsZeroMaximum
   auto* zero = character(identityCurves(100, 0.3f));
   zero->stats().add_to_maxStat(StatName::armor, -0.3f);
   EXPECT_FLOAT_EQ(zero->stats().stat_pcntOfMax(StatName::armor), 0.3f);
+}
+
+TEST_F(CharacterStatsTest, MaximumAndPercentFollowTheCoefficientsWhileTheyLast) {
+  CharacterStats& s = c->stats();
+  auto* r = make<Requestor>();
+  supply(-40);
+  s.INTERNAL_CommitChanges_andClear();
+  s.Set_tempChange_Coeff(r, StatName::health, 0.5f, -1);
+  EXPECT_FLOAT_EQ(s.get_statMaximum(StatName::health), 50);
+  EXPECT_FLOAT_EQ(s.getCurrent_stat(StatName::health), 30);
+  EXPECT_FLOAT_EQ(s.stat_pcntOfMax(StatName::health), 0.6f);
+  EXPECT_FLOAT_EQ(s.get_statMaximum(StatName::magical_haste), 1) << "a stat without a coefficient of its own";
+  s.Rmv_a_tempChange_Coeff(r, StatName::unknown);
+  EXPECT_FLOAT_EQ(s.get_statMaximum(StatName::health), 100);
+  EXPECT_FLOAT_EQ(s.stat_pcntOfMax(StatName::health), 0.6f);
+  EXPECT_FLOAT_EQ(s.get_statMaximum(StatName::unknown), stats::kNoStatValue);
 }
 
 TEST_F(CharacterStatsTest, RedrawRequestsFollowTheOperations) {
