@@ -6,12 +6,14 @@
 // spawn point, pausing 0.3 to 2.5 s between paths) and "waiting" (all engaged, no abilities: each
 // keeps 0.5 to 2.5 m of path from the knight and re-decides every 0.3 s; in the band it re-plans
 // at every pass, as the band rule asks). Three seconds of frames run before the timing, so the
-// counts are of steady frames. Goal: 1,000 monsters in 2 ms a frame, flat per monster
-// ("vs_smallest" near 1), 0 allocations per steady frame.
+// counts are of steady frames; the label's fingerprint sums up the crowd's state after them (a
+// change that keeps the behaviour keeps it). Goal: 1,000 monsters in 2 ms a frame, flat per
+// monster ("vs_smallest" near 1), 0 allocations per steady frame.
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,43 @@ struct Field : MonsterWorld {
     m->Deploy(engaged, spawner, nullptr, true);
     return m;
   }
+  /// A fingerprint of where the crowd stands and what it did: every monster's position, rotation,
+  /// node, path corners, velocity, decisions and paths planned, and the shared random source's
+  /// next draw (FNV-1a over their bits). Equal runs give equal fingerprints; a change that keeps
+  /// the behaviour keeps it.
+  uint32_t fingerprint() const {
+    uint32_t h = 2166136261u;
+    auto mix = [&h](const void* data, size_t n) {
+      const auto* b = static_cast<const unsigned char*>(data);
+      for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+    };
+    for (const auto& m : monsters) {
+      FieldMonster* monster = m.get();
+      if (!monster) continue;
+      const glm::vec3 p = monster->transform().position();
+      const glm::quat r = monster->transform().rotation();
+      mix(&p, sizeof p);
+      mix(&r, sizeof r);
+      if (auto* mover = monster->gameObject().getComponent<engine::navigation::NavMover>()) {
+        const uint32_t ref = mover->node().ref;
+        const glm::vec3 v = mover->velocity();
+        mix(&ref, sizeof ref);
+        mix(&v, sizeof v);
+        for (const glm::vec3& c : mover->pathCorners()) mix(&c, sizeof c);
+      }
+      if (AbilBrain_MatrixBased* b = monster->matrix_AbilBrain()) {
+        const int64_t n = b->decisionCount();
+        mix(&n, sizeof n);
+      }
+      if (auto* loco = monster->gameObject().getComponent<WanderChaseFlee_MonsterLoco>()) {
+        const int64_t n = loco->pathsPlanned();
+        mix(&n, sizeof n);
+      }
+    }
+    const uint64_t next = engine::Random::shared().next();
+    mix(&next, sizeof next);
+    return h;
+  }
   int64_t decisions() const {
     int64_t n = 0;
     for (const auto& h : monsters)
@@ -115,6 +154,9 @@ void runCase(benchmark::State& state, bool engaged, const char* family) {
   state.counters["cpu_ms_per_frame"] = frames ? cpuSeconds * 1e3 / double(frames) : 0;
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
   state.counters["decisions_per_frame"] = frames ? double(field.decisions() - decided0) / double(frames) : 0;
+  char label[32];
+  std::snprintf(label, sizeof label, "fingerprint %08x", static_cast<unsigned>(field.fingerprint()));
+  state.SetLabel(label);
 }
 
 void BM_MonstersWandering(benchmark::State& state) { runCase(state, false, "monsters wandering"); }
