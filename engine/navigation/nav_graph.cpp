@@ -125,14 +125,80 @@ struct NavGraph::Impl {
   bool levelPolyHeight(dtPolyRef ref, const float* pos, float* height) const {
     const int ip = polyIndex(ref);
     if (ip >= 0 && size_t(ip) < levelHeight.size() && !std::isnan(levelHeight[size_t(ip)])) {
-      const dtPoly& p = tile->polys[ip];
-      float verts[DT_VERTS_PER_POLYGON * 3];
-      for (int i = 0; i < p.vertCount; ++i) std::memcpy(&verts[i * 3], &tile->verts[p.verts[i] * 3], 3 * sizeof(float));
-      if (!dtPointInPolygon(pos, verts, p.vertCount)) return false;
+      if (!pointInPolygon(tile->polys[ip], pos)) return false;
       *height = levelHeight[size_t(ip)];
       return true;
     }
     return dtStatusSucceed(query->getPolyHeight(ref, pos, height));
+  }
+  // Detour's point-in-polygon test (dtPointInPolygon: the crossing test in x and z, the same
+  // operations in the same order, so the same answer bit for bit) read straight from the tile's
+  // vertices instead of from a copy of the polygon's.
+  bool pointInPolygon(const dtPoly& p, const float* pos) const {
+    const float* v = tile->verts;
+    const float px = pos[0], pz = pos[2];
+    bool inside = false;
+    for (int i = 0, j = p.vertCount - 1; i < p.vertCount; j = i++) {
+      const float* vi = &v[p.verts[i] * 3];
+      const float* vj = &v[p.verts[j] * 3];
+      if (((vi[2] > pz) != (vj[2] > pz)) && (px < (vj[0] - vi[0]) * (pz - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+        inside = !inside;
+    }
+    return inside;
+  }
+  // A graph is one tile. Its references are checked here as dtNavMesh::isValidPolyRef checks them
+  // (non-zero, the tile's salt, a polygon index below the tile's count) without the call into
+  // Detour; a mesh of more than one tile slot asks Detour.
+  bool oneTile = false;
+  unsigned saltShift = 0, saltMask = 0, polyMask = 0, tileSalt = 0, polyCount = 0;
+  void learnRefLayout() {
+    const dtNavMesh& m = *mesh;
+    oneTile = m.getMaxTiles() == 1 && m.decodePolyIdTile(~dtPolyRef(0)) == 0;
+    polyMask = m.decodePolyIdPoly(~dtPolyRef(0));
+    saltMask = m.decodePolyIdSalt(~dtPolyRef(0));
+    saltShift = 0;
+    while (saltShift < 32 && ((polyMask >> saltShift) & 1u)) ++saltShift;
+    tileSalt = tile->salt;
+    polyCount = unsigned(tile->header->polyCount);
+    // The layout read back must be Detour's own decoding of every reference of the tile.
+    for (unsigned i = 0; oneTile && i < polyCount; ++i) {
+      const dtPolyRef r = base | dtPolyRef(i);
+      oneTile = ((r >> saltShift) & saltMask) == m.decodePolyIdSalt(r) && (r & polyMask) == m.decodePolyIdPoly(r);
+    }
+  }
+  bool validNode(int graphIndex, NavNode node) const { return node.graph == graphIndex && validRef(node.ref); }
+  bool validRef(dtPolyRef ref) const {
+    if (!oneTile) return mesh && mesh->isValidPolyRef(ref);
+    return ref && ((ref >> saltShift) & saltMask) == tileSalt && (ref & polyMask) < polyCount;
+  }
+  /// The polygon of a valid reference.
+  const dtPoly& polyOfValid(dtPolyRef ref) const {
+    if (!oneTile) {
+      const dtMeshTile* t = nullptr;
+      const dtPoly* p = nullptr;
+      mesh->getTileAndPolyByRefUnsafe(ref, &t, &p);
+      return *p;
+    }
+    return tile->polys[ref & polyMask];
+  }
+  // One piece of moveAlongSurface through Detour's search (the target is not over `ref`): moves
+  // `at` and `ref` to where the search ends, `over` telling whether `at` lies over `ref` with its
+  // height read from it; false when the search fails. Kept out of line: its filter and lists are
+  // a large frame the usual pieces (over their node) do not need.
+  [[gnu::noinline]] bool searchPiece(dtPolyRef& ref, float* at, glm::vec3 target, int32_t tagMask, bool& over) const {
+    const dtQueryFilter f = filter(tagMask);
+    float result[3];
+    float h = 0;
+    dtPolyRef visited[16];
+    int n = 0;
+    if (dtStatusFailed(query->moveAlongSurface(ref, at, &target.x, &f, result, visited, &n, 16)) || n == 0) return false;
+    ref = visited[n - 1];
+    h = result[1];
+    over = polyOfValid(ref).getType() == DT_POLYTYPE_GROUND ? polyHeight(ref, result, &h)
+                                                           : dtStatusSucceed(query->getPolyHeight(ref, result, &h));
+    if (over) result[1] = h;
+    std::memcpy(at, result, 3 * sizeof(float));
+    return true;
   }
   std::vector<float> levelHeight;  // per polygon index: its one height, NaN when not level
   void findLevelPolygons() {
@@ -152,6 +218,27 @@ struct NavGraph::Impl {
       if (level) levelHeight[size_t(i)] = y;
     }
   }
+  // Requesters often share a goal (a crowd going for the knight): the nearest point to the last
+  // goal is kept with what it depends on (the point bit for bit, the tag mask, the graph's
+  // revision and tag bits). A query without a hint is a function of those alone.
+  struct GoalMemo {
+    bool valid = false;
+    glm::vec3 p{0};
+    int32_t tagMask = 0;
+    uint64_t revision = 0;
+    int tagsVersion = 0;
+    NearestPoint answer;
+  };
+  mutable GoalMemo goalMemo;
+  NearestPoint goalNearest(const NavGraph& g, glm::vec3 p, int32_t tagMask, uint64_t revision) const {
+    GoalMemo& m = goalMemo;
+    if (m.valid && m.tagMask == tagMask && m.revision == revision && m.tagsVersion == tagsVersion &&
+        std::memcmp(&m.p, &p, sizeof p) == 0)
+      return m.answer;
+    const NearestPoint answer = g.nearest(p, tagMask);
+    m = {true, p, tagMask, revision, tagsVersion, answer};
+    return answer;
+  }
   struct HeightMemo {
     dtPolyRef ref = 0;
     float x = 0, z = 0, height = 0;
@@ -167,7 +254,7 @@ struct NavGraph::Impl {
   int tagsVersion = 0;
   mutable std::array<MaskFlags, 4> maskFlags{};
   mutable size_t nextMaskFlags = 0;
-  int polyIndex(dtPolyRef ref) const { return int(mesh->decodePolyIdPoly(ref)); }
+  int polyIndex(dtPolyRef ref) const { return oneTile ? int(ref & polyMask) : int(mesh->decodePolyIdPoly(ref)); }
   const dtPoly* poly(dtPolyRef ref) const {
     const dtMeshTile* t = nullptr;
     const dtPoly* p = nullptr;
@@ -438,6 +525,7 @@ std::unique_ptr<NavGraph> NavGraph::finish(std::unique_ptr<NavGraph> g, unsigned
   im.tile = static_cast<const dtNavMesh*>(im.mesh.get())->getTile(0);
   if (!im.tile || !im.tile->header) return fail("the navigation mesh has no tile");
   im.base = im.mesh->getPolyRefBase(im.tile);
+  im.learnRefLayout();
 
   // Polygons left straddling a volume (beyond the 62 painted ones) get it by their centres.
   im.centers.resize(size_t(im.tile->header->polyCount));
@@ -452,14 +540,14 @@ std::unique_ptr<NavGraph> NavGraph::finish(std::unique_ptr<NavGraph> g, unsigned
   return g;
 }
 
-bool NavGraph::isValid(NavNode node) const {
-  return node.graph == index_ && node.ref && impl_->mesh && impl_->mesh->isValidPolyRef(node.ref);
+bool NavGraph::isValid(NavNode node, bool askDetour) const {
+  if (askDetour) return node.graph == index_ && node.ref && impl_->mesh && impl_->mesh->isValidPolyRef(node.ref);
+  return impl_->validNode(index_, node);
 }
 
 int NavGraph::tagOf(NavNode node) const {
   if (!isValid(node)) return -1;
-  const dtPoly* p = impl_->poly(node.ref);
-  return p ? p->getArea() : -1;
+  return impl_->polyOfValid(node.ref).getArea();
 }
 
 glm::vec3 NavGraph::centerOf(NavNode node) const {
@@ -471,13 +559,11 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
   NearestPoint out;
   out.point = p;
   if (!impl_->query || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return out;
-  if (isValid(hint)) {
-    const dtMeshTile* t = nullptr;
-    const dtPoly* poly = nullptr;
-    impl_->mesh->getTileAndPolyByRefUnsafe(hint.ref, &t, &poly);
+  if (impl_->validNode(index_, hint)) {
+    const dtPoly* poly = &impl_->polyOfValid(hint.ref);
     float closest[3] = {p.x, p.y, p.z};
     bool over = false;
-    if (poly && (poly->flags & impl_->includeFlags(tagMask)) != 0) {  // the filter's test (it excludes nothing)
+    if ((poly->flags & impl_->includeFlags(tagMask)) != 0) {  // the filter's test (it excludes nothing)
       // Over a ground polygon the closest point is the point at the polygon's height there
       // (what closestPointOnPoly answers then), and that height is asked straight away.
       if (poly->getType() == DT_POLYTYPE_GROUND)
@@ -513,12 +599,9 @@ bool NavGraph::heightOver(NavNode node, glm::vec3 p, float* height, bool askDeto
 }
 
 bool NavGraph::acceptsTag(NavNode node, int32_t tagMask) const {
-  if (!isValid(node)) return false;
-  const dtMeshTile* t = nullptr;
-  const dtPoly* poly = nullptr;
-  impl_->mesh->getTileAndPolyByRefUnsafe(node.ref, &t, &poly);
+  if (!impl_->validNode(index_, node)) return false;
   // What passes(filter(tagMask), poly) answers (the filter excludes nothing), without the filter.
-  return poly && (poly->flags & impl_->includeFlags(tagMask)) != 0;
+  return (impl_->polyOfValid(node.ref).flags & impl_->includeFlags(tagMask)) != 0;
 }
 
 NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3 to, int32_t tagMask,
@@ -526,8 +609,7 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
   NearestPoint out;
   out.point = from;
   if (overNode) *overNode = false;
-  if (!isValid(start)) return out;
-  std::optional<dtQueryFilter> f;  // made for the first piece that needs Detour's search
+  if (!impl_->validNode(index_, start)) return out;
   // Detour searches the polygons within half the move's length of its midpoint, so one long move
   // could reach past a thin wall; moves longer than the agent radius go in pieces.
   float maxPiece = std::max(0.25f, settings_.agentRadius);
@@ -538,12 +620,8 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
   bool over = false;  // `at` lies over `ref` and its height came from it
   for (int i = 1; i <= pieces; ++i) {
     glm::vec3 target = from + delta * (float(i) / float(pieces));
-    float result[3];
     float h = 0;
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    impl_->mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
-    const bool ground = poly->getType() == DT_POLYTYPE_GROUND;
+    const bool ground = impl_->polyOfValid(ref).getType() == DT_POLYTYPE_GROUND;
     if (ground && std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]) && std::isfinite(target.x) &&
         std::isfinite(target.y) && std::isfinite(target.z) && impl_->polyHeight(ref, f3(target), &h)) {
       // The target lies over the node it starts on: Detour's search stops at its first node then,
@@ -555,18 +633,7 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
       over = true;
       continue;
     }
-    if (!f) f = impl_->filter(tagMask);
-    dtPolyRef visited[16];
-    int n = 0;
-    if (dtStatusFailed(impl_->query->moveAlongSurface(ref, at, f3(target), &*f, result, visited, &n, 16)) || n == 0)
-      break;
-    ref = visited[n - 1];
-    h = result[1];
-    impl_->mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
-    over = poly->getType() == DT_POLYTYPE_GROUND ? impl_->polyHeight(ref, result, &h)
-                                                 : dtStatusSucceed(impl_->query->getPolyHeight(ref, result, &h));
-    if (over) result[1] = h;
-    std::memcpy(at, result, sizeof at);
+    if (!impl_->searchPiece(ref, at, target, tagMask, over)) break;
   }
   if (overNode) *overNode = over;
   out.node = {index_, ref};
@@ -656,7 +723,7 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
     }
     if (!b.found()) b = a;
   } else {
-    b = nearest(req.end, req.nearestTagMask);
+    b = impl_->goalNearest(*this, req.end, req.nearestTagMask, revision_);
     if (!b.found()) return fail("no node near the goal");
   }
 

@@ -91,7 +91,9 @@ class NavGraph {
   int index() const { return index_; }
 
   // Nodes -------------------------------------------------------------------------------------
-  bool isValid(NavNode node) const;
+  /// The node is one of this graph's. `askDetour` asks Detour's own check every time (the graph
+  /// checks its references itself; for comparison tests).
+  bool isValid(NavNode node, bool askDetour = false) const;
   /// Tag of a node, -1 when the node is not valid.
   int tagOf(NavNode node) const;
   glm::vec3 centerOf(NavNode node) const;

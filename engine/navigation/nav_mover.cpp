@@ -225,14 +225,18 @@ void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) 
       here = nav->nearest(from, graphMask, tagMask, node_);
     }
     if (here.found()) {
-      NavGraph* g = nav->graph(here.node.graph);
+      NavGraph* g = settledGraph ? settledGraph : nav->graph(here.node.graph);
       bool overNode = false;
       NearestPoint r = g->moveAlongSurface(here.node, here.point, nextPosition, tagMask, &overNode);
       if (r.found()) {
         nextPosition = r.point;
+        // A move from the settled node that ends over that same node settles again: what made it
+        // settled (the only graph in the mask, a node the tag mask accepts, the graph's height
+        // setting) holds while the revisions are the same.
+        const bool stayed = settledGraph && r.node == node_;
         node_ = r.node;
-        if (overNode && g->settings().agentHeight >= 0 && nav->isOnlyGraphInMask(g->index(), graphMask) &&
-            g->acceptsTag(node_, tagMask))
+        if (overNode && (stayed || (g->settings().agentHeight >= 0 && nav->isOnlyGraphInMask(g->index(), graphMask) &&
+                                    g->acceptsTag(node_, tagMask))))
           settled_ = {true, nextPosition, graphMask, tagMask, nav->revision(), g->revision()};
       } else {
         nextPosition = here.point;

@@ -66,6 +66,7 @@ int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
   }
   graph->index_ = int(slot);
   ++revision_;
+  ++activeGraphs_;
   if (slot == graphs_.size())
     graphs_.push_back(std::move(graph));
   else
@@ -77,16 +78,12 @@ void NavSystem::removeGraph(int index) {
   if (!graph(index)) return;
   graphs_[size_t(index)].reset();
   ++revision_;
+  --activeGraphs_;
   while (!graphs_.empty() && !graphs_.back()) graphs_.pop_back();
 }
 
-bool NavSystem::hasActiveGraph() const {
-  for (const auto& g : graphs_)
-    if (g) return true;
-  return false;
-}
-
 bool NavSystem::isOnlyGraphInMask(int index, int32_t graphMask) const {
+  if (activeGraphs_ == 1) return graph(index) && inMask(graphMask, index);
   bool found = false;
   for (const auto& g : graphs_) {
     if (!g || !inMask(graphMask, g->index())) continue;
@@ -165,12 +162,9 @@ void NavSystem::buildRequested() {
 
 void NavSystem::clear() {
   graphs_.clear();
+  activeGraphs_ = 0;
   ++revision_;
   processQueue();
-}
-
-NavGraph* NavSystem::graph(int index) const {
-  return index >= 0 && index < int(graphs_.size()) ? graphs_[size_t(index)].get() : nullptr;
 }
 
 NearestPoint NavSystem::nearest(glm::vec3 p, int32_t graphMask, int32_t tagMask, NavNode hint) const {

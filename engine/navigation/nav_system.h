@@ -69,9 +69,11 @@ class NavSystem {
   /// The number of graph slots (a removed graph leaves an empty slot until a later one takes it).
   int graphCount() const { return int(graphs_.size()); }
   /// The graph in a slot; null for an empty slot or an index out of range.
-  NavGraph* graph(int index) const;
+  NavGraph* graph(int index) const {
+    return index >= 0 && index < int(graphs_.size()) ? graphs_[size_t(index)].get() : nullptr;
+  }
   /// There is at least one graph.
-  bool hasActiveGraph() const;
+  bool hasActiveGraph() const { return activeGraphs_ > 0; }
   /// Changes whenever a graph is added, removed, rebuilt or cleared (graphs retagged in place
   /// count their own NavGraph::revision).
   uint64_t revision() const { return revision_; }
@@ -135,6 +137,7 @@ class NavSystem {
   std::vector<Handle<NavGraphBuilder>> buildRequests_;
   std::vector<std::unique_ptr<NavGraph>> graphs_;
   uint64_t revision_ = 0;
+  int activeGraphs_ = 0;  // the graphs in graphs_ (slots that hold one)
   std::vector<Queued> queue_;
   std::vector<Queued> processing_;  // the batch being computed (kept for its capacity)
 };

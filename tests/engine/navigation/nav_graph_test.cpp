@@ -120,6 +120,42 @@ TEST(NavGraph, HeightsOverLevelNodesAreDetoursBitForBit) {
   EXPECT_FALSE(level->heightOver(NavNode{}, {1, 2.5f, 1}, &h));
 }
 
+// The graph checks node references itself; it answers as Detour's own check does for every
+// reference: each of its polygons, the numbers past them, other salts and tiles, zero, seeded
+// 32-bit values, and another graph's index.
+TEST(NavGraph, NodeChecksAnswerAsDetoursOwn) {
+  Course c;
+  NavBuildInput in;
+  in.triangles = {{-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}, {-2, 0, -2}, {2, 0, 2}, {2, 0, -2}};
+  std::string error;
+  std::unique_ptr<NavGraph> small = NavGraph::build(in, NavBuildSettings{}, &error);
+  ASSERT_NE(small, nullptr) << error;
+  const NavGraph* one = small.get();
+  c.nav.addGraph(std::move(small));
+  for (const NavGraph* g : {static_cast<const NavGraph*>(c.graph), one}) {
+    const NavNode some = g->nearest({0, 0, 0}).node;
+    ASSERT_TRUE(g->isValid(some));
+    std::vector<uint32_t> refs = {0u, 1u, some.ref, some.ref + 1, ~0u, 0x80000000u, some.ref | 0x80000000u};
+    for (uint32_t bit = 0; bit < 32; ++bit) refs.push_back(some.ref ^ (1u << bit));
+    // A one-tile graph numbers its polygons in the low bits of a reference, as many bits as the
+    // count needs: every polygon's reference and as many past them.
+    uint32_t polyMask = 1;
+    while (polyMask < uint32_t(g->nodeCount())) polyMask <<= 1;
+    polyMask -= 1;
+    for (uint32_t i = 0; i < 2 * (polyMask + 1); ++i) refs.push_back((some.ref & ~polyMask) + i);
+    Random rng(5);
+    for (int i = 0; i < 2000; ++i) refs.push_back(uint32_t(rng.next()));
+    int valid = 0;
+    for (const uint32_t ref : refs)
+      for (const int graph : {g->index(), g->index() + 1, -1}) {
+        const NavNode n{graph, ref};
+        ASSERT_EQ(g->isValid(n), g->isValid(n, true)) << "graph " << graph << " ref " << ref;
+        valid += g->isValid(n);
+      }
+    EXPECT_GE(valid, g->nodeCount()) << "every polygon's reference was among them";
+  }
+}
+
 TEST(NavGraph, RetaggingARegionChangesExactlyItsNodes) {
   Course c;
   NearestPoint gap = c.nav.nearest({0, 0, 0});

@@ -172,6 +172,48 @@ TEST(NavPaths, ShortPathsInsideAndAcrossBigPolygonsAreFound) {
     }
 }
 
+// Paths that share a goal (a crowd going for the knight) end on the node a fresh nearest-point
+// query gives for that goal, whatever came between: other goals, other tag masks for the goal's
+// node, the goal's ground retagged under it and back.
+TEST(NavPaths, PathsToASharedGoalEndWhereAFreshQueryPutsTheGoal) {
+  Course c;
+  const glm::vec3 goal(-15, 0, 15);  // in the spawn area (tag 2); its tag-1 ground is the area's edge
+  const NavRegion area1 = NavRegion::box(goal, {4, 3, 4}, 0, 1), area2 = NavRegion::box(goal, {4, 3, 4}, 0, 2);
+  struct Step {
+    const char* what;
+    glm::vec3 end;
+    int32_t nearestMask;
+    const NavRegion* retag;
+  } steps[] = {
+      {"knight ground", goal, kPlayerWalkable, nullptr},
+      {"the same goal again", goal, kPlayerWalkable, nullptr},
+      {"the spawner's tag", goal, testing::kLockedSpawner, nullptr},
+      {"another goal", goal + glm::vec3(0.5f, 0, 0), kPlayerWalkable, nullptr},
+      {"back to the goal", goal, kPlayerWalkable, nullptr},
+      {"the area made knight ground", goal, kPlayerWalkable, &area1},
+      {"the area given back to the spawner", goal, kPlayerWalkable, &area2},
+      {"any tag", goal, kEverything, nullptr},
+  };
+  NavNode previous;
+  for (const Step& s : steps) {
+    if (s.retag) {
+      ASSERT_GT(c.nav.applyRegion(*s.retag), 0) << s.what;
+    }
+    PathRequest r = c.request({10, 0, -20}, s.end, kEverything);
+    r.nearestTagMask = s.nearestMask;
+    const std::shared_ptr<NavPath> p = c.nav.computePath(r);
+    const NearestPoint fresh = c.nav.nearest(s.end, kAnyGraph, s.nearestMask);
+    ASSERT_TRUE(p->succeeded()) << s.what << ": " << p->error;
+    ASSERT_TRUE(fresh.found()) << s.what;
+    EXPECT_EQ(p->nodes.back(), fresh.node) << s.what;
+    EXPECT_LT(glm::distance(p->corners.back(), fresh.point), 1e-4f) << s.what;
+    if (s.retag) {
+      EXPECT_NE(fresh.node, previous) << s.what << ": the goal's node changed with its tag";
+    }
+    previous = fresh.node;
+  }
+}
+
 TEST(NavPaths, RandomZonePointsLieInTheZoneOnTheGraph) {
   Course c;
   Random random(7);
