@@ -58,10 +58,11 @@ void AggroHolder::Add_points_to_aggroChar(Character* toWhome, float numPoints) {
   bool found = false;
   for (size_t i = 0; i < _aggroChars.size(); ++i) {
     CharToAggro& e = _aggroChars[i];
-    const bool isTarget = e._character.get() == toWhome;
+    Character* c = e._character.get();
+    const bool isTarget = c == toWhome;
     found = found || isTarget;
     e._aggro = clampAggro(e._aggro + (isTarget ? numPoints : -numPoints));
-    tryUpdate_LeastAndMost_aggroed(e._character.get(), e._aggro, static_cast<int>(i));
+    tryUpdate_LeastAndMost_aggroed(c, e._aggro, static_cast<int>(i));
   }
   if (!found) {
     toWhome->subscribe_onIsWillDie(
@@ -201,11 +202,18 @@ glm::vec4 MonsterAbilityBrain::markerColor_byPlayerAggro() {
 }
 
 void MonsterAbilityBrain::MarkerColor_byPlayerAggro() {
-  const glm::vec4 colour = markerColor_byPlayerAggro();
   Character* owner = OWNER();
-  if (!owner) return;
-  engine::Component* c = owner->selectionMarker();
-  if (!c) return;
+  engine::Component* c = owner ? owner->selectionMarker() : nullptr;
+  if (!c) {
+    // Nobody to tint. Of the tint's work only the victim draw can leave a trace (the random source
+    // and the drawn victim): it runs as the tint would run it, for an engaged monster.
+    if (_aggroHolder->needsVictimDraw()) {
+      MonsterCharacter* monster = monsterChar();
+      if (monster && monster->isEngaged()) _aggroHolder->mostAggroedChar();
+    }
+    return;
+  }
+  const glm::vec4 colour = markerColor_byPlayerAggro();
   const engine::Handle<engine::Component> h(c);
   if (!(h == _markerCastOf)) {
     _markerCastOf = h;

@@ -41,6 +41,10 @@ class AggroHolder {
   /// The character to attack: the most aggroed while its aggro is above 0 or nobody is protected;
   /// otherwise the protected victim, drawn at random among the protected ones when there is none.
   Character* mostAggroedChar();
+  /// mostAggroedChar would draw a protected victim now (it draws nothing otherwise).
+  bool needsVictimDraw() const {
+    return !(_most_aggroChar_aggro > 0.0f || _protectChars.empty()) && !_protectedVictim;
+  }
   /// How firmly the top character holds the aggro, 0..1, against the gap that counts as enough.
   float topAggro_potency(float sufficient_aggroGap) const;
   int numProtectedChars() const { return static_cast<int>(_protectChars.size()); }

@@ -211,5 +211,36 @@ TEST_F(MarkerTest, ColoursByWhoHoldsTheAggro) {
   EXPECT_EQ(colour(), MonsterAbilityBrain::kNotEngagedColor);
 }
 
+// Besides the marker's colour the tint leaves one trace: the draw of a protected victim. A victim
+// whose object is gone (destroyed without dying) is drawn again at the next ask, so an engaged
+// monster's tint draws as its target choice does, with a marker or without one; one not engaged
+// draws nothing for its tint.
+TEST_F(MarkerTest, TheTintDrawsAVictimAsATargetChoiceDoesWithOrWithoutAMarker) {
+  TestCharacter* villager = w.character("villager");
+  TestCharacter* other = w.character("other villager");
+  w.run(1);
+  holder().addProtectedCharacter(villager);
+  holder().addProtectedCharacter(other);
+  w.world.destroyImmediate(&villager->gameObject());
+  w.world.destroyImmediate(&other->gameObject());
+  engine::GameObject* markerObject = w.world.createObject("marker");
+  auto* marker = markerObject->addComponent<CharacterSelectionMarker>();
+  struct Case {
+    const char* what;
+    bool withMarker, engaged;
+    int draws;
+  } cases[] = {{"no marker", false, true, 1}, {"a marker", true, true, 1}, {"not engaged", false, false, 0}};
+  for (const Case& k : cases) {
+    m.monster->setSelectionMarker(k.withMarker ? marker : nullptr);
+    m.monster->isEngaged(k.engaged);
+    ASSERT_TRUE(holder().needsVictimDraw()) << k.what;
+    engine::Random::shared().seed(77);
+    engine::Random expected(77);
+    for (int i = 0; i < k.draws; ++i) expected.range(0, 2);
+    m.brain->MarkerColor_byPlayerAggro();
+    EXPECT_EQ(engine::Random::shared().next(), expected.next()) << k.what;
+  }
+}
+
 }  // namespace
 }  // namespace hw::test
