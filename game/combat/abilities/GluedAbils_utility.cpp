@@ -8,6 +8,45 @@
 
 namespace hw {
 
+namespace {
+
+/// One pass's ticks over the resolved snapshot: every due ability ticks once, in snapshot order,
+/// given the others of the snapshot. Requests the ticks make wait for the next pass.
+template <class Schedules>
+void tickSnapshot(Character& me, const std::vector<CharacterAbility*>& snapshotList,
+                  const std::vector<uint32_t>& snapshotSchedules, Schedules& schedules,
+                  std::vector<CharacterAbility*>& othersList) {
+  const std::size_t n = snapshotList.size();
+  if (n == 0) return;
+  const engine::Clock& clock = me.world().clock();
+  const float t = static_cast<float>(clock.time);
+  // The other glued abilities of the i-th one, in snapshot order: entries 0..i-1 and i+1..n-1.
+  // Moving on from i to i+1 only puts the i-th ability where the (i+1)-th one stood.
+  if (othersList.size() != n - 1) othersList.resize(n - 1);
+  CharacterAbility* const* const snapshot = snapshotList.data();
+  const uint32_t* const schedule = snapshotSchedules.data();
+  CharacterAbility** const others = othersList.data();
+  for (std::size_t i = 1; i < n; ++i) others[i - 1] = snapshot[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    CharacterAbility* a = snapshot[i];
+    // The first one was resolved just before the pass, with nothing run since; a tick may end
+    // the ones after it.
+    if (i > 0) {
+      others[i - 1] = snapshot[i - 1];
+      if (!a->alive()) continue;
+    }
+    // The tick may queue requests, but the schedules change only at the start of a pass: the
+    // entry stays where it is.
+    auto& info = schedules[schedule[i]].info;
+    if (t < info.nextTime()) continue;
+    a->internal_Apply(me, othersList);
+    info.Move_NextTime_forwardByInterval(clock.deltaTime);
+    info.incrementNumTicks();
+  }
+}
+
+}  // namespace
+
 GluedAbils_utility::GluedAbils_utility(Character& myCharacter) : _myCharacter(&myCharacter) {
   _glued_abilities.reserve(12);
   _gluedSchedule.reserve(12);
@@ -79,6 +118,34 @@ void GluedAbils_utility::Work_WithAbils() {
       _unglued_abilities_byAbilities.empty()) {
     _snapshotCurrent = false;
     return;
+  }
+  // The steady case: no request queued, none of the glued abilities ended, every schedule in use
+  // and the snapshot as long as the glued list. Then the ended-ability sweep would keep the list
+  // as it is and the first pass would tick what it resolved: resolve and tick here. The walk
+  // writes only the snapshot (scratch), so meeting an ended ability hands everything over to
+  // the general steps below.
+  const std::size_t n = _glued_abilities.size();
+  if (_abilities_toBeGlued.empty() && _unglued_abilities_byAbilities.empty() && n != 0 &&
+      _abil_toStatChanges_info.size() == n && _passSnapshot.size() == n) {
+    const engine::Handle<CharacterAbility>* const glued = _glued_abilities.data();
+    const uint32_t* const gluedSchedule = _gluedSchedule.data();
+    const Entry* const schedules = _abil_toStatChanges_info.data();
+    CharacterAbility** const snapshot = _passSnapshot.data();
+    uint32_t* const snapshotSchedule = _passSchedule.data();
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+      CharacterAbility* a = glued[i].get();
+      const uint32_t si = gluedSchedule[i];
+      if (!a || !a->isActive() || schedules[si].info.is_numTicksCompleted()) break;
+      snapshot[i] = a;
+      snapshotSchedule[i] = si;
+    }
+    if (i == n) {
+      _snapshotCurrent = false;
+      tickSnapshot(*_myCharacter, _passSnapshot, _passSchedule, _abil_toStatChanges_info, _others);
+      while (!_abilities_toBeGlued.empty() || !_unglued_abilities_byAbilities.empty()) onePass();
+      return;
+    }
   }
   dropEnded();
   do {
@@ -189,28 +256,7 @@ void GluedAbils_utility::onePass() {
       }
   }
   _snapshotCurrent = false;
-  const std::size_t n = _passSnapshot.size();
-  if (n == 0) return;
-  const engine::Clock& clock = _myCharacter->world().clock();
-  const float t = static_cast<float>(clock.time);
-  // The other glued abilities of the i-th one, in snapshot order: entries 0..i-1 and i+1..n-1.
-  // Moving on from i to i+1 only puts the i-th ability where the (i+1)-th one stood.
-  if (_others.size() != n - 1) _others.resize(n - 1);
-  CharacterAbility* const* const snapshot = _passSnapshot.data();
-  CharacterAbility** const others = _others.data();
-  for (std::size_t i = 1; i < n; ++i) others[i - 1] = snapshot[i];
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0) others[i - 1] = snapshot[i - 1];
-    CharacterAbility* a = snapshot[i];
-    if (!a->alive()) continue;
-    // The tick may queue requests, but the schedules change only at the start of a pass: the
-    // entry stays where it is.
-    GiveStatChanges_info& info = _abil_toStatChanges_info[_passSchedule[i]].info;
-    if (t < info.nextTime()) continue;
-    a->internal_Apply(*_myCharacter, _others);
-    info.Move_NextTime_forwardByInterval(clock.deltaTime);
-    info.incrementNumTicks();
-  }
+  tickSnapshot(*_myCharacter, _passSnapshot, _passSchedule, _abil_toStatChanges_info, _others);
 }
 
 }  // namespace hw

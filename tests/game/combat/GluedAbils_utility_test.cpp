@@ -1,4 +1,7 @@
 // The glued-ability registry: tick schedules, limits, re-glue, and requests around passes.
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "CombatWorld.h"
@@ -143,6 +146,48 @@ TEST_F(GlueTest, EachTickIsGivenTheOtherGluedAbilitiesOfItsPassInGlueOrder) {
   w.run(1);
   EXPECT_EQ(a[4]->ticks, ticksOf4 + 1);
   for (size_t i : {0u, 3u, 4u}) EXPECT_EQ(a[i]->lastOthersList, othersOf(i, {0, 2, 3, 4})) << i;
+}
+
+// Abilities ending at different steps (by their tick limit, or leaving the active registry
+// between steps): at each step the ones left tick once each, in glue order, each given the others
+// left; a step with nothing ended ticks the same set as the one before.
+TEST_F(GlueTest, AbilitiesEndingAtDifferentStepsLeaveEveryLaterStepsSetAndLists) {
+  std::vector<TestStrike*> a;
+  for (int i = 0; i < 4; ++i) a.push_back(w.ability(owner, -1));
+  const int limits[] = {2, 999999, 1, 999999};
+  for (size_t i = 0; i < 4; ++i) target->GlueAbility(*a[i], 0, limits[i]);
+  struct Step {
+    bool killLastBefore;
+    std::vector<size_t> ticking;
+  };
+  const Step steps[] = {
+      {false, {0, 1, 2, 3}},  // all tick
+      {false, {0, 1, 3}},     // a[2] reached its one tick
+      {false, {1, 3}},        // a[0] reached its two
+      {false, {1, 3}},        // nothing ended
+      {true, {1}},            // a[3] left the registry
+      {false, {1}},
+  };
+  int step = 0;
+  for (const Step& s : steps) {
+    ++step;
+    if (s.killLastBefore) a[3]->KillAbility(0);
+    std::vector<int> before;
+    for (TestStrike* x : a) before.push_back(x->ticks);
+    w.run(1);
+    std::vector<const CharacterAbility*> set;
+    for (size_t k : s.ticking) set.push_back(a[k]);
+    for (size_t i = 0; i < 4; ++i) {
+      const bool ticks = std::find(s.ticking.begin(), s.ticking.end(), i) != s.ticking.end();
+      EXPECT_EQ(a[i]->ticks - before[i], ticks ? 1 : 0) << "step " << step << ", ability " << i;
+      if (!ticks) continue;
+      std::vector<const CharacterAbility*> others = set;
+      others.erase(std::find(others.begin(), others.end(), a[i]));
+      EXPECT_EQ(a[i]->lastOthersList, others) << "step " << step << ", ability " << i;
+      EXPECT_EQ(a[i]->tickFrames.back(), w.clockFrame()) << "step " << step << ", ability " << i;
+    }
+  }
+  EXPECT_EQ(target->gluedAbilities().gluedCount(), 1);
 }
 
 TEST_F(GlueTest, AnAbilityThatLeftTheActiveRegistryStopsTickingAtTheNextStep) {
