@@ -17,6 +17,9 @@ AbilityRuntime& AbilityRuntime::of(engine::World& world) {
 
 void AbilityRuntime::onCreated() {
   if (!world().service<AbilityRuntime>()) world().attachService<AbilityRuntime>(this);
+  // Room for more than a fight has at once, so that the registries do not grow during play.
+  _active.reserve(256);
+  _charging.reserve(32);
 }
 void AbilityRuntime::onDestroyed() { world().detachService<AbilityRuntime>(this); }
 

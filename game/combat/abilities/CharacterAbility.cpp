@@ -48,7 +48,7 @@ I_CombatCharacter* CharacterAbility::owner_character() const { return _cdata._OW
 AbilityClass CharacterAbility::_type() const { return engine::TypeRegistry::instance().find(typeid(*this)); }
 
 bool CharacterAbility::isTrashcanned(const Character& c) const {
-  return !_trashcan.empty() && _trashcan.count(c.id()) != 0;
+  return !_trashcan.empty() && _trashcan.contains(c.id());
 }
 
 // Steps ------------------------------------------------------------------------------------------------

@@ -20,7 +20,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -34,6 +33,7 @@
 #include "game/combat/StatChangeTools.h"
 #include "game/combat/abilities/AbilityCustomData.h"
 #include "game/combat/abilities/AbilityInfo.h"
+#include "game/combat/abilities/ObjectIdSmallSet.h"
 #include "game/foundation/Monobehoover.h"
 
 namespace engine::content {
@@ -68,7 +68,7 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   const AbilityCustomData& cdata() const { return _cdata; }
   StatChangeTools& sct() { return _sct; }
   /// Targets this ability has finished with; ticks on them are skipped.
-  std::unordered_set<engine::ObjectId>& trashcan() { return _trashcan; }
+  ObjectIdSmallSet& trashcan() { return _trashcan; }
   bool isTrashcanned(const Character& c) const;
   /// True while in the world's active abilities.
   bool isActive() const { return _isActive; }
@@ -214,7 +214,7 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   engine::SequenceHandle _destructionCrtn;
   AbilityCustomData _cdata;
   StatChangeTools _sct{*this};
-  std::unordered_set<engine::ObjectId> _trashcan;
+  ObjectIdSmallSet _trashcan;
   bool _requestSFX_whenDamaging_aTarget = true;
 };
 

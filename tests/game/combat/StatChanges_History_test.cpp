@@ -1,5 +1,7 @@
 #include "game/combat/StatChanges_History.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "CombatTestDoubles.h"
@@ -180,6 +182,37 @@ TEST_F(HistoryTest, ABusyListKeepsExactlyItsLiveRecordsThroughGrowthAndCompactio
     for (const auto& r : model)
       if (r._timeOfRecord >= now - (2.0f - 0.0001f)) expected += r._value;
     EXPECT_FLOAT_EQ(sum(2.0f), expected) << "frame " << frame;
+  }
+}
+
+// Histories made one after another while others end, each growing its list through several sizes:
+// a new history starts empty and keeps exactly what it was given, and so does a copy.
+TEST_F(HistoryTest, HistoriesMadeAfterOthersEndedHoldExactlyTheirOwnRecords) {
+  at(1);
+  for (int round = 0; round < 4; ++round) {
+    const int count = 100 + 700 * round;  // 100 .. 2,200: up to four sizes of list
+    std::vector<StatChanges_History> made;
+    made.reserve(3);
+    for (int h = 0; h < 3; ++h) {
+      made.emplace_back(combatClock);
+      StatChanges_History& mine = made.back();
+      EXPECT_FLOAT_EQ(mine.get_fromPast(StatName::health, 100, StatSummationRule::Positive_and_Negative), 0)
+          << "round " << round << ": a new history is empty";
+      for (int i = 0; i < count; ++i)
+        mine.StoreIntoHistory(StatName::health, static_cast<float>(round * 10000 + h * 1000 + i % 7), *abilA);
+    }
+    const StatChanges_History copy = made[1];
+    for (int h = 0; h < 3; ++h) {
+      const StatChanges_History& mine = made[static_cast<size_t>(h)];
+      const StatChanges_History::HistoryView* v = mine.grabHistory_byStatName(StatName::health);
+      ASSERT_NE(v, nullptr);
+      ASSERT_EQ(v->size(), static_cast<size_t>(count)) << "round " << round;
+      for (int i = 0; i < count; i += 97)
+        EXPECT_FLOAT_EQ((*v)[static_cast<size_t>(i)]._value, static_cast<float>(round * 10000 + h * 1000 + i % 7));
+    }
+    const StatChanges_History::HistoryView* c = copy.grabHistory_byStatName(StatName::health);
+    ASSERT_EQ(c->size(), static_cast<size_t>(count));
+    EXPECT_FLOAT_EQ(c->back()._value, static_cast<float>(round * 10000 + 1000 + (count - 1) % 7));
   }
 }
 
