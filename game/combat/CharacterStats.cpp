@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -281,7 +282,10 @@ void CharacterStats::INTERNAL_CommitChanges_andClear() {
   // current + pending, then every entry limited below by 0 and above by the raw maximum.
   stats& curr = *_current_stats;
   const stats& max = *_stats_maximums;
-  for (int i = 0; i < kStatCount; ++i) curr[i] = std::min(std::max(curr[i] + _stats_changes[i], 0.0f), max[i]);
+  // Written out for the seven stats (no loop to run).
+  [&]<int... I>(std::integer_sequence<int, I...>) {
+    ((curr[I] = std::min(std::max(curr[I] + _stats_changes[I], 0.0f), max[I])), ...);
+  }(std::make_integer_sequence<int, kStatCount>{});
   if (_listenedStats != 0)
     for (int i = 0; i < kStatCount; ++i) {
       const float v = _stats_changes[i];
