@@ -125,7 +125,9 @@ struct NavGraph::Impl {
   bool levelPolyHeight(dtPolyRef ref, const float* pos, float* height) const {
     const int ip = polyIndex(ref);
     if (ip >= 0 && size_t(ip) < levelHeight.size() && !std::isnan(levelHeight[size_t(ip)])) {
-      if (!pointInPolygon(tile->polys[ip], pos)) return false;
+      const InnerBox& b = innerBox[size_t(ip)];
+      const float px = pos[0], pz = pos[2];
+      if (!(b.x0 <= px && px <= b.x1 && b.z0 <= pz && pz <= b.z1) && !pointInPolygon(tile->polys[ip], pos)) return false;
       *height = levelHeight[size_t(ip)];
       return true;
     }
@@ -201,6 +203,100 @@ struct NavGraph::Impl {
     return true;
   }
   std::vector<float> levelHeight;  // per polygon index: its one height, NaN when not level
+  // Per level polygon, a box of points the crossing test surely finds inside (empty: x0 > x1).
+  // The polygon is simple (no two edges but neighbours meet) and the box's corners lie inside
+  // every edge's line by at least twice m = 2^-18 of the largest coordinate: every point of the
+  // box then does too, lies in the polygon's interior, and every edge the test crosses meets the
+  // point's row at least 2m from it in x, while the test's own x (a difference, a product, a
+  // quotient and a sum, each rounded) is off by less than 2^-20 of the largest coordinate: each
+  // of its comparisons goes as exact arithmetic would, and the count is odd. Points in the box
+  // skip the test; the rest take it.
+  struct InnerBox {
+    float x0 = 1, x1 = 0, z0 = 1, z1 = 0;
+  };
+  std::vector<InnerBox> innerBox;
+  void findInnerBoxes() {
+    const int n = tile->header->polyCount;
+    innerBox.assign(size_t(n), InnerBox{});
+    for (int i = 0; i < n; ++i)
+      if (size_t(i) < levelHeight.size() && !std::isnan(levelHeight[size_t(i)])) innerBox[size_t(i)] = innerBoxOf(tile->polys[i]);
+  }
+  InnerBox innerBoxOf(const dtPoly& p) const {
+    const int nv = p.vertCount;
+    if (nv < 3 || nv > DT_VERTS_PER_POLYGON) return {};
+    double x[DT_VERTS_PER_POLYGON], z[DT_VERTS_PER_POLYGON];
+    double largest = 0, cx = 0, cz = 0;
+    double xmin = INFINITY, xmax = -INFINITY, zmin = INFINITY, zmax = -INFINITY;
+    for (int k = 0; k < nv; ++k) {
+      x[k] = tile->verts[p.verts[k] * 3];
+      z[k] = tile->verts[p.verts[k] * 3 + 2];
+      if (!std::isfinite(x[k]) || !std::isfinite(z[k])) return {};
+      largest = std::max({largest, std::abs(x[k]), std::abs(z[k])});
+      cx += x[k];
+      cz += z[k];
+      xmin = std::min(xmin, x[k]);
+      xmax = std::max(xmax, x[k]);
+      zmin = std::min(zmin, z[k]);
+      zmax = std::max(zmax, z[k]);
+    }
+    cx /= nv;
+    cz /= nv;
+    auto orient = [](double ax, double az, double bx, double bz, double px, double pz) {
+      return (bx - ax) * (pz - az) - (bz - az) * (px - ax);
+    };
+    // Simple: edges that are not neighbours share no point (a doubtful case gives no box).
+    const double tiny = largest * largest * 1e-12 + 1e-300;
+    for (int a = 0; a < nv; ++a)
+      for (int b = a + 1; b < nv; ++b) {
+        if (b == a + 1 || (a == 0 && b == nv - 1)) continue;
+        const int a1 = (a + 1) % nv, b1 = (b + 1) % nv;
+        const double o1 = orient(x[a], z[a], x[a1], z[a1], x[b], z[b]);
+        const double o2 = orient(x[a], z[a], x[a1], z[a1], x[b1], z[b1]);
+        const double o3 = orient(x[b], z[b], x[b1], z[b1], x[a], z[a]);
+        const double o4 = orient(x[b], z[b], x[b1], z[b1], x[a1], z[a1]);
+        if (std::abs(o1) <= tiny || std::abs(o2) <= tiny || std::abs(o3) <= tiny || std::abs(o4) <= tiny) return {};
+        if ((o1 > 0) != (o2 > 0) && (o3 > 0) != (o4 > 0)) return {};
+      }
+    double area2 = 0;
+    for (int k = 0; k < nv; ++k) area2 += x[k] * z[(k + 1) % nv] - x[(k + 1) % nv] * z[k];
+    if (!(std::abs(area2) > tiny)) return {};
+    const double side = area2 > 0 ? 1 : -1;
+    const double wanted = 2 * (largest * 0x1p-18 + 1e-30);
+    auto insideBy = [&](double px, double pz) {
+      for (int k = 0; k < nv; ++k) {
+        const int k1 = (k + 1) % nv;
+        const double len = std::hypot(x[k1] - x[k], z[k1] - z[k]);
+        if (!(len > 0)) return false;
+        if (!(side * orient(x[k], z[k], x[k1], z[k1], px, pz) >= wanted * len * (1 + 1e-9))) return false;
+      }
+      return true;
+    };
+    // The bounding box shrunk toward the vertices' mean: the largest scale whose float corners
+    // pass.
+    auto boxAt = [&](double t) {
+      InnerBox b{float(cx + t * (xmin - cx)), float(cx + t * (xmax - cx)), float(cz + t * (zmin - cz)),
+                 float(cz + t * (zmax - cz))};
+      if (!(b.x0 <= b.x1 && b.z0 <= b.z1)) return InnerBox{};
+      for (const double bx : {double(b.x0), double(b.x1)})
+        for (const double bz : {double(b.z0), double(b.z1)})
+          if (!insideBy(bx, bz)) return InnerBox{};
+      return b;
+    };
+    InnerBox best = boxAt(0);
+    if (!(best.x0 <= best.x1)) return {};
+    double lo = 0, hi = 1;
+    for (int step = 0; step < 30; ++step) {
+      const double mid = (lo + hi) / 2;
+      const InnerBox b = boxAt(mid);
+      if (b.x0 <= b.x1) {
+        best = b;
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    return best;
+  }
   void findLevelPolygons() {
     const int n = tile->header->polyCount;
     levelHeight.assign(size_t(n), std::numeric_limits<float>::quiet_NaN());
@@ -536,6 +632,7 @@ std::unique_ptr<NavGraph> NavGraph::finish(std::unique_ptr<NavGraph> g, unsigned
     im.centers[size_t(i)] = p.vertCount ? sum / float(p.vertCount) : glm::vec3(0);
   }
   im.findLevelPolygons();
+  im.findInnerBoxes();
   for (size_t i = size_t(painted); i < input.volumes.size(); ++i) g->applyRegion(input.volumes[i]);
   return g;
 }

@@ -120,6 +120,58 @@ TEST(NavGraph, HeightsOverLevelNodesAreDetoursBitForBit) {
   EXPECT_FALSE(level->heightOver(NavNode{}, {1, 2.5f, 1}, &h));
 }
 
+// Near their borders too: over big level polygons (a wide flat field, and one far from the
+// origin where floats are coarse), points on and just off every polygon edge (from a metre to a
+// millionth of one), at its corners and along it, asked of the nodes on both sides, answer as
+// Detour does.
+TEST(NavGraph, HeightsNearLevelNodeBordersAreDetoursBitForBit) {
+  for (const glm::vec3 centre : {glm::vec3(0, 0, 0), glm::vec3(6000, 3, -7000)}) {
+    NavBuildInput in;
+    const float h = 72;
+    const glm::vec3 c = centre;
+    in.triangles = {c + glm::vec3(-h, 0, -h), c + glm::vec3(-h, 0, h), c + glm::vec3(h, 0, h),
+                    c + glm::vec3(-h, 0, -h), c + glm::vec3(h, 0, h),  c + glm::vec3(h, 0, -h)};
+    NavBuildSettings settings;
+    settings.cellSize = 0.4f;
+    settings.defaultTag = 1;
+    settings.edgeMaxLength = 24;
+    std::string error;
+    std::unique_ptr<NavGraph> built = NavGraph::build(in, settings, &error);
+    ASSERT_NE(built, nullptr) << error;
+    World w;
+    NavSystem nav(w);
+    const NavGraph* g = built.get();
+    ASSERT_GE(nav.addGraph(std::move(built)), 0);
+    const NavDebugMesh mesh = g->debugMesh();
+    int compared = 0, over = 0;
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+      for (int k = 0; k < 3; ++k) {
+        const glm::vec3 a = mesh.triangles[t + size_t(k)], b = mesh.triangles[t + size_t((k + 1) % 3)];
+        const glm::vec3 along = b - a;
+        const glm::vec3 across = glm::length(along) > 0 ? glm::normalize(glm::vec3(-along.z, 0, along.x)) : glm::vec3(1, 0, 0);
+        for (const float f : {0.0f, 0.001f, 0.25f, 0.5f, 0.9f})
+          for (const float off : {0.0f, 1.0f, 1e-2f, 1e-4f, 1e-6f, -1e-6f, -1e-4f, -1e-2f, -1.0f}) {
+            const glm::vec3 q = a + along * f + across * off;
+            for (const glm::vec3 ask : {q, q + across * 0.05f, q - across * 0.05f}) {
+              const NearestPoint n = g->nearest(ask);
+              if (!n.found()) continue;
+              float fast = -1, detour = -1;
+              const bool fastOver = g->heightOver(n.node, q, &fast);
+              const bool detourOver = g->heightOver(n.node, q, &detour, true);
+              ASSERT_EQ(fastOver, detourOver) << q.x << " " << q.z;
+              if (fastOver) {
+                ASSERT_EQ(std::memcmp(&fast, &detour, sizeof fast), 0) << q.x << " " << q.z;
+                ++over;
+              }
+              ++compared;
+            }
+          }
+      }
+    EXPECT_GT(over, 500) << centre.x;
+    EXPECT_GT(compared - over, 500) << centre.x;
+  }
+}
+
 // The graph checks node references itself; it answers as Detour's own check does for every
 // reference: each of its polygons, the numbers past them, other salts and tiles, zero, seeded
 // 32-bit values, and another graph's index.
