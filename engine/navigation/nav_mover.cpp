@@ -29,7 +29,7 @@ void NavMover::describeFields(FieldVisitor& v) {
 }
 
 namespace {
-float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float flatDistance(glm::vec3 a, glm::vec4 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
@@ -37,11 +37,15 @@ void NavMover::keepCorners(const std::vector<glm::vec3>& from) const {
   // Room for the usual lengths at once (a copy into a smaller list would allocate each time a
   // longer path comes along). Each leg's length is kept beside: the distance left adds them.
   if (corners_.capacity() < from.size()) corners_.reserve(std::max<size_t>(32, from.size()));
-  if (legs_.capacity() < from.size()) legs_.reserve(std::max<size_t>(32, from.size()));
   corners_ = from;
-  legs_.resize(from.size());
-  if (!from.empty()) legs_[0] = 0;
-  for (size_t i = 1; i < from.size(); ++i) legs_[i] = glm::distance(from[i - 1], from[i]);
+  pathSize_ = from.size();
+  glm::vec4* steps = shortPath_;
+  if (from.size() > kShortPath) {
+    if (longPath_.capacity() < from.size()) longPath_.reserve(std::max<size_t>(32, from.size()));
+    longPath_.resize(from.size());
+    steps = longPath_.data();
+  }
+  for (size_t i = 0; i < from.size(); ++i) steps[i] = glm::vec4(from[i], i ? glm::distance(from[i - 1], from[i]) : 0.0f);
 }
 
 glm::vec3 NavMover::position() const { return transform().position(); }
@@ -57,7 +61,7 @@ void NavMover::adoptPending() const {
     hasPath_ = true;
   } else {
     corners_.clear();
-    legs_.clear();
+    pathSize_ = 0;
     corner_ = 0;
     hasPath_ = false;
   }
@@ -65,13 +69,15 @@ void NavMover::adoptPending() const {
 
 void NavMover::advanceCorner(glm::vec3 pos) const {
   if (!hasPath_) return;
-  while (corner_ + 1 < corners_.size() && flatDistance(pos, corners_[corner_]) <= pickNextWaypointDistance) ++corner_;
+  const glm::vec4* steps = pathSteps();
+  while (corner_ + 1 < pathSize_ && flatDistance(pos, steps[corner_]) <= pickNextWaypointDistance) ++corner_;
 }
 
 float NavMover::remainingDistanceFrom(glm::vec3 pos) const {
   advanceCorner(pos);
-  float d = flatDistance(pos, corners_[corner_]);
-  for (size_t i = corner_ + 1; i < corners_.size(); ++i) d += legs_[i];
+  const glm::vec4* steps = pathSteps();
+  float d = flatDistance(pos, steps[corner_]);
+  for (size_t i = corner_ + 1; i < pathSize_; ++i) d += steps[i].w;
   return d;
 }
 
@@ -98,7 +104,7 @@ bool NavMover::reachedEndOfPath() const {
   // distance (or not a number), so is the whole.
   const glm::vec3 pos = position();
   advanceCorner(pos);
-  if (!(flatDistance(pos, corners_[corner_]) <= endReachedDistance)) return false;
+  if (!(flatDistance(pos, pathSteps()[corner_]) <= endReachedDistance)) return false;
   return remainingDistanceFrom(pos) <= endReachedDistance;
 }
 
@@ -107,7 +113,7 @@ glm::vec3 NavMover::steeringTarget() const {
   const glm::vec3 pos = position();
   if (!hasPath_) return pos;
   advanceCorner(pos);
-  return corners_[corner_];
+  return glm::vec3(pathSteps()[corner_]);
 }
 
 void NavMover::setPath(const std::shared_ptr<NavPath>& path) {
@@ -136,7 +142,7 @@ void NavMover::setPath(const NavPath& path) {
 
 void NavMover::clearPath() {
   corners_.clear();
-  legs_.clear();
+  pathSize_ = 0;
   corner_ = 0;
   hasPath_ = false;
   pending_.reset();
@@ -162,7 +168,11 @@ glm::quat NavMover::simulateRotationTowards(glm::vec3 direction, float maxDegree
   direction.y = 0;
   glm::quat current = rotation();
   if (glm::length(direction) < 1e-6f) return current;
-  glm::quat target = lookRotation(glm::normalize(direction));
+  // The turn toward a direction is a function of the direction alone: a walker holding its course
+  // asks for the same one frame after frame, so the last is kept (bit for bit).
+  const glm::vec3 unit = glm::normalize(direction);
+  if (std::memcmp(&unit, &lookMemo_.direction, sizeof unit) != 0) lookMemo_ = {unit, lookRotation(unit)};
+  const glm::quat target = lookMemo_.rotation;
   float cosHalf = std::min(1.0f, std::abs(glm::dot(current, target)));
   float angle = glm::degrees(2.0f * std::acos(cosHalf));
   if (angle <= maxDegrees || angle < 1e-4f) return target;
@@ -176,11 +186,17 @@ void NavMover::movementUpdate(float dt, glm::vec3& nextPosition, glm::quat& next
   glm::vec3 desired(0);
   float toEnd = std::numeric_limits<float>::infinity();
   if (hasPath_) {
-    float rem = remainingDistanceFrom(pos);
-    toEnd = flatDistance(pos, corners_.back());
-    glm::vec3 dir = corners_[corner_] - pos;
+    // The corner is settled for this position (advanceCorner above), so the distance left is the
+    // way to it plus the later legs (what remainingDistanceFrom adds), and the flat way to it is
+    // also the length of the flattened direction (the same squares summed in the same order).
+    const glm::vec4* steps = pathSteps();
+    const float toCorner = flatDistance(pos, steps[corner_]);
+    float rem = toCorner;
+    for (size_t i = corner_ + 1; i < pathSize_; ++i) rem += steps[i].w;
+    toEnd = corner_ + 1 == pathSize_ ? toCorner : flatDistance(pos, steps[pathSize_ - 1]);
+    glm::vec3 dir = glm::vec3(steps[corner_]) - pos;
     dir.y = 0;
-    float len = glm::length(dir);
+    const float len = toCorner;
     if (rem > 1e-4f && len > 1e-5f) {
       float speed = maxSpeed;
       if (slowDownAtEnd && acceleration > 0)
@@ -196,7 +212,7 @@ void NavMover::movementUpdate(float dt, glm::vec3& nextPosition, glm::quat& next
   velocity_.y = 0;
   glm::vec3 step = velocity_ * std::max(0.0f, dt);
   // Never beyond the end of the path.
-  if (hasPath_ && corner_ + 1 == corners_.size() && glm::length(step) > toEnd)
+  if (hasPath_ && corner_ + 1 == pathSize_ && glm::length(step) > toEnd)
     step = glm::length(step) > 0 ? glm::normalize(step) * toEnd : step;
   nextPosition = pos + step;
   nextRotation = glm::length(velocity_) > 1e-3f ? simulateRotationTowards(velocity_, rotationSpeed * dt) : rotation();

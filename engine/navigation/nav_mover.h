@@ -96,7 +96,14 @@ class NavMover final : public Component {
   void keepCorners(const std::vector<glm::vec3>& from) const;
 
   mutable std::vector<glm::vec3> corners_;
-  mutable std::vector<float> legs_;  ///< legs_[i]: the distance from corner i - 1 to corner i (legs_[0] = 0)
+  // What the frame's steps read of the path, beside the mover's other fields for short paths:
+  // each corner (x, y, z) with the leg that ends at it (w: the distance from the corner before;
+  // 0 for the first).
+  static constexpr size_t kShortPath = 4;
+  mutable glm::vec4 shortPath_[kShortPath];
+  mutable std::vector<glm::vec4> longPath_;
+  mutable size_t pathSize_ = 0;  ///< corners_.size()
+  const glm::vec4* pathSteps() const { return pathSize_ <= kShortPath ? shortPath_ : longPath_.data(); }
   mutable size_t corner_ = 0;
   mutable std::shared_ptr<NavPath> pending_;
   std::shared_ptr<NavPath> own_;  ///< the path object searchPath reuses
@@ -112,6 +119,11 @@ class NavMover final : public Component {
     uint64_t graphRevision = 0;
   };
 
+  struct LookMemo {
+    glm::vec3 direction{0};  // never a unit direction: the first ask computes
+    glm::quat rotation{1, 0, 0, 0};
+  };
+  mutable LookMemo lookMemo_;
   glm::vec3 velocity_{0};
   NavNode node_;
   Settled settled_;
