@@ -162,7 +162,7 @@ void MonsterAbilityBrain::describeFields(engine::FieldVisitor& v) {
 
 void MonsterAbilityBrain::onCreated() {
   AbilityBrain::onCreated();
-  _aggroHolder = std::make_unique<AggroHolder>(*this);
+  _aggroHolder.emplace(*this);
   _aggroHolder->call_OnAwake();
   Aggro_all_playerFriendly();
   set_CurrentTarget(_aggroHolder->mostAggroedChar());

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -87,7 +88,7 @@ class MonsterAbilityBrain : public AbilityBrain, public I_AggroKeeper {
   ~MonsterAbilityBrain() override;
 
   MonsterCharacter* monsterChar() const;
-  AggroHolder* aggroHolder() const { return _aggroHolder.get(); }
+  AggroHolder* aggroHolder() const { return _aggroHolder ? &*_aggroHolder : nullptr; }
 
   void GrowAggro_by_nUnits(Character* toWhome, float numUnits) override;
   /// Each knight loses one point per second of game time (the others gain it, zero-sum).
@@ -127,7 +128,9 @@ class MonsterAbilityBrain : public AbilityBrain, public I_AggroKeeper {
 
  private:
   void OnUpdate();
-  std::unique_ptr<AggroHolder> _aggroHolder;
+  // Kept inside the brain (read every frame with it), made when the brain is created. Reachable as
+  // a mutable holder through the const accessor, as the brain's own part.
+  mutable std::optional<AggroHolder> _aggroHolder;
   // The owner's selection marker as the marker class, kept for the handle it was cast from.
   engine::Handle<engine::Component> _markerCastOf;
   CharacterSelectionMarker* _markerCast = nullptr;
