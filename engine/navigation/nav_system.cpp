@@ -170,6 +170,15 @@ void NavSystem::clear() {
 NearestPoint NavSystem::nearest(glm::vec3 p, int32_t graphMask, int32_t tagMask, NavNode hint) const {
   NearestPoint best;
   best.point = p;
+  if (activeGraphs_ == 1 && graphs_.size() == 1) {
+    // One graph: its answer is the answer when it is in the mask and its distance is below
+    // infinity (the squared distance then is too: the same test without the root).
+    if (!inMask(graphMask, 0)) return best;
+    const NearestPoint n = graphs_[0]->nearest(p, tagMask, hint.graph == 0 ? hint : NavNode{});
+    if (!n.found()) return best;
+    const glm::vec3 d = p - n.point;
+    return glm::dot(d, d) < INFINITY ? n : best;
+  }
   float bestD = INFINITY;
   for (const auto& g : graphs_) {
     if (!g || !inMask(graphMask, g->index())) continue;
