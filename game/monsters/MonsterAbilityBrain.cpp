@@ -54,6 +54,19 @@ void AggroHolder::recompareAll() {
 
 void AggroHolder::Add_points_to_aggroChar(Character* toWhome, float numPoints) {
   if (!toWhome || toWhome->is_will_die()) return;
+  if (_aggroChars.size() == 1 && _aggroChars[0]._character.get() == toWhome) {
+    // The usual case (the knight alone, fading every frame): the pass below over one entry, with
+    // the entry's own handle standing for the one it would make from the character.
+    CharToAggro& e = _aggroChars[0];
+    e._aggro = clampAggro(e._aggro + numPoints);
+    const bool most = e._aggro > -kHuge, least = e._aggro < kHuge;
+    _mostAggroed_aggroChar = most ? e._character : engine::Handle<Character>();
+    _most_aggroChar_aggro = most ? e._aggro : -kHuge;
+    _leastAggroed_aggroChar = least ? e._character : engine::Handle<Character>();
+    _least_aggroChar_aggro = least ? e._aggro : kHuge;
+    if (_most_aggroChar_aggro > 0.0f) _protectedVictim = {};
+    return;
+  }
   Reset_LeastMost_aggroed(kHuge, -kHuge);
   bool found = false;
   for (size_t i = 0; i < _aggroChars.size(); ++i) {

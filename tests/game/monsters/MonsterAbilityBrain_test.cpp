@@ -51,6 +51,29 @@ TEST_F(AggroTest, ZeroSumAddClampsToZeroAndTen) {
   EXPECT_FLOAT_EQ(holder().least_aggroChar_aggro(), 4);
 }
 
+// The knight alone in the list: each add sets its points (clamped, one after another) and makes
+// it both the most and the least aggroed at those points; points above 0 clear a drawn victim.
+TEST_F(AggroTest, AlonePointsMakeTheKnightMostAndLeastAndClearTheVictimAboveZero) {
+  TestCharacter* villager = w.character("villager");
+  w.run(1);
+  holder().addProtectedCharacter(villager);
+  struct Step {
+    float add, aggro;
+    bool victim;  // the villager is the drawn victim after the add
+  } steps[] = {{0, 0, true},     {3, 3, false},  {-1, 2, false}, {9, 10, false},
+               {-20, 0, false}, {-1, 0, true}, {0.25f, 0.25f, false}};
+  for (const Step& k : steps) {
+    holder().mostAggroedChar();  // draws the villager while the knight has no points
+    holder().Add_points_to_aggroChar(w.knight, k.add);
+    EXPECT_FLOAT_EQ(aggroOf(w.knight), k.aggro) << k.add;
+    EXPECT_EQ(holder().mostAggroed_aggroChar(), w.knight) << k.add;
+    EXPECT_EQ(holder().leastAggroed_aggroChar(), w.knight) << k.add;
+    EXPECT_FLOAT_EQ(holder().most_aggroChar_aggro(), k.aggro) << k.add;
+    EXPECT_FLOAT_EQ(holder().least_aggroChar_aggro(), k.aggro) << k.add;
+    EXPECT_EQ(holder().protectedVictim() == villager, k.victim) << k.add;
+  }
+}
+
 TEST_F(AggroTest, PointsForNoneOrForADyingCharacterAreIgnored) {
   TestCharacter* dying = w.character("dying");
   w.run(1);
