@@ -61,6 +61,10 @@ struct alignas(64) ColliderEntry {
   bool dynamicOwner = false;  // the collider that carries its dynamic body's simulation
   bool inWorld = false;
   bool posesKept = false;  // chainPoses hold (see LocalPose)
+  // A kinematic body's velocity bookkeeping (see PhysicsWorld::sync): its world pose was written
+  // since its velocities were last computed; that computation was made without a move.
+  bool poseWritten = false;
+  bool kinematicSettled = false;
   int builtLayer = 0;
   int chainDepth = 0;  // 0: nothing kept (see chainVersions)
   ShapeParams params;
@@ -132,9 +136,12 @@ struct RayHitScratch {
 /// Bullet's world with some of its per-step passes made cheaper for a world of moving kinematic
 /// characters, giving the same results:
 /// - kinematic velocities (the velocity of each move, which a pushed dynamic body takes on) are
-///   computed again only for bodies whose pose was written since (kKinematicMoved in the user
-///   index 2) or whose last computation still came from a move; the others would get the
-///   same values again;
+///   not computed in a pass of their own: PhysicsWorld::sync computes them for each body right
+///   after writing its pose, while its memory is at hand (each body's values depend on nothing
+///   but its own transforms and the step, so the order does not matter), and only for bodies
+///   whose pose was written since or whose last computation still came from a move; the others
+///   would get the same values again. The only caller of stepSimulation is PhysicsWorld::step,
+///   right after that sync;
 /// - without dynamic bodies, constraints or actions there are no islands to build or solve: the
 ///   island passes over every object are skipped;
 /// - the bounds pass is Bullet's, with the next objects' memory fetched ahead;
@@ -146,9 +153,6 @@ struct RayHitScratch {
 class StepWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  /// Marks a kinematic body whose world pose was written (user index 2).
-  static void markMoved(btCollisionObject& o) { o.setUserIndex2(1); }
-
   void addCollisionObject(btCollisionObject* object, int group, int mask) override;
   void removeCollisionObject(btCollisionObject* object) override;
   void removeRigidBody(btRigidBody* body) override;
@@ -168,7 +172,6 @@ class StepWorld : public btDiscreteDynamicsWorld {
   }
   /// The objects that may be awake, in the order of m_collisionObjects.
   const std::vector<btCollisionObject*>& awakeCandidates();
-  btScalar lastKinematicStep_ = -1;
   // An addition appends to both lists, so the order holds; a removal moves the world's last
   // object into the gap: the list is taken again from the world before its next use.
   std::vector<btCollisionObject*> candidates_;
@@ -214,6 +217,10 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerEvent> events;  // scratch of one step
   LayerCollisionMatrix proxyMatrix;  // the matrix the proxies' masks were taken from
   uint64_t layerChangesAtSync = 0;   // World::layerChangeCount() when the proxies' layers were taken
+  // The step the sync before it computes kinematic velocities for (0: none, as for a sync for
+  // queries or a step too short for Bullet to run), and the step length they were computed for last.
+  btScalar kinematicStep = 0;
+  btScalar lastKinematicStep = -1;
   bool delivering = false;
 
   // The same entries by their collider's object-table index, for lookups (one array read and the

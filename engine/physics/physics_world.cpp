@@ -189,29 +189,8 @@ const std::vector<btCollisionObject*>& StepWorld::awakeCandidates() {
   return candidates_;
 }
 
-void StepWorld::saveKinematicState(btScalar timeStep) {
-  // Bullet's pass (every awake kinematic rigid body, in the world's order), except that a body
-  // not moved since a computation that was itself made without a move keeps its values: the
-  // same transforms and step give the same velocities. User index 3 holds whether the last
-  // computation was made without a move (1); a changed step length computes them all.
-  const bool sameStep = timeStep == lastKinematicStep_;
-  lastKinematicStep_ = timeStep;
-  const std::vector<btCollisionObject*>& objects = awakeCandidates();  // rigid bodies are among them
-  const size_t n = objects.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 4 < n) {  // the lines the computation reads and writes (transforms, velocities, flags)
-      const char* ahead = reinterpret_cast<const char*>(objects[i + 4]);
-      for (int line = 0; line < 6; ++line) __builtin_prefetch(ahead + 64 * line);
-    }
-    btCollisionObject* o = objects[i];
-    btRigidBody* body = btRigidBody::upcast(o);
-    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-    const bool moved = o->getUserIndex2() != 0;
-    if (!moved && sameStep && o->getUserIndex3() == 1) continue;
-    body->saveKinematicState(timeStep);
-    o->setUserIndex2(0);
-    o->setUserIndex3(moved ? 0 : 1);
-  }
+void StepWorld::saveKinematicState(btScalar) {
+  // Done by PhysicsWorld::sync before the step (see the class comment).
 }
 
 void StepWorld::updateAabbs() {
@@ -427,6 +406,8 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
            const LayerCollisionMatrix& matrix) {
   removeFromBullet(dyn, grid, e);
   e.posesKept = false;
+  e.poseWritten = true;  // a new body: its velocities are computed at the next step
+  e.kinematicSettled = false;
   Collider& c = *e.collider;
   e.params = c.params();
   e.scale = absScale(c.transform());
@@ -478,7 +459,6 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setActivationState(DISABLE_DEACTIVATION);
     }
-    StepWorld::markMoved(*body);
     e.object = std::move(body);
   }
   if (e.trigger) e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -550,6 +530,19 @@ bool needsRebuild(ColliderEntry& e) {
   return false;
 }
 
+// Bullet's kinematic-state pass for one kinematic body (btDiscreteDynamicsWorld::saveKinematicState
+// visits every awake kinematic body), except that a body not moved since a computation that was
+// itself made without a move keeps its values: the same transforms and step give the same velocities.
+void saveKinematicState(ColliderEntry& e, btScalar step, bool sameStep) {
+  const bool moved = e.poseWritten;
+  if (!moved && sameStep && e.kinematicSettled) return;
+  auto* body = static_cast<btRigidBody*>(e.object.get());
+  if (body->getActivationState() == ISLAND_SLEEPING) return;
+  body->saveKinematicState(step);
+  e.poseWritten = false;
+  e.kinematicSettled = !moved;
+}
+
 }  // namespace
 
 void PhysicsWorld::addCollider(Collider& collider) {
@@ -615,7 +608,7 @@ void PhysicsWorld::teleport(RigidBody& body) {
     btTransform pose = poseOf(*c);
     e->object->setWorldTransform(pose);
     if (e->kind != BodyKind::Static) static_cast<btRigidBody*>(e->object.get())->setInterpolationWorldTransform(pose);
-    StepWorld::markMoved(*e->object);
+    e->poseWritten = true;
     e->lastWrittenPosition = c->transform().position();
     e->lastWrittenRotation = c->transform().rotation();
     if (e->inWorld) impl_->dynamics.updateSingleAabb(e->object.get());
@@ -634,29 +627,19 @@ void PhysicsWorld::sync(bool beforeStep) {
     for (ColliderEntry* ep : impl_->order)
       if (ep->object && ep->inWorld) ep->object->getBroadphaseHandle()->m_collisionFilterMask = proxyMask(*ep, matrix);
   }
-  const std::vector<ColliderEntry*>& order = impl_->order;
-  for (size_t i = 0, n = order.size(); i < n; ++i) {
-    // What the next entries' checks read comes in while this one is handled.
-    if (i + 4 < n) {
-      __builtin_prefetch(order[i + 4]->collider);
-      __builtin_prefetch(order[i + 4]->object.get());
-    }
-    if (i + 8 < n) __builtin_prefetch(order[i + 8]);
-    if (i + 2 < n) {  // its collider has come in by now: its object, transform and body next
-      const ColliderEntry& next = *order[i + 2];
-      const GameObject& go = next.collider->gameObject();
-      __builtin_prefetch(&go);
-      __builtin_prefetch(&go.transform());
-      if (next.chainBody) __builtin_prefetch(next.chainBody);
-    }
-
-    ColliderEntry& e = *order[i];
-    if (staticUnchanged(e)) continue;
+  // Before a step Bullet runs, each kinematic body's velocities (Bullet's kinematic-state pass)
+  // are computed here, right after its pose was written (StepWorld).
+  const btScalar kinematicStep = beforeStep ? impl_->kinematicStep : 0;
+  const bool sameStep = kinematicStep == impl_->lastKinematicStep;
+  if (kinematicStep > 0) impl_->lastKinematicStep = kinematicStep;
+  // One entry's check and, when its object moved, the move (the loop below passes over static
+  // colliders known to be unchanged).
+  auto syncEntry = [&](ColliderEntry& e) {
     if (needsRebuild(e)) {
       build(impl_->dynamics, impl_->grid, e, gravity, impl_->proxyMatrix);
-      continue;
+      return;
     }
-    if (!e.object) continue;
+    if (!e.object) return;
     if (e.kind == BodyKind::Static) keepStaticPoses(e);
     glm::vec3 pos = e.collider->transform().position();
     glm::quat rot = e.collider->transform().rotation();
@@ -669,11 +652,11 @@ void PhysicsWorld::sync(bool beforeStep) {
         e.body->velocityPending_ = false;
       }
     }
-    if (nearlyEqual(pos, e.lastWrittenPosition) && nearlyEqual(rot, e.lastWrittenRotation)) continue;
+    if (nearlyEqual(pos, e.lastWrittenPosition) && nearlyEqual(rot, e.lastWrittenRotation)) return;
     // Moved by its object (or teleported): the body follows.
     btTransform pose = poseOf(*e.collider);
     e.object->setWorldTransform(pose);
-    StepWorld::markMoved(*e.object);
+    e.poseWritten = true;
     if (e.kind == BodyKind::Dynamic) {
       static_cast<btRigidBody*>(e.object.get())->setInterpolationWorldTransform(pose);
       e.object->activate(true);
@@ -682,6 +665,56 @@ void PhysicsWorld::sync(bool beforeStep) {
     e.lastWrittenRotation = rot;
     if (!beforeStep || e.kind == BodyKind::Static) impl_->dynamics.updateSingleAabb(e.object.get());
     gridMove(impl_->grid, e);
+  };
+  const std::vector<ColliderEntry*>& order = impl_->order;
+  for (size_t i = 0, n = order.size(); i < n; ++i) {
+    // What the next entries' checks read comes in while this one is handled: the entry, then
+    // its collider and, for a body, its Bullet object (whose pose and velocities a move writes),
+    // then the collider's object (its layer, parent and version, and its transform) and body.
+    // A static collider's check reads less: only its first lines are asked for.
+    if (i + 8 < n) {
+      const char* ahead = reinterpret_cast<const char*>(order[i + 8]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+    }
+    if (i + 4 < n) {
+      const ColliderEntry& ahead = *order[i + 4];
+      const char* collider = reinterpret_cast<const char*>(ahead.collider);
+      __builtin_prefetch(collider);
+      if (ahead.kind != BodyKind::Static) {
+        __builtin_prefetch(collider + 64);
+        const char* object = reinterpret_cast<const char*>(ahead.object.get());
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        __builtin_prefetch(object + 128);
+        __builtin_prefetch(object + 192);
+        __builtin_prefetch(object + 256);
+        __builtin_prefetch(object + 320);
+        __builtin_prefetch(object + 384);
+      }
+    }
+    if (i + 2 < n) {
+      const ColliderEntry& next = *order[i + 2];
+      const GameObject& go = next.collider->gameObject();
+      if (next.kind == BodyKind::Static) {
+        __builtin_prefetch(&go);
+        __builtin_prefetch(&go.transform());
+      } else {
+        const char* from = reinterpret_cast<const char*>(&go);
+        const char* to = reinterpret_cast<const char*>(&go.transform() + 1);
+        for (const char* line = from; line < to; line += 64) __builtin_prefetch(line);
+        if (next.chainBody) {
+          __builtin_prefetch(next.chainBody);
+          __builtin_prefetch(reinterpret_cast<const char*>(next.chainBody) + 64);
+        }
+      }
+    }
+
+    ColliderEntry& e = *order[i];
+    if (staticUnchanged(e)) continue;
+    syncEntry(e);
+    if (kinematicStep > 0 && e.kind == BodyKind::Kinematic && e.object) saveKinematicState(e, kinematicStep, sameStep);
   }
 }
 
@@ -691,7 +724,10 @@ void PhysicsWorld::step(float dt) {
     return;
   }
   if (!(dt > 0)) return;
+  // Bullet runs a step of dt (and its kinematic-state pass) unless dt is too short to count.
+  impl_->kinematicStep = btFuzzyZero(dt) ? btScalar(0) : btScalar(dt);
   sync(true);
+  impl_->kinematicStep = 0;
   impl_->dynamics.setGravity(toBt(gravity));
   impl_->dynamics.stepSimulation(dt, 0, dt);
   ++stepCount_;

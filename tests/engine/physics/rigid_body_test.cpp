@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/frame_driver.h"
@@ -96,6 +98,68 @@ TEST(RigidBody, AKinematicBodyWalkingIntoADynamicBoxCarriesItAlong) {
   EXPECT_GT(boxBody->velocity().x, speed / 2) << "carried at about the walker's speed";
   EXPECT_GT(box->transform().position().x, -10.0f + 1.0f);
   EXPECT_GT(box->transform().position().x, walker->transform().position().x) << "ahead of the walker";
+}
+
+// A dynamic box riding a kinematic platform high above the course. The platform hands on the
+// velocity of its moves through the contact's friction, so the box's speed shows the platform's.
+struct Platform {
+  ObstacleCourse s;
+  GameObject* deck = nullptr;
+  GameObject* box = nullptr;
+  RigidBody* boxBody = nullptr;
+  RigidBody* deckBody = nullptr;
+  FixedStepDriver driver{s.world};
+  Platform() {
+    deck = s.world.createObject("Deck");
+    deck->transform().setPosition({-10, 20, -20});
+    deckBody = deck->addComponent<RigidBody>();
+    deck->addComponent<BoxCollider>()->size = glm::vec3(6, 0.5f, 6);
+    box = s.world.createObject("Rider");
+    box->transform().setPosition({-10, 20.75f, -20});
+    boxBody = box->addComponent<RigidBody>();
+    boxBody->isKinematic = false;
+    box->addComponent<BoxCollider>()->size = glm::vec3(1);
+    driver.runFor(0.5);  // the box settles on the deck
+  }
+  void slide(float speed, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      deck->transform().setPosition(deck->transform().position() + glm::vec3(speed / 60.0f, 0, 0));
+      driver.runFrame();
+    }
+  }
+};
+
+TEST(RigidBody, ABoxOnAKinematicPlatformRidesAlongAndStopsWithIt) {
+  Platform p;
+  p.slide(2, 90);
+  EXPECT_GT(p.boxBody->velocity().x, 1.0f) << "carried at about the platform's speed";
+  const float riding = p.box->transform().position().x - p.deck->transform().position().x;
+  EXPECT_LT(std::abs(riding), 2.5f) << "still on the deck";
+  // Once the platform stands still, its velocity is zero again: the box stops on it.
+  p.driver.runFor(1.0);
+  EXPECT_LT(std::abs(p.boxBody->velocity().x), 0.05f);
+  const float at = p.box->transform().position().x;
+  p.driver.runFor(1.0);
+  EXPECT_NEAR(p.box->transform().position().x, at, 0.01f) << "no push from a platform that stopped";
+}
+
+TEST(RigidBody, APlatformTeleportedOrSyncedForQueriesGivesNoSpeedOfItsOwn) {
+  // Moves that are not walks: a teleport (RigidBody::setPosition) gives the body no velocity,
+  // and a move seen first by a sync for queries counts at the next step like any other move.
+  Platform p;
+  p.deckBody->setPosition(p.deck->transform().position() + glm::vec3(0.5f, 0, 0));
+  p.box->transform().setPosition(p.box->transform().position() + glm::vec3(0.5f, 0, 0));
+  p.boxBody->setPosition(p.box->transform().position());
+  p.driver.runFor(0.5);
+  EXPECT_LT(std::abs(p.boxBody->velocity().x), 0.05f) << "a teleport is no walk";
+  for (int frame = 0; frame < 90; ++frame) {
+    p.deck->transform().setPosition(p.deck->transform().position() + glm::vec3(2 / 60.0f, 0, 0));
+    p.s.physics.syncTransforms();
+    p.driver.runFrame();
+  }
+  EXPECT_GT(p.boxBody->velocity().x, 1.0f) << "moves synced early still move the box";
+  p.driver.runFor(1.0);
+  EXPECT_LT(std::abs(p.boxBody->velocity().x), 0.05f);
 }
 
 }  // namespace
