@@ -133,7 +133,7 @@ template <class F>
 void forGroups(const GameObject& go, F&& f) {
   for (const GameObject* g = &go; g; g = g->parent()) {
     for (Component* c : g->components()) {
-      auto* grp = dynamic_cast<CanvasGroup*>(c);
+      auto* grp = GameObject::match<CanvasGroup>(c);
       if (!grp || !grp->alive() || !grp->enabled()) continue;
       if (!f(*grp)) return;
       if (grp->ignoreParentGroups) return;

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
@@ -142,35 +144,53 @@ struct HitWalk {
   int depth;
   std::vector<RaycastResult>& hits;
 
+  /// screenPointToLocalPointInRectangle(rt, screen, cam) for the node's own rectangle, with the
+  /// inverse world matrix the node keeps (the same matrix gives the same inverse).
+  std::optional<glm::vec2> localPoint(const RectTransform& rt, UiSystem::HitNode& node) const {
+    auto w = screenPointToWorldPointInRectangle(rt, screen, cam);
+    if (!w) return std::nullopt;
+    const glm::mat4& m = rt.transform().localToWorldMatrix();
+    if (!node.inverseKept || std::memcmp(&m, &node.world, sizeof m) != 0) {
+      node.world = m;
+      node.inverse = glm::inverse(m);
+      node.inverseKept = true;
+    }
+    glm::vec3 l = glm::vec3(node.inverse * glm::vec4(*w, 1));
+    return glm::vec2(l.x, l.y);
+  }
+
   /// `root`: the canvas object the walk starts at, whose ancestors' groups count too.
   void walk(GameObject& go, bool clippedOut, bool root = false) {
     if (!go.activeInHierarchy()) return;
-    const UiSystem::HitNode& node = system.hitNode(go);
+    UiSystem::HitNode& node = system.hitNode(go);
     if (!(root ? groupsBlockRaycasts(go) : ownGroupsBlockRaycasts(node))) {
       // A group that does not block raycasts hides its subtree from pointers.
       return;
     }
     if (RectMask2D* mask = node.mask; mask && mask->alive() && mask->enabled()) {
-      if (auto* rt = go.getComponent<RectTransform>())
-        if (!rectangleContainsScreenPoint(*rt, screen, cam)) clippedOut = true;
+      if (RectTransform* rt = node.rect) {
+        auto local = localPoint(*rt, node);
+        if (!(local && rt->rect().contains(*local))) clippedOut = true;
+      }
     }
     for (Graphic* g : node.graphics) {
       if (!g->alive() || !g->isActiveAndEnabled()) continue;
       ++depth;
       if (clippedOut || !g->raycastTarget) continue;
-      RectTransform* rt = g->rectTransform();
+      RectTransform* rt = node.rect;  // g->rectTransform(): the graphic's object is this one
       if (!rt) continue;
-      auto local = screenPointToLocalPointInRectangle(*rt, screen, cam);
+      auto local = localPoint(*rt, node);
       if (local && g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
     }
+    // (An inactive child's subtree is passed over here rather than in a call of its own.)
     for (GameObject* ch : go.children())
-      if (ch->alive()) walk(*ch, clippedOut);
+      if (ch->alive() && ch->activeInHierarchy()) walk(*ch, clippedOut);
   }
 };
 
 }  // namespace
 
-const UiSystem::HitNode& UiSystem::hitNode(const GameObject& go) const {
+UiSystem::HitNode& UiSystem::hitNode(const GameObject& go) const {
   const ObjectId id = go.id();
   if (id.index >= hitNodes_.size()) hitNodes_.resize(std::max<size_t>(id.index + 1, hitNodes_.size() * 2));
   HitNode& node = hitNodes_[id.index];
@@ -178,12 +198,15 @@ const UiSystem::HitNode& UiSystem::hitNode(const GameObject& go) const {
   node.id = id;
   node.version = go.hierarchyVersion();
   node.mask = nullptr;
+  node.rect = nullptr;
+  node.inverseKept = false;
   node.groups.clear();
   node.graphics.clear();
   for (Component* c : go.components()) {
     if (!c->alive()) continue;
     if (auto* grp = GameObject::match<CanvasGroup>(c)) node.groups.push_back(grp);
     if (auto* m = GameObject::match<RectMask2D>(c); m && !node.mask) node.mask = m;
+    if (auto* rt = GameObject::match<RectTransform>(c); rt && !node.rect) node.rect = rt;
     if (auto* g = GameObject::match<Graphic>(c)) node.graphics.push_back(g);
   }
   return node;

@@ -97,11 +97,18 @@ class UiSystem : public Component {
     ObjectId id;
     uint64_t version = ~uint64_t(0);  // no object's version
     RectMask2D* mask = nullptr;
+    RectTransform* rect = nullptr;  // its first RectTransform (what getComponent gives)
     std::vector<CanvasGroup*> groups;
     std::vector<Graphic*> graphics;
+    // The inverse of the object's world matrix as last computed, with the matrix it was computed
+    // from: reused while the matrix is the same bit for bit (screen points are taken into the
+    // rectangle's space with it).
+    bool inverseKept = false;
+    glm::mat4 world{1};
+    glm::mat4 inverse{1};
   };
   /// The object's lists, made again when its version moved on (kept by object-table index).
-  const HitNode& hitNode(const GameObject& go) const;
+  HitNode& hitNode(const GameObject& go) const;
 
  private:
 

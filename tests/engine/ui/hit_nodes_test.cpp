@@ -1,11 +1,13 @@
 // Pointer hits follow the components of the objects under the finger as they are now, whatever an
 // earlier raycast over the same objects found: graphics, canvas groups and masks added, destroyed,
-// enabled or disabled between two raycasts.
+// enabled or disabled between two raycasts, and objects moved or turned.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/ui/graphic.h"
 #include "tests/engine/ui/ui_test_scene.h"
@@ -79,6 +81,23 @@ TEST(UiHitNodes, RaycastsFollowComponentsChangedSinceAnEarlierOne) {
        [](Stand& t) { t.button->addComponent<CanvasGroup>()->blocksRaycasts = false; }, {"spill", "panel"}},
       {"a mask on the frame", [](Stand& t) { t.frame->addComponent<RectMask2D>(); }, {"button", "panel"}},
       {"the button deactivated", [](Stand& t) { t.button->setActive(false); }, {"spill", "panel"}},
+      // Objects moved between two raycasts are hit where they are now.
+      {"the button moved off the finger",
+       [](Stand& t) { t.button->getComponent<RectTransform>()->setAnchoredPosition({300, 0}); }, {"spill", "panel"}},
+      {"the panel moved, taking the button off the finger",
+       [](Stand& t) {
+         t.panel->transform().setLocalPosition(t.panel->transform().localPosition() + glm::vec3(300, 0, 0));
+       },
+       {"spill", "panel"}},
+      {"the button turned a quarter and moved 60 px along x: its 100 px side is across now",
+       [](Stand& t) {
+         t.button->transform().setLocalRotation(glm::angleAxis(1.5707964f, glm::vec3(0, 0, 1)));
+         t.button->getComponent<RectTransform>()->setAnchoredPosition({60, 0});
+       },
+       {"spill", "panel"}},
+      {"the button turned a quarter about the finger",
+       [](Stand& t) { t.button->transform().setLocalRotation(glm::angleAxis(1.5707964f, glm::vec3(0, 0, 1))); },
+       {"button", "spill", "panel"}},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
