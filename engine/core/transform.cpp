@@ -9,12 +9,27 @@
 
 namespace engine {
 
+namespace {
+// Whether a root's world position can be read off its local pose without the matrix. For a finite
+// position and a rotation of sane size (a unit quaternion, as setLocalRotation keeps it) every
+// other term the matrix products add to the translation is a zero, and the sums give the local
+// position with -0 read as +0. Anything else (infinities, NaN, a huge unchecked rotation, whose
+// products overflow) takes the matrix, to give the very same bits as before.
+bool rootPositionIsLocal(glm::vec3 p, glm::quat r) {
+  // x - x is 0 for a finite x and NaN otherwise; a squared length of at most 16 keeps every
+  // component within 4 (and is false for NaN or an overflow).
+  const float finite = (p.x - p.x) + (p.y - p.y) + (p.z - p.z);
+  return finite == 0.0f && r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w <= 16.0f;
+}
+}  // namespace
+
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
   return p ? &p->transform() : nullptr;
 }
 
 void Transform::markDirty() {
+  rootReadsLocal_ = false;
   if (dirty_) return;  // a dirty transform's descendants are dirty already
   dirty_ = true;
   for (GameObject* c : owner_->children()) c->transform().markDirty();
@@ -23,20 +38,24 @@ void Transform::markDirty() {
 void Transform::setLocalPosition(glm::vec3 p) {
   localPosition_ = p;
   markDirty();
+  noteLocalPose();
 }
 void Transform::setLocalRotation(glm::quat r) {
   localRotation_ = glm::normalize(r);
   markDirty();
+  noteLocalPose();
 }
 void Transform::setLocalPoseUnchecked(glm::vec3 position, glm::quat unitRotation, glm::vec3 scale) {
   localPosition_ = position;
   localRotation_ = unitRotation;
   localScale_ = scale;
   markDirty();
+  noteLocalPose();
 }
 void Transform::setLocalScale(glm::vec3 s) {
   localScale_ = s;
   markDirty();
+  noteLocalPose();
 }
 
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
@@ -53,22 +72,13 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-namespace {
-// Whether a root's world position can be read off its local pose without the matrix. For a finite
-// position and a rotation of sane size (a unit quaternion, as setLocalRotation keeps it) every
-// other term the matrix products add to the translation is a zero, and the sums give the local
-// position with -0 read as +0. Anything else (infinities, NaN, a huge unchecked rotation, whose
-// products overflow) takes the matrix, to give the very same bits as before.
-bool rootPositionIsLocal(glm::vec3 p, glm::quat r) {
-  // x - x is 0 for a finite x and NaN otherwise; a squared length of at most 16 keeps every
-  // component within 4 (and is false for NaN or an overflow).
-  const float finite = (p.x - p.x) + (p.y - p.y) + (p.z - p.z);
-  return finite == 0.0f && r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w <= 16.0f;
+void Transform::noteLocalPose() {
+  rootReadsLocal_ = !owner_->parent() && rootPositionIsLocal(localPosition_, localRotation_);
 }
-}  // namespace
 
-glm::vec3 Transform::position() const {
-  // A root moved since its matrix was last made: its position needs no new matrix.
+glm::vec3 Transform::positionThroughMatrix() const {
+  // A root moved since its matrix was last made (its pose not set through this class, or set
+  // before it became a root): its position needs no new matrix either.
   if (dirty_ && !owner_->parent() && rootPositionIsLocal(localPosition_, localRotation_))
     return localPosition_ + glm::vec3(0.0f);  // x + 0 is x, except that -0 becomes +0, as in the matrix
   return glm::vec3(localToWorldMatrix()[3]);

@@ -29,7 +29,13 @@ class Transform {
   glm::vec3 localEulerAngles() const;
   void setLocalEulerAngles(glm::vec3 degrees);
 
-  glm::vec3 position() const;
+  /// World position: the matrix's translation, read without making the matrix when it is current,
+  /// or, for a root whose pose was set since, straight off the local position (the same bits).
+  glm::vec3 position() const {
+    if (!dirty_) return glm::vec3(world_[3]);
+    if (rootReadsLocal_) return localPosition_ + glm::vec3(0.0f);  // -0 reads as +0, as in the matrix
+    return positionThroughMatrix();
+  }
   glm::quat rotation() const;
   /// World scale as the product of the local scales (lossy under skewed rotations, like any engine's).
   glm::vec3 lossyScale() const;
@@ -62,6 +68,9 @@ class Transform {
  private:
   friend class GameObject;
   void markDirty();
+  /// After a change of the local pose: whether a stale read of position() may take the local one.
+  void noteLocalPose();
+  glm::vec3 positionThroughMatrix() const;
 
   GameObject* owner_;
   glm::vec3 localPosition_{0};
@@ -69,6 +78,9 @@ class Transform {
   glm::vec3 localScale_{1};
   mutable glm::mat4 world_{1};
   mutable bool dirty_ = true;
+  // Set only while this object is a root whose local pose (finite position, rotation of sane size)
+  // gives the matrix's translation exactly; cleared by every markDirty.
+  bool rootReadsLocal_ = false;
 };
 
 /// A look rotation (forward along +z, as the game's content is authored). Identity for a zero direction.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -88,6 +89,67 @@ TEST(Transform, ReparentingKeepsOrDropsTheWorldPose) {
   EXPECT_TRUE(near(b->transform().position(), {6, 1, 1}));
   a->setParent(nullptr);
   EXPECT_TRUE(near(a->transform().position(), {1, 1, 1}));
+}
+
+// The world matrix of `t` composed from scratch out of the local poses up its parent chain.
+glm::mat4 composed(const Transform& t) {
+  const glm::mat4 local = glm::translate(glm::mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                          glm::scale(glm::mat4(1), t.localScale());
+  const Transform* p = t.parent();
+  return p ? composed(*p) * local : local;
+}
+
+// Position reads (cheap ones while a matrix is stale included) must give the translation of the
+// composed matrix bit for bit through any mix of moves, reads and re-parenting, with or without
+// keeping the world pose: roots that become children, children that become roots, grandchildren.
+TEST(Transform, PositionReadsMatchTheComposedMatrixThroughMovesAndReparenting) {
+  World world;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 6; ++i) objects.push_back(world.createObject("o" + std::to_string(i)));
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> d(-50.0f, 50.0f);
+  std::uniform_int_distribution<int> pick(0, 5), op(0, 6);
+  const float nz = -0.0f;
+  int reads = 0, differing = 0;
+  for (int step = 0; step < 4000; ++step) {
+    GameObject* o = objects[static_cast<size_t>(pick(rng))];
+    Transform& t = o->transform();
+    switch (op(rng)) {
+      case 0:
+        t.setLocalPosition({d(rng), step % 3 == 0 ? nz : d(rng), d(rng)});
+        break;
+      case 1:
+        t.setLocalRotation(glm::quat(d(rng), d(rng), d(rng), d(rng)));
+        break;
+      case 2:
+        t.setPosition({d(rng), d(rng), nz});
+        break;
+      case 3:
+        t.setLocalScale({1 + std::abs(d(rng)) * 0.01f, 1, 0.5f});
+        break;
+      case 4: {
+        GameObject* p = objects[static_cast<size_t>(pick(rng))];
+        bool cycle = false;  // no object becomes its own ancestor
+        for (GameObject* a = p; a; a = a->parent()) cycle = cycle || a == o;
+        o->setParent(cycle || step % 5 == 0 ? nullptr : p, step % 2 == 0);
+        break;
+      }
+      case 5:
+        t.setLocalPoseUnchecked({d(rng), nz, d(rng)}, glm::quat(1, nz, 0, 0), {2, 2, 2});
+        break;
+      default:
+        (void)t.localToWorldMatrix();  // the matrix made between changes
+        break;
+    }
+    for (GameObject* r : objects) {
+      const glm::vec3 got = r->transform().position();
+      const glm::vec3 want(composed(r->transform())[3]);
+      ++reads;
+      if (std::memcmp(&got, &want, sizeof got) != 0) ++differing;
+    }
+  }
+  EXPECT_EQ(reads, 24000);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(Transform, EulerAnglesRoundTripAndLookRotationFacesTheTarget) {
