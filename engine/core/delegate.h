@@ -40,6 +40,17 @@ class Delegate<R(A...)> {
     bindTarget(target);
   }
 
+  /// A member function named when compiling, bound to an engine object. Equal to, and hashed as,
+  /// Delegate(target, Method); a call reaches the function directly (the compiler may inline it
+  /// into the calling thunk), which suits callbacks run every frame.
+  template <auto Method, class T>
+  requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<decltype(Method)>
+  static Delegate bound(T* target) {
+    Delegate d(target, Method);
+    d.thunk_ = &boundThunk<T, Method>;
+    return d;
+  }
+
   /// Any callable, optionally bound to a target whose destruction silences it.
   template <class F>
   static Delegate lambda(Object* target, F&& fn) {
@@ -127,6 +138,10 @@ class Delegate<R(A...)> {
     M method;
     std::memcpy(&method, d.key_, sizeof method);
     return (static_cast<T*>(d.target_)->*method)(std::forward<A>(args)...);
+  }
+  template <class T, auto Method>
+  static R boundThunk(const Delegate& d, A... args) {
+    return (static_cast<T*>(d.target_)->*Method)(std::forward<A>(args)...);
   }
   static R closureThunk(const Delegate& d, A... args) {
     return (*static_cast<std::function<R(A...)>*>(d.closure_.get()))(std::forward<A>(args)...);

@@ -8,7 +8,7 @@
 namespace hw {
 
 void Monobehoover::onCreated() {
-  Core::registerForUpdate(Callback0(this, &Monobehoover::OnUpdate));
+  Core::registerForUpdate(Callback0::bound<&Monobehoover::OnUpdate>(this));
   Awake_callback();
 }
 
@@ -33,7 +33,7 @@ void Monobehoover::tryInvoke_StartFirstUpdate() {
 void Monobehoover::OnDestroyByParent() {
   if (_destroyCalled) return;
   _destroyCalled = true;
-  Core::unregisterForUpdate(Callback0(this, &Monobehoover::OnUpdate));
+  Core::unregisterForUpdate(Callback0::bound<&Monobehoover::OnUpdate>(this));
   OnDestroy_callback();
 }
 
@@ -71,12 +71,12 @@ void InactiveChildren_Initializer::OnDestroy_callback() {
 }
 
 void UpdateInEditMode_Optimized::onCreated() {
-  Core::registerForUpdate(Callback0(this, &UpdateInEditMode_Optimized::tick));
+  Core::registerForUpdate(Callback0::bound<&UpdateInEditMode_Optimized::tick>(this));
   OnAwake();
 }
 
 void UpdateInEditMode_Optimized::onDestroyed() {
-  Core::unregisterForUpdate(Callback0(this, &UpdateInEditMode_Optimized::tick));
+  Core::unregisterForUpdate(Callback0::bound<&UpdateInEditMode_Optimized::tick>(this));
 }
 
 }  // namespace hw

@@ -14,7 +14,7 @@ void AnimateEvenWhenPaused::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_playbackSpeed", _playbackSpeed);
 }
 
-Callback0 AnimateEvenWhenPaused::updateDelegate() { return Callback0(this, &AnimateEvenWhenPaused::OnUpdate); }
+Callback0 AnimateEvenWhenPaused::updateDelegate() { return Callback0::bound<&AnimateEvenWhenPaused::OnUpdate>(this); }
 
 void AnimateEvenWhenPaused::onCreated() {
   Core::registerForUpdate(updateDelegate());
@@ -94,6 +94,13 @@ void AnimateEvenWhenPaused::SampleEvents_ifNeeded() {
 }
 
 void AnimateEvenWhenPaused::OnUpdate() {
+  // Most players wait idle most of the time: that frame step is a few tests, kept apart from the
+  // playing step so that it costs no more than them.
+  if (!_skipNextUpdate && (!_clip || !_isAnimating) && !_on_noAnimPlaying) return;
+  step();
+}
+
+void AnimateEvenWhenPaused::step() {
   if (_skipNextUpdate) {
     _skipNextUpdate = false;
     return;

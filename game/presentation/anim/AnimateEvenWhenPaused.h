@@ -47,6 +47,7 @@ class AnimateEvenWhenPaused : public engine::Component {
 
  private:
   void OnUpdate();
+  [[gnu::noinline]] void step();
   void SampleEvents_ifNeeded();
   void sample();
   Callback0 updateDelegate();

@@ -80,6 +80,54 @@ TEST(Delegate, CallbackOfADestroyedTargetIsSkipped) {
   EXPECT_EQ(g_free, 1);
 }
 
+struct VirtualTarget : Component {
+  int base = 0;
+  virtual void hook() { ++base; }
+};
+struct VirtualOverride : VirtualTarget {
+  int derived = 0;
+  void hook() override { ++derived; }
+};
+
+// A delegate whose function is named when compiling is the same callback as one bound at run
+// time: equal and hashed alike both ways, removable through either form, silenced when its target
+// goes, and a virtual function still reaches the target's own override.
+TEST(Delegate, ACompiledInFunctionIsTheSameCallbackAsOneBoundAtRunTime) {
+  World world;
+  auto* a = world.createObject("a")->addComponent<Target>();
+  auto* b = world.createObject("b")->addComponent<Target>();
+  using D = Delegate<void()>;
+  const D fast = D::bound<&Target::hit>(a);
+  EXPECT_EQ(fast, D(a, &Target::hit));
+  EXPECT_EQ(D(a, &Target::hit), fast);
+  EXPECT_EQ(fast.hash(), D(a, &Target::hit).hash());
+  EXPECT_FALSE(fast == D::bound<&Target::hit>(b));
+  EXPECT_FALSE(fast == D::bound<&Target::other>(a));
+  EXPECT_FALSE(fast == D(a, &Target::other));
+
+  Multicast<void()> list;
+  list.add(D(a, &Target::hit));
+  list.add(D::bound<&Target::hit>(b));
+  list();
+  EXPECT_EQ(a->hits, 1);
+  EXPECT_EQ(b->hits, 1);
+  EXPECT_TRUE(list.remove(fast));                // the run-time one of `a` goes
+  EXPECT_TRUE(list.remove(D(b, &Target::hit)));  // the compiled-in one of `b` goes
+  EXPECT_TRUE(list.empty());
+
+  auto* v = world.createObject("v")->addComponent<VirtualOverride>();
+  const D hook = D::bound<&VirtualTarget::hook>(v);
+  hook();
+  EXPECT_EQ(v->derived, 1);
+  EXPECT_EQ(v->base, 0);
+  EXPECT_EQ(hook, D(static_cast<VirtualTarget*>(v), &VirtualTarget::hook));
+
+  world.destroy(a);
+  EXPECT_FALSE(fast.callable());
+  fast();
+  EXPECT_EQ(a->hits, 1);
+}
+
 TEST(Multicast, ChangesDuringAnInvocationApplyToTheNextOne) {
   World world;
   auto* a = world.createObject("a")->addComponent<Target>();
