@@ -1,5 +1,8 @@
 #include "engine/core/camera.h"
 
+#include <bit>
+#include <cstdint>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/fields.h"
@@ -19,24 +22,77 @@ float Camera::aspect() const {
   return r.w > 0 ? r.z / r.w : 1.0f;
 }
 
-glm::mat4 Camera::projectionMatrix() const {
+namespace {
+bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool same(glm::vec3 a, glm::vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(glm::quat a, glm::quat b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w); }
+}  // namespace
+
+const Camera::ProjectionMemo& Camera::currentProjection() const {
+  ProjectionMemo& m = projectionMemo_;
+  const float a = aspect();
+  if (m.made && m.orthographic == orthographic && same(m.fieldOfView, fieldOfView) &&
+      same(m.orthographicSize, orthographicSize) && same(m.aspect, a) && same(m.nearClip, nearClip) &&
+      same(m.farClip, farClip))
+    return m;
+  m.orthographic = orthographic;
+  m.fieldOfView = fieldOfView;
+  m.orthographicSize = orthographicSize;
+  m.aspect = a;
+  m.nearClip = nearClip;
+  m.farClip = farClip;
   if (orthographic) {
-    float h = orthographicSize, w = orthographicSize * aspect();
-    return glm::ortho(-w, w, -h, h, nearClip, farClip);
+    float h = orthographicSize, w = orthographicSize * a;
+    m.projection = glm::ortho(-w, w, -h, h, nearClip, farClip);
+  } else {
+    m.projection = glm::perspective(glm::radians(fieldOfView), a, nearClip, farClip);
   }
-  return glm::perspective(glm::radians(fieldOfView), aspect(), nearClip, farClip);
+  m.made = true;
+  m.inverseMade = false;
+  return m;
 }
 
-glm::mat4 Camera::viewMatrix() const {
+const Camera::ViewMemo& Camera::currentView() const {
+  ViewMemo& m = viewMemo_;
+  const glm::vec3 p = transform().position();
+  const glm::quat r = transform().rotation();
+  if (m.made && same(m.position, p) && same(m.rotation, r)) return m;
+  m.position = p;
+  m.rotation = r;
   // The camera looks along its +z; view space looks along -z, so flip z.
   glm::mat4 flip = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1));
-  glm::mat4 pose = glm::translate(glm::mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
-  return flip * glm::inverse(pose);
+  glm::mat4 pose = glm::translate(glm::mat4(1), p) * glm::mat4_cast(r);
+  m.view = flip * glm::inverse(pose);
+  m.made = true;
+  m.inverseMade = false;
+  return m;
+}
+
+glm::mat4 Camera::projectionMatrix() const { return currentProjection().projection; }
+
+glm::mat4 Camera::viewMatrix() const { return currentView().view; }
+
+glm::mat4 Camera::inverseView() const {
+  const ViewMemo& v = currentView();
+  if (!v.inverseMade) {
+    viewMemo_.inverse = glm::inverse(v.view);
+    viewMemo_.inverseMade = true;
+  }
+  return v.inverse;
+}
+
+glm::mat4 Camera::inverseProjection() const {
+  const ProjectionMemo& p = currentProjection();
+  if (!p.inverseMade) {
+    projectionMemo_.inverse = glm::inverse(p.projection);
+    projectionMemo_.inverseMade = true;
+  }
+  return p.inverse;
 }
 
 glm::vec3 Camera::worldToViewportPoint(glm::vec3 p) const {
-  glm::vec4 view = viewMatrix() * glm::vec4(p, 1);
-  glm::vec4 clip = projectionMatrix() * view;
+  glm::vec4 view = currentView().view * glm::vec4(p, 1);
+  glm::vec4 clip = currentProjection().projection * view;
   float distance = -view.z;
   if (clip.w == 0) return {0, 0, distance};
   glm::vec3 ndc = glm::vec3(clip) / clip.w;
@@ -46,7 +102,7 @@ glm::vec3 Camera::worldToViewportPoint(glm::vec3 p) const {
 glm::vec3 Camera::worldToScreenPoint(glm::vec3 p) const { return viewportToScreenPoint(worldToViewportPoint(p)); }
 
 glm::vec3 Camera::viewportToWorldPoint(glm::vec3 v) const {
-  glm::mat4 invProj = glm::inverse(projectionMatrix());
+  glm::mat4 invProj = inverseProjection();
   glm::vec4 ndc(v.x * 2 - 1, v.y * 2 - 1, -1, 1);  // on the near plane
   glm::vec4 viewNear = invProj * ndc;
   viewNear /= viewNear.w;
@@ -58,7 +114,7 @@ glm::vec3 Camera::viewportToWorldPoint(glm::vec3 v) const {
     float scale = viewNear.z != 0 ? -v.z / viewNear.z : 0;
     viewPoint = glm::vec3(viewNear) * scale;
   }
-  glm::mat4 invView = glm::inverse(viewMatrix());
+  glm::mat4 invView = inverseView();
   return glm::vec3(invView * glm::vec4(viewPoint, 1));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 
@@ -52,6 +53,34 @@ class Camera : public Component {
  protected:
   void onEnable() override;
   void onDisable() override;
+
+ private:
+  // The latest matrices with what they were made from (the pose, the lens and the viewport's
+  // aspect): several projections in a frame from one pose make each matrix and inverse once. A
+  // matrix is reused only for the very same inputs, bit for bit, so it is the one made anew.
+  struct ViewMemo {
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::mat4 view{1};
+    glm::mat4 inverse{1};
+    bool made = false;
+    bool inverseMade = false;
+  };
+  struct ProjectionMemo {
+    bool orthographic = false;
+    float fieldOfView = 0, orthographicSize = 0, aspect = 0, nearClip = 0, farClip = 0;
+    glm::mat4 projection{1};
+    glm::mat4 inverse{1};
+    bool made = false;
+    bool inverseMade = false;
+  };
+  const ViewMemo& currentView() const;
+  const ProjectionMemo& currentProjection() const;
+  glm::mat4 inverseView() const;
+  glm::mat4 inverseProjection() const;
+
+  mutable ViewMemo viewMemo_;
+  mutable ProjectionMemo projectionMemo_;
 };
 
 }  // namespace engine
