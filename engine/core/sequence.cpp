@@ -18,25 +18,48 @@ void setWait(Sequence::Handle h, WaitKind kind) {
 }
 
 // Frame pool: one free list per 64-byte size class. A released block starts with the link to the
-// next free block of its class.
+// next free block of its class. Blocks are carved out of slabs of about 8 KiB (at least two blocks
+// each), so a class that runs out takes one allocation for a run of blocks, not one per frame; the
+// slabs are linked through their first bytes and freed when the thread ends.
 constexpr std::size_t kPoolStep = 64;
 constexpr std::size_t kPoolClasses = 32;  // blocks up to 2 KiB
+constexpr std::size_t kSlabBytes = 8192;
+constexpr std::size_t kSlabHeader = 16;  // keeps the blocks at the alignment operator new gives
 
 struct FreeBlock {
   FreeBlock* next;
 };
 
+struct Slab {
+  Slab* next;
+};
+
 struct FramePoolLists {
   std::array<FreeBlock*, kPoolClasses> heads{};
+  Slab* slabs = nullptr;
   FramePoolLists() = default;
   FramePoolLists(const FramePoolLists&) = delete;
   FramePoolLists& operator=(const FramePoolLists&) = delete;
   ~FramePoolLists() {
-    for (std::size_t c = 0; c < kPoolClasses; ++c)
-      while (FreeBlock* b = heads[c]) {
-        heads[c] = b->next;
-        ::operator delete(b);
-      }
+    while (Slab* s = slabs) {
+      slabs = s->next;
+      ::operator delete(s);
+    }
+  }
+  /// A new slab for class `c`: its blocks but the first go to the class's free list.
+  void* refill(std::size_t c) {
+    const std::size_t block = (c + 1) * kPoolStep;
+    const std::size_t count = std::max<std::size_t>(2, (kSlabBytes - kSlabHeader) / block);
+    auto* slab = static_cast<Slab*>(::operator new(kSlabHeader + count * block));
+    slab->next = slabs;
+    slabs = slab;
+    unsigned char* first = reinterpret_cast<unsigned char*>(slab) + kSlabHeader;
+    for (std::size_t i = count; i-- > 1;) {  // the list hands them out in address order
+      auto* b = reinterpret_cast<FreeBlock*>(first + i * block);
+      b->next = heads[c];
+      heads[c] = b;
+    }
+    return first;
   }
 };
 
@@ -65,7 +88,7 @@ void* SequenceFramePool::allocate(std::size_t size) {
     pool.heads[c] = b->next;
     return b;
   }
-  return ::operator new((c + 1) * kPoolStep);
+  return pool.refill(c);
 }
 
 void SequenceFramePool::release(void* block, std::size_t size) noexcept {
@@ -127,6 +150,18 @@ bool Sequence::await_suspend(Handle awaiting) {
 }
 
 // Runner -------------------------------------------------------------------------------------
+
+SequenceRunner::SequenceRunner(const Clock& clock) : clock_(clock) {
+  // Room for the waits of a busy scene from the start: the lists grow (allocate) only when more
+  // sequences wait at once than that.
+  constexpr size_t kRoom = 128;
+  for (std::vector<Queued>* list :
+       {&earlier_, &later_, &endOfFrame_, &walkEarlier_, &walkLater_, &dueTimers_, &endPhase_})
+    list->reserve(kRoom);
+  for (auto& heap : timers_) heap.reserve(kRoom);
+  slots_.reserve(kRoom);
+  freeSlots_.reserve(kRoom);
+}
 
 SequenceRunner::~SequenceRunner() {
   for (Slot& s : slots_)

@@ -177,7 +177,7 @@ struct WaitForSequence {
 /// Runs the sequences of one world.
 class SequenceRunner {
  public:
-  explicit SequenceRunner(const Clock& clock) : clock_(clock) {}
+  explicit SequenceRunner(const Clock& clock);
   ~SequenceRunner();
   SequenceRunner(const SequenceRunner&) = delete;
   SequenceRunner& operator=(const SequenceRunner&) = delete;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,6 +46,57 @@ struct Host : Component {
     for (;;) co_await NextFrame{};
   }
 };
+
+// The frame pool hands out blocks that are aligned, large enough, never shared by two live frames,
+// and reused after release (in any mix of size classes, also past the largest pooled class).
+TEST(SequenceFramePool, LiveBlocksNeverOverlapAndReleasedOnesComeBack) {
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<std::size_t> size(1, 2300);
+  struct Block {
+    unsigned char* p;
+    std::size_t size;
+    unsigned char mark;
+  };
+  std::vector<Block> live;
+  int overlapping = 0, misaligned = 0, damaged = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 700; ++i) {
+      const std::size_t n = size(rng);
+      auto* p = static_cast<unsigned char*>(SequenceFramePool::allocate(n));
+      if (reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t) != 0) ++misaligned;
+      const auto mark = static_cast<unsigned char>(i % 251 + 1);
+      std::memset(p, mark, n);  // the whole size is usable
+      for (const Block& b : live)
+        if (p < b.p + b.size && b.p < p + n) ++overlapping;
+      live.push_back({p, n, mark});
+    }
+    for (const Block& b : live)
+      for (std::size_t k = 0; k < b.size; ++k)
+        if (b.p[k] != b.mark) {
+          ++damaged;
+          break;
+        }
+    // Release every other block, then all of them in the last round.
+    std::vector<Block> kept;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      if (round < 2 && i % 2 == 0) {
+        kept.push_back(live[i]);
+        continue;
+      }
+      SequenceFramePool::release(live[i].p, live[i].size);
+    }
+    live.swap(kept);
+  }
+  EXPECT_EQ(misaligned, 0);
+  EXPECT_EQ(overlapping, 0);
+  EXPECT_EQ(damaged, 0);
+  EXPECT_TRUE(live.empty());
+  // A released block of a pooled class is what the next request of that class gets.
+  void* a = SequenceFramePool::allocate(200);
+  SequenceFramePool::release(a, 200);
+  EXPECT_EQ(SequenceFramePool::allocate(193), a);
+  SequenceFramePool::release(a, 193);
+}
 
 TEST(Sequence, FirstStepRunsInsideTheStartCallAndWaitsResumeLater) {
   World world;
