@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/core/object.h"
 
@@ -47,19 +47,32 @@ class PermissionsLock {
   LockOwner _lockerObj;
 };
 
-/// Any number of owners; locked while any owner remains.
+/// Any number of owners; locked while any owner remains. The owners (a handful at most) sit in a
+/// list that keeps its storage, so locking and releasing during play allocate nothing once the
+/// most owners at a time were seen.
 class PermissionsMultiLock {
  public:
   void Lock(LockOwner askerObject) {
-    if (!askerObject.none()) _lockerObjs.insert(askerObject);
+    if (!askerObject.none() && !isLockedBy(askerObject)) _lockerObjs.push_back(askerObject);
   }
-  void quit_the_lock(LockOwner ourObject) { _lockerObjs.erase(ourObject); }
+  void quit_the_lock(LockOwner ourObject) {
+    for (size_t i = 0; i < _lockerObjs.size(); ++i)
+      if (_lockerObjs[i] == ourObject) {
+        _lockerObjs[i] = _lockerObjs.back();
+        _lockerObjs.pop_back();
+        return;
+      }
+  }
   bool isLocked() const { return !_lockerObjs.empty(); }
   size_t ownerCount() const { return _lockerObjs.size(); }
-  bool isLockedBy(LockOwner owner) const { return _lockerObjs.count(owner) != 0; }
+  bool isLockedBy(LockOwner owner) const {
+    for (const LockOwner& o : _lockerObjs)
+      if (o == owner) return true;
+    return false;
+  }
 
  private:
-  std::unordered_set<LockOwner, LockOwnerHash> _lockerObjs;
+  std::vector<LockOwner> _lockerObjs;  // each owner once
 };
 
 }  // namespace hw

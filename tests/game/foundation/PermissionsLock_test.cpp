@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "game/foundation/FunctionPointers.h"
 #include "game/foundation/PermissionsLock.h"
@@ -47,6 +53,38 @@ TEST(PermissionsMultiLock, DestroyedOwnerKeepsItLockedAndANewObjectCannotRelease
   engine::GameObject* next = world.createObject("next");  // may reuse the slot, never the id
   lock.quit_the_lock(next);
   EXPECT_TRUE(lock.isLocked());
+}
+
+// Owners coming and going in any order (repeats, releases by strangers, address and object
+// owners with the same number) keep exactly the set of owners that locked and did not release.
+TEST(PermissionsMultiLock, OwnersInAnyOrderMatchTheSetOfOwnersStillHoldingIt) {
+  engine::World world;
+  std::vector<engine::GameObject*> objects;
+  for (int i = 0; i < 4; ++i) objects.push_back(world.createObject("o"));
+  int cells[6] = {};
+  std::vector<LockOwner> owners;
+  for (int& c : cells) owners.emplace_back(&c);
+  for (engine::GameObject* o : objects) owners.emplace_back(o);
+  owners.push_back(LockOwner(reinterpret_cast<const void*>(uintptr_t(objects[0]->id().value()))));
+  PermissionsMultiLock lock;
+  std::set<std::pair<uint64_t, bool>> model;
+  std::mt19937 rng(4);
+  std::uniform_int_distribution<size_t> pick(0, owners.size() - 1);
+  int mismatches = 0;
+  for (int step = 0; step < 2000; ++step) {
+    const LockOwner o = owners[pick(rng)];
+    if (rng() % 3 != 0) {
+      lock.Lock(o);
+      model.insert({o.key, o.engineObject});
+    } else {
+      lock.quit_the_lock(o);
+      model.erase({o.key, o.engineObject});
+    }
+    if (lock.ownerCount() != model.size() || lock.isLocked() != !model.empty()) ++mismatches;
+    for (const LockOwner& q : owners)
+      if (lock.isLockedBy(q) != (model.count({q.key, q.engineObject}) != 0)) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(SmallValues, iVector2Hugs) {
