@@ -40,11 +40,13 @@ void verticalFill(engine::ui::Image* img, float amount) {
 
 void AbilActionButton::Awake_callback() {
   OnAwake();
-  if (PlayerCharacter* knight = PlayerCharacter::instance()) _playerBrain = knight->playerAbilBrain();
+  // Its class is asked once here, not on every read of the brain.
+  if (PlayerCharacter* knight = PlayerCharacter::instance())
+    _playerBrain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
 }
 
 PlayerAbilBrain* AbilActionButton::playerBrain() const {
-  if (auto* b = dynamic_cast<PlayerAbilBrain*>(_playerBrain.get())) return b;
+  if (PlayerAbilBrain* b = _playerBrain.get()) return b;
   PlayerAbilActionButton_Manager* m = _BM.get();
   return m ? m->player_abilBrain() : nullptr;
 }
@@ -61,9 +63,10 @@ void AbilActionButton::Flip_to_otherSide() {
   resetChanneledProgress();
 }
 
-float AbilActionButton::ownCooldown() const {
+float AbilActionButton::ownCooldown() const { return ownCooldown(playerBrain()); }
+
+float AbilActionButton::ownCooldown(PlayerAbilBrain* brain) const {
   const AbilityInfo* info = currentAbilityInfo();
-  PlayerAbilBrain* brain = playerBrain();
   return info && brain ? brain->abilCooldowns().getAbilCooldown(*info) : 0.0f;
 }
 
@@ -79,7 +82,7 @@ void AbilActionButton::drawCooldown() {
   PlayerAbilBrain* brain = playerBrain();
   const AbilityInfo* info = currentAbilityInfo();
   if (!brain) return;
-  const float own = ownCooldown();
+  const float own = ownCooldown(brain);
   const float g = brain->abilCooldowns().globalCooldown();
   const float gd = brain->abilCooldowns().globalCooldownPcnt01();
   engine::ui::Image* back = _abil_Cooldown_img_back.get();

@@ -49,11 +49,12 @@ class AbilActionButton : public Monobehoover {
   virtual void OnAwake() {}
   void Awake_callback() override;
   float ownCooldown() const;
+  float ownCooldown(PlayerAbilBrain* brain) const;  ///< with the brain read already
 
   bool _isShowingFront = true;
   const AbilityInfo* _frontAbil = nullptr;
   const AbilityInfo* _backAbil = nullptr;
-  engine::Handle<engine::Component> _playerBrain;
+  engine::Handle<PlayerAbilBrain> _playerBrain;  ///< the knight's brain when it is a PlayerAbilBrain
 };
 
 }  // namespace hw

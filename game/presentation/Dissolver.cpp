@@ -59,7 +59,13 @@ void Dissolver::ensureCopies() {
   for (const auto& h : _renderers_withDissolve) {
     engine::Renderer* r = h.get();
     if (!r) continue;
-    std::vector<std::shared_ptr<engine::Material>> mats = r->sharedMaterials();
+    // The list is copied (and set again) only when it holds a material not copied yet.
+    const auto& current = r->sharedMaterials();
+    if (std::none_of(current.begin(), current.end(), [this](const std::shared_ptr<engine::Material>& m) {
+          return m && std::find(_materialCopies.begin(), _materialCopies.end(), m) == _materialCopies.end();
+        }))
+      continue;
+    std::vector<std::shared_ptr<engine::Material>> mats = current;
     bool changed = false;
     for (auto& m : mats) {
       if (!m || std::find(_materialCopies.begin(), _materialCopies.end(), m) != _materialCopies.end()) continue;

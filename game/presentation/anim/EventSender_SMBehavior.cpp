@@ -1,6 +1,6 @@
 #include "game/presentation/anim/EventSender_SMBehavior.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/animation/animator.h"
 #include "engine/core/game_object.h"
@@ -24,9 +24,11 @@ void EventSender_SMBehavior::init_if_need(engine::animation::Animator& animator)
     return;
   }
   _eventsReceiver = r;
-  std::stable_sort(_events.begin(), _events.end(), [](const Guaranteed_AnimEvent& a, const Guaranteed_AnimEvent& b) {
-    return a._launch_normalizedTime < b._launch_normalizedTime;
-  });
+  // By launch time, equal times kept in their authored order. A state lists a few events: an
+  // insertion sort does it in place (a stable sort would take a scratch buffer from the heap).
+  for (size_t i = 1; i < _events.size(); ++i)
+    for (size_t j = i; j > 0 && _events[j]._launch_normalizedTime < _events[j - 1]._launch_normalizedTime; --j)
+      std::swap(_events[j], _events[j - 1]);
   for (Guaranteed_AnimEvent& e : _events) {
     e.func_toInvoke = r->findOperation(e.funcName_toInvoke);
     if (!e.func_toInvoke)

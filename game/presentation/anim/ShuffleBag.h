@@ -34,6 +34,8 @@ struct ShuffleBag {
     if (ix < 0 || size_t(ix) >= bag.size()) return std::nullopt;
     T item = bag[size_t(ix)];
     if (removeAfterSelect) {
+      // Room for the whole pass at once: the played list then never grows item by item.
+      if (played.capacity() < played.size() + bag.size()) played.reserve(played.size() + bag.size());
       bag.erase(bag.begin() + ix);
       played.push_back(item);
     }
