@@ -149,7 +149,7 @@ class TapeReader final : public FieldVisitor {
   void visit(std::string_view n, int64_t& v) override { take(Kind::Int64, n, v); }
   void visit(std::string_view n, float& v) override { take(Kind::Float, n, v); }
   void visit(std::string_view n, double& v) override { take(Kind::Double, n, v); }
-  void visit(std::string_view n, std::string& v) override { take(Kind::String, n, v); }
+  void visit(std::string_view n, std::string& v) override { takeText(Kind::String, n, v); }
   void visit(std::string_view n, glm::vec2& v) override { take(Kind::Vec2, n, v); }
   void visit(std::string_view n, glm::vec3& v) override { take(Kind::Vec3, n, v); }
   void visit(std::string_view n, glm::vec4& v) override { take(Kind::Vec4, n, v); }
@@ -168,7 +168,7 @@ class TapeReader final : public FieldVisitor {
       target = world_.resolve(r.outside);
     slot.assign(target && slot.accepts(target) ? target : nullptr);
   }
-  void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override { take(Kind::Asset, n, ref.name); }
+  void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override { takeText(Kind::Asset, n, ref.name); }
   bool enterList(std::string_view n, size_t, size_t& count) override {
     const Entry* e = next(Kind::List, n);
     count = e ? std::get<size_t>(e->value) : 0;
@@ -181,6 +181,7 @@ class TapeReader final : public FieldVisitor {
   }
   void leave() override { next(Kind::Leave, {}); }
   bool isReading() const override { return true; }
+  bool reusesStorage() const override { return true; }
 
  private:
   const Entry* next(Kind kind, std::string_view name) {
@@ -193,6 +194,14 @@ class TapeReader final : public FieldVisitor {
   template <class T>
   void take(Kind kind, std::string_view name, T& out) {
     if (const Entry* e = next(kind, name)) out = std::get<T>(e->value);
+  }
+  /// A text too long for the field's storage goes into a freed component's, when one has room.
+  void takeText(Kind kind, std::string_view name, std::string& out) {
+    const Entry* e = next(kind, name);
+    if (!e) return;
+    const auto& text = std::get<std::string>(e->value);
+    if (text.size() > out.capacity()) out = world_.spareString(text.size());
+    out = text;
   }
   const Entry* at_;
   const Entry* end_;
@@ -224,6 +233,7 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
   p.nodes_.reserve(objects);
   p.components_.reserve(components);
   p.tape_.reserve(components * 8);
+  p.built_.reserve(objects + components);  // the first build needs the room as much as later ones
   // Objects in pre-order (parents first, children in order), each with its components.
   std::vector<std::pair<const GameObject*, int>> stack;
   stack.reserve(objects);
@@ -284,6 +294,11 @@ void BuildPlan::forEachAsset(const std::function<void(const char* kind, const st
       if (const auto& name = std::get<std::string>(e.value); !name.empty()) visit(e.assetKind, name);
 }
 
+void BuildPlan::keepFieldStorage(GameObject& root) {
+  for (Component* c : root.components()) c->keepsFieldStorage_ = true;
+  for (GameObject* k : root.children()) keepFieldStorage(*k);
+}
+
 void BuildPlan::markInheritedLayers(const GameObject& other) {
   // The same pre-order walk as record().
   std::vector<const GameObject*> stack{&other};
@@ -312,14 +327,20 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
     const Node& n = nodes_[i];
     const bool isRoot = n.parent < 0;
     GameObject* parent = isRoot ? options.parent : static_cast<GameObject*>(built[static_cast<size_t>(n.parent)]);
-    GameObject* go = world.createObject(n.name, parent, isRoot ? false : n.active);
+    std::string name = world.spareString(n.name.size());
+    name = n.name;
+    GameObject* go = world.createObject(std::move(name), parent, isRoot ? false : n.active);
     if (isRoot && !options.parent && go->scene() != scene) world.moveToScene(go, scene);
     if (!n.inheritLayer) go->setLayer(n.layer);
+    if (n.tag.size() > go->tag.capacity()) go->tag = world.spareString(n.tag.size());
     go->tag = n.tag;
     go->transform().setLocalPoseUnchecked(n.position, n.rotation, n.scale);  // recorded from a transform
     built[i] = go;
-    for (uint32_t k = n.firstComponent; k < n.firstComponent + n.componentCount; ++k)
-      built[nodes_.size() + k] = go->addComponent(components_[k].type->componentFactory());
+    for (uint32_t k = n.firstComponent; k < n.firstComponent + n.componentCount; ++k) {
+      Component* c = go->addComponent(components_[k].type->componentFactory());
+      if (c) c->keepsFieldStorage_ = true;
+      built[nodes_.size() + k] = c;
+    }
   }
 
   // Fields, now that every reference target exists.

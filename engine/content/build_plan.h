@@ -42,6 +42,11 @@ class BuildPlan {
   /// longer matches the recording (logged; the objects made are destroyed).
   GameObject* build(World& world, const BuildOptions& options) const;
 
+  /// Marks every component in the tree under `root` to give the storage of its list and text
+  /// fields to later builds when it is freed (as the components a plan builds do): for trees built
+  /// only to be recorded, whose storage the plan's first builds can use.
+  static void keepFieldStorage(GameObject& root);
+
   /// Compares with the same content built under a parent of another layer: the objects whose
   /// layer differs there were given no layer of their own, so they take their parent's when built.
   void markInheritedLayers(const GameObject& sameTreeUnderAnotherLayer);

@@ -415,6 +415,8 @@ const BuildPlan* Template::plan() const {
   }
   auto plan = BuildPlan::record(*trees[0].roots.front(), trees[0].authoredActive.front(), "template \"" + name_ + "\"");
   plan->markInheritedLayers(*trees[1].roots.front());
+  // The scratch trees' storage serves the first instances (their lists have the same sizes).
+  for (const BuiltTree& tree : trees) BuildPlan::keepFieldStorage(*tree.roots.front());
   // What the plan names (effect templates, sound lists, clips, materials) is loaded now, with the
   // template, rather than on its first use in play.
   AssetWarmup warmup;

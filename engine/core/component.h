@@ -29,6 +29,9 @@ class Transform;
 struct TypeInfo;
 class Camera;
 class FieldVisitor;
+namespace content {
+class BuildPlan;
+}
 
 /// Which engine per-frame calls a component takes (most game components take none).
 enum EngineCalls : uint32_t {
@@ -92,6 +95,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class content::BuildPlan;
   GameObject* gameObject_ = nullptr;
   const TypeInfo* registeredType_ = nullptr;
   bool enabled_ = true;
@@ -99,6 +103,7 @@ class Component : public Object {
   bool enableCalled_ = false;  // onEnable ran without a matching onDisable
   bool started_ = false;
   bool destroyedCalled_ = false;
+  bool keepsFieldStorage_ = false;  // made by a build plan: its lists' storage is kept when it is freed
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,6 +30,7 @@
 
 #include "engine/core/curve.h"
 #include "engine/core/object.h"
+#include "engine/core/spare_storage.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
@@ -101,6 +103,14 @@ class FieldVisitor {
 
   /// True for visitors that write values into the fields (loaders, copiers).
   virtual bool isReading() const = 0;
+
+  /// A reader that fills lists in storage kept from lists collected earlier (see below) when a
+  /// list needs more room than it has: builds that make the same objects over and over.
+  virtual bool reusesStorage() const { return false; }
+  /// A writing visitor that takes the storage of every list it meets, after visiting its elements,
+  /// and keeps it for reusing readers: run on a component about to be freed (it leaves the lists
+  /// empty).
+  virtual bool collectsStorage() const { return false; }
 
   /// A reader met a value outside what the field allows (see fieldInRange); content loaders
   /// report it as an issue of the file. `allowed` says what the field takes.
@@ -180,11 +190,35 @@ void field(FieldVisitor& v, std::string_view name, R& record) {
   }
 }
 
+struct FieldListSpares;
+/// The storage kept from collected lists of element type T (see FieldVisitor::collectsStorage),
+/// per thread; at most 64 lists.
+template <class T>
+SpareStorage<std::vector<T>, 64>& spareFieldLists() {
+  return threadSpares<std::vector<T>, FieldListSpares, 64>();
+}
+
+/// Moves the elements of `list` into kept storage with room for `count` when there is some.
+template <class T>
+void moveToSpareRoom(std::vector<T>& list, size_t count) {
+  auto& spares = spareFieldLists<T>();
+  std::vector<T> roomier = spares.takeWithRoom(count);
+  if (roomier.capacity() >= count) {
+    roomier.insert(roomier.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+    list.swap(roomier);
+  }
+  spares.giveBack(std::move(roomier));
+}
+
 template <class T>
 void field(FieldVisitor& v, std::string_view name, std::vector<T>& list) {
   size_t count = 0;
   if (!v.enterList(name, list.size(), count)) return;
-  if (v.isReading()) list.resize(count);
+  if (v.isReading()) {
+    if constexpr (!std::is_same_v<T, bool>)
+      if (count > list.capacity() && v.reusesStorage()) moveToSpareRoom(list, count);
+    list.resize(count);
+  }
   for (size_t i = 0; i < count && i < list.size(); ++i) {
     v.enterElement(i);
     if constexpr (std::is_same_v<T, bool>) {
@@ -197,6 +231,8 @@ void field(FieldVisitor& v, std::string_view name, std::vector<T>& list) {
     v.leave();
   }
   v.leave();
+  if constexpr (!std::is_same_v<T, bool>)
+    if (v.collectsStorage()) spareFieldLists<T>().giveBack(std::move(list));
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
-#include <deque>
 #include <typeinfo>
 
 #include "engine/core/log.h"
@@ -36,8 +35,9 @@ void GameObject::refreshActiveInHierarchy() {
   } else {
     world().deactivate(this);
   }
-  std::vector<GameObject*> kids = children_;
-  for (GameObject* k : kids)
+  SpareLists<GameObject*>::Lease kids(World::walkObjects());
+  kids->assign(children_.begin(), children_.end());
+  for (GameObject* k : *kids)
     if (k->alive()) k->refreshActiveInHierarchy();
 }
 
@@ -111,12 +111,14 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     if (scene_ && scene_->isLoaded()) newScene = scene_;
     newScene->roots_.push_back(this);
   }
-  std::deque<GameObject*> todo{this};
-  while (!todo.empty()) {
-    GameObject* g = todo.front();
-    todo.pop_front();
-    g->scene_ = newScene;
-    for (GameObject* k : g->children_) todo.push_back(k);
+  {
+    SpareLists<GameObject*>::Lease todo(World::walkObjects());  // breadth first
+    todo->push_back(this);
+    for (size_t next = 0; next < todo->size(); ++next) {
+      GameObject* g = (*todo)[next];
+      g->scene_ = newScene;
+      todo->insert(todo->end(), g->children_.begin(), g->children_.end());
+    }
   }
 
   if (keepWorldPose) {
@@ -132,13 +134,13 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
 }
 
 GameObject* GameObject::findChild(const std::string& name) const {
-  std::deque<const GameObject*> todo(children_.begin(), children_.end());
-  while (!todo.empty()) {
-    const GameObject* g = todo.front();
-    todo.pop_front();
+  SpareLists<GameObject*>::Lease todo(World::walkObjects());  // breadth first
+  todo->assign(children_.begin(), children_.end());
+  for (size_t next = 0; next < todo->size(); ++next) {
+    GameObject* g = (*todo)[next];
     if (!g->alive()) continue;
-    if (g->name_ == name) return const_cast<GameObject*>(g);
-    for (GameObject* k : g->children_) todo.push_back(k);
+    if (g->name_ == name) return g;
+    todo->insert(todo->end(), g->children_.begin(), g->children_.end());
   }
   return nullptr;
 }
@@ -168,14 +170,19 @@ void GameObject::indexComponentAt(size_t position) {
   if (needed > componentIndex_.size()) {
     size_t size = std::max<size_t>(8, componentIndex_.size());
     while (size < needed) size *= 2;
-    std::vector<IndexSlot> old(size);
-    old.swap(componentIndex_);
-    const size_t mask = size - 1;
-    for (const IndexSlot& s : old) {
-      if (s.type == 0) continue;
-      size_t i = (indexHash(s.type) >> 8) & mask;
-      while (componentIndex_[i].type != 0) i = (i + 1) & mask;
-      componentIndex_[i] = s;
+    if (componentIndex_.empty()) {
+      // Nothing to move over; an index kept from a freed object may have the room already.
+      componentIndex_.assign(size, IndexSlot{});
+    } else {
+      std::vector<IndexSlot> old(size);
+      old.swap(componentIndex_);
+      const size_t mask = size - 1;
+      for (const IndexSlot& s : old) {
+        if (s.type == 0) continue;
+        size_t i = (indexHash(s.type) >> 8) & mask;
+        while (componentIndex_[i].type != 0) i = (i + 1) & mask;
+        componentIndex_[i] = s;
+      }
     }
   }
   const size_t mask = componentIndex_.size() - 1;

@@ -1,8 +1,20 @@
 #include "engine/core/object.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HW_OBJECT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HW_OBJECT_POOL 0
+#endif
+#endif
+#ifndef HW_OBJECT_POOL
+#define HW_OBJECT_POOL 1
+#endif
 
 namespace engine {
 
@@ -10,6 +22,116 @@ void failAbsentHandleDereference(uint32_t tableId, ObjectId id) {
   log::error("dereferenced an absent handle (world table " + std::to_string(tableId) + ", object " +
              std::to_string(id.index) + " generation " + std::to_string(id.generation) + ")");
   std::abort();
+}
+
+namespace {
+
+// Size classes: 16-byte steps up to 512 bytes, 64-byte steps up to 2 KiB, 256-byte steps up to
+// 8 KiB (at most about an eighth of a block is slack above 512 bytes).
+constexpr std::size_t kSmallStep = 16, kSmallTop = 512;
+constexpr std::size_t kMediumStep = 64, kMediumTop = 2048;
+constexpr std::size_t kLargeStep = 256;
+constexpr std::size_t kSmallClasses = kSmallTop / kSmallStep;
+constexpr std::size_t kMediumClasses = (kMediumTop - kSmallTop) / kMediumStep;
+constexpr std::size_t kLargeClasses = (Object::kPooledObjectSize - kMediumTop) / kLargeStep;
+constexpr std::size_t kClasses = kSmallClasses + kMediumClasses + kLargeClasses;
+
+constexpr std::size_t classOf(std::size_t size) {
+  if (size <= kSmallTop) return size == 0 ? 0 : (size - 1) / kSmallStep;
+  if (size <= kMediumTop) return kSmallClasses + (size - kSmallTop - 1) / kMediumStep;
+  return kSmallClasses + kMediumClasses + (size - kMediumTop - 1) / kLargeStep;
+}
+
+constexpr std::size_t blockSizeOf(std::size_t c) {
+  if (c < kSmallClasses) return (c + 1) * kSmallStep;
+  if (c < kSmallClasses + kMediumClasses) return kSmallTop + (c - kSmallClasses + 1) * kMediumStep;
+  return kMediumTop + (c - kSmallClasses - kMediumClasses + 1) * kLargeStep;
+}
+
+static_assert(blockSizeOf(classOf(1)) == 16 && blockSizeOf(classOf(512)) == 512 && blockSizeOf(classOf(513)) == 576);
+static_assert(blockSizeOf(classOf(2048)) == 2048 && blockSizeOf(classOf(2049)) == 2304);
+static_assert(classOf(Object::kPooledObjectSize) == kClasses - 1 && blockSizeOf(kClasses - 1) == Object::kPooledObjectSize);
+
+#if HW_OBJECT_POOL
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// A chunk starts with this header (a list of every chunk, so the memory stays reachable for leak
+// checkers); its blocks follow.
+struct alignas(16) ChunkHeader {
+  ChunkHeader* next;
+};
+
+struct SizeClass {
+  FreeBlock* free;     // blocks given back
+  char* carve;         // the rest of the newest chunk, not handed out yet
+  char* carveEnd;
+  std::size_t chunkBlocks;  // blocks in the newest chunk (doubles up to kMaxChunkBytes)
+};
+
+constexpr std::size_t kFirstChunkBlocks = 8;
+constexpr std::size_t kMaxChunkBytes = std::size_t(64) << 10;
+
+// Trivially constructed and destroyed, so objects may come and go at any point of the program's
+// start and end. The memory of a thread's lists is not given back when the thread ends.
+constinit thread_local SizeClass tClasses[kClasses] = {};
+constinit thread_local ChunkHeader* tChunks = nullptr;
+
+[[gnu::noinline]] void* carveFromNewChunk(SizeClass& c, std::size_t blockSize) {
+  std::size_t blocks = c.chunkBlocks == 0 ? kFirstChunkBlocks : c.chunkBlocks * 2;
+  if (blocks * blockSize > kMaxChunkBytes) blocks = std::max<std::size_t>(kMaxChunkBytes / blockSize, kFirstChunkBlocks);
+  c.chunkBlocks = blocks;
+  auto* chunk = static_cast<char*>(::operator new(sizeof(ChunkHeader) + blocks * blockSize));
+  auto* header = reinterpret_cast<ChunkHeader*>(chunk);
+  header->next = tChunks;
+  tChunks = header;
+  char* first = chunk + sizeof(ChunkHeader);
+  c.carve = first + blockSize;
+  c.carveEnd = first + blocks * blockSize;
+  return first;
+}
+
+#endif
+
+}  // namespace
+
+bool Object::pooled(std::size_t size) { return HW_OBJECT_POOL && size <= kPooledObjectSize; }
+
+void* Object::operator new(std::size_t size) {
+#if HW_OBJECT_POOL
+  if (size <= kPooledObjectSize) {
+    const std::size_t index = classOf(size);
+    SizeClass& c = tClasses[index];
+    if (FreeBlock* b = c.free) {
+      c.free = b->next;
+      return b;
+    }
+    const std::size_t blockSize = blockSizeOf(index);
+    if (c.carve != c.carveEnd) {
+      void* b = c.carve;
+      c.carve += blockSize;
+      return b;
+    }
+    return carveFromNewChunk(c, blockSize);
+  }
+#endif
+  return ::operator new(size);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept {
+  if (!block) return;
+#if HW_OBJECT_POOL
+  if (size <= kPooledObjectSize) {
+    SizeClass& c = tClasses[classOf(size)];
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = c.free;
+    c.free = b;
+    return;
+  }
+#endif
+  ::operator delete(block, size);
 }
 
 }  // namespace engine

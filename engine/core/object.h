@@ -8,8 +8,10 @@
 // Keep handles across frames, never raw pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -107,6 +109,25 @@ class Object {
   virtual ~Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  /// Object memory comes from per-thread free lists by size class: a freed object's block is kept
+  /// for the next object of its size, so spawning and destroying in a steady state allocates
+  /// nothing. Blocks are carved from chunks taken from the heap as needed and kept until the
+  /// program ends; larger objects (above kPooledObjectSize) and over-aligned ones go to the heap
+  /// directly. A block freed on another thread joins that thread's lists. Under AddressSanitizer
+  /// every object goes to the heap, so use after free is still caught.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(block, size, align);
+  }
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
+  /// The largest object kept in the free lists.
+  static constexpr std::size_t kPooledObjectSize = 8192;
+  /// Whether objects of this size come from the free lists in this build.
+  static bool pooled(std::size_t size);
 
   ObjectId id() const { return id_; }
   World& world() const { return *world_; }

@@ -3,9 +3,51 @@
 #include <algorithm>
 
 #include "engine/core/camera.h"
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 
 namespace engine {
+
+namespace {
+
+/// Takes the storage of a component's lists (fields.h keeps them per element type) and of its
+/// text fields (kept with the names of freed objects), visiting everything its field description
+/// names.
+class StorageCollector final : public FieldVisitor {
+ public:
+  explicit StorageCollector(SpareStorage<std::string>& strings) : strings_(strings) {}
+
+  void visit(std::string_view, bool&) override {}
+  void visit(std::string_view, int32_t&) override {}
+  void visit(std::string_view, uint32_t&) override {}
+  void visit(std::string_view, int64_t&) override {}
+  void visit(std::string_view, float&) override {}
+  void visit(std::string_view, double&) override {}
+  void visit(std::string_view, std::string& v) override { strings_.giveBack(std::move(v)); }
+  void visit(std::string_view, glm::vec2&) override {}
+  void visit(std::string_view, glm::vec3&) override {}
+  void visit(std::string_view, glm::vec4&) override {}
+  void visit(std::string_view, glm::quat&) override {}
+  void visit(std::string_view, Color&) override {}
+  void visit(std::string_view, Curve&) override {}
+  void visitEnum(std::string_view, int64_t&, const EnumInfo&) override {}
+  void visitRef(std::string_view, RefSlot) override {}
+  void visitAsset(std::string_view, AssetRefBase& ref, const char*) override { strings_.giveBack(std::move(ref.name)); }
+  bool enterList(std::string_view, size_t currentSize, size_t& count) override {
+    count = currentSize;
+    return true;
+  }
+  void enterElement(size_t) override {}
+  bool enterRecord(std::string_view) override { return true; }
+  void leave() override {}
+  bool isReading() const override { return false; }
+  bool collectsStorage() const override { return true; }
+
+ private:
+  SpareStorage<std::string>& strings_;
+};
+
+}  // namespace
 
 std::vector<GameObject*> Scene::rootObjects() const {
   std::vector<GameObject*> out;
@@ -45,6 +87,8 @@ void World::adopt(std::unique_ptr<Object> object) {
     index = static_cast<uint32_t>(entries_.size());
     entries_.push_back({});
     owned_.emplace_back();
+    // Room for every slot to be free at once: freeing never grows the list.
+    if (freeSlots_.capacity() < entries_.capacity()) freeSlots_.reserve(entries_.capacity());
   }
   Entry& s = entries_[index];
   object->world_ = this;
@@ -72,6 +116,9 @@ void World::release(Object* object) {
 GameObject* World::createObject(std::string name, GameObject* parent, bool active) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* go = owned.get();
+  go->children_ = childLists().take();
+  go->components_ = componentLists().take();
+  go->componentIndex_ = indexes().take();
   go->activeSelf_ = active;
   adopt(std::move(owned));
   if (parent && parent->alive()) {
@@ -140,6 +187,7 @@ void World::finalizeDestroy(Object* object) {
     auto& list = owner->components_;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
     owner->rebuildComponentIndex();
+    if (c->keepsFieldStorage_) recycleFieldStorage(c);
     release(c);
   }
 }
@@ -158,15 +206,23 @@ void World::finalizeGameObject(GameObject* go) {
   // Steps of the object's own components, then of each child's subtree. The subtree's objects need
   // no unlinking one by one (their lists go with them), which keeps a teardown linear.
   auto finalizeTree = [this](GameObject* g, auto& self) -> void {
-    std::vector<Component*> comps = g->components_;
-    for (Component* c : comps) finalizeComponent(c);
-    std::vector<GameObject*> kids = g->children_;
-    for (GameObject* k : kids) self(k, self);
+    SpareLists<Component*>::Lease comps(walkComponents());
+    comps->assign(g->components_.begin(), g->components_.end());
+    for (Component* c : *comps) finalizeComponent(c);
+    {
+      SpareLists<GameObject*>::Lease kids(walkObjects());
+      kids->assign(g->children_.begin(), g->children_.end());
+      for (GameObject* k : *kids) self(k, self);
+    }
     g->children_.clear();
     g->parent_ = nullptr;
-    for (Component* c : comps) release(c);
+    for (Component* c : *comps) {
+      if (c->keepsFieldStorage_) recycleFieldStorage(c);
+      release(c);
+    }
     g->components_.clear();
     g->rebuildComponentIndex();
+    recycleLists(g);
     release(g);
   };
   // Objects of a destroy batch or an unloaded scene were taken out of their lists already.
@@ -180,6 +236,42 @@ void World::finalizeGameObject(GameObject* go) {
     }
   }
   finalizeTree(go, finalizeTree);
+}
+
+namespace {
+// What each kind of spare is for (threadSpares tells kinds of one container type apart by these).
+struct WalkSpares;
+struct BatchSpares;
+struct ListSpares;
+struct ObjectSpares;
+}  // namespace
+
+SpareLists<Component*>& World::walkComponents() { return threadSpares<std::vector<Component*>, WalkSpares>(); }
+SpareLists<GameObject*>& World::walkObjects() { return threadSpares<std::vector<GameObject*>, WalkSpares>(); }
+SpareLists<Object*>& World::batches() { return threadSpares<std::vector<Object*>, BatchSpares>(); }
+SpareLists<std::vector<GameObject*>*>& World::listLists() {
+  return threadSpares<std::vector<std::vector<GameObject*>*>, BatchSpares>();
+}
+SpareLists<World::Timed>& World::timedBatches() { return threadSpares<std::vector<Timed>, BatchSpares>(); }
+SpareLists<Component*>& World::componentLists() { return threadSpares<std::vector<Component*>, ListSpares>(); }
+SpareLists<GameObject*>& World::childLists() { return threadSpares<std::vector<GameObject*>, ListSpares>(); }
+SpareLists<GameObject::IndexSlot>& World::indexes() {
+  return threadSpares<std::vector<GameObject::IndexSlot>, ListSpares>();
+}
+SpareStorage<std::string>& World::spareStrings() { return threadSpares<std::string, ObjectSpares>(); }
+
+void World::recycleLists(GameObject* go) {
+  spareStrings().giveBack(std::move(go->name_));
+  spareStrings().giveBack(std::move(go->tag));
+  childLists().giveBack(std::move(go->children_));
+  componentLists().giveBack(std::move(go->components_));
+  indexes().giveBack(std::move(go->componentIndex_));
+}
+
+void World::recycleFieldStorage(Component* c) {
+  // Its destroyed steps have run: the component is only freed after this.
+  StorageCollector collector(spareStrings());
+  c->describeFields(collector);
 }
 
 // Components ----------------------------------------------------------------------------------
@@ -223,8 +315,9 @@ void World::disableComponent(Component* c) {
 
 void World::activate(GameObject* go) {
   // Components of this object first (created, then enabled), then the children.
-  std::vector<Component*> comps = go->components_;
-  for (Component* c : comps) {
+  SpareLists<Component*>::Lease comps(walkComponents());
+  comps->assign(go->components_.begin(), go->components_.end());
+  for (Component* c : *comps) {
     if (!c->alive() || !go->activeInHierarchy_) continue;
     createComponent(c);
     if (c->alive() && c->enabled_ && go->activeInHierarchy_) enableComponent(c);
@@ -232,8 +325,9 @@ void World::activate(GameObject* go) {
 }
 
 void World::deactivate(GameObject* go) {
-  std::vector<Component*> comps = go->components_;
-  for (Component* c : comps) {
+  SpareLists<Component*>::Lease comps(walkComponents());
+  comps->assign(go->components_.begin(), go->components_.end());
+  for (Component* c : *comps) {
     if (!c->alive()) continue;
     sequences_.stopAllOn(c->id());
     disableComponent(c);
@@ -458,23 +552,29 @@ void World::renderCamera(Camera& camera) {
 void World::endOfFrame() {
   sequences_.resumeEndOfFramePhase();
   if (!timedDestroy_.empty()) {
-    // Due entries leave in one pass; the others keep their order.
-    auto later = std::stable_partition(timedDestroy_.begin(), timedDestroy_.end(),
-                                       [this](const Timed& t) { return !(clock_.time >= t.at || tearingDown_); });
-    std::vector<Timed> due(later, timedDestroy_.end());
-    timedDestroy_.erase(later, timedDestroy_.end());
-    for (const Timed& t : due)
+    // Due entries leave in one pass, in their order; the others keep theirs.
+    SpareLists<Timed>::Lease due(timedBatches());
+    size_t kept = 0;
+    for (const Timed& t : timedDestroy_) {
+      if (clock_.time >= t.at || tearingDown_)
+        due->push_back(t);
+      else
+        timedDestroy_[kept++] = t;
+    }
+    timedDestroy_.resize(kept);
+    for (const Timed& t : *due)
       if (Object* o = resolve(t.id)) requestDestroy(o);
   }
   // Destroyed steps may request more destruction: loop until nothing is pending.
   while (!pendingDestroy_.empty()) {
-    std::vector<Object*> batch;
-    batch.swap(pendingDestroy_);
-    for (Object* o : batch) o->inDestroyBatch_ = true;
+    // The batch trades storage with the pending list, so both keep theirs.
+    SpareLists<Object*>::Lease batch(batches());
+    batch->swap(pendingDestroy_);
+    for (Object* o : *batch) o->inDestroyBatch_ = true;
     // Decide before freeing anything: an entry covered by a pending object or ancestor goes with it.
-    std::vector<Object*> tops;
-    tops.reserve(batch.size());
-    for (Object* o : batch) {
+    SpareLists<Object*>::Lease topsLease(batches());
+    std::vector<Object*>& tops = *topsLease;
+    for (Object* o : *batch) {
       if (auto* c = dynamic_cast<Component*>(o)) {
         bool covered = false;
         for (GameObject* p = c->gameObject_; p && !covered; p = p->parent_) covered = p->inDestroyBatch_;
@@ -489,7 +589,8 @@ void World::endOfFrame() {
     // Each list that holds a top object of the batch loses all of them in one pass. The lists'
     // owners are not in the batch (else their tops would be covered), so every member marked as
     // in the batch is a top.
-    std::vector<std::vector<GameObject*>*> lists;
+    SpareLists<std::vector<GameObject*>*>::Lease listsLease(listLists());
+    std::vector<std::vector<GameObject*>*>& lists = *listsLease;
     for (Object* o : tops)
       if (auto* g = dynamic_cast<GameObject*>(o))
         if (auto* list = g->parent_ ? &g->parent_->children_ : g->scene_ ? &g->scene_->roots_ : nullptr)

@@ -28,6 +28,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/core/small_function.h"
+#include "engine/core/spare_storage.h"
 
 namespace engine {
 
@@ -72,6 +73,9 @@ class SceneRef {
   uint32_t table_ = 0;
   int handle_ = 0;
 };
+
+template <class T>
+using SpareLists = SpareStorage<std::vector<T>>;
 
 /// Phases that engine systems (input, physics, rendering) hook into.
 enum class FramePhase { Input, Fixed, Late, Render };
@@ -223,6 +227,10 @@ class World : public ObjectTable {
     return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
 
+  /// An empty string for a new object's name or a new component's text field, in the storage of
+  /// a freed object's name or field when one of the last few kept has room for `size` characters.
+  std::string spareString(size_t size) { return spareStrings().takeWithRoom(size); }
+
   /// Set by a quit request (the apps end their loop).
   bool quitRequested = false;
 
@@ -266,6 +274,10 @@ class World : public ObjectTable {
     return slot;
   }
   void endOfFrame();
+  /// Keeps the storage of a freed object's name and lists for the next objects made.
+  void recycleLists(GameObject* go);
+  /// Keeps the storage of the list and text fields of a freed component that a build plan made.
+  void recycleFieldStorage(Component* c);
 
   std::vector<std::unique_ptr<Object>> owned_;  // parallel to entries_
   std::vector<uint32_t> freeSlots_;
@@ -287,6 +299,18 @@ class World : public ObjectTable {
   std::vector<Handle<Component>> startingScratch_;  // this frame's starters while toStart_ takes new ones
   std::vector<Object*> pendingDestroy_;
   std::vector<Timed> timedDestroy_;
+  // Spare storage, per thread (see threadSpares): for the walks' copies and the end of frame's
+  // batches, which give it back at once, and from freed objects (their lists and component index,
+  // names, tags, text fields) for the objects made after them.
+  static SpareLists<Component*>& walkComponents();
+  static SpareLists<GameObject*>& walkObjects();
+  static SpareLists<Object*>& batches();
+  static SpareLists<std::vector<GameObject*>*>& listLists();
+  static SpareLists<Timed>& timedBatches();
+  static SpareLists<Component*>& componentLists();
+  static SpareLists<GameObject*>& childLists();
+  static SpareLists<GameObject::IndexSlot>& indexes();
+  static SpareStorage<std::string>& spareStrings();
   std::vector<HookEntry> hooks_;
   std::vector<void*> services_;  // by serviceSlot<T>()
   int nextHookId_ = 1;

@@ -82,6 +82,54 @@ struct Spawner : Component {
   }
 };
 
+// Lists and texts, for builds in the storage of freed instances. `mark` is no field: what the
+// constructor gave stays on the elements the list had before it was read.
+struct Marked {
+  float value = 0;
+  int mark = 0;
+  std::string note;
+  void describeFields(FieldVisitor& v) {
+    field(v, "value", value);
+    field(v, "note", note);
+  }
+};
+std::vector<size_t>* gListerSizesAtDestroy = nullptr;
+struct Lister : Component {
+  std::vector<Marked> items{Marked{0, 7, {}}, Marked{0, 7, {}}};
+  std::string title = "untitled";
+  std::vector<std::string> words;
+  AssetRef<Template> next;
+  void describeFields(FieldVisitor& v) override {
+    Component::describeFields(v);
+    field(v, "items", items);
+    field(v, "title", title);
+    field(v, "words", words);
+    field(v, "next", next);
+  }
+  void onDestroyed() override {
+    if (gListerSizesAtDestroy) gListerSizesAtDestroy->push_back(items.size() + words.size() + title.size());
+  }
+};
+
+const char* kLongLister = R"({
+  "format": "hearthward.template", "version": 1,
+  "root": {
+    "name": "A lister whose name is long", "tag": "A tag that needs its own storage",
+    "components": [{ "type": "TestLister", "title": "a title longer than fits inline",
+                     "items": [{ "value": 1, "note": "the first note, long enough to need storage" },
+                               { "value": 2 }, { "value": 3, "note": "third" }],
+                     "words": ["alpha alpha alpha alpha", "beta", "gamma gamma gamma gamma gamma", "delta"],
+                     "next": "a template name that is long" }],
+    "children": [{ "name": "a child with a long name as well",
+                   "components": [{ "type": "TestLister", "items": [], "words": ["one word of some length"] }] }]
+  }
+})";
+
+const char* kShortLister = R"({
+  "format": "hearthward.template", "version": 1,
+  "root": { "name": "Short", "components": [{ "type": "TestLister", "items": [{ "value": 9 }], "title": "t" }] }
+})";
+
 const char* kGearbox = R"({
   "format": "hearthward.template", "version": 1,
   "root": {
@@ -114,6 +162,7 @@ class BuildPlans : public ::testing::Test {
     r.add<Gear, Component>("TestGear", "Tests");
     r.add<Shifty, Component>("TestShifty", "Tests");
     r.add<Spawner, Component>("TestSpawner", "Tests");
+    r.add<Lister, Component>("TestLister", "Tests");
     remember("Cog", kCog);
     gearbox = remember("Gearbox", kGearbox);
   }
@@ -250,6 +299,64 @@ TEST_F(BuildPlans, ACreatedStepMaySpawnTheSameTemplateAgain) {
   ASSERT_TRUE(s->spawned);
   EXPECT_EQ(s->self.get(), outer);
   EXPECT_EQ(s->spawned->getComponent<Spawner>()->self.get(), s->spawned.get());
+}
+
+TEST_F(BuildPlans, InstancesBuiltAfterOthersWereFreedMatchTheFirstOnes) {
+  // Each round frees the instances of the round before, so later rounds build in their storage
+  // (names, tags, lists and texts) in varying orders.
+  const Template* longOne = remember("Long Lister", kLongLister);
+  const Template* shortOne = remember("Short Lister", kShortLister);
+  GameObject* firstLong = longOne->instantiate(world);
+  GameObject* firstShort = shortOne->instantiate(world);
+  ASSERT_TRUE(firstLong && firstShort);
+  const nlohmann::json longDump = dumpTree(firstLong);
+  const nlohmann::json shortDump = dumpTree(firstShort);
+  std::vector<GameObject*> previous{firstLong, firstShort};
+  for (int round = 0; round < 6; ++round) {
+    for (GameObject* g : previous) world.destroy(g);
+    world.step(1.0 / 60);
+    previous.clear();
+    const int count = 1 + round % 3;
+    for (int i = 0; i < count; ++i) {
+      const bool longFirst = (round + i) % 2 == 0;
+      GameObject* a = (longFirst ? longOne : shortOne)->instantiate(world);
+      GameObject* b = (longFirst ? shortOne : longOne)->instantiate(world);
+      ASSERT_TRUE(a && b);
+      GameObject* l = longFirst ? a : b;
+      GameObject* s = longFirst ? b : a;
+      EXPECT_EQ(dumpTree(l), longDump) << "round " << round;
+      EXPECT_EQ(dumpTree(s), shortDump) << "round " << round;
+      const Lister* lister = l->getComponent<Lister>();
+      ASSERT_EQ(lister->items.size(), 3u);
+      EXPECT_EQ(lister->items[0].mark, 7);
+      EXPECT_EQ(lister->items[1].mark, 7);
+      EXPECT_EQ(lister->items[2].mark, 0) << "an element the constructor did not make";
+      EXPECT_EQ(lister->items[0].note, "the first note, long enough to need storage");
+      EXPECT_EQ(lister->next.name, "a template name that is long");
+      EXPECT_EQ(l->name(), "A lister whose name is long");
+      EXPECT_EQ(l->tag, "A tag that needs its own storage");
+      EXPECT_EQ(s->getComponent<Lister>()->items[0].mark, 7);
+      EXPECT_EQ(s->getComponent<Lister>()->items.size(), 1u);
+      previous.push_back(a);
+      previous.push_back(b);
+    }
+  }
+}
+
+TEST_F(BuildPlans, DestroyedStepsOfAnInstanceSeeItsFieldsWhole) {
+  const Template* longOne = remember("Long Lister", kLongLister);
+  std::vector<size_t> sizes;
+  gListerSizesAtDestroy = &sizes;
+  for (int round = 0; round < 2; ++round) {
+    GameObject* g = longOne->instantiate(world);
+    ASSERT_TRUE(g);
+    world.destroy(g);
+    world.step(1.0 / 60);
+  }
+  gListerSizesAtDestroy = nullptr;
+  const size_t root = 3 + 4 + std::string("a title longer than fits inline").size();
+  const size_t child = 0 + 1 + std::string("untitled").size();
+  EXPECT_EQ(sizes, (std::vector<size_t>{root, child, root, child}));
 }
 
 }  // namespace

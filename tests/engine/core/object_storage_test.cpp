@@ -1,0 +1,324 @@
+// Object memory (the per-thread free lists by size class behind Object's operator new/delete) and
+// the storage the world keeps from freed objects for the next ones (lists, names, index).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/register_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+// Components of chosen sizes: each fills its payload with a pattern made from a seed, so an
+// object whose memory another one was also given shows a broken pattern.
+template <size_t Bytes>
+struct Sized : Component {
+  explicit Sized(uint32_t seed = 0) { fill(seed); }
+  void fill(uint32_t seed) {
+    this->seed = seed;
+    for (size_t i = 0; i < Bytes; ++i) payload[i] = static_cast<unsigned char>((seed * 131u + i * 7u) & 0xff);
+  }
+  bool intact() const {
+    for (size_t i = 0; i < Bytes; ++i)
+      if (payload[i] != static_cast<unsigned char>((seed * 131u + i * 7u) & 0xff)) return false;
+    return true;
+  }
+  uint32_t seed = 0;
+  unsigned char payload[Bytes];
+};
+
+struct alignas(64) Aligned : Component {
+  char bytes[100];
+};
+
+int gThrowingMade = 0;
+struct Throwing : Component {
+  Throwing() {
+    ++gThrowingMade;
+    throw std::runtime_error("refused");
+  }
+};
+struct SameSizeAsThrowing : Component {};
+
+TEST(ObjectMemory, AFreedBlockIsGivenToTheNextObjectOfItsSizeClass) {
+  if (!Object::pooled(sizeof(Sized<40>))) GTEST_SKIP() << "objects go to the heap in this build";
+  auto* a = new Sized<40>(1);
+  void* where = a;
+  delete a;
+  auto* b = new Sized<40>(2);
+  EXPECT_EQ(static_cast<void*>(b), where);
+  auto* c = new Sized<40>(3);
+  EXPECT_NE(static_cast<void*>(c), where);
+  EXPECT_TRUE(b->intact() && c->intact());
+  delete b;
+  delete c;
+}
+
+TEST(ObjectMemory, ObjectsOfManySizesNeverShareMemoryThroughAnyOrderOfMakingAndFreeing) {
+  // Sizes across the classes (and past the largest pooled one), made and freed in random order.
+  struct Live {
+    Component* object;
+    std::function<bool()> intact;
+  };
+  std::vector<Live> live;
+  Random random(11);
+  auto make = [&](uint32_t seed) {
+    switch (random.range(0, 6)) {
+      case 0: {
+        auto* o = new Sized<8>(seed);
+        live.push_back({o, [o] { return o->intact(); }});
+        break;
+      }
+      case 1: {
+        auto* o = new Sized<100>(seed);
+        live.push_back({o, [o] { return o->intact(); }});
+        break;
+      }
+      case 2: {
+        auto* o = new Sized<600>(seed);
+        live.push_back({o, [o] { return o->intact(); }});
+        break;
+      }
+      case 3: {
+        auto* o = new Sized<3000>(seed);
+        live.push_back({o, [o] { return o->intact(); }});
+        break;
+      }
+      case 4: {
+        auto* o = new Sized<Object::kPooledObjectSize>(seed);  // with its header: past the pooled sizes
+        live.push_back({o, [o] { return o->intact(); }});
+        break;
+      }
+      default: {
+        auto* o = new Sized<1>(seed);
+        live.push_back({o, [o] { return o->intact(); }});
+        break;
+      }
+    }
+  };
+  for (uint32_t round = 0; round < 4000; ++round) {
+    if (!live.empty() && random.range(0, 2) == 0) {
+      const size_t at = static_cast<size_t>(random.range(0, static_cast<int>(live.size())));
+      ASSERT_TRUE(live[at].intact()) << "round " << round;
+      delete live[at].object;
+      live[at] = std::move(live.back());
+      live.pop_back();
+    } else {
+      make(round);
+    }
+  }
+  std::vector<Component*> addresses;
+  for (auto& l : live) {
+    EXPECT_TRUE(l.intact());
+    addresses.push_back(l.object);
+  }
+  std::sort(addresses.begin(), addresses.end());
+  EXPECT_EQ(std::adjacent_find(addresses.begin(), addresses.end()), addresses.end());
+  for (auto& l : live) delete l.object;
+}
+
+TEST(ObjectMemory, OverAlignedAndLargeObjectsGetTheirAlignment) {
+  std::vector<std::unique_ptr<Aligned>> aligned;
+  for (int i = 0; i < 16; ++i) {
+    aligned.push_back(std::make_unique<Aligned>());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned.back().get()) % 64, 0u);
+  }
+  EXPECT_FALSE(Object::pooled(Object::kPooledObjectSize + 1));
+  auto big = std::make_unique<Sized<Object::kPooledObjectSize>>(5);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(big.get()) % alignof(std::max_align_t), 0u);
+  EXPECT_TRUE(big->intact());
+  for (int i = 0; i < 64; ++i) {
+    auto small = std::make_unique<Sized<24>>(static_cast<uint32_t>(i));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(small.get()) % alignof(std::max_align_t), 0u);
+  }
+}
+
+TEST(ObjectMemory, AConstructorThatThrowsGivesItsBlockBack) {
+  static_assert(sizeof(Throwing) == sizeof(SameSizeAsThrowing));
+  void* block = nullptr;
+  {
+    auto* probe = new SameSizeAsThrowing;
+    block = probe;
+    delete probe;
+  }
+  EXPECT_THROW(delete new Throwing, std::runtime_error);
+  EXPECT_EQ(gThrowingMade, 1);
+  auto* next = new SameSizeAsThrowing;
+  if (Object::pooled(sizeof(SameSizeAsThrowing))) {
+    EXPECT_EQ(static_cast<void*>(next), block);
+  }
+  delete next;
+}
+
+TEST(ObjectMemory, ObjectsMadeOnAnotherThreadCanBeFreedHere) {
+  std::vector<Sized<48>*> made;
+  std::thread worker([&made] {
+    for (uint32_t i = 0; i < 100; ++i) made.push_back(new Sized<48>(i));
+  });
+  worker.join();
+  for (Sized<48>* o : made) {
+    EXPECT_TRUE(o->intact());
+    delete o;
+  }
+  std::vector<std::unique_ptr<Sized<48>>> again;
+  for (uint32_t i = 0; i < 100; ++i) again.push_back(std::make_unique<Sized<48>>(i + 1000));
+  for (auto& o : again) EXPECT_TRUE(o->intact());
+}
+
+// The world's kept storage -----------------------------------------------------------------------
+
+struct KeptA : Component {};
+struct KeptB : KeptA {};
+struct KeptC : Component {};
+struct KeptD : Component {};
+
+class KeptStorage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    registerCoreTypes();
+    auto& r = TypeRegistry::instance();
+    r.add<KeptA, Component>("KeptTest.A", "Tests");
+    r.add<KeptB, KeptA>("KeptTest.B", "Tests");
+    r.add<KeptC, Component>("KeptTest.C", "Tests");
+    r.add<KeptD, Component>("KeptTest.D", "Tests");
+  }
+  void endFrame() { world.step(1.0 / 60); }
+  World world;
+};
+
+TEST_F(KeptStorage, ObjectsMadeAfterOthersWereFreedStartEmptyAndFindTheirOwnComponents) {
+  World fresh;
+  // Objects with many component classes and children are freed; objects made afterwards get their
+  // storage and must start with none of it.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<GameObject*> big;
+    for (int i = 0; i < 8; ++i) {
+      GameObject* g = world.createObject("a rather long object name number " + std::to_string(i));
+      g->tag = "a tag longer than the short string room";
+      g->addComponent<KeptB>();
+      g->addComponent<KeptC>();
+      g->addComponent<KeptD>();
+      for (int k = 0; k < 5; ++k) world.createObject("child " + std::to_string(k), g);
+      big.push_back(g);
+    }
+    for (GameObject* g : big) world.destroy(g);
+    endFrame();
+    GameObject* plain = world.createObject("plain");
+    EXPECT_EQ(plain->name(), "plain");
+    EXPECT_EQ(plain->tag, fresh.createObject("fresh")->tag) << "the tag an object starts with";
+    EXPECT_TRUE(plain->children().empty());
+    EXPECT_TRUE(plain->components().empty());
+    EXPECT_EQ(plain->getComponent<KeptA>(), nullptr);
+    EXPECT_EQ(plain->getComponent<KeptC>(), nullptr);
+    auto* d = plain->addComponent<KeptD>();
+    EXPECT_EQ(plain->getComponent<KeptD>(), d);
+    EXPECT_EQ(plain->getComponent<KeptA>(), nullptr);
+    EXPECT_EQ(plain->getComponent<KeptC>(), nullptr);
+    auto* b = plain->addComponent<KeptB>();
+    EXPECT_EQ(plain->getComponent<KeptA>(), b);
+    EXPECT_EQ(plain->getComponents<KeptA>().size(), 1u);
+    GameObject* kid = world.createObject("kid", plain);
+    ASSERT_EQ(plain->children().size(), 1u);
+    EXPECT_EQ(plain->child(0), kid);
+    EXPECT_EQ(world.activeScene()->rootObjects().size(), size_t(round + 1));
+  }
+}
+
+TEST_F(KeptStorage, FindChildSearchesBreadthFirstAndSkipsDestroyedBranches) {
+  GameObject* root = world.createObject("root");
+  GameObject* a = world.createObject("a", root);
+  GameObject* b = world.createObject("b", root);
+  GameObject* deepTarget = world.createObject("target", a);  // depth 2, under the first child
+  GameObject* shallow = world.createObject("target", b);     // depth 2 too, later in order
+  world.createObject("x", world.createObject("c", root));
+  EXPECT_EQ(root->findChild("target"), deepTarget);
+  GameObject* nearTarget = world.createObject("target", root);  // depth 1 wins over depth 2
+  EXPECT_EQ(root->findChild("target"), nearTarget);
+  world.destroy(nearTarget);
+  world.destroy(a);  // its subtree goes with it at once for the search
+  EXPECT_EQ(root->findChild("target"), shallow);
+  EXPECT_EQ(root->findChild("nothing"), nullptr);
+  // A search from a destroyed step's reach, in a frame that also frees objects, finds the same.
+  endFrame();
+  EXPECT_EQ(root->findChild("target"), shallow);
+  EXPECT_EQ(root->findChild("x")->name(), "x");
+}
+
+TEST_F(KeptStorage, ReparentingMovesTheWholeSubtreeIntoTheNewParentsScene) {
+  Scene* other = world.createScene("Other");
+  GameObject* home = world.createObject("home");
+  world.moveToScene(home, other);
+  GameObject* moving = world.createObject("moving");
+  GameObject* level1 = world.createObject("l1", moving);
+  GameObject* level2 = world.createObject("l2", level1);
+  GameObject* level3 = world.createObject("l3", level2);
+  GameObject* side = world.createObject("side", moving);
+  moving->setParent(home);
+  for (GameObject* g : {moving, level1, level2, level3, side}) EXPECT_EQ(g->scene(), other) << g->name();
+  moving->setParent(nullptr);
+  EXPECT_EQ(level3->scene(), other) << "a detached object stays in its scene";
+}
+
+// Destroyed steps that make, activate, deactivate and destroy other objects while the world walks
+// its copies of the lists: every step still runs once, in order.
+std::vector<std::string>* gSteps = nullptr;
+struct Busy : Component {
+  std::string label;
+  Handle<GameObject> other;
+  void onCreated() override { gSteps->push_back("created"); }  // before the label is set
+  void onDisable() override { gSteps->push_back("disabled " + label); }
+  void onDestroyed() override {
+    gSteps->push_back("destroyed " + label);
+    if (GameObject* o = other.get()) {
+      o->setActive(!o->activeSelf());
+      world().destroy(o);
+    }
+    if (label == "first") {
+      GameObject* late = world().createObject("late");
+      late->addComponent<Busy>()->label = "late";
+      world().destroy(late);
+    }
+  }
+};
+
+TEST_F(KeptStorage, StepsThatChangeTheWorldWhileItFreesObjectsRunOnceEach) {
+  std::vector<std::string> steps;
+  gSteps = &steps;
+  for (int round = 0; round < 3; ++round) {
+    steps.clear();
+    GameObject* target = world.createObject("target");
+    GameObject* targetKid = world.createObject("target kid", target);
+    targetKid->addComponent<Busy>()->label = "target kid";
+    GameObject* g = world.createObject("g");
+    auto* first = g->addComponent<Busy>();
+    first->label = "first";
+    first->other = target;
+    GameObject* kid = world.createObject("kid", g);
+    kid->addComponent<Busy>()->label = "kid";
+    world.destroy(g);
+    endFrame();
+    endFrame();
+    // The target is deactivated inside the first destroyed step, and destroyed with the late
+    // object in the next pass of the same end of frame.
+    const std::vector<std::string> expected = {
+        "disabled first", "destroyed first", "disabled target kid", "created", "disabled kid",
+        "destroyed kid", "destroyed target kid", "disabled late", "destroyed late"};
+    std::vector<std::string> ran(steps.begin() + 3, steps.end());  // after the three created steps
+    EXPECT_EQ(ran, expected) << "round " << round;
+    EXPECT_TRUE(world.activeScene()->rootObjects().empty());
+  }
+  gSteps = nullptr;
+}
+
+}  // namespace
+}  // namespace engine
