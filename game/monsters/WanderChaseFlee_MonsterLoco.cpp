@@ -276,17 +276,22 @@ void WanderChaseFlee_MonsterLoco::WalkPath_or_RotateIfStationary() {
   NavMover* mover = navAgent();
   if (!mover) return;
   mover->canMove = false;  // this step moves it, once a frame
-  glm::vec3 p = mover->position();
-  glm::quat r = mover->rotation();
   Character_Incapacitations* in = incap();
   const bool stunned = in && in->_incapacit_stunned.isLocked();
   const bool rooted = in && in->_incapacit_rooted.isLocked();
   const glm::vec3 immobil = in ? in->pushVecs_strongImmobil : glm::vec3(0.0f);
-  if (!_ignoreMoveCommands_lock.isLocked()) {
-    if (!stunned && !rooted && immobil == glm::vec3(0.0f)) {
-      mover->movementUpdate(static_cast<float>(world().clock().deltaTime), p, r);
-      p += _charSpreading_vec;
-    }
+  const bool moves = !_ignoreMoveCommands_lock.isLocked();
+  // Where it stands and how it faces, unless the mover's own step gives both (it reads them itself).
+  glm::vec3 p;
+  glm::quat r;
+  if (moves && !stunned && !rooted && immobil == glm::vec3(0.0f)) {
+    mover->movementUpdate(static_cast<float>(world().clock().deltaTime), p, r);
+    p += _charSpreading_vec;
+  } else {
+    p = mover->position();
+    r = mover->rotation();
+  }
+  if (moves) {
     if (in && !stunned && !rooted) p += in->pushVec_usual;
     if (in && !rooted) p += in->pushVec_strong + immobil;
     ClampToNavMesh(p, engine::navigation::kAnyGraph, engine::navigation::kAnyTag);

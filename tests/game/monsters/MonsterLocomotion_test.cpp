@@ -2,6 +2,8 @@
 // flag, the distance band on true path lengths, the locks and pushes, and the death movement.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
@@ -126,6 +128,36 @@ TEST(MonsterDistanceBand, AHeldMoveLockKeepsThePlaceEvenWhenPushedAndStillTurns)
   made.loco->ignoreMoveCommands_lock().quit_the_lock(&holder);
   f.runSeconds(1.5);
   EXPECT_GT(made.mover->position().z, start.z + 2.0f);
+}
+
+// The mover's own step by the monster's state: free, it walks toward its goal; stunned or rooted
+// it stands where it stood (and turns toward the goal, standing in the band's mode).
+TEST(MonsterDistanceBand, StunnedOrRootedItStandsAndTurnsFreeItWalks) {
+  struct Case {
+    const char* name;
+    bool stun, root, walks;
+  } cases[] = {{"free", false, false, true}, {"stunned", true, false, false}, {"rooted", false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocoField f;
+    const glm::vec3 start{8, 0, 5};
+    auto made = f.deployed(start, false, false);
+    f.runSeconds(0.2);
+    const glm::vec3 before = made.mover->position();
+    const glm::quat facing = made.mover->rotation();
+    made.loco->set_destination({20, 0, 5});
+    made.loco->set_stayWithinRange_mode({1, 2, 3});
+    int holder = 0;
+    if (c.stun) made.monster->incap()->_incapacit_stunned.Lock(&holder);
+    if (c.root) made.monster->incap()->_incapacit_rooted.Lock(&holder);
+    f.runSeconds(1.0);
+    const glm::vec3 p = made.mover->position();
+    EXPECT_EQ(p.x > before.x + 1.0f, c.walks) << p.x;
+    if (!c.walks) {
+      EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0) << "exactly where it stood";
+      EXPECT_NE(made.mover->rotation(), facing) << "it turns toward the goal";
+    }
+  }
 }
 
 TEST(MonsterDistanceBand, InStopPathfindingNothingMovesItNotEvenPushes) {
