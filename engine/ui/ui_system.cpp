@@ -174,7 +174,7 @@ struct HitWalk {
       }
     }
     for (Graphic* g : node.graphics) {
-      if (!g->alive() || !g->isActiveAndEnabled()) continue;
+      if (!g->isActiveAndEnabled()) continue;  // (which a destroyed graphic is not)
       ++depth;
       if (clippedOut || !g->raycastTarget) continue;
       RectTransform* rt = node.rect;  // g->rectTransform(): the graphic's object is this one
@@ -182,9 +182,9 @@ struct HitWalk {
       auto local = localPoint(*rt, node);
       if (local && g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
     }
-    // (An inactive child's subtree is passed over here rather than in a call of its own.)
+    // An inactive child's subtree is passed over here, before the (dearer) check that it is alive.
     for (GameObject* ch : go.children())
-      if (ch->alive() && ch->activeInHierarchy()) walk(*ch, clippedOut);
+      if (ch->activeInHierarchy() && ch->alive()) walk(*ch, clippedOut);
   }
 };
 
