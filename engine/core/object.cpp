@@ -121,6 +121,7 @@ void* Object::operator new(std::size_t size) {
 }
 
 void Object::operator delete(void* block, std::size_t size) noexcept {
+  (void)size;  // the size class, when the pool is on
   if (!block) return;
 #if HW_OBJECT_POOL
   if (size <= kPooledObjectSize) {
@@ -131,7 +132,7 @@ void Object::operator delete(void* block, std::size_t size) noexcept {
     return;
   }
 #endif
-  ::operator delete(block, size);
+  ::operator delete(block);
 }
 
 }  // namespace engine
