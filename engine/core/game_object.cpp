@@ -151,8 +151,19 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   raw->registeredType_ = TypeRegistry::instance().find(typeid(*raw));
   world().adopt(std::move(c));
   // Room for a few at once: objects made from content get their components one after another, and
-  // growing 1, 2, 4 would allocate three times for an object with four of them.
-  if (components_.size() == components_.capacity()) components_.reserve(std::max<size_t>(4, components_.size() * 2));
+  // growing 1, 2, 4 would allocate three times for an object with four of them. The room comes from
+  // a freed object's list when one of the last few kept has it.
+  if (components_.size() == components_.capacity()) {
+    const size_t room = std::max<size_t>(4, components_.size() * 2);
+    std::vector<Component*> roomier = World::componentLists().takeWithRoom(room);
+    if (roomier.capacity() >= room) {
+      roomier.assign(components_.begin(), components_.end());
+      components_.swap(roomier);
+    } else {
+      components_.reserve(room);
+    }
+    World::componentLists().giveBack(std::move(roomier));
+  }
   components_.push_back(raw);
   indexComponentAt(components_.size() - 1);
   touchHierarchy();
@@ -170,11 +181,16 @@ void GameObject::indexComponentAt(size_t position) {
   if (needed > componentIndex_.size()) {
     size_t size = std::max<size_t>(8, componentIndex_.size());
     while (size < needed) size *= 2;
+    // The room comes from a freed object's index when one of the last few kept has it.
+    std::vector<IndexSlot> roomier;
+    if (componentIndex_.capacity() < size) roomier = World::indexes().takeWithRoom(size);
     if (componentIndex_.empty()) {
-      // Nothing to move over; an index kept from a freed object may have the room already.
+      // Nothing to move over.
+      if (roomier.capacity() >= size) componentIndex_.swap(roomier);
       componentIndex_.assign(size, IndexSlot{});
     } else {
-      std::vector<IndexSlot> old(size);
+      std::vector<IndexSlot> old = std::move(roomier);
+      old.assign(size, IndexSlot{});
       old.swap(componentIndex_);
       const size_t mask = size - 1;
       for (const IndexSlot& s : old) {
@@ -183,7 +199,9 @@ void GameObject::indexComponentAt(size_t position) {
         while (componentIndex_[i].type != 0) i = (i + 1) & mask;
         componentIndex_[i] = s;
       }
+      roomier = std::move(old);
     }
+    World::indexes().giveBack(std::move(roomier));
   }
   const size_t mask = componentIndex_.size() - 1;
   for (const TypeInfo* t : classes) {

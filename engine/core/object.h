@@ -110,12 +110,12 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  /// Object memory comes from per-thread free lists by size class: a freed object's block is kept
-  /// for the next object of its size, so spawning and destroying in a steady state allocates
-  /// nothing. Blocks are carved from chunks taken from the heap as needed and kept until the
-  /// program ends; larger objects (above kPooledObjectSize) and over-aligned ones go to the heap
-  /// directly. A block freed on another thread joins that thread's lists. Under AddressSanitizer
-  /// every object goes to the heap, so use after free is still caught.
+  /// Object memory, a process-wide facility like the heap: per-thread free lists by size class keep
+  /// a freed block for the next object of its size (a steady state allocates nothing). Chunks come
+  /// from the heap as needed and are never returned, not even when a thread ends, so a block freed
+  /// on another thread (it joins that thread's lists) stays valid. Nothing may depend on addresses.
+  /// Objects above kPooledObjectSize and over-aligned ones go to the heap directly, and so does
+  /// every object under AddressSanitizer, so use after free is still caught.
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }

@@ -181,6 +181,8 @@ struct KeptA : Component {};
 struct KeptB : KeptA {};
 struct KeptC : Component {};
 struct KeptD : Component {};
+template <int K>
+struct KeptMany : Component {};
 
 class KeptStorage : public ::testing::Test {
  protected:
@@ -191,6 +193,12 @@ class KeptStorage : public ::testing::Test {
     r.add<KeptB, KeptA>("KeptTest.B", "Tests");
     r.add<KeptC, Component>("KeptTest.C", "Tests");
     r.add<KeptD, Component>("KeptTest.D", "Tests");
+    r.add<KeptMany<0>, Component>("KeptTest.Many0", "Tests");
+    r.add<KeptMany<1>, Component>("KeptTest.Many1", "Tests");
+    r.add<KeptMany<2>, Component>("KeptTest.Many2", "Tests");
+    r.add<KeptMany<3>, Component>("KeptTest.Many3", "Tests");
+    r.add<KeptMany<4>, Component>("KeptTest.Many4", "Tests");
+    r.add<KeptMany<5>, Component>("KeptTest.Many5", "Tests");
   }
   void endFrame() { world.step(1.0 / 60); }
   World world;
@@ -231,6 +239,44 @@ TEST_F(KeptStorage, ObjectsMadeAfterOthersWereFreedStartEmptyAndFindTheirOwnComp
     ASSERT_EQ(plain->children().size(), 1u);
     EXPECT_EQ(plain->child(0), kid);
     EXPECT_EQ(world.activeScene()->rootObjects().size(), size_t(round + 1));
+  }
+}
+
+TEST_F(KeptStorage, ListsAndIndexesThatGrowIntoKeptStorageKeepEveryComponent) {
+  // Objects whose component list and index grow while components are added one by one (past 4
+  // components, past 4 classes), made after objects of every size were freed.
+  auto fill = [](GameObject* g, int count) {
+    std::vector<Component*> added;
+    if (count > 0) added.push_back(g->addComponent<KeptMany<0>>());
+    if (count > 1) added.push_back(g->addComponent<KeptMany<1>>());
+    if (count > 2) added.push_back(g->addComponent<KeptB>());
+    if (count > 3) added.push_back(g->addComponent<KeptMany<2>>());
+    if (count > 4) added.push_back(g->addComponent<KeptMany<3>>());
+    if (count > 5) added.push_back(g->addComponent<KeptMany<4>>());
+    if (count > 6) added.push_back(g->addComponent<KeptMany<5>>());
+    if (count > 7) added.push_back(g->addComponent<KeptC>());
+    if (count > 8) added.push_back(g->addComponent<KeptMany<0>>());  // a second of a class
+    return added;
+  };
+  for (int round = 0; round < 4; ++round) {
+    std::vector<GameObject*> made;
+    for (int count = 0; count <= 9; ++count) {
+      GameObject* g = world.createObject("g");
+      const std::vector<Component*> added = fill(g, (count + round * 3) % 10);
+      ASSERT_EQ(g->components(), added);
+      const size_t n = added.size();
+      EXPECT_EQ(g->getComponent<KeptMany<0>>(), n > 0 ? added[0] : nullptr);
+      EXPECT_EQ(g->getComponent<KeptMany<1>>(), n > 1 ? added[1] : nullptr);
+      EXPECT_EQ(g->getComponent<KeptA>(), n > 2 ? added[2] : nullptr);
+      EXPECT_EQ(g->getComponent<KeptMany<3>>(), n > 4 ? added[4] : nullptr);
+      EXPECT_EQ(g->getComponent<KeptMany<5>>(), n > 6 ? added[6] : nullptr);
+      EXPECT_EQ(g->getComponent<KeptC>(), n > 7 ? added[7] : nullptr);
+      EXPECT_EQ(g->getComponents<KeptMany<0>>().size(), n > 8 ? 2u : n > 0 ? 1u : 0u);
+      EXPECT_EQ(g->getComponent<KeptD>(), nullptr);
+      made.push_back(g);
+    }
+    for (GameObject* g : made) world.destroy(g);
+    endFrame();
   }
 }
 
