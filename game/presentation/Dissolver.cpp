@@ -80,7 +80,11 @@ void Dissolver::ensureCopies() {
 
 engine::Sequence Dissolver::dissolve_toggle(bool isShow, float duration, bool disableGO_onComplete) {
   ensureCopies();
-  std::vector<std::shared_ptr<engine::Material>> mats;
+  std::vector<std::shared_ptr<engine::Material>> mats;  // taken once, in one piece of storage
+  size_t count = 0;
+  for (const auto& h : _renderers_withDissolve)
+    if (engine::Renderer* r = h.get()) count += r->sharedMaterials().size();
+  mats.reserve(count);
   for (const auto& h : _renderers_withDissolve)
     if (engine::Renderer* r = h.get())
       for (const auto& m : r->sharedMaterials())

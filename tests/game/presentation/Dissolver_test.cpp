@@ -49,6 +49,27 @@ TEST_F(DissolverTest, RenderersSharingAMaterialGetSeparateCopies) {
   EXPECT_EQ(other->sharedMaterial(), shared);
 }
 
+// A material given to a renderer after the copies were made is copied at the next fade, once; the
+// copies already made stay as they are, and a renderer with nothing new keeps its very list.
+TEST_F(DissolverTest, AMaterialAddedLaterIsCopiedOnceAndTheCopiesMadeAlreadyStay) {
+  const auto first0 = renderers[0]->sharedMaterial();
+  const auto list1 = renderers[1]->sharedMaterials();
+  auto late = std::make_shared<engine::Material>("Hearthward/Dissolve");
+  renderers[0]->setSharedMaterials({first0, late});
+  dissolver->Hide(0, false);
+  const auto after = renderers[0]->sharedMaterials();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0], first0);
+  EXPECT_NE(after[1], late);
+  EXPECT_EQ(after[1]->name, Dissolver::kCopyName);
+  EXPECT_FLOAT_EQ(after[1]->getFloat(Dissolver::kDissolveAmount), 1.0f);
+  EXPECT_FLOAT_EQ(late->getFloat(Dissolver::kDissolveAmount), 0.0f);
+  EXPECT_EQ(renderers[1]->sharedMaterials(), list1);
+  dissolver->Show(0);
+  EXPECT_EQ(renderers[0]->sharedMaterials(), after);  // nothing new: nothing copied again
+  EXPECT_FLOAT_EQ(after[1]->getFloat(Dissolver::kDissolveAmount), 0.0f);
+}
+
 TEST_F(DissolverTest, HideReachesOneAfterItsDurationOfGameTimeAndLeavesTheObjectActive) {
   std::vector<float> told;
   dissolver->_On_while_Hiding.add(
