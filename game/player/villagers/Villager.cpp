@@ -135,7 +135,15 @@ void VillagerLocomotion::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_go_defZoneLocation_ifCan", _go_defZoneLocation_ifCan);
 }
 
-Villager* VillagerLocomotion::owner_asVillager() const { return dynamic_cast<Villager*>(OWNER_character()); }
+Villager* VillagerLocomotion::owner_asVillager() const {
+  Character* owner = OWNER_character();
+  if (!owner) return nullptr;
+  if (!(_ownerSeen == engine::Handle<Character>(owner))) {
+    _ownerSeen = owner;
+    _ownerSeenAsVillager = dynamic_cast<Villager*>(owner);
+  }
+  return _ownerSeenAsVillager.get();
+}
 
 void VillagerLocomotion::Awake_callback() {
   Locomotion_NavChar::Awake_callback();

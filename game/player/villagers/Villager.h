@@ -106,6 +106,9 @@ class VillagerLocomotion : public Locomotion_NavChar {
   engine::SequenceHandle _waitCrtn;
   bool _movingOrIdle = false;
   bool _movingOrIdleWritten = false;
+  // The owner as last seen and its class asked then: the same live object keeps its class.
+  mutable engine::Handle<Character> _ownerSeen;
+  mutable engine::Handle<Villager> _ownerSeenAsVillager;
 };
 
 class VillagerAnimEvents_Receiver : public AnimatorEvents_Receiver {
