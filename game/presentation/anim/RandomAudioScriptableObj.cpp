@@ -20,6 +20,7 @@ void RandomAudioScriptableObj::setClips(std::vector<AudioClipPtr> clips) {
   _toPlay = std::move(clips);
   _toPlay_copy = _toPlay;
   _alreadyPlayed.clear();
+  _alreadyPlayed.reserve(_toPlay.size());  // a whole pass of draws fits without growing during play
   _neverShuffledYet = true;
 }
 
