@@ -77,10 +77,14 @@ void Transform::noteLocalPose() {
 }
 
 glm::vec3 Transform::positionThroughMatrix() const {
-  // A root moved since its matrix was last made (its pose not set through this class, or set
-  // before it became a root): its position needs no new matrix either.
-  if (dirty_ && !owner_->parent() && rootPositionIsLocal(localPosition_, localRotation_))
+  // A root whose matrix was never made or is stale and whose pose was not written since it became
+  // a root (a new object, or one detached): its position needs no new matrix either, and the next
+  // reads take the inline way until a change dirties it. Transforms live inside their (never const)
+  // game objects, so noting that here is writing to a modifiable object.
+  if (dirty_ && !owner_->parent() && rootPositionIsLocal(localPosition_, localRotation_)) {
+    const_cast<Transform*>(this)->rootReadsLocal_ = true;
     return localPosition_ + glm::vec3(0.0f);  // x + 0 is x, except that -0 becomes +0, as in the matrix
+  }
   return glm::vec3(localToWorldMatrix()[3]);
 }
 

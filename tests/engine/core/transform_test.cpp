@@ -152,6 +152,38 @@ TEST(Transform, PositionReadsMatchTheComposedMatrixThroughMovesAndReparenting) {
   EXPECT_EQ(differing, 0);
 }
 
+// Objects whose pose was never written (new roots and children) and new roots that are then
+// parented without a pose write read the composed matrix's bits, on the first read and on later
+// ones (which may take the cheap way the first one noted).
+TEST(Transform, UnwrittenPosesReadTheComposedMatrixOnEveryRead) {
+  World world;
+  GameObject* parent = world.createObject("parent");
+  parent->transform().setPosition({3, -0.0f, 7});
+  parent->transform().setRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0)));
+  GameObject* freshRoot = world.createObject("root");
+  GameObject* freshChild = world.createObject("child", parent);
+  GameObject* later = world.createObject("later");
+  int differing = 0;
+  auto check = [&differing](GameObject* o) {
+    for (int k = 0; k < 2; ++k) {
+      const glm::vec3 got = o->transform().position();
+      const glm::vec3 want(composed(o->transform())[3]);
+      if (std::memcmp(&got, &want, sizeof got) != 0) ++differing;
+    }
+  };
+  check(freshRoot);
+  check(freshChild);
+  check(later);  // read as a root first
+  later->setParent(parent, false);
+  check(later);  // now through the parent, its pose untouched
+  parent->transform().setPosition({-5, 1, 2});
+  check(later);
+  check(freshChild);
+  later->setParent(nullptr, false);
+  check(later);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(Transform, EulerAnglesRoundTripAndLookRotationFacesTheTarget) {
   glm::vec3 e(30, 45, 60);
   glm::vec3 back = quatToEuler(eulerToQuat(e));
