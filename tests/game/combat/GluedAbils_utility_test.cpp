@@ -168,18 +168,21 @@ TEST_F(GlueTest, AbilitiesEndingAtDifferentStepsLeaveEveryLaterStepsSetAndLists)
       {true, {1}},            // a[3] left the registry
       {false, {1}},
   };
+  // Ticks are counted outside the abilities: a killed one is destroyed two frames later and is not
+  // read after that.
+  int ticked[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < 4; ++i) a[i]->duringTick = [&ticked, i](TestStrike&) { ++ticked[i]; };
   int step = 0;
   for (const Step& s : steps) {
     ++step;
     if (s.killLastBefore) a[3]->KillAbility(0);
-    std::vector<int> before;
-    for (TestStrike* x : a) before.push_back(x->ticks);
+    const std::vector<int> before(std::begin(ticked), std::end(ticked));
     w.run(1);
     std::vector<const CharacterAbility*> set;
     for (size_t k : s.ticking) set.push_back(a[k]);
     for (size_t i = 0; i < 4; ++i) {
       const bool ticks = std::find(s.ticking.begin(), s.ticking.end(), i) != s.ticking.end();
-      EXPECT_EQ(a[i]->ticks - before[i], ticks ? 1 : 0) << "step " << step << ", ability " << i;
+      EXPECT_EQ(ticked[i] - before[i], ticks ? 1 : 0) << "step " << step << ", ability " << i;
       if (!ticks) continue;
       std::vector<const CharacterAbility*> others = set;
       others.erase(std::find(others.begin(), others.end(), a[i]));
