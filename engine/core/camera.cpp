@@ -1,12 +1,12 @@
 #include "engine/core/camera.h"
 
-#include <bit>
 #include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/same_bits.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -22,18 +22,12 @@ float Camera::aspect() const {
   return r.w > 0 ? r.z / r.w : 1.0f;
 }
 
-namespace {
-bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool same(glm::vec3 a, glm::vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
-bool same(glm::quat a, glm::quat b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w); }
-}  // namespace
-
 const Camera::ProjectionMemo& Camera::currentProjection() const {
   ProjectionMemo& m = projectionMemo_;
   const float a = aspect();
-  if (m.made && m.orthographic == orthographic && same(m.fieldOfView, fieldOfView) &&
-      same(m.orthographicSize, orthographicSize) && same(m.aspect, a) && same(m.nearClip, nearClip) &&
-      same(m.farClip, farClip))
+  if (m.made && m.orthographic == orthographic && sameBits(m.fieldOfView, fieldOfView) &&
+      sameBits(m.orthographicSize, orthographicSize) && sameBits(m.aspect, a) && sameBits(m.nearClip, nearClip) &&
+      sameBits(m.farClip, farClip))
     return m;
   m.orthographic = orthographic;
   m.fieldOfView = fieldOfView;
@@ -56,7 +50,7 @@ const Camera::ViewMemo& Camera::currentView() const {
   ViewMemo& m = viewMemo_;
   const glm::vec3 p = transform().position();
   const glm::quat r = transform().rotation();
-  if (m.made && same(m.position, p) && same(m.rotation, r)) return m;
+  if (m.made && sameBits(m.position, p) && sameBits(m.rotation, r)) return m;
   m.position = p;
   m.rotation = r;
   // The camera looks along its +z; view space looks along -z, so flip z.

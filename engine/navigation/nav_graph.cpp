@@ -10,6 +10,7 @@
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
+#include "engine/core/same_bits.h"
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
@@ -107,8 +108,8 @@ struct NavGraph::Impl {
   // alone; a walker asks for the same one twice a frame (its clamped next position, then the end
   // of its move there), so the last answer is kept. `ref` must be valid.
   bool polyHeight(dtPolyRef ref, const float* pos, float* height) const {
-    if (heightMemo.ref == ref && std::memcmp(&heightMemo.x, &pos[0], sizeof(float)) == 0 &&
-        std::memcmp(&heightMemo.z, &pos[2], sizeof(float)) == 0) {
+    if (heightMemo.ref == ref && sameBits(heightMemo.x, pos[0]) &&
+        sameBits(heightMemo.z, pos[2])) {
       if (heightMemo.over) *height = heightMemo.height;
       return heightMemo.over;
     }
@@ -329,7 +330,7 @@ struct NavGraph::Impl {
   NearestPoint goalNearest(const NavGraph& g, glm::vec3 p, int32_t tagMask, uint64_t revision) const {
     GoalMemo& m = goalMemo;
     if (m.valid && m.tagMask == tagMask && m.revision == revision && m.tagsVersion == tagsVersion &&
-        std::memcmp(&m.p, &p, sizeof p) == 0)
+        sameBits(m.p, p))
       return m.answer;
     const NearestPoint answer = g.nearest(p, tagMask);
     m = {true, p, tagMask, revision, tagsVersion, answer};

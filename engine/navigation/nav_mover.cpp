@@ -6,6 +6,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/same_bits.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_graph.h"
@@ -171,7 +172,7 @@ glm::quat NavMover::simulateRotationTowards(glm::vec3 direction, float maxDegree
   // The turn toward a direction is a function of the direction alone: a walker holding its course
   // asks for the same one frame after frame, so the last is kept (bit for bit).
   const glm::vec3 unit = glm::normalize(direction);
-  if (std::memcmp(&unit, &lookMemo_.direction, sizeof unit) != 0) lookMemo_ = {unit, lookRotation(unit)};
+  if (!sameBits(unit, lookMemo_.direction)) lookMemo_ = {unit, lookRotation(unit)};
   const glm::quat target = lookMemo_.rotation;
   float cosHalf = std::min(1.0f, std::abs(glm::dot(current, target)));
   float angle = glm::degrees(2.0f * std::acos(cosHalf));
@@ -229,7 +230,7 @@ void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) 
     NavGraph* settledGraph = nullptr;
     if (reuseSettledNode && settled_.valid && settled_.graphMask == graphMask && settled_.tagMask == tagMask &&
         settled_.navRevision == nav->revision() &&
-        std::memcmp(&settled_.position, &from, sizeof from) == 0)  // bit for bit (-0 and 0 differ in the answer)
+        sameBits(settled_.position, from))  // bit for bit (-0 and 0 differ in the answer)
       if (NavGraph* g = nav->graph(node_.graph); g && g->revision() == settled_.graphRevision) settledGraph = g;
     settled_.valid = false;
     NearestPoint here;

@@ -6,19 +6,11 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/same_bits.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine::ui {
-
-namespace {
-
-template <class V>
-bool sameBits(const V& a, const V& b) {
-  return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
-
-}  // namespace
 
 Camera* Canvas::eventCamera() const {
   const Canvas* root = this;

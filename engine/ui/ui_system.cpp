@@ -7,6 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/same_bits.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -150,7 +151,7 @@ struct HitWalk {
     auto w = screenPointToWorldPointInRectangle(rt, screen, cam);
     if (!w) return std::nullopt;
     const glm::mat4& m = rt.transform().localToWorldMatrix();
-    if (!node.inverseKept || std::memcmp(&m, &node.world, sizeof m) != 0) {
+    if (!node.inverseKept || !sameBits(m, node.world)) {
       node.world = m;
       node.inverse = glm::inverse(m);
       node.inverseKept = true;
