@@ -27,7 +27,6 @@ constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kQueryNodes = 4096;
 constexpr int kFleePolys = 1024;
-constexpr size_t kUsualPathLength = 32;
 
 struct NavMeshDeleter {
   void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -774,8 +773,8 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
   path.nodes.clear();
   // Reused paths keep their lists; room for the usual lengths at once, so they do not grow one
   // step at a time as longer paths come along.
-  if (path.corners.capacity() < kUsualPathLength) path.corners.reserve(kUsualPathLength);
-  if (path.nodes.capacity() < kUsualPathLength) path.nodes.reserve(kUsualPathLength);
+  if (path.corners.capacity() < NavGraph::kUsualPathLength) path.corners.reserve(NavGraph::kUsualPathLength);
+  if (path.nodes.capacity() < NavGraph::kUsualPathLength) path.nodes.reserve(NavGraph::kUsualPathLength);
   auto fail = [&](std::string why) {
     path.state = NavPath::State::Failed;
     path.error = std::move(why);

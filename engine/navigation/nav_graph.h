@@ -71,6 +71,9 @@ struct NavDebugMesh {
 
 class NavGraph {
  public:
+  /// The corners and nodes a path's lists get room for at once (the usual lengths).
+  static constexpr size_t kUsualPathLength = 32;
+
   ~NavGraph();
   NavGraph(const NavGraph&) = delete;
   NavGraph& operator=(const NavGraph&) = delete;

@@ -34,19 +34,46 @@ float flatDistance(glm::vec3 a, glm::vec4 b) { return glm::length(glm::vec2(a.x 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
+void NavMover::roomForPath(size_t corners) const {
+  // A new mover first takes the lists a destroyed one gave back (kept by the navigation system).
+  if (corners_.capacity() == 0 && longPath_.capacity() == 0)
+    if (NavSystem* nav = world().service<NavSystem>()) {
+      NavSystem::MoverLists lists = nav->takeMoverLists();
+      corners_ = std::move(lists.corners);
+      longPath_ = std::move(lists.steps);
+    }
+  // Room for the usual lengths at once, in both lists (a copy into a smaller list would allocate
+  // each time a longer path comes along).
+  const size_t room = std::max(NavGraph::kUsualPathLength, corners);
+  if (corners_.capacity() < corners) corners_.reserve(room);
+  if (longPath_.capacity() < corners) longPath_.reserve(room);
+}
+
 void NavMover::keepCorners(const std::vector<glm::vec3>& from) const {
-  // Room for the usual lengths at once (a copy into a smaller list would allocate each time a
-  // longer path comes along). Each leg's length is kept beside: the distance left adds them.
-  if (corners_.capacity() < from.size()) corners_.reserve(std::max<size_t>(32, from.size()));
+  if (corners_.capacity() < from.size() || longPath_.capacity() < from.size()) roomForPath(from.size());
   corners_ = from;
   pathSize_ = from.size();
+  // Each leg's length is kept beside its corner: the distance left adds them.
   glm::vec4* steps = shortPath_;
   if (from.size() > kShortPath) {
-    if (longPath_.capacity() < from.size()) longPath_.reserve(std::max<size_t>(32, from.size()));
     longPath_.resize(from.size());
     steps = longPath_.data();
   }
   for (size_t i = 0; i < from.size(); ++i) steps[i] = glm::vec4(from[i], i ? glm::distance(from[i - 1], from[i]) : 0.0f);
+}
+
+void NavMover::onDestroyed() {
+  // What a later mover can use: the path lists and the path object of its searches.
+  NavSystem* nav = world().service<NavSystem>();
+  if (!nav) return;
+  pending_.reset();
+  if (own_) nav->giveBackPath(std::move(own_));
+  nav->giveBackMoverLists({std::move(corners_), std::move(longPath_)});
+  corners_.clear();
+  longPath_.clear();
+  pathSize_ = 0;
+  corner_ = 0;
+  hasPath_ = false;
 }
 
 glm::vec3 NavMover::position() const { return transform().position(); }
@@ -160,7 +187,10 @@ void NavMover::searchPath() {
   req.graphMask = graphMask;
   // Its own path object again once neither the queue nor pending_ holds it (its lists keep their
   // capacity); a search started while the last one is still queued takes a new one.
-  if (!own_ || own_.use_count() > 1) own_ = std::make_shared<NavPath>();
+  if (!own_)
+    own_ = nav->lendPath();
+  else if (own_.use_count() > 1)
+    own_ = std::make_shared<NavPath>();
   pending_ = nav->queuePath(own_, req);
   lastRepath_ = world().clock().time;
 }

@@ -86,6 +86,8 @@ class NavMover final : public Component {
  protected:
   uint32_t engineCalls() const override { return kUpdateCall; }
   void onUpdate() override;
+  /// Gives its lists and path object to the navigation system for later movers.
+  void onDestroyed() override;
 
  private:
   void adoptPending() const;
@@ -94,6 +96,8 @@ class NavMover final : public Component {
   float remainingDistanceFrom(glm::vec3 pos) const;
 
   void keepCorners(const std::vector<glm::vec3>& from) const;
+  /// Room in corners_ and longPath_ for a path of this many corners.
+  void roomForPath(size_t corners) const;
 
   mutable std::vector<glm::vec3> corners_;
   // What the frame's steps read of the path, beside the mover's other fields for short paths:
@@ -106,7 +110,7 @@ class NavMover final : public Component {
   const glm::vec4* pathSteps() const { return pathSize_ <= kShortPath ? shortPath_ : longPath_.data(); }
   mutable size_t corner_ = 0;
   mutable std::shared_ptr<NavPath> pending_;
-  std::shared_ptr<NavPath> own_;  ///< the path object searchPath reuses
+  std::shared_ptr<NavPath> own_;  ///< the path object searchPath reuses (lent by the NavSystem)
   mutable bool hasPath_ = false;
   /// The last finalised move's end when it lies over node_ with its height read from it, and what
   /// the graph's answer there depends on (see reuseSettledNode).

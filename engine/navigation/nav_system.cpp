@@ -240,6 +240,62 @@ std::shared_ptr<NavPath> NavSystem::queuePath(std::shared_ptr<NavPath> path, con
   return path;
 }
 
+std::shared_ptr<NavPath> NavSystem::lendPath() {
+  ++lentPaths_;
+  keepQueueRoom();
+  if (!sparePaths_.empty()) {
+    std::shared_ptr<NavPath> path = std::move(sparePaths_.back());
+    sparePaths_.pop_back();
+    return path;
+  }
+  // Room at once for everything this one may be given back into.
+  ++pathsMade_;
+  if (sparePaths_.capacity() < pathsMade_) sparePaths_.reserve(std::max<size_t>(2 * sparePaths_.capacity(), 16));
+  auto path = std::make_shared<NavPath>();
+  path->corners.reserve(NavGraph::kUsualPathLength);
+  path->nodes.reserve(NavGraph::kUsualPathLength);
+  return path;
+}
+
+void NavSystem::giveBackPath(std::shared_ptr<NavPath> path) {
+  if (!path) return;
+  if (lentPaths_ > 0) --lentPaths_;
+  // Held elsewhere (queued, or a mover's pending path): that holder still reads it.
+  if (path.use_count() > 1 || sparePaths_.size() >= pathsMade_) return;
+  path->state = NavPath::State::Pending;
+  path->request = {};
+  path->corners.clear();
+  path->nodes.clear();
+  path->error.clear();
+  sparePaths_.push_back(std::move(path));
+}
+
+NavSystem::MoverLists NavSystem::takeMoverLists() {
+  if (!spareMoverLists_.empty()) {
+    MoverLists lists = std::move(spareMoverLists_.back());
+    spareMoverLists_.pop_back();
+    return lists;
+  }
+  ++moverListsMade_;
+  if (spareMoverLists_.capacity() < moverListsMade_)
+    spareMoverLists_.reserve(std::max<size_t>(2 * spareMoverLists_.capacity(), 16));
+  return {};
+}
+
+void NavSystem::giveBackMoverLists(MoverLists&& lists) {
+  if ((lists.corners.capacity() == 0 && lists.steps.capacity() == 0) || spareMoverLists_.size() >= moverListsMade_)
+    return;
+  lists.corners.clear();
+  lists.steps.clear();
+  spareMoverLists_.push_back(std::move(lists));
+}
+
+void NavSystem::keepQueueRoom() {
+  const size_t room = size_t(lentPaths_) + kQueueRoomBesideLent;
+  for (std::vector<Queued>* list : {&queue_, &processing_})
+    if (list->capacity() < room) list->reserve(std::max(room, 2 * list->capacity()));
+}
+
 void NavSystem::processQueue() {
   // Requests queued by the callbacks below wait for the next pass.
   if (queue_.empty()) return;

@@ -98,6 +98,28 @@ class NavSystem {
   /// request; null is refused (null returned).
   std::shared_ptr<NavPath> queuePath(std::shared_ptr<NavPath> reuse, const PathRequest& request, bool atFront = false,
                                      std::function<void(NavPath&)> onDone = {});
+  /// A path object for a requester that re-paths into one of its own (queuePath(reuse, ...)):
+  /// one given back earlier when there is one (its lists keep their room), else a new one with
+  /// room for the usual path lengths. While path objects are lent, the queue keeps room for a
+  /// request of each of them (and a few besides), so queuing them allocates nothing.
+  std::shared_ptr<NavPath> lendPath();
+  /// Takes back a path object lendPath gave (null is ignored). Its request stays with whatever
+  /// else still holds it (the queue, a mover): only an object held by nothing else is kept.
+  void giveBackPath(std::shared_ptr<NavPath> path);
+  /// Path objects lent and not given back; objects kept for the next lendPath.
+  int lentPaths() const { return lentPaths_; }
+  int sparePaths() const { return int(sparePaths_.size()); }
+  /// The lists a mover keeps its path in (see NavMover).
+  struct MoverLists {
+    std::vector<glm::vec3> corners;
+    std::vector<glm::vec4> steps;
+  };
+  /// The (empty) lists a destroyed mover gave back, with their room, when there are some; else
+  /// new empty lists.
+  MoverLists takeMoverLists();
+  /// Keeps a destroyed mover's lists for the next takeMoverLists.
+  void giveBackMoverLists(MoverLists&& lists);
+
   /// Computes every queued path now (the late-phase hook calls it).
   void processQueue();
   int queuedCount() const { return int(queue_.size()); }
@@ -140,6 +162,14 @@ class NavSystem {
   int activeGraphs_ = 0;  // the graphs in graphs_ (slots that hold one)
   std::vector<Queued> queue_;
   std::vector<Queued> processing_;  // the batch being computed (kept for its capacity)
+  /// Room in both queue lists for a request of every lent path object plus this many others.
+  static constexpr size_t kQueueRoomBesideLent = 32;
+  void keepQueueRoom();
+  std::vector<std::shared_ptr<NavPath>> sparePaths_;
+  int lentPaths_ = 0;
+  size_t pathsMade_ = 0;  // by lendPath: the most that can be given back
+  std::vector<MoverLists> spareMoverLists_;
+  size_t moverListsMade_ = 0;  // by takeMoverLists: the most that can be given back
 };
 
 }  // namespace engine::navigation

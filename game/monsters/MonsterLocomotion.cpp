@@ -46,6 +46,8 @@ void MonsterLocomotion::Awake_callback() {
 void MonsterLocomotion::OnDestroy_callback() {
   if (_lazyAnim_fwdVelocity) LazyAnimatorParmSetter::dispose(_lazyAnim_fwdVelocity);
   _lazyAnim_fwdVelocity.reset();
+  if (_edgePath)
+    if (auto* nav = world().service<NavSystem>()) nav->giveBackPath(std::move(_edgePath));
   Locomotion_NavChar::OnDestroy_callback();
 }
 
@@ -94,7 +96,7 @@ engine::Sequence MonsterLocomotion::tryReach_MonsterSpawnerEdge() {
   engine::navigation::PathRequest request;
   request.start = mover->position();
   request.end = edgePoint;
-  if (!_edgePath) _edgePath = std::make_shared<engine::navigation::NavPath>();
+  if (!_edgePath) _edgePath = nav->lendPath();
   nav->queuePath(_edgePath, request);
   {
     std::shared_ptr<engine::navigation::NavPath> path = _edgePath;

@@ -51,6 +51,12 @@ WanderChaseFlee_MonsterLoco::WanderChaseFlee_MonsterLoco()
 }
 WanderChaseFlee_MonsterLoco::~WanderChaseFlee_MonsterLoco() = default;
 
+void WanderChaseFlee_MonsterLoco::OnDestroy_callback() {
+  if (_planPath)
+    if (auto* nav = world().service<NavSystem>()) nav->giveBackPath(std::move(_planPath));
+  MonsterLocomotion::OnDestroy_callback();
+}
+
 void WanderChaseFlee_MonsterLoco::describeFields(engine::FieldVisitor& v) {
   MonsterLocomotion::describeFields(v);
   engine::field(v, "_deathSound", _deathSound);
@@ -76,6 +82,10 @@ void WanderChaseFlee_MonsterLoco::Init() {
   }
   _initDone = true;
   _OWNER_asMonster = dynamic_cast<MonsterCharacter*>(OWNER_character());
+  // The path object of its plans, taken now rather than at its first plan (after a pause of its
+  // own, in the middle of play).
+  if (!_planPath)
+    if (auto* nav = world().service<NavSystem>()) _planPath = nav->lendPath();
   setAnimBool(kMovingOrIdle, true);
   startSequence(enterPlayerReachable_navRegion({}));
   _updatePaths_crtn = startSequence(UpdatePaths_crtn());
@@ -138,7 +148,7 @@ bool WanderChaseFlee_MonsterLoco::queuePlanPath(PathRequest request, bool narrow
   if (!nav) return false;
   if (narrowBySeeker)
     if (engine::navigation::NavSeeker* s = navAgentSeeker()) request = s->narrowed(request);
-  if (!_planPath) _planPath = std::make_shared<NavPath>();
+  if (!_planPath) _planPath = nav->lendPath();
   nav->queuePath(_planPath, request);
   ++_pathsPlanned;
   return true;

@@ -100,6 +100,8 @@ class WanderChaseFlee_MonsterLoco : public MonsterLocomotion, public I_WanderCha
 
  protected:
   void On_will_die_soon() override;
+  /// Gives the plans' path object back to the navigation system.
+  void OnDestroy_callback() override;
 
  private:
   struct PathEndHandler {

@@ -152,6 +152,51 @@ TEST(NavMover, StartingFromTheSettledNodeGivesTheSameMovesAsAskingTheGraph) {
   EXPECT_GT(reused, uint64_t(frames) * pairs.size() / 2) << "most moves start from the settled node";
 }
 
+// A destroyed mover's path lists and search path go to the navigation system and serve the next
+// mover, which walks its path exactly as a mover with lists of its own does.
+TEST(NavMover, ADestroyedMoversListsServeTheNextMoverWhichWalksAsAnyOther) {
+  Course c;
+  FixedStepDriver driver(c.world);
+  NavMover* first = makeMover(c, {-10, 0, -10});
+  first->canMove = false;
+  first->setPath(c.nav.computePath(c.request(first->position(), {-10, 0, 10}, kPlayerWalkable)));
+  ASSERT_TRUE(first->hasPath());
+  ASSERT_GT(first->pathCorners().size(), 2u);
+  first->destination = {10, 0, 10};
+  first->searchPath();
+  EXPECT_EQ(c.nav.lentPaths(), 1) << "its searches go into a lent path object";
+  driver.runFrame();
+  const glm::vec3* storage = first->pathCorners().data();
+  c.world.destroy(&first->gameObject());
+  driver.runFrame();
+  EXPECT_EQ(c.nav.lentPaths(), 0);
+  EXPECT_EQ(c.nav.sparePaths(), 1);
+
+  NavMover* reusing = makeMover(c, {-10, 0, -10});
+  NavMover* own = makeMover(c, {-10, 0, -10});
+  for (NavMover* m : {reusing, own}) {
+    m->canMove = false;
+    m->setPath(c.nav.computePath(c.request(m->position(), {-10, 0, 10}, kPlayerWalkable)));
+    ASSERT_TRUE(m->hasPath());
+  }
+  EXPECT_EQ(reusing->pathCorners().data(), storage) << "the destroyed mover's list";
+  EXPECT_EQ(reusing->pathCorners(), own->pathCorners());
+  int frames = 0;
+  for (; frames < 60 * 30 && !own->reachedEndOfPath(); ++frames) {
+    for (NavMover* m : {reusing, own}) {
+      glm::vec3 p;
+      glm::quat r;
+      m->movementUpdate(1.0f / 60.0f, p, r);
+      m->finalizeMovement(p, r);
+    }
+    const glm::vec3 a = reusing->position(), b = own->position();
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << frames;
+    ASSERT_EQ(reusing->remainingDistance(), own->remainingDistance()) << "frame " << frames;
+  }
+  EXPECT_TRUE(reusing->reachedEndOfPath());
+  EXPECT_GT(frames, 60);
+}
+
 // The distance left along a path is the flat distance to the corner it heads for plus the later
 // legs, added in path order: walkers on seeded paths over the course (end distances short, long
 // and beyond the first leg) must report exactly that sum for some corner at or past the last

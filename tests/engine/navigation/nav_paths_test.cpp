@@ -236,6 +236,59 @@ TEST(NavPaths, SpreadPointsEndApartOnTheGraph) {
   }
 }
 
+// Lent path objects: one given back is the next one lent, cleared and with its lists' room, and it
+// gives what a new object gives; one given back while still queued is computed for the queue's
+// callback all the same and not kept; many lent objects queued at once are all computed.
+TEST(NavPaths, LentPathObjectsComeBackClearedAndAreKeptOnlyWhenNothingElseHoldsThem) {
+  Course c;
+  FixedStepDriver driver(c.world);
+  const PathRequest across = c.request({-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable);
+  const PathRequest back = c.request({8, 0, 6}, {-6, 0, -9}, kPlayerWalkable);
+  std::shared_ptr<NavPath> a = c.nav.lendPath();
+  EXPECT_EQ(c.nav.lentPaths(), 1);
+  EXPECT_GE(a->corners.capacity(), NavGraph::kUsualPathLength);
+  EXPECT_GE(a->nodes.capacity(), NavGraph::kUsualPathLength);
+  c.nav.queuePath(a, across);
+  driver.runFrame();
+  expectWalkablePath(c, *a);
+  EXPECT_EQ(a->corners, c.nav.computePath(across)->corners);
+
+  const NavPath* object = a.get();
+  const glm::vec3* storage = a->corners.data();
+  c.nav.giveBackPath(std::move(a));
+  EXPECT_EQ(c.nav.lentPaths(), 0);
+  EXPECT_EQ(c.nav.sparePaths(), 1);
+  std::shared_ptr<NavPath> b = c.nav.lendPath();
+  EXPECT_EQ(b.get(), object) << "the one given back";
+  EXPECT_EQ(b->corners.data(), storage) << "with its room";
+  EXPECT_TRUE(b->corners.empty() && b->nodes.empty() && b->error.empty());
+  EXPECT_EQ(b->state, NavPath::State::Pending);
+  c.nav.queuePath(b, back);
+  driver.runFrame();
+  expectWalkablePath(c, *b);
+  EXPECT_EQ(b->corners, c.nav.computePath(back)->corners) << "the same as a new object's";
+  EXPECT_EQ(b->nodes, c.nav.computePath(back)->nodes);
+
+  bool computed = false;
+  c.nav.queuePath(b, across, false, [&](NavPath& p) { computed = p.succeeded(); });
+  c.nav.giveBackPath(std::move(b));
+  EXPECT_EQ(c.nav.sparePaths(), 0) << "the queue still holds it";
+  driver.runFrame();
+  EXPECT_TRUE(computed);
+  EXPECT_EQ(c.nav.lentPaths(), 0);
+
+  std::vector<std::shared_ptr<NavPath>> many;
+  for (int i = 0; i < 200; ++i) many.push_back(c.nav.lendPath());
+  EXPECT_EQ(c.nav.lentPaths(), 200);
+  for (size_t i = 0; i < many.size(); ++i) c.nav.queuePath(many[i], i % 2 ? across : back, i % 3 == 0);
+  EXPECT_EQ(c.nav.queuedCount(), 200);
+  driver.runFrame();
+  for (const auto& p : many) EXPECT_TRUE(p->succeeded());
+  for (auto& p : many) c.nav.giveBackPath(std::move(p));
+  EXPECT_EQ(c.nav.lentPaths(), 0);
+  EXPECT_EQ(c.nav.sparePaths(), 200);
+}
+
 TEST(NavPaths, RequestsWithoutAGraphFail) {
   World w;
   NavSystem nav(w);
