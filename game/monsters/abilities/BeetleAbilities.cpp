@@ -21,11 +21,56 @@ PeskyNip::BiteTimes& PeskyNip::victim_toLastBitTimes() {
   return map;
 }
 
-int32_t PeskyNip::countAndRecord(std::deque<float>& times, float now, float window, int32_t numBites) {
-  while (times.size() > kMaxKeptBites) times.pop_front();
+PeskyNip::RecentBites* PeskyNip::BiteTimes::find(const engine::Handle<Character>& victim) {
+  for (size_t i = 0; i < inPlaceCount_; ++i)
+    if (inPlace_[i].victim == victim) return &inPlace_[i].bites;
+  for (Entry& e : more_)
+    if (e.victim == victim) return &e.bites;
+  return nullptr;
+}
+
+PeskyNip::RecentBites& PeskyNip::BiteTimes::add(const engine::Handle<Character>& victim) {
+  if (inPlaceCount_ < kInPlace) {
+    inPlace_[inPlaceCount_] = Entry{victim, {}};
+    return inPlace_[inPlaceCount_++].bites;
+  }
+  more_.push_back(Entry{victim, {}});
+  return more_.back().bites;
+}
+
+void PeskyNip::BiteTimes::dropGone() {
+  size_t kept = 0;
+  for (size_t i = 0; i < inPlaceCount_; ++i)
+    if (inPlace_[i].victim.get()) inPlace_[kept++] = inPlace_[i];
+  for (size_t i = kept; i < inPlaceCount_; ++i) inPlace_[i] = Entry{};
+  inPlaceCount_ = kept;
+  std::erase_if(more_, [](const Entry& e) { return !e.victim.get(); });
+  // Victims beside move into the places freed.
+  while (inPlaceCount_ < kInPlace && !more_.empty()) {
+    inPlace_[inPlaceCount_++] = more_.back();
+    more_.pop_back();
+  }
+}
+
+void PeskyNip::BiteTimes::clear() {
+  inPlace_.fill(Entry{});
+  inPlaceCount_ = 0;
+  more_.clear();
+}
+
+int32_t PeskyNip::countAndRecord(RecentBites& bites, float now, float window, int32_t numBites) {
+  // At most eight kept before the new one (the oldest go first).
+  if (bites.size > kMaxKeptBites) {
+    const size_t drop = bites.size - kMaxKeptBites;
+    std::copy(bites.times.begin() + static_cast<std::ptrdiff_t>(drop),
+              bites.times.begin() + static_cast<std::ptrdiff_t>(bites.size), bites.times.begin());
+    bites.size = kMaxKeptBites;
+  }
   const float from = now - window;
-  const auto n = static_cast<int32_t>(std::count_if(times.begin(), times.end(), [from](float t) { return t >= from; }));
-  times.push_back(now);
+  const auto n = static_cast<int32_t>(std::count_if(bites.times.begin(),
+                                                    bites.times.begin() + static_cast<std::ptrdiff_t>(bites.size),
+                                                    [from](float t) { return t >= from; }));
+  bites.times[bites.size++] = now;
   return std::min(n, numBites);
 }
 
@@ -53,9 +98,12 @@ std::optional<HealthChange_AbilOutput> PeskyNip::GiveStatChanges(const std::vect
   if (!victim) return std::nullopt;
   BiteTimes& all = victim_toLastBitTimes();
   const engine::Handle<Character> key(victim);
-  if (all.find(key) == all.end()) std::erase_if(all, [](const auto& entry) { return !entry.first.get(); });
-  std::deque<float>& times = all[key];
-  const int32_t k = countAndRecord(times, mfx::now(*this), _earliestTime_of_bite, _numBites_fromPast);
+  RecentBites* times = all.find(key);
+  if (!times) {
+    all.dropGone();
+    times = &all.add(key);
+  }
+  const int32_t k = countAndRecord(*times, mfx::now(*this), _earliestTime_of_bite, _numBites_fromPast);
   float h = _dmg * _dmgCoeff_perBite * static_cast<float>(k + 1);
   sct().health_StatChange_usualAdjust(h);
   MakeVFX(k > 0);
@@ -110,8 +158,7 @@ void DozingPollen::TriggerEnterOccured(Notify_if_hasTriggerEvent* /*notifier*/, 
   if (isAlmostDisabled() || !collider || !IsCollider_eligible(*collider)) return;
   Character* c = mfx::characterOf(collider->gameObject());
   if (!c) return;
-  if (std::find(_affectedChars.begin(), _affectedChars.end(), engine::Handle<Character>(c)) == _affectedChars.end())
-    _affectedChars.emplace_back(c);
+  if (const engine::Handle<Character> h(c); !_affectedChars.contains(h)) _affectedChars.push_back(h);
   c->GlueAbility(*this, 1e8f, 99999999);
   c->character_stats().Set_tempChange_Coeff(sharedKey(), StatName::movement_speed, 1.0f - _speedReduce_pcnt, -1.0f);
 }
@@ -120,7 +167,7 @@ void DozingPollen::TriggerExitOccured(Notify_if_hasTriggerEvent* /*notifier*/, e
   if (isAlmostDisabled() || !collider || !IsCollider_eligible(*collider)) return;
   Character* c = mfx::characterOf(collider->gameObject());
   if (!c) return;
-  std::erase(_affectedChars, engine::Handle<Character>(c));
+  _affectedChars.erase(engine::Handle<Character>(c));
   c->UnGlueAbility_manual(*this);
   c->character_stats().Rmv_a_tempChange_Coeff(sharedKey(), StatName::movement_speed);
 }
@@ -132,12 +179,12 @@ void DozingPollen::AbilityUpdate() {
 void DozingPollen::StopAbil(float killAbil_delay) {
   Core::DelayDisableParticleEmission_WithDestroy(&gameObject(), 0.0f, -1.0f);
   KillAbility(killAbil_delay, true);
-  for (const engine::Handle<Character>& h : _affectedChars) {
+  _affectedChars.forEach([this](const engine::Handle<Character>& h) {
     if (Character* c = h.get()) {
       c->UnGlueAbility_manual(*this);
       c->character_stats().Rmv_a_tempChange_Coeff(sharedKey(), StatName::movement_speed);
     }
-  }
+  });
   _affectedChars.clear();
 }
 

@@ -12,16 +12,16 @@
 //   t = metres walked / "_dist_full_deplete" (clamped), renewed every 0.1 s, for "_maxDuration" s.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/debug/IOnTriggerEnter_Notifiable.h"
 #include "game/foundation/debug/IOnTriggerExit_Notifiable.h"
+#include "game/monsters/abilities/InPlaceList.h"
 #include "game/monsters/abilities/MonsterAbilFx.h"
 
 namespace hw {
@@ -34,15 +34,41 @@ class PeskyNip : public CharacterAbility {
   void OnSceneRestart() override;
   void MakeVFX(bool showExtraDmg);
 
-  /// Victim -> game times of the bites it received (class-wide, never cleared in play).
-  using BiteTimes = std::unordered_map<engine::Handle<Character>, std::deque<float>>;
+  static constexpr size_t kMaxKeptBites = 8;
+  /// The game times of the bites one victim received, oldest first (the eight kept and the newest).
+  struct RecentBites {
+    std::array<float, kMaxKeptBites + 1> times{};
+    size_t size = 0;
+  };
+  /// Victim -> its recent bites (class-wide, never cleared in play). The usual few victims are kept
+  /// in place; more go to a list beside.
+  class BiteTimes {
+   public:
+    static constexpr size_t kInPlace = 16;
+    /// The victim's bites; null when it has none yet.
+    RecentBites* find(const engine::Handle<Character>& victim);
+    /// A new, empty entry for a victim that has none.
+    RecentBites& add(const engine::Handle<Character>& victim);
+    /// Drops the victims that are gone.
+    void dropGone();
+    size_t size() const { return inPlaceCount_ + more_.size(); }
+    void clear();
+
+   private:
+    struct Entry {
+      engine::Handle<Character> victim;
+      RecentBites bites;
+    };
+    std::array<Entry, kInPlace> inPlace_{};
+    size_t inPlaceCount_ = 0;
+    std::vector<Entry> more_;
+  };
   static BiteTimes& victim_toLastBitTimes();
   static void ResetClassWide_forTests() { victim_toLastBitTimes().clear(); }
-  static constexpr size_t kMaxKeptBites = 8;
 
   /// The bite history rule: n = times at or after now - window; returns min(n, numBites) and
   /// appends now (dropping the oldest beyond 8 first).
-  static int32_t countAndRecord(std::deque<float>& times, float now, float window, int32_t numBites);
+  static int32_t countAndRecord(RecentBites& times, float now, float window, int32_t numBites);
 
  private:
   mfx::TemplateRef _vfx_PREFAB;
@@ -71,7 +97,8 @@ class DozingPollen : public CharacterAbility, public IOnTriggerEnter_Notifiable,
   float speedFactor() const { return 1.0f - _speedReduce_pcnt; }
 
  private:
-  std::vector<engine::Handle<Character>> _affectedChars;
+  /// The characters inside, in the order they came in (the knight and the villagers: a few).
+  InPlaceList<engine::Handle<Character>, 8> _affectedChars;
   float _abil_MaxDuration = 0.0f;
   float _speedReduce_pcnt = 0.0f;
 };

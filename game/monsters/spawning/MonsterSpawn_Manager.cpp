@@ -52,6 +52,7 @@ engine::Sequence MonsterSpawn_Manager::ReInit_crtn(engine::Handle<MonsterSpawn_M
     m->_monsterSpawners.clear();
     for (MonsterSpawner* s : m->gameObject().getComponentsInChildren<MonsterSpawner>()) m->_monsterSpawners.emplace_back(s);
     m->_unvisited = m->_monsterSpawners;
+    m->keepNeighborWalkRoom();
     if (tutorialHoldsSpawning()) {
       m->_reInit_crtn = {};
       co_return;
@@ -70,7 +71,7 @@ engine::Sequence MonsterSpawn_Manager::ReInit_crtn(engine::Handle<MonsterSpawn_M
     MonsterSpawner* area = h.get();
     if (!area || !area->isBeginner()) continue;
     prepareMonsters_on_mSpawn(*area);
-    for (int d = 0; d <= m->_neighborDepth; ++d) prepareMonsters_on_neighbors(*area, d);
+    for (int d = 0; d <= m->_neighborDepth; ++d) m->prepareMonsters_on_neighbors(*area, d);
   }
   m->_reInit_crtn = {};
 }
@@ -81,10 +82,26 @@ void MonsterSpawn_Manager::prepareMonsters_on_mSpawn(MonsterSpawner& mSpawn) {
   mSpawn.Dispense_InstantSpawnedChars(false);
 }
 
+void MonsterSpawn_Manager::keepNeighborWalkRoom() {
+  const size_t room = std::max<size_t>(_monsterSpawners.size(), 8);
+  if (_neighborsFound.capacity() < room) _neighborsFound.reserve(room);
+  if (_neighborsExcept.capacity() < room) _neighborsExcept.reserve(room);
+}
+
 void MonsterSpawn_Manager::prepareMonsters_on_neighbors(MonsterSpawner& entered, int dontNotify_untilDepth) {
-  std::vector<MonsterSpawner*> found;
-  entered.getNeighbors_BeyondDepth(found, 0, dontNotify_untilDepth, nullptr);
+  // The walk runs over the kept lists, moved out while in use: a walk started by a spawn made
+  // below would get lists of its own.
+  keepNeighborWalkRoom();
+  std::vector<MonsterSpawner*> found = std::move(_neighborsFound);
+  std::vector<MonsterSpawner*> except = std::move(_neighborsExcept);
+  found.clear();
+  except.clear();
+  entered.getNeighbors_BeyondDepth(found, 0, dontNotify_untilDepth, &except);
   for (MonsterSpawner* s : found) prepareMonsters_on_mSpawn(*s);
+  found.clear();
+  except.clear();
+  _neighborsFound = std::move(found);
+  _neighborsExcept = std::move(except);
 }
 
 void MonsterSpawn_Manager::MonsterSpawnerEntered(MonsterSpawner* entered) {

@@ -45,12 +45,17 @@ class MonsterSpawn_Manager : public Monobehoover {
  private:
   static engine::Sequence ReInit_crtn(engine::Handle<MonsterSpawn_Manager> self);
   static void prepareMonsters_on_mSpawn(MonsterSpawner& mSpawn);
-  static void prepareMonsters_on_neighbors(MonsterSpawner& entered, int dontNotify_untilDepth);
+  void prepareMonsters_on_neighbors(MonsterSpawner& entered, int dontNotify_untilDepth);
+  /// Room in the neighbour walk's lists for every spawner (neither list holds one twice).
+  void keepNeighborWalkRoom();
   static bool tutorialHoldsSpawning();
 
   static inline engine::Handle<MonsterSpawn_Manager> _instance;
   std::vector<engine::Handle<MonsterSpawner>> _monsterSpawners;
   std::vector<engine::Handle<MonsterSpawner>> _unvisited;
+  // The neighbour walk's found and excluded spawners, kept with their room between walks.
+  std::vector<MonsterSpawner*> _neighborsFound;
+  std::vector<MonsterSpawner*> _neighborsExcept;
   PermissionsLock _monsterSpawnEntered_lock;
   engine::SequenceHandle _reInit_crtn;
   bool _restartRegistered = false;

@@ -158,7 +158,7 @@ TEST_F(RangedAbilities, SoulStealSwallowsHealingUpToItsAmount) {
 // Beetle ----------------------------------------------------------------------------------------------
 
 TEST(PeskyNipHistory, CountsEarlierBitesWithinTheWindowUpToTheLimitAndKeepsEight) {
-  std::deque<float> times;
+  PeskyNip::RecentBites times;
   // Window 4 s, at most 2 earlier bites.
   EXPECT_EQ(PeskyNip::countAndRecord(times, 10.0f, 4.0f, 2), 0);
   EXPECT_EQ(PeskyNip::countAndRecord(times, 11.0f, 4.0f, 2), 1);
@@ -166,8 +166,41 @@ TEST(PeskyNipHistory, CountsEarlierBitesWithinTheWindowUpToTheLimitAndKeepsEight
   EXPECT_EQ(PeskyNip::countAndRecord(times, 13.0f, 4.0f, 2), 2);
   EXPECT_EQ(PeskyNip::countAndRecord(times, 30.0f, 4.0f, 2), 0) << "older bites do not count";
   for (int i = 0; i < 20; ++i) PeskyNip::countAndRecord(times, 40.0f + static_cast<float>(i), 100.0f, 50);
-  EXPECT_LE(times.size(), PeskyNip::kMaxKeptBites + 1);
+  EXPECT_LE(times.size, PeskyNip::kMaxKeptBites + 1);
   EXPECT_EQ(PeskyNip::countAndRecord(times, 60.0f, 100.0f, 50), 8) << "eight kept";
+}
+
+// The victims' bite histories: more victims than fit in place are all kept apart, and dropping the
+// gone ones keeps every other victim's own bites, wherever it was kept.
+TEST_F(RangedAbilities, BiteHistoriesOfManyVictimsStayApartAndOnlyGoneVictimsAreDropped) {
+  PeskyNip::BiteTimes all;
+  std::vector<TestCharacter*> victims;
+  const size_t count = PeskyNip::BiteTimes::kInPlace + 6;
+  for (size_t i = 0; i < count; ++i) victims.push_back(w.villager({static_cast<float>(i), 0, 3}));
+  for (size_t i = 0; i < count; ++i) {
+    const engine::Handle<Character> h(victims[i]);
+    ASSERT_EQ(all.find(h), nullptr) << i;
+    PeskyNip::RecentBites& b = all.add(h);
+    for (size_t k = 0; k <= i % 3; ++k) PeskyNip::countAndRecord(b, static_cast<float>(i * 10 + k), 100.0f, 50);
+  }
+  EXPECT_EQ(all.size(), count);
+  auto expectOwnBites = [&](size_t i, const char* when) {
+    const PeskyNip::RecentBites* b = all.find(engine::Handle<Character>(victims[i]));
+    ASSERT_NE(b, nullptr) << when << " " << i;
+    ASSERT_EQ(b->size, i % 3 + 1) << when << " " << i;
+    for (size_t k = 0; k < b->size; ++k) EXPECT_EQ(b->times[k], static_cast<float>(i * 10 + k)) << when << " " << i;
+  };
+  for (size_t i = 0; i < count; ++i) expectOwnBites(i, "kept");
+  // Gone: one kept in place, one beside.
+  const size_t gone[] = {3, PeskyNip::BiteTimes::kInPlace + 2};
+  for (size_t i : gone) w.world.destroyImmediate(&victims[i]->gameObject());
+  all.dropGone();
+  EXPECT_EQ(all.size(), count - 2);
+  for (size_t i = 0; i < count; ++i)
+    if (i != gone[0] && i != gone[1]) expectOwnBites(i, "after the drop");
+  all.clear();
+  EXPECT_EQ(all.size(), 0u);
+  EXPECT_EQ(all.find(engine::Handle<Character>(victims[0])), nullptr);
 }
 
 TEST_F(RangedAbilities, NipsOnOneVictimGrowWithItsRecentBitesWhicheverBeetleBites) {
