@@ -1,6 +1,7 @@
 // Internal to engine/physics: the Bullet side of PhysicsWorld. Never included by other modules.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <memory_resource>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/small_vector.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/query_grid.h"
@@ -32,10 +34,16 @@ enum class BodyKind { Static, Kinematic, Dynamic };
 /// (which changes whenever a component is added or its destruction requested): delivering an
 /// event then casts nothing. Only components alive when listed are kept, so a listed one that
 /// is destroyed later changes the version before it goes.
+/// The first listeners sit in the cache itself (an object has one or two), so listing them
+/// allocates nothing.
 struct ListenerCache {
+  struct Item {
+    Component* component;
+    TriggerListener* listener;
+  };
   uint64_t object = 0;  // the object's id value (ids are never reused); 0: nothing listed
   uint64_t version = 0;
-  std::vector<std::pair<Component*, TriggerListener*>> listeners;
+  SmallVector<Item, 2> listeners;
 };
 
 /// One collider in the Bullet world. Owned by the Impl; the Bullet object's user pointer points here.
@@ -178,12 +186,22 @@ class StepWorld : public btDiscreteDynamicsWorld {
   bool candidatesStale_ = false;
 };
 
+/// Bullet's dispatcher, whose pass over the overlapping pairs (Bullet's own: each pair in the
+/// pair cache's order through the near callback) fetches what the pairs ahead will read while one
+/// is handled: their proxies, then their objects, then the objects' shapes.
+class StepDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
+};
+
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  StepDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   StepWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -191,10 +209,22 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   } filter;
 
-  std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> entries;  // by collider ObjectId value
-  // The same entries in a flat list that the per-step passes walk (a hash map's node order would
-  // make every pass jump around memory). Removal swaps the last entry into the gap.
+  // Every entry, in a flat list that the per-step passes walk (owned: see newEntry). Removal
+  // swaps the last entry into the gap.
   std::vector<ColliderEntry*> order;
+  // Entries live in blocks of kEntryBlock, made as needed and kept: a removed entry's place is
+  // lent to the next one, so colliders that come and go allocate nothing once the blocks hold as
+  // many as ever lived at once, and entries made together (a scene's build) sit together.
+  static constexpr size_t kEntryBlock = 64;
+  struct alignas(ColliderEntry) EntryPlace {
+    unsigned char bytes[sizeof(ColliderEntry)];
+  };
+  std::vector<std::unique_ptr<EntryPlace[]>> entryBlocks;
+  std::vector<EntryPlace*> freePlaces;  // taken from the back
+  ColliderEntry* newEntry();
+  void deleteEntry(ColliderEntry* e);
+  /// Sizes the scratch lists of queries and steps for the colliders' count (see physics_world.cpp).
+  void reserveScratch();
   QueryGrid grid;                           // what sphere overlaps walk (query_grid.h)
   std::vector<ColliderEntry*> overlapHits;  // scratch of one sphere overlap
   std::vector<RayHitScratch> rayHits;       // scratch of one ray (physics_queries.cpp)
@@ -206,8 +236,14 @@ struct PhysicsWorld::Impl {
   std::pmr::unordered_map<PairKey, uint64_t, PairKeyHash> pairs{&pairPool};
   // Component lists copied for delivery, one per nesting level of trigger callbacks (a callback
   // may disable a collider, whose exits are delivered inside it).
-  std::vector<std::vector<std::pair<Component*, TriggerListener*>>> deliveryScratch;
+  // A deque: a nested level added while an outer one is delivering leaves the outer list in place.
+  std::deque<std::vector<ListenerCache::Item>> deliveryScratch;
   size_t deliveryDepth = 0;
+  static constexpr size_t kDeliveryLevelsKept = 4, kListenersKept = 8;
+  // The colliders a removal ends pairs with, one list per nesting level of removals (an exit
+  // callback may remove another collider).
+  std::deque<std::vector<Collider*>> removalScratch;
+  size_t removalDepth = 0;
   uint64_t removals = 0;  // colliders removed so far (entries kept across a callback are checked by it)
   struct TriggerEvent {
     PairKey key;
@@ -236,6 +272,39 @@ struct PhysicsWorld::Impl {
 
 inline ColliderEntry* entryOf(const btCollisionObject* o) {
   return o ? static_cast<ColliderEntry*>(o->getUserPointer()) : nullptr;
+}
+
+/// What the step's pass over the contact manifolds reads of a collider, kept with its Bullet
+/// object next to the user pointer (one cache line): the entry, the collider's id and the proxy
+/// group it was built with (layer and flags, see proxyflags). Set when the object is built; the
+/// object is rebuilt whenever any of them would change.
+inline void keepOnObject(btCollisionObject& o, ColliderEntry& e, int group) {
+  o.setUserPointer(&e);
+  o.setUserIndex(static_cast<int>(e.id.index));
+  o.setUserIndex2(static_cast<int>(e.id.generation));
+  o.setUserIndex3(group);
+}
+inline ObjectId keptId(const btCollisionObject& o) {
+  return ObjectId{static_cast<uint32_t>(o.getUserIndex()), static_cast<uint32_t>(o.getUserIndex2())};
+}
+inline int keptGroup(const btCollisionObject& o) { return o.getUserIndex3(); }
+/// Where those fields sit in any Bullet object (a derived class may name protected members).
+struct KeptFields : btCollisionObject {
+  static constexpr void* btCollisionObject::*user() { return &KeptFields::m_userObjectPointer; }
+  static constexpr int btCollisionObject::*group() { return &KeptFields::m_userIndex3; }
+};
+/// Asks for the lines keepOnObject writes (a hint only: no memory is read).
+inline void prefetchSide(const btCollisionObject* o) {
+  if (!o) return;
+  __builtin_prefetch(&(o->*KeptFields::user()));
+  __builtin_prefetch(&(o->*KeptFields::group()));
+}
+/// Asks for what the step reads of a manifold: its first contact point and the body pointers
+/// after the contact points.
+inline void prefetchManifold(const btPersistentManifold& m) {
+  const btManifoldPoint* points = &m.getContactPoint(0);
+  __builtin_prefetch(&points->m_distance1);
+  __builtin_prefetch(points + MANIFOLD_CACHE_SIZE);
 }
 
 /// Whether a query with this mask and trigger rule takes the collider behind this proxy. While no

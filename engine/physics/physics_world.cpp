@@ -68,12 +68,12 @@ BodyKind desiredKind(const Collider& c, const RigidBody* body, bool* dynamicOwne
   return BodyKind::Dynamic;
 }
 
-const std::vector<std::pair<Component*, TriggerListener*>>& listenersOn(ListenerCache& cache, GameObject& go) {
+const SmallVector<ListenerCache::Item, 2>& listenersOn(ListenerCache& cache, GameObject& go) {
   if (cache.object != go.id().value() || cache.version != go.hierarchyVersion()) {
     cache.listeners.clear();
     for (Component* c : go.components())
       if (c->alive())
-        if (auto* l = dynamic_cast<TriggerListener*>(c)) cache.listeners.emplace_back(c, l);
+        if (auto* l = dynamic_cast<TriggerListener*>(c)) cache.listeners.push_back({c, l});
     cache.object = go.id().value();
     cache.version = go.hierarchyVersion();
   }
@@ -96,7 +96,7 @@ void listenersDeliver(PhysicsWorld::Impl& impl, EntryOf&& entryOf, Collider& sel
     } else {
       todo.clear();
       for (Component* c : go.components())
-        if (auto* l = dynamic_cast<TriggerListener*>(c)) todo.emplace_back(c, l);
+        if (auto* l = dynamic_cast<TriggerListener*>(c)) todo.push_back({c, l});
     }
     for (size_t i = 0; i < todo.size(); ++i) {
       auto [c, l] = todo[i];
@@ -199,14 +199,18 @@ void StepWorld::updateAabbs() {
   // object, it visits every object.
   auto run = [this](btCollisionObject* const* objects, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      if (i + 4 < n) {
-        const char* ahead = reinterpret_cast<const char*>(objects[i + 4]);
+      if (i + 8 < n) {
+        const char* ahead = reinterpret_cast<const char*>(objects[i + 8]);
         for (int line = 0; line < 5; ++line) __builtin_prefetch(ahead + 64 * line);
       }
-      if (i + 2 < n) {
-        const btCollisionObject* next = objects[i + 2];
+      if (i + 4 < n) {
+        const btCollisionObject* next = objects[i + 4];
         __builtin_prefetch(next->getCollisionShape());
         __builtin_prefetch(next->getBroadphaseHandle());
+      }
+      if (i + 2 < n) {  // the proxy's tree leaf (our broadphase is a btDbvtBroadphase)
+        if (const auto* proxy = static_cast<const btDbvtProxy*>(objects[i + 2]->getBroadphaseHandle()))
+          __builtin_prefetch(proxy->leaf);
       }
       btCollisionObject* o = objects[i];
       if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
@@ -220,6 +224,45 @@ void StepWorld::updateAabbs() {
   }
 }
 
+void StepDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                               btDispatcher* dispatcher) {
+  struct Callback : btOverlapCallback {
+    StepDispatcher& self;
+    const btDispatcherInfo& info;
+    const btBroadphasePair* pairs;
+    const btBroadphasePair* end;
+    Callback(StepDispatcher& d, const btDispatcherInfo& i, btOverlappingPairCache& cache)
+        : self(d), info(i), pairs(cache.getOverlappingPairArrayPtr()), end(pairs + cache.getNumOverlappingPairs()) {}
+    static const btCollisionObject* objectOf(const btBroadphaseProxy* p) {
+      return static_cast<const btCollisionObject*>(p->m_clientObject);
+    }
+    bool processOverlap(btBroadphasePair& pair) override {
+      // The pairs are visited in the array's order; a pair outside it (another cache) fetches nothing.
+      const btBroadphasePair* at = &pair;
+      if (at >= pairs && at < end) {
+        if (end - at > 8) {
+          __builtin_prefetch(at[8].m_pProxy0);
+          __builtin_prefetch(at[8].m_pProxy1);
+          __builtin_prefetch(at[8].m_algorithm);
+        }
+        if (end - at > 4) {
+          for (const btBroadphaseProxy* p : {at[4].m_pProxy0, at[4].m_pProxy1}) {
+            const char* o = reinterpret_cast<const char*>(objectOf(p));
+            for (int line = 0; line < 5; ++line) __builtin_prefetch(o + 64 * line);
+          }
+        }
+        if (end - at > 2) {
+          __builtin_prefetch(objectOf(at[2].m_pProxy0)->getCollisionShape());
+          __builtin_prefetch(objectOf(at[2].m_pProxy1)->getCollisionShape());
+        }
+      }
+      (*self.getNearCallback())(pair, self, info);
+      return false;
+    }
+  } callback(*this, info, *pairCache);
+  pairCache->processAllOverlappingPairs(&callback, dispatcher, info);
+}
+
 void StepWorld::calculateSimulationIslands() {
   if (!nothingToSolve()) btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
@@ -231,11 +274,46 @@ void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
 PhysicsWorld::Impl::Impl() {
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   dynamics.setForceUpdateAllAabbs(false);
+  // Room for the trigger deliveries of a frame from the start: callbacks nest a level or two
+  // (a callback that disables a collider delivers its exits inside), and an object has a few
+  // listeners. Deeper or longer lists grow as needed.
+  deliveryScratch.resize(kDeliveryLevelsKept);
+  for (auto& level : deliveryScratch) level.reserve(kListenersKept);
+  removalScratch.resize(kDeliveryLevelsKept);
+  for (auto& level : removalScratch) level.reserve(kListenersKept);
 }
 
 PhysicsWorld::Impl::~Impl() {
-  for (auto& [id, e] : entries)
+  for (ColliderEntry* e : order)
     if (e->object && e->inWorld) dynamics.removeCollisionObject(e->object.get());
+  for (ColliderEntry* e : order) e->~ColliderEntry();
+}
+
+ColliderEntry* PhysicsWorld::Impl::newEntry() {
+  if (freePlaces.empty()) {
+    entryBlocks.push_back(std::make_unique<EntryPlace[]>(kEntryBlock));
+    freePlaces.reserve(entryBlocks.size() * kEntryBlock);
+    EntryPlace* block = entryBlocks.back().get();
+    for (size_t i = kEntryBlock; i-- > 0;) freePlaces.push_back(&block[i]);  // the first place is taken first
+  }
+  EntryPlace* place = freePlaces.back();
+  freePlaces.pop_back();
+  return new (place) ColliderEntry();
+}
+
+void PhysicsWorld::Impl::deleteEntry(ColliderEntry* e) {
+  e->~ColliderEntry();
+  freePlaces.push_back(reinterpret_cast<EntryPlace*>(e));  // within the capacity reserved with its block
+}
+
+void PhysicsWorld::Impl::reserveScratch() {
+  // Room for a query's hits (at most one per collider) and for a step's touching trigger pairs
+  // and events (one pair per collider, each with an enter or stay and an exit), grown along with
+  // the collider list: a frame's query or step then allocates nothing. More pairs grow as needed.
+  const size_t room = order.capacity();
+  if (overlapHits.capacity() < room) overlapHits.reserve(room);
+  if (touching.capacity() < room) touching.reserve(room);
+  if (events.capacity() < 2 * room) events.reserve(2 * room);
 }
 
 GameObject* RaycastHit::object() const { return collider ? &collider->gameObject() : nullptr; }
@@ -462,9 +540,8 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
     e.object = std::move(body);
   }
   if (e.trigger) e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  e.object->setUserPointer(&e);
-
   const int group = proxyGroup(e), mask = proxyMask(e, matrix);
+  keepOnObject(*e.object, e, group);
   if (e.kind == BodyKind::Static) {
     dyn.addCollisionObject(e.object.get(), group, mask);
   } else {
@@ -517,6 +594,14 @@ bool staticUnchanged(const ColliderEntry& e) {
   return g == nullptr && c.params() == e.params;
 }
 
+// handle.get() == body for a body attachedBody() returned (alive: a kept walk's body is one
+// whose destruction was not requested, or its object's version would have changed), told by ids
+// alone instead of a look-up in the object table.
+bool sameBody(const Handle<RigidBody>& handle, const RigidBody* body) {
+  if (!body) return handle.get() == nullptr;
+  return handle.id() == body->id() && handle.tableId() == body->table().tableId();
+}
+
 bool needsRebuild(ColliderEntry& e) {
   const Collider& c = *e.collider;
   const RigidBody* body = attachedBody(e, c);  // once: it may walk the object and its parents
@@ -526,7 +611,7 @@ bool needsRebuild(ColliderEntry& e) {
   // The broadphase filters pairs by layer only when they first overlap: a layer change re-enters.
   if (c.gameObject().layer() != e.builtLayer) return true;
   if (!nearlyEqual(absScale(c.transform()), e.scale)) return true;
-  if (e.kind != BodyKind::Static && e.body.get() != body) return true;
+  if (e.kind != BodyKind::Static && !sameBody(e.body, body)) return true;
   return false;
 }
 
@@ -546,26 +631,31 @@ void saveKinematicState(ColliderEntry& e, btScalar step, bool sameStep) {
 }  // namespace
 
 void PhysicsWorld::addCollider(Collider& collider) {
-  auto& slot = impl_->entries[collider.id().value()];
-  if (slot) return;
-  slot = std::make_unique<ColliderEntry>();
+  if (impl_->find(collider.id())) return;
+  ColliderEntry* slot = impl_->newEntry();
   slot->collider = &collider;
   slot->id = collider.id();
   slot->orderIndex = impl_->order.size();
-  impl_->order.push_back(slot.get());
+  impl_->order.push_back(slot);
+  impl_->reserveScratch();
   const ObjectId id = collider.id();
   if (id.index >= impl_->byIndex.size()) impl_->byIndex.resize(std::max<size_t>(id.index + 1, impl_->byIndex.size() * 2));
-  impl_->byIndex[id.index] = slot.get();
+  impl_->byIndex[id.index] = slot;
   build(impl_->dynamics, impl_->grid, *slot, gravity, impl_->proxyMatrix);
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
-  auto it = impl_->entries.find(collider.id().value());
-  if (it == impl_->entries.end()) return;
-  std::unique_ptr<ColliderEntry> entry = std::move(it->second);
-  impl_->entries.erase(it);
+  ColliderEntry* found = impl_->find(collider.id());
+  if (!found) return;
+  // Its place is lent to the next entry only once this removal's exits are delivered.
+  struct Release {
+    Impl& impl;
+    ColliderEntry* entry;
+    ~Release() { impl.deleteEntry(entry); }
+  } release{*impl_, found};
+  ColliderEntry* const entry = found;
   ++impl_->removals;
-  if (impl_->byIndex[entry->id.index] == entry.get()) impl_->byIndex[entry->id.index] = nullptr;
+  if (impl_->byIndex[entry->id.index] == entry) impl_->byIndex[entry->id.index] = nullptr;
   std::vector<ColliderEntry*>& order = impl_->order;
   order[entry->orderIndex] = order.back();
   order[entry->orderIndex]->orderIndex = entry->orderIndex;
@@ -574,7 +664,14 @@ void PhysicsWorld::removeCollider(Collider& collider) {
 
   // End every trigger pair of this collider; both sides hear the exit.
   uint64_t self = collider.id().value();
-  std::vector<Collider*> others;
+  if (impl_->removalScratch.size() <= impl_->removalDepth) impl_->removalScratch.resize(impl_->removalDepth + 1);
+  const size_t level = impl_->removalDepth++;
+  struct Leave {
+    size_t& depth;
+    ~Leave() { --depth; }
+  } leave{impl_->removalDepth};
+  std::vector<Collider*>& others = impl_->removalScratch[level];
+  others.clear();
   for (auto p = impl_->pairs.begin(); p != impl_->pairs.end();) {
     if (p->first.a == self || p->first.b == self) {
       uint64_t other = p->first.a == self ? p->first.b : p->first.a;
@@ -584,9 +681,10 @@ void PhysicsWorld::removeCollider(Collider& collider) {
       ++p;
     }
   }
-  for (Collider* other : others) {
+  for (size_t k = 0; k < others.size(); ++k) {
+    Collider* other = others[k];
     if (!impl_->find(other->id())) continue;  // removed meanwhile, by a callback of an earlier exit
-    ColliderEntry* removed = entry.get();
+    ColliderEntry* removed = entry;
     listenersDeliver(*impl_, [removed] { return removed; }, collider, *other, 2);
     ColliderEntry* otherNow = impl_->find(other->id());
     if (!otherNow) continue;
@@ -752,20 +850,38 @@ void PhysicsWorld::step(float dt) {
   }
 
   // Trigger pairs touching in this step: new ones enter, known ones stay, known ones not seen exit.
+  // Each side is read from its Bullet object alone (what build() kept there: the entry, the id
+  // and the proxy group), so a manifold costs its own lines and its two objects' instead of a
+  // walk through entries, colliders and objects; the manifolds and objects ahead are fetched
+  // while this one is read. Right after the sync no layer has changed (layersCurrent), so the
+  // layers kept are the objects' own.
   std::vector<PairKey>& touching = impl_->touching;
   touching.clear();
   btDispatcher& disp = impl_->dispatcher;
+  const bool layersNow = layersCurrent();
+  btPersistentManifold** manifolds = disp.getInternalManifoldPointer();
   for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
-    btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
-    ColliderEntry* a = entryOf(m->getBody0());
-    ColliderEntry* b = entryOf(m->getBody1());
-    if (!a || !b || (!a->trigger && !b->trigger)) continue;
-    if (!a->hasBody() && !b->hasBody()) continue;
-    if (!matrix.meets(a->layer(), b->layer())) continue;
+    if (i + 8 < n) prefetchManifold(*manifolds[i + 8]);
+    if (i + 4 < n) {
+      prefetchSide(manifolds[i + 4]->getBody0());
+      prefetchSide(manifolds[i + 4]->getBody1());
+    }
+    btPersistentManifold* m = manifolds[i];
+    const btCollisionObject* oa = m->getBody0();
+    const btCollisionObject* ob = m->getBody1();
+    if (!entryOf(oa) || !entryOf(ob)) continue;
+    const int ga = keptGroup(*oa), gb = keptGroup(*ob);
+    namespace f = proxyflags;
+    if (!((ga | gb) & f::kTrigger)) continue;
+    if (!((ga | gb) & f::kBody)) continue;
+    auto layerOf = [layersNow](const btCollisionObject& o, int group) {
+      return layersNow && !(group & f::kNoLayer) ? group & f::kLayerBits : entryOf(&o)->layer();
+    };
+    if (!matrix.meets(layerOf(*oa, ga), layerOf(*ob, gb))) continue;
     bool touchingNow = false;
     for (int j = 0; j < m->getNumContacts() && !touchingNow; ++j)
       touchingNow = m->getContactPoint(j).getDistance() <= 0;
-    if (touchingNow) touching.push_back(keyOf(a->id, b->id));
+    if (touchingNow) touching.push_back(keyOf(keptId(*oa), keptId(*ob)));
   }
   std::sort(touching.begin(), touching.end(),
             [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });

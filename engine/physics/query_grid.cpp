@@ -48,6 +48,9 @@ bool QueryGrid::cellRange(glm::vec3 min, glm::vec3 max, int32_t& x0, int32_t& z0
 uint32_t QueryGrid::insert(const GridRecord& record) {
   const auto index = static_cast<uint32_t>(records_.size());
   records_.push_back(record);
+  // Overflow room grows with the records' room (one block per 8 records: cells past their
+  // inline places are few), so it is taken while a world is built rather than in its frames.
+  if (overflow_.capacity() < records_.capacity() / 8) overflow_.reserve(records_.capacity() / 8);
   GridRecord& r = records_.back();
   r.oversize = false;
   r.cx0 = r.cz0 = 0;
@@ -95,38 +98,67 @@ void QueryGrid::list(uint32_t index) {
   r.cx1 = x1;
   r.cz1 = z1;
   for (int32_t x = x0; x <= x1; ++x)
-    for (int32_t z = z0; z <= z1; ++z) cellFor(key(x, z)).add(index);
+    for (int32_t z = z0; z <= z1; ++z) add(cellFor(key(x, z)), index);
 }
 
-void QueryGrid::Cell::add(uint32_t index) {
-  if (count < kInline)
-    items[count] = index;
-  else
-    more.push_back(index);
-  ++count;
+uint32_t QueryGrid::takeBlock() {
+  if (freeBlocks_ != kNoBlock) {
+    const uint32_t b = freeBlocks_;
+    freeBlocks_ = overflow_[b].next;
+    overflow_[b].next = kNoBlock;
+    return b;
+  }
+  overflow_.emplace_back();
+  return static_cast<uint32_t>(overflow_.size() - 1);
 }
 
-void QueryGrid::Cell::drop(uint32_t index) {
+uint32_t& QueryGrid::slot(Cell& cell, uint32_t k) {
+  if (k < Cell::kInline) return cell.items[k];
+  k -= Cell::kInline;
+  uint32_t b = cell.overflow;
+  for (; k >= Overflow::kItems; k -= Overflow::kItems) b = overflow_[b].next;
+  return overflow_[b].items[k];
+}
+
+void QueryGrid::add(Cell& cell, uint32_t index) {
+  const uint32_t k = cell.count;
+  if (k >= Cell::kInline && (k - Cell::kInline) % Overflow::kItems == 0) {
+    // The chain needs one more block: the first of a cell, or one after its last.
+    const uint32_t b = takeBlock();
+    if (k == Cell::kInline) {
+      cell.overflow = b;
+    } else {
+      uint32_t last = cell.overflow;
+      for (uint32_t n = (k - Cell::kInline) / Overflow::kItems; n > 1; --n) last = overflow_[last].next;
+      overflow_[last].next = b;
+    }
+  }
+  slot(cell, k) = index;
+  ++cell.count;
+}
+
+void QueryGrid::drop(Cell& cell, uint32_t index) {
   // The last index takes the dropped one's place.
-  uint32_t* slot = nullptr;
-  const uint32_t inlineCount = count < kInline ? count : kInline;
-  for (uint32_t k = 0; k < inlineCount && !slot; ++k)
-    if (items[k] == index) slot = &items[k];
-  for (size_t k = 0; k < more.size() && !slot; ++k)
-    if (more[k] == index) slot = &more[k];
-  if (!slot) return;
-  uint32_t& last = count > kInline ? more.back() : items[count - 1];
-  *slot = last;
-  if (count > kInline) more.pop_back();
-  --count;
+  uint32_t k = 0;
+  while (k < cell.count && slot(cell, k) != index) ++k;
+  if (k == cell.count) return;
+  const uint32_t lastK = cell.count - 1;
+  slot(cell, k) = slot(cell, lastK);
+  --cell.count;
+  if (lastK >= Cell::kInline && (lastK - Cell::kInline) % Overflow::kItems == 0) {
+    // The chain's last block is empty now: it goes back to the free chain.
+    uint32_t* link = &cell.overflow;
+    for (uint32_t n = (lastK - Cell::kInline) / Overflow::kItems; n > 0; --n) link = &overflow_[*link].next;
+    const uint32_t b = *link;
+    *link = kNoBlock;
+    overflow_[b].next = freeBlocks_;
+    freeBlocks_ = b;
+  }
 }
 
-void QueryGrid::Cell::replace(uint32_t from, uint32_t to) {
-  const uint32_t inlineCount = count < kInline ? count : kInline;
-  for (uint32_t k = 0; k < inlineCount; ++k)
-    if (items[k] == from) items[k] = to;
-  for (uint32_t& i : more)
-    if (i == from) i = to;
+void QueryGrid::replace(Cell& cell, uint32_t from, uint32_t to) {
+  for (uint32_t k = 0; k < cell.count; ++k)
+    if (uint32_t& i = slot(cell, k); i == from) i = to;
 }
 
 QueryGrid::Cell& QueryGrid::cellFor(uint64_t k) {
@@ -164,7 +196,7 @@ void QueryGrid::unlist(uint32_t index) {
   } else {
     for (int32_t x = r.cx0; x <= r.cx1; ++x)
       for (int32_t z = r.cz0; z <= r.cz1; ++z)
-        if (Cell* c = const_cast<Cell*>(findCell(key(x, z)))) c->drop(index);
+        if (Cell* c = const_cast<Cell*>(findCell(key(x, z)))) drop(*c, index);
   }
   r.cx0 = r.cz0 = 0;
   r.cx1 = r.cz1 = -1;
@@ -178,7 +210,7 @@ void QueryGrid::renumber(uint32_t from, uint32_t to) {
   }
   for (int32_t x = r.cx0; x <= r.cx1; ++x)
     for (int32_t z = r.cz0; z <= r.cz1; ++z)
-      if (Cell* c = const_cast<Cell*>(findCell(key(x, z)))) c->replace(from, to);
+      if (Cell* c = const_cast<Cell*>(findCell(key(x, z)))) replace(*c, from, to);
 }
 
 }  // namespace engine::physics

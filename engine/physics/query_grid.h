@@ -92,7 +92,12 @@ class QueryGrid {
           if (const Cell* cell = findCell(key(x, z), base | cellInBlock(ux, uint32_t(z)))) {
           const uint32_t inlineCount = cell->count < Cell::kInline ? cell->count : Cell::kInline;
           for (uint32_t k = 0; k < inlineCount; ++k) once(cell->items[k]);
-          for (uint32_t i : cell->more) once(i);
+          uint32_t left = cell->count - inlineCount;
+          for (uint32_t b = cell->overflow; left > 0; b = overflow_[b].next) {
+            const uint32_t n = left < Overflow::kItems ? left : Overflow::kItems;
+            for (uint32_t k = 0; k < n; ++k) once(overflow_[b].items[k]);
+            left -= n;
+          }
           }
       }
   }
@@ -105,20 +110,36 @@ class QueryGrid {
   void list(uint32_t index);
   void renumber(uint32_t from, uint32_t to);
 
+  static constexpr uint32_t kNoBlock = 0xffffffffu;
   // A cell of the open-addressing table: its first indices inline (one cache line for most cells),
-  // the rest in `more`. A slot once used keeps its key, so lookups never meet a gap.
+  // the rest in a chain of overflow blocks (the cell's k-th index past the inline ones is item
+  // k % kItems of the chain's k / kItems-th block). A slot once used keeps its key, so lookups
+  // never meet a gap.
   struct alignas(64) Cell {
-    static constexpr uint32_t kInline = 5;
+    static constexpr uint32_t kInline = 11;
     uint64_t key = 0;
     uint32_t count = 0;
-    bool used = false;
+    uint32_t overflow = kNoBlock;  // the first overflow block (kept once made, like the cell)
     uint32_t items[kInline] = {};
-    std::vector<uint32_t> more;
-    void add(uint32_t index);
-    void drop(uint32_t index);
-    void replace(uint32_t from, uint32_t to);
+    bool used = false;
   };
   static_assert(sizeof(Cell) == 64);
+  // Overflow blocks come from one list of the grid's, and a block a cell no longer needs goes
+  // back to its free chain for the next: cells that fill and empty allocate nothing, and the
+  // list is sized with the records (see insert), so a steady world grows it only for crowds
+  // denser than it ever held.
+  struct alignas(64) Overflow {
+    static constexpr uint32_t kItems = 15;
+    uint32_t items[kItems] = {};
+    uint32_t next = kNoBlock;
+  };
+  static_assert(sizeof(Overflow) == 64);
+  void add(Cell& cell, uint32_t index);
+  void drop(Cell& cell, uint32_t index);
+  void replace(Cell& cell, uint32_t from, uint32_t to);
+  /// The slot of the cell's k-th index.
+  uint32_t& slot(Cell& cell, uint32_t k);
+  uint32_t takeBlock();
   const Cell* findCell(uint64_t k) const { return findCell(k, hash(k)); }
   /// The same, from the key's hash(k) already known.
   const Cell* findCell(uint64_t k, size_t hashed) const {
@@ -158,6 +179,8 @@ class QueryGrid {
   std::vector<Cell> cells_;  // power-of-two size
   size_t cellsUsed_ = 0;
   std::vector<uint32_t> oversize_;
+  std::vector<Overflow> overflow_;
+  uint32_t freeBlocks_ = kNoBlock;  // chain of blocks no cell uses
   uint64_t stamp_ = 0;
 };
 

@@ -186,5 +186,43 @@ TEST(SphereOverlapGrid, ABufferGetsTheFirstCollidersInIdOrderAndTheCountOfAll) {
   EXPECT_EQ(physics.overlapSphere({0.2f, 0, 0}, 1), made) << "the list form has the same order";
 }
 
+TEST(SphereOverlapGrid, ACrowdedCellKeepsEveryColliderThroughMovesAndRemovals) {
+  // 60 small spheres in one 4 m cell: past the places a cell holds itself, its overflow chain
+  // grows, shrinks as they leave, and is taken again as they come back.
+  World world;
+  PhysicsWorld physics(world);
+  std::mt19937 rng(7);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<GameObject*> balls;
+  for (int i = 0; i < 60; ++i) {
+    GameObject* g = world.createObject("ball" + std::to_string(i));
+    g->transform().setPosition({uni(0.5f, 3.5f), 0, uni(0.5f, 3.5f)});
+    g->addComponent<SphereCollider>()->radius = 0.2f;
+    balls.push_back(g);
+  }
+  auto agrees = [&](const char* when) {
+    for (int q = 0; q < 200; ++q) {
+      const glm::vec3 at(uni(-2, 10), 0, uni(-2, 10));
+      const float radius = uni(0.1f, 3);
+      EXPECT_EQ(sorted(physics.overlapSphere(at, radius)), bulletAnswer(physics, at, radius, kAllLayers, Triggers::Include))
+          << when << ": query " << q;
+    }
+  };
+  physics.syncTransforms();
+  agrees("all in one cell");
+  for (int i = 0; i < 60; i += 2) balls[size_t(i)]->transform().setPosition({uni(4.5f, 7.5f), 0, uni(0.5f, 3.5f)});
+  physics.syncTransforms();
+  agrees("half moved to the next cell");
+  for (int i = 1; i < 60; i += 3) balls[size_t(i)]->setActive(false);
+  agrees("some removed");
+  for (int i = 0; i < 60; ++i) {
+    balls[size_t(i)]->setActive(true);
+    balls[size_t(i)]->transform().setPosition({uni(0.5f, 3.5f), 0, uni(0.5f, 3.5f)});
+  }
+  physics.syncTransforms();
+  agrees("all back in the first cell");
+  EXPECT_EQ(physics.overlapSphere({2, 0, 2}, 3).size(), 60u);
+}
+
 }  // namespace
 }  // namespace engine::physics

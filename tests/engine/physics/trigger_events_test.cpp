@@ -23,12 +23,14 @@ class Recorder : public Component, public TriggerListener {
   Events* log = nullptr;
   bool stay = false;
   std::function<void(Collider&)> onEnter;
+  std::function<void(Collider&)> onExit;
   void onTriggerEnter(Collider& other) override {
     log->push_back(gameObject().name() + " enter " + other.gameObject().name());
     if (onEnter) onEnter(other);
   }
   void onTriggerExit(Collider& other) override {
     log->push_back(gameObject().name() + " exit " + other.gameObject().name());
+    if (onExit) onExit(other);
   }
   void onTriggerStay(Collider& other) override {
     log->push_back(gameObject().name() + " stay " + other.gameObject().name());
@@ -283,6 +285,67 @@ TEST_F(TriggerFixture, AParentGainingOrLosingARigidBodyTakesItsChildColliderAlon
   world.destroyImmediate(body);
   steps(2);
   EXPECT_EQ(events, (Events{"Zone exit Part"})) << "static again; the parent no longer holds the part's body";
+}
+
+TEST_F(TriggerFixture, ExitCallbacksThatRemoveCollidersNestDeeplyAndEveryExitIsHeardOnce) {
+  // Each zone's exit switches the next zone off inside the callback: the removals nest six deep,
+  // deeper than any delivery before them, while the outer deliveries are still walking their lists.
+  walker("W", {0, 1, 0});
+  std::vector<GameObject*> zones;
+  const char* names[] = {"Z0", "Z1", "Z2", "Z3", "Z4", "Z5"};
+  for (const char* name : names) zones.push_back(zone(name, {0.5f, 1, 0}));
+  for (size_t i = 0; i + 1 < zones.size(); ++i) {
+    GameObject* next = zones[i + 1];
+    zones[i]->getComponent<Recorder>()->onExit = [next](Collider&) { next->setActive(false); };
+  }
+  steps();
+  ASSERT_EQ(events.size(), 12u);
+  events.clear();
+  zones[0]->setActive(false);
+  EXPECT_EQ(events, (Events{"Z0 exit W", "Z1 exit W", "Z2 exit W", "Z3 exit W", "Z4 exit W", "Z5 exit W", "W exit Z5",
+                            "W exit Z4", "W exit Z3", "W exit Z2", "W exit Z1", "W exit Z0"}));
+  events.clear();
+  steps(2);
+  EXPECT_TRUE(events.empty()) << "no pair is left to end";
+}
+
+TEST_F(TriggerFixture, EveryListenerOfAnObjectHearsItInComponentOrder) {
+  GameObject* z = zone("Zone", {0, 1, 0});
+  for (int i = 0; i < 3; ++i) z->addComponent<Recorder>()->log = &events;  // four in all
+  walker("W", {1, 1, 0});
+  steps();
+  EXPECT_EQ(events, (Events{"Zone enter W", "Zone enter W", "Zone enter W", "Zone enter W", "W enter Zone"}));
+  events.clear();
+  world.destroy(z->getComponents<Recorder>()[1]);
+  driver.runFrame();  // the destruction ends with the frame
+  events.clear();
+  z->transform().setPosition({30, 1, 0});
+  steps();
+  EXPECT_EQ(events, (Events{"Zone exit W", "Zone exit W", "Zone exit W", "W exit Zone"}));
+}
+
+TEST_F(TriggerFixture, CollidersMadeInThePlacesOfRemovedOnesRaiseTheirOwnEvents) {
+  // More colliders than one block of entries holds, removed and made again in rounds: each round's
+  // walkers are heard under their own names, and the removed ones never again.
+  zone("Zone", {0, 1, 0});
+  for (int round = 0; round < 3; ++round) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 70; ++i) made.push_back(walker(("R" + std::to_string(round) + "-" + std::to_string(i)).c_str(),
+                                                       {i % 2 ? 1.0f : 40.0f + float(i), 1, 0}));
+    steps();
+    int entered = 0;
+    for (const std::string& e : events) entered += e.rfind("Zone enter R" + std::to_string(round) + "-", 0) == 0;
+    EXPECT_EQ(entered, 35) << "round " << round;
+    EXPECT_EQ(events.size(), 70u) << "round " << round;
+    events.clear();
+    for (GameObject* g : made) world.destroy(g);
+    driver.runFrame();
+    int exits = 0;
+    for (const std::string& e : events) exits += e.rfind("Zone exit R" + std::to_string(round) + "-", 0) == 0;
+    EXPECT_EQ(exits, 35) << "round " << round;
+    events.clear();
+    EXPECT_EQ(physics.colliderCount(), 1);
+  }
 }
 
 }  // namespace
