@@ -1,6 +1,9 @@
 #include "engine/core/object.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -58,12 +61,6 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
-// A chunk starts with this header (a list of every chunk, so the memory stays reachable for leak
-// checkers); its blocks follow.
-struct alignas(16) ChunkHeader {
-  ChunkHeader* next;
-};
-
 struct SizeClass {
   FreeBlock* free;     // blocks given back
   char* carve;         // the rest of the newest chunk, not handed out yet
@@ -74,20 +71,65 @@ struct SizeClass {
 constexpr std::size_t kFirstChunkBlocks = 8;
 constexpr std::size_t kMaxChunkBytes = std::size_t(64) << 10;
 
+// Chunks are cut from regions of 8 MiB, each one heap allocation (so the heap's own counters see
+// it), whose 2 MiB-aligned pages are marked for transparent huge pages: a world of thousands of
+// objects then spans a few TLB entries instead of thousands, and the objects a frame walks stay
+// within reach of the TLB. Pages of a region are touched only when a chunk there is first used,
+// so a small program pays for what it uses (a huge page at most per 2 MiB touched). A region
+// starts with a link to the previous one: every region stays reachable for leak checkers.
+// Chunks start on cache lines, so blocks whose size is a multiple of 64 bytes do too.
+constexpr std::size_t kRegionBytes = std::size_t(8) << 20;
+constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+constexpr std::size_t kChunkAlign = 64;
+
+struct RegionHeader {
+  RegionHeader* previous;
+};
+
+struct Region {
+  char* next;  // where the next chunk starts
+  char* end;
+};
+
 // Trivially constructed and destroyed, so objects may come and go at any point of the program's
 // start and end. The memory of a thread's lists is not given back when the thread ends.
 constinit thread_local SizeClass tClasses[kClasses] = {};
-constinit thread_local ChunkHeader* tChunks = nullptr;
+constinit thread_local Region tRegion = {};
+constinit thread_local RegionHeader* tRegions = nullptr;
+
+char* alignUp(char* p, std::size_t align) {
+  return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + align - 1) & ~(std::uintptr_t(align) - 1));
+}
+
+void newRegion() {
+  auto* start = static_cast<char*>(::operator new(kRegionBytes));
+  char* end = start + kRegionBytes;
+  // Only whole huge pages inside the region are marked; the pieces before and after keep small pages.
+  char* hugeFrom = alignUp(start, kHugePageBytes);
+  const auto hugeTo = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(end) & ~(kHugePageBytes - 1));
+  if (hugeTo > hugeFrom) (void)madvise(hugeFrom, std::size_t(hugeTo - hugeFrom), MADV_HUGEPAGE);
+  auto* header = reinterpret_cast<RegionHeader*>(start);
+  header->previous = tRegions;
+  tRegions = header;
+  tRegion.next = alignUp(start + sizeof(RegionHeader), kChunkAlign);
+  tRegion.end = end;
+}
+
+char* newChunk(std::size_t bytes) {
+  if (bytes > std::size_t(tRegion.end - tRegion.next)) newRegion();  // the old region's rest stays unused
+  char* chunk = tRegion.next;
+  tRegion.next = alignUp(chunk + bytes, kChunkAlign);
+  if (tRegion.next > tRegion.end) tRegion.next = tRegion.end;
+  return chunk;
+}
+
+static_assert(kMaxChunkBytes + 2 * kChunkAlign + sizeof(RegionHeader) <= kRegionBytes);
 
 [[gnu::noinline]] void* carveFromNewChunk(SizeClass& c, std::size_t blockSize) {
   std::size_t blocks = c.chunkBlocks == 0 ? kFirstChunkBlocks : c.chunkBlocks * 2;
   if (blocks * blockSize > kMaxChunkBytes) blocks = std::max<std::size_t>(kMaxChunkBytes / blockSize, kFirstChunkBlocks);
   c.chunkBlocks = blocks;
-  auto* chunk = static_cast<char*>(::operator new(sizeof(ChunkHeader) + blocks * blockSize));
-  auto* header = reinterpret_cast<ChunkHeader*>(chunk);
-  header->next = tChunks;
-  tChunks = header;
-  char* first = chunk + sizeof(ChunkHeader);
+  char* first = newChunk(blocks * blockSize);
   c.carve = first + blockSize;
   c.carveEnd = first + blocks * blockSize;
   return first;

@@ -186,6 +186,12 @@ class StepWorld : public btDiscreteDynamicsWorld {
   bool candidatesStale_ = false;
 };
 
+/// Routes Bullet's allocations to the object memory (bullet_memory.cpp). Made first in every
+/// Impl, so it is in place before any Bullet object exists; it stays for the whole process.
+struct BulletMemory {
+  BulletMemory();
+};
+
 /// Bullet's dispatcher, whose pass over the overlapping pairs (Bullet's own: each pair in the
 /// pair cache's order through the near callback) fetches what the pairs ahead will read while one
 /// is handled: their proxies, then their objects, then the objects' shapes.
@@ -200,6 +206,7 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
+  BulletMemory memory;
   btDefaultCollisionConfiguration config;
   StepDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

@@ -143,6 +143,28 @@ TEST(ObjectMemory, OverAlignedAndLargeObjectsGetTheirAlignment) {
   }
 }
 
+TEST(ObjectMemory, ObjectsPastSeveralRegionsStayWholeAndLineSizedOnesStartOnALine) {
+  // About 18 MiB of objects (more than two of the regions chunks are cut from), of a size that is
+  // a multiple of a cache line and of one that is not, made alternately.
+  using LineSized = Sized<4092 - sizeof(Component)>;
+  static_assert(sizeof(LineSized) == 4096);
+  std::vector<LineSized*> lines;
+  std::vector<Sized<3000>*> others;
+  for (uint32_t i = 0; i < 2600; ++i) {
+    lines.push_back(new LineSized(i));
+    others.push_back(new Sized<3000>(i + 7));
+  }
+  for (LineSized* o : lines) {
+    EXPECT_TRUE(o->intact());
+    if (Object::pooled(sizeof(LineSized))) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(o) % 64, 0u);
+    }
+  }
+  for (Sized<3000>* o : others) EXPECT_TRUE(o->intact());
+  for (LineSized* o : lines) delete o;
+  for (Sized<3000>* o : others) delete o;
+}
+
 TEST(ObjectMemory, AConstructorThatThrowsGivesItsBlockBack) {
   static_assert(sizeof(Throwing) == sizeof(SameSizeAsThrowing));
   void* block = nullptr;
