@@ -912,7 +912,34 @@ void PhysicsWorld::step(float dt) {
   // since the events were listed, every enter and stay still has its pair.
   const uint64_t removalsAtEvents = impl_->removals;
   auto pairGone = [&](const PairKey& key) { return impl_->removals != removalsAtEvents && !impl_->pairs.count(key); };
-  for (const Event& ev : events) {
+  // What the events ahead read comes in while one is delivered: their index slots, then their
+  // entries (the id, the listener caches and the kept walk), then their colliders. Only the index
+  // table and entries alive now are read for it (callbacks may remove colliders at any time).
+  auto slotOf = [this](uint64_t idValue) -> ColliderEntry* const* {
+    const uint32_t index = idFromValue(idValue).index;
+    return index < impl_->byIndex.size() ? &impl_->byIndex[index] : nullptr;
+  };
+  for (size_t i = 0, n = events.size(); i < n; ++i) {
+    if (i + 6 < n) {
+      for (uint64_t v : {events[i + 6].key.a, events[i + 6].key.b})
+        if (ColliderEntry* const* slot = slotOf(v)) __builtin_prefetch(slot);
+    }
+    if (i + 3 < n) {
+      for (uint64_t v : {events[i + 3].key.a, events[i + 3].key.b})
+        if (ColliderEntry* const* slot = slotOf(v); slot && *slot) {
+          const ColliderEntry* e = *slot;
+          __builtin_prefetch(e);
+          __builtin_prefetch(&e->chainVersions);
+          __builtin_prefetch(&e->ownListeners);
+          __builtin_prefetch(&e->bodyListeners);
+        }
+    }
+    if (i + 1 < n) {
+      for (uint64_t v : {events[i + 1].key.a, events[i + 1].key.b})
+        if (ColliderEntry* const* slot = slotOf(v); slot && *slot && (*slot)->id.value() == v)
+          __builtin_prefetch((*slot)->collider);
+    }
+    const Event& ev = events[i];
     ColliderEntry* a = impl_->find(idFromValue(ev.key.a));
     ColliderEntry* b = impl_->find(idFromValue(ev.key.b));
     if (ev.kind == 2) {
