@@ -1,5 +1,5 @@
 // Counts heap allocations for a benchmark program: include it in exactly one source file of the
-// program (it replaces the global operator new and delete) and read `allocationCount()` around the
+// program (it replaces the global operator new and delete and the C allocation calls) and read `allocationCount()` around the
 // part measured. The counter is atomic, so allocations on other threads count too.
 //
 // To find where the allocations come from, arm the tracer around the part measured:
@@ -66,11 +66,51 @@ inline void traceAllocation(std::size_t n) {
 }  // namespace detail
 }  // namespace hw::bench
 
+// Every way onto the heap counts once: the plain and aligned operator new (new[] goes through
+// them) and the C allocation calls that libraries make directly (Bullet, Detour, SDL, stb). glibc's
+// own entry points do the work, so an operator new is not counted again as a malloc.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
+
+namespace hw::bench::detail {
+inline void countAllocation(std::size_t n) {
+  allocationCounter().fetch_add(1, std::memory_order_relaxed);
+  traceAllocation(n);
+}
+}  // namespace hw::bench::detail
+
+extern "C" {
+void* malloc(std::size_t n) {
+  hw::bench::detail::countAllocation(n);
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+  hw::bench::detail::countAllocation(count * n);
+  return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+  hw::bench::detail::countAllocation(n);
+  return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+}
+
 void* operator new(std::size_t n) {
-  hw::bench::allocationCounter().fetch_add(1, std::memory_order_relaxed);
-  hw::bench::detail::traceAllocation(n);
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  hw::bench::detail::countAllocation(n);
+  if (void* p = __libc_malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, std::align_val_t align) {
+  hw::bench::detail::countAllocation(n);
+  if (void* p = __libc_memalign(static_cast<std::size_t>(align), n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
