@@ -23,36 +23,13 @@ std::vector<KindLoader>& kindLoaders() {
 
 /// Reads a field description and hands every asset it names to the warm-up (a writing visitor:
 /// it changes nothing).
-class AssetCollector final : public FieldVisitor {
+class AssetCollector final : public FieldWalker {
  public:
   explicit AssetCollector(AssetWarmup& warmup) : warmup_(warmup) {}
 
-  void visit(std::string_view, bool&) override {}
-  void visit(std::string_view, int32_t&) override {}
-  void visit(std::string_view, uint32_t&) override {}
-  void visit(std::string_view, int64_t&) override {}
-  void visit(std::string_view, float&) override {}
-  void visit(std::string_view, double&) override {}
-  void visit(std::string_view, std::string&) override {}
-  void visit(std::string_view, glm::vec2&) override {}
-  void visit(std::string_view, glm::vec3&) override {}
-  void visit(std::string_view, glm::vec4&) override {}
-  void visit(std::string_view, glm::quat&) override {}
-  void visit(std::string_view, Color&) override {}
-  void visit(std::string_view, Curve&) override {}
-  void visitEnum(std::string_view, int64_t&, const EnumInfo&) override {}
-  void visitRef(std::string_view, RefSlot) override {}
   void visitAsset(std::string_view, AssetRefBase& ref, const char* kind) override {
     if (!ref.empty() && kind) warmup_.add(kind, ref.name);
   }
-  bool enterList(std::string_view, size_t currentSize, size_t& count) override {
-    count = currentSize;
-    return true;
-  }
-  void enterElement(size_t) override {}
-  bool enterRecord(std::string_view) override { return true; }
-  void leave() override {}
-  bool isReading() const override { return false; }
 
  private:
   AssetWarmup& warmup_;

@@ -120,6 +120,36 @@ class FieldVisitor {
   }
 };
 
+/// A writing visitor that does nothing at any leaf and enters every list (keeping its size) and
+/// every record: the base of visitors that act on a few kinds of field only.
+class FieldWalker : public FieldVisitor {
+ public:
+  void visit(std::string_view, bool&) override {}
+  void visit(std::string_view, int32_t&) override {}
+  void visit(std::string_view, uint32_t&) override {}
+  void visit(std::string_view, int64_t&) override {}
+  void visit(std::string_view, float&) override {}
+  void visit(std::string_view, double&) override {}
+  void visit(std::string_view, std::string&) override {}
+  void visit(std::string_view, glm::vec2&) override {}
+  void visit(std::string_view, glm::vec3&) override {}
+  void visit(std::string_view, glm::vec4&) override {}
+  void visit(std::string_view, glm::quat&) override {}
+  void visit(std::string_view, Color&) override {}
+  void visit(std::string_view, Curve&) override {}
+  void visitEnum(std::string_view, int64_t&, const EnumInfo&) override {}
+  void visitRef(std::string_view, RefSlot) override {}
+  void visitAsset(std::string_view, AssetRefBase&, const char*) override {}
+  bool enterList(std::string_view, size_t currentSize, size_t& count) override {
+    count = currentSize;
+    return true;
+  }
+  void enterElement(size_t) override {}
+  bool enterRecord(std::string_view) override { return true; }
+  void leave() override {}
+  bool isReading() const override { return false; }
+};
+
 // The field() overloads route each C++ type to the visitor ------------------------------------
 
 template <class T>
@@ -192,10 +222,10 @@ void field(FieldVisitor& v, std::string_view name, R& record) {
 
 struct FieldListSpares;
 /// The storage kept from collected lists of element type T (see FieldVisitor::collectsStorage),
-/// per thread; at most 64 lists.
+/// per thread.
 template <class T>
-SpareStorage<std::vector<T>, 64>& spareFieldLists() {
-  return threadSpares<std::vector<T>, FieldListSpares, 64>();
+SpareStorage<std::vector<T>>& spareFieldLists() {
+  return threadSpares<std::vector<T>, FieldListSpares>();
 }
 
 /// Moves the elements of `list` into kept storage with room for `count` when there is some.

@@ -104,12 +104,12 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   parent_ = parent;
   Scene* newScene = parent ? parent->scene_ : world().activeScene();
   if (parent) {
-    parent->children_.push_back(this);
+    World::appendChild(parent->children_, this);
     touchHierarchy();  // the new parent chain
   } else {
     // A detached object stays in the scene it was in (kept objects stay kept).
     if (scene_ && scene_->isLoaded()) newScene = scene_;
-    newScene->roots_.push_back(this);
+    World::appendChild(newScene->roots_, this);
   }
   {
     SpareLists<GameObject*>::Lease todo(World::walkObjects());  // breadth first

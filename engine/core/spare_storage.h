@@ -5,6 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -23,6 +26,8 @@
 namespace engine {
 
 /// Emptied containers (std::vector or std::string) kept with their storage, up to `Kept` of them.
+/// They are kept by room (capacities from 2^k up to 2^(k+1) together, the last given back first),
+/// so a request for room finds a fitting one among all kept, whatever was given back since.
 template <class List, std::size_t Kept = 4096>
 class SpareStorage {
  public:
@@ -43,38 +48,77 @@ class SpareStorage {
     List list_;
   };
 
-  /// An empty container, with the storage of the one given back last when there is one.
+  SpareStorage() { std::fill(std::begin(heads_), std::end(heads_), kNone); }
+
+  /// An empty container, with the roomiest storage kept when there is some.
   List take() {
-    if (spare_.empty()) return {};
-    List list = std::move(spare_.back());
-    spare_.pop_back();
-    return list;
+    if (filled_ == 0) return {};
+    return takeFrom(static_cast<unsigned>(std::bit_width(filled_) - 1));
   }
-  /// An empty container with room for `size` elements when one of the last few given back has
-  /// it; else the one given back last (or a new one).
+  /// An empty container with room for `size` elements when any kept one has it, the least roomy
+  /// such (a new, empty one otherwise).
   List takeWithRoom(std::size_t size) {
-    constexpr std::size_t kLooked = 16;
-    for (std::size_t i = spare_.size(), looked = 0; i > 0 && looked < kLooked; --i, ++looked)
-      if (spare_[i - 1].capacity() >= size) {
-        List list = std::move(spare_[i - 1]);
-        spare_[i - 1] = std::move(spare_.back());
-        spare_.pop_back();
-        return list;
-      }
-    return take();
+    if (size == 0) return take();
+    const unsigned first = roomClass(size);
+    // The class of `size` holds lists both smaller and larger than it: look at a few.
+    constexpr int kLooked = 8;
+    uint32_t before = kNone;
+    int looked = 0;
+    for (uint32_t at = heads_[first]; at != kNone && looked < kLooked; before = at, at = slots_[at].next, ++looked)
+      if (slots_[at].list.capacity() >= size) return unlink(first, before, at);
+    // Every list of a roomier class fits.
+    const uint64_t roomier = first + 1 < kClasses ? filled_ & ~((uint64_t(2) << first) - 1) : 0;
+    if (roomier == 0) return {};
+    return takeFrom(static_cast<unsigned>(std::countr_zero(roomier)));
   }
   /// Empties the container and keeps its storage for a later take (unless it has none beyond what
   /// an empty one has, or `Kept` are kept already: then it stays with the caller).
   void giveBack(List&& list) {
-    if (!HW_KEEP_SPARE_STORAGE || list.capacity() <= List().capacity() || spare_.size() >= Kept) return;
-    if (spare_.capacity() == 0) spare_.reserve(std::min<std::size_t>(Kept, 64));
+    if (!HW_KEEP_SPARE_STORAGE || list.capacity() <= List().capacity() || size_ >= Kept) return;
     list.clear();
-    spare_.push_back(std::move(list));
+    uint32_t at = vacant_;
+    if (at != kNone) {
+      vacant_ = slots_[at].next;
+      slots_[at].list = std::move(list);
+    } else {
+      if (slots_.capacity() == 0) slots_.reserve(std::min<std::size_t>(Kept, 64));
+      at = static_cast<uint32_t>(slots_.size());
+      slots_.push_back({std::move(list), kNone});
+    }
+    const unsigned c = roomClass(slots_[at].list.capacity());
+    slots_[at].next = heads_[c];
+    heads_[c] = at;
+    filled_ |= uint64_t(1) << c;
+    ++size_;
   }
-  std::size_t size() const { return spare_.size(); }
+  std::size_t size() const { return size_; }
 
  private:
-  std::vector<List> spare_;
+  static constexpr uint32_t kNone = 0xffffffffu;
+  static constexpr unsigned kClasses = 64;
+  static unsigned roomClass(std::size_t capacity) { return static_cast<unsigned>(std::bit_width(capacity) - 1); }
+
+  List takeFrom(unsigned c) { return unlink(c, kNone, heads_[c]); }
+  List unlink(unsigned c, uint32_t before, uint32_t at) {
+    Slot& s = slots_[at];
+    (before == kNone ? heads_[c] : slots_[before].next) = s.next;
+    if (heads_[c] == kNone) filled_ &= ~(uint64_t(1) << c);
+    List list = std::exchange(s.list, List());
+    s.next = vacant_;
+    vacant_ = at;
+    --size_;
+    return list;
+  }
+
+  struct Slot {
+    List list;
+    uint32_t next;  // the next kept list of the same class, or the next vacant slot
+  };
+  std::vector<Slot> slots_;  // never shrinks: a slot given up is reused by the next list kept
+  uint32_t heads_[kClasses];
+  uint32_t vacant_ = kNone;
+  uint64_t filled_ = 0;  // bit c: some list of class c is kept
+  std::size_t size_ = 0;
 };
 
 /// The spares of one kind (`Use` tells kinds of the same container type apart) of the calling

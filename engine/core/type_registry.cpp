@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 
-#include <cctype>
 #include <cstdlib>
 
 #include "engine/core/component.h"
@@ -13,7 +12,7 @@ namespace engine {
 
 std::string TypeInfo::lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = LowerCaseLess::lowered(c);
   return out;
 }
 

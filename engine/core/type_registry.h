@@ -65,7 +65,7 @@ struct TypeInfo {
   /// class only. Null when absent or of another signature.
   template <class Sig>
   const std::function<Sig>* hook(std::string_view name) const {
-    auto it = hooks_.find(lower(name));
+    auto it = hooks_.find(name);  // compared in lower case as it stands: no lowered copy
     if (it == hooks_.end()) return nullptr;
     return std::any_cast<std::function<Sig>>(&it->second);
   }
@@ -76,9 +76,24 @@ struct TypeInfo {
 
   static std::string lower(std::string_view s);
 
+  /// Orders names as their lower-case forms order (ASCII letters), without making those forms:
+  /// look-ups by any spelling of a name find its entry.
+  struct LowerCaseLess {
+    using is_transparent = void;
+    static char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    bool operator()(std::string_view a, std::string_view b) const {
+      const size_t n = a.size() < b.size() ? a.size() : b.size();
+      for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(lowered(a[i])), y = static_cast<unsigned char>(lowered(b[i]));
+        if (x != y) return x < y;
+      }
+      return a.size() < b.size();
+    }
+  };
+
  private:
   friend class TypeRegistry;
-  std::map<std::string, std::any> hooks_;
+  std::map<std::string, std::any, LowerCaseLess> hooks_;  // keys in lower case
   std::vector<const TypeInfo*> chain_;  // root first, this class last
 };
 

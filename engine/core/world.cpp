@@ -13,34 +13,13 @@ namespace {
 /// Takes the storage of a component's lists (fields.h keeps them per element type) and of its
 /// text fields (kept with the names of freed objects), visiting everything its field description
 /// names.
-class StorageCollector final : public FieldVisitor {
+class StorageCollector final : public FieldWalker {
  public:
   explicit StorageCollector(SpareStorage<std::string>& strings) : strings_(strings) {}
 
-  void visit(std::string_view, bool&) override {}
-  void visit(std::string_view, int32_t&) override {}
-  void visit(std::string_view, uint32_t&) override {}
-  void visit(std::string_view, int64_t&) override {}
-  void visit(std::string_view, float&) override {}
-  void visit(std::string_view, double&) override {}
+  using FieldWalker::visit;
   void visit(std::string_view, std::string& v) override { strings_.giveBack(std::move(v)); }
-  void visit(std::string_view, glm::vec2&) override {}
-  void visit(std::string_view, glm::vec3&) override {}
-  void visit(std::string_view, glm::vec4&) override {}
-  void visit(std::string_view, glm::quat&) override {}
-  void visit(std::string_view, Color&) override {}
-  void visit(std::string_view, Curve&) override {}
-  void visitEnum(std::string_view, int64_t&, const EnumInfo&) override {}
-  void visitRef(std::string_view, RefSlot) override {}
   void visitAsset(std::string_view, AssetRefBase& ref, const char*) override { strings_.giveBack(std::move(ref.name)); }
-  bool enterList(std::string_view, size_t currentSize, size_t& count) override {
-    count = currentSize;
-    return true;
-  }
-  void enterElement(size_t) override {}
-  bool enterRecord(std::string_view) override { return true; }
-  void leave() override {}
-  bool isReading() const override { return false; }
   bool collectsStorage() const override { return true; }
 
  private:
@@ -59,6 +38,7 @@ std::vector<GameObject*> Scene::rootObjects() const {
 World::World() {
   entries_.reserve(1024);
   owned_.reserve(1024);
+  services_.reserve(32);  // room for every service class (a dozen): attaching one in play never grows it
   auto kept = std::unique_ptr<Scene>(new Scene("Kept Across Loads", tableId(), nextSceneHandle_++));
   kept_ = kept.get();
   scenes_.push_back(std::move(kept));
@@ -116,19 +96,18 @@ void World::release(Object* object) {
 GameObject* World::createObject(std::string name, GameObject* parent, bool active) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* go = owned.get();
-  go->children_ = childLists().take();
-  go->components_ = componentLists().take();
-  go->componentIndex_ = indexes().take();
+  // Its lists start without storage: they take kept storage with room when they first need some
+  // (most objects never have children, many never have components).
   go->activeSelf_ = active;
   adopt(std::move(owned));
   if (parent && parent->alive()) {
     go->parent_ = parent;
     go->scene_ = parent->scene_;
-    parent->children_.push_back(go);
+    appendChild(parent->children_, go);
     go->layer_ = parent->layer_;
   } else {
     go->scene_ = activeScene_;
-    activeScene_->roots_.push_back(go);
+    appendChild(activeScene_->roots_, go);
   }
   go->touchHierarchy();
   go->refreshActiveInHierarchy();
@@ -259,6 +238,19 @@ SpareLists<GameObject::IndexSlot>& World::indexes() {
   return threadSpares<std::vector<GameObject::IndexSlot>, ListSpares>();
 }
 SpareStorage<std::string>& World::spareStrings() { return threadSpares<std::string, ObjectSpares>(); }
+
+void World::appendChild(std::vector<GameObject*>& list, GameObject* child) {
+  if (list.size() == list.capacity()) {
+    // Kept storage with room for one more when there is some; else the list grows as usual.
+    std::vector<GameObject*> roomier = childLists().takeWithRoom(list.size() + 1);
+    if (roomier.capacity() > list.size()) {
+      roomier.assign(list.begin(), list.end());
+      list.swap(roomier);
+    }
+    childLists().giveBack(std::move(roomier));
+  }
+  list.push_back(child);
+}
 
 void World::recycleLists(GameObject* go) {
   spareStrings().giveBack(std::move(go->name_));
@@ -406,7 +398,7 @@ void World::moveToScene(GameObject* root, Scene* scene) {
   if (root->scene_ == scene) return;
   auto& from = root->scene_->roots_;
   from.erase(std::remove(from.begin(), from.end(), root), from.end());
-  scene->roots_.push_back(root);
+  appendChild(scene->roots_, root);
   std::function<void(GameObject*)> setScene = [&](GameObject* g) {
     g->scene_ = scene;
     for (GameObject* k : g->children_) setScene(k);

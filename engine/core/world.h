@@ -274,6 +274,8 @@ class World : public ObjectTable {
     return slot;
   }
   void endOfFrame();
+  /// Adds `child` at the end of a list of children, in kept storage when the list must grow.
+  static void appendChild(std::vector<GameObject*>& list, GameObject* child);
   /// Keeps the storage of a freed object's name and lists for the next objects made.
   void recycleLists(GameObject* go);
   /// Keeps the storage of the list and text fields of a freed component that a build plan made.

@@ -75,5 +75,37 @@ TEST(TypeRegistry, RegisteredTypeHoldsTheEntryForComponentLookups) {
   EXPECT_EQ(RegisteredType<Unlisted>::info, nullptr);
 }
 
+TEST(TypeRegistry, HooksAreFoundByAnySpellingOfTheirNameAndOnlyWithTheirSignature) {
+  TypeInfo info;
+  int called = 0;
+  // Names longer than a short string, and names with characters that sort between the capitals
+  // and the small letters ('[', '_'), which ordering by the lowered form must keep apart.
+  const char* names[] = {"OnEquipped_byPlayer", "onunequipped_byplayer", "[Bracketed]", "Zed", "zed_", "a"};
+  for (int i = 0; i < 6; ++i) info.addHook<void(int&)>(names[i], [i](int& n) { n = i + 1; });
+  struct Case {
+    const char* asked;
+    int expected;  // which hook answers (1-based), 0: none
+  };
+  const Case cases[] = {{"OnEquipped_byPlayer", 1}, {"ONEQUIPPED_BYPLAYER", 1}, {"onequipped_byplayer", 1},
+                        {"OnUnequipped_ByPlayer", 2}, {"[bracketed]", 3}, {"[BRACKETED]", 3},
+                        {"zED", 4}, {"ZED_", 5}, {"A", 6}, {"Ze", 0}, {"OnEquipped", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    const auto* fn = info.hook<void(int&)>(c.asked);
+    if (c.expected == 0) {
+      EXPECT_EQ(fn, nullptr) << c.asked;
+      continue;
+    }
+    ASSERT_NE(fn, nullptr) << c.asked;
+    (*fn)(called);
+    EXPECT_EQ(called, c.expected) << c.asked;
+  }
+  EXPECT_EQ(info.hook<void(long&)>("zed"), nullptr) << "another signature";
+  // A later hook under another spelling replaces the earlier one.
+  info.addHook<void(int&)>("ZED", [](int& n) { n = 40; });
+  (*info.hook<void(int&)>("zed"))(called);
+  EXPECT_EQ(called, 40);
+  EXPECT_EQ(TypeInfo::lower("MiXed_Case[1]"), "mixed_case[1]");
+}
+
 }  // namespace
 }  // namespace engine
