@@ -18,7 +18,8 @@ const std::function<EventOperation>* findEventOperation(const TypeInfo& info, st
 
 int sendAnimationEvent(GameObject& object, std::string_view operation, const EventArgument& argument) {
   int called = 0;
-  const std::vector<Component*> components = object.components();  // a handler may add components
+  // A copy: a handler may add components.
+  const std::vector<Component*> components(object.components().begin(), object.components().end());
   for (Component* c : components) {
     if (!c->alive()) continue;
     const TypeInfo* info = TypeRegistry::instance().find(typeid(*c));

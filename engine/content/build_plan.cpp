@@ -336,6 +336,7 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
     go->tag = n.tag;
     go->transform().setLocalPoseUnchecked(n.position, n.rotation, n.scale);  // recorded from a transform
     built[i] = go;
+    go->reserveComponents(n.componentCount);
     for (uint32_t k = n.firstComponent; k < n.firstComponent + n.componentCount; ++k) {
       Component* c = go->addComponent(components_[k].type->componentFactory());
       if (c) c->keepsFieldStorage_ = true;

@@ -1,6 +1,8 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <typeinfo>
 
 #include "engine/core/log.h"
@@ -150,20 +152,6 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   raw->registeredType_ = TypeRegistry::instance().find(typeid(*raw));
   world().adopt(std::move(c));
-  // Room for a few at once: objects made from content get their components one after another, and
-  // growing 1, 2, 4 would allocate three times for an object with four of them. The room comes from
-  // a freed object's list when one of the last few kept has it.
-  if (components_.size() == components_.capacity()) {
-    const size_t room = std::max<size_t>(4, components_.size() * 2);
-    std::vector<Component*> roomier = World::componentLists().takeWithRoom(room);
-    if (roomier.capacity() >= room) {
-      roomier.assign(components_.begin(), components_.end());
-      components_.swap(roomier);
-    } else {
-      components_.reserve(room);
-    }
-    World::componentLists().giveBack(std::move(roomier));
-  }
   components_.push_back(raw);
   indexComponentAt(components_.size() - 1);
   touchHierarchy();
@@ -172,52 +160,69 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 
 void GameObject::indexComponentAt(size_t position) {
   const TypeInfo* type = components_[position]->registeredType_;
-  if (!type) {
+  if (!type || position > kMaxIndexed) {
     ++unindexedComponents_;
     return;
   }
   const std::vector<const TypeInfo*>& classes = type->ancestry();
-  const size_t needed = (size_t(indexedTypes_) + classes.size()) * 2;  // at most half full
-  if (needed > componentIndex_.size()) {
-    size_t size = std::max<size_t>(8, componentIndex_.size());
-    while (size < needed) size *= 2;
-    // The room comes from a freed object's index when one of the last few kept has it.
-    std::vector<IndexSlot> roomier;
-    if (componentIndex_.capacity() < size) roomier = World::indexes().takeWithRoom(size);
-    if (componentIndex_.empty()) {
-      // Nothing to move over.
-      if (roomier.capacity() >= size) componentIndex_.swap(roomier);
-      componentIndex_.assign(size, IndexSlot{});
-    } else {
-      std::vector<IndexSlot> old = std::move(roomier);
-      old.assign(size, IndexSlot{});
-      old.swap(componentIndex_);
-      const size_t mask = size - 1;
-      for (const IndexSlot& s : old) {
-        if (s.type == 0) continue;
-        size_t i = (indexHash(s.type) >> 8) & mask;
-        while (componentIndex_[i].type != 0) i = (i + 1) & mask;
-        componentIndex_[i] = s;
-      }
-      roomier = std::move(old);
+  for (const TypeInfo* t : classes)
+    if (t->id > kMaxIndexed) {
+      ++unindexedComponents_;
+      return;
     }
-    World::indexes().giveBack(std::move(roomier));
-  }
-  const size_t mask = componentIndex_.size() - 1;
+  auto listed = [this](uint32_t id) {
+    for (size_t i = (indexHash(id) >> 8) & indexMask_;; i = (i + 1) & indexMask_) {
+      if (index_[i].type == id) return true;
+      if (index_[i].type == 0) return false;
+    }
+  };
+  size_t fresh = 0;
+  for (const TypeInfo* t : classes) fresh += listed(t->id) ? 0 : 1;
+  const size_t needed = (size_t(indexedTypes_) + fresh) * 2;  // at most half full
+  if (needed > size_t(indexMask_) + 1) growIndex(needed);
+  const size_t mask = indexMask_;
   for (const TypeInfo* t : classes) {
     size_t i = (indexHash(t->id) >> 8) & mask;
-    while (componentIndex_[i].type != 0 && componentIndex_[i].type != t->id) i = (i + 1) & mask;
-    if (componentIndex_[i].type == t->id) continue;  // an earlier component is the first
-    componentIndex_[i] = {t->id, static_cast<uint32_t>(position)};
+    while (index_[i].type != 0 && index_[i].type != t->id) i = (i + 1) & mask;
+    if (index_[i].type == t->id) continue;  // an earlier component is the first
+    index_[i] = {static_cast<uint16_t>(t->id), static_cast<uint16_t>(position)};
     ++indexedTypes_;
   }
 }
 
+void GameObject::growIndex(size_t needed) {
+  size_t size = (size_t(indexMask_) + 1) * 2;
+  while (size < needed) size *= 2;
+  // The room comes from a freed object's index when one is kept.
+  std::vector<IndexSlot> table = World::indexes().takeWithRoom(size);
+  table.assign(size, IndexSlot{});
+  const size_t mask = size - 1;
+  for (size_t k = 0; k <= indexMask_; ++k) {
+    const IndexSlot s = index_[k];
+    if (s.type == 0) continue;
+    size_t i = (indexHash(s.type) >> 8) & mask;
+    while (table[i].type != 0) i = (i + 1) & mask;
+    table[i] = s;
+  }
+  table.swap(indexStorage_);
+  index_ = indexStorage_.data();
+  indexMask_ = static_cast<uint32_t>(mask);
+  World::indexes().giveBack(std::move(table));  // the table before, when it was kept storage
+}
+
 void GameObject::rebuildComponentIndex() {
-  std::fill(componentIndex_.begin(), componentIndex_.end(), IndexSlot{});
+  std::fill(index_, index_ + indexMask_ + 1, IndexSlot{});
   indexedTypes_ = 0;
   unindexedComponents_ = 0;
   for (size_t i = 0; i < components_.size(); ++i) indexComponentAt(i);
+}
+
+std::vector<GameObject::IndexSlot> GameObject::takeIndexStorage() {
+  std::fill(std::begin(inlineIndex_), std::end(inlineIndex_), IndexSlot{});
+  index_ = inlineIndex_;
+  indexMask_ = kInlineIndexSlots - 1;
+  indexedTypes_ = 0;
+  return std::exchange(indexStorage_, std::vector<IndexSlot>());
 }
 
 }  // namespace engine

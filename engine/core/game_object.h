@@ -3,11 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/small_vector.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 
@@ -80,7 +82,11 @@ class GameObject final : public Object {
     if (raw) attach(std::move(c));
     return raw;
   }
-  const std::vector<Component*>& components() const { return components_; }
+  /// Every component in order, including those whose destruction was requested this frame.
+  std::span<Component* const> components() const { return {components_.data(), components_.size()}; }
+  /// Room for `count` components in all (content builds know how many an object gets, so one
+  /// with more than fit inside the object takes its storage once).
+  void reserveComponents(size_t count) { components_.reserve(count); }
 
   /// The first live component of class T (subclasses included) on this object. For a registered
   /// T, while every component on the object is of a registered class, the object's index of its
@@ -167,28 +173,35 @@ class GameObject final : public Object {
 
   // The component index: for each registered class that some component here is an instance of,
   // the position in `components_` of the first such component, alive or not. An open-addressing
-  // table keyed by the registry's type id (0 marks a free slot), at most half full. Kept exact:
-  // attaching adds the new component's classes that are not in the table yet (it comes last, so
-  // it is never in front of one already there); removing a component from the list (the end of
-  // the frame it was destroyed in) rebuilds the table. Components of unregistered classes cannot
-  // be indexed (their registered bases are unknown without casts): while there are any, lookups
-  // walk the list instead.
+  // table keyed by the registry's type id (0 marks a free slot), at most half full: 16 slots
+  // inside the object (8 classes, what nearly every object has), a larger table in kept storage
+  // past that. Kept exact: attaching adds the new component's classes that are not in the table
+  // yet (it comes last, so it is never in front of one already there); removing a component from
+  // the list (the end of the frame it was destroyed in) rebuilds the table. Components of
+  // unregistered classes cannot be indexed (their registered bases are unknown without casts), nor
+  // can those a slot cannot hold (a class id or a position above kMaxIndexed): while there are
+  // any, lookups walk the list instead.
   struct IndexSlot {
-    uint32_t type = 0;
-    uint32_t position = 0;
+    uint16_t type = 0;
+    uint16_t position = 0;
   };
+  static constexpr size_t kInlineIndexSlots = 16;
+  static constexpr uint32_t kMaxIndexed = 0xffff;
   static size_t indexHash(uint32_t type) { return size_t(type) * 0x9E3779B1u; }
   Component* firstIndexed(uint32_t type) const {
-    if (componentIndex_.empty()) return nullptr;
-    const size_t mask = componentIndex_.size() - 1;
+    const size_t mask = indexMask_;
     for (size_t i = (indexHash(type) >> 8) & mask;; i = (i + 1) & mask) {
-      const IndexSlot& s = componentIndex_[i];
+      const IndexSlot& s = index_[i];
       if (s.type == type) return components_[s.position];
       if (s.type == 0) return nullptr;
     }
   }
   void indexComponentAt(size_t position);
+  void growIndex(size_t needed);
   void rebuildComponentIndex();
+  /// The storage of a larger index (empty when the index is inside the object); the index is
+  /// inside the object again, empty.
+  std::vector<IndexSlot> takeIndexStorage();
   void touchHierarchy() {
     for (GameObject* g = this; g; g = g->parent_) ++g->hierarchyVersion_;
   }
@@ -200,10 +213,13 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
-  std::vector<Component*> components_;
-  std::vector<IndexSlot> componentIndex_;  // size 0 or a power of two
+  SmallVector<Component*, 4> components_;  // in order; up to four inside the object
+  IndexSlot* index_ = inlineIndex_;         // the table: inlineIndex_ or indexStorage_'s
+  uint32_t indexMask_ = kInlineIndexSlots - 1;  // slots - 1 (a power of two)
   uint32_t indexedTypes_ = 0;              // slots in use
-  uint32_t unindexedComponents_ = 0;       // components of unregistered classes
+  uint32_t unindexedComponents_ = 0;       // components the index cannot hold (see above)
+  IndexSlot inlineIndex_[kInlineIndexSlots] = {};
+  std::vector<IndexSlot> indexStorage_;    // a table larger than inlineIndex_
   uint64_t hierarchyVersion_ = 0;
   Transform transform_;
 };

@@ -232,7 +232,6 @@ SpareLists<std::vector<GameObject*>*>& World::listLists() {
   return threadSpares<std::vector<std::vector<GameObject*>*>, BatchSpares>();
 }
 SpareLists<World::Timed>& World::timedBatches() { return threadSpares<std::vector<Timed>, BatchSpares>(); }
-SpareLists<Component*>& World::componentLists() { return threadSpares<std::vector<Component*>, ListSpares>(); }
 SpareLists<GameObject*>& World::childLists() { return threadSpares<std::vector<GameObject*>, ListSpares>(); }
 SpareLists<GameObject::IndexSlot>& World::indexes() {
   return threadSpares<std::vector<GameObject::IndexSlot>, ListSpares>();
@@ -256,8 +255,7 @@ void World::recycleLists(GameObject* go) {
   spareStrings().giveBack(std::move(go->name_));
   spareStrings().giveBack(std::move(go->tag));
   childLists().giveBack(std::move(go->children_));
-  componentLists().giveBack(std::move(go->components_));
-  indexes().giveBack(std::move(go->componentIndex_));
+  indexes().giveBack(go->takeIndexStorage());
 }
 
 void World::recycleFieldStorage(Component* c) {

@@ -309,7 +309,6 @@ class World : public ObjectTable {
   static SpareLists<Object*>& batches();
   static SpareLists<std::vector<GameObject*>*>& listLists();
   static SpareLists<Timed>& timedBatches();
-  static SpareLists<Component*>& componentLists();
   static SpareLists<GameObject*>& childLists();
   static SpareLists<GameObject::IndexSlot>& indexes();
   static SpareStorage<std::string>& spareStrings();

@@ -4,7 +4,9 @@
 // re-adds, subclasses, several components of one class and components of unregistered classes.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/frame_driver.h"
@@ -22,6 +24,8 @@ struct IdxLeaf : IdxMid {};
 struct IdxSide : IdxBase {};
 struct IdxOther : Component {};
 struct IdxLoose : IdxMid {};  // never registered: only a cast can tell what it is
+template <int I>
+struct IdxWide : IdxBase {};  // many classes: an index past the slots inside the object
 
 class ComponentIndex : public ::testing::Test {
  protected:
@@ -33,6 +37,22 @@ class ComponentIndex : public ::testing::Test {
     r.add<IdxLeaf, IdxMid>("IndexTest.Leaf", "Tests");
     r.add<IdxSide, IdxBase>("IndexTest.Side", "Tests");
     r.add<IdxOther, Component>("IndexTest.Other", "Tests");
+    addWide(std::make_integer_sequence<int, kWide>());
+  }
+  static constexpr int kWide = 24;
+  template <int... I>
+  static void addWide(std::integer_sequence<int, I...>) {
+    (TypeRegistry::instance().add<IdxWide<I>, IdxBase>("IndexTest.Wide" + std::to_string(I), "Tests"), ...);
+  }
+  template <int... I>
+  static std::string wideMismatches(const GameObject& go, std::integer_sequence<int, I...>) {
+    return (mismatch<IdxWide<I>>(go, "IdxWide") + ...);
+  }
+  template <int... I>
+  static Component* addWideAt(GameObject& go, int which, std::integer_sequence<int, I...>) {
+    Component* made = nullptr;
+    ((which == I ? void(made = go.addComponent<IdxWide<I>>()) : void()), ...);
+    return made;
   }
 
   // What getComponent must answer: the first live component that casts to T.
@@ -111,7 +131,7 @@ TEST_F(ComponentIndex, DestroyingWhileWalkingTheComponentsAnswersLikeTheWalk) {
     go->addComponent<IdxSide>();
     go->addComponent<IdxOther>();
   }
-  std::vector<Component*> listed = go->components();
+  const std::vector<Component*> listed(go->components().begin(), go->components().end());
   for (size_t i = 0; i < listed.size(); i += 2) {
     world.destroy(listed[i]);
     EXPECT_EQ(mismatches(*go), "") << "after destroying component " << i;
@@ -154,7 +174,7 @@ TEST_F(ComponentIndex, RandomAddsAndDestroysAlwaysAnswerLikeTheWalk) {
       continue;
     }
     const int what = random.range(0, 100);
-    const std::vector<Component*>& listed = go->components();
+    const std::span<Component* const> listed = go->components();
     if (what < 45 || listed.empty()) {
       switch (random.range(0, 6)) {
         case 0: go->addComponent<IdxBase>(); break;
@@ -181,6 +201,59 @@ TEST_F(ComponentIndex, RandomAddsAndDestroysAlwaysAnswerLikeTheWalk) {
       }
   }
   EXPECT_GT(checks, 3000);
+}
+
+// Objects with components of up to 24 classes: the index outgrows the slots inside the object
+// (and the list its four places), is rebuilt at frame ends, and freed objects' larger tables and
+// lists go to the next objects; after every step each class answers like the walk.
+TEST_F(ComponentIndex, ManyClassesGrowTheIndexPastTheObjectAndAnswerLikeTheWalk) {
+  Random random(77);
+  const auto wide = std::make_integer_sequence<int, kWide>();
+  std::vector<Handle<GameObject>> objects;
+  for (int i = 0; i < 3; ++i) objects.emplace_back(world.createObject("w" + std::to_string(i)));
+  int grown = 0;
+  for (int step = 0; step < 1200; ++step) {
+    Handle<GameObject>& picked = objects[size_t(random.range(0, int(objects.size())))];
+    GameObject* go = picked.get();
+    if (!go) {
+      picked = Handle<GameObject>(world.createObject("again"));
+      continue;
+    }
+    const int what = random.range(0, 100);
+    if (what < 60 || go->components().empty()) {
+      addWideAt(*go, random.range(0, kWide), wide);
+      grown += go->components().size() > 4 ? 1 : 0;
+    } else if (what < 80) {
+      world.destroy(go->components()[size_t(random.range(0, int(go->components().size())))]);
+    } else if (what < 97) {
+      driver.runFrame();
+    } else {
+      world.destroy(go);
+    }
+    for (const Handle<GameObject>& h : objects)
+      if (GameObject* g = h.get()) {
+        ASSERT_EQ(mismatches(*g), "") << "step " << step;
+        ASSERT_EQ(wideMismatches(*g, wide), "") << "step " << step;
+      }
+  }
+  EXPECT_GT(grown, 300);
+}
+
+// Past the positions an index slot holds, components are found by the walk, still the first one.
+TEST_F(ComponentIndex, ComponentsPastTheIndexedPositionsAreFoundByTheWalk) {
+  GameObject* go = world.createObject("crowded");
+  for (int i = 0; i < 0x10000; ++i) go->addComponent<IdxOther>();
+  auto* late = go->addComponent<IdxLeaf>();
+  auto* later = go->addComponent<IdxMid>();
+  EXPECT_EQ(go->getComponent<IdxLeaf>(), late);
+  EXPECT_EQ(go->getComponent<IdxMid>(), late);
+  EXPECT_EQ(go->getComponent<IdxOther>(), go->components()[0]);
+  world.destroy(late);
+  EXPECT_EQ(go->getComponent<IdxMid>(), later) << "the first one destroyed this frame: the next";
+  driver.runFrame();
+  EXPECT_EQ(go->getComponent<IdxMid>(), later);
+  EXPECT_EQ(go->getComponent<IdxLeaf>(), nullptr);
+  EXPECT_EQ(go->components().size(), 0x10001u);
 }
 
 }  // namespace

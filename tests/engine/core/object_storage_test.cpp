@@ -285,7 +285,7 @@ TEST_F(KeptStorage, ListsAndIndexesThatGrowIntoKeptStorageKeepEveryComponent) {
     for (int count = 0; count <= 9; ++count) {
       GameObject* g = world.createObject("g");
       const std::vector<Component*> added = fill(g, (count + round * 3) % 10);
-      ASSERT_EQ(g->components(), added);
+      ASSERT_EQ(std::vector<Component*>(g->components().begin(), g->components().end()), added);
       const size_t n = added.size();
       EXPECT_EQ(g->getComponent<KeptMany<0>>(), n > 0 ? added[0] : nullptr);
       EXPECT_EQ(g->getComponent<KeptMany<1>>(), n > 1 ? added[1] : nullptr);
