@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/serialization/data_folder.h"
 #include "game/combat/CharacterStats.h"
+#include "game/combat/CombatSpares.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/MiscFunctions.h"
@@ -75,9 +76,11 @@ void GameServices::attach(engine::World& world, std::unique_ptr<engine::audio::A
   physics_ = std::make_unique<engine::physics::PhysicsWorld>(world);
   navigation_ = std::make_unique<engine::navigation::NavSystem>(world);
   particleSpares_ = std::make_unique<engine::ParticleBufferSpares>(world);
+  combatSpares_ = std::make_unique<CombatSpares>(world);
 }
 
 void GameServices::detach() {
+  combatSpares_.reset();
   particleSpares_.reset();
   navigation_.reset();
   physics_.reset();

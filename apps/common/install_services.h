@@ -30,6 +30,7 @@ class NavSystem;
 
 namespace hw {
 
+class CombatSpares;
 struct FloatingHealthNumber;
 /// Seeds the game's random sources: the shared uniform generator always (`seed`), and the bell-curve
 /// generator only when the seed came from the command line (it keeps its clock seed otherwise).
@@ -68,6 +69,7 @@ class GameServices {
   std::unique_ptr<engine::physics::PhysicsWorld> physics_;
   std::unique_ptr<engine::navigation::NavSystem> navigation_;
   std::unique_ptr<engine::ParticleBufferSpares> particleSpares_;
+  std::unique_ptr<CombatSpares> combatSpares_;
 };
 
 }  // namespace hw

@@ -34,7 +34,7 @@ void CharacterStats::InitReferences(I_CombatCharacter& myCharacter) {
   _myCharacterObj = engine::Handle<engine::Object>(&obj);
   _myCharacter = &myCharacter;
   _setUpLevel_1based = myCharacter.Level_1based();
-  _clock->bind(&obj.world().clock());
+  _clock->bind(&obj.world().clock(), obj.world().tableId());
   _stats_changes = stats(0.0f);
   _statsExtras.reset();
   _statsExtras.emplace(*this, *_clock);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include "game/combat/CombatSpares.h"
 
 namespace hw {
 
@@ -12,6 +15,11 @@ StatChanges_History::RecordList::RecordList(const RecordList& other) {
   if (other._size > 0) std::memcpy(static_cast<void*>(_data), other._data, other._size * sizeof(historical_stat));
   _size = other._size;
 }
+
+StatChanges_History::RecordList::RecordList(RecordList&& other) noexcept
+    : _data(std::exchange(other._data, nullptr)),
+      _size(std::exchange(other._size, 0)),
+      _capacity(std::exchange(other._capacity, 0)) {}
 
 StatChanges_History::RecordList& StatChanges_History::RecordList::operator=(const RecordList& other) {
   if (this == &other) return *this;
@@ -22,17 +30,22 @@ StatChanges_History::RecordList& StatChanges_History::RecordList::operator=(cons
   return *this;
 }
 
-StatChanges_History::RecordList::~RecordList() {
-  if (_data) std::allocator<historical_stat>().deallocate(_data, _capacity);
-}
+StatChanges_History::RecordList::~RecordList() { release(nullptr); }
 
-void StatChanges_History::RecordList::reserve(std::size_t capacity) {
+void StatChanges_History::RecordList::reserve(std::size_t capacity, CombatSpares* spares) {
   if (capacity <= _capacity) return;
-  historical_stat* bigger = std::allocator<historical_stat>().allocate(capacity);
+  auto* bigger = static_cast<historical_stat*>(CombatSpares::newBlock(spares, capacity * sizeof(historical_stat)));
   if (_size > 0) std::memcpy(static_cast<void*>(bigger), _data, _size * sizeof(historical_stat));
-  if (_data) std::allocator<historical_stat>().deallocate(_data, _capacity);
+  CombatSpares::releaseBlock(spares, _data, _capacity * sizeof(historical_stat));
   _data = bigger;
   _capacity = capacity;
+}
+
+void StatChanges_History::RecordList::release(CombatSpares* spares) {
+  CombatSpares::releaseBlock(spares, _data, _capacity * sizeof(historical_stat));
+  _data = nullptr;
+  _size = 0;
+  _capacity = 0;
 }
 
 void StatChanges_History::RecordList::eraseFront(std::size_t count) {
@@ -46,13 +59,20 @@ void StatChanges_History::compact(int statIx) {
   _head[statIx] = 0;
 }
 
+StatChanges_History::~StatChanges_History() {
+  CombatSpares* const spares = _clock->spares();
+  if (!spares) return;  // the members free their own storage
+  for (RecordList& list : _stat_to_history) list.release(spares);
+  _types.release(spares);
+}
+
 void StatChanges_History::makeRoom(int statIx) {
   RecordList& list = _stat_to_history[statIx];
   if (_head[statIx] > 0) {
     compact(statIx);
     return;
   }
-  list.reserve(list.capacity() == 0 ? 250 : list.capacity() * 2);
+  list.reserve(list.capacity() == 0 ? CombatSpares::kFirstRecordCapacity : list.capacity() * 2, _clock->spares());
 }
 
 StatChanges_History::HistoryView StatChanges_History::fresh(int statIx) const {
@@ -139,7 +159,12 @@ void StatChanges_History::rmvObsolete_HistoricalStats(int statIx) {
   const std::size_t n = history.size() - fresh(statIx).size();  // a search: the expired head is cold
   _head[statIx] = n;
   if (n == history.size()) {
-    _stat_to_history[statIx].clear();
+    // Every record has expired: a list in a world with combat spares lends its storage to the next
+    // character that needs some (this one takes a block again at its next record).
+    if (CombatSpares* const spares = n > 0 ? _clock->spares() : nullptr)
+      _stat_to_history[statIx].release(spares);
+    else
+      _stat_to_history[statIx].clear();
     _head[statIx] = 0;
   } else if (n > history.size() - n) {
     compact(statIx);  // the live part is smaller than the dead one: moving it is paid for
@@ -155,13 +180,46 @@ void StatChanges_History::UpdateMeEachFrame() {
     if (!list.empty()) oldest = std::min(oldest, list.front()._timeOfRecord);
   }
   _oldestRecordTime = oldest;
-  _types.dropOlderThan(oldest);
+  _types.dropOlderThan(oldest, oldest == kNoRecords ? _clock->spares() : nullptr);
 }
 
 // The side table of ability types ---------------------------------------------------------------------
 
+StatChanges_History::SourceTypes::SourceTypes(const SourceTypes& other) : _clock(other._clock) { *this = other; }
+
+StatChanges_History::SourceTypes::SourceTypes(SourceTypes&& other) noexcept
+    : _clock(other._clock),
+      _slots(std::exchange(other._slots, nullptr)),
+      _capacity(std::exchange(other._capacity, 0)),
+      _mask(std::exchange(other._mask, 0)),
+      _count(std::exchange(other._count, 0)) {}
+
+StatChanges_History::SourceTypes& StatChanges_History::SourceTypes::operator=(const SourceTypes& other) {
+  if (this == &other) return *this;
+  release(nullptr);
+  _clock = other._clock;
+  if (other._capacity > 0) {
+    _slots = static_cast<Slot*>(::operator new(other._capacity * sizeof(Slot)));
+    std::memcpy(static_cast<void*>(_slots), other._slots, other._capacity * sizeof(Slot));
+  }
+  _capacity = other._capacity;
+  _mask = other._mask;
+  _count = other._count;
+  return *this;
+}
+
+StatChanges_History::SourceTypes::~SourceTypes() { release(nullptr); }
+
+void StatChanges_History::SourceTypes::release(CombatSpares* spares) {
+  CombatSpares::releaseBlock(spares, _slots, _capacity * sizeof(Slot));
+  _slots = nullptr;
+  _capacity = 0;
+  _mask = 0;
+  _count = 0;
+}
+
 std::type_index StatChanges_History::SourceTypes::typeOf(engine::ObjectId id) const {
-  if (_slots.empty() || id.isNone()) return typeid(void);
+  if (_capacity == 0 || id.isNone()) return typeid(void);
   for (std::size_t i = slotOf(id);; i = (i + 1) & _mask) {
     const Slot& s = _slots[i];
     if (s.id == id) return *s.type;
@@ -175,19 +233,22 @@ void StatChanges_History::SourceTypes::place(const Slot& slot) {
   _slots[i] = slot;
 }
 
-void StatChanges_History::SourceTypes::rehash(std::size_t capacity) {
-  _scratch.clear();
-  for (const Slot& s : _slots)
-    if (!s.id.isNone()) _scratch.push_back(s);
-  _slots.assign(capacity, Slot{});
+void StatChanges_History::SourceTypes::rehash(std::size_t capacity, CombatSpares* spares) {
+  Slot* const old = _slots;
+  const std::size_t oldCapacity = _capacity;
+  _slots = static_cast<Slot*>(CombatSpares::newBlock(spares, capacity * sizeof(Slot)));
+  std::uninitialized_fill_n(_slots, capacity, Slot{});
+  _capacity = capacity;
   _mask = capacity - 1;
-  for (const Slot& s : _scratch) place(s);
+  for (std::size_t i = 0; i < oldCapacity; ++i)
+    if (!old[i].id.isNone()) place(old[i]);
+  CombatSpares::releaseBlock(spares, old, oldCapacity * sizeof(Slot));
 }
 
 void StatChanges_History::SourceTypes::noteElsewhere(engine::ObjectId id, const std::type_info& type, float now) {
   if (id.isNone()) return;  // a source without an id names no ability: its records are untyped
   if (_mask != 0) {
-    Slot* const slots = _slots.data();
+    Slot* const slots = _slots;
     for (std::size_t i = slotOf(id);; i = (i + 1) & _mask) {
       Slot& s = slots[i];
       if (s.id == id) {
@@ -201,23 +262,44 @@ void StatChanges_History::SourceTypes::noteElsewhere(engine::ObjectId id, const 
 }
 
 void StatChanges_History::SourceTypes::insert(engine::ObjectId id, const std::type_info& type, float now) {
-  if ((_count + 1) * 2 > _slots.size()) rehash(_slots.empty() ? 16 : _slots.size() * 2);
+  if ((_count + 1) * 2 > _capacity)
+    rehash(_capacity == 0 ? CombatSpares::kFirstTypeTableSlots : _capacity * 2, _clock->spares());
   place(Slot{id, now, &type});
   ++_count;
 }
 
-void StatChanges_History::SourceTypes::dropOlderThan(float oldestKept) {
+void StatChanges_History::SourceTypes::dropOlderThan(float oldestKept, CombatSpares* spares) {
+  if (_count == 0) return;
   std::size_t kept = 0;
-  for (const Slot& s : _slots)
-    if (!s.id.isNone() && !(s.newest < oldestKept)) ++kept;
+  std::size_t freeSlot = _capacity;  // a slot that is free before anything is dropped
+  for (std::size_t i = 0; i < _capacity; ++i) {
+    const Slot& s = _slots[i];
+    if (s.id.isNone()) {
+      if (freeSlot == _capacity) freeSlot = i;
+    } else if (!(s.newest < oldestKept)) {
+      ++kept;
+    }
+  }
   if (kept == _count) return;
-  // Removing from an open-addressing table: keep the survivors and place them again (same size, so
-  // the steady state allocates nothing).
-  _scratch.clear();
-  for (const Slot& s : _slots)
-    if (!s.id.isNone() && !(s.newest < oldestKept)) _scratch.push_back(s);
-  std::fill(_slots.begin(), _slots.end(), Slot{});
-  for (const Slot& s : _scratch) place(s);
+  if (kept == 0 && spares) {
+    release(spares);
+    return;
+  }
+  // Removing from an open-addressing table in place: free the dropped slots, then walk the table
+  // once from just past a slot that was free before (so every probe run is walked from its start)
+  // and place each survivor again; it lands at or before where it was, and the runs it crosses
+  // stay unbroken.
+  for (std::size_t i = 0; i < _capacity; ++i) {
+    Slot& s = _slots[i];
+    if (!s.id.isNone() && s.newest < oldestKept) s = Slot{};
+  }
+  for (std::size_t n = 1; n <= _capacity; ++n) {
+    const std::size_t i = (freeSlot + n) & _mask;
+    if (_slots[i].id.isNone()) continue;
+    const Slot s = _slots[i];
+    _slots[i] = Slot{};
+    place(s);
+  }
   _count = kept;
 }
 

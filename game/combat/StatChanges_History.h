@@ -31,6 +31,8 @@
 
 namespace hw {
 
+class CombatSpares;
+
 enum class StatSummationRule { OnlyPositive = 0, OnlyNegative = 1, Positive_and_Negative = 2, None = 3 };
 enum class StatRetreivalKind { Taken = 0, Dealt = 1 };
 
@@ -57,11 +59,14 @@ class StatChanges_History {
   using HistoryView = std::span<const historical_stat>;
 
   /// The records of one stat: a growable array of records (trivially copyable) whose append is a
-  /// bound check and a store; growing and dropping a prefix are out of line.
+  /// bound check and a store; growing and dropping a prefix are out of line. Its storage is a raw
+  /// block (::operator new) taken from, and given back to, the world's combat spares when there are
+  /// any (see CombatSpares); a copy takes its own block from the heap.
   class RecordList {
    public:
     RecordList() = default;
     RecordList(const RecordList& other);
+    RecordList(RecordList&& other) noexcept;
     RecordList& operator=(const RecordList& other);
     ~RecordList();
 
@@ -75,11 +80,14 @@ class StatChanges_History {
       std::construct_at(at, record);
       return at;
     }
-    /// Room for `capacity` records (never less than held).
-    void reserve(std::size_t capacity);
+    /// Room for `capacity` records (never less than held); the block comes from `spares` when it
+    /// keeps one of that size, and the old block goes back to them.
+    void reserve(std::size_t capacity, CombatSpares* spares = nullptr);
     /// Drops the first `count` records (at most size()).
     void eraseFront(std::size_t count);
     void clear() { _size = 0; }
+    /// Empties the list and gives its block to `spares` (frees it without): capacity 0 after.
+    void release(CombatSpares* spares);
 
    private:
     historical_stat* _data = nullptr;
@@ -87,7 +95,12 @@ class StatChanges_History {
     std::size_t _capacity = 0;
   };
 
-  explicit StatChanges_History(const CombatClock& clock) : _clock(&clock) {}
+  explicit StatChanges_History(const CombatClock& clock) : _clock(&clock), _types(clock) {}
+  StatChanges_History(const StatChanges_History& other) = default;
+  StatChanges_History(StatChanges_History&& other) noexcept = default;
+  StatChanges_History& operator=(const StatChanges_History& other) = default;
+  /// Gives the lists' storage to the world's combat spares (when it has them).
+  ~StatChanges_History();
 
   /// Who caused a record: the ability's id and run-time type, read once for all records of a change.
   struct RecordSource {
@@ -168,9 +181,24 @@ class StatChanges_History {
   /// The run-time type of each ability the records name, with the time of its newest record: an
   /// open-addressing table keyed by id, small (one entry per ability, not per record), probed once
   /// per store. Entries whose newest record is older than every record kept are dropped at the
-  /// frame's prune; a steady table allocates nothing.
+  /// frame's prune (in place); a steady table allocates nothing. Its slots are a raw block, lent by
+  /// the world's combat spares when there are any, and given back when the table empties.
   class SourceTypes {
    public:
+    struct Slot {
+      engine::ObjectId id;  ///< none: free
+      float newest = 0;
+      const std::type_info* type = nullptr;
+    };
+    static_assert(std::is_trivially_copyable_v<Slot>);
+
+    /// `clock` names the world whose spares lend the slots (see CombatClock::spares).
+    explicit SourceTypes(const CombatClock& clock) : _clock(&clock) {}
+    SourceTypes(const SourceTypes& other);
+    SourceTypes(SourceTypes&& other) noexcept;
+    SourceTypes& operator=(const SourceTypes& other);
+    ~SourceTypes();
+
     void note(engine::ObjectId id, const std::type_info& type, float now) {
       // The usual case, an ability already in its home slot, here; the rest out of line.
       if (_mask != 0 && !id.isNone()) {
@@ -183,16 +211,15 @@ class StatChanges_History {
       noteElsewhere(id, type, now);
     }
     std::type_index typeOf(engine::ObjectId id) const;
-    /// Drops the entries whose newest record is older than `oldestKept`.
-    void dropOlderThan(float oldestKept);
+    /// Drops the entries whose newest record is older than `oldestKept`; an emptied table gives
+    /// its slots to `spares` (when there are any).
+    void dropOlderThan(float oldestKept, CombatSpares* spares);
     std::size_t size() const { return _count; }
+    std::size_t capacity() const { return _capacity; }
+    /// Empties the table and gives its slots to `spares` (frees them without).
+    void release(CombatSpares* spares);
 
    private:
-    struct Slot {
-      engine::ObjectId id;  ///< none: free
-      float newest = 0;
-      const std::type_info* type = nullptr;
-    };
     /// The whole id is hashed: the world reuses the slot indices of ended objects, so abilities
     /// spawned one after another share indices and differ only in generation.
     std::size_t slotOf(engine::ObjectId id) const {
@@ -202,15 +229,22 @@ class StatChanges_History {
     void noteElsewhere(engine::ObjectId id, const std::type_info& type, float now);
     void insert(engine::ObjectId id, const std::type_info& type, float now);
     void place(const Slot& slot);
-    /// Gives the table room for its entries at most half full (rehashes into `_scratch`).
-    void rehash(std::size_t capacity);
+    /// Gives the table room for its entries at most half full: new slots (from `spares` when they
+    /// keep a block of that size), the entries placed again, the old slots given back.
+    void rehash(std::size_t capacity, CombatSpares* spares);
 
-    std::vector<Slot> _slots;  ///< a power of two long, or empty
-    std::size_t _mask = 0;     ///< _slots.size() - 1, or 0 while empty
-    std::vector<Slot> _scratch;
+    const CombatClock* _clock;
+    Slot* _slots = nullptr;     ///< _capacity slots (a power of two), or none
+    std::size_t _capacity = 0;
+    std::size_t _mask = 0;      ///< _capacity - 1, or 0 while empty
     std::size_t _count = 0;
   };
 
+ public:
+  /// The size of one slot of the ability-type table (the spares keep blocks of its first sizes).
+  static constexpr std::size_t kTypeSlotBytes = sizeof(SourceTypes::Slot);
+
+ private:
   const CombatClock* _clock;
   SourceTypes _types;
   RecordList _stat_to_history[kStatCount];

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "game/combat/CharacterStats.h"
+#include "game/combat/CombatSpares.h"
 
 namespace hw {
 
@@ -24,11 +25,23 @@ bool namedStat(StatName s, const char* operation) {
 
 // StatsByRequestor ---------------------------------------------------------------------------------
 
-statsObj_and_lastsUntil& StatsByRequestor::getOrCreate(const StatRequestor& r, float defaultValue, float lastsUntil) {
+statsObj_and_lastsUntil& StatsByRequestor::getOrCreate(const StatRequestor& r, float defaultValue, float lastsUntil,
+                                                       CombatSpares* spares) {
   if (statsObj_and_lastsUntil* e = find(r)) return *e;
-  if (_entries.capacity() == 0) _entries.reserve(15);
+  if (_entries.capacity() == 0) {
+    if (spares)
+      _entries = spares->takeRequestorList();
+    else
+      _entries.reserve(CombatSpares::kFirstRequestorEntries);
+  }
   _entries.emplace_back(r, statsObj_and_lastsUntil(lastsUntil, defaultValue));
   return _entries.back().second;
+}
+
+void StatsByRequestor::releaseIfEmpty(CombatSpares* spares) {
+  if (!spares || !_entries.empty() || _entries.capacity() == 0) return;
+  spares->giveRequestorList(std::move(_entries));
+  _entries = {};
 }
 
 bool StatsByRequestor::erase(const StatRequestor& r) {
@@ -38,6 +51,17 @@ bool StatsByRequestor::erase(const StatRequestor& r) {
       return true;
     }
   return false;
+}
+
+StatsExtras::~StatsExtras() {
+  CombatSpares* const spares = _clock->spares();
+  if (!spares) return;  // the maps free their own storage
+  for (StatsByRequestor* dic :
+       {&_curr_tempChanges, &_max_tempChanges, &_curr_tempChangeCoeffs, &_max_tempChangeCoeffs, &_stats_Absorbs}) {
+    dic->clear();
+    dic->releaseIfEmpty(spares);
+  }
+  spares->giveRequestorScratch(std::move(_obsoleteScratch));
 }
 
 // Shared steps ------------------------------------------------------------------------------------
@@ -52,7 +76,7 @@ bool StatsExtras::vectorsReady(const char* operation) const {
 void StatsExtras::Append_value_intoDic(StatsByRequestor& dic, const StatRequestor& requestor_obj, StatName stat_name,
                                        float value_to_APPEND, float duration) {
   const float e = expiryFrom(_clock->now(), duration);
-  statsObj_and_lastsUntil& entry = dic.getOrCreate(requestor_obj, 0.0f, e);
+  statsObj_and_lastsUntil& entry = dic.getOrCreate(requestor_obj, 0.0f, e, _clock->spares());
   entry.statsObj.set(stat_name, entry.statsObj[stat_name] + value_to_APPEND);
   entry.lastsUntilTime = e;
   noteExpiry(e);
@@ -61,7 +85,7 @@ void StatsExtras::Append_value_intoDic(StatsByRequestor& dic, const StatRequesto
 void StatsExtras::set_value_intoDic(StatsByRequestor& dic, const StatRequestor& requestor_obj, StatName stat_name,
                                     float value_to_plug, float duration, float defaultVals_if_wasNoEntryYet) {
   const float e = expiryFrom(_clock->now(), duration);
-  statsObj_and_lastsUntil& entry = dic.getOrCreate(requestor_obj, defaultVals_if_wasNoEntryYet, e);
+  statsObj_and_lastsUntil& entry = dic.getOrCreate(requestor_obj, defaultVals_if_wasNoEntryYet, e, _clock->spares());
   entry.statsObj.set(stat_name, value_to_plug);
   entry.lastsUntilTime = e;
   noteExpiry(e);
@@ -285,6 +309,8 @@ void StatsExtras::Find_ObsoleteKeys_inDic(const StatsByRequestor& dic, float now
 void StatsExtras::sweep(bool& healthEntry_removed_, bool& negStatAbsorb_removed_, bool& posStatAbsorb_removed_) {
   const float now = _clock->now();
   bool neg = false, pos = false;
+  CombatSpares* const spares = _clock->spares();
+  if (spares && _obsoleteScratch.capacity() == 0) _obsoleteScratch = spares->takeRequestorScratch();
 
   // 1. Additive changes: a requestor expired on either side is undone and forgotten on both (a
   //    change whose current part was 0 has only a maximum part, and still expires).
@@ -308,9 +334,16 @@ void StatsExtras::sweep(bool& healthEntry_removed_, bool& negStatAbsorb_removed_
   for (const StatRequestor& r : _obsoleteScratch) _stats_Absorbs.erase(r);
 
   _earliestTimedExpiry = kNoTimedExpiry;
-  for (const StatsByRequestor* dic :
-       {&_curr_tempChanges, &_max_tempChanges, &_curr_tempChangeCoeffs, &_max_tempChangeCoeffs, &_stats_Absorbs})
+  for (StatsByRequestor* dic :
+       {&_curr_tempChanges, &_max_tempChanges, &_curr_tempChangeCoeffs, &_max_tempChangeCoeffs, &_stats_Absorbs}) {
     for (const auto& [r, entry] : dic->entries()) noteExpiry(entry.lastsUntilTime);
+    dic->releaseIfEmpty(spares);  // an emptied map lends its storage to the next one
+  }
+  if (spares) {
+    _obsoleteScratch.clear();
+    spares->giveRequestorScratch(std::move(_obsoleteScratch));
+    _obsoleteScratch = {};
+  }
 }
 
 }  // namespace hw

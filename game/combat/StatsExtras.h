@@ -22,6 +22,7 @@
 namespace hw {
 
 class CharacterStats;
+class CombatSpares;
 
 enum class curr_or_max { fromCurrent = 0, fromMaximum = 1 };
 
@@ -38,13 +39,17 @@ class StatsByRequestor {
   const statsObj_and_lastsUntil* find(const StatRequestor& r) const {
     return const_cast<StatsByRequestor*>(this)->find(r);
   }
-  /// The requestor's entry, created (filled with `defaultValue`) when missing.
-  statsObj_and_lastsUntil& getOrCreate(const StatRequestor& r, float defaultValue, float lastsUntil);
+  /// The requestor's entry, created (filled with `defaultValue`) when missing. The first entry of
+  /// an empty map takes a list from `spares` when given (else room for 15 entries from the heap).
+  statsObj_and_lastsUntil& getOrCreate(const StatRequestor& r, float defaultValue, float lastsUntil,
+                                       CombatSpares* spares = nullptr);
   bool erase(const StatRequestor& r);
   bool contains(const StatRequestor& r) const { return find(r) != nullptr; }
   size_t size() const { return _entries.size(); }
   bool empty() const { return _entries.empty(); }
   void clear() { _entries.clear(); }
+  /// Gives the storage of an empty map to `spares` (nothing without spares or entries left).
+  void releaseIfEmpty(CombatSpares* spares);
   const std::vector<Entry>& entries() const { return _entries; }
   std::vector<Entry>& entries() { return _entries; }
 
@@ -56,6 +61,8 @@ class StatsExtras {
  public:
   StatsExtras(CharacterStats& myCharStats, const CombatClock& clock) : _myCharStats(myCharStats), _clock(&clock) {}
   StatsExtras(const StatsExtras&) = delete;
+  /// Gives the maps' storage to the world's combat spares (when it has them).
+  ~StatsExtras();
   StatsExtras& operator=(const StatsExtras&) = delete;
 
   // Additive changes ---------------------------------------------------------------------------
@@ -138,7 +145,9 @@ class StatsExtras {
   StatsByRequestor _curr_tempChangeCoeffs;
   StatsByRequestor _max_tempChangeCoeffs;
   StatsByRequestor _stats_Absorbs;
-  std::vector<StatRequestor> _obsoleteScratch;  ///< reused by the sweep (no allocation per frame)
+  /// The sweep's list of expired requestors: in a world with combat spares lent by them for the
+  /// sweep; without, kept here (no allocation per frame once grown).
+  std::vector<StatRequestor> _obsoleteScratch;
   /// Not later than the earliest timed expiry of any entry (+inf when none is timed): the sweep
   /// has nothing to do before then.
   float _earliestTimedExpiry = kNoTimedExpiry;

@@ -1,0 +1,120 @@
+#include "game/combat/CombatSpares.h"
+
+#include <new>
+
+#include "engine/core/world.h"
+#include "game/combat/CombatClock.h"
+#include "game/combat/StatChanges_History.h"
+
+namespace hw {
+
+namespace {
+
+// What a scene's fights hold at once, with room to spare: the knight, the villagers and the
+// monsters of the fights around them each keep a taken and a dealt health list (a record list and a
+// type table each) and a few coefficient maps while they fight. The bot's runs of "Suspense Fields"
+// (seeds 16 to 18) and its scene benchmark with 1,000 monsters hold at most 9 record lists, 9 type
+// tables (one of them grown to 32 slots) and 8 requestor maps at once; about three times that is
+// made here, once per world before its scene (about 160 KB).
+constexpr std::size_t kStartingRecordLists = 32;
+constexpr std::size_t kStartingTypeTables = 32;
+constexpr std::size_t kStartingGrownTypeTables = 4;
+constexpr std::size_t kStartingRequestorLists = 24;
+constexpr std::size_t kStartingScratchLists = 4;
+
+constexpr std::size_t recordBytes(std::size_t records) {
+  return records * sizeof(StatChanges_History::historical_stat);
+}
+constexpr std::size_t typeTableBytes(std::size_t slots) { return slots * StatChanges_History::kTypeSlotBytes; }
+
+}  // namespace
+
+CombatSpares::CombatSpares(engine::World& world) : _world(world) {
+  const std::size_t sizes[6] = {recordBytes(kFirstRecordCapacity),      recordBytes(kFirstRecordCapacity * 2),
+                                recordBytes(kFirstRecordCapacity * 4),  typeTableBytes(kFirstTypeTableSlots),
+                                typeTableBytes(kFirstTypeTableSlots * 2), typeTableBytes(kFirstTypeTableSlots * 4)};
+  for (std::size_t i = 0; i < _buckets.size(); ++i) {
+    _buckets[i].bytes = sizes[i];
+    _buckets[i].blocks.reserve(kKeptPerKind);
+  }
+  _requestorLists.reserve(kKeptPerKind);
+  _requestorScratch.reserve(kKeptPerKind);
+  if (HW_KEEP_SPARE_STORAGE) {
+    for (std::size_t i = 0; i < kStartingRecordLists; ++i)
+      giveBlock(::operator new(recordBytes(kFirstRecordCapacity)), recordBytes(kFirstRecordCapacity));
+    for (std::size_t i = 0; i < kStartingTypeTables; ++i)
+      giveBlock(::operator new(typeTableBytes(kFirstTypeTableSlots)), typeTableBytes(kFirstTypeTableSlots));
+    for (std::size_t i = 0; i < kStartingGrownTypeTables; ++i)
+      giveBlock(::operator new(typeTableBytes(kFirstTypeTableSlots * 2)), typeTableBytes(kFirstTypeTableSlots * 2));
+    for (std::size_t i = 0; i < kStartingRequestorLists; ++i) {
+      std::vector<RequestorEntry> list;
+      list.reserve(kFirstRequestorEntries);
+      giveRequestorList(std::move(list));
+    }
+    for (std::size_t i = 0; i < kStartingScratchLists; ++i) {
+      std::vector<StatRequestor> list;
+      list.reserve(kScratchRoom);
+      giveRequestorScratch(std::move(list));
+    }
+  }
+  _world.attachService<CombatSpares>(this);
+}
+
+CombatSpares::~CombatSpares() {
+  _world.detachService<CombatSpares>(this);
+  for (Bucket& b : _buckets)
+    for (void* block : b.blocks) ::operator delete(block);
+}
+
+CombatSpares* CombatSpares::of(uint32_t worldTableId) {
+  if (worldTableId == 0) return nullptr;
+  const engine::ObjectTable* table = engine::ObjectTable::live(worldTableId);
+  return table ? static_cast<const engine::World*>(table)->service<CombatSpares>() : nullptr;
+}
+
+CombatSpares* CombatClock::spares() const { return CombatSpares::of(_worldTableId); }
+
+CombatSpares::Bucket* CombatSpares::bucketOf(std::size_t bytes) {
+  for (Bucket& b : _buckets)
+    if (b.bytes == bytes) return &b;
+  return nullptr;
+}
+
+void* CombatSpares::takeBlock(std::size_t bytes) {
+  Bucket* b = bucketOf(bytes);
+  if (!b || b->blocks.empty()) return nullptr;
+  void* block = b->blocks.back();
+  b->blocks.pop_back();
+  return block;
+}
+
+void CombatSpares::giveBlock(void* block, std::size_t bytes) {
+  if (!block) return;
+  Bucket* b = bucketOf(bytes);
+  if (!HW_KEEP_SPARE_STORAGE || !b || b->blocks.size() >= kKeptPerKind) {
+    ::operator delete(block);
+    return;
+  }
+  b->blocks.push_back(block);
+}
+
+void* CombatSpares::newBlock(CombatSpares* spares, std::size_t bytes) {
+  if (spares)
+    if (void* block = spares->takeBlock(bytes)) return block;
+  return ::operator new(bytes);
+}
+
+void CombatSpares::releaseBlock(CombatSpares* spares, void* block, std::size_t bytes) {
+  if (!block) return;
+  if (spares)
+    spares->giveBlock(block, bytes);
+  else
+    ::operator delete(block);
+}
+
+std::size_t CombatSpares::keptBlocks(std::size_t bytes) const {
+  const Bucket* b = bucketOf(bytes);
+  return b ? b->blocks.size() : 0;
+}
+
+}  // namespace hw

@@ -1,0 +1,114 @@
+// CombatSpares: the storage of the combat model's lists kept for the next character that needs one,
+// so that a character's first hit, first coefficient or first shield in the middle of a fight takes
+// storage that is already there instead of asking the heap. It holds
+// - raw blocks by byte size: the stat histories' record lists (250 records at first, then twice as
+//   many) and their ability-type tables (16 slots at first);
+// - emptied requestor maps of the stat extras (room for 15 entries) and the extras sweep's scratch
+//   lists.
+// Lists come back when their owner is destroyed or empties them (a history whose records have all
+// expired, a map whose last entry went), so the spares in use follow the characters that are in a
+// fight, not every character the scene ever had.
+//
+// A world service (`world.service<CombatSpares>()`), made with the world by the composition root
+// before its scene is loaded, and destroyed after or with it. On construction it is filled for the
+// fights of a scene (see the starting counts in CombatSpares.cpp), so that the first uses during play find storage.
+// Users reach it through the world's table id (`CombatSpares::of`): once the service is detached or
+// the world is gone they read null and use the heap themselves, as they do in a world without one.
+// Under AddressSanitizer nothing is kept (every list gets and frees its own storage).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/spare_storage.h"
+#include "game/combat/StatRequestor.h"
+#include "game/combat/stats.h"
+
+namespace engine {
+class World;
+}
+
+namespace hw {
+
+class CombatSpares {
+ public:
+  /// One entry of a stat extras' requestor map.
+  using RequestorEntry = std::pair<StatRequestor, statsObj_and_lastsUntil>;
+
+  /// The first capacities the lists are given (the lists' own growth rules; here so that the
+  /// spares made up front have exactly the sizes the lists ask for).
+  static constexpr std::size_t kFirstRecordCapacity = 250;
+  static constexpr std::size_t kFirstTypeTableSlots = 16;
+  static constexpr std::size_t kFirstRequestorEntries = 15;
+
+  /// Blocks of one byte size kept at most, and lists of one kind.
+  static constexpr std::size_t kKeptPerKind = 256;
+
+  explicit CombatSpares(engine::World& world);
+  ~CombatSpares();
+  CombatSpares(const CombatSpares&) = delete;
+  CombatSpares& operator=(const CombatSpares&) = delete;
+
+  /// The spares of the world with this table id: null for 0, once that world is gone, or when it
+  /// has none.
+  static CombatSpares* of(uint32_t worldTableId);
+
+  // Raw blocks (from ::operator new(bytes); give back only blocks of that origin) ---------------
+  /// A kept block of exactly `bytes`, or null when none is kept.
+  void* takeBlock(std::size_t bytes);
+  /// Keeps the block for the next takeBlock of its size, or frees it (a size not kept, or full).
+  void giveBlock(void* block, std::size_t bytes);
+  /// A block of `bytes`: a kept one, or a new one from the heap.
+  static void* newBlock(CombatSpares* spares, std::size_t bytes);
+  /// Gives the block to `spares` when there are spares, else frees it.
+  static void releaseBlock(CombatSpares* spares, void* block, std::size_t bytes);
+
+  // Typed lists ----------------------------------------------------------------------------------
+  /// An empty requestor map with room (a kept one; else a new one with room for the first entries).
+  std::vector<RequestorEntry> takeRequestorList() { return take(_requestorLists, kFirstRequestorEntries); }
+  void giveRequestorList(std::vector<RequestorEntry>&& list) { give(_requestorLists, std::move(list)); }
+  /// An empty scratch list of requestors (for a sweep), and its return.
+  std::vector<StatRequestor> takeRequestorScratch() { return take(_requestorScratch, kScratchRoom); }
+  void giveRequestorScratch(std::vector<StatRequestor>&& list) { give(_requestorScratch, std::move(list)); }
+
+  /// How many blocks of `bytes` are kept now (for tests and reports).
+  std::size_t keptBlocks(std::size_t bytes) const;
+  std::size_t keptRequestorLists() const { return _requestorLists.size(); }
+
+ private:
+  struct Bucket {
+    std::size_t bytes = 0;
+    std::vector<void*> blocks;  ///< reserved for kKeptPerKind up front
+  };
+  Bucket* bucketOf(std::size_t bytes);
+  const Bucket* bucketOf(std::size_t bytes) const { return const_cast<CombatSpares*>(this)->bucketOf(bytes); }
+
+  template <class T>
+  static std::vector<T> take(std::vector<std::vector<T>>& kept, std::size_t room) {
+    if (!kept.empty()) {
+      std::vector<T> list = std::move(kept.back());
+      kept.pop_back();
+      return list;
+    }
+    std::vector<T> list;
+    list.reserve(room);
+    return list;
+  }
+  template <class T>
+  static void give(std::vector<std::vector<T>>& kept, std::vector<T>&& list) {
+    if (!HW_KEEP_SPARE_STORAGE || list.capacity() == 0 || kept.size() >= kKeptPerKind) return;
+    list.clear();
+    kept.push_back(std::move(list));
+  }
+
+  static constexpr std::size_t kScratchRoom = 16;
+  engine::World& _world;
+  std::array<Bucket, 6> _buckets;  ///< the record lists' first three sizes, the type tables' first three
+  std::vector<std::vector<RequestorEntry>> _requestorLists;
+  std::vector<std::vector<StatRequestor>> _requestorScratch;
+};
+
+}  // namespace hw

@@ -1,0 +1,183 @@
+// The world's combat spares: the histories' record lists and type tables and the extras' maps take
+// kept storage at their first use and give it back when they empty or end, and every read answers
+// as it does without spares.
+#include "game/combat/CombatSpares.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <random>
+#include <typeindex>
+#include <vector>
+
+#include "CombatTestDoubles.h"
+#include "game/combat/StatChanges_History.h"
+#include "game/combat/StatsExtras.h"
+
+namespace hw::test {
+namespace {
+
+constexpr std::size_t kRecordBlock = CombatSpares::kFirstRecordCapacity * sizeof(StatChanges_History::historical_stat);
+constexpr std::size_t kTypeTable = CombatSpares::kFirstTypeTableSlots * StatChanges_History::kTypeSlotBytes;
+
+struct A1 {};
+struct A2 {};
+struct A3 {};
+
+class CombatSparesTest : public CombatWorld {
+ protected:
+  CombatSparesTest() : spares(std::make_unique<CombatSpares>(world)) {}
+  void now(double t) { world.clock().time = t; }
+  /// A record at the current time of ability `index` (generation 1) whose type is one of three.
+  void store(StatChanges_History& h, uint32_t index, float value) {
+    StatChanges_History::RecordSource src;
+    src.ability = engine::ObjectId{index, 1};
+    src.abilityType = index % 3 == 0 ? &typeid(A1) : index % 3 == 1 ? &typeid(A2) : &typeid(A3);
+    h.StoreIntoHistory(statIndex(StatName::health), value, static_cast<float>(world.clock().time), src);
+  }
+  static std::type_index typeFor(uint32_t index) {
+    return index % 3 == 0 ? typeid(A1) : index % 3 == 1 ? typeid(A2) : typeid(A3);
+  }
+  float sum(const StatChanges_History& h) const {
+    return h.get_fromPast(StatName::health, 100, StatSummationRule::Positive_and_Negative);
+  }
+
+  std::unique_ptr<CombatSpares> spares;
+  CombatClock clock{&world.clock(), world.tableId()};
+};
+
+TEST_F(CombatSparesTest, TheWorldFindsItsSparesUntilTheyAreGone) {
+  EXPECT_EQ(world.service<CombatSpares>(), spares.get());
+  EXPECT_EQ(clock.spares(), spares.get());
+  EXPECT_EQ(CombatClock(&world.clock()).spares(), nullptr) << "a clock that names no world";
+  spares.reset();
+  EXPECT_EQ(clock.spares(), nullptr);
+  std::optional<engine::World> gone;
+  gone.emplace();
+  const uint32_t id = gone->tableId();
+  CombatSpares* made = new CombatSpares(*gone);
+  EXPECT_EQ(CombatSpares::of(id), made);
+  delete made;
+  gone.reset();
+  EXPECT_EQ(CombatSpares::of(id), nullptr) << "the world is gone";
+}
+
+// A history takes a kept list and type table at its first record, gives the list back once all
+// its records expired (and takes one again at the next), and gives everything back at its end.
+TEST_F(CombatSparesTest, HistoryBorrowsAtItsFirstRecordAndGivesBackWhenEmptiedOrEnded) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  const std::size_t blocks = spares->keptBlocks(kRecordBlock), tables = spares->keptBlocks(kTypeTable);
+  ASSERT_GT(blocks, 0u);
+  ASSERT_GT(tables, 0u);
+  {
+    StatChanges_History h(clock);
+    EXPECT_EQ(spares->keptBlocks(kRecordBlock), blocks) << "nothing taken before the first record";
+    now(1);
+    store(h, 1, -5);
+    store(h, 2, -7);
+    EXPECT_EQ(spares->keptBlocks(kRecordBlock), blocks - 1);
+    EXPECT_EQ(spares->keptBlocks(kTypeTable), tables - 1);
+    EXPECT_FLOAT_EQ(sum(h), -12);
+    EXPECT_EQ(h.abilityType(engine::ObjectId{2, 1}), typeFor(2));
+    now(17.5);  // both records are 16.5 s old: the prune empties the list
+    h.UpdateMeEachFrame();
+    EXPECT_EQ(spares->keptBlocks(kRecordBlock), blocks);
+    EXPECT_EQ(spares->keptBlocks(kTypeTable), tables);
+    EXPECT_FLOAT_EQ(sum(h), 0);
+    EXPECT_EQ(h.abilityType(engine::ObjectId{2, 1}), std::type_index(typeid(void)));
+    store(h, 3, 4);
+    EXPECT_EQ(spares->keptBlocks(kRecordBlock), blocks - 1);
+    EXPECT_FLOAT_EQ(sum(h), 4);
+    EXPECT_EQ(h.abilityType(engine::ObjectId{3, 1}), typeFor(3));
+  }
+  EXPECT_EQ(spares->keptBlocks(kRecordBlock), blocks);
+  EXPECT_EQ(spares->keptBlocks(kTypeTable), tables);
+}
+
+// Many abilities over a long time, with and without spares: the records, sums and types agree with
+// a history that uses the heap alone, through growth of the list and the table, and through drops
+// of the abilities that stopped (each second brings five new ones) while others go on.
+TEST_F(CombatSparesTest, HistoryWithSparesAnswersAsOneWithout) {
+  engine::Clock plain;
+  CombatClock plainClock(&plain);
+  StatChanges_History lent(clock), own(plainClock);
+  std::mt19937 rng(5);
+  for (int frame = 0; frame < 3000; ++frame) {
+    const double t = frame / 60.0;
+    now(t);
+    plain.time = t;
+    lent.UpdateMeEachFrame();
+    own.UpdateMeEachFrame();
+    // Bursts of fighting with quiet spells long enough for everything to expire.
+    if ((frame / 600) % 2 == 1 && frame % 600 > 200) continue;
+    const int records = static_cast<int>(rng() % 40);
+    for (int k = 0; k < records; ++k) {
+      const uint32_t ability = 1 + static_cast<uint32_t>(frame / 60) * 5 + static_cast<uint32_t>(rng() % 5);
+      const float v = static_cast<float>(static_cast<int>(rng() % 21) - 10);
+      store(lent, ability, v);
+      StatChanges_History::RecordSource src;
+      src.ability = engine::ObjectId{ability, 1};
+      src.abilityType = &typeid(void);
+      own.StoreIntoHistory(statIndex(StatName::health), v, static_cast<float>(t), src);
+    }
+    if (frame % 53 != 0) continue;
+    ASSERT_FLOAT_EQ(sum(lent), sum(own)) << "frame " << frame;
+    const auto* a = lent.grabHistory_byStatName(StatName::health);
+    const auto* b = own.grabHistory_byStatName(StatName::health);
+    ASSERT_EQ(a->size(), b->size()) << "frame " << frame;
+    for (std::size_t i = 0; i < a->size(); ++i) {
+      ASSERT_EQ((*a)[i]._value, (*b)[i]._value);
+      ASSERT_EQ((*a)[i]._ability, (*b)[i]._ability);
+    }
+    // Every ability with a record kept has its type; no other ability has one.
+    for (uint32_t ability = 1; ability <= 5 + static_cast<uint32_t>(frame / 60) * 5; ++ability) {
+      bool kept = false;
+      for (const auto& r : *b) kept = kept || r._ability == engine::ObjectId{ability, 1};
+      if (kept) {
+        ASSERT_EQ(lent.abilityType(engine::ObjectId{ability, 1}), typeFor(ability)) << "frame " << frame;
+      }
+    }
+  }
+  const StatChanges_History copy = lent;  // a copy takes its own storage
+  EXPECT_FLOAT_EQ(sum(copy), sum(lent));
+}
+
+TEST_F(CombatSparesTest, AHistoryEndingAfterItsSparesFreesItsOwnStorage) {
+  auto h = std::make_unique<StatChanges_History>(clock);
+  now(1);
+  for (uint32_t i = 1; i <= 40; ++i) store(*h, i, 1);  // the table grows past its first size
+  spares.reset();
+  EXPECT_FLOAT_EQ(sum(*h), 40);
+  h.reset();  // frees its list and table itself (the sanitizer build checks)
+}
+
+// The extras' maps borrow a kept list at their first entry and give it back when the sweep has
+// emptied them or the extras end.
+TEST_F(CombatSparesTest, ExtrasMapsBorrowAtTheirFirstEntryAndGiveBackWhenEmptied) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  FakeCharacter* c = character(identityCurves(50));
+  Requestor* r = make<Requestor>("r");
+  CharacterStats& stats = c->stats();
+  const std::size_t lists = spares->keptRequestorLists();
+  at(1);
+  stats.Set_tempChange_Coeff(r, StatName::health, 0.5f, 2);
+  EXPECT_EQ(spares->keptRequestorLists(), lists - 2) << "the current and the maximum coefficient maps";
+  EXPECT_FLOAT_EQ(stats.getCurrent_stat(StatName::health), 25);
+  at(2);
+  stats.UpdateMeEveryFrame();
+  EXPECT_EQ(spares->keptRequestorLists(), lists - 2) << "not expired yet";
+  at(3.5);
+  stats.UpdateMeEveryFrame();
+  EXPECT_EQ(spares->keptRequestorLists(), lists);
+  EXPECT_FLOAT_EQ(stats.getCurrent_stat(StatName::health), 50);
+  stats.Add_a_statAbsorb(r, StatName::health, 10, -1);
+  EXPECT_EQ(spares->keptRequestorLists(), lists - 1);
+  world.destroy(&c->gameObject());
+  world.step(0.0);
+  c = nullptr;
+  EXPECT_EQ(spares->keptRequestorLists(), lists) << "the ended character's extras gave their map back";
+}
+
+}  // namespace
+}  // namespace hw::test
