@@ -189,6 +189,13 @@ class Multicast<R(A...)> {
   void clear() { list_.reset(); }
   bool empty() const { return !list_ || list_->empty(); }
   size_t size() const { return list_ ? list_->size() : 0; }
+  /// Room for `count` entries, so that adding up to that many (outside an invocation) takes no
+  /// more storage: for lists whose subscribers come and go during play, sized when their owner is
+  /// set up.
+  void reserve(size_t count) {
+    if (count > capacity()) writable().reserve(count);
+  }
+  size_t capacity() const { return list_ ? list_->capacity() : 0; }
 
   /// Calls each callable entry in order; the result is that of the last entry called (R{} if none).
   R operator()(A... args) const {
@@ -216,12 +223,17 @@ class Multicast<R(A...)> {
   }
 
  private:
-  // The list to change: this one when nobody else holds it, else a private copy.
+  // The list to change: this one when nobody else holds it, else a private copy (with the room
+  // the shared one had, so a reserved list stays reserved).
   std::vector<DelegateType>& writable() {
-    if (!list_)
+    if (!list_) {
       list_ = std::make_shared<std::vector<DelegateType>>();
-    else if (list_.use_count() > 1)
-      list_ = std::make_shared<std::vector<DelegateType>>(*list_);
+    } else if (list_.use_count() > 1) {
+      auto copy = std::make_shared<std::vector<DelegateType>>();
+      copy->reserve(list_->capacity());
+      copy->assign(list_->begin(), list_->end());
+      list_ = std::move(copy);
+    }
     return *list_;
   }
 

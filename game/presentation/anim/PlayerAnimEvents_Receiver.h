@@ -17,6 +17,13 @@ class PlayerAnimEvents_Receiver : public AnimatorEvents_Receiver {
   void On_Abil_GearFade(const Guaranteed_AnimEvent& event, const std::string& abil_CodeName) {
     if (!_on_abil_GearFade_event.empty()) _on_abil_GearFade_event(event, abil_CodeName);
   }
+
+  /// Room in the VFX list for one running instance of each of the eight equipped abilities: they
+  /// subscribe when used and leave when they end, so the list's first fights find it sized.
+  static constexpr size_t kVfxSubscribersReserved = 8;
+
+ protected:
+  void Awake_callback() override { _on_abil_VFX_event.reserve(kVfxSubscribersReserved); }
 };
 
 }  // namespace hw

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/delegate.h"
 #include "engine/core/world.h"
 
@@ -141,6 +143,66 @@ TEST(Multicast, ChangesDuringAnInvocationApplyToTheNextOne) {
   r += Delegate<int(int)>::lambda(nullptr, [](int x) { return x + 1; });
   r += Delegate<int(int)>::lambda(nullptr, [](int x) { return x * 10; });
   EXPECT_EQ(r(2), 20);  // the last entry's result
+}
+
+TEST(Multicast, AReservedListTakesItsSubscribersWithoutGrowing) {
+  World world;
+  auto* a = world.createObject("a")->addComponent<Target>();
+  Multicast<void()> m;
+  EXPECT_EQ(m.capacity(), 0u);
+  m.reserve(4);
+  EXPECT_TRUE(m.empty());
+  const size_t room = m.capacity();
+  ASSERT_GE(room, 4u);
+  std::vector<int> order;
+  for (int i = 0; i < 3; ++i) m += Delegate<void()>::lambda(nullptr, [&order, i] { order.push_back(i); });
+  m += Delegate<void()>(a, &Target::hit);
+  EXPECT_EQ(m.capacity(), room);
+  m.reserve(2);  // never shrinks
+  EXPECT_EQ(m.capacity(), room);
+  m -= Delegate<void()>(a, &Target::hit);
+  m += Delegate<void()>(a, &Target::hit);
+  EXPECT_EQ(m.capacity(), room);
+  m();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(a->hits, 1);
+}
+
+TEST(Multicast, AChangeDuringAnInvocationKeepsTheReservedRoom) {
+  World world;
+  auto* a = world.createObject("a")->addComponent<Target>();
+  Multicast<void()> m;
+  m.reserve(6);
+  const size_t room = m.capacity();
+  bool added = false;
+  m += Delegate<void()>::lambda(nullptr, [&] {
+    if (!added) m += Delegate<void()>(a, &Target::hit);
+    added = true;
+  });
+  m();  // the change meets the running invocation: the list is copied, with its room
+  EXPECT_EQ(a->hits, 0);
+  EXPECT_EQ(m.size(), 2u);
+  EXPECT_EQ(m.capacity(), room);
+  m();
+  EXPECT_EQ(a->hits, 1);
+}
+
+TEST(Multicast, ReservingAListSharedWithACopyLeavesTheCopyAsItWas) {
+  World world;
+  auto* a = world.createObject("a")->addComponent<Target>();
+  int first = 0;
+  Multicast<void()> m;
+  m += Delegate<void()>::lambda(nullptr, [&first] { ++first; });
+  Multicast<void()> copy = m;
+  m.reserve(8);
+  m += Delegate<void()>(a, &Target::hit);
+  EXPECT_EQ(copy.size(), 1u);
+  copy();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(a->hits, 0);
+  m();
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(a->hits, 1);
 }
 
 }  // namespace
