@@ -91,6 +91,24 @@ void* SequenceFramePool::allocate(std::size_t size) {
   return pool.refill(c);
 }
 
+void SequenceFramePool::warm() {
+  FramePoolLists& pool = framePool();
+  for (std::size_t c = 0; c < kPoolClasses; ++c) {
+    if (pool.heads[c]) continue;
+    auto* first = static_cast<FreeBlock*>(pool.refill(c));
+    first->next = pool.heads[c];
+    pool.heads[c] = first;
+  }
+}
+
+std::size_t SequenceFramePool::freeBlocks(std::size_t size) {
+  const std::size_t c = poolClass(size);
+  if (c >= kPoolClasses) return 0;
+  std::size_t n = 0;
+  for (const FreeBlock* b = framePool().heads[c]; b; b = b->next) ++n;
+  return n;
+}
+
 void SequenceFramePool::release(void* block, std::size_t size) noexcept {
   if (!block) return;
   const std::size_t c = poolClass(size);
@@ -161,6 +179,7 @@ SequenceRunner::SequenceRunner(const Clock& clock) : clock_(clock) {
   for (auto& heap : timers_) heap.reserve(kRoom);
   slots_.reserve(kRoom);
   freeSlots_.reserve(kRoom);
+  SequenceFramePool::warm();
 }
 
 SequenceRunner::~SequenceRunner() {

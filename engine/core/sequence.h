@@ -69,6 +69,12 @@ class SequenceFramePool {
  public:
   static void* allocate(std::size_t size);
   static void release(void* block, std::size_t size) noexcept;
+  /// Gives each pooled size class that has no free block a run of them, so that the first frame
+  /// of each size started during play takes no allocation. A runner does it when it is made (32
+  /// runs of about 8 KiB, once per thread: later runners find them there).
+  static void warm();
+  /// Free blocks of the class that serves `size` (0 past the largest pooled class).
+  static std::size_t freeBlocks(std::size_t size);
 };
 
 class Sequence {

@@ -47,6 +47,23 @@ struct Host : Component {
   }
 };
 
+// A runner, once made, leaves every pooled size class with free blocks: the first frame of any
+// pooled size takes one of them. Sizes past the largest class are not pooled.
+TEST(SequenceFramePool, AMadeRunnerLeavesEverySizeClassWithFreeBlocks) {
+  Clock clock;
+  SequenceRunner runner(clock);
+  for (std::size_t size : {1u, 64u, 65u, 700u, 1500u, 2048u}) {
+    SCOPED_TRACE(size);
+    const std::size_t before = SequenceFramePool::freeBlocks(size);
+    ASSERT_GE(before, 1u);
+    void* p = SequenceFramePool::allocate(size);
+    EXPECT_EQ(SequenceFramePool::freeBlocks(size), before - 1);
+    SequenceFramePool::release(p, size);
+    EXPECT_EQ(SequenceFramePool::freeBlocks(size), before);
+  }
+  EXPECT_EQ(SequenceFramePool::freeBlocks(2049), 0u);
+}
+
 // The frame pool hands out blocks that are aligned, large enough, never shared by two live frames,
 // and reused after release (in any mix of size classes, also past the largest pooled class).
 TEST(SequenceFramePool, LiveBlocksNeverOverlapAndReleasedOnesComeBack) {
