@@ -63,6 +63,11 @@ class PermissionsMultiLock {
         return;
       }
   }
+  /// Drops every owner (as a new lock would have none), keeping the list's storage.
+  void releaseAll() { _lockerObjs.clear(); }
+  /// Room for `count` owners at once: for locks taken during play, sized when their holder is set up.
+  void reserve(size_t count) { _lockerObjs.reserve(count); }
+  size_t capacity() const { return _lockerObjs.capacity(); }
   bool isLocked() const { return !_lockerObjs.empty(); }
   size_t ownerCount() const { return _lockerObjs.size(); }
   bool isLockedBy(LockOwner owner) const {

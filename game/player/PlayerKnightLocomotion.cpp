@@ -41,6 +41,11 @@ PlayerKnightLocomotion::~PlayerKnightLocomotion() = default;
 void PlayerKnightLocomotion::Awake_callback() {
   Locomotion_NavChar::Awake_callback();
   InitReferences();
+  // The locks' owners are a handful (the movement input, the brain's holds, the tutorial): room
+  // for them now, so the first ability uses of the road take none.
+  _stopMoving_lock.reserve(kLockOwnersReserved);
+  _stopRotating_lock.reserve(kLockOwnersReserved);
+  _stopMoveTouchPath_lock.reserve(kLockOwnersReserved);
 }
 
 void PlayerKnightLocomotion::InitReferences() {
@@ -176,8 +181,8 @@ engine::Sequence PlayerKnightLocomotion::DeathSequence(engine::Handle<PlayerKnig
 void PlayerKnightLocomotion::OnSceneRestart() {
   ready_for_finishDeath = false;
   set_ANIM_is_dead(false);
-  _stopMoving_lock = PermissionsMultiLock();
-  _stopRotating_lock = PermissionsMultiLock();
+  _stopMoving_lock.releaseAll();
+  _stopRotating_lock.releaseAll();
   _pathByTouch.reset();
   Put_to_StartLocation();
   stopAllSequences();

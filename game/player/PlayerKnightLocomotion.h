@@ -11,7 +11,7 @@
 // - _stopMoving_lock: the brain's movement holds and the tutorial. Held: the walk moves by nothing
 //   (the knight still turns toward its path).
 // - _stopRotating_lock: the same owners; only the autopilot dash reads it.
-// A restart replaces the last two with empty locks (every hold dropped); the first keeps its owners.
+// A restart empties the last two (every hold dropped, the room kept); the first keeps its owners.
 //
 // The walk loop is a sequence on this component: nothing while paused; a running dash steps the
 // base's dash, else the walk step; then "forward velocity" moves toward the witnessed speed.
@@ -60,6 +60,8 @@ class PlayerKnightLocomotion : public Locomotion_NavChar {
   bool ANIM_is_dead() const;
   void set_ANIM_is_dead(bool isDead);
 
+  /// Owners each lock has room for from its creation on.
+  static constexpr size_t kLockOwnersReserved = 4;
   PermissionsMultiLock& stopMoving_lock() { return _stopMoving_lock; }
   PermissionsMultiLock& stopRotating_lock() { return _stopRotating_lock; }
   PermissionsMultiLock& stopMoveTouchPath_lock() { return _stopMoveTouchPath_lock; }

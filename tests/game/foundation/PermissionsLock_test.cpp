@@ -87,6 +87,27 @@ TEST(PermissionsMultiLock, OwnersInAnyOrderMatchTheSetOfOwnersStillHoldingIt) {
   EXPECT_EQ(mismatches, 0);
 }
 
+TEST(PermissionsMultiLock, ReleasingEveryOwnerLeavesALockLikeANewOneWithItsRoomKept) {
+  int a = 0, b = 0, c = 0;
+  PermissionsMultiLock lock;
+  lock.reserve(3);
+  const size_t room = lock.capacity();
+  ASSERT_GE(room, 3u);
+  lock.Lock(&a);
+  lock.Lock(&b);
+  lock.Lock(&c);
+  EXPECT_EQ(lock.capacity(), room);  // owners up to the room take no more storage
+  lock.releaseAll();
+  EXPECT_FALSE(lock.isLocked());
+  EXPECT_EQ(lock.ownerCount(), 0u);
+  EXPECT_FALSE(lock.isLockedBy(&a));
+  EXPECT_EQ(lock.capacity(), room);
+  lock.quit_the_lock(&b);  // a former owner releases nothing and breaks nothing
+  lock.Lock(&b);
+  EXPECT_TRUE(lock.isLockedBy(&b));
+  EXPECT_EQ(lock.ownerCount(), 1u);
+}
+
 TEST(SmallValues, iVector2Hugs) {
   iVector2 v(2, 5);
   EXPECT_TRUE(v.Hugs(3, 5));

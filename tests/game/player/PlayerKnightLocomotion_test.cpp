@@ -130,6 +130,10 @@ TEST_F(KnightWalkTest, ARestartDropsTheMovementHoldsButKeepsTheTouchPathLock) {
   Core::Restart_CurrentScenes();
   EXPECT_FALSE(f.loco->stopMoving_lock().isLocked());
   EXPECT_FALSE(f.loco->stopRotating_lock().isLocked());
+  // The emptied locks keep the room they were given when the knight was made.
+  EXPECT_GE(f.loco->stopMoving_lock().capacity(), PlayerKnightLocomotion::kLockOwnersReserved);
+  EXPECT_GE(f.loco->stopRotating_lock().capacity(), PlayerKnightLocomotion::kLockOwnersReserved);
+  EXPECT_GE(f.loco->stopMoveTouchPath_lock().capacity(), PlayerKnightLocomotion::kLockOwnersReserved);
   EXPECT_EQ(f.loco->pathByTouch(), nullptr);
   f.loco->OnAbilUsed_ForgetTouchPath();
   Core::Restart_CurrentScenes();
