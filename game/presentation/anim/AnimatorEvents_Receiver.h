@@ -26,7 +26,9 @@ class AnimatorEvents_Receiver : public Monobehoover {
   }
   /// The operation `name` of this receiver's class (its own or inherited); null when none.
   const std::function<AnimEventReceiverOperation>* findOperation(std::string_view name) const;
-  static std::string hookName(std::string_view name) { return "abilEvent:" + std::string(name); }
+  static std::string hookName(std::string_view name) { return std::string(kHookPrefix).append(name); }
+  /// What the hook names of receiver operations start with.
+  static constexpr std::string_view kHookPrefix = "abilEvent:";
 };
 
 }  // namespace hw

@@ -8,6 +8,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "game/presentation/anim/EventSender_SMBehavior.h"
 #include "game/presentation/anim/OnAbil_StateMachine_EnterExit.h"
@@ -145,6 +146,62 @@ TEST_F(GuaranteedEvents, LeavingTheAbilityMachineResetsTheIdOnlyWhenItHoldsTheRe
     animator->play("Idle");
     EXPECT_EQ(animator->getInteger("Abil Anim_id int"), held == 2 ? 0 : held) << held;
   }
+}
+
+// Receiver operations ----------------------------------------------------------------------------
+
+// A receiver class deriving the player's, with one operation of its own under a name longer than
+// any content uses.
+struct LongNamedReceiver : hw::PlayerAnimEvents_Receiver {
+  int longCalls = 0;
+  void Long(const Guaranteed_AnimEvent&, const std::string&) { ++longCalls; }
+};
+const std::string kLongName = "On_" + std::string(150, 'L') + "_Event";
+
+TEST(ReceiverOperations, FoundByNameOnTheClassOrItsBasesWithLetterCaseIgnored) {
+  hw::registerPresentationAnimTypes();
+  auto& info = engine::TypeRegistry::instance().add<LongNamedReceiver, hw::PlayerAnimEvents_Receiver>(
+      "Test_LongNamedReceiver");
+  hw::AnimatorEvents_Receiver::addReceiverOperation(info, kLongName, &LongNamedReceiver::Long);
+  engine::World world;
+  auto* r = world.createObject("knight")->addComponent<LongNamedReceiver>();
+  int vfx = 0, fade = 0;
+  r->_on_abil_VFX_event.add(engine::Delegate<void(const Guaranteed_AnimEvent&, const std::string&)>::lambda(
+      nullptr, [&vfx](const Guaranteed_AnimEvent&, const std::string&) { ++vfx; }));
+  r->_on_abil_GearFade_event.add(engine::Delegate<void(const Guaranteed_AnimEvent&, const std::string&)>::lambda(
+      nullptr, [&fade](const Guaranteed_AnimEvent&, const std::string&) { ++fade; }));
+  struct Case {
+    std::string name;
+    bool found;
+    int vfx, fade, longCalls;  // the calls counted so far, the found operation called once more
+  };
+  const std::vector<Case> cases = {
+      {"On_Abil_VFX", true, 1, 0, 0},
+      {"on_abil_vfx", true, 2, 0, 0},
+      {"ON_ABIL_GEARFADE", true, 2, 1, 0},
+      {kLongName, true, 2, 1, 1},
+      {"No_Such_Op", false, 2, 1, 1},
+      {"On_" + std::string(150, 'L') + "_Other", false, 2, 1, 1},
+      {"", false, 2, 1, 1},
+  };
+  Guaranteed_AnimEvent e;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* op = r->findOperation(c.name);
+    ASSERT_EQ(op != nullptr, c.found);
+    if (op) (*op)(*r, e, "Sender");
+    EXPECT_EQ(vfx, c.vfx);
+    EXPECT_EQ(fade, c.fade);
+    EXPECT_EQ(r->longCalls, c.longCalls);
+  }
+}
+
+TEST(ReceiverOperations, ThePlayersVfxListHasRoomForEveryEquippedAbilityFromTheStart) {
+  hw::registerPresentationAnimTypes();
+  engine::World world;
+  auto* r = world.createObject("knight")->addComponent<hw::PlayerAnimEvents_Receiver>();
+  EXPECT_GE(r->_on_abil_VFX_event.capacity(), hw::PlayerAnimEvents_Receiver::kVfxSubscribersReserved);
+  EXPECT_TRUE(r->_on_abil_VFX_event.empty());
 }
 
 }  // namespace
