@@ -32,29 +32,44 @@ void hideNow(Dissolver* d) {
 
 // Fade-event text ---------------------------------------------------------------------------------
 
-std::vector<GearFadePart> parseGearFadeText(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  std::vector<GearFadePart> parts;
-  size_t start = 0;
-  while (start <= lower.size()) {
-    size_t end = lower.find(';', start);
-    if (end == std::string::npos) end = lower.size();
-    std::string_view p(lower.data() + start, end - start);
-    if (!p.empty()) {
-      auto has = [p](std::string_view w) { return p.find(w) != std::string_view::npos; };
-      GearFadePart part{};
-      part.bodyPart = has("lhg:")   ? CharacterBodypart::leftPalmGrip_Transf
-                      : has("rhg:") ? CharacterBodypart::rightPalmGrip_Transf
-                                    : CharacterBodypart::cloak_Transf;
-      part.none = has("none");
-      part.weapon = has("weapon");
-      part.shield = has("shield");
-      part.asusual = has("asusual");
-      parts.push_back(part);
-    }
-    start = end + 1;
+namespace {
+// Whether `part` holds `word` (lower-case), letter case ignored as a lower-cased copy would.
+bool holdsNoCase(std::string_view part, std::string_view word) {
+  if (word.size() > part.size()) return false;
+  for (size_t i = 0; i + word.size() <= part.size(); ++i) {
+    size_t k = 0;
+    while (k < word.size() && std::tolower(static_cast<unsigned char>(part[i + k])) == word[k]) ++k;
+    if (k == word.size()) return true;
   }
+  return false;
+}
+}  // namespace
+
+bool GearFadeTextReader::next(GearFadePart& part) {
+  while (_start <= _text.size()) {
+    size_t end = _text.find(';', _start);
+    if (end == std::string_view::npos) end = _text.size();
+    const std::string_view p = _text.substr(_start, end - _start);
+    _start = end + 1;
+    if (p.empty()) continue;
+    auto has = [p](std::string_view w) { return holdsNoCase(p, w); };
+    part = GearFadePart{};
+    part.bodyPart = has("lhg:")   ? CharacterBodypart::leftPalmGrip_Transf
+                    : has("rhg:") ? CharacterBodypart::rightPalmGrip_Transf
+                                  : CharacterBodypart::cloak_Transf;
+    part.none = has("none");
+    part.weapon = has("weapon");
+    part.shield = has("shield");
+    part.asusual = has("asusual");
+    return true;
+  }
+  return false;
+}
+
+std::vector<GearFadePart> parseGearFadeText(std::string_view text) {
+  std::vector<GearFadePart> parts;
+  GearFadeTextReader reader(text);
+  for (GearFadePart part{}; reader.next(part);) parts.push_back(part);
   return parts;
 }
 
@@ -155,7 +170,8 @@ void Weapon_GearPiece::OnUnequiped_Destroy_plz() {
 void Weapon_GearPiece::OnAnimator_FadeEvent(const Guaranteed_AnimEvent& ge, const std::string&) {
   if (!dissolveScript()) return;
   const float duration = ge._floatParam;
-  for (const GearFadePart& p : parseGearFadeText(ge._stringParam)) {
+  GearFadeTextReader reader(ge._stringParam);
+  for (GearFadePart p{}; reader.next(p);) {
     if (_weaponType == HandHeldType::shield) {
       if (p.bodyPart != CharacterBodypart::leftPalmGrip_Transf) continue;
       if (p.shield)

@@ -122,7 +122,19 @@ struct GearFadePart {
   CharacterBodypart bodyPart;  ///< left grip for "lhg:", right grip for "rhg:", else the cloak
   bool none, weapon, shield, asusual;
 };
-/// Lower-cases the text, splits it at ";" and reads each non-empty part.
+/// Reads a fade-event text part by part, in place: the text split at ";", each non-empty part read
+/// with letter case ignored. Takes no storage (a piece reads the text at every fade event).
+class GearFadeTextReader {
+ public:
+  explicit GearFadeTextReader(std::string_view text) : _text(text) {}
+  /// The next non-empty part into `part`; false once the text is read.
+  bool next(GearFadePart& part);
+
+ private:
+  std::string_view _text;
+  size_t _start = 0;
+};
+/// Every part of the text, in order (what the reader gives, in a list).
 std::vector<GearFadePart> parseGearFadeText(std::string_view text);
 
 }  // namespace hw

@@ -80,6 +80,12 @@ TEST(GearFadeText, PartsNameTheirBodyPartAndTheirWords) {
       {"weapon;;", {{BP::cloak_Transf, false, true, false, false}}},  // no grip named: the cloak
       {"", {}},
       {";", {}},
+      {" RhG: WEAPON ; ;Lhg:NoNe",  // the blank between the two is a part: no grip, no word
+       {{BP::rightPalmGrip_Transf, false, true, false, false},
+        {BP::cloak_Transf, false, false, false, false},
+        {BP::leftPalmGrip_Transf, true, false, false, false}}},
+      {"lhg;rhg:shieldweapon", {{BP::cloak_Transf, false, false, false, false},  // "lhg" without ":" names no grip
+                                {BP::rightPalmGrip_Transf, false, true, true, false}}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -93,6 +99,20 @@ TEST(GearFadeText, PartsNameTheirBodyPartAndTheirWords) {
       EXPECT_EQ(got[i].asusual, c.parts[i].asusual) << i;
     }
   }
+}
+
+TEST(GearFadeText, TheReaderStopsAtTheEndAndStaysThere) {
+  GearFadeTextReader reader("clk:none;;lhg:weapon;");
+  GearFadePart p{};
+  ASSERT_TRUE(reader.next(p));
+  EXPECT_EQ(p.bodyPart, CharacterBodypart::cloak_Transf);
+  EXPECT_TRUE(p.none);
+  ASSERT_TRUE(reader.next(p));
+  EXPECT_EQ(p.bodyPart, CharacterBodypart::leftPalmGrip_Transf);
+  EXPECT_TRUE(p.weapon);
+  EXPECT_FALSE(p.none);  // each part is read afresh
+  EXPECT_FALSE(reader.next(p));
+  EXPECT_FALSE(reader.next(p));
 }
 
 // Pieces --------------------------------------------------------------------------------------------
