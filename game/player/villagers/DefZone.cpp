@@ -49,6 +49,7 @@ void DefZone::OnDestroy_callback() {
 
 void DefZone::copy_livingVillagers(std::vector<Character*>& out) const {
   out.clear();
+  out.reserve(_registeredVillagers.size());  // one piece of storage for a new list, not one per doubling
   for (const auto& h : _registeredVillagers)
     if (Villager* v = h.get(); v && !v->is_will_die()) out.push_back(v);
 }
@@ -62,6 +63,13 @@ void DefZone::TryRegisterVillager(Villager* villager) {
   if (!villager || isVillagerRegistered(villager)) return;
   _registeredVillagers.emplace_back(villager);
   _destinations.push_back(villager->transform().position());
+  // A move command's lists hold one entry per registered villager: sized as the group forms (when
+  // the scene sets up its villagers), so the first commands of the road find them ready.
+  const size_t n = _registeredVillagers.size();
+  _sendVillagers.reserve(n);
+  _sendByDistance.reserve(n);
+  _formation.reserve(n);
+  _sending.reserve(n);
 }
 
 void DefZone::UnristerVillager(Villager* villager) {
