@@ -47,6 +47,15 @@ class NavDestionation_Marker : public Monobehoover {
   static int32_t liveCount();
   /// Retired markers kept for reuse (live objects only).
   static int32_t pooledCount();
+  /// Room in the class-wide lists for the markers of both kinds (the live list holds 4; a kind's
+  /// pool holds at most what the other kind pushed out of it): the placer sizes them when it is set
+  /// up, so that sends during play take no storage.
+  static constexpr size_t kClassWideRoom = 2 * _maxNumMarkers;
+  static void reserveClassWide() {
+    _NavDestinationMarkerGO_instances.reserve(kClassWideRoom);
+    _retired.reserve(kClassWideRoom);
+  }
+  static size_t retiredRoom() { return _retired.capacity(); }
   static void ResetClassWide_forTests() {
     _NavDestinationMarkerGO_instances.clear();
     _retired.clear();

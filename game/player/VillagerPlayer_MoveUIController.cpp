@@ -33,6 +33,7 @@ void VillagerPlayer_MoveUIController::Awake_callback() {
   Core::register_OnSceneRestart(Callback0(this, &VillagerPlayer_MoveUIController::OnSceneRestart));
   _playerNavPoint_instance = makeHighlight(_playerNavPoint_prefab);
   _villagerNavPoint_instance = makeHighlight(_villagerNavPoint_prefab);
+  NavDestionation_Marker::reserveClassWide();
 }
 
 engine::Handle<AnimateEvenWhenPaused> VillagerPlayer_MoveUIController::makeHighlight(

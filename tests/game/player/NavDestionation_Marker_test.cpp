@@ -116,6 +116,34 @@ TEST_F(PooledMarkerTest, TheSendsOfAHeldFingerCycleThroughFiveObjectsAtMost) {
   EXPECT_LE(seen.size(), 5u);
 }
 
+// The knight's and the villagers' markers share the list and push each other out: the pool and
+// the list stay within the class-wide room the placer reserves, so neither grows during play.
+TEST_F(PooledMarkerTest, TwoKindsPushingEachOtherOutStayWithinTheReservedRoom) {
+  engine::content::ContentReport report;
+  auto other = engine::content::Template::fromText(
+      "other marker",
+      R"({"format": "hearthward.template", "version": 1, "root": {"name": "other marker",
+          "components": [{"type": "NavDestionation_Marker"}]}})",
+      report);
+  ASSERT_TRUE(other);
+  NavDestionation_Marker::reserveClassWide();
+  const size_t room = NavDestionation_Marker::retiredRoom();
+  const size_t listRoom = NavDestionation_Marker::instances().capacity();
+  ASSERT_GE(room, NavDestionation_Marker::kClassWideRoom);
+  ASSERT_GE(listRoom, NavDestionation_Marker::kClassWideRoom);
+  // Bursts of one kind, then the other, with sends a frame or a few apart.
+  const int bursts[] = {5, 3, 6, 1, 4, 4, 7, 2, 9, 9};
+  for (int b = 0; b < 10; ++b)
+    for (int k = 0; k < bursts[b]; ++k) {
+      ASSERT_NE(NavDestionation_Marker::Place(w.world, b % 2 ? *other : *tpl, {1.0f * k, 0, 2}), nullptr);
+      w.run(1 + (k % 3) * 3);
+      EXPECT_LE(NavDestionation_Marker::pooledCount(), static_cast<int32_t>(NavDestionation_Marker::kClassWideRoom));
+      EXPECT_LE(NavDestionation_Marker::liveCount(), NavDestionation_Marker::_maxNumMarkers);
+    }
+  EXPECT_EQ(NavDestionation_Marker::retiredRoom(), room);
+  EXPECT_EQ(NavDestionation_Marker::instances().capacity(), listRoom);
+}
+
 TEST_F(PooledMarkerTest, APooledMarkerDestroyedElsewhereLeavesThePool) {
   NavDestionation_Marker* m = place();
   w.run(130);
