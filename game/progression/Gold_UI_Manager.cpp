@@ -70,7 +70,11 @@ void Gold_UI_Manager::makeCoins() {
     go->setActive(false);
     CoinToLifetime coin;
     AnimateEvenWhenPaused* anim = go->getComponent<AnimateEvenWhenPaused>();
-    if (anim) anim->Abandon_Silent();  // a coin in the pool does not animate; a launch plays its clip
+    if (anim) {
+      anim->Abandon_Silent();  // a coin in the pool does not animate; a launch plays its clip
+      // Its clip bound to the coin now, with the pool: a coin's first launch finds it ready.
+      anim->prepareClip(anim->clip());
+    }
     coin._anim = engine::Handle<AnimateEvenWhenPaused>(anim);
     coin._rt = engine::Handle<engine::ui::RectTransform>(rt);
     _coinsPool.push_back(std::move(coin));
