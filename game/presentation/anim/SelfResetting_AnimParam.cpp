@@ -7,14 +7,14 @@
 namespace hw {
 
 SelfResetting_AnimParam::SelfResetting_AnimParam(std::string paramName, engine::animation::Animator* anim)
-    : _paramName(std::move(paramName)), _anim(anim) {}
+    : _anim(anim), _myCrtn(std::make_shared<Pending>(Pending{std::move(paramName), {}})) {}
 
 // The pending pulse keeps running: it completes after its owner has gone.
 SelfResetting_AnimParam::~SelfResetting_AnimParam() = default;
 
 bool SelfResetting_AnimParam::pending() const {
   Core* core = Core::instance();
-  return core && *_myCrtn && core->world().sequences().running(*_myCrtn);
+  return core && _myCrtn->crtn && core->world().sequences().running(_myCrtn->crtn);
 }
 
 void SelfResetting_AnimParam::write(engine::animation::Animator& a, const std::string& name, Kind kind, float v) {
@@ -26,26 +26,26 @@ void SelfResetting_AnimParam::write(engine::animation::Animator& a, const std::s
     a.setBool(name, v != 0);
 }
 
-engine::Sequence SelfResetting_AnimParam::pulseSeq(engine::Handle<engine::animation::Animator> anim, std::string name,
-                                                   Kind kind, float resetTo,
-                                                   std::shared_ptr<engine::SequenceHandle> slot) {
+engine::Sequence SelfResetting_AnimParam::pulseSeq(engine::Handle<engine::animation::Animator> anim, Kind kind,
+                                                   float resetTo, std::shared_ptr<Pending> slot) {
   co_await engine::NextFrame{};
-  if (engine::animation::Animator* a = anim.get()) write(*a, name, kind, resetTo);
-  *slot = {};
+  if (engine::animation::Animator* a = anim.get()) write(*a, slot->paramName, kind, resetTo);
+  slot->crtn = {};
 }
 
 void SelfResetting_AnimParam::pulse(Kind kind, float switchTo, float resetTo) {
   Core* core = Core::instance();
-  if (core && *_myCrtn) core->stopSequence(*_myCrtn);
-  *_myCrtn = {};
+  if (core && _myCrtn->crtn) core->stopSequence(_myCrtn->crtn);
+  _myCrtn->crtn = {};
   engine::animation::Animator* a = _anim.get();
   if (!a) return;
-  write(*a, _paramName, kind, switchTo);
+  const std::string& name = _myCrtn->paramName;
+  write(*a, name, kind, switchTo);
   if (!core) {
-    engine::log::warning("SelfResetting_AnimParam \"" + _paramName + "\": no frame driver; the parameter is not reset");
+    engine::log::warning("SelfResetting_AnimParam \"" + name + "\": no frame driver; the parameter is not reset");
     return;
   }
-  *_myCrtn = core->startSequence(pulseSeq(_anim, _paramName, kind, resetTo, _myCrtn));
+  _myCrtn->crtn = core->startSequence(pulseSeq(_anim, kind, resetTo, _myCrtn));
 }
 
 void SelfResetting_AnimParam::ToggleFloat(float switchTo, float resetTo_whenDone) {

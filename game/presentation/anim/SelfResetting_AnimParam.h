@@ -29,12 +29,17 @@ class SelfResetting_AnimParam {
   enum class Kind { Float, Int, Bool };
   void pulse(Kind kind, float switchTo, float resetTo);
   static void write(engine::animation::Animator& a, const std::string& name, Kind kind, float v);
-  static engine::Sequence pulseSeq(engine::Handle<engine::animation::Animator> anim, std::string name, Kind kind,
-                                   float resetTo, std::shared_ptr<engine::SequenceHandle> slot);
+  // What a pending pulse needs after its owner went: the parameter's name and the pulse's handle
+  // (made with the owner and shared with its pulses, so a pulse copies no name).
+  struct Pending {
+    std::string paramName;
+    engine::SequenceHandle crtn;
+  };
+  static engine::Sequence pulseSeq(engine::Handle<engine::animation::Animator> anim, Kind kind, float resetTo,
+                                   std::shared_ptr<Pending> slot);
 
-  std::string _paramName;
   engine::Handle<engine::animation::Animator> _anim;
-  std::shared_ptr<engine::SequenceHandle> _myCrtn = std::make_shared<engine::SequenceHandle>();
+  std::shared_ptr<Pending> _myCrtn;
 };
 
 }  // namespace hw
