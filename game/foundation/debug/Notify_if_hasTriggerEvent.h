@@ -3,7 +3,7 @@
 // order; a listed component that does not implement the matching interface (or is gone) is skipped.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -24,7 +24,11 @@ class Notify_if_hasTriggerEvent : public engine::Component, public engine::physi
   void describeFields(engine::FieldVisitor& v) override;
 
   /// The place to report a listed component of the wrong kind; reports nothing.
-  void DebugLog_CastError(int ix, const std::string& attemptedType) const;
+  void DebugLog_CastError(int ix, std::string_view attemptedType) const;
+
+ private:
+  template <class Notifiable, class Tell>
+  void tellEach(const std::vector<engine::Handle<engine::Component>>& listed, std::string_view kind, Tell tell);
 };
 
 }  // namespace hw

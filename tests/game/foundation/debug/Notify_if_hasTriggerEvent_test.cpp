@@ -70,5 +70,48 @@ TEST(Notify_if_hasTriggerEvent, ADestroyedListenerIsSkipped) {
   g_heard = nullptr;
 }
 
+// Cuts the relay's enter list down to its first entry while it is told.
+struct Cutter : engine::Component, IOnTriggerEnter_Notifiable {
+  Notify_if_hasTriggerEvent* relay = nullptr;
+  void TriggerEnterOccured(Notify_if_hasTriggerEvent*, engine::physics::Collider*) override {
+    g_heard->push_back("cutter");
+    relay->notifyOnTriggerEnter.resize(1);
+  }
+};
+
+// Short lists and lists longer than a relay usually has: everyone listed when the event came is
+// told, in order, and an edit made meanwhile applies to the next event.
+TEST(Notify_if_hasTriggerEvent, AListEditedWhileToldChangesOnlyTheNextEvent) {
+  for (int listeners : {2, 15, 16, 17, 40}) {
+    SCOPED_TRACE(listeners);
+    std::vector<std::string> heard;
+    g_heard = &heard;
+    test::TriggerWorld w;
+    auto* relay = w.volume->addComponent<Notify_if_hasTriggerEvent>();
+    engine::GameObject* ability = w.world.createObject("Ability");
+    auto* cutter = ability->addComponent<Cutter>();
+    cutter->relay = relay;
+    relay->notifyOnTriggerEnter = {cutter};
+    std::vector<std::string> expected = {"cutter"};
+    for (int i = 1; i < listeners; ++i) {
+      auto* b = ability->addComponent<Both>();
+      b->tag = std::to_string(i);
+      relay->notifyOnTriggerEnter.emplace_back(b);
+      expected.push_back(b->tag + " enter Orc via Volume");
+    }
+    engine::GameObject* orc = w.walker("Orc", "Monster", {1, 0, 0});
+    w.step();
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(relay->notifyOnTriggerEnter.size(), 1u);
+    heard.clear();
+    orc->transform().setPosition({10, 0, 0});
+    w.step();
+    orc->transform().setPosition({1, 0, 0});
+    w.step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"cutter"}));
+    g_heard = nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace hw
