@@ -1,6 +1,7 @@
 #include "game/presentation/Dissolver.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
@@ -22,13 +23,16 @@ void Dissolver::onCreated() {
   ReCopy_Materials_inRenderers();
 }
 
+void Dissolver::onStart() { ensureCopies(); }
+
 void Dissolver::onDestroyed() { _materialCopies.clear(); }
 
 void Dissolver::ReCopy_Materials_inRenderers() {
   for (const auto& h : _renderers_withDissolve) {
     engine::Renderer* r = h.get();
     if (!r) continue;
-    std::vector<std::shared_ptr<engine::Material>> mats = r->sharedMaterials();
+    const auto& current = r->sharedMaterials();
+    std::vector<std::shared_ptr<engine::Material>> mats(current.begin(), current.end());
     for (auto& m : mats) {
       if (!m) continue;
       m = m->clone();
@@ -61,14 +65,13 @@ void Dissolver::ensureCopies() {
     if (!r) continue;
     // The list is copied (and set again) only when it holds a material not copied yet.
     const auto& current = r->sharedMaterials();
-    if (std::none_of(current.begin(), current.end(), [this](const std::shared_ptr<engine::Material>& m) {
-          return m && std::find(_materialCopies.begin(), _materialCopies.end(), m) == _materialCopies.end();
-        }))
+    if (std::none_of(current.begin(), current.end(),
+                     [this](const std::shared_ptr<engine::Material>& m) { return m && !isCopy(m.get()); }))
       continue;
-    std::vector<std::shared_ptr<engine::Material>> mats = current;
+    std::vector<std::shared_ptr<engine::Material>> mats(current.begin(), current.end());
     bool changed = false;
     for (auto& m : mats) {
-      if (!m || std::find(_materialCopies.begin(), _materialCopies.end(), m) != _materialCopies.end()) continue;
+      if (!m || isCopy(m.get())) continue;
       m = m->clone();
       m->name = kCopyName;
       _materialCopies.push_back(m);
@@ -78,17 +81,36 @@ void Dissolver::ensureCopies() {
   }
 }
 
+bool Dissolver::isCopy(const engine::Material* m) const {
+  return std::any_of(_materialCopies.begin(), _materialCopies.end(),
+                     [m](const std::shared_ptr<engine::Material>& c) { return c.get() == m; });
+}
+
 engine::Sequence Dissolver::dissolve_toggle(bool isShow, float duration, bool disableGO_onComplete) {
   ensureCopies();
-  std::vector<std::shared_ptr<engine::Material>> mats;  // taken once, in one piece of storage
+  // The materials, taken once: kept in this sequence's own frame for the usual few (the frame
+  // comes from the sequences' pool), in a list when there are more.
+  constexpr size_t kInFrame = 16;  // the content's most: 10 renderers of one material each
+  std::array<std::shared_ptr<engine::Material>, kInFrame> inFrame;
+  std::vector<std::shared_ptr<engine::Material>> many;
   size_t count = 0;
   for (const auto& h : _renderers_withDissolve)
-    if (engine::Renderer* r = h.get()) count += r->sharedMaterials().size();
-  mats.reserve(count);
+    if (engine::Renderer* r = h.get())
+      for (const auto& m : r->sharedMaterials()) count += m ? 1 : 0;
+  if (count > kInFrame) many.reserve(count);
+  size_t taken = 0;
   for (const auto& h : _renderers_withDissolve)
     if (engine::Renderer* r = h.get())
       for (const auto& m : r->sharedMaterials())
-        if (m) mats.push_back(m);
+        if (m) {
+          if (count > kInFrame)
+            many.push_back(m);
+          else
+            inFrame[taken++] = m;
+        }
+  const std::span<const std::shared_ptr<engine::Material>> mats =
+      count > kInFrame ? std::span<const std::shared_ptr<engine::Material>>(many)
+                       : std::span<const std::shared_ptr<engine::Material>>(inFrame.data(), taken);
   const engine::Clock& clock = world().clock();
   const double start = clock.time;
   for (;;) {
@@ -104,7 +126,7 @@ engine::Sequence Dissolver::dissolve_toggle(bool isShow, float duration, bool di
   if (disableGO_onComplete) gameObject().setActive(false);
 }
 
-void Dissolver::dissolveMats(const std::vector<std::shared_ptr<engine::Material>>& mats, bool isShow, float progress01,
+void Dissolver::dissolveMats(std::span<const std::shared_ptr<engine::Material>> mats, bool isShow, float progress01,
                              const FloatArgFunctionPointer& callback) {
   const float amount = isShow ? 1.0f - progress01 : progress01;
   _cachedDissolvedAmount = amount;

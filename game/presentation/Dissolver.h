@@ -1,7 +1,10 @@
 // Dissolver: dissolves a set of renderers in or out by driving the shader float "_DissolveAmount"
 // of their materials from 0 (fully shown) to 1 (fully dissolved) or back over a duration of game
 // time. When created it gives every listed renderer private copies of its materials, so a
-// dissolve changes no other object using the same materials; the copies go with the component.
+// dissolve (or anything else writing them, like a hit's rim blink) changes no other object using
+// the same materials; the copies go with the component. Renderers built after it (its children)
+// resolve their materials later: those are copied at its start (its first frame), or at a fade
+// that comes first.
 // A show or hide replaces a running one and starts its own progress from 0.
 // The materials are written in order and a step stops at the first material without the
 // property (later ones keep their value and the callback is not told in that step): every
@@ -9,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -47,14 +51,17 @@ class Dissolver : public engine::Component {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
+  uint32_t engineCalls() const override { return engine::kStartCall; }
   void onCreated() override;
+  void onStart() override;
   void onDestroyed() override;
 
  private:
   void ensureCopies();
   engine::Sequence dissolve_toggle(bool isShow, float duration, bool disableGO_onComplete);
-  void dissolveMats(const std::vector<std::shared_ptr<engine::Material>>& mats, bool isShow, float progress01,
+  void dissolveMats(std::span<const std::shared_ptr<engine::Material>> mats, bool isShow, float progress01,
                     const FloatArgFunctionPointer& callback);
+  bool isCopy(const engine::Material* m) const;
 
   std::vector<std::shared_ptr<engine::Material>> _materialCopies;
   engine::Handle<engine::Component> _owner_character;
