@@ -22,40 +22,21 @@ PeskyNip::BiteTimes& PeskyNip::victim_toLastBitTimes() {
 }
 
 PeskyNip::RecentBites* PeskyNip::BiteTimes::find(const engine::Handle<Character>& victim) {
-  for (size_t i = 0; i < inPlaceCount_; ++i)
-    if (inPlace_[i].victim == victim) return &inPlace_[i].bites;
-  for (Entry& e : more_)
+  for (Entry& e : entries_)
     if (e.victim == victim) return &e.bites;
   return nullptr;
 }
 
 PeskyNip::RecentBites& PeskyNip::BiteTimes::add(const engine::Handle<Character>& victim) {
-  if (inPlaceCount_ < kInPlace) {
-    inPlace_[inPlaceCount_] = Entry{victim, {}};
-    return inPlace_[inPlaceCount_++].bites;
-  }
-  more_.push_back(Entry{victim, {}});
-  return more_.back().bites;
+  entries_.push_back(Entry{victim, {}});
+  return entries_.back().bites;
 }
 
 void PeskyNip::BiteTimes::dropGone() {
   size_t kept = 0;
-  for (size_t i = 0; i < inPlaceCount_; ++i)
-    if (inPlace_[i].victim.get()) inPlace_[kept++] = inPlace_[i];
-  for (size_t i = kept; i < inPlaceCount_; ++i) inPlace_[i] = Entry{};
-  inPlaceCount_ = kept;
-  std::erase_if(more_, [](const Entry& e) { return !e.victim.get(); });
-  // Victims beside move into the places freed.
-  while (inPlaceCount_ < kInPlace && !more_.empty()) {
-    inPlace_[inPlaceCount_++] = more_.back();
-    more_.pop_back();
-  }
-}
-
-void PeskyNip::BiteTimes::clear() {
-  inPlace_.fill(Entry{});
-  inPlaceCount_ = 0;
-  more_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].victim.get()) entries_[kept++] = entries_[i];
+  entries_.resize(kept);
 }
 
 int32_t PeskyNip::countAndRecord(RecentBites& bites, float now, float window, int32_t numBites) {
@@ -158,7 +139,8 @@ void DozingPollen::TriggerEnterOccured(Notify_if_hasTriggerEvent* /*notifier*/, 
   if (isAlmostDisabled() || !collider || !IsCollider_eligible(*collider)) return;
   Character* c = mfx::characterOf(collider->gameObject());
   if (!c) return;
-  if (const engine::Handle<Character> h(c); !_affectedChars.contains(h)) _affectedChars.push_back(h);
+  if (const engine::Handle<Character> h(c); std::find(_affectedChars.begin(), _affectedChars.end(), h) == _affectedChars.end())
+    _affectedChars.push_back(h);
   c->GlueAbility(*this, 1e8f, 99999999);
   c->character_stats().Set_tempChange_Coeff(sharedKey(), StatName::movement_speed, 1.0f - _speedReduce_pcnt, -1.0f);
 }
@@ -167,7 +149,8 @@ void DozingPollen::TriggerExitOccured(Notify_if_hasTriggerEvent* /*notifier*/, e
   if (isAlmostDisabled() || !collider || !IsCollider_eligible(*collider)) return;
   Character* c = mfx::characterOf(collider->gameObject());
   if (!c) return;
-  _affectedChars.erase(engine::Handle<Character>(c));
+  _affectedChars.erase(std::remove(_affectedChars.begin(), _affectedChars.end(), engine::Handle<Character>(c)),
+                       _affectedChars.end());
   c->UnGlueAbility_manual(*this);
   c->character_stats().Rmv_a_tempChange_Coeff(sharedKey(), StatName::movement_speed);
 }
@@ -179,12 +162,12 @@ void DozingPollen::AbilityUpdate() {
 void DozingPollen::StopAbil(float killAbil_delay) {
   Core::DelayDisableParticleEmission_WithDestroy(&gameObject(), 0.0f, -1.0f);
   KillAbility(killAbil_delay, true);
-  _affectedChars.forEach([this](const engine::Handle<Character>& h) {
+  for (const engine::Handle<Character>& h : _affectedChars) {
     if (Character* c = h.get()) {
       c->UnGlueAbility_manual(*this);
       c->character_stats().Rmv_a_tempChange_Coeff(sharedKey(), StatName::movement_speed);
     }
-  });
+  }
   _affectedChars.clear();
 }
 

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/small_vector.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/debug/IOnTriggerEnter_Notifiable.h"
 #include "game/foundation/debug/IOnTriggerExit_Notifiable.h"
-#include "game/monsters/abilities/InPlaceList.h"
 #include "game/monsters/abilities/MonsterAbilFx.h"
 
 namespace hw {
@@ -41,7 +41,7 @@ class PeskyNip : public CharacterAbility {
     size_t size = 0;
   };
   /// Victim -> its recent bites (class-wide, never cleared in play). The usual few victims are kept
-  /// in place; more go to a list beside.
+  /// in place.
   class BiteTimes {
    public:
     static constexpr size_t kInPlace = 16;
@@ -49,19 +49,17 @@ class PeskyNip : public CharacterAbility {
     RecentBites* find(const engine::Handle<Character>& victim);
     /// A new, empty entry for a victim that has none.
     RecentBites& add(const engine::Handle<Character>& victim);
-    /// Drops the victims that are gone.
+    /// Drops the victims that are gone (the others keep their order).
     void dropGone();
-    size_t size() const { return inPlaceCount_ + more_.size(); }
-    void clear();
+    size_t size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
 
    private:
     struct Entry {
       engine::Handle<Character> victim;
       RecentBites bites;
     };
-    std::array<Entry, kInPlace> inPlace_{};
-    size_t inPlaceCount_ = 0;
-    std::vector<Entry> more_;
+    engine::SmallVector<Entry, kInPlace> entries_;
   };
   static BiteTimes& victim_toLastBitTimes();
   static void ResetClassWide_forTests() { victim_toLastBitTimes().clear(); }
@@ -98,7 +96,7 @@ class DozingPollen : public CharacterAbility, public IOnTriggerEnter_Notifiable,
 
  private:
   /// The characters inside, in the order they came in (the knight and the villagers: a few).
-  InPlaceList<engine::Handle<Character>, 8> _affectedChars;
+  engine::SmallVector<engine::Handle<Character>, 8> _affectedChars;
   float _abil_MaxDuration = 0.0f;
   float _speedReduce_pcnt = 0.0f;
 };
