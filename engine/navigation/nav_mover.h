@@ -24,25 +24,64 @@
 namespace engine::navigation {
 
 class NavMover final : public Component {
+  // Layout: what a frame's steps read (its update, the movement step, the path and end checks)
+  // comes first and together, the short path's corners and the settled-node and turn memos
+  // included, so that a mover's frame touches few cache lines; what only searches and path
+  // changes read comes last.
+  /// The last finalised move's end when it lies over node_ with its height read from it, and what
+  /// the graph's answer there depends on (see reuseSettledNode).
+  struct Settled {
+    bool valid = false;
+    glm::vec3 position{0};
+    int32_t graphMask = 0;
+    int32_t tagMask = 0;
+    uint64_t navRevision = 0;
+    uint64_t graphRevision = 0;
+  };
+  struct LookMemo {
+    glm::vec3 direction{0};  // never a unit direction: the first ask computes
+    glm::quat rotation{1, 0, 0, 0};
+  };
+
+  mutable std::shared_ptr<NavPath> pending_;
+  mutable size_t pathSize_ = 0;  ///< corners_.size()
+  mutable size_t corner_ = 0;
+  mutable bool hasPath_ = false;
+
  public:
-  float maxSpeed = 3.5f;      ///< m/s
-  float acceleration = 8;     ///< m/s^2, for speeding up and slowing down
-  float rotationSpeed = 360;  ///< degrees per second
-  float endReachedDistance = 0.2f;
-  float pickNextWaypointDistance = 0.3f;
-  bool slowDownAtEnd = true;
   bool canMove = true;  ///< moves by itself every frame
   bool autoRepath = false;
-  float repathInterval = 0.5f;  ///< seconds, with autoRepath
-  int32_t graphMask = kAnyGraph;
-  int32_t tagMask = kAnyTag;  ///< nodes it may stand on when clamping, and the tags of its own searches
-  glm::vec3 destination{std::numeric_limits<float>::infinity()};  ///< run-time state, not authored
+  bool slowDownAtEnd = true;
   /// Not authored; for comparison tests. While set, a move that starts where the last one ended
   /// (same position, masks and graphs) starts from the node it ended on without asking the graph
   /// for the nearest point again: the graph would give that same node and point.
   bool reuseSettledNode = true;
+  float endReachedDistance = 0.2f;
+  float pickNextWaypointDistance = 0.3f;
+  float maxSpeed = 3.5f;      ///< m/s
+  float acceleration = 8;     ///< m/s^2, for speeding up and slowing down
+  float rotationSpeed = 360;  ///< degrees per second
+  int32_t graphMask = kAnyGraph;
+  int32_t tagMask = kAnyTag;  ///< nodes it may stand on when clamping, and the tags of its own searches
 
-  /// The authored fields: everything above but the destination.
+ private:
+  // What the frame's steps read of the path, beside the mover's other fields for short paths:
+  // each corner (x, y, z) with the leg that ends at it (w: the distance from the corner before;
+  // 0 for the first).
+  static constexpr size_t kShortPath = 4;
+  mutable glm::vec4 shortPath_[kShortPath];
+  glm::vec3 velocity_{0};
+  NavNode node_;
+  mutable LookMemo lookMemo_;
+  uint64_t settledStarts_ = 0;
+  Settled settled_;
+  mutable std::vector<glm::vec4> longPath_;
+
+ public:
+  float repathInterval = 0.5f;  ///< seconds, with autoRepath
+  glm::vec3 destination{std::numeric_limits<float>::infinity()};  ///< run-time state, not authored
+
+  /// The authored fields: the public ones but reuseSettledNode and the destination.
   void describeFields(FieldVisitor& v) override;
 
   glm::vec3 position() const;
@@ -99,39 +138,10 @@ class NavMover final : public Component {
   /// Room in corners_ and longPath_ for a path of this many corners.
   void roomForPath(size_t corners) const;
 
-  mutable std::vector<glm::vec3> corners_;
-  // What the frame's steps read of the path, beside the mover's other fields for short paths:
-  // each corner (x, y, z) with the leg that ends at it (w: the distance from the corner before;
-  // 0 for the first).
-  static constexpr size_t kShortPath = 4;
-  mutable glm::vec4 shortPath_[kShortPath];
-  mutable std::vector<glm::vec4> longPath_;
-  mutable size_t pathSize_ = 0;  ///< corners_.size()
   const glm::vec4* pathSteps() const { return pathSize_ <= kShortPath ? shortPath_ : longPath_.data(); }
-  mutable size_t corner_ = 0;
-  mutable std::shared_ptr<NavPath> pending_;
-  std::shared_ptr<NavPath> own_;  ///< the path object searchPath reuses (lent by the NavSystem)
-  mutable bool hasPath_ = false;
-  /// The last finalised move's end when it lies over node_ with its height read from it, and what
-  /// the graph's answer there depends on (see reuseSettledNode).
-  struct Settled {
-    bool valid = false;
-    glm::vec3 position{0};
-    int32_t graphMask = 0;
-    int32_t tagMask = 0;
-    uint64_t navRevision = 0;
-    uint64_t graphRevision = 0;
-  };
 
-  struct LookMemo {
-    glm::vec3 direction{0};  // never a unit direction: the first ask computes
-    glm::quat rotation{1, 0, 0, 0};
-  };
-  mutable LookMemo lookMemo_;
-  glm::vec3 velocity_{0};
-  NavNode node_;
-  Settled settled_;
-  uint64_t settledStarts_ = 0;
+  mutable std::vector<glm::vec3> corners_;
+  std::shared_ptr<NavPath> own_;  ///< the path object searchPath reuses (lent by the NavSystem)
   double lastRepath_ = -1e9;
 };
 

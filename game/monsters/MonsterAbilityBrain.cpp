@@ -19,10 +19,7 @@ float clampAggro(float a) { return std::clamp(a, 0.0f, AggroHolder::kMaxAggro); 
 
 // AggroHolder -----------------------------------------------------------------------------------------
 
-AggroHolder::AggroHolder(MonsterAbilityBrain& brain) : _brain(brain) {
-  _aggroChars.reserve(40);
-  _protectChars.reserve(40);
-}
+AggroHolder::AggroHolder(MonsterAbilityBrain& brain) : _brain(brain) {}
 
 void AggroHolder::Reset_LeastMost_aggroed(float leastAggro, float mostAggro) {
   _mostAggroed_aggroChar = {};

@@ -15,6 +15,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/small_vector.h"
 #include "game/combat/abilities/AbilityBrain.h"
 
 namespace hw {
@@ -59,8 +60,14 @@ class AggroHolder {
   void call_OnAwake();
   void call_OnDestroy();
 
-  const std::vector<CharToAggro>& aggroChars() const { return _aggroChars; }
-  const std::vector<engine::Handle<Character>>& protectChars() const { return _protectChars; }
+  /// Room in place: the knight and a few more aggroed; the scene's villagers protected. More spill
+  /// to heap storage.
+  static constexpr size_t kAggroCharsInPlace = 4;
+  static constexpr size_t kProtectCharsInPlace = 8;
+  using AggroChars = engine::SmallVector<CharToAggro, kAggroCharsInPlace>;
+  using ProtectChars = engine::SmallVector<engine::Handle<Character>, kProtectCharsInPlace>;
+  const AggroChars& aggroChars() const { return _aggroChars; }
+  const ProtectChars& protectChars() const { return _protectChars; }
   Character* protectedVictim() const { return _protectedVictim.get(); }
   Character* mostAggroed_aggroChar() const { return _mostAggroed_aggroChar.get(); }
   Character* leastAggroed_aggroChar() const { return _leastAggroed_aggroChar.get(); }
@@ -72,14 +79,16 @@ class AggroHolder {
  private:
   void recompareAll();
 
+  // What every monster's frame reads comes first: the targets, then the aggroed entries (kept inside
+  // the holder, no heap storage of their own), then the protected ones (their count is read).
   MonsterAbilityBrain& _brain;
-  std::vector<CharToAggro> _aggroChars;
-  std::vector<engine::Handle<Character>> _protectChars;
   engine::Handle<Character> _protectedVictim;
   engine::Handle<Character> _mostAggroed_aggroChar;
   engine::Handle<Character> _leastAggroed_aggroChar;
   float _most_aggroChar_aggro = 0.0f;
   float _least_aggroChar_aggro = 0.0f;
+  AggroChars _aggroChars;
+  ProtectChars _protectChars;
 };
 
 class MonsterAbilityBrain : public AbilityBrain, public I_AggroKeeper {

@@ -160,6 +160,41 @@ TEST_F(AggroTest, ForgettingAMiddleEntryRecomparesTheRest) {
   EXPECT_EQ(holder().leastAggroed_aggroChar(), w.knight);
 }
 
+// More aggroed and protected characters than the holder keeps in place: the zero-sum rule, the
+// order of the entries and forgetting across the in-place room hold as for a few.
+TEST_F(AggroTest, MoreCharactersThanKeptInPlaceKeepTheZeroSumRuleAndTheirOrder) {
+  std::vector<TestCharacter*> others;
+  const size_t count = AggroHolder::kAggroCharsInPlace + 3;
+  for (size_t i = 0; i < count; ++i) others.push_back(w.character("other " + std::to_string(i)));
+  std::vector<TestCharacter*> villagers;
+  for (size_t i = 0; i < AggroHolder::kProtectCharsInPlace + 2; ++i)
+    villagers.push_back(w.character("villager " + std::to_string(i)));
+  w.run(1);
+  for (size_t i = 0; i < count; ++i) holder().Add_points_to_aggroChar(others[i], 1.0f + static_cast<float>(i));
+  ASSERT_EQ(holder().aggroChars().size(), count + 1);
+  EXPECT_EQ(holder().aggroChars()[0]._character.get(), w.knight) << "the first tracked stays first";
+  for (size_t i = 0; i < count; ++i) EXPECT_EQ(holder().aggroChars()[i + 1]._character.get(), others[i]) << i;
+  // Each add lowers every other entry by its points (clamped at 0): the last one added keeps its
+  // points, the one before keeps its own less the last one's, and so on.
+  EXPECT_FLOAT_EQ(aggroOf(others[count - 1]), static_cast<float>(count));
+  for (size_t i = 0; i + 1 < count; ++i) EXPECT_FLOAT_EQ(aggroOf(others[i]), 0.0f) << i;
+  EXPECT_EQ(holder().mostAggroed_aggroChar(), others[count - 1]);
+  holder().forgetCharacter(others[1], false);
+  holder().forgetCharacter(others[count - 2], false);
+  ASSERT_EQ(holder().aggroChars().size(), count - 1);
+  EXPECT_EQ(holder().aggroChars()[2]._character.get(), others[2]) << "the rest keep their order";
+  EXPECT_EQ(holder().mostAggroed_aggroChar(), others[count - 1]);
+
+  for (TestCharacter* v : villagers) holder().addProtectedCharacter(v);
+  EXPECT_EQ(holder().numProtectedChars(), static_cast<int>(villagers.size()));
+  villagers[0]->notify_will_die(false);
+  villagers.back()->notify_will_die(false);
+  EXPECT_EQ(holder().numProtectedChars(), static_cast<int>(villagers.size()) - 2);
+  ASSERT_EQ(holder().protectChars().size(), villagers.size() - 2);
+  for (size_t i = 0; i < holder().protectChars().size(); ++i)
+    EXPECT_EQ(holder().protectChars()[i].get(), villagers[i + 1]) << i;
+}
+
 TEST_F(AggroTest, AVillagerProtectedTwiceIsForgottenTwice) {
   TestCharacter* villager = w.character("villager");
   w.run(1);
