@@ -113,18 +113,19 @@ class WanderChaseFlee_MonsterLoco : public MonsterLocomotion, public I_WanderCha
   /// Queues `request` into the kept path object (narrowed by the seeker's tags when there is one).
   bool queuePlanPath(engine::navigation::PathRequest request, bool narrowBySeeker);
 
+  // What the movement step and the path upkeep read every frame comes first and together.
   LocoNavigateMode _mode = LocoNavigateMode::StopPathfinding;
   glm::vec3 _destination{0.0f};
   glm::vec3 _acceptableDistRange{0.0f, 0.5f, 1.0f};
+  UpdatePaths_recentVars _u;
+  PermissionsMultiLock _ignoreMoveCommands_lock;
+  PermissionsMultiLock _ignoreRotateCommands_lock;
   float _wanderMaxDist = 4.0f;
   glm::vec2 _wander_onPathFinishedPause{1.0f, 4.0f};
   engine::SequenceHandle _movement_crtn, _updatePaths_crtn, _MakePath_crtn;
   std::vector<PathEndHandler> _onPathEnd_reached;
   std::vector<PathEndHandler> _pathEndCalling;
-  PermissionsMultiLock _ignoreMoveCommands_lock;
-  PermissionsMultiLock _ignoreRotateCommands_lock;
   int32_t _traversableMasks;
-  UpdatePaths_recentVars _u;
   std::shared_ptr<engine::navigation::NavPath> _planPath;
   int64_t _pathsPlanned = 0;
   bool _initDone = false;
