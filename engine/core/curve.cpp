@@ -6,23 +6,31 @@ namespace engine {
 
 Curve Curve::linear(float t0, float v0, float t1, float v1) {
   float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
-  return Curve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
+  const Keyframe keys[] = {{t0, v0, slope, slope}, {t1, v1, slope, slope}};
+  return Curve(std::span<const Keyframe>(keys));
 }
 
-Curve Curve::constant(float value) { return Curve({{0, value, 0, 0}}); }
+Curve Curve::constant(float value) {
+  const Keyframe key{0, value, 0, 0};
+  return Curve(std::span<const Keyframe>(&key, 1));
+}
 
 void Curve::sort() {
   // Keys almost always come in time order: checking first spares the merge sort's scratch buffer
   // (curves are read each time an effect using one is made).
   auto byTime = [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; };
-  if (!std::is_sorted(keys_.begin(), keys_.end(), byTime)) std::stable_sort(keys_.begin(), keys_.end(), byTime);
+  Keyframe* first = keys_.begin();
+  Keyframe* last = keys_.end();
+  if (!std::is_sorted(first, last, byTime)) std::stable_sort(first, last, byTime);
 }
 
 float Curve::evaluate(float t) const {
   if (keys_.empty()) return 0;
-  if (t <= keys_.front().time) return keys_.front().value;
-  if (t >= keys_.back().time) return keys_.back().value;
-  auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+  const Keyframe* first = keys_.begin();
+  const Keyframe* last = keys_.end();
+  if (t <= first->time) return first->value;
+  if (t >= (last - 1)->time) return (last - 1)->value;
+  const Keyframe* it = std::upper_bound(first, last, t, [](float x, const Keyframe& k) { return x < k.time; });
   const Keyframe& b = *it;
   const Keyframe& a = *(it - 1);
   float dt = b.time - a.time;
