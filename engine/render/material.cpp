@@ -1,6 +1,7 @@
 #include "engine/render/material.h"
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -172,10 +173,39 @@ glm::vec2 Material::getTextureScale(std::string_view property) const {
   return t ? t->scale : glm::vec2(1);
 }
 
+// Copies ----------------------------------------------------------------------------------------
+
+namespace {
+/// Shared-pointer blocks (count and material in one) from the object memory's free lists, so a
+/// copy released gives its block to the next copy of about its size.
+template <class T>
+struct ObjectMemoryAllocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  using value_type = T;
+  ObjectMemoryAllocator() = default;
+  template <class U>
+  ObjectMemoryAllocator(const ObjectMemoryAllocator<U>&) {}  // NOLINT: rebinding, as allocators do
+  T* allocate(size_t n) { return static_cast<T*>(Object::operator new(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { Object::operator delete(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const ObjectMemoryAllocator<U>&) const {
+    return true;
+  }
+};
+}  // namespace
+
+Material::Material(const Material& from, std::string_view copyName)
+    : name(copyName), shader_(from.shader_), renderQueue_(from.renderQueue_), values_(from.values_) {}
+
+std::shared_ptr<Material> Material::clone(std::string_view cloneName) const {
+  return std::allocate_shared<Material>(ObjectMemoryAllocator<Material>{}, *this, cloneName);
+}
+
 std::shared_ptr<Material> Material::clone() const {
-  auto m = std::make_shared<Material>(*this);
-  m->name = name + " (Instance)";
-  m->version_ = 1;
+  constexpr std::string_view kSuffix = " (Instance)";
+  std::shared_ptr<Material> m = clone(std::string_view{});
+  m->name.reserve(name.size() + kSuffix.size());  // the name in one piece of storage
+  m->name.append(name).append(kSuffix);
   return m;
 }
 

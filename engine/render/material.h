@@ -151,6 +151,14 @@ class Material {
 
   /// A copy (name + " (Instance)") that shares nothing mutable with this one.
   std::shared_ptr<Material> clone() const;
+  /// The same copy named `cloneName`. A copy and its shared pointer's count sit in one block of
+  /// the object memory (engine/core/object.h), so a steady state that makes and drops copies
+  /// allocates for them at most their names (longer than a short string holds).
+  std::shared_ptr<Material> clone(std::string_view cloneName) const;
+  /// A copy of `from` named `copyName` (version 1), as clone makes.
+  Material(const Material& from, std::string_view copyName);
+  Material(const Material&) = default;
+  Material& operator=(const Material&) = default;
   /// Counts writes; backends and tests use it to see that a material changed.
   uint32_t version() const { return version_; }
 

@@ -16,8 +16,13 @@ constexpr float kGravity = 9.81f;
 constexpr float kMaxSubStep = 1.0f / 30.0f;
 }  // namespace
 
-ParticleBufferSpares::ParticleBufferSpares(World& world) : world_(world) {
+ParticleBufferSpares::ParticleBufferSpares(World& world, size_t prefilled) : world_(world) {
   spares_.reserve(kMaxSpares);
+  spares_.resize(std::min(prefilled, kMaxSpares));
+  for (Buffers& b : spares_) {
+    b.particles.reserve(kPrefilledParticles);
+    b.burstCyclesDone.reserve(kPrefilledBursts);
+  }
   world_.attachService<ParticleBufferSpares>(this);
 }
 

@@ -245,6 +245,12 @@ class ParticleSystem : public Component {
 /// empty), never particles. A world service (`world.service<ParticleBufferSpares>()`): made with the
 /// world by whoever sets up its services and destroyed before the world; without it every system
 /// keeps its own buffers.
+///
+/// It starts with `prefilled` spares already made, each with room for kPrefilledParticles
+/// particles and kPrefilledBursts bursts: the first effects of a play (the first fights, the first
+/// abilities) then take those instead of allocating in their frames. The figures cover the effects
+/// of the shipped scenes (their systems hold up to ~130 particles at their peak; about 30 play at
+/// once in a crowded fight) for ~0.3 MB made once when the world is set up.
 class ParticleBufferSpares {
  public:
   struct Buffers {
@@ -254,8 +260,12 @@ class ParticleBufferSpares {
   };
   /// Spares kept at most (more are freed).
   static constexpr size_t kMaxSpares = 64;
+  /// Spares made with the service, and the room of each (see above).
+  static constexpr size_t kPrefilled = 32;
+  static constexpr size_t kPrefilledParticles = 128;
+  static constexpr size_t kPrefilledBursts = 4;
 
-  explicit ParticleBufferSpares(World& world);
+  explicit ParticleBufferSpares(World& world, size_t prefilled = kPrefilled);
   ~ParticleBufferSpares();
   ParticleBufferSpares(const ParticleBufferSpares&) = delete;
   ParticleBufferSpares& operator=(const ParticleBufferSpares&) = delete;

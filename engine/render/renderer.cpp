@@ -12,23 +12,34 @@ namespace engine {
 void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
   if (materials_.empty()) {
     materials_.push_back(std::move(material));
-    privateSlots_.push_back(false);
+    privateSlots_.push_back(0);
   } else {
     materials_[0] = std::move(material);
-    privateSlots_[0] = false;
+    privateSlots_[0] = 0;
   }
 }
 
-void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-  materials_ = std::move(materials);
-  privateSlots_.assign(materials_.size(), false);
+void Renderer::setSharedMaterial(size_t slot, std::shared_ptr<Material> material) {
+  if (slot >= materials_.size()) {
+    materials_.resize(slot + 1);
+    privateSlots_.resize(slot + 1);
+  }
+  materials_[slot] = std::move(material);
+  privateSlots_[slot] = 0;
 }
+
+void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  materials_.assign(std::make_move_iterator(materials.begin()), std::make_move_iterator(materials.end()));
+  privateSlots_.clear();
+  privateSlots_.resize(materials_.size(), 0);
+}
+
 
 Material* Renderer::material() {
   if (materials_.empty() || !materials_[0]) return nullptr;
   if (!privateSlots_[0]) {
     materials_[0] = materials_[0]->clone();
-    privateSlots_[0] = true;
+    privateSlots_[0] = 1;
   }
   return materials_[0].get();
 }
@@ -42,7 +53,7 @@ std::vector<Material*> Renderer::materials() {
     }
     if (!privateSlots_[i]) {
       materials_[i] = materials_[i]->clone();
-      privateSlots_[i] = true;
+      privateSlots_[i] = 1;
     }
     out.push_back(materials_[i].get());
   }
@@ -62,15 +73,26 @@ void colorField(FieldVisitor& v, std::string_view name, glm::vec4& color) {
 
 void Renderer::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
-  field(v, "materials", materialRefs_);
+  // A list of asset names, described element by element as field() does a std::vector.
+  size_t count = 0;
+  if (v.enterList("materials", materialRefs_.size(), count)) {
+    if (v.isReading()) materialRefs_.resize(count);
+    for (size_t i = 0; i < count && i < materialRefs_.size(); ++i) {
+      v.enterElement(i);
+      field(v, "", materialRefs_[i]);
+      v.leave();
+    }
+    v.leave();
+  }
   field(v, "sortingOrder", sortingOrder);
 }
 
 void Renderer::onCreated() {
   if (!materials_.empty() || materialRefs_.empty()) return;
-  std::vector<std::shared_ptr<Material>> mats;
-  for (const auto& ref : materialRefs_) mats.push_back(ref.empty() ? nullptr : RenderAssets::material(ref.name));
-  setSharedMaterials(std::move(mats));
+  materials_.clear();
+  for (const auto& ref : materialRefs_) materials_.push_back(ref.empty() ? nullptr : RenderAssets::material(ref.name));
+  privateSlots_.clear();
+  privateSlots_.resize(materials_.size(), 0);
 }
 
 void Renderer::onEnable() {

@@ -13,6 +13,7 @@
 // does not travel with a copy.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/core/small_vector.h"
+#include "engine/core/inline_list.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_io.h"
@@ -29,13 +32,25 @@ namespace engine {
 
 class Camera;
 
+/// A renderer's material slots: one or two held inside the renderer, so a renderer made in a frame
+/// allocates nothing for them. Reads as a list (size, [], range-for, ==) and converts to a
+/// std::vector for code that edits a copy and sets it back.
+class MaterialSlots : public InlineList<std::shared_ptr<Material>, 2> {
+ public:
+  using InlineList::InlineList;
+  operator std::vector<std::shared_ptr<Material>>() const { return {begin(), end()}; }  // NOLINT: on purpose
+};
+
 class Renderer : public Component {
  public:
   /// The first material slot (null when there is none).
   std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
   void setSharedMaterial(std::shared_ptr<Material> material);
-  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+  const MaterialSlots& sharedMaterials() const { return materials_; }
   void setSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+  /// Sets one slot (empty slots are added up to it when the list is shorter); the slot holds no
+  /// private copy from then on. Replaces one material without copying the list.
+  void setSharedMaterial(size_t slot, std::shared_ptr<Material> material);
 
   /// This renderer's own material: on the first call the shared one is replaced by a private
   /// copy, which later calls return. Null when the renderer has no material.
@@ -70,9 +85,9 @@ class Renderer : public Component {
  private:
   friend class SceneRenderer;
   int registrySlot_ = -1;  // place in the scene renderer's list while enabled
-  std::vector<AssetRef<Material>> materialRefs_;
-  std::vector<std::shared_ptr<Material>> materials_;
-  std::vector<bool> privateSlots_;
+  InlineList<AssetRef<Material>, 2> materialRefs_;
+  MaterialSlots materials_;
+  SmallVector<uint8_t, 2> privateSlots_;  // per slot: 1 when it holds this renderer's own copy
   std::optional<MaterialPropertyBlock> block_;
 };
 

@@ -43,6 +43,26 @@ TEST_F(TwoRenderers, ThePrivateCopyIsMadeOnceAndReplacedWhenANewSharedMaterialIs
   EXPECT_NE(a->material(), other.get());
 }
 
+TEST_F(TwoRenderers, SettingOneSlotReplacesItAloneAndGrowsTheListWithEmptySlots) {
+  Material* own = a->material();
+  auto other = std::make_shared<Material>("Hearthward/Unlit");
+  a->setSharedMaterial(2, other);
+  ASSERT_EQ(a->sharedMaterials().size(), 3u);
+  EXPECT_EQ(a->sharedMaterials()[0].get(), own);
+  EXPECT_TRUE(a->hasPrivateMaterial());
+  EXPECT_EQ(a->sharedMaterials()[1], nullptr);
+  EXPECT_EQ(a->sharedMaterials()[2], other);
+  std::vector<Material*> all = a->materials();  // slot 2 gets its own copy now, slot 1 stays empty
+  EXPECT_EQ(all[0], own);
+  EXPECT_EQ(all[1], nullptr);
+  EXPECT_NE(all[2], other.get());
+  EXPECT_EQ(all[2]->shaderName(), "Hearthward/Unlit");
+  a->setSharedMaterial(0, shared);
+  EXPECT_FALSE(a->hasPrivateMaterial());
+  EXPECT_EQ(a->sharedMaterial(), shared);
+  EXPECT_EQ(a->sharedMaterials()[2].get(), all[2]);
+}
+
 TEST_F(TwoRenderers, PropertyBlockOverridesOnlyItsRendererAndNeverTheMaterial) {
   MaterialPropertyBlock block;
   block.setColor("_Color", {0, 1, 0, 1});
@@ -111,6 +131,61 @@ TEST(Material, CloneCopiesValuesAndTexturesOffsetsWithoutSharingThem) {
   TextureSlot s = resolveTexture(m, &offsetOnly, "_MainTex");
   EXPECT_EQ(s.texture, tex);  // an offset-only override keeps the material's texture
   EXPECT_EQ(s.offset, glm::vec2(0.75f, 0));
+}
+
+TEST(Material, ACopyMadeFromAReleasedOneHoldsNothingOfItAndReleasesItsTextures) {
+  // Copies take the memory of released ones (except under AddressSanitizer): whatever storage a
+  // copy reuses, it must read exactly as a fresh copy of its source.
+  auto tex = std::make_shared<Texture>();
+  std::weak_ptr<Texture> texSeen = tex;
+  Material dissolve("Hearthward/Dissolve");
+  dissolve.name = "a material with a name longer than the short-string room";
+  dissolve.setTexture("_MainTex", tex);
+  dissolve.setFloat("_DissolveAmount", 0.5f);
+  dissolve.setFloat("_Unread", 3);  // a name no shader reads: the side table
+  dissolve.setRenderQueue(2999);
+  tex.reset();
+  Material plain("Particles/Additive");
+  plain.name = "p";
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::shared_ptr<Material>> copies;
+    for (int i = 0; i < 4; ++i) copies.push_back(dissolve.clone("Dissolve copy"));
+    for (const auto& c : copies) {
+      EXPECT_EQ(c->name, "Dissolve copy");
+      EXPECT_EQ(c->shaderName(), "Hearthward/Dissolve");
+      EXPECT_EQ(c->renderQueue(), 2999);
+      EXPECT_EQ(c->version(), 1u);
+      EXPECT_FLOAT_EQ(c->getFloat("_DissolveAmount"), 0.5f);
+      EXPECT_FLOAT_EQ(c->getFloat("_Unread"), 3);
+      EXPECT_EQ(c->getTexture("_MainTex"), texSeen.lock());
+      c->setFloat("_DissolveAmount", 1);  // one copy's writes stay its own
+    }
+    EXPECT_FLOAT_EQ(dissolve.getFloat("_DissolveAmount"), 0.5f);
+    copies.clear();
+    // Copies of a material with fewer values, made from the storage just released.
+    for (int i = 0; i < 4; ++i) copies.push_back(plain.clone());
+    for (const auto& c : copies) {
+      EXPECT_EQ(c->name, "p (Instance)");
+      EXPECT_EQ(c->shaderName(), "Particles/Additive");
+      EXPECT_EQ(c->renderQueue(), 3000);
+      EXPECT_EQ(c->version(), 1u);
+      EXPECT_EQ(c->find("_DissolveAmount"), nullptr);
+      EXPECT_EQ(c->find("_Unread"), nullptr);
+      EXPECT_EQ(c->getTexture("_MainTex"), nullptr);
+      EXPECT_EQ(c->getColor("_TintColor"), plain.getColor("_TintColor"));
+    }
+  }
+  // Released copies keep no texture alive.
+  dissolve.setTexture("_MainTex", nullptr);
+  EXPECT_TRUE(texSeen.expired());
+  // A copy outlives the weak pointers to it as a shared pointer's object does.
+  std::weak_ptr<Material> seen;
+  {
+    auto c = plain.clone();
+    seen = c;
+    EXPECT_FALSE(seen.expired());
+  }
+  EXPECT_TRUE(seen.expired());
 }
 
 TEST(MaterialProperties, EveryInternedNameRoundTripsAndOtherNamesHaveNoId) {

@@ -174,7 +174,7 @@ TEST_F(Particles, PlayOnAwakeStartsWhenActivatedAndDeactivationClears) {
 // Destroyed systems leave their storage to the systems made later in their world: a new system
 // must start empty and play exactly as one made with nothing to reuse (same seed, same particles).
 TEST_F(Particles, ASystemMadeAfterOthersWereDestroyedStartsEmptyAndPlaysAsAFreshOne) {
-  ParticleBufferSpares spares(world);
+  ParticleBufferSpares spares(world, 0);  // none made up front: every spare below is a destroyed system's
   ASSERT_EQ(world.service<ParticleBufferSpares>(), &spares);
   auto configure = [](ParticleSystem* ps) {
     ps->emission.bursts = {{0.25f, 5, 2, 0.5f}};
@@ -206,6 +206,38 @@ TEST_F(Particles, ASystemMadeAfterOthersWereDestroyedStartsEmptyAndPlaysAsAFresh
   EXPECT_TRUE(later->isStopped());
   configure(later);
   EXPECT_EQ(run(later), reference);
+}
+
+// Spares made with the service serve the first systems: they play exactly as systems with nothing
+// to reuse, and once the made ones are taken the next systems grow their own lists as before.
+TEST_F(Particles, TheFirstSystemsTakeTheSparesMadeUpFrontAndPlayAsFreshOnes) {
+  auto configure = [](ParticleSystem* ps) {
+    ps->emission.bursts = {{0.1f, 40, 3, 0.2f}};
+    ps->main.maxParticles = 300;
+  };
+  auto run = [this](ParticleSystem* ps) {
+    ps->play();
+    driver.runFrames(60);
+    std::vector<glm::vec3> at;
+    for (const Particle& p : ps->particles()) at.push_back(p.position);
+    return at;
+  };
+  ParticleSystem* plain = make();
+  configure(plain);
+  const std::vector<glm::vec3> reference = run(plain);
+  EXPECT_GT(reference.size(), ParticleBufferSpares::kPrefilledParticles);  // past the room made up front
+  {
+    ParticleBufferSpares spares(world, 2);
+    EXPECT_EQ(spares.spareCount(), 2u);
+    for (int i = 0; i < 3; ++i) {
+      ParticleSystem* ps = make();
+      EXPECT_EQ(spares.spareCount(), static_cast<size_t>(i < 2 ? 1 - i : 0)) << i;
+      EXPECT_EQ(ps->particleCount(), 0);
+      configure(ps);
+      EXPECT_EQ(run(ps), reference) << "system " << i;
+    }
+  }
+  EXPECT_EQ(ParticleBufferSpares(world).spareCount(), ParticleBufferSpares::kPrefilled);
 }
 
 TEST_F(Particles, QuadsFaceTheCameraAtTheParticlesWorldPosition) {

@@ -3,6 +3,7 @@
 // colliders of the physics world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/content/object_tree.h"
@@ -69,6 +70,44 @@ TEST_F(RenderContent, MeshRenderersShareTheMaterialAssetUntilOneWritesItsOwn) {
   auto* rc = copy->getComponent<MeshRenderer>();
   EXPECT_EQ(rc->primitive(), MeshPrimitive::Capsule);
   EXPECT_EQ(rc->sharedMaterial(), rb->sharedMaterial());
+}
+
+TEST_F(RenderContent, MaterialListsOfEveryLengthKeepTheirSlotsInOrderAndCopiesTakeThemAgain) {
+  const std::vector<std::string> names = {"knight", "", "fire_additive", "smoke_alpha", "knight"};
+  for (size_t n = 0; n <= names.size(); ++n) {
+    std::string list;
+    for (size_t i = 0; i < n; ++i) list += (i ? ", \"" : "\"") + names[i] + "\"";
+    ContentReport report;
+    GameObject* g = build(R"({"type": "MeshRenderer", "primitive": "Box", "materials": [)" + list + "]}", report);
+    ASSERT_TRUE(g && report.ok()) << n;
+    GameObject* copy = content::instantiateCopy(world, g);
+    ASSERT_NE(copy, nullptr);
+    for (GameObject* o : {g, copy}) {
+      auto* r = o->getComponent<MeshRenderer>();
+      ASSERT_EQ(r->sharedMaterials().size(), n);
+      for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(r->sharedMaterials()[i], names[i].empty() ? nullptr : RenderAssets::material(names[i])) << n << " " << i;
+      // Every slot made private, in order; the empty one stays empty.
+      std::vector<Material*> own = r->materials();
+      ASSERT_EQ(own.size(), n);
+      for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(own[i], r->sharedMaterials()[i].get());
+        if (names[i].empty()) {
+          EXPECT_EQ(own[i], nullptr);
+        } else {
+          EXPECT_EQ(own[i]->name, names[i] + " (Instance)");
+          EXPECT_NE(own[i], RenderAssets::material(names[i]).get());
+        }
+      }
+      EXPECT_EQ(r->hasPrivateMaterial(), n > 0 && !names[0].empty());
+      // A plain list set back (as code that edits a copy of the list does) replaces every slot.
+      std::vector<std::shared_ptr<Material>> edited = r->sharedMaterials();
+      std::reverse(edited.begin(), edited.end());
+      r->setSharedMaterials(edited);
+      EXPECT_EQ(std::vector<std::shared_ptr<Material>>(r->sharedMaterials()), edited);
+      EXPECT_FALSE(r->hasPrivateMaterial());
+    }
+  }
 }
 
 TEST_F(RenderContent, BrokenComponentFieldsAreReported) {
