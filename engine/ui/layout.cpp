@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/fields.h"
+#include "engine/core/small_vector.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
@@ -46,7 +47,8 @@ void calcInputs(GameObject& go, int axis) {
 
 void control(GameObject& go, int axis) {
   if (!go.activeInHierarchy()) return;
-  std::vector<Handle<Component>> selfControllers, groups;
+  // (An object has a controller or two: the lists stay inside this call's frame.)
+  SmallVector<Handle<Component>, 4> selfControllers, groups;
   for (Component* c : go.components())
     if (auto* ctl = dynamic_cast<LayoutController*>(c); ctl && c->alive() && c->isActiveAndEnabled())
       (ctl->isLayoutGroup() ? groups : selfControllers).emplace_back(c);

@@ -2,6 +2,8 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 
@@ -41,7 +43,8 @@ void RectTransform::collect(std::vector<Snapshot>& out) {
 
 template <class F>
 void RectTransform::change(F&& f) {
-  std::vector<Snapshot> snap = std::move(changeScratch_);
+  UiSystem* ui = world().service<UiSystem>();
+  std::vector<Snapshot> snap = ui ? ui->takeSnapshots() : std::move(changeScratch_);
   snap.clear();
   collect(snap);
   f();
@@ -53,7 +56,10 @@ void RectTransform::change(F&& f) {
   for (Snapshot& s : snap)
     if (s.rt->alive() && s.rt->rect().size() != s.size) s.rt->tellSizeChanged();
   snap.clear();
-  if (snap.capacity() > changeScratch_.capacity()) changeScratch_ = std::move(snap);
+  if (ui)
+    ui->giveSnapshots(std::move(snap));
+  else if (snap.capacity() > changeScratch_.capacity())
+    changeScratch_ = std::move(snap);
 }
 
 void RectTransform::tellSizeChanged() {

@@ -88,15 +88,18 @@ class RectTransform : public Component {
   /// values (after a load, or when the parent changed outside a setter). Tells size changes.
   void refreshTree();
 
- protected:
-  void onCreated() override;
-
- private:
+  /// What a setter records of each rectangle of the subtree before the change (its list is lent
+  /// by the world's UiSystem when there is one, see UiSystem::takeSnapshots).
   struct Snapshot {
     RectTransform* rt;
     glm::vec3 anchored;
     glm::vec2 size;
   };
+
+ protected:
+  void onCreated() override;
+
+ private:
   template <class F>
   void change(F&& f);
   void collect(std::vector<Snapshot>& out);
@@ -108,8 +111,9 @@ class RectTransform : public Component {
   glm::vec2 pivot_{0.5f};
   glm::vec2 sizeDelta_{100, 100};
   glm::vec2 loadedAnchored_{0};  // authored anchored position (applied when created)
-  // The snapshot list a setter fills, kept so a setter called every frame allocates nothing; a
-  // setter reached again from inside one (a size listener) takes a fresh list.
+  // The snapshot list a setter fills when the world has no UiSystem to lend one, kept so a setter
+  // called every frame allocates nothing; a setter reached again from inside one (a size listener)
+  // takes a fresh list.
   std::vector<Snapshot> changeScratch_;
   glm::vec2 lastSize_{-1};
 };

@@ -27,6 +27,26 @@ void UiSystem::onCreated() {
     return;
   }
   world().attachService<UiSystem>(this);
+  // Room, made once, for what the frames use: pointers (fingers and mouse buttons) with their
+  // hover lists, the hover chain and a rebuild batch, so the first touch or rebuild of a play
+  // allocates nothing.
+  constexpr size_t kPointers = 16, kHoverDepth = 16, kRebuilds = 16, kHits = 16;
+  pointers_.reserve(kPointers);
+  seenPointers_.reserve(kPointers);
+  hoverChain_.reserve(kHoverDepth);
+  hitScratch_.reserve(kHits);
+  // The states of the mouse buttons and of the first fingers, made up (not pressed, as a state
+  // made at a first press is before it): the ids a phone or a desktop gives first.
+  constexpr int kFirstFingers = 10;
+  for (int b = kMousePointerButtons - 1; b >= 0; --b) pointerState(mousePointerId(b));
+  for (int finger = 0; finger < kFirstFingers; ++finger) pointerState(finger);
+  rebuildQueue_.reserve(kRebuilds);
+  rebuildBatch_.reserve(kRebuilds);
+  rebuildRoots_.reserve(kRebuilds);
+  // A snapshot list with room for a panel's rectangles (a deeper subtree grows it once).
+  std::vector<RectTransform::Snapshot> snapshots;
+  snapshots.reserve(64);
+  snapshots_.giveBack(std::move(snapshots));
   // Canvases enabled before the system existed join now; later ones join in their enable step.
   std::vector<Canvas*> enabled;
   world().findAll<Canvas>(enabled);
@@ -57,21 +77,33 @@ void UiSystem::queueRebuild(RectTransform& root) {
 void UiSystem::runQueuedRebuilds() {
   if (rebuilding_) return;
   for (int guard = 0; guard < 8 && !rebuildQueue_.empty(); ++guard) {
-    auto queue = std::move(rebuildQueue_);
-    rebuildQueue_.clear();
-    // Outermost roots first: a parent's rebuild may resize the inner ones.
-    std::vector<RectTransform*> roots;
+    // The queue is taken whole (rebuilds queue new roots for the next round), both lists keeping
+    // their storage.
+    std::vector<Handle<RectTransform>>& queue = rebuildBatch_;
+    queue.clear();
+    queue.swap(rebuildQueue_);
+    // Outermost roots first: a parent's rebuild may resize the inner ones. An insertion sort by
+    // depth: stable, as few roots are queued at once, and without a merge buffer.
+    std::vector<RectTransform*>& roots = rebuildRoots_;
+    roots.clear();
     for (auto& h : queue)
       if (RectTransform* rt = h.get()) roots.push_back(rt);
-    std::stable_sort(roots.begin(), roots.end(), [](RectTransform* a, RectTransform* b) {
-      int da = 0, db = 0;
-      for (GameObject* g = a->gameObject().parent(); g; g = g->parent()) ++da;
-      for (GameObject* g = b->gameObject().parent(); g; g = g->parent()) ++db;
-      return da < db;
-    });
+    queue.clear();
+    auto depthOf = [](RectTransform* rt) {
+      int d = 0;
+      for (GameObject* g = rt->gameObject().parent(); g; g = g->parent()) ++d;
+      return d;
+    };
+    for (size_t i = 1; i < roots.size(); ++i) {
+      RectTransform* rt = roots[i];
+      const int d = depthOf(rt);
+      size_t j = i;
+      for (; j > 0 && depthOf(roots[j - 1]) > d; --j) roots[j] = roots[j - 1];
+      roots[j] = rt;
+    }
     rebuilding_ = true;
-    for (RectTransform* rt : roots)
-      if (rt->alive()) forceRebuildLayoutImmediate(*rt);
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (RectTransform* rt = roots[i]; rt->alive()) forceRebuildLayoutImmediate(*rt);
     rebuilding_ = false;
   }
 }
@@ -244,8 +276,20 @@ RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
 // Pointers ----------------------------------------------------------------------------------
 
 PointerEventData* UiSystem::pointerData(int pointerId) {
-  auto it = pointers_.find(pointerId);
-  return it == pointers_.end() || !it->second.down ? nullptr : &it->second.data;
+  auto it = std::lower_bound(pointers_.begin(), pointers_.end(), pointerId,
+                             [](const std::pair<int, PointerState>& p, int id) { return p.first < id; });
+  return it == pointers_.end() || it->first != pointerId || !it->second.down ? nullptr : &it->second.data;
+}
+
+UiSystem::PointerState& UiSystem::pointerState(int pointerId) {
+  constexpr size_t kHoverRoom = 16;
+  auto it = std::lower_bound(pointers_.begin(), pointers_.end(), pointerId,
+                             [](const std::pair<int, PointerState>& p, int id) { return p.first < id; });
+  if (it == pointers_.end() || it->first != pointerId) {
+    it = pointers_.emplace(it, pointerId, PointerState{});
+    it->second.data.hovered.reserve(kHoverRoom);  // a hover chain as deep as the hover scratch's room
+  }
+  return it->second;
 }
 
 void UiSystem::updateHover(PointerEventData& e, GameObject* hit) {
@@ -358,7 +402,7 @@ void UiSystem::processInput() {
   if (!in.mouseButtonsArePointers()) {
     for (const Touch& t : in.touches()) {
       seen.push_back(t.fingerId);
-      PointerState& p = pointers_[t.fingerId];
+      PointerState& p = pointerState(t.fingerId);
       p.data.pointerId = t.fingerId;
       if (t.phase == TouchPhase::Began || !p.down) {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
@@ -376,7 +420,7 @@ void UiSystem::processInput() {
     glm::vec2 pos = in.mousePosition();
     for (int b = 0; b < kMousePointerButtons; ++b) {
       int id = mousePointerId(b);
-      PointerState& p = pointers_[id];
+      PointerState& p = pointerState(id);
       p.data.pointerId = id;
       p.data.button = static_cast<InputButton>(b);
       seen.push_back(id);
@@ -392,7 +436,7 @@ void UiSystem::processInput() {
       }
     }
     // Hover of the mouse without a press.
-    if (PointerState& left = pointers_[mousePointerId(0)]; !left.down) {
+    if (PointerState& left = pointerState(mousePointerId(0)); !left.down) {
       RaycastResult top = raycastTop(pos);
       hoverMouse_.pointerId = mousePointerId(0);
       hoverMouse_.position = pos;

@@ -17,9 +17,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/small_vector.h"
+#include "engine/core/spare_storage.h"
 #include "engine/render/draw2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace engine::ui {
@@ -98,8 +101,8 @@ class UiSystem : public Component {
     uint64_t version = ~uint64_t(0);  // no object's version
     RectMask2D* mask = nullptr;
     RectTransform* rect = nullptr;  // its first RectTransform (what getComponent gives)
-    std::vector<CanvasGroup*> groups;
-    std::vector<Graphic*> graphics;
+    SmallVector<CanvasGroup*, 2> groups;  // (an object rarely has more than one or two of each)
+    SmallVector<Graphic*, 2> graphics;
     // The inverse of the object's world matrix as last computed, with the matrix it was computed
     // from: reused while the matrix is the same bit for bit (screen points are taken into the
     // rectangle's space with it).
@@ -110,14 +113,25 @@ class UiSystem : public Component {
   /// The object's lists, made again when its version moved on (kept by object-table index).
   HitNode& hitNode(const GameObject& go) const;
 
+  /// A snapshot list for a RectTransform setter, empty, and its return: one list serves every
+  /// rectangle of the world (a setter reached from inside another gets one of its own), so a
+  /// rectangle's first setter allocates nothing.
+  std::vector<RectTransform::Snapshot> takeSnapshots() { return snapshots_.take(); }
+  void giveSnapshots(std::vector<RectTransform::Snapshot>&& list) { snapshots_.giveBack(std::move(list)); }
+
  private:
 
   FontCache fonts_;
   std::vector<Handle<RectTransform>> rebuildQueue_;
+  std::vector<Handle<RectTransform>> rebuildBatch_;  // scratch of runQueuedRebuilds: the queue taken
+  std::vector<RectTransform*> rebuildRoots_;         // scratch of runQueuedRebuilds
   bool rebuilding_ = false;
-  std::map<int, PointerState> pointers_;
+  /// The state of a pointer id, made the first time the id is seen (kept by id, in id order).
+  PointerState& pointerState(int pointerId);
+  std::vector<std::pair<int, PointerState>> pointers_;  // by id, ascending
   std::vector<int> seenPointers_;  // scratch of processInput
   std::vector<GameObject*> hoverChain_;  // scratch of updateHover (a nested call takes a fresh list)
+  SpareStorage<std::vector<RectTransform::Snapshot>, 8> snapshots_;
   PointerEventData hoverMouse_;
   UiMesh scratch_;
   std::vector<Handle<Canvas>> canvases_;

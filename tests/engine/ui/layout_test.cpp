@@ -119,5 +119,72 @@ TEST(RectTransform, InsetFromTheTopEdgePlacesTheRectangleBelowIt) {
   EXPECT_EQ(child->rect().size(), glm::vec2(50, 30));
 }
 
+// Setters reached from inside a setter (a size listener that resizes another rectangle) place
+// every rectangle the same with the UI system lending the setters' lists and without one.
+TEST(RectTransform, NestedSettersPlaceTheSameWithTheUiSystemsListsAndWithout) {
+  struct Placed {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> sizes;
+  };
+  auto play = [](bool withUiSystem) {
+    World world;
+    if (withUiSystem) UiSystem::ensure(world);
+    EXPECT_EQ(world.service<UiSystem>() != nullptr, withUiSystem);
+    GameObject* rootGo = world.createObject("root");
+    auto* root = rootGo->addComponent<RectTransform>();
+    root->setSizeDelta({300, 200});
+    std::vector<RectTransform*> all{root};
+    auto add = [&](const char* name, GameObject* parent, bool stretch) {
+      auto* rt = world.createObject(name, parent)->addComponent<RectTransform>();
+      if (stretch) {
+        rt->setAnchors({0, 0}, {1, 1});
+        rt->setSizeDelta({-20, -20});
+      } else {
+        rt->setAnchors({1, 0}, {1, 0});
+        rt->setAnchoredPosition({-15, 25});
+        rt->setSizeDelta({40, 30});
+      }
+      all.push_back(rt);
+      return rt;
+    };
+    RectTransform* panel = add("panel", rootGo, true);
+    RectTransform* corner = add("corner", &panel->gameObject(), false);
+    RectTransform* inner = add("inner", &panel->gameObject(), true);
+    RectTransform* badge = add("badge", &inner->gameObject(), false);
+    RectTransform* other = add("other", rootGo, false);
+    // When the inner rectangle changes size, the other one follows it (a setter inside a setter,
+    // which itself moves a subtree).
+    struct Follower : Component, RectSizeListener {
+      RectTransform* self = nullptr;
+      RectTransform* follows = nullptr;
+      void onRectTransformDimensionsChange() override {
+        follows->setSizeDelta(self->rect().size() * 0.25f);
+        follows->setAnchoredPosition({-self->rect().size().x * 0.1f, 12});
+      }
+    };
+    auto* f = inner->gameObject().addComponent<Follower>();
+    f->self = inner;
+    f->follows = other;
+    add("otherChild", &other->gameObject(), true);
+    for (glm::vec2 size : {glm::vec2(500, 300), glm::vec2(120, 90), glm::vec2(640, 480)}) {
+      root->setSizeDelta(size);
+      panel->setAnchors({0.1f, 0}, {1, 0.9f});
+      corner->setPivot({0, 1});
+      badge->setAnchoredPosition({size.x * 0.01f, 3});
+    }
+    Placed p;
+    for (RectTransform* rt : all) {
+      p.positions.push_back(rt->transform().localPosition());
+      p.sizes.push_back(rt->rect().size());
+    }
+    return p;
+  };
+  const Placed lent = play(true), own = play(false);
+  EXPECT_EQ(lent.positions, own.positions);
+  EXPECT_EQ(lent.sizes, own.sizes);
+  // The follower did follow: the other rectangle is a quarter of the inner one.
+  EXPECT_EQ(own.sizes[5], own.sizes[3] * 0.25f);
+}
+
 }  // namespace
 }  // namespace engine::ui

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "tests/engine/ui/ui_test_scene.h"
 
 namespace engine::ui {
@@ -125,6 +127,46 @@ TEST(UiSystemCanvases, AnOverlayCanvasPlacedAgainFollowsTheScreenItsScaleAndUndo
   holder->transform().setPosition({-70, 30, 0});
   s.driver.runFrame();
   expectBox({500, 250}, 200, "after the parent moved again");
+}
+
+}  // namespace
+}  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+/// Records the layout passes it is given, by its object's name.
+class PassRecorder : public Component, public LayoutController {
+ public:
+  std::vector<std::string>* passes = nullptr;
+  void setLayoutHorizontal() override { passes->push_back(gameObject().name()); }
+  void setLayoutVertical() override {}
+};
+
+TEST(UiSystemRebuilds, QueuedRootsRebuildOutermostFirstWithTiesInTheOrderQueuedAndEachOnce) {
+  UiScene s;
+  UiSystem& ui = UiSystem::ensure(s.world);
+  std::vector<std::string> passes;
+  // Roots on separate branches, so each pass names one root: depth below the canvas in brackets.
+  auto root = [&](const char* name, GameObject* parent) {
+    RectTransform* rt = s.rect(name, parent);
+    rt->gameObject().addComponent<PassRecorder>()->passes = &passes;
+    return rt;
+  };
+  RectTransform* a1 = root("a1", nullptr);                                                         // [1]
+  RectTransform* c2 = root("c2", &s.rect("c", nullptr)->gameObject());                             // [2]
+  RectTransform* f3 = root("f3", &s.rect("e", &s.rect("d", nullptr)->gameObject())->gameObject()); // [3]
+  RectTransform* g1 = root("g1", nullptr);                                                         // [1]
+  RectTransform* h2 = root("h2", &s.rect("h", nullptr)->gameObject());                             // [2]
+  passes.clear();
+  for (int round = 0; round < 2; ++round) {
+    for (RectTransform* rt : {f3, c2, a1, h2, g1, c2, f3}) ui.queueRebuild(*rt);
+    ui.runQueuedRebuilds();
+    EXPECT_EQ(passes, (std::vector<std::string>{"a1", "g1", "c2", "h2", "f3"})) << "round " << round;
+    passes.clear();
+  }
+  ui.runQueuedRebuilds();  // nothing queued: nothing rebuilt
+  EXPECT_TRUE(passes.empty());
 }
 
 }  // namespace
