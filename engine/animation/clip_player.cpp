@@ -22,18 +22,25 @@ void ClipPlayer::collectStates() {
   if (collected_) return;
   collected_ = true;
   // One state per distinct clip name: the listed clips, then the default clip when it is not listed.
-  std::vector<std::string> names;
-  for (const AssetRef<AnimationClip>& c : clips)
-    if (!c.empty() && std::find(names.begin(), names.end(), c.name) == names.end()) names.push_back(c.name);
-  if (!clip.empty() && std::find(names.begin(), names.end(), clip.name) == names.end()) names.push_back(clip.name);
+  // (Names are compared with the ones listed before: no list of them is made.)
+  auto listedBefore = [this](size_t end, const std::string& name) {
+    for (size_t i = 0; i < end; ++i)
+      if (!clips[i].empty() && clips[i].name == name) return true;
+    return false;
+  };
   states_.clear();
-  for (const std::string& n : names) {
+  states_.reserve(clips.size() + 1);
+  auto addState = [this](const std::string& name) {
     State s;
-    s.clip = AnimationClips::load(n);  // logged once by the loader when missing
+    s.clip = AnimationClips::load(name);  // logged once by the loader when missing
     if (s.clip) states_.push_back(std::move(s));
-  }
+  };
+  for (size_t i = 0; i < clips.size(); ++i)
+    if (!clips[i].empty() && !listedBefore(i, clips[i].name)) addState(clips[i].name);
+  if (!clip.empty() && !listedBefore(clips.size(), clip.name)) addState(clip.name);
   pose_.clear();
   clipIds_.clear();
+  clipIds_.reserve(states_.size());
   for (const State& s : states_) clipIds_.push_back(pose_.addClip(s.clip));
 }
 

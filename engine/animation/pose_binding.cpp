@@ -1,5 +1,7 @@
 #include "engine/animation/pose_binding.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 
 namespace engine::animation {
@@ -9,6 +11,9 @@ int PoseBinding::addClip(AnimationClipPtr clip) {
     if (clips_[i].clip == clip) return int(i);
   BoundClip b{std::move(clip), {}};
   b.channels.reserve(b.clip->curves.size());
+  // Room for every channel the clip may add, grown by doubling (one allocation for most clips).
+  if (const size_t most = channels_.size() + b.clip->curves.size(); channels_.capacity() < most)
+    channels_.reserve(std::max(most, 2 * channels_.capacity()));
   for (const ClipCurve& c : b.clip->curves) b.channels.push_back(channelOf(c.path, c.property));
   clips_.push_back(std::move(b));
   order_.reserve(channels_.size());
