@@ -21,6 +21,7 @@ constexpr std::size_t kStartingTypeTables = 32;
 constexpr std::size_t kStartingGrownTypeTables = 4;
 constexpr std::size_t kStartingRequestorLists = 24;
 constexpr std::size_t kStartingScratchLists = 4;
+constexpr std::size_t kStartingCharacterLists = 4;  // a call holds one; a nested call another
 
 constexpr std::size_t recordBytes(std::size_t records) {
   return records * sizeof(StatChanges_History::historical_stat);
@@ -30,8 +31,8 @@ constexpr std::size_t typeTableBytes(std::size_t slots) { return slots * StatCha
 }  // namespace
 
 CombatSpares::CombatSpares(engine::World& world) : _world(world) {
-  const std::size_t sizes[6] = {recordBytes(kFirstRecordCapacity),      recordBytes(kFirstRecordCapacity * 2),
-                                recordBytes(kFirstRecordCapacity * 4),  typeTableBytes(kFirstTypeTableSlots),
+  const std::size_t sizes[6] = {recordBytes(kFirstRecordCapacity),        recordBytes(kFirstRecordCapacity * 2),
+                                recordBytes(kFirstRecordCapacity * 4),    typeTableBytes(kFirstTypeTableSlots),
                                 typeTableBytes(kFirstTypeTableSlots * 2), typeTableBytes(kFirstTypeTableSlots * 4)};
   for (std::size_t i = 0; i < _buckets.size(); ++i) {
     _buckets[i].bytes = sizes[i];
@@ -39,6 +40,7 @@ CombatSpares::CombatSpares(engine::World& world) : _world(world) {
   }
   _requestorLists.reserve(kKeptPerKind);
   _requestorScratch.reserve(kKeptPerKind);
+  _characterLists.reserve(kKeptPerKind);
   if (HW_KEEP_SPARE_STORAGE) {
     for (std::size_t i = 0; i < kStartingRecordLists; ++i)
       giveBlock(::operator new(recordBytes(kFirstRecordCapacity)), recordBytes(kFirstRecordCapacity));
@@ -55,6 +57,11 @@ CombatSpares::CombatSpares(engine::World& world) : _world(world) {
       std::vector<StatRequestor> list;
       list.reserve(kScratchRoom);
       giveRequestorScratch(std::move(list));
+    }
+    for (std::size_t i = 0; i < kStartingCharacterLists; ++i) {
+      std::vector<Character*> list;
+      list.reserve(kCharacterListRoom);
+      giveCharacterList(std::move(list));
     }
   }
   _world.attachService<CombatSpares>(this);
@@ -110,6 +117,15 @@ void CombatSpares::releaseBlock(CombatSpares* spares, void* block, std::size_t b
     spares->giveBlock(block, bytes);
   else
     ::operator delete(block);
+}
+
+CharacterListLease::CharacterListLease(const engine::World& world) : _spares(world.service<CombatSpares>()) {
+  if (_spares) _list = _spares->takeCharacterList();
+}
+
+// The spares are held for the running call only (they are detached between frames, never during one).
+CharacterListLease::~CharacterListLease() {
+  if (_spares) _spares->giveCharacterList(std::move(_list));
 }
 
 std::size_t CombatSpares::keptBlocks(std::size_t bytes) const {

@@ -4,7 +4,8 @@
 // - raw blocks by byte size: the stat histories' record lists (250 records at first, then twice as
 //   many) and their ability-type tables (16 slots at first);
 // - emptied requestor maps of the stat extras (room for 15 entries) and the extras sweep's scratch
-//   lists.
+//   lists;
+// - lists of characters for a running call (`CharacterListLease`: the villagers an ability serves).
 // Lists come back when their owner is destroyed or empties them (a history whose records have all
 // expired, a map whose last entry went), so the spares in use follow the characters that are in a
 // fight, not every character the scene ever had.
@@ -32,6 +33,8 @@ class World;
 }
 
 namespace hw {
+
+class Character;
 
 class CombatSpares {
  public:
@@ -74,6 +77,11 @@ class CombatSpares {
   std::vector<StatRequestor> takeRequestorScratch() { return take(_requestorScratch, kScratchRoom); }
   void giveRequestorScratch(std::vector<StatRequestor>&& list) { give(_requestorScratch, std::move(list)); }
 
+  /// An empty list of characters with room (a kept one, else a new one), and its return.
+  std::vector<Character*> takeCharacterList() { return take(_characterLists, kCharacterListRoom); }
+  void giveCharacterList(std::vector<Character*>&& list) { give(_characterLists, std::move(list)); }
+  std::size_t keptCharacterLists() const { return _characterLists.size(); }
+
   /// How many blocks of `bytes` are kept now (for tests and reports).
   std::size_t keptBlocks(std::size_t bytes) const;
   std::size_t keptRequestorLists() const { return _requestorLists.size(); }
@@ -105,10 +113,28 @@ class CombatSpares {
   }
 
   static constexpr std::size_t kScratchRoom = 16;
+  static constexpr std::size_t kCharacterListRoom = 32;
   engine::World& _world;
   std::array<Bucket, 6> _buckets;  ///< the record lists' first three sizes, the type tables' first three
   std::vector<std::vector<RequestorEntry>> _requestorLists;
   std::vector<std::vector<StatRequestor>> _requestorScratch;
+  std::vector<std::vector<Character*>> _characterLists;
+};
+
+/// A list of characters for the running call, lent by the world's combat spares and given back at
+/// the end of the scope (a list of its own in a world without them). Empty at the start.
+class CharacterListLease {
+ public:
+  explicit CharacterListLease(const engine::World& world);
+  ~CharacterListLease();
+  CharacterListLease(const CharacterListLease&) = delete;
+  CharacterListLease& operator=(const CharacterListLease&) = delete;
+  std::vector<Character*>& operator*() { return _list; }
+  std::vector<Character*>* operator->() { return &_list; }
+
+ private:
+  CombatSpares* _spares;
+  std::vector<Character*> _list;
 };
 
 }  // namespace hw

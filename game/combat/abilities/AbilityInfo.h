@@ -100,6 +100,15 @@ class AbilityParamTable {
   /// Empties the table, keeping the storage for the next fill.
   void clear() { used_ = 0; }
   void reserve(size_t names) { entries_.reserve(names); }
+  /// Room for `names` entries whose names are up to `nameLength` characters long: a later fill of
+  /// at most that many such names allocates nothing (each entry's name keeps its storage).
+  void reserve(size_t names, size_t nameLength) {
+    entries_.reserve(names);
+    while (entries_.size() < names) {
+      entries_.emplace_back();
+      entries_.back().first.reserve(nameLength);
+    }
+  }
 
  private:
   std::vector<value_type> entries_;  // the first used_ are the table; the rest keep storage

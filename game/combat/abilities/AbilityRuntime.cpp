@@ -51,7 +51,7 @@ std::vector<AbilityClass> AbilityRuntime::get_currentlyActiveAbilities_copy() co
 void AbilityRuntime::RegisterChargingAbility(const AbilityInfo& info, engine::Component& charger) {
   auto it = std::find_if(_charging.begin(), _charging.end(), [&](const auto& e) { return e.first == &info; });
   if (it == _charging.end()) {
-    _charging.emplace_back(&info, std::vector<engine::Handle<engine::Component>>{});
+    _charging.emplace_back(&info, engine::SmallVector<engine::Handle<engine::Component>, 4>{});
     it = std::prev(_charging.end());
   }
   const engine::ObjectId id = charger.id();
@@ -63,7 +63,9 @@ void AbilityRuntime::UnregisterAbilityCharging(const AbilityInfo& info, engine::
   auto it = std::find_if(_charging.begin(), _charging.end(), [&](const auto& e) { return e.first == &info; });
   if (it == _charging.end()) return;
   const engine::ObjectId id = charger.id();
-  std::erase_if(it->second, [id](const auto& h) { return h.id() == id; });
+  auto& chargers = it->second;
+  chargers.erase(std::remove_if(chargers.begin(), chargers.end(), [id](const auto& h) { return h.id() == id; }),
+                 chargers.end());
 }
 
 bool AbilityRuntime::isAbilityCharging(const AbilityInfo& info) const {

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/small_vector.h"
 #include "game/combat/abilities/AbilityInfo.h"
 
 namespace engine {
@@ -50,7 +51,8 @@ class AbilityRuntime : public engine::Component {
 
  private:
   std::vector<engine::Handle<CharacterAbility>> _active;
-  std::vector<std::pair<const AbilityInfo*, std::vector<engine::Handle<engine::Component>>>> _charging;
+  /// Per catalogue entry its chargers (a few: in place).
+  std::vector<std::pair<const AbilityInfo*, engine::SmallVector<engine::Handle<engine::Component>, 4>>> _charging;
 };
 
 }  // namespace hw

@@ -78,6 +78,8 @@ class AbilsCooldownController {
 
   /// A copy of the history, newest first.
   std::vector<AbilityClass> history_of_UsedAbils_cpy() const { return _history_of_UsedAbils; }
+  /// The history itself, newest first (valid until the next use is recorded).
+  std::span<const AbilityClass> history_of_UsedAbils() const { return _history_of_UsedAbils; }
   int32_t cooldownEntryCount() const { return static_cast<int32_t>(_invokedAbils_andRemainingCooldown.size()); }
 
   float globalCooldown() const { return _globalCooldown; }

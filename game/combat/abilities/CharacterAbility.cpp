@@ -31,7 +31,9 @@ struct ParamCache {
 ParamCache& paramCache() {
   static ParamCache c = [] {
     ParamCache p;
-    p.table.reserve(32);  // more names than any ability has, so a first use of a long list does not grow it
+    // More names than any ability has, each with room for a longer name than the catalogue's
+    // longest (31 characters), so that no fill of the table during play allocates.
+    p.table.reserve(32, 48);
     return p;
   }();
   return c;
@@ -90,11 +92,9 @@ void CharacterAbility::LateStep() {
   AbilityLateUpdate();
 
   if (!_kill_ifTrashcanned_wasRequested || age < _minTimeBefore_tryKillSelf) return;
-  if (_kill_ifTrashcanned_allThese) {
-    for (const auto& h : *_kill_ifTrashcanned_allThese) {
-      Character* c = h.get();
-      if (c && !c->is_will_die() && !isTrashcanned(*c)) return;
-    }
+  for (const auto& h : _kill_ifTrashcanned_allThese) {
+    Character* c = h.get();
+    if (c && !c->is_will_die() && !isTrashcanned(*c)) return;
   }
   if (_onKeepChecking_ifAllowedToKill && !_onKeepChecking_ifAllowedToKill()) return;
   KillAbility();
@@ -102,9 +102,9 @@ void CharacterAbility::LateStep() {
 
 // Lifetime ---------------------------------------------------------------------------------------------
 
-void CharacterAbility::AutoKill_ifTrashcanned_allThese(std::vector<engine::Handle<Character>> characters,
+void CharacterAbility::AutoKill_ifTrashcanned_allThese(std::span<const engine::Handle<Character>> characters,
                                                        float minTimeBefore_tryKillSelf) {
-  _kill_ifTrashcanned_allThese = std::move(characters);
+  _kill_ifTrashcanned_allThese.assign(characters.begin(), characters.end());
   _minTimeBefore_tryKillSelf = minTimeBefore_tryKillSelf;
   _kill_ifTrashcanned_wasRequested = true;
 }
@@ -261,6 +261,7 @@ void CharacterAbility::Init() {
   if (done) return;
   done = true;
   StatChangeTools::StaticInit();
+  paramCache();  // made now, with its room, rather than at the first ability's parameter read
 }
 
 }  // namespace hw

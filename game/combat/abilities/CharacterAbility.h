@@ -27,6 +27,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/core/small_function.h"
+#include "engine/core/small_vector.h"
 #include "engine/physics/physics_world.h"
 #include "game/combat/CombatInterfaces.h"
 #include "game/combat/HealthChange_AbilOutput.h"
@@ -80,7 +81,7 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   void KillAbility(float optionalDelay = 0.0f, bool unregister_imediately = false);
   /// Lifetime from the birth time; -1: none.
   void AutoKillAfter(float delay) { _autoKillAfter = delay; }
-  void AutoKill_ifTrashcanned_allThese(std::vector<engine::Handle<Character>> characters,
+  void AutoKill_ifTrashcanned_allThese(std::span<const engine::Handle<Character>> characters,
                                        float minTimeBefore_tryKillSelf);
   /// The per-frame lifetime check asks it (a lambda of a few captures is stored inline).
   using KillPermission = engine::SmallFunction<bool()>;
@@ -115,7 +116,30 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
 
   // Target search and placement (stateless; world positions, collision layer masks) ---------------------
   // Results are for the running call: characters each once, in the order the physics query met
-  // them. `charsToIgnore` may be empty.
+  // them. `charsToIgnore` may be empty. A query looks at most kMaxQueried colliders, so it never
+  // finds more characters: the `FoundCharacters` forms hold them in place (no heap storage).
+  static constexpr std::size_t kMaxQueried = 256;
+  using FoundCharacters = engine::SmallVector<Character*, kMaxQueried>;
+  /// CheckCharsBySphere into `found` (emptied first).
+  static void CheckCharsBySphere(FoundCharacters& found, engine::World& world, glm::vec3 pos, float radius,
+                                 uint32_t collisionCombinedLayerMask, bool ignoreDead,
+                                 std::span<Character* const> charsToIgnore = {});
+  /// NearestCharsSphere_numLimited into `found` (emptied first).
+  static void NearestCharsSphere_numLimited(FoundCharacters& found, engine::World& world, glm::vec3 searchFrom,
+                                            float radius, int32_t numAllowed_affectedMonsters,
+                                            uint32_t collision_combinedLayerMask, bool ignoreDead,
+                                            std::span<Character* const> charsToIgnore = {});
+  /// A stable sort for the short lists of a target search (the order std::stable_sort gives, without
+  /// its heap buffer).
+  template <class T, class Less>
+  static void stableSortShort(std::span<T> items, Less less) {
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      T moving = items[i];
+      std::size_t j = i;
+      for (; j > 0 && less(moving, items[j - 1]); --j) items[j] = items[j - 1];
+      items[j] = moving;
+    }
+  }
   /// Characters (on a collider's object or its nearest ancestor) overlapping the sphere.
   static std::vector<Character*> CheckCharsBySphere(engine::World& world, glm::vec3 pos, float radius,
                                                     uint32_t collisionCombinedLayerMask, bool ignoreDead,
@@ -167,6 +191,9 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   static void kill_VFX_ParticleSystems_delayed(
       const std::vector<engine::Handle<engine::GameObject>>* particleSystemInstances, float delayBeforeStop,
       float delayAfterStop_beforeDelete);
+  static void kill_VFX_ParticleSystems_delayed(
+      std::span<const engine::Handle<engine::GameObject>> particleSystemInstances, float delayBeforeStop,
+      float delayAfterStop_beforeDelete);
 
   // Steps the concrete abilities fill -----------------------------------------------------------------------
   virtual void OnAbility_Ready() {}
@@ -206,7 +233,8 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   bool _isAlmostDisabled = false;
   bool _allowUpdates = true;
   bool _isActive = false;
-  std::optional<std::vector<engine::Handle<Character>>> _kill_ifTrashcanned_allThese;
+  /// The characters of the trashcan rule (read once it was requested); the usual few in place.
+  engine::SmallVector<engine::Handle<Character>, 8> _kill_ifTrashcanned_allThese;
   KillPermission _onKeepChecking_ifAllowedToKill;
   float _minTimeBefore_tryKillSelf = 0.0f;
   bool _kill_ifTrashcanned_wasRequested = false;

@@ -21,7 +21,7 @@ namespace hw {
 
 namespace {
 
-constexpr int kOverlapBuffer = 256;
+constexpr int kOverlapBuffer = static_cast<int>(CharacterAbility::kMaxQueried);
 
 bool ignored(std::span<Character* const> charsToIgnore, const Character* c) {
   return std::find(charsToIgnore.begin(), charsToIgnore.end(), c) != charsToIgnore.end();
@@ -36,14 +36,14 @@ float sq(glm::vec3 v) { return glm::dot(v, v); }
 
 }  // namespace
 
-std::vector<Character*> CharacterAbility::CheckCharsBySphere(engine::World& world, glm::vec3 pos, float radius,
-                                                             uint32_t collisionCombinedLayerMask, bool ignoreDead,
-                                                             std::span<Character* const> charsToIgnore) {
-  std::vector<Character*> found;
+void CharacterAbility::CheckCharsBySphere(FoundCharacters& found, engine::World& world, glm::vec3 pos, float radius,
+                                          uint32_t collisionCombinedLayerMask, bool ignoreDead,
+                                          std::span<Character* const> charsToIgnore) {
+  found.clear();
   auto* physics = world.service<engine::physics::PhysicsWorld>();
   if (!physics) {
     engine::log::warning("CharacterAbility: a sphere query without a physics world finds no one");
-    return found;
+    return;
   }
   std::array<engine::physics::Collider*, kOverlapBuffer> buffer{};
   const int n = physics->overlapSphere(pos, radius, buffer, collisionCombinedLayerMask);
@@ -58,21 +58,37 @@ std::vector<Character*> CharacterAbility::CheckCharsBySphere(engine::World& worl
     if (ignored(charsToIgnore, c)) continue;
     found.push_back(c);
   }
-  return found;
+}
+
+std::vector<Character*> CharacterAbility::CheckCharsBySphere(engine::World& world, glm::vec3 pos, float radius,
+                                                             uint32_t collisionCombinedLayerMask, bool ignoreDead,
+                                                             std::span<Character* const> charsToIgnore) {
+  FoundCharacters found;
+  CheckCharsBySphere(found, world, pos, radius, collisionCombinedLayerMask, ignoreDead, charsToIgnore);
+  return std::vector<Character*>(found.begin(), found.end());
+}
+
+void CharacterAbility::NearestCharsSphere_numLimited(FoundCharacters& found, engine::World& world, glm::vec3 searchFrom,
+                                                     float radius, int32_t numAllowed_affectedMonsters,
+                                                     uint32_t collision_combinedLayerMask, bool ignoreDead,
+                                                     std::span<Character* const> charsToIgnore) {
+  found.clear();
+  if (numAllowed_affectedMonsters <= 0) return;
+  CheckCharsBySphere(found, world, searchFrom, radius, collision_combinedLayerMask, ignoreDead, charsToIgnore);
+  stableSortShort(std::span<Character*>(found), [&](const Character* a, const Character* b) {
+    return sq(chestPoint(*a) - searchFrom) < sq(chestPoint(*b) - searchFrom);
+  });
+  if (found.size() > static_cast<size_t>(numAllowed_affectedMonsters))
+    found.resize(static_cast<size_t>(numAllowed_affectedMonsters));
 }
 
 std::vector<Character*> CharacterAbility::NearestCharsSphere_numLimited(
     engine::World& world, glm::vec3 searchFrom, float radius, int32_t numAllowed_affectedMonsters,
     uint32_t collision_combinedLayerMask, bool ignoreDead, std::span<Character* const> charsToIgnore) {
-  if (numAllowed_affectedMonsters <= 0) return {};
-  std::vector<Character*> found =
-      CheckCharsBySphere(world, searchFrom, radius, collision_combinedLayerMask, ignoreDead, charsToIgnore);
-  std::stable_sort(found.begin(), found.end(), [&](const Character* a, const Character* b) {
-    return sq(chestPoint(*a) - searchFrom) < sq(chestPoint(*b) - searchFrom);
-  });
-  if (found.size() > static_cast<size_t>(numAllowed_affectedMonsters))
-    found.resize(static_cast<size_t>(numAllowed_affectedMonsters));
-  return found;
+  FoundCharacters found;
+  NearestCharsSphere_numLimited(found, world, searchFrom, radius, numAllowed_affectedMonsters,
+                                collision_combinedLayerMask, ignoreDead, charsToIgnore);
+  return std::vector<Character*>(found.begin(), found.end());
 }
 
 std::vector<Character*> CharacterAbility::CheckCharsBySphere_thenGlueAbil(
@@ -177,7 +193,14 @@ void CharacterAbility::kill_VFX_ParticleSystems_delayed(
     const std::vector<engine::Handle<engine::GameObject>>* particleSystemInstances, float delayBeforeStop,
     float delayAfterStop_beforeDelete) {
   if (!particleSystemInstances) return;
-  for (const auto& h : *particleSystemInstances)
+  kill_VFX_ParticleSystems_delayed(std::span<const engine::Handle<engine::GameObject>>(*particleSystemInstances),
+                                   delayBeforeStop, delayAfterStop_beforeDelete);
+}
+
+void CharacterAbility::kill_VFX_ParticleSystems_delayed(
+    std::span<const engine::Handle<engine::GameObject>> particleSystemInstances, float delayBeforeStop,
+    float delayAfterStop_beforeDelete) {
+  for (const auto& h : particleSystemInstances)
     Core::DelayDisableParticleEmission_WithDestroy(h.get(), delayBeforeStop, delayAfterStop_beforeDelete);
 }
 

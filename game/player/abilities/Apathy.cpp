@@ -28,12 +28,14 @@ void Apathy::OnAbility_Ready() {
   _healingDampening_pcnt = getParameter_value(*this, "_healReduce") * 0.01f;
   _healingDampening_duration = getParameter_value(*this, "_healReduceTime");
 
-  std::vector<engine::Handle<Character>> targets;
+  engine::SmallVector<engine::Handle<Character>, 8> targets;
   if (Character* knight = _owner()) {
     engine::GameObject* pivot = cdata()._ability_pivot.get();
     const glm::vec3 pivotPos = pivot ? pivot->transform().position() : transform().position();
-    for (Character* t : NearestCharsSphere_numLimited(world(), player_abils::chestPos(*knight), range, numTargets,
-                                                      QuickLayerMask::get().enemyOfplayer, true)) {
+    FoundCharacters found;
+    NearestCharsSphere_numLimited(found, world(), player_abils::chestPos(*knight), range, numTargets,
+                                  QuickLayerMask::get().enemyOfplayer, true);
+    for (Character* t : found) {
       t->GlueAbility(*this, 0.0f, 999999);
       targets.emplace_back(t);
       const glm::vec3 at = player_abils::chestPos(*t);
@@ -50,7 +52,7 @@ void Apathy::OnAbility_Ready() {
   std::vector<engine::Handle<engine::GameObject>> lasting;
   for (const auto& [victim, fx] : _victim_lastingVFX_instances()) lasting.push_back(fx);
   kill_VFX_ParticleSystems_delayed(&lasting, _healingDampening_duration, 2.0f);
-  AutoKill_ifTrashcanned_allThese(std::move(targets), 2.0f);
+  AutoKill_ifTrashcanned_allThese(targets, 2.0f);
   player_abils::playRandom(_audioSrc.get(), _use_rndAudio);
   AutoKillAfter(10.0f);
 }

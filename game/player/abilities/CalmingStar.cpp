@@ -4,6 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/combat/Character.h"
+#include "game/combat/CombatSpares.h"
 #include "game/combat/e_coeffs.h"
 #include "game/foundation/Core.h"
 #include "game/player/abilities/PlayerAbil_Tools.h"
@@ -29,18 +30,18 @@ void CalmingStar::OnAbility_Ready() {
   if (engine::GameObject* pivot = cdata()._ability_pivot.get()) transform().setPosition(pivot->transform().position());
   player_abils::playRandom(_audioSource.get(), _sfx_rndAudio);
 
-  std::vector<Character*> targets;
-  player_abils::livingVillagers(world(), targets);
-  if (Character* knight = _owner()) targets.push_back(knight);
-  std::vector<engine::Handle<Character>> served;
-  for (Character* t : targets) {
+  CharacterListLease targets(world());
+  player_abils::livingVillagers(world(), *targets);
+  if (Character* knight = _owner()) targets->push_back(knight);
+  engine::SmallVector<engine::Handle<Character>, 8> served;
+  for (Character* t : *targets) {
     if (auto* fx = player_abils::spawnShortEffect(world(), _VFX_prefab, player_abils::chestPos(*t),
                                                   glm::quat(1, 0, 0, 0), 2.5f, 0.0f))
       _effects.emplace_back(fx);
     t->GlueAbility(*this, 0.0f, 999999);
     served.emplace_back(t);
   }
-  AutoKill_ifTrashcanned_allThese(std::move(served), 3.0f);
+  AutoKill_ifTrashcanned_allThese(served, 3.0f);
   PreventAutoKill_untilSuch([this] {
     for (const auto& e : _effects)
       if (e.get()) return false;
@@ -87,20 +88,28 @@ void FutureHopes::OnAbility_Ready() {
   _healingPerTick = getParameter_value(*this, "_healAmount") / numTicks;
   _healingCoeff_ifOwner = getParameter_value(*this, "_ownerHeal_pcnt") / 100.0f;
 
-  std::vector<Character*> villagers;
-  player_abils::livingVillagers(world(), villagers);
-  for (Character* v : villagers) {
+  CharacterListLease villagers(world());
+  player_abils::livingVillagers(world(), *villagers);
+  for (Character* v : *villagers) {
     v->GlueAbility(*this, interval, 999999);
-    _character_toNumAppliedTicks[engine::Handle<Character>(v)] = 0;
+    appliedTicks(*v) = 0;
     MakeSusceptible_toDamage(*v);
     create_VFXs(*v, healTime);
   }
   if (Character* knight = _owner()) {
     knight->GlueAbility(*this, interval, 99999999);
-    _character_toNumAppliedTicks[engine::Handle<Character>(knight)] = 0;
+    appliedTicks(*knight) = 0;
     create_VFXs(*knight, healTime);
   }
   AutoKillAfter(kLifetime);
+}
+
+int& FutureHopes::appliedTicks(Character& target) {
+  const engine::Handle<Character> h(&target);
+  for (AppliedTicks& t : _character_toNumAppliedTicks)
+    if (t.who == h) return t.ticks;
+  _character_toNumAppliedTicks.push_back(AppliedTicks{h, 0});
+  return _character_toNumAppliedTicks.back().ticks;
 }
 
 void FutureHopes::MakeSusceptible_toDamage(Character& villager) {
@@ -121,7 +130,7 @@ void FutureHopes::create_VFXs(Character& target, float healTime) {
 std::optional<HealthChange_AbilOutput> FutureHopes::GiveStatChanges(const std::vector<CharacterAbility*>&) {
   Character* target = cdata().currTargChar.get();
   if (!target) return std::nullopt;
-  int& ticks = _character_toNumAppliedTicks[engine::Handle<Character>(target)];
+  int& ticks = appliedTicks(*target);
   if (static_cast<float>(ticks) >= _numTicks) {
     trashcan().insert(target->id());
     return std::nullopt;

@@ -12,12 +12,12 @@
 #pragma once
 
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
+#include "engine/core/small_vector.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 
 namespace hw {
@@ -36,7 +36,7 @@ class CalmingStar : public PlayerCharacterAbility {
   float _speedSlow_pcnt = 0;
   float _speedSlow_duration = 0;
   float _healingCoeff_ifOwner = 0;
-  std::vector<engine::Handle<engine::GameObject>> _effects;
+  engine::SmallVector<engine::Handle<engine::GameObject>, 8> _effects;
 
   void OnAbility_Ready() override;
   std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>& others) override;
@@ -55,8 +55,13 @@ class FutureHopes : public PlayerCharacterAbility {
 
   float _healingPerTick = 0;
   float _healingCoeff_ifOwner = 0;
-  std::unordered_map<engine::Handle<Character>, int> _character_toNumAppliedTicks;
-  std::vector<engine::Handle<engine::GameObject>> _mainEffects;
+  /// The ticks given to each target so far (the villagers and the knight: a few, in place).
+  struct AppliedTicks {
+    engine::Handle<Character> who;
+    int ticks = 0;
+  };
+  engine::SmallVector<AppliedTicks, 8> _character_toNumAppliedTicks;
+  engine::SmallVector<engine::Handle<engine::GameObject>, 8> _mainEffects;
 
   void OnAbility_Ready() override;
   std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>& others) override;
@@ -67,6 +72,8 @@ class FutureHopes : public PlayerCharacterAbility {
  private:
   void MakeSusceptible_toDamage(Character& villager);
   void create_VFXs(Character& target, float healTime);
+  /// The target's tick count, added as 0 when it has none.
+  int& appliedTicks(Character& target);
 };
 
 }  // namespace hw

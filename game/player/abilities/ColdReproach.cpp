@@ -31,10 +31,9 @@ void ColdReproach::OnAbility_Ready() {
   _hasteDumpen_dur = getParameter_value(*this, "_castTimeDur");
   AutoKillAfter(kSafetyMaxAge);
 
-  std::vector<engine::Handle<Character>> targets;
-  const engine::content::Template* lasting = _victim_lastingVFX_prefab.empty()
-                                                 ? nullptr
-                                                 : engine::content::Template::find(_victim_lastingVFX_prefab.name);
+  engine::SmallVector<engine::Handle<Character>, 8> targets;
+  const engine::content::Template* lasting =
+      _victim_lastingVFX_prefab.empty() ? nullptr : engine::content::Template::find(_victim_lastingVFX_prefab.name);
   if (Character* knight = _owner()) {
     for (Character* t : NearestCharsSphere_numLimited(world(), player_abils::chestPos(*knight), _abilityRadius,
                                                       _numAffectedTargets, QuickLayerMask::get().enemyOfplayer, true)) {
@@ -48,7 +47,7 @@ void ColdReproach::OnAbility_Ready() {
       if (lasting) applyVFX_dislodgingOldOne(_victim_lastingVFX_instances(), lasting, *t, 2.0f);
     }
   }
-  AutoKill_ifTrashcanned_allThese(std::move(targets), 3.0f);
+  AutoKill_ifTrashcanned_allThese(targets, 3.0f);
   PreventAutoKill_untilSuch([this] { return !_L_swoosherTrail.get() && !_R_swoosherTrail.get(); });
   kill_VFX_ParticleSystems_delayed(&_mainVFX_instances, 2.0f, 2.0f);
   kill_VFX_ParticleSystems_delayed(&_secondaryVFX_instances, 1.0f, 2.0f);
@@ -62,9 +61,8 @@ void ColdReproach::OnAnimEvent(const Guaranteed_AnimEvent& e, const std::string&
   Character* knight = _owner();
   if (e._stringParam == "fade in trail") {
     player_abils::playRandom(_swoosh_audioSrc.get(), _swooshSound);
-    const engine::content::Template* t = _blueSwooshTrail_vfxPrefab.empty()
-                                             ? nullptr
-                                             : engine::content::Template::find(_blueSwooshTrail_vfxPrefab.name);
+    const engine::content::Template* t =
+        _blueSwooshTrail_vfxPrefab.empty() ? nullptr : engine::content::Template::find(_blueSwooshTrail_vfxPrefab.name);
     if (knight && t) {
       if (!_L_swoosherTrail.get())
         _L_swoosherTrail =

@@ -50,22 +50,22 @@ void DenialStomp::Stomp() {
   const glm::vec3 p = knight->transform().position();
   glm::vec3 centre = p, normal{0, 1, 0};
   if (auto* physics = world().service<engine::physics::PhysicsWorld>())
-    if (auto hit = physics->raycast(p + glm::vec3(0, 4, 0), {0, -1, 0}, 10.0f,
-                                    QuickLayerMask::get().projectileSurface)) {
+    if (auto hit =
+            physics->raycast(p + glm::vec3(0, 4, 0), {0, -1, 0}, 10.0f, QuickLayerMask::get().projectileSurface)) {
       centre = hit->point;
       normal = hit->normal;
     }
   stompCentre = centre;
   stomped = true;
 
-  std::vector<Character*> candidates =
-      CheckCharsBySphere(world(), centre, _radius, QuickLayerMask::get().monster, true);
+  FoundCharacters candidates;
+  CheckCharsBySphere(candidates, world(), centre, _radius, QuickLayerMask::get().monster, true);
   auto d2 = [p](const Character* c) {
     const glm::vec3 d = c->transform().position() - p;
     return glm::dot(d, d);
   };
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](const Character* a, const Character* b) { return d2(a) < d2(b); });
+  stableSortShort(std::span<Character*>(candidates),
+                  [&](const Character* a, const Character* b) { return d2(a) < d2(b); });
   const size_t n = std::min(candidates.size(), static_cast<size_t>(std::max(0, _numTargs)));
   for (size_t i = 0; i < n; ++i) {
     Character* t = candidates[i];
@@ -83,10 +83,9 @@ void DenialStomp::Stomp() {
       stats.Set_tempChange_Coeff(*this, StatName::movement_speed, 1.0f - _slowPcnt, _slowDur);
     }
   }
-  std::vector<engine::Handle<Character>> all;
-  all.reserve(candidates.size());
+  engine::SmallVector<engine::Handle<Character>, kMaxQueried> all;
   for (Character* c : candidates) all.emplace_back(c);
-  AutoKill_ifTrashcanned_allThese(std::move(all), 3.5f);
+  AutoKill_ifTrashcanned_allThese(all, 3.5f);
 
   player_abils::playRandom(_audioSrc.get(), _rndSound);
   const glm::vec3 at = p + 0.5f * knight->transform().forward() + glm::vec3(0.1f);

@@ -7,6 +7,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "game/combat/Character.h"
+#include "game/combat/CombatSpares.h"
 #include "game/combat/StatRequestor.h"
 #include "game/combat/abilities/AbilityBrain.h"
 #include "game/foundation/Core.h"
@@ -69,17 +70,17 @@ void GoodManners::OnEquipped_byPlayer(Character* player) {
   _equipped = true;
   subscribeToVillagers(true);
   if (!player) return;
-  std::vector<Character*> villagers;
-  player_abils::livingVillagers(player->world(), villagers);
-  for (Character* v : villagers)
+  CharacterListLease villagers(player->world());
+  player_abils::livingVillagers(player->world(), *villagers);
+  for (Character* v : *villagers)
     if (v->initCompleted()) tryGiveExtraSpeed(v);
 }
 
 void GoodManners::OnUnequipped_byPlayer(Character* player) {
   if (player) {
-    std::vector<Character*> villagers;
-    player_abils::livingVillagers(player->world(), villagers);
-    for (Character* v : villagers)
+    CharacterListLease villagers(player->world());
+    player_abils::livingVillagers(player->world(), *villagers);
+    for (Character* v : *villagers)
       if (v->initCompleted()) tryRemoveExtraSpeed(v);
   }
   subscribeToVillagers(false);
@@ -104,13 +105,14 @@ void GoodManners::tryRemoveExtraSpeed(Character* villager) {
                          [villager](const engine::Handle<Character>& h) { return h.get() == villager; });
   if (it == _villagers_withSpeedBoost.end()) return;
   _villagers_withSpeedBoost.erase(it);
-  if (villager) villager->character_stats().tryRmv_TempChangeCoeff_forType(typeid(GoodManners), StatName::movement_speed);
+  if (villager)
+    villager->character_stats().tryRmv_TempChangeCoeff_forType(typeid(GoodManners), StatName::movement_speed);
 }
 
 void GoodManners::setSpeedChange_onEveryVillager(engine::World& world, bool isGive) {
-  std::vector<Character*> villagers;
-  player_abils::livingVillagers(world, villagers);
-  for (Character* v : villagers) {
+  CharacterListLease villagers(world);
+  player_abils::livingVillagers(world, *villagers);
+  for (Character* v : *villagers) {
     if (isGive)
       tryGiveExtraSpeed(v);
     else
@@ -138,14 +140,16 @@ void GoodManners::OnAbility_Ready() {
   }
 
   if (Character* knight = _owner()) {
-    for (Character* t : NearestCharsSphere_numLimited(world(), player_abils::chestPos(*knight), _maxRange,
-                                                      _numAffectedMonsters, QuickLayerMask::get().enemyOfplayer, true)) {
+    FoundCharacters found;
+    NearestCharsSphere_numLimited(found, world(), player_abils::chestPos(*knight), _maxRange, _numAffectedMonsters,
+                                  QuickLayerMask::get().enemyOfplayer, true);
+    for (Character* t : found) {
       t->GlueAbility(*this, 0.0f, 999999);
       if (auto* fx = player_abils::spawnEffect(world(), _vfx_Prefab, player_abils::chestPos(*t), glm::quat(1, 0, 0, 0)))
         _vfx_instances.emplace_back(fx);
     }
   }
-  kill_VFX_ParticleSystems_delayed(&_vfx_instances, 0.7f, 3.0f);
+  kill_VFX_ParticleSystems_delayed(_vfx_instances, 0.7f, 3.0f);
   AutoKillAfter(5.0f);
 }
 

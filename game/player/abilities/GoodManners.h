@@ -49,7 +49,7 @@ class GoodManners : public CharacterAbility_withLastableVFX {
   float _healthDmgToTarget = 0;
   float _maxRange = 8;
   engine::AssetRef<engine::content::Template> _vfx_Prefab;
-  std::vector<engine::Handle<engine::GameObject>> _vfx_instances;
+  engine::SmallVector<engine::Handle<engine::GameObject>, 8> _vfx_instances;
   engine::AssetRef<RandomAudioScriptableObj> _rndAudio;
   engine::Handle<engine::audio::AudioSource> _audioSrc;
 

@@ -42,10 +42,11 @@ void GroupStrike::OnAbility_Ready() {
   }
   engine::GameObject* pivot = cdata()._ability_pivot.get();
   const glm::vec3 centre = pivot ? pivot->transform().position() : transform().position();
-  std::vector<Character*> candidates =
-      CheckCharsBySphere(world(), centre, _maxRange, QuickLayerMask::get().enemyOfplayer, true);
-  std::stable_sort(candidates.begin(), candidates.end(), [](const Character* a, const Character* b) {
-    return a->character_stats().stat_pcntOfMax(StatName::health) > b->character_stats().stat_pcntOfMax(StatName::health);
+  FoundCharacters candidates;
+  CheckCharsBySphere(candidates, world(), centre, _maxRange, QuickLayerMask::get().enemyOfplayer, true);
+  stableSortShort(std::span<Character*>(candidates), [](const Character* a, const Character* b) {
+    return a->character_stats().stat_pcntOfMax(StatName::health) >
+           b->character_stats().stat_pcntOfMax(StatName::health);
   });
   const size_t n = std::min(candidates.size(), static_cast<size_t>(std::max(0, _numAffectedTargets)));
   keptTargets.clear();

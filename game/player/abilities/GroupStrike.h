@@ -29,7 +29,7 @@ class GroupStrike : public PlayerCharacterAbility {
   float _maxRange = 0;
   int32_t _numAffectedTargets = 0;
   float _dmg_fromAbility = 0;
-  std::vector<engine::Handle<Character>> keptTargets;
+  engine::SmallVector<engine::Handle<Character>, 8> keptTargets;
 
   void OnAbility_Ready() override;
   std::optional<HealthChange_AbilOutput> GiveStatChanges(const std::vector<CharacterAbility*>& others) override;

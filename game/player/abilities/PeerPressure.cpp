@@ -43,13 +43,14 @@ void PeerPressure::OnAbility_Ready() {
 
   engine::GameObject* pivot = cdata()._ability_pivot.get();
   const glm::vec3 pivotPos = pivot ? pivot->transform().position() : transform().position();
-  std::vector<Character*> found = NearestCharsSphere_numLimited(world(), transform().position(), _maxRange,
-                                                                _numTargets, QuickLayerMask::get().enemyOfplayer, true);
+  FoundCharacters found;
+  NearestCharsSphere_numLimited(found, world(), transform().position(), _maxRange, _numTargets,
+                                QuickLayerMask::get().enemyOfplayer, true);
   auto d2 = [pivotPos](const Character* c) {
     const glm::vec3 d = c->transform().position() - pivotPos;
     return glm::dot(d, d);
   };
-  std::stable_sort(found.begin(), found.end(), [&](const Character* a, const Character* b) { return d2(a) < d2(b); });
+  stableSortShort(std::span<Character*>(found), [&](const Character* a, const Character* b) { return d2(a) < d2(b); });
   _affectedChars.clear();
   for (Character* c : found) _affectedChars.emplace_back(c);
   if (found.empty()) {
@@ -64,15 +65,16 @@ void PeerPressure::OnAbility_Ready() {
   std::vector<engine::Handle<engine::GameObject>> effects;
   for (Character* c : found) {
     engine::GameObject& chest = player_abils::chestObject(*c);
-    engine::GameObject* fx = player_abils::spawnEffect(world(), _singleTarg_particleSystem, chest.transform().position(),
-                                                       glm::quat(1, 0, 0, 0), &chest);
+    engine::GameObject* fx = player_abils::spawnEffect(world(), _singleTarg_particleSystem,
+                                                       chest.transform().position(), glm::quat(1, 0, 0, 0), &chest);
     if (!fx) continue;
     fx->setName("PeerPressure singleTarg ps ");
     effects.emplace_back(fx);
     Core::DelayDisableParticleEmission_WithDestroy(fx, 4.0f, 0.0f);
   }
   if (engine::GameObject* go = player_abils::spawnEffect(world(), _connectors_vfx, glm::vec3(0), glm::quat(1, 0, 0, 0)))
-    if (auto* connectors = go->getComponent<PeerPressure_PS_Connectors>()) connectors->Launch(std::move(effects), pivotPos);
+    if (auto* connectors = go->getComponent<PeerPressure_PS_Connectors>())
+      connectors->Launch(std::move(effects), pivotPos);
 }
 
 engine::Sequence PeerPressure::glueOthersSequence(PeerPressure* self) {
@@ -88,8 +90,8 @@ std::optional<HealthChange_AbilOutput> PeerPressure::GiveStatChanges(const std::
   if (!target) return std::nullopt;
   target->UnGlueAbility_manual(*this);
   AggroCurrTarg_atOwner(*target, 7);
-  float h = sharedChange(_baseDamage, _dmgCoeff_extraTargs, static_cast<int32_t>(_affectedChars.size()),
-                         _maxDmg_cap_perTarg);
+  float h =
+      sharedChange(_baseDamage, _dmgCoeff_extraTargs, static_cast<int32_t>(_affectedChars.size()), _maxDmg_cap_perTarg);
   sct().health_StatChange_usualAdjust(h);
   return HealthChange_AbilOutput(h, true);
 }
@@ -157,8 +159,8 @@ engine::Sequence PeerPressure_PS_Connectors::connectSequence(PeerPressure_PS_Con
     }
   }
   const double start = self->world().clock().time;
-  self->_pairs = ConnectorsAndDestinations(self->world(), self->_particleSyst_instances, source,
-                                           self->_connectorPS_Prefab);
+  self->_pairs =
+      ConnectorsAndDestinations(self->world(), self->_particleSyst_instances, source, self->_connectorPS_Prefab);
   const float duration = std::max(1e-4f, self->_connector_duration);
   for (;;) {
     const float k = static_cast<float>((self->world().clock().time - start) / duration);

@@ -40,9 +40,9 @@ void RapidPunch::OnAbility_Ready() {
 
   _encounteredTargets = 0;
   if (Character* knight = _owner()) {
-    const auto targets =
-        NearestCharsSphere_numLimited(world(), player_abils::chestPos(*knight), _maxRange, _numTargets,
-                                      QuickLayerMask::get().enemyOfplayer, true);
+    FoundCharacters targets;
+    NearestCharsSphere_numLimited(targets, world(), player_abils::chestPos(*knight), _maxRange, _numTargets,
+                                  QuickLayerMask::get().enemyOfplayer, true);
     _encounteredTargets = static_cast<int32_t>(targets.size());
     for (Character* t : targets) t->GlueAbility(*this, 0.0f, 1);
   }
@@ -58,7 +58,7 @@ void RapidPunch::ApplyCooldownBonus() {
   AbilityManager* catalogue = AbilityManager::instance();
   const AbilityInfo* mine = catalogue ? catalogue->getAbilityInfo(_type()) : nullptr;
   if (!brain || !mine) return;
-  const std::vector<AbilityClass> history = brain->abilCooldowns().history_of_UsedAbils_cpy();
+  const std::span<const AbilityClass> history = brain->abilCooldowns().history_of_UsedAbils();
   if (history.size() <= 1) return;
   const AbilityInfo* previous = catalogue->getAbilityInfo(history[1]);
   if (!previous || previous->abilityIntent != AbilityIntent::Offensive) return;

@@ -63,14 +63,16 @@ void RhythmOfFury::OnAbility_Ready() {
 
   engine::GameObject* pivot = cdata()._ability_pivot.get();
   const glm::vec3 centre = pivot ? pivot->transform().position() : transform().position();
-  std::vector<engine::Handle<Character>> targets;
-  for (Character* t : NearestCharsSphere_numLimited(world(), centre, _maxRange, numTargets,
-                                                    QuickLayerMask::get().enemyOfplayer, true)) {
+  engine::SmallVector<engine::Handle<Character>, 8> targets;
+  FoundCharacters found;
+  NearestCharsSphere_numLimited(found, world(), centre, _maxRange, numTargets, QuickLayerMask::get().enemyOfplayer,
+                                true);
+  for (Character* t : found) {
     t->GlueAbility(*this, 0.0f, 9999999);
     targets.emplace_back(t);
   }
   player_abils::playRandom(_audioSrc.get(), _rndAudio);
-  AutoKill_ifTrashcanned_allThese(std::move(targets), 3.0f);
+  AutoKill_ifTrashcanned_allThese(targets, 3.0f);
   PreventAutoKill_untilSuch([this] { return !_vfxTrail_instance.get(); });
 
   if (knight && _hasteBonus_Pcnt > 0) {
@@ -79,8 +81,8 @@ void RhythmOfFury::OnAbility_Ready() {
     stats.Set_tempChange_Coeff(*this, StatName::haste, 1.0f + _hasteBonus_Pcnt, _hasteBonus_Duration);
   }
   if (knight && !_spinTrailVfx_prefab.empty()) {
-    if (engine::GameObject* go =
-            player_abils::spawnEffect(world(), _spinTrailVfx_prefab, knight->transform().position(), glm::quat(1, 0, 0, 0)))
+    if (engine::GameObject* go = player_abils::spawnEffect(world(), _spinTrailVfx_prefab,
+                                                           knight->transform().position(), glm::quat(1, 0, 0, 0)))
       if (auto* spin = go->getComponent<RhythmOfFury_spinTrailVfx>())
         spin->Init(&knight->gameObject(), glm::vec3(0, 1.25f, 0), 0.5f);
   }

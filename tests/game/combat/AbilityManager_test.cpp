@@ -91,6 +91,31 @@ TEST(AbilityParamTableTest, NamesAreKeptOnceInTheOrderAddedAndARefillReadsAsAFre
   EXPECT_TRUE(t.empty());  // NOLINT(bugprone-use-after-move): a moved-from table is empty
 }
 
+// A table given room for names up front reads as an empty table and fills as any other; the names
+// it keeps room for hold their storage (the same addresses after a refill of shorter names).
+TEST(AbilityParamTableTest, RoomForNamesUpFrontChangesNoAnswer) {
+  AbilityParamTable t;
+  t.reserve(4, 40);
+  EXPECT_TRUE(t.empty());
+  EXPECT_EQ(t.begin(), t.end());
+  EXPECT_EQ(t.find("_dmg"), t.end());
+  t.emplace("_a_parameter_name_of_thirty_chars", 2.0f);
+  t["_dmg"] = 5.0f;
+  EXPECT_EQ(t.size(), 2u);
+  std::vector<std::string> order;
+  for (const auto& [name, value] : t) order.push_back(name);
+  EXPECT_EQ(order, (std::vector<std::string>{"_a_parameter_name_of_thirty_chars", "_dmg"}));
+  const char* first = t.begin()->first.data();
+  t.clear();
+  t.emplace("_another_long_parameter_name", 1.0f);
+  EXPECT_EQ(t.begin()->first.data(), first) << "the entry kept its name's storage";
+  EXPECT_FLOAT_EQ(t.at("_another_long_parameter_name"), 1.0f);
+  EXPECT_EQ(t.count("_dmg"), 0u);
+  for (int i = 0; i < 6; ++i) t.emplace("_n" + std::to_string(i), static_cast<float>(i));  // past the room
+  EXPECT_EQ(t.size(), 7u);
+  EXPECT_FLOAT_EQ(t.at("_n5"), 5.0f);
+}
+
 TEST(AbilityManagerTest, PlayerSetLeavesOutTestingAbilitiesAndMapsTokens) {
   registerTestLoot();
   TestCatalogue m;

@@ -3,6 +3,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "CombatWorld.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/transform.h"
@@ -95,6 +102,47 @@ TEST_F(PlacementTest, TiesKeepTheQueryOrder) {
   const auto queried = CharacterAbility::CheckCharsBySphere(w.world, {0, 0, 0}, 5, kChars, false);
   const auto ranked = CharacterAbility::NearestCharsSphere_numLimited(w.world, {0, 0, 0}, 5, 4, kChars, false);
   EXPECT_EQ(ranked, queried);
+}
+
+// The in-place forms answer exactly as the list forms, for many characters (more than a small list
+// holds) and with ties, and empty what they are given first.
+TEST_F(PlacementTest, InPlaceFormsAnswerAsTheListForms) {
+  std::vector<TestCharacter*> cs;
+  for (int i = 0; i < 40; ++i) {
+    const float a = static_cast<float>(i) * 0.7f;
+    const float r = 0.5f + static_cast<float>(i % 5);  // five rings: many equal distances
+    cs.push_back(w.placed("m" + std::to_string(i), {r * std::cos(a), 0, r * std::sin(a)}, 1 + i % 3, {0, 0, 0}));
+  }
+  w.sync();
+  cs[7]->notify_will_die(false);
+  Character* ignore[] = {cs[3], cs[11]};
+  CharacterAbility::FoundCharacters found;
+  found.push_back(cs[0]);  // stale contents are dropped
+  for (bool ignoreDead : {false, true})
+    for (float radius : {0.1f, 2.0f, 10.0f}) {
+      const auto list = CharacterAbility::CheckCharsBySphere(w.world, {0, 0, 0}, radius, kChars, ignoreDead, ignore);
+      CharacterAbility::CheckCharsBySphere(found, w.world, {0, 0, 0}, radius, kChars, ignoreDead, ignore);
+      EXPECT_EQ(std::vector<Character*>(found.begin(), found.end()), list) << radius << " " << ignoreDead;
+      for (int limit : {0, 1, 5, 100}) {
+        const auto near =
+            CharacterAbility::NearestCharsSphere_numLimited(w.world, {0, 0, 0}, radius, limit, kChars, ignoreDead);
+        CharacterAbility::NearestCharsSphere_numLimited(found, w.world, {0, 0, 0}, radius, limit, kChars, ignoreDead);
+        EXPECT_EQ(std::vector<Character*>(found.begin(), found.end()), near) << radius << " " << limit;
+      }
+    }
+}
+
+TEST(StableSortShort, GivesTheOrderOfStdStableSort) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::pair<int, int>> items(rng() % 40);  // (key, original position)
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = {static_cast<int>(rng() % 6), static_cast<int>(i)};
+    auto expected = items;
+    const auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(expected.begin(), expected.end(), less);
+    CharacterAbility::stableSortShort(std::span<std::pair<int, int>>(items), less);
+    ASSERT_EQ(items, expected) << "round " << round;
+  }
 }
 
 TEST_F(PlacementTest, TheQueryGluesTheAbilityOntoEveryoneFound) {

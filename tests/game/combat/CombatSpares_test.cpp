@@ -179,5 +179,41 @@ TEST_F(CombatSparesTest, ExtrasMapsBorrowAtTheirFirstEntryAndGiveBackWhenEmptied
   EXPECT_EQ(spares->keptRequestorLists(), lists) << "the ended character's extras gave their map back";
 }
 
+// A lease lends a kept list with room and takes it back at the end of its scope; a nested lease
+// gets a list of its own; without spares a lease still works on a list of its own.
+TEST_F(CombatSparesTest, CharacterListLeasesLendAndTakeBack) {
+  int storage[2] = {};  // the lists hold pointers only: any two addresses stand for characters
+  Character* a = static_cast<Character*>(static_cast<void*>(&storage[0]));
+  Character* b = static_cast<Character*>(static_cast<void*>(&storage[1]));
+  const std::size_t kept = spares->keptCharacterLists();
+  {
+    CharacterListLease outer(world);
+    EXPECT_TRUE(outer->empty());
+    outer->push_back(a);
+    {
+      CharacterListLease inner(world);
+      EXPECT_TRUE(inner->empty()) << "a list of its own";
+      inner->push_back(b);
+      EXPECT_EQ(outer->size(), 1u);
+      if (HW_KEEP_SPARE_STORAGE) {
+        EXPECT_EQ(spares->keptCharacterLists(), kept - 2);
+        EXPECT_GE(inner->capacity(), 16u);
+      }
+    }
+    EXPECT_EQ(*outer, (std::vector<Character*>{a}));
+  }
+  if (HW_KEEP_SPARE_STORAGE) {
+    EXPECT_EQ(spares->keptCharacterLists(), kept);
+  }
+  {
+    CharacterListLease again(world);
+    EXPECT_TRUE(again->empty()) << "a list comes back emptied";
+  }
+  spares.reset();
+  CharacterListLease alone(world);
+  alone->push_back(a);
+  EXPECT_EQ(alone->size(), 1u);
+}
+
 }  // namespace
 }  // namespace hw::test
