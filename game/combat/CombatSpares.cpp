@@ -119,8 +119,13 @@ void CombatSpares::releaseBlock(CombatSpares* spares, void* block, std::size_t b
     ::operator delete(block);
 }
 
-CharacterListLease::CharacterListLease(const engine::World& world) : _spares(world.service<CombatSpares>()) {
-  if (_spares) _list = _spares->takeCharacterList();
+CharacterListLease::CharacterListLease(const engine::World& world, std::vector<Character*>* fallback)
+    : _spares(world.service<CombatSpares>()) {
+  if (_spares)
+    _list = _spares->takeCharacterList();
+  else if (fallback)
+    _use = fallback;
+  _use->clear();
 }
 
 // The spares are held for the running call only (they are detached between frames, never during one).

@@ -122,19 +122,21 @@ class CombatSpares {
 };
 
 /// A list of characters for the running call, lent by the world's combat spares and given back at
-/// the end of the scope (a list of its own in a world without them). Empty at the start.
+/// the end of the scope. In a world without them it is a list of its own, or `fallback` when given
+/// (a list the caller keeps, for a call made every frame). Empty at the start.
 class CharacterListLease {
  public:
-  explicit CharacterListLease(const engine::World& world);
+  explicit CharacterListLease(const engine::World& world, std::vector<Character*>* fallback = nullptr);
   ~CharacterListLease();
   CharacterListLease(const CharacterListLease&) = delete;
   CharacterListLease& operator=(const CharacterListLease&) = delete;
-  std::vector<Character*>& operator*() { return _list; }
-  std::vector<Character*>* operator->() { return &_list; }
+  std::vector<Character*>& operator*() { return *_use; }
+  std::vector<Character*>* operator->() { return _use; }
 
  private:
   CombatSpares* _spares;
   std::vector<Character*> _list;
+  std::vector<Character*>* _use = &_list;
 };
 
 }  // namespace hw

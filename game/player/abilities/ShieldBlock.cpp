@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/combat/Character.h"
+#include "game/combat/CombatSpares.h"
 #include "game/combat/e_coeffs.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/abilities/PlayerAbil_Tools.h"
@@ -72,9 +73,10 @@ void ShieldBlock::AbilityUpdate() {
 }
 
 void ShieldBlock::Search_EnteredExited_villagers() {
-  player_abils::livingVillagers(world(), _scanBuffer);
+  CharacterListLease villagers(world(), &_scanBuffer);
+  player_abils::livingVillagers(world(), *villagers);
   const glm::vec3 here = transform().position();
-  for (Character* v : _scanBuffer) {
+  for (Character* v : *villagers) {
     const float d = glm::length(v->transform().position() - here);
     const bool inside = d <= _shieldRange;
     const bool prot = isProtected(v);

@@ -20,6 +20,7 @@
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_vector.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/foundation/Monobehoover.h"
 
@@ -47,7 +48,7 @@ class ShieldBlock : public PlayerCharacterAbility {
   float _shieldRange = 0;
   float _healthAbsorb = 0;
   float _healthAbsorb_dur = 0;
-  std::vector<engine::Handle<Character>> _protectedChars;
+  engine::SmallVector<engine::Handle<Character>, 8> _protectedChars;
 
   bool isProtected(const Character* c) const;
   bool channelEnded() const { return _channelEnded; }
@@ -66,7 +67,7 @@ class ShieldBlock : public PlayerCharacterAbility {
   void Search_EnteredExited_villagers();
   void releaseAll();
   bool _channelEnded = false;
-  std::vector<Character*> _scanBuffer;
+  std::vector<Character*> _scanBuffer;  ///< the villagers scan's list in a world without combat spares
 };
 
 class ShieldBlock_VFX : public Monobehoover {

@@ -209,10 +209,25 @@ TEST_F(CombatSparesTest, CharacterListLeasesLendAndTakeBack) {
     CharacterListLease again(world);
     EXPECT_TRUE(again->empty()) << "a list comes back emptied";
   }
+  std::vector<Character*> kept_by_caller{b};
+  {
+    CharacterListLease lent(world, &kept_by_caller);
+    EXPECT_TRUE(lent->empty());
+    lent->push_back(a);
+  }
+  EXPECT_EQ(kept_by_caller, (std::vector<Character*>{b})) << "with spares the caller's list is not used";
   spares.reset();
-  CharacterListLease alone(world);
-  alone->push_back(a);
-  EXPECT_EQ(alone->size(), 1u);
+  {
+    CharacterListLease alone(world);
+    alone->push_back(a);
+    EXPECT_EQ(alone->size(), 1u);
+  }
+  {
+    CharacterListLease onCallers(world, &kept_by_caller);
+    EXPECT_TRUE(onCallers->empty()) << "the caller's list, emptied";
+    onCallers->push_back(a);
+  }
+  EXPECT_EQ(kept_by_caller, (std::vector<Character*>{a})) << "without spares the lease works on the caller's list";
 }
 
 }  // namespace
