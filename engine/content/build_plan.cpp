@@ -327,7 +327,8 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
     const Node& n = nodes_[i];
     const bool isRoot = n.parent < 0;
     GameObject* parent = isRoot ? options.parent : static_cast<GameObject*>(built[static_cast<size_t>(n.parent)]);
-    std::string name = world.spareString(n.name.size());
+    // A name longer than a string holds in itself goes into a freed object's name storage.
+    std::string name = n.name.size() > std::string().capacity() ? world.spareString(n.name.size()) : std::string();
     name = n.name;
     GameObject* go = world.createObject(std::move(name), parent, isRoot ? false : n.active);
     if (isRoot && !options.parent && go->scene() != scene) world.moveToScene(go, scene);

@@ -9,6 +9,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/register_types.h"
+#include "engine/core/spare_storage.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "tests/engine/content/tree_dump.h"
@@ -341,6 +342,28 @@ TEST_F(BuildPlans, InstancesBuiltAfterOthersWereFreedMatchTheFirstOnes) {
       previous.push_back(b);
     }
   }
+}
+
+// A name that fits in the string itself leaves the kept storage of freed names to the longer
+// names built after it.
+TEST_F(BuildPlans, AShortNameLeavesKeptNameStorageToALongerOne) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  const Template* shortOne = remember("Short Lister", kShortLister);
+  const Template* longOne = remember("Long Lister", kLongLister);
+  (void)longOne->plan();
+  (void)shortOne->plan();
+  // The name kept last among those with room for the long name (and of its size class).
+  GameObject* freed = world.createObject(std::string(30, 'n'));
+  const char* kept = freed->name().data();
+  world.destroy(freed);
+  world.step(1.0 / 60);
+  GameObject* s = shortOne->instantiate(world);
+  ASSERT_TRUE(s);
+  EXPECT_NE(s->name().data(), kept);
+  GameObject* l = longOne->instantiate(world);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->name(), "A lister whose name is long");
+  EXPECT_EQ(l->name().data(), kept) << "the long name takes the storage the short one left";
 }
 
 TEST_F(BuildPlans, DestroyedStepsOfAnInstanceSeeItsFieldsWhole) {
