@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <typeinfo>
 #include <utility>
@@ -134,11 +135,20 @@ class TapeRecorder final : public FieldVisitor {
   bool outside_ = false;
 };
 
+/// An empty string with room for `size` characters: from what a plan keeps for its builds, else
+/// from freed objects' storage (else new).
+std::string roomFor(size_t size, SpareStorage<std::string>& reserved, World& world) {
+  std::string s = reserved.takeWithRoom(size);
+  if (s.capacity() >= size) return s;
+  return world.spareString(size);
+}
+
 /// Replays a recorded field description into a new component.
 class TapeReader final : public FieldVisitor {
  public:
-  TapeReader(const Entry* begin, const Entry* end, const std::vector<Object*>& built, World& world)
-      : at_(begin), end_(end), built_(built), world_(world) {}
+  TapeReader(const Entry* begin, const Entry* end, const std::vector<Object*>& built, World& world,
+             SpareStorage<std::string>& reserved)
+      : at_(begin), end_(end), built_(built), world_(world), reserved_(reserved) {}
 
   /// The replay visited something other than what was recorded.
   bool diverged() const { return diverged_ || at_ != end_; }
@@ -195,18 +205,20 @@ class TapeReader final : public FieldVisitor {
   void take(Kind kind, std::string_view name, T& out) {
     if (const Entry* e = next(kind, name)) out = std::get<T>(e->value);
   }
-  /// A text too long for the field's storage goes into a freed component's, when one has room.
+  /// A text too long for the field's storage goes into storage the plan keeps for its builds, or
+  /// a freed component's, when one has room.
   void takeText(Kind kind, std::string_view name, std::string& out) {
     const Entry* e = next(kind, name);
     if (!e) return;
     const auto& text = std::get<std::string>(e->value);
-    if (text.size() > out.capacity()) out = world_.spareString(text.size());
+    if (text.size() > out.capacity()) out = roomFor(text.size(), reserved_, world_);
     out = text;
   }
   const Entry* at_;
   const Entry* end_;
   const std::vector<Object*>& built_;
   World& world_;
+  SpareStorage<std::string>& reserved_;
   bool diverged_ = false;
 };
 
@@ -294,6 +306,26 @@ void BuildPlan::forEachAsset(const std::function<void(const char* kind, const st
       if (const auto& name = std::get<std::string>(e.value); !name.empty()) visit(e.assetKind, name);
 }
 
+void BuildPlan::reserveTexts(size_t builds) {
+  const size_t inside = std::string().capacity();
+  auto keep = [this, inside](size_t size) {
+    if (size <= inside) return;
+    // Room for any size of its capacity class (see SpareStorage), so that whichever text of the
+    // class takes it, the others of the class still find room.
+    std::string room;
+    room.reserve((size_t(2) << (std::bit_width(size) - 1)) - 1);
+    texts_.giveBack(std::move(room));
+  };
+  for (size_t b = 0; b < builds; ++b) {
+    for (const Node& n : nodes_) {
+      keep(n.name.size());
+      keep(n.tag.size());
+    }
+    for (const Entry& e : tape_)
+      if (e.kind == Kind::String || e.kind == Kind::Asset) keep(std::get<std::string>(e.value).size());
+  }
+}
+
 void BuildPlan::keepFieldStorage(GameObject& root) {
   for (Component* c : root.components()) c->keepsFieldStorage_ = true;
   for (GameObject* k : root.children()) keepFieldStorage(*k);
@@ -328,12 +360,12 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
     const bool isRoot = n.parent < 0;
     GameObject* parent = isRoot ? options.parent : static_cast<GameObject*>(built[static_cast<size_t>(n.parent)]);
     // A name longer than a string holds in itself goes into a freed object's name storage.
-    std::string name = n.name.size() > std::string().capacity() ? world.spareString(n.name.size()) : std::string();
+    std::string name = n.name.size() > std::string().capacity() ? roomFor(n.name.size(), texts_, world) : std::string();
     name = n.name;
     GameObject* go = world.createObject(std::move(name), parent, isRoot ? false : n.active);
     if (isRoot && !options.parent && go->scene() != scene) world.moveToScene(go, scene);
     if (!n.inheritLayer) go->setLayer(n.layer);
-    if (n.tag.size() > go->tag.capacity()) go->tag = world.spareString(n.tag.size());
+    if (n.tag.size() > go->tag.capacity()) go->tag = roomFor(n.tag.size(), texts_, world);
     go->tag = n.tag;
     go->transform().setLocalPoseUnchecked(n.position, n.rotation, n.scale);  // recorded from a transform
     built[i] = go;
@@ -350,7 +382,7 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
   bool diverged = false;
   for (size_t k = 0; k < components_.size() && !diverged; ++k) {
     const ComponentStep& step = components_[k];
-    TapeReader reader(tape_.data() + step.tapeBegin, tape_.data() + step.tapeEnd, built, world);
+    TapeReader reader(tape_.data() + step.tapeBegin, tape_.data() + step.tapeEnd, built, world, texts_);
     static_cast<Component*>(built[nodes_.size() + k])->describeFields(reader);
     if (reader.diverged()) {
       log::error("building " + nodes_[0].name + ": the fields of " + step.type->name +

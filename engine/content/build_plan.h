@@ -42,6 +42,12 @@ class BuildPlan {
   /// longer matches the recording (logged; the objects made are destroyed).
   GameObject* build(World& world, const BuildOptions& options) const;
 
+  /// Keeps storage for the names, tags and text fields too long for a string's own room of
+  /// `builds` builds of this plan, which its builds take before any freed object's: the first
+  /// instances of a template prepared ahead of play (effects first made in a fight) need none of
+  /// their own, whatever other builds took from the freed objects' storage meanwhile.
+  void reserveTexts(size_t builds);
+
   /// Marks every component in the tree under `root` to give the storage of its list and text
   /// fields to later builds when it is freed (as the components a plan builds do): for trees built
   /// only to be recorded, whose storage the plan's first builds can use.
@@ -93,6 +99,7 @@ class BuildPlan {
   // from inside another build (a created step spawning the same template) uses a buffer of its own.
   mutable std::vector<Object*> built_;
   mutable bool building_ = false;
+  mutable SpareStorage<std::string> texts_;  // see reserveTexts
   bool referencesOutside_ = false;
 };
 

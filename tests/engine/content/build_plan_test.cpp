@@ -348,22 +348,49 @@ TEST_F(BuildPlans, InstancesBuiltAfterOthersWereFreedMatchTheFirstOnes) {
 // names built after it.
 TEST_F(BuildPlans, AShortNameLeavesKeptNameStorageToALongerOne) {
   if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
-  const Template* shortOne = remember("Short Lister", kShortLister);
-  const Template* longOne = remember("Long Lister", kLongLister);
-  (void)longOne->plan();
-  (void)shortOne->plan();
+  GameObject* original = world.createObject("Short");
+  world.createObject("A child whose name is long", original);
   // The name kept last among those with room for the long name (and of its size class).
   GameObject* freed = world.createObject(std::string(30, 'n'));
   const char* kept = freed->name().data();
   world.destroy(freed);
   world.step(1.0 / 60);
-  GameObject* s = shortOne->instantiate(world);
-  ASSERT_TRUE(s);
-  EXPECT_NE(s->name().data(), kept);
-  GameObject* l = longOne->instantiate(world);
-  ASSERT_TRUE(l);
-  EXPECT_EQ(l->name(), "A lister whose name is long");
-  EXPECT_EQ(l->name().data(), kept) << "the long name takes the storage the short one left";
+  GameObject* copy = content::instantiateCopy(world, original);
+  ASSERT_TRUE(copy && copy->child(0));
+  EXPECT_NE(copy->name().data(), kept);
+  EXPECT_EQ(copy->child(0)->name(), "A child whose name is long");
+  EXPECT_EQ(copy->child(0)->name().data(), kept) << "the long name takes the storage the short one left";
+}
+
+// A prepared template keeps room for the long texts of its first builds: they take none of the
+// freed objects' storage, and later builds do.
+TEST_F(BuildPlans, ATemplatesFirstBuildsTakeTheRoomItsPlanKeptForTheirTexts) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  const Template* longOne = remember("Long Lister", kLongLister);
+  ASSERT_TRUE(longOne->plan());
+  GameObject* freed = world.createObject(std::string(30, 'n'));
+  const char* kept = freed->name().data();
+  world.destroy(freed);
+  world.step(1.0 / 60);
+  GameObject* first = longOne->instantiate(world);
+  ASSERT_TRUE(first);
+  const nlohmann::json dump = dumpTree(first);
+  EXPECT_NE(first->name().data(), kept);
+  for (int i = 1; i < 4; ++i) {
+    GameObject* g = longOne->instantiate(world);
+    ASSERT_TRUE(g);
+    EXPECT_NE(g->name().data(), kept) << "build " << i;
+    EXPECT_EQ(dumpTree(g), dump) << "build " << i;
+  }
+  // Once the room kept is used up, builds take freed objects' storage.
+  int takenAt = 0;
+  for (int i = 4; i < 40 && !takenAt; ++i) {
+    GameObject* g = longOne->instantiate(world);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(dumpTree(g), dump) << "build " << i;
+    if (g->name().data() == kept) takenAt = i;
+  }
+  EXPECT_GE(takenAt, 4);
 }
 
 TEST_F(BuildPlans, DestroyedStepsOfAnInstanceSeeItsFieldsWhole) {
