@@ -240,11 +240,14 @@ SpareStorage<std::string>& World::spareStrings() { return threadSpares<std::stri
 
 void World::appendChild(std::vector<GameObject*>& list, GameObject* child) {
   if (list.size() == list.capacity()) {
-    // Kept storage with room for one more when there is some; else the list grows as usual.
+    // Kept storage with room for one more when there is some; else room for four at least (a
+    // parent rarely stops at one or two children, and four-child lists serve more objects later).
     std::vector<GameObject*> roomier = childLists().takeWithRoom(list.size() + 1);
     if (roomier.capacity() > list.size()) {
       roomier.assign(list.begin(), list.end());
       list.swap(roomier);
+    } else {
+      list.reserve(std::max<size_t>(4, list.size() * 2));
     }
     childLists().giveBack(std::move(roomier));
   }
