@@ -73,6 +73,11 @@ struct alignas(64) ColliderEntry {
   // since its velocities were last computed; that computation was made without a move.
   bool poseWritten = false;
   bool kinematicSettled = false;
+  // Its angular velocities (the body's own and interpolation ones) are those of its last
+  // computation, which began and ended at one rotation, bit for bit (a body that only moves
+  // along): while its start pose (the interpolation transform) is written by nothing but that
+  // computation, a computation for the same step from the same rotation gives them again.
+  bool angularKept = false;
   int builtLayer = 0;
   int chainDepth = 0;  // 0: nothing kept (see chainVersions)
   ShapeParams params;
@@ -264,6 +269,9 @@ struct PhysicsWorld::Impl {
   // queries or a step too short for Bullet to run), and the step length they were computed for last.
   btScalar kinematicStep = 0;
   btScalar lastKinematicStep = -1;
+  // A dynamic body was in the world at the last step: the solver may then have written velocities
+  // of kinematic bodies it met (see angularKept).
+  bool dynamicAtLastStep = false;
   bool delivering = false;
 
   // The same entries by their collider's object-table index, for lookups (one array read and the

@@ -486,6 +486,7 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
   e.posesKept = false;
   e.poseWritten = true;  // a new body: its velocities are computed at the next step
   e.kinematicSettled = false;
+  e.angularKept = false;
   Collider& c = *e.collider;
   e.params = c.params();
   e.scale = absScale(c.transform());
@@ -615,15 +616,43 @@ bool needsRebuild(ColliderEntry& e) {
   return false;
 }
 
+// Whether two rotations are the same bit for bit.
+bool sameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
+  for (int r = 0; r < 3; ++r)
+    if (std::memcmp(a[r].m_floats, b[r].m_floats, 3 * sizeof(btScalar)) != 0) return false;
+  return true;
+}
+
 // Bullet's kinematic-state pass for one kinematic body (btDiscreteDynamicsWorld::saveKinematicState
 // visits every awake kinematic body), except that a body not moved since a computation that was
 // itself made without a move keeps its values: the same transforms and step give the same velocities.
-void saveKinematicState(ColliderEntry& e, btScalar step, bool sameStep) {
+// And a body whose rotation is the one its last computation began and ended at, for the same step,
+// gets its angular velocities from that computation (they are what it would give again: Bullet
+// derives them from the two rotations and the step alone); only the linear ones are computed,
+// as Bullet computes them. `solverFree`: no dynamic body was in the last step, so no solver
+// wrote a kinematic body's velocities since.
+void saveKinematicState(ColliderEntry& e, btScalar step, bool sameStep, bool solverFree) {
   const bool moved = e.poseWritten;
   if (!moved && sameStep && e.kinematicSettled) return;
   auto* body = static_cast<btRigidBody*>(e.object.get());
-  if (body->getActivationState() == ISLAND_SLEEPING) return;
-  body->saveKinematicState(step);
+  if (body->getActivationState() == ISLAND_SLEEPING) {
+    e.angularKept = false;
+    return;
+  }
+  const btTransform& from = body->getInterpolationWorldTransform();
+  const btTransform& to = body->getWorldTransform();
+  const bool oneRotation = sameBasis(from.getBasis(), to.getBasis());
+  if (oneRotation && e.angularKept && sameStep && solverFree && !body->getMotionState()) {
+    // btRigidBody::saveKinematicState with the angular velocities left as they are (its linear
+    // velocity as btTransformUtil::calculateVelocity computes it).
+    const btVector3 linear = (to.getOrigin() - from.getOrigin()) / step;
+    body->setLinearVelocity(linear);
+    body->setInterpolationLinearVelocity(linear);
+    body->setInterpolationWorldTransform(to);
+  } else {
+    body->saveKinematicState(step);
+  }
+  e.angularKept = oneRotation;
   e.poseWritten = false;
   e.kinematicSettled = !moved;
 }
@@ -707,6 +736,7 @@ void PhysicsWorld::teleport(RigidBody& body) {
     e->object->setWorldTransform(pose);
     if (e->kind != BodyKind::Static) static_cast<btRigidBody*>(e->object.get())->setInterpolationWorldTransform(pose);
     e->poseWritten = true;
+    e->angularKept = false;  // its start pose is this one now
     e->lastWrittenPosition = c->transform().position();
     e->lastWrittenRotation = c->transform().rotation();
     if (e->inWorld) impl_->dynamics.updateSingleAabb(e->object.get());
@@ -730,6 +760,8 @@ void PhysicsWorld::sync(bool beforeStep) {
   const btScalar kinematicStep = beforeStep ? impl_->kinematicStep : 0;
   const bool sameStep = kinematicStep == impl_->lastKinematicStep;
   if (kinematicStep > 0) impl_->lastKinematicStep = kinematicStep;
+  const bool solverFree = !impl_->dynamicAtLastStep;
+  bool dynamicNow = false;  // for the step this sync comes before
   // One entry's check and, when its object moved, the move (the loop below passes over static
   // colliders known to be unchanged).
   auto syncEntry = [&](ColliderEntry& e) {
@@ -812,8 +844,11 @@ void PhysicsWorld::sync(bool beforeStep) {
     ColliderEntry& e = *order[i];
     if (staticUnchanged(e)) continue;
     syncEntry(e);
-    if (kinematicStep > 0 && e.kind == BodyKind::Kinematic && e.object) saveKinematicState(e, kinematicStep, sameStep);
+    if (kinematicStep > 0 && e.kind == BodyKind::Kinematic && e.object)
+      saveKinematicState(e, kinematicStep, sameStep, solverFree);
+    if (e.kind == BodyKind::Dynamic && e.object) dynamicNow = true;
   }
+  if (kinematicStep > 0) impl_->dynamicAtLastStep = dynamicNow;
 }
 
 void PhysicsWorld::step(float dt) {

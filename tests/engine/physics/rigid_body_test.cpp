@@ -4,6 +4,9 @@
 
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register_physics_types.h"
 #include "engine/core/sequence.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -160,6 +163,72 @@ TEST(RigidBody, APlatformTeleportedOrSyncedForQueriesGivesNoSpeedOfItsOwn) {
   EXPECT_GT(p.boxBody->velocity().x, 1.0f) << "moves synced early still move the box";
   p.driver.runFor(1.0);
   EXPECT_LT(std::abs(p.boxBody->velocity().x), 0.05f);
+}
+
+// A kinematic walker that walks, turns a little on the spot of a few steps and walks on, then
+// meets a dynamic box put right at its front, which it pushes. The velocities the walker's moves
+// give it (and so the push) are the same whether or not another dynamic body, far away, is in the
+// world all along: a world with none computes them the short way while the walker only walks.
+struct TurningWalker {
+  World world;
+  PhysicsWorld physics{world};
+  GameObject* walker = nullptr;
+  GameObject* box = nullptr;
+  TurningWalker(bool farBody, int walkAfterTurn) {
+    registerPhysicsTypes();
+    if (farBody) {
+      GameObject* far = world.createObject("Far");
+      far->transform().setPosition({500, 0, 500});
+      auto* body = far->addComponent<RigidBody>();
+      body->isKinematic = false;
+      body->useGravity = false;
+      far->addComponent<SphereCollider>();
+    }
+    walker = world.createObject("Walker");
+    walker->transform().setPosition({0, 1, 0});
+    walker->addComponent<RigidBody>();
+    walker->addComponent<CapsuleCollider>()->radius = 0.5f;
+    const float dt = physics.fixedStep();
+    auto walk = [&](int steps, float degreesPerStep) {
+      for (int i = 0; i < steps; ++i) {
+        Transform& t = walker->transform();
+        t.setRotation(glm::angleAxis(glm::radians(degreesPerStep), glm::vec3(0, 1, 0)) * t.rotation());
+        t.setPosition(t.position() + t.forward() * 0.05f);
+        physics.step(dt);
+      }
+    };
+    walk(6, 0);
+    walk(3, 12);
+    walk(walkAfterTurn, 0);
+    // The box at the walker's front, just touching it.
+    box = world.createObject("Box");
+    box->transform().setPosition(walker->transform().position() + walker->transform().forward() * 0.99f);
+    box->transform().setRotation(walker->transform().rotation());
+    auto* boxBody = box->addComponent<RigidBody>();
+    boxBody->isKinematic = false;
+    boxBody->useGravity = false;
+    box->addComponent<BoxCollider>()->size = glm::vec3(1);
+    walk(20, 0);
+  }
+};
+
+TEST(RigidBody, AWalkersPushIsTheSameWithOrWithoutADynamicBodyElsewhere) {
+  for (int walkAfterTurn : {0, 1, 2, 5}) {
+    SCOPED_TRACE("walk after the turn: " + std::to_string(walkAfterTurn));
+    TurningWalker alone(false, walkAfterTurn), withFar(true, walkAfterTurn);
+    const glm::vec3 start = alone.walker->transform().position();
+    const glm::vec3 at = alone.box->transform().position(), atWithFar = withFar.box->transform().position();
+    const glm::quat turn = alone.box->transform().rotation(), turnWithFar = withFar.box->transform().rotation();
+    const glm::vec3 v = alone.box->getComponent<RigidBody>()->velocity();
+    const glm::vec3 vWithFar = withFar.box->getComponent<RigidBody>()->velocity();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(at[k], atWithFar[k]) << "position " << k;
+      EXPECT_EQ(v[k], vWithFar[k]) << "velocity " << k;
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(turn[k], turnWithFar[k]) << "rotation " << k;
+    EXPECT_GT(glm::length(v), 1.0f) << "pushed along";
+    EXPECT_GT(glm::dot(at - start, alone.walker->transform().forward()), 0.0f) << "ahead of the walker";
+  }
 }
 
 }  // namespace
