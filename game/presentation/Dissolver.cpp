@@ -31,16 +31,16 @@ void Dissolver::ReCopy_Materials_inRenderers() {
   for (const auto& h : _renderers_withDissolve) {
     engine::Renderer* r = h.get();
     if (!r) continue;
-    const auto& current = r->sharedMaterials();
-    std::vector<std::shared_ptr<engine::Material>> mats(current.begin(), current.end());
-    for (auto& m : mats) {
-      if (!m) continue;
-      m = m->clone();
-      m->name = kCopyName;
-      _materialCopies.push_back(m);
-    }
-    r->setSharedMaterials(std::move(mats));
+    for (size_t i = 0; i < r->sharedMaterials().size(); ++i) copySlot(*r, i);
   }
+}
+
+void Dissolver::copySlot(engine::Renderer& r, size_t slot) {
+  const std::shared_ptr<engine::Material>& m = r.sharedMaterials()[slot];
+  if (!m) return;
+  std::shared_ptr<engine::Material> copy = m->clone(kCopyName);
+  _materialCopies.push_back(copy);
+  r.setSharedMaterial(slot, std::move(copy));
 }
 
 void Dissolver::Show(float duration) {
@@ -59,25 +59,13 @@ void Dissolver::Hide(float duration, bool disableGO_onComplete) {
 }
 
 void Dissolver::ensureCopies() {
-  // A renderer created after this component resolved its authored materials since: copy those.
+  // A renderer created after this component resolved its authored materials since: copy those,
+  // slot by slot (the slots already holding copies stay as they are).
   for (const auto& h : _renderers_withDissolve) {
     engine::Renderer* r = h.get();
     if (!r) continue;
-    // The list is copied (and set again) only when it holds a material not copied yet.
-    const auto& current = r->sharedMaterials();
-    if (std::none_of(current.begin(), current.end(),
-                     [this](const std::shared_ptr<engine::Material>& m) { return m && !isCopy(m.get()); }))
-      continue;
-    std::vector<std::shared_ptr<engine::Material>> mats(current.begin(), current.end());
-    bool changed = false;
-    for (auto& m : mats) {
-      if (!m || isCopy(m.get())) continue;
-      m = m->clone();
-      m->name = kCopyName;
-      _materialCopies.push_back(m);
-      changed = true;
-    }
-    if (changed) r->setSharedMaterials(std::move(mats));
+    for (size_t i = 0; i < r->sharedMaterials().size(); ++i)
+      if (const auto& m = r->sharedMaterials()[i]; m && !isCopy(m.get())) copySlot(*r, i);
   }
 }
 

@@ -58,6 +58,8 @@ class Dissolver : public engine::Component {
 
  private:
   void ensureCopies();
+  /// Gives the renderer's slot (when it holds a material) a new copy of it.
+  void copySlot(engine::Renderer& r, size_t slot);
   engine::Sequence dissolve_toggle(bool isShow, float duration, bool disableGO_onComplete);
   void dissolveMats(std::span<const std::shared_ptr<engine::Material>> mats, bool isShow, float progress01,
                     const FloatArgFunctionPointer& callback);

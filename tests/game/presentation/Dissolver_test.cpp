@@ -70,6 +70,23 @@ TEST_F(DissolverTest, AMaterialAddedLaterIsCopiedOnceAndTheCopiesMadeAlreadyStay
   EXPECT_FLOAT_EQ(after[1]->getFloat(Dissolver::kDissolveAmount), 0.0f);
 }
 
+// A renderer that made its own instance of a copy (Renderer::material) holds a material the
+// Dissolver did not make: the next fade copies that slot, which is then shared again (not private).
+TEST_F(DissolverTest, ASlotARendererMadePrivateIsCopiedAtTheNextFadeAndSharedAgain) {
+  const auto other1 = renderers[1]->sharedMaterial();
+  engine::Material* own = renderers[0]->material();
+  ASSERT_TRUE(renderers[0]->hasPrivateMaterial());
+  dissolver->Hide(0, false);
+  const auto after = renderers[0]->sharedMaterial();
+  EXPECT_NE(after.get(), own);
+  EXPECT_EQ(after->name, Dissolver::kCopyName);
+  EXPECT_FALSE(renderers[0]->hasPrivateMaterial());
+  EXPECT_FLOAT_EQ(amountOf(0), 1.0f);
+  EXPECT_FLOAT_EQ(own->getFloat(Dissolver::kDissolveAmount), 0.0f);
+  EXPECT_EQ(renderers[1]->sharedMaterial(), other1);  // nothing new there
+  EXPECT_NE(renderers[0]->material(), after.get()) << "a private instance is made again on request";
+}
+
 TEST_F(DissolverTest, HideReachesOneAfterItsDurationOfGameTimeAndLeavesTheObjectActive) {
   std::vector<float> told;
   dissolver->_On_while_Hiding.add(
