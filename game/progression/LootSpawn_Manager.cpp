@@ -1,6 +1,7 @@
 #include "game/progression/LootSpawn_Manager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -154,8 +155,18 @@ std::optional<SlainReward> LootSpawn_Manager::charName_toSlainReward(const std::
   const auto ix = static_cast<size_t>(it - _charName_toReward_KEYS.begin());
   const lvl_to_slainReward* entry = ix < _charName_toReward_VALS.size() ? &_charName_toReward_VALS[ix] : nullptr;
   if (!entry || lvl_ONE_BASED < 1 || static_cast<size_t>(lvl_ONE_BASED) > entry->_charLvl_toCrowdness.size()) {
-    engine::log::error("LootSpawn_Manager: no kill reward for \"" + killedCreature_inGameName + "\" at level " +
-                       std::to_string(lvl_ONE_BASED) + "; the kill pays 0");
+    // Written on the stack (a scene whose table misses a kind says so at every kill of it); a name too
+    // long for the line takes a string.
+    char line[256];
+    const int n = std::snprintf(line, sizeof line,
+                                "LootSpawn_Manager: no kill reward for \"%.*s\" at level %d; the kill pays 0",
+                                static_cast<int>(killedCreature_inGameName.size()), killedCreature_inGameName.data(),
+                                static_cast<int>(lvl_ONE_BASED));
+    if (n >= 0 && static_cast<size_t>(n) < sizeof line)
+      engine::log::error(std::string_view(line, static_cast<size_t>(n)));
+    else
+      engine::log::error("LootSpawn_Manager: no kill reward for \"" + killedCreature_inGameName + "\" at level " +
+                         std::to_string(lvl_ONE_BASED) + "; the kill pays 0");
     return std::nullopt;
   }
   return entry->_charLvl_toCrowdness[static_cast<size_t>(lvl_ONE_BASED - 1)].Clone();

@@ -258,6 +258,31 @@ TEST(KillGold, AKilledMonstersGoldFliesFromItsChestToTheCounterWhileTheRecordHas
 
 // Dropped world coins ---------------------------------------------------------------------------------
 
+// A kill the table has no entry for pays nothing and says so, with the name and level as given
+// (a name of any length).
+TEST(KillGold, AKillTheTableDoesNotListPaysNothingAndIsLogged) {
+  engine::World world;
+  auto* loot = world.createObject("loot")->addComponent<LootSpawn_Manager>();
+  loot->setRewards("Orc", lvl_to_slainReward(2));
+  const std::string longName(300, 'W');
+  struct Case {
+    std::string name;
+    int32_t level;
+  };
+  for (const Case& c : {Case{"Test Monster", 1}, Case{"Orc", 3}, Case{"Orc", 0}, Case{longName, -7}}) {
+    SCOPED_TRACE(c.name.substr(0, 20) + " " + std::to_string(c.level));
+    engine::LogCapture log;
+    EXPECT_FALSE(loot->charName_toSlainReward(c.name, c.level));
+    EXPECT_EQ(log.count("LootSpawn_Manager: no kill reward for \"" + c.name + "\" at level " +
+                        std::to_string(c.level) + "; the kill pays 0"),
+              1);
+  }
+  engine::LogCapture quiet;
+  EXPECT_TRUE(loot->charName_toSlainReward("Orc", 2));
+  EXPECT_EQ(quiet.count("no kill reward"), 0);
+  LootSpawn_Manager::ResetInstance_forTests();
+}
+
 TEST(WorldCoins, TheManagerMakesSeventyHiddenCoinsUnderItself) {
   registerTypes();
   GameWorld w;
