@@ -238,13 +238,13 @@ void Character::BlinkMaterialWithColor(glm::vec4 colour, float in_duration, floa
     std::shared_ptr<engine::Material> m = r->sharedMaterial();
     if (!m) continue;
     m->setColor("_RimColor", colour);
-    auto running = std::find_if(_blinks.begin(), _blinks.end(), [&](const auto& b) { return b.first == m.get(); });
+    auto running = std::find_if(_blinks.begin(), _blinks.end(), [&](const Blink& b) { return b.material == m.get(); });
     if (running != _blinks.end()) {
-      stopSequence(running->second);
+      stopSequence(running->sequence);
       _blinks.erase(running);
     }
     engine::SequenceHandle s = startSequence(rimBlink(r, colour, in_duration, out_duration));
-    if (s) _blinks.emplace_back(m.get(), s);
+    if (s) _blinks.push_back(Blink{m.get(), s});
   }
 }
 

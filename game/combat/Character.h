@@ -31,6 +31,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_vector.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/renderer.h"
 #include "game/combat/CharStatsCurves.h"
@@ -214,8 +215,12 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   WillDieCallback _onIsWillDie;
   bool _onZeroHealthInvoked = false;
   GluedAbils_utility _gluedAbilities_utility{*this};
-  /// The running blink of each listed renderer's material (by list index).
-  std::vector<std::pair<const engine::Material*, engine::SequenceHandle>> _blinks;
+  /// The running blink of each listed renderer's material (a character has a few: in place).
+  struct Blink {
+    const engine::Material* material = nullptr;
+    engine::SequenceHandle sequence;
+  };
+  engine::SmallVector<Blink, 4> _blinks;
 };
 
 }  // namespace hw

@@ -64,6 +64,8 @@ CombatSpares::CombatSpares(engine::World& world) : _world(world) {
       giveCharacterList(std::move(list));
     }
   }
+  _activeAbilities.reserve(kActiveAbilitiesRoom);
+  _chargingAbilities.reserve(kChargingAbilitiesRoom);
   _world.attachService<CombatSpares>(this);
 }
 
@@ -117,6 +119,34 @@ void CombatSpares::releaseBlock(CombatSpares* spares, void* block, std::size_t b
     spares->giveBlock(block, bytes);
   else
     ::operator delete(block);
+}
+
+CombatSpares::ActiveAbilities CombatSpares::takeActiveAbilities() {
+  ActiveAbilities list = std::move(_activeAbilities);
+  _activeAbilities = {};
+  list.clear();
+  if (list.capacity() < kActiveAbilitiesRoom) list.reserve(kActiveAbilitiesRoom);
+  return list;
+}
+
+CombatSpares::ChargingAbilities CombatSpares::takeChargingAbilities() {
+  ChargingAbilities list = std::move(_chargingAbilities);
+  _chargingAbilities = {};
+  list.clear();
+  if (list.capacity() < kChargingAbilitiesRoom) list.reserve(kChargingAbilitiesRoom);
+  return list;
+}
+
+void CombatSpares::giveAbilityRegistries(ActiveAbilities&& active, ChargingAbilities&& charging) {
+  if (!HW_KEEP_SPARE_STORAGE) return;
+  if (active.capacity() > _activeAbilities.capacity()) {
+    active.clear();
+    _activeAbilities = std::move(active);
+  }
+  if (charging.capacity() > _chargingAbilities.capacity()) {
+    charging.clear();
+    _chargingAbilities = std::move(charging);
+  }
 }
 
 CharacterListLease::CharacterListLease(const engine::World& world, std::vector<Character*>* fallback)

@@ -24,17 +24,22 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/object.h"
+#include "engine/core/small_vector.h"
 #include "engine/core/spare_storage.h"
 #include "game/combat/StatRequestor.h"
 #include "game/combat/stats.h"
 
 namespace engine {
+class Component;
 class World;
-}
+}  // namespace engine
 
 namespace hw {
 
+class AbilityInfo;
 class Character;
+class CharacterAbility;
 
 class CombatSpares {
  public:
@@ -76,6 +81,20 @@ class CombatSpares {
   /// An empty scratch list of requestors (for a sweep), and its return.
   std::vector<StatRequestor> takeRequestorScratch() { return take(_requestorScratch, kScratchRoom); }
   void giveRequestorScratch(std::vector<StatRequestor>&& list) { give(_requestorScratch, std::move(list)); }
+
+  /// The storage of the world's ability registries (AbilityRuntime's active abilities and the chargers
+  /// per catalogue entry), made up front: the runtime is made at the world's first ability, often
+  /// during play. Taken empty with room; given back when the runtime ends.
+  using ActiveAbilities = std::vector<engine::Handle<CharacterAbility>>;
+  using ChargingAbilities =
+      std::vector<std::pair<const AbilityInfo*, engine::SmallVector<engine::Handle<engine::Component>, 4>>>;
+  static constexpr std::size_t kActiveAbilitiesRoom = 256;
+  static constexpr std::size_t kChargingAbilitiesRoom = 32;
+  ActiveAbilities takeActiveAbilities();
+  ChargingAbilities takeChargingAbilities();
+  void giveAbilityRegistries(ActiveAbilities&& active, ChargingAbilities&& charging);
+  /// The room of the kept registries (0 while a runtime holds them).
+  std::size_t keptActiveAbilitiesRoom() const { return _activeAbilities.capacity(); }
 
   /// An empty list of characters with room (a kept one, else a new one), and its return.
   std::vector<Character*> takeCharacterList() { return take(_characterLists, kCharacterListRoom); }
@@ -119,6 +138,8 @@ class CombatSpares {
   std::vector<std::vector<RequestorEntry>> _requestorLists;
   std::vector<std::vector<StatRequestor>> _requestorScratch;
   std::vector<std::vector<Character*>> _characterLists;
+  ActiveAbilities _activeAbilities;
+  ChargingAbilities _chargingAbilities;
 };
 
 /// A list of characters for the running call, lent by the world's combat spares and given back at

@@ -18,10 +18,21 @@ AbilityRuntime& AbilityRuntime::of(engine::World& world) {
 void AbilityRuntime::onCreated() {
   if (!world().service<AbilityRuntime>()) world().attachService<AbilityRuntime>(this);
   // Room for more than a fight has at once, so that the registries do not grow during play.
-  _active.reserve(256);
-  _charging.reserve(32);
+  if (CombatSpares* spares = world().service<CombatSpares>()) {
+    _active = spares->takeActiveAbilities();
+    _charging = spares->takeChargingAbilities();
+  } else {
+    _active.reserve(CombatSpares::kActiveAbilitiesRoom);
+    _charging.reserve(CombatSpares::kChargingAbilitiesRoom);
+  }
 }
-void AbilityRuntime::onDestroyed() { world().detachService<AbilityRuntime>(this); }
+void AbilityRuntime::onDestroyed() {
+  world().detachService<AbilityRuntime>(this);
+  if (CombatSpares* spares = world().service<CombatSpares>())
+    spares->giveAbilityRegistries(std::move(_active), std::move(_charging));
+  _active.clear();
+  _charging.clear();
+}
 
 void AbilityRuntime::RegisterActiveAbility(CharacterAbility& ability) {
   if (!IsAbilityActive(ability)) _active.emplace_back(&ability);
@@ -51,7 +62,7 @@ std::vector<AbilityClass> AbilityRuntime::get_currentlyActiveAbilities_copy() co
 void AbilityRuntime::RegisterChargingAbility(const AbilityInfo& info, engine::Component& charger) {
   auto it = std::find_if(_charging.begin(), _charging.end(), [&](const auto& e) { return e.first == &info; });
   if (it == _charging.end()) {
-    _charging.emplace_back(&info, engine::SmallVector<engine::Handle<engine::Component>, 4>{});
+    _charging.emplace_back(&info, CombatSpares::ChargingAbilities::value_type::second_type{});
     it = std::prev(_charging.end());
   }
   const engine::ObjectId id = charger.id();

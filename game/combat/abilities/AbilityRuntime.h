@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/small_vector.h"
+#include "game/combat/CombatSpares.h"
 #include "game/combat/abilities/AbilityInfo.h"
 
 namespace engine {
@@ -50,9 +51,10 @@ class AbilityRuntime : public engine::Component {
   void onDestroyed() override;
 
  private:
-  std::vector<engine::Handle<CharacterAbility>> _active;
-  /// Per catalogue entry its chargers (a few: in place).
-  std::vector<std::pair<const AbilityInfo*, engine::SmallVector<engine::Handle<engine::Component>, 4>>> _charging;
+  CombatSpares::ActiveAbilities _active;
+  /// Per catalogue entry its chargers (a few: in place). Both registries take their storage from the
+  /// world's combat spares when it has them (made before the scene), and give it back at the end.
+  CombatSpares::ChargingAbilities _charging;
 };
 
 }  // namespace hw

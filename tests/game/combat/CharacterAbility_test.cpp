@@ -6,6 +6,7 @@
 
 #include "CombatWorld.h"
 #include "engine/core/log.h"
+#include "game/combat/CombatSpares.h"
 #include "game/combat/abilities/AbilityRuntime.h"
 
 namespace hw::test {
@@ -137,6 +138,30 @@ TEST_F(AbilityTest, DestroyedAbilitiesLeaveTheActiveRegistry) {
   w.world.destroy(&a->gameObject());
   w.run(1);
   EXPECT_EQ(rt.activeCount(), 0);
+}
+
+// In a world with combat spares the runtime's registries use the storage made with them, work as
+// usual, and give it back when the runtime ends.
+TEST(AbilityRuntimeSpares, RegistriesUseTheWorldsSparesAndGiveThemBack) {
+  CombatWorld w;
+  CombatSpares spares(w.world);
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  ASSERT_EQ(spares.keptActiveAbilitiesRoom(), CombatSpares::kActiveAbilitiesRoom);
+  TestCharacter* owner = w.character("owner");
+  w.run(2);
+  TestStrike* a = w.ability(owner);
+  TestStrike* b = w.ability(owner);
+  AbilityRuntime& rt = AbilityRuntime::of(w.world);
+  EXPECT_EQ(spares.keptActiveAbilitiesRoom(), 0u) << "taken by the runtime";
+  EXPECT_EQ(rt.activeCount(), 2);
+  EXPECT_TRUE(rt.IsAbilityActive(*b));
+  w.world.destroy(&a->gameObject());
+  w.run(1);
+  EXPECT_EQ(rt.activeCount(), 1);
+  EXPECT_FALSE(rt.IsAbilityActive(*a));
+  w.world.destroy(&rt.gameObject());
+  w.run(1);
+  EXPECT_EQ(spares.keptActiveAbilitiesRoom(), CombatSpares::kActiveAbilitiesRoom) << "given back";
 }
 
 TEST_F(AbilityTest, NamedParametersAreTheDefaultPlusTheBrainsExtras) {
