@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/huge_page_region.h"
 #include "engine/core/log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -79,7 +80,6 @@ constexpr std::size_t kMaxChunkBytes = std::size_t(64) << 10;
 // starts with a link to the previous one: every region stays reachable for leak checkers.
 // Chunks start on cache lines, so blocks whose size is a multiple of 64 bytes do too.
 constexpr std::size_t kRegionBytes = std::size_t(8) << 20;
-constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 constexpr std::size_t kChunkAlign = 64;
 
 struct RegionHeader {
@@ -102,12 +102,8 @@ char* alignUp(char* p, std::size_t align) {
 }
 
 void newRegion() {
-  auto* start = static_cast<char*>(::operator new(kRegionBytes));
+  char* start = allocateHugePageRegion(kRegionBytes);
   char* end = start + kRegionBytes;
-  // Only whole huge pages inside the region are marked; the pieces before and after keep small pages.
-  char* hugeFrom = alignUp(start, kHugePageBytes);
-  const auto hugeTo = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(end) & ~(kHugePageBytes - 1));
-  if (hugeTo > hugeFrom) (void)madvise(hugeFrom, std::size_t(hugeTo - hugeFrom), MADV_HUGEPAGE);
   auto* header = reinterpret_cast<RegionHeader*>(start);
   header->previous = tRegions;
   tRegions = header;
@@ -138,6 +134,15 @@ static_assert(kMaxChunkBytes + 2 * kChunkAlign + sizeof(RegionHeader) <= kRegion
 #endif
 
 }  // namespace
+
+char* allocateHugePageRegion(std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+  auto* start = static_cast<char*>(::operator new(bytes));
+  const auto from = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHugePage - 1);
+  if (to > from) (void)madvise(reinterpret_cast<void*>(from), std::size_t(to - from), MADV_HUGEPAGE);
+  return start;
+}
 
 bool Object::pooled(std::size_t size) { return HW_OBJECT_POOL && size <= kPooledObjectSize; }
 

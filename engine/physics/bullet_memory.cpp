@@ -4,8 +4,6 @@
 // it), and a world of thousands of bodies spans a few TLB entries instead of thousands of pages
 // (a step over them is bound by the pages and lines it touches). Freed blocks are kept by size
 // for the next ones, so a steady world takes no new memory; regions are never given back.
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "engine/core/huge_page_region.h"
 #include "engine/core/object.h"
 #include "engine/physics/bullet_bridge.h"
 
@@ -28,7 +27,6 @@ constexpr std::size_t kStep = 16;
 constexpr std::size_t kLargest = 8192;  // header included
 constexpr std::size_t kClasses = kLargest / kStep;
 constexpr std::size_t kRegionBytes = std::size_t(8) << 20;
-constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 
 struct Header {
   std::size_t sizeClass;  // 0: from the heap; else class + 1
@@ -58,11 +56,8 @@ char* alignUp(char* p, std::size_t align) {
 }
 
 void newRegion(Arena& a) {
-  auto* start = static_cast<char*>(::operator new(kRegionBytes));
+  char* start = allocateHugePageRegion(kRegionBytes);
   char* end = start + kRegionBytes;
-  char* hugeFrom = alignUp(start, kHugePageBytes);
-  const auto hugeTo = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(end) & ~(kHugePageBytes - 1));
-  if (hugeTo > hugeFrom) (void)madvise(hugeFrom, std::size_t(hugeTo - hugeFrom), MADV_HUGEPAGE);
   auto* header = reinterpret_cast<RegionHeader*>(start);
   header->previous = a.regions;
   a.regions = header;

@@ -232,9 +232,10 @@ TEST_F(ContentCheck, EveryMaterialADissolverDrivesIsDissolvable) {
   EXPECT_GT(dissolvers, 0) << "no template or scene has a Dissolver";
 }
 
-// Writes a different value into every described field (references and curves stay as they are),
+// Writes a different value into every described field (references and curves stay as they are;
+// lists and records are walked as the base walks them),
 // so a copy that drops or resets a field shows in the comparison below.
-class ChangeEveryField final : public engine::FieldVisitor {
+class ChangeEveryField final : public engine::FieldWalker {
  public:
   void visit(std::string_view, bool& v) override { v = !v; }
   void visit(std::string_view, int32_t& v) override { v += 3; }
@@ -258,13 +259,6 @@ class ChangeEveryField final : public engine::FieldVisitor {
   }
   void visitRef(std::string_view, engine::RefSlot) override {}
   void visitAsset(std::string_view, engine::AssetRefBase& ref, const char*) override { ref.name = "copied_asset"; }
-  bool enterList(std::string_view, size_t currentSize, size_t& count) override {
-    count = currentSize;
-    return true;
-  }
-  void enterElement(size_t) override {}
-  bool enterRecord(std::string_view) override { return true; }
-  void leave() override {}
   bool isReading() const override { return true; }
 };
 

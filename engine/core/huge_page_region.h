@@ -1,0 +1,14 @@
+// Memory for allocators that cut many small blocks from a few big regions and keep them for the
+// program (the object memory, the physics engine's memory): a region whose whole 2 MiB pages are
+// marked for transparent huge pages, so thousands of objects span a few TLB entries.
+#pragma once
+
+#include <cstddef>
+
+namespace engine {
+
+/// `bytes` of heap memory (never null: throws like operator new) with every whole huge page inside
+/// it marked for transparent huge pages; the pieces before and after keep small pages.
+char* allocateHugePageRegion(std::size_t bytes);
+
+}  // namespace engine
