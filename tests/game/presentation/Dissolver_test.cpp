@@ -2,6 +2,8 @@
 // the step that stops at a material without the dissolve property.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
 #include "game/presentation/Dissolver.h"
@@ -76,13 +78,16 @@ TEST_F(DissolverTest, ASlotARendererMadePrivateIsCopiedAtTheNextFadeAndSharedAga
   const auto other1 = renderers[1]->sharedMaterial();
   engine::Material* own = renderers[0]->material();
   ASSERT_TRUE(renderers[0]->hasPrivateMaterial());
+  // The renderer lets go of its private instance when the fade copies the slot: hold it to read it after.
+  const std::shared_ptr<engine::Material> ownHeld = renderers[0]->sharedMaterial();
+  ASSERT_EQ(ownHeld.get(), own);
   dissolver->Hide(0, false);
   const auto after = renderers[0]->sharedMaterial();
-  EXPECT_NE(after.get(), own);
+  EXPECT_NE(after, ownHeld);
   EXPECT_EQ(after->name, Dissolver::kCopyName);
   EXPECT_FALSE(renderers[0]->hasPrivateMaterial());
   EXPECT_FLOAT_EQ(amountOf(0), 1.0f);
-  EXPECT_FLOAT_EQ(own->getFloat(Dissolver::kDissolveAmount), 0.0f);
+  EXPECT_FLOAT_EQ(ownHeld->getFloat(Dissolver::kDissolveAmount), 0.0f);
   EXPECT_EQ(renderers[1]->sharedMaterial(), other1);  // nothing new there
   EXPECT_NE(renderers[0]->material(), after.get()) << "a private instance is made again on request";
 }
