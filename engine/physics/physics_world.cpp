@@ -538,6 +538,9 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setActivationState(DISABLE_DEACTIVATION);
     }
+    // Every sync sets a dynamic body's gravity from its own useGravity: the world's gravity,
+    // which the step hands to every body that does not opt out, must not undo that.
+    if (e.kind == BodyKind::Dynamic) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     e.object = std::move(body);
   }
   if (e.trigger) e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);

@@ -43,6 +43,29 @@ TEST(RigidBody, AKinematicBodyStaysWhereItsObjectIs) {
   EXPECT_EQ(g->transform().position(), glm::vec3(-10, 5, -20));
 }
 
+// A dynamic body without gravity keeps its height and its speed; one with gravity falls.
+TEST(RigidBody, ADynamicBodyFallsOnlyWhenItUsesGravity) {
+  for (bool gravity : {false, true}) {
+    SCOPED_TRACE(gravity ? "with gravity" : "without gravity");
+    ObstacleCourse s;
+    GameObject* ball = s.world.createObject("Ball");
+    ball->transform().setPosition({-10, 5, -20});
+    auto* body = ball->addComponent<RigidBody>();
+    body->isKinematic = false;
+    body->useGravity = gravity;
+    body->setVelocity({1, 0, 0});
+    ball->addComponent<SphereCollider>()->radius = 0.5f;
+    FixedStepDriver(s.world).runFor(0.5);
+    const glm::vec3 p = ball->transform().position();
+    if (gravity) {
+      EXPECT_LT(p.y, 4.0f);
+    } else {
+      EXPECT_NEAR(p.y, 5.0f, 1e-4f);
+      EXPECT_NEAR(p.x, -9.5f, 0.05f);
+    }
+  }
+}
+
 TEST(RigidBody, SettingThePositionMovesTheBodyAtOnce) {
   ObstacleCourse s;
   GameObject* g = s.world.createObject("Mover");
