@@ -1,6 +1,7 @@
 // Internal to engine/physics: the Bullet side of PhysicsWorld. Never included by other modules.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <memory_resource>
@@ -47,9 +48,9 @@ struct ListenerCache {
 };
 
 /// One collider in the Bullet world. Owned by the Impl; the Bullet object's user pointer points here.
-/// What every sync reads comes first, in three cache lines (a world of thousands of moving bodies
-/// is bound by the memory a step reads); what building, removing and trigger delivery use, and a
-/// static collider's kept poses, follow.
+/// What every sync of a moving body reads and writes comes first, in two cache lines (a world of
+/// thousands of moving bodies is bound by the memory a step reads); what building, removing and
+/// trigger delivery use, a deeper kept walk and a static collider's kept poses follow.
 struct alignas(64) ColliderEntry {
   static constexpr int kChainKept = 6;
   // A static collider's chain (the same objects, up to the root) with each object's local pose,
@@ -62,8 +63,24 @@ struct alignas(64) ColliderEntry {
     glm::vec3 scale;
   };
 
+  // (first line)
   Collider* collider = nullptr;  // valid while the entry exists (removed in the collider's onDisable)
-  ObjectId id;
+  // The collider's object (a component's object never changes), so that a sync reads the
+  // collider's own fields but not its header.
+  GameObject* owner = nullptr;
+  std::unique_ptr<btCollisionObject> object;
+  // The collider's attachedRigidBody() as last walked, with the hierarchy versions of the objects
+  // the walk visited (the collider's own first, kept here; the rest in chainVersions). While none
+  // of them changed, none gained a component, had one's destruction requested or moved to another
+  // parent, so the walk would find the same body (attachedBody() in physics_world.cpp). Walks
+  // deeper than kChainKept are not kept.
+  RigidBody* chainBody = nullptr;
+  uint64_t ownVersion = 0;
+  ShapeParams params;
+  // (second line)
+  glm::vec3 scale{1};
+  glm::vec3 lastWrittenPosition{0};
+  glm::quat lastWrittenRotation{1, 0, 0, 0};
   BodyKind kind = BodyKind::Static;
   bool trigger = false;
   bool dynamicOwner = false;  // the collider that carries its dynamic body's simulation
@@ -78,21 +95,16 @@ struct alignas(64) ColliderEntry {
   // along): while its start pose (the interpolation transform) is written by nothing but that
   // computation, a computation for the same step from the same rotation gives them again.
   bool angularKept = false;
+  // chainBody is still the body `body` was taken from when the collider was built (no walk since),
+  // so the two agree without reading the handle.
+  bool chainFromBuild = false;
   int builtLayer = 0;
-  int chainDepth = 0;  // 0: nothing kept (see chainVersions)
-  ShapeParams params;
-  glm::vec3 scale{1};
-  Handle<RigidBody> body;
-  glm::vec3 lastWrittenPosition{0};
-  glm::quat lastWrittenRotation{1, 0, 0, 0};
+  int chainDepth = 0;  // 0: nothing kept (see chainBody)
   uint32_t gridIndex = QueryGrid::kNone;  // its record in Impl::grid while in the Bullet world
-  // The collider's attachedRigidBody() as last walked, with the hierarchy versions of the objects
-  // the walk visited (the collider's own first). While none of them changed, none gained a
-  // component, had one's destruction requested or moved to another parent, so the walk would
-  // find the same body (attachedBody() in physics_world.cpp). Walks deeper than this are not kept.
-  RigidBody* chainBody = nullptr;
-  uint64_t chainVersions[kChainKept] = {};
-  std::unique_ptr<btCollisionObject> object;
+  // (the rest)
+  alignas(64) ObjectId id;
+  Handle<RigidBody> body;
+  uint64_t chainVersions[kChainKept - 1] = {};  // the versions of the walk's later objects
 
   size_t orderIndex = 0;  // where it sits in Impl::order
   std::unique_ptr<btCollisionShape> shape;
@@ -102,6 +114,10 @@ struct alignas(64) ColliderEntry {
   ListenerCache ownListeners;   // on the collider's object
   ListenerCache bodyListeners;  // on its rigid body's object, when that is another one
   LocalPose chainPoses[kChainKept] = {};
+
+  /// The hierarchy version kept for the walk's i-th object.
+  uint64_t& chainVersion(int i) { return i == 0 ? ownVersion : chainVersions[i - 1]; }
+  uint64_t chainVersion(int i) const { return i == 0 ? ownVersion : chainVersions[i - 1]; }
 
   ColliderEntry() = default;
   ColliderEntry(const ColliderEntry&) = delete;
@@ -116,6 +132,12 @@ struct alignas(64) ColliderEntry {
   int layer() const;
   bool hasBody() const { return kind != BodyKind::Static; }
 };
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // members with constructors: the layout is still fixed
+static_assert(offsetof(ColliderEntry, scale) == 64 && offsetof(ColliderEntry, gridIndex) < 128 &&
+                  offsetof(ColliderEntry, id) == 128,
+              "what a sync of a moving body reads sits in the entry's first two lines");
+#pragma GCC diagnostic pop
 
 /// What the broadphase filter needs of a collider, kept in its proxy's filter group and mask so
 /// that deciding a candidate pair reads nothing else: the group holds the layer (bits 0-4) and
@@ -173,6 +195,8 @@ class StepWorld : public btDiscreteDynamicsWorld {
  protected:
   void saveKinematicState(btScalar timeStep) override;
   void updateAabbs() override;
+  /// updateSingleAabb with the same result, reading less of a static or kinematic object.
+  void updateBounds(btCollisionObject* object);
   void calculateSimulationIslands() override;
   void solveConstraints(btContactSolverInfo& solverInfo) override;
 
@@ -303,11 +327,38 @@ inline ObjectId keptId(const btCollisionObject& o) {
   return ObjectId{static_cast<uint32_t>(o.getUserIndex()), static_cast<uint32_t>(o.getUserIndex2())};
 }
 inline int keptGroup(const btCollisionObject& o) { return o.getUserIndex3(); }
-/// Where those fields sit in any Bullet object (a derived class may name protected members).
+/// Where those fields sit in any Bullet object (a derived class may name protected members), and
+/// the fields a step's per-object passes read of a static or kinematic object.
 struct KeptFields : btCollisionObject {
   static constexpr void* btCollisionObject::*user() { return &KeptFields::m_userObjectPointer; }
   static constexpr int btCollisionObject::*group() { return &KeptFields::m_userIndex3; }
+  static constexpr btBroadphaseProxy* btCollisionObject::*proxy() { return &KeptFields::m_broadphaseHandle; }
+  static constexpr int btCollisionObject::*activation() { return &KeptFields::m_activationState1; }
 };
+/// Asks for the cache lines of [from, from + bytes) (a hint only: no memory is read).
+inline void prefetchRange(const void* from, size_t bytes) {
+  const auto first = reinterpret_cast<uintptr_t>(from) & ~uintptr_t(63);
+  const auto last = reinterpret_cast<uintptr_t>(from) + bytes - 1;
+  for (uintptr_t line = first; line <= last; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+/// What a step's bounds pass reads of an object: its pose, then its proxy, shape, flags and
+/// activation state (one run of fields).
+inline void prefetchBounded(const btCollisionObject& o) {
+  prefetchRange(&o.getWorldTransform(), sizeof(btTransform));
+  const char* proxy = reinterpret_cast<const char*>(&(o.*KeptFields::proxy()));
+  prefetchRange(proxy, size_t(reinterpret_cast<const char*>(&(o.*KeptFields::activation())) - proxy) + sizeof(int));
+}
+/// What a sync's move of a body writes and its velocity computation reads and writes: the pose,
+/// the start pose and its velocities (one run), the flags and activation state, and the body's
+/// own velocities.
+inline void prefetchMoved(const btRigidBody& body) {
+  const char* pose = reinterpret_cast<const char*>(&body.getWorldTransform());
+  prefetchRange(pose, size_t(reinterpret_cast<const char*>(&body.getInterpolationAngularVelocity() + 1) - pose));
+  const char* proxy = reinterpret_cast<const char*>(&(body.*KeptFields::proxy()));
+  prefetchRange(proxy, size_t(reinterpret_cast<const char*>(&(body.*KeptFields::activation())) - proxy) + sizeof(int));
+  const char* velocity = reinterpret_cast<const char*>(&body.getLinearVelocity());
+  prefetchRange(velocity, size_t(reinterpret_cast<const char*>(&body.getAngularVelocity() + 1) - velocity));
+}
 /// Asks for the lines keepOnObject writes (a hint only: no memory is read).
 inline void prefetchSide(const btCollisionObject* o) {
   if (!o) return;

@@ -14,6 +14,10 @@ namespace engine::physics {
 
 namespace {
 
+// The bytes of a collider's own fields from its centre (the centre and trigger flag, then its
+// class's: a capsule's radius, height and direction), which a sync reads.
+constexpr size_t kColliderFieldBytes = sizeof(glm::vec3) + sizeof(float) + 3 * sizeof(float);
+
 PairKey keyOf(ObjectId x, ObjectId y) {
   uint64_t a = x.value(), b = y.value();
   return a < b ? PairKey{a, b} : PairKey{b, a};
@@ -28,18 +32,24 @@ bool nearlyEqual(glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a
 
 // c.attachedRigidBody() (`e` is c's entry): the body kept from the last walk while the objects
 // it walked are unchanged, else a new walk (kept when it is at most kChainKept objects long).
-RigidBody* attachedBody(ColliderEntry& e, const Collider& c) {
-  if (e.chainDepth > 0) {
-    const GameObject* g = &c.gameObject();
-    int i = 0;
-    for (; i < e.chainDepth && g && g->hierarchyVersion() == e.chainVersions[i]; ++i) g = g->parent();
+// The last object's version covers its parent link (a move to another parent changes it), so a
+// kept walk reads no parent past it.
+RigidBody* attachedBody(ColliderEntry& e) {
+  if (e.chainDepth > 0 && e.owner->hierarchyVersion() == e.ownVersion) {
+    const GameObject* g = e.owner;
+    int i = 1;
+    for (; i < e.chainDepth; ++i) {
+      g = g->parent();
+      if (!g || g->hierarchyVersion() != e.chainVersion(i)) break;
+    }
     if (i == e.chainDepth) return e.chainBody;
   }
   e.chainDepth = 0;
   e.chainBody = nullptr;
+  e.chainFromBuild = false;
   int depth = 0;
-  for (const GameObject* g = &c.gameObject(); g; g = g->parent()) {
-    if (depth < ColliderEntry::kChainKept) e.chainVersions[depth] = g->hierarchyVersion();
+  for (const GameObject* g = e.owner; g; g = g->parent()) {
+    if (depth < ColliderEntry::kChainKept) e.chainVersion(depth) = g->hierarchyVersion();
     ++depth;
     if (RigidBody* body = g->getComponent<RigidBody>()) {
       e.chainBody = body;
@@ -50,15 +60,15 @@ RigidBody* attachedBody(ColliderEntry& e, const Collider& c) {
   return e.chainBody;
 }
 
-// `body` is c.attachedRigidBody(), which the caller has already looked up.
-BodyKind desiredKind(const Collider& c, const RigidBody* body, bool* dynamicOwner) {
+// `body` is c.attachedRigidBody(), which the caller has already looked up; `shape` is c.shape().
+BodyKind desiredKind(const Collider& c, GameObject& owner, ColliderShape shape, const RigidBody* body,
+                     bool* dynamicOwner) {
   *dynamicOwner = false;
   if (!body) return BodyKind::Static;
-  if (body->isKinematic || c.shape() == ColliderShape::Mesh || &body->gameObject() != &c.gameObject())
-    return BodyKind::Kinematic;
+  if (body->isKinematic || shape == ColliderShape::Mesh || &body->gameObject() != &owner) return BodyKind::Kinematic;
   // Only the first enabled collider on the body's own object carries the simulation. (A walk of
   // the component list rather than getComponents: this runs for every body on every step.)
-  for (Component* comp : c.gameObject().components()) {
+  for (Component* comp : owner.components()) {
     auto* other = GameObject::match<Collider>(comp);
     if (!other || !other->isActiveAndEnabled() || other->shape() == ColliderShape::Mesh) continue;
     if (other != &c) return BodyKind::Kinematic;
@@ -114,7 +124,7 @@ void listenersDeliver(PhysicsWorld::Impl& impl, EntryOf&& entryOf, Collider& sel
   ColliderEntry* e = entryOf();
   deliverOn(own, e ? &e->ownListeners : nullptr);
   if (impl.removals != removals) e = entryOf();  // a callback removed colliders: look it up again
-  if (RigidBody* body = e ? attachedBody(*e, self) : self.attachedRigidBody(); body && &body->gameObject() != &own) {
+  if (RigidBody* body = e ? attachedBody(*e) : self.attachedRigidBody(); body && &body->gameObject() != &own) {
     deliverOn(body->gameObject(), e ? &e->bodyListeners : nullptr);
   }
   --impl.deliveryDepth;
@@ -199,10 +209,7 @@ void StepWorld::updateAabbs() {
   // object, it visits every object.
   auto run = [this](btCollisionObject* const* objects, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      if (i + 8 < n) {
-        const char* ahead = reinterpret_cast<const char*>(objects[i + 8]);
-        for (int line = 0; line < 5; ++line) __builtin_prefetch(ahead + 64 * line);
-      }
+      if (i + 8 < n) prefetchBounded(*objects[i + 8]);
       if (i + 4 < n) {
         const btCollisionObject* next = objects[i + 4];
         __builtin_prefetch(next->getCollisionShape());
@@ -213,7 +220,7 @@ void StepWorld::updateAabbs() {
           __builtin_prefetch(proxy->leaf);
       }
       btCollisionObject* o = objects[i];
-      if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+      if (m_forceUpdateAllAabbs || o->isActive()) updateBounds(o);
     }
   };
   if (m_forceUpdateAllAabbs) {
@@ -221,6 +228,26 @@ void StepWorld::updateAabbs() {
   } else {
     const std::vector<btCollisionObject*>& objects = awakeCandidates();
     run(objects.data(), objects.size());
+  }
+}
+
+void StepWorld::updateBounds(btCollisionObject* o) {
+  // btCollisionWorld::updateSingleAabb, which for an object that is not a dynamic rigid body
+  // takes its shape's bounds at its pose, widened by the contact threshold, to the broadphase
+  // (asking the object's type only when it is a dynamic one: that word sits on a line of its own).
+  if (!o->isStaticOrKinematicObject()) {
+    updateSingleAabb(o);
+    return;
+  }
+  btVector3 minAabb, maxAabb;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), minAabb, maxAabb);
+  const btVector3 contactThreshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  minAabb -= contactThreshold;
+  maxAabb += contactThreshold;
+  if (o->isStaticObject() || (maxAabb - minAabb).length2() < btScalar(1e12)) {
+    m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), minAabb, maxAabb, m_dispatcher1);
+  } else {
+    updateSingleAabb(o);  // Bullet's handling of bounds too large to be right
   }
 }
 
@@ -492,8 +519,9 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
   e.scale = absScale(c.transform());
   e.trigger = c.isTrigger;
   e.builtLayer = c.gameObject().layer();
-  e.body = attachedBody(e, c);
-  e.kind = desiredKind(c, e.body.get(), &e.dynamicOwner);
+  e.body = attachedBody(e);
+  e.chainFromBuild = true;
+  e.kind = desiredKind(c, *e.owner, e.params.kind, e.body.get(), &e.dynamicOwner);
 
   if (e.params.kind == ColliderShape::Mesh) {
     auto* mc = static_cast<MeshCollider*>(&c);
@@ -562,6 +590,31 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
   e.lastWrittenRotation = c.transform().rotation();
 }
 
+// c.params() for the collider of `e` (read straight off its class, known from the kind it was
+// built with: the four collider classes are final and each has one kind), then c.worldCenter():
+// the collider's header (its class and object) is not read.
+ShapeParams paramsOf(const ColliderEntry& e) {
+  const Collider& c = *e.collider;
+  switch (e.params.kind) {
+    case ColliderShape::Sphere:
+      return static_cast<const SphereCollider&>(c).SphereCollider::params();
+    case ColliderShape::Capsule:
+      return static_cast<const CapsuleCollider&>(c).CapsuleCollider::params();
+    case ColliderShape::Box:
+      return static_cast<const BoxCollider&>(c).BoxCollider::params();
+    case ColliderShape::Mesh:
+      break;
+  }
+  return static_cast<const MeshCollider&>(c).MeshCollider::params();
+}
+btTransform poseOf(const ColliderEntry& e) {
+  const Transform& t = e.owner->transform();
+  btTransform pose;
+  pose.setOrigin(toBt(t.transformPoint(e.collider->center)));
+  pose.setRotation(toBt(t.rotation()));
+  return pose;
+}
+
 ColliderEntry::LocalPose localPoseOf(const Transform& t) {
   return {t.localPosition(), t.localRotation(), t.localScale()};
 }
@@ -575,7 +628,7 @@ bool samePose(const ColliderEntry::LocalPose& a, const ColliderEntry::LocalPose&
 void keepStaticPoses(ColliderEntry& e) {
   e.posesKept = false;
   if (e.kind != BodyKind::Static || e.chainDepth == 0 || e.chainBody) return;
-  const GameObject* g = &e.collider->gameObject();
+  const GameObject* g = e.owner;
   for (int i = 0; i < e.chainDepth; ++i, g = g->parent()) {
     if (!g) return;
     e.chainPoses[i] = localPoseOf(g->transform());
@@ -589,13 +642,13 @@ void keepStaticPoses(ColliderEntry& e) {
 bool staticUnchanged(const ColliderEntry& e) {
   if (!e.posesKept) return false;
   const Collider& c = *e.collider;
-  if (c.isTrigger != e.trigger || c.gameObject().layer() != e.builtLayer) return false;
-  const GameObject* g = &c.gameObject();
+  if (c.isTrigger != e.trigger || e.owner->layer() != e.builtLayer) return false;
+  const GameObject* g = e.owner;
   for (int i = 0; i < e.chainDepth; ++i, g = g->parent()) {
-    if (!g || g->hierarchyVersion() != e.chainVersions[i]) return false;
+    if (!g || g->hierarchyVersion() != e.chainVersion(i)) return false;
     if (!samePose(localPoseOf(g->transform()), e.chainPoses[i])) return false;
   }
-  return g == nullptr && c.params() == e.params;
+  return g == nullptr && paramsOf(e) == e.params;
 }
 
 // handle.get() == body for a body attachedBody() returned (alive: a kept walk's body is one
@@ -608,14 +661,15 @@ bool sameBody(const Handle<RigidBody>& handle, const RigidBody* body) {
 
 bool needsRebuild(ColliderEntry& e) {
   const Collider& c = *e.collider;
-  const RigidBody* body = attachedBody(e, c);  // once: it may walk the object and its parents
+  const RigidBody* body = attachedBody(e);  // once: it may walk the object and its parents
   bool owner = false;
-  if (desiredKind(c, body, &owner) != e.kind || owner != e.dynamicOwner) return true;
-  if (c.isTrigger != e.trigger || !(c.params() == e.params)) return true;
+  if (desiredKind(c, *e.owner, e.params.kind, body, &owner) != e.kind || owner != e.dynamicOwner) return true;
+  if (c.isTrigger != e.trigger || !(paramsOf(e) == e.params)) return true;
   // The broadphase filters pairs by layer only when they first overlap: a layer change re-enters.
-  if (c.gameObject().layer() != e.builtLayer) return true;
-  if (!nearlyEqual(absScale(c.transform()), e.scale)) return true;
-  if (e.kind != BodyKind::Static && !sameBody(e.body, body)) return true;
+  if (e.owner->layer() != e.builtLayer) return true;
+  if (!nearlyEqual(absScale(e.owner->transform()), e.scale)) return true;
+  // A body kept from the walk made when the collider was built is the built one.
+  if (e.kind != BodyKind::Static && !e.chainFromBuild && !sameBody(e.body, body)) return true;
   return false;
 }
 
@@ -645,7 +699,9 @@ void saveKinematicState(ColliderEntry& e, btScalar step, bool sameStep, bool sol
   const btTransform& from = body->getInterpolationWorldTransform();
   const btTransform& to = body->getWorldTransform();
   const bool oneRotation = sameBasis(from.getBasis(), to.getBasis());
-  if (oneRotation && e.angularKept && sameStep && solverFree && !body->getMotionState()) {
+  // (No body of ours has a motion state: bodies are made without one and never given one, so
+  // Bullet's computation would not read one either.)
+  if (oneRotation && e.angularKept && sameStep && solverFree) {
     // btRigidBody::saveKinematicState with the angular velocities left as they are (its linear
     // velocity as btTransformUtil::calculateVelocity computes it).
     const btVector3 linear = (to.getOrigin() - from.getOrigin()) / step;
@@ -666,6 +722,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
   if (impl_->find(collider.id())) return;
   ColliderEntry* slot = impl_->newEntry();
   slot->collider = &collider;
+  slot->owner = &collider.gameObject();
   slot->id = collider.id();
   slot->orderIndex = impl_->order.size();
   impl_->order.push_back(slot);
@@ -774,8 +831,9 @@ void PhysicsWorld::sync(bool beforeStep) {
     }
     if (!e.object) return;
     if (e.kind == BodyKind::Static) keepStaticPoses(e);
-    glm::vec3 pos = e.collider->transform().position();
-    glm::quat rot = e.collider->transform().rotation();
+    const Transform& tf = e.owner->transform();
+    glm::vec3 pos = tf.position();
+    glm::quat rot = tf.rotation();
     if (e.kind == BodyKind::Dynamic) {
       auto* rb = static_cast<btRigidBody*>(e.object.get());
       rb->setGravity(e.body->useGravity ? toBt(gravity) : btVector3(0, 0, 0));
@@ -786,9 +844,11 @@ void PhysicsWorld::sync(bool beforeStep) {
       }
     }
     if (nearlyEqual(pos, e.lastWrittenPosition) && nearlyEqual(rot, e.lastWrittenRotation)) return;
-    // Moved by its object (or teleported): the body follows.
-    btTransform pose = poseOf(*e.collider);
-    e.object->setWorldTransform(pose);
+    // Moved by its object (or teleported): the body follows. (Written in place: setWorldTransform
+    // would also count a revision in another line of the object, which nothing of ours or
+    // Bullet's reads.)
+    e.object->getWorldTransform() = poseOf(e);
+    const btTransform& pose = e.object->getWorldTransform();
     e.poseWritten = true;
     if (e.kind == BodyKind::Dynamic) {
       static_cast<btRigidBody*>(e.object.get())->setInterpolationWorldTransform(pose);
@@ -801,35 +861,27 @@ void PhysicsWorld::sync(bool beforeStep) {
   };
   const std::vector<ColliderEntry*>& order = impl_->order;
   for (size_t i = 0, n = order.size(); i < n; ++i) {
-    // What the next entries' checks read comes in while this one is handled: the entry, then
-    // its collider and, for a body, its Bullet object (whose pose and velocities a move writes),
-    // then the collider's object (its layer, parent and version, and its transform) and body.
-    // A static collider's check reads less: only its first lines are asked for.
+    // What the next entries' checks read comes in while this one is handled: the entry (its
+    // first two lines; a static collider's kept poses), then its collider's fields and, for a
+    // body, the parts of its Bullet object a move writes or a velocity computation reads, then
+    // the collider's object (its layer, parent and version, and its transform) and body.
     if (i + 8 < n) {
-      const char* ahead = reinterpret_cast<const char*>(order[i + 8]);
+      const ColliderEntry* ahead = order[i + 8];
       __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-      __builtin_prefetch(ahead + 128);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
     }
     if (i + 4 < n) {
       const ColliderEntry& ahead = *order[i + 4];
-      const char* collider = reinterpret_cast<const char*>(ahead.collider);
-      __builtin_prefetch(collider);
-      if (ahead.kind != BodyKind::Static) {
-        __builtin_prefetch(collider + 64);
-        const char* object = reinterpret_cast<const char*>(ahead.object.get());
-        __builtin_prefetch(object);
-        __builtin_prefetch(object + 64);
-        __builtin_prefetch(object + 128);
-        __builtin_prefetch(object + 192);
-        __builtin_prefetch(object + 256);
-        __builtin_prefetch(object + 320);
-        __builtin_prefetch(object + 384);
+      prefetchRange(&ahead.collider->center, kColliderFieldBytes);
+      if (ahead.kind == BodyKind::Static) {
+        __builtin_prefetch(ahead.chainPoses);
+      } else if (const btCollisionObject* o = ahead.object.get()) {
+        prefetchMoved(*static_cast<const btRigidBody*>(o));  // a body's object is a rigid body
       }
     }
     if (i + 2 < n) {
       const ColliderEntry& next = *order[i + 2];
-      const GameObject& go = next.collider->gameObject();
+      const GameObject& go = *next.owner;
       if (next.kind == BodyKind::Static) {
         __builtin_prefetch(&go);
         __builtin_prefetch(&go.transform());
@@ -967,7 +1019,7 @@ void PhysicsWorld::step(float dt) {
         if (ColliderEntry* const* slot = slotOf(v); slot && *slot) {
           const ColliderEntry* e = *slot;
           __builtin_prefetch(e);
-          __builtin_prefetch(&e->chainVersions);
+          __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
           __builtin_prefetch(&e->ownListeners);
           __builtin_prefetch(&e->bodyListeners);
         }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct ColliderEntry;
 enum class ShapeCore : uint8_t { Point, Segment, Box, Other };
 
 // One cache line holds what rejecting a record reads (bounds, flags, stamp) and all a point core
-// needs; segments and boxes read the next.
+// needs; the second holds what a segment adds, the entry and the cells it is listed in, so that
+// placing a moved point or segment (and relisting it) reads and writes these two lines alone; a
+// box's axes and half extents follow in the third.
 struct alignas(64) GridRecord {
   glm::vec3 min{0}, max{0};  ///< world bounds
   int group = 0;             ///< the proxy's filter group (layer and flags, see proxyflags)
@@ -33,18 +36,22 @@ struct alignas(64) GridRecord {
   float margin = 0;
   ShapeCore core = ShapeCore::Other;
   bool oversize = false;
-  glm::vec3 halfAxis{0};       ///< segment: the core runs from center - halfAxis to center + halfAxis
-  glm::vec3 localHalfAxis{0};  ///< segment: halfAxis in the shape's own space
-  glm::mat3 basis{1};          ///< box: the core's axes in world space
-  glm::vec3 half{0};           ///< box: the core's half extents
+  // (second line)
+  alignas(64) glm::vec3 halfAxis{0};  ///< segment: the core runs from center - halfAxis to center + halfAxis
+  glm::vec3 localHalfAxis{0};         ///< segment: halfAxis in the shape's own space
   ColliderEntry* entry = nullptr;
   // Cells listed in (inclusive); when `oversize`, the record sits in the oversize list instead.
   int32_t cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;
+  // (third line)
+  alignas(64) glm::mat3 basis{1};  ///< box: the core's axes in world space
+  glm::vec3 half{0};               ///< box: the core's half extents
 
   /// Whether a sphere of `radius` around `p` touches the shape (its distance to the core is at
   /// most radius + margin). Only for records with a core.
   bool touchesSphere(glm::vec3 p, float radius) const;
 };
+static_assert(sizeof(GridRecord) == 192 && offsetof(GridRecord, cz1) < 128 && offsetof(GridRecord, basis) == 128,
+              "a record's lines as described above");
 
 class QueryGrid {
  public:

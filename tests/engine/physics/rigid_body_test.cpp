@@ -66,6 +66,36 @@ TEST(RigidBody, ADynamicBodyFallsOnlyWhenItUsesGravity) {
   }
 }
 
+// A body replaced on the collider's object (destroyed, a new one added) is the one the collider
+// follows from the next step on, with the new body's settings, whatever the old one was.
+TEST(RigidBody, ABodyReplacedOnItsObjectTakesOverWithItsOwnSettings) {
+  struct Case {
+    const char* name;
+    bool oldKinematic;
+  };
+  for (const Case& c : {Case{"from a dynamic body", false}, Case{"from a kinematic body", true}}) {
+    SCOPED_TRACE(c.name);
+    ObstacleCourse s;
+    GameObject* ball = s.world.createObject("Ball");
+    ball->transform().setPosition({-10, 5, -20});
+    ball->addComponent<RigidBody>()->isKinematic = c.oldKinematic;
+    ball->addComponent<SphereCollider>()->radius = 0.5f;
+    FixedStepDriver driver(s.world);
+    driver.runFor(0.2);
+    s.world.destroy(ball->getComponent<RigidBody>());
+    driver.runFrame();  // the old body is gone at the end of this frame
+    auto* floating = ball->addComponent<RigidBody>();
+    floating->isKinematic = false;
+    floating->useGravity = false;
+    floating->setVelocity({1, 0, 0});
+    const glm::vec3 start = ball->transform().position();
+    driver.runFor(1.0);
+    const glm::vec3 end = ball->transform().position();
+    EXPECT_NEAR(end.y, start.y, 1e-4f) << "no gravity on the new body";
+    EXPECT_NEAR(end.x - start.x, 1.0f, 0.1f) << "moving with the new body's velocity";
+  }
+}
+
 TEST(RigidBody, SettingThePositionMovesTheBodyAtOnce) {
   ObstacleCourse s;
   GameObject* g = s.world.createObject("Mover");
