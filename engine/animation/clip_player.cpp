@@ -39,9 +39,7 @@ void ClipPlayer::collectStates() {
     if (!clips[i].empty() && !listedBefore(i, clips[i].name)) addState(clips[i].name);
   if (!clip.empty() && !listedBefore(clips.size(), clip.name)) addState(clip.name);
   pose_.clear();
-  clipIds_.clear();
-  clipIds_.reserve(states_.size());
-  for (const State& s : states_) clipIds_.push_back(pose_.addClip(s.clip));
+  for (State& s : states_) s.clipId = pose_.addClip(s.clip);
 }
 
 void ClipPlayer::onCreated() {
@@ -76,7 +74,7 @@ bool ClipPlayer::play(std::string_view name) {
       s.playing = true;
       fireEvents(s, -1, 0);
     } else {
-      s = State{std::move(s.clip)};
+      s.stop();
     }
   }
   applyBlend();
@@ -102,7 +100,7 @@ bool ClipPlayer::crossFade(std::string_view name, float fadeLength) {
     } else if (s.playing) {
       s.targetWeight = 0;
       if (instant)
-        s = State{std::move(s.clip)};
+        s.stop();
       else
         s.fadeRate = 1 / fadeLength;
     }
@@ -113,7 +111,7 @@ bool ClipPlayer::crossFade(std::string_view name, float fadeLength) {
 
 void ClipPlayer::stop() {
   collectStates();
-  for (State& s : states_) s = State{std::move(s.clip)};
+  for (State& s : states_) s.stop();
 }
 
 bool ClipPlayer::isPlaying() const {
@@ -167,7 +165,7 @@ void ClipPlayer::advance(float dt) {
     else if (s.weight > s.targetWeight)
       s.weight = std::max(s.targetWeight, s.weight - s.fadeRate * dt);
     if (s.targetWeight <= 0 && s.weight <= 0) {
-      s = State{std::move(s.clip)};
+      s.stop();
       continue;
     }
     any = true;
@@ -201,10 +199,8 @@ void ClipPlayer::applyBlend() {
   // Weighted mean per curve over the playing clips; a value only some clips have is theirs alone.
   pose_.bindTo(gameObject());
   pose_.beginPose();
-  for (size_t i = 0; i < states_.size(); ++i) {
-    const State& s = states_[i];
-    if (s.playing && s.weight > 0) pose_.accumulateClip(clipIds_[i], s.time, s.weight);
-  }
+  for (const State& s : states_)
+    if (s.playing && s.weight > 0) pose_.accumulateClip(s.clipId, s.time, s.weight);
   pose_.apply(true);
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/object_memory_list.h"
 #include "engine/animation/pose_binding.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
@@ -69,11 +70,17 @@ class ClipPlayer final : public Component {
  private:
   struct State {
     AnimationClipPtr clip;
+    int clipId = -1;  ///< its clip in pose_
     float time = 0;
     float weight = 0;
     float targetWeight = 0;
     float fadeRate = 0;  ///< weight per second toward the target
     bool playing = false;
+    /// Stopped: time and weights back to 0 (the clip kept).
+    void stop() {
+      time = weight = targetWeight = fadeRate = 0;
+      playing = false;
+    }
   };
   int indexOf(std::string_view name);
   /// Loads the clips named by `clips` and `clip` once, at the first use (fields set by then).
@@ -82,9 +89,8 @@ class ClipPlayer final : public Component {
   void applyBlend();
 
   bool collected_ = false;
-  std::vector<State> states_;
-  PoseBinding pose_;          // the clips of states_, bound to this object
-  std::vector<int> clipIds_;  // per state: its clip in pose_
+  ObjectMemoryList<State> states_;  // (in the object memory: an object made during play binds without the heap)
+  PoseBinding pose_;                // the clips of states_, bound to this object
   mutable std::unordered_set<std::string> warned_;
 };
 

@@ -6,16 +6,24 @@
 
 namespace engine::animation {
 
+namespace {
+/// Room for `more` elements past the list's size, grown by doubling (one growth for most clips).
+template <class List>
+void makeRoom(List& list, size_t more) {
+  if (const size_t most = list.size() + more; list.capacity() < most) list.reserve(std::max(most, 2 * list.capacity()));
+}
+}  // namespace
+
 int PoseBinding::addClip(AnimationClipPtr clip) {
   for (size_t i = 0; i < clips_.size(); ++i)
     if (clips_[i].clip == clip) return int(i);
-  BoundClip b{std::move(clip), {}};
-  b.channels.reserve(b.clip->curves.size());
-  // Room for every channel the clip may add, grown by doubling (one allocation for most clips).
-  if (const size_t most = channels_.size() + b.clip->curves.size(); channels_.capacity() < most)
-    channels_.reserve(std::max(most, 2 * channels_.capacity()));
-  for (const ClipCurve& c : b.clip->curves) b.channels.push_back(channelOf(c.path, c.property));
-  clips_.push_back(std::move(b));
+  const size_t curves = clip->curves.size();
+  makeRoom(clips_, 1);
+  makeRoom(curveChannels_, curves);
+  makeRoom(channels_, curves);  // every channel the clip may add
+  const uint32_t first = uint32_t(curveChannels_.size());
+  for (const ClipCurve& c : clip->curves) curveChannels_.push_back(channelOf(c.path, c.property));
+  clips_.push_back({std::move(clip), first});
   order_.reserve(channels_.size());
   bound_ = false;
   return int(clips_.size() - 1);
@@ -23,6 +31,7 @@ int PoseBinding::addClip(AnimationClipPtr clip) {
 
 void PoseBinding::clear() {
   clips_.clear();
+  curveChannels_.clear();
   channels_.clear();
   targets_.clear();
   order_.clear();
@@ -96,27 +105,30 @@ PoseBinding::Channel& PoseBinding::touch(uint32_t channel) {
 void PoseBinding::setClip(int clip, float time) {
   const BoundClip& b = clips_[size_t(clip)];
   const float t = b.clip->clampTime(time);
-  for (size_t k = 0; k < b.channels.size(); ++k) touch(b.channels[k]).value = b.clip->curves[k].curve.evaluate(t);
+  const uint32_t* channels = curveChannelsOf(b);
+  for (size_t k = 0; k < b.clip->curves.size(); ++k) touch(channels[k]).value = b.clip->curves[k].curve.evaluate(t);
 }
 
 void PoseBinding::blendClip(int clip, float time, float w) {
   const BoundClip& b = clips_[size_t(clip)];
   const float t = b.clip->clampTime(time);
-  for (size_t k = 0; k < b.channels.size(); ++k) {
+  const uint32_t* channels = curveChannelsOf(b);
+  for (size_t k = 0; k < b.clip->curves.size(); ++k) {
     const float v = b.clip->curves[k].curve.evaluate(t);
-    Channel& ch = channels_[b.channels[k]];
+    Channel& ch = channels_[channels[k]];
     if (ch.touched)
       ch.value = ch.value + (v - ch.value) * w;
     else
-      touch(b.channels[k]).value = v;
+      touch(channels[k]).value = v;
   }
 }
 
 void PoseBinding::accumulateClip(int clip, float time, float w) {
   const BoundClip& b = clips_[size_t(clip)];
   const float t = b.clip->clampTime(time);
-  for (size_t k = 0; k < b.channels.size(); ++k) {
-    Channel& ch = touch(b.channels[k]);
+  const uint32_t* channels = curveChannelsOf(b);
+  for (size_t k = 0; k < b.clip->curves.size(); ++k) {
+    Channel& ch = touch(channels[k]);
     ch.value += b.clip->curves[k].curve.evaluate(t) * w;
     ch.weight += w;
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/object_memory_list.h"
 #include "engine/animation/property_targets.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -70,17 +71,20 @@ class PoseBinding {
   };
   struct BoundClip {
     AnimationClipPtr clip;
-    std::vector<uint32_t> channels;  // per curve
+    uint32_t firstCurve = 0;  // its curves' channels: curveChannels_[firstCurve..] in curve order
   };
   uint32_t channelOf(const std::string& path, const std::string& property);
   void bindChannel(GameObject& root, Channel& ch);
   Channel& touch(uint32_t channel);
   void write(const Channel& ch, float value) const;
 
-  std::vector<BoundClip> clips_;
-  std::vector<Channel> channels_;
-  std::vector<Target> targets_;
-  std::vector<uint32_t> order_;  // channels touched this pose, first touch first
+  const uint32_t* curveChannelsOf(const BoundClip& b) const { return curveChannels_.data() + b.firstCurve; }
+
+  ObjectMemoryList<BoundClip> clips_;
+  ObjectMemoryList<uint32_t> curveChannels_;  // per registered curve: its channel
+  ObjectMemoryList<Channel> channels_;
+  ObjectMemoryList<Target> targets_;
+  ObjectMemoryList<uint32_t> order_;  // channels touched this pose, first touch first
   Handle<GameObject> root_;
   uint64_t rootVersion_ = 0;
   bool bound_ = false;

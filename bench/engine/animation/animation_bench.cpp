@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/allocation_counter.h"
 #include "bench/scaling.h"
@@ -54,6 +55,42 @@ void runFrames(benchmark::State& state, Setup setup, const std::string& family) 
   hw::bench::reportPerItem(state, family, timer.stopSeconds(), count);
   state.counters["allocations_per_frame"] = double(hw::bench::allocationCount() - before) / double(frames ? frames : 1);
 }
+
+// Effect objects made in the frames: each frame makes a model with a body child and a ClipPlayer
+// of two clips that plays at once (binding its clips there), and destroys the one made 60 frames
+// before. Counter: heap allocations per first play (the binding's lists; goal 0), counted around
+// the play calls alone (making the object and its clip list is not the player's part).
+void BM_ClipPlayerMadeEachFrame(benchmark::State& state) {
+  World world;
+  FixedStepDriver driver(world);
+  constexpr int kAlive = 60;
+  std::vector<Handle<GameObject>> alive(kAlive);
+  int next = 0;
+  long inPlay = 0;
+  auto frame = [&] {
+    if (GameObject* old = alive[size_t(next)].get()) world.destroy(old);
+    GameObject* model = world.createObject("Effect");
+    world.createObject("Body", model);
+    auto* player = model->addComponent<ClipPlayer>();
+    player->clips.emplace_back(std::string("knight_walk"));
+    player->clips.emplace_back(std::string("knight_idle"));
+    const long before = hw::bench::allocationCount();
+    player->play("knight_walk");
+    inPlay += hw::bench::allocationCount() - before;
+    alive[size_t(next)] = model;
+    next = (next + 1) % kAlive;
+    driver.runFrame();
+  };
+  for (int i = 0; i < 2 * kAlive; ++i) frame();
+  inPlay = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    frame();
+    ++frames;
+  }
+  state.counters["allocations_per_first_play"] = double(inPlay) / double(frames ? frames : 1);
+}
+BENCHMARK(BM_ClipPlayerMadeEachFrame);
 
 void BM_ClipPlayerFrame(benchmark::State& state) { runFrames(state, Setup::Playing, "clip player"); }
 BENCHMARK(BM_ClipPlayerFrame)->Arg(100)->Arg(1000)->Arg(10000);
