@@ -35,11 +35,12 @@ void UiSystem::onCreated() {
   seenPointers_.reserve(kPointers);
   hoverChain_.reserve(kHoverDepth);
   hitScratch_.reserve(kHits);
-  // The states of the mouse buttons and of the first fingers, made up (not pressed, as a state
-  // made at a first press is before it): the ids a phone or a desktop gives first.
-  constexpr int kFirstFingers = 10;
-  for (int b = kMousePointerButtons - 1; b >= 0; --b) pointerState(mousePointerId(b));
-  for (int finger = 0; finger < kFirstFingers; ++finger) pointerState(finger);
+  // Clean pointer states for as many pointers down at once, each with room for a hover chain as
+  // deep as the hover scratch's; a state dropped at a release comes back here.
+  sparePointers_.resize(kPointers);
+  for (PointerEventData& e : sparePointers_) e.hovered.reserve(kHoverDepth);
+  hoverMouse_.pointerId = mousePointerId(0);
+  hoverMouse_.hovered.reserve(kHoverDepth);
   rebuildQueue_.reserve(kRebuilds);
   rebuildBatch_.reserve(kRebuilds);
   rebuildRoots_.reserve(kRebuilds);
@@ -275,21 +276,40 @@ RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
 
 // Pointers ----------------------------------------------------------------------------------
 
-PointerEventData* UiSystem::pointerData(int pointerId) {
-  auto it = std::lower_bound(pointers_.begin(), pointers_.end(), pointerId,
-                             [](const std::pair<int, PointerState>& p, int id) { return p.first < id; });
-  return it == pointers_.end() || it->first != pointerId || !it->second.down ? nullptr : &it->second.data;
+namespace {
+auto pointerAt(std::vector<std::pair<int, PointerEventData>>& pointers, int pointerId) {
+  return std::lower_bound(pointers.begin(), pointers.end(), pointerId,
+                          [](const std::pair<int, PointerEventData>& p, int id) { return p.first < id; });
+}
+}  // namespace
+
+PointerEventData* UiSystem::pointerData(int pointerId) { return downPointer(pointerId); }
+
+PointerEventData* UiSystem::downPointer(int pointerId) {
+  auto it = pointerAt(pointers_, pointerId);
+  return it == pointers_.end() || it->first != pointerId ? nullptr : &it->second;
 }
 
-UiSystem::PointerState& UiSystem::pointerState(int pointerId) {
-  constexpr size_t kHoverRoom = 16;
-  auto it = std::lower_bound(pointers_.begin(), pointers_.end(), pointerId,
-                             [](const std::pair<int, PointerState>& p, int id) { return p.first < id; });
-  if (it == pointers_.end() || it->first != pointerId) {
-    it = pointers_.emplace(it, pointerId, PointerState{});
-    it->second.data.hovered.reserve(kHoverRoom);  // a hover chain as deep as the hover scratch's room
+PointerEventData& UiSystem::addPointer(int pointerId) {
+  auto it = pointerAt(pointers_, pointerId);
+  if (it != pointers_.end() && it->first == pointerId) return it->second;
+  PointerEventData clean;
+  if (!sparePointers_.empty()) {
+    clean = std::move(sparePointers_.back());
+    sparePointers_.pop_back();
   }
-  return it->second;
+  clean.pointerId = pointerId;
+  return pointers_.emplace(it, pointerId, std::move(clean))->second;
+}
+
+void UiSystem::dropPointer(int pointerId) {
+  auto it = pointerAt(pointers_, pointerId);
+  if (it == pointers_.end() || it->first != pointerId) return;
+  PointerEventData clean;
+  clean.hovered = std::move(it->second.hovered);  // the storage only: no handle kept
+  clean.hovered.clear();
+  pointers_.erase(it);
+  sparePointers_.push_back(std::move(clean));
 }
 
 void UiSystem::updateHover(PointerEventData& e, GameObject* hit) {
@@ -402,53 +422,68 @@ void UiSystem::processInput() {
   if (!in.mouseButtonsArePointers()) {
     for (const Touch& t : in.touches()) {
       seen.push_back(t.fingerId);
-      PointerState& p = pointerState(t.fingerId);
-      p.data.pointerId = t.fingerId;
-      if (t.phase == TouchPhase::Began || !p.down) {
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-        p.down = true;
-        pressPointer(p.data, t.position);
-      } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-        releasePointer(p.data, t.position);
-        updateHover(p.data, nullptr);
-        p.down = false;
+      const bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+      PointerEventData* p = downPointer(t.fingerId);
+      if (t.phase == TouchPhase::Began || !p) {
+        if (ends) continue;  // the end of a touch never pressed here
+        p = &addPointer(t.fingerId);
+        pressPointer(*p, t.position);
+      } else if (ends) {
+        releasePointer(*p, t.position);
+        updateHover(*p, nullptr);
+        dropPointer(t.fingerId);
       } else {
-        movePointer(p.data, t.position);
+        movePointer(*p, t.position);
       }
     }
   } else if (in.mousePresent) {
     glm::vec2 pos = in.mousePosition();
     for (int b = 0; b < kMousePointerButtons; ++b) {
-      int id = mousePointerId(b);
-      PointerState& p = pointerState(id);
-      p.data.pointerId = id;
-      p.data.button = static_cast<InputButton>(b);
+      const int id = mousePointerId(b);
       seen.push_back(id);
-      if (in.mouseButtonDown(b) && !p.down) {
-        p.down = true;
-        p.data.position = pos;
-        pressPointer(p.data, pos);
-      } else if (p.down && !in.mouseButton(b)) {
-        releasePointer(p.data, pos);
-        p.down = false;
-      } else if (p.down) {
-        movePointer(p.data, pos);
+      PointerEventData* p = downPointer(id);
+      if (in.mouseButtonDown(b) && !p) {
+        p = &addPointer(id);
+        p->button = static_cast<InputButton>(b);
+        p->position = pos;
+        // The left button's pointer hovers where the mouse hovered: nothing is exited or entered
+        // again for the press.
+        if (b == 0) {
+          std::swap(p->pointerEnter, hoverMouse_.pointerEnter);
+          std::swap(p->hovered, hoverMouse_.hovered);
+        }
+        pressPointer(*p, pos);
+      } else if (p && !in.mouseButton(b)) {
+        releasePointer(*p, pos);
+        if (b == 0) {
+          std::swap(p->pointerEnter, hoverMouse_.pointerEnter);
+          std::swap(p->hovered, hoverMouse_.hovered);
+        } else {
+          updateHover(*p, nullptr);
+        }
+        dropPointer(id);
+      } else if (p) {
+        movePointer(*p, pos);
       }
     }
     // Hover of the mouse without a press.
-    if (PointerState& left = pointerState(mousePointerId(0)); !left.down) {
+    if (!downPointer(mousePointerId(0))) {
       RaycastResult top = raycastTop(pos);
-      hoverMouse_.pointerId = mousePointerId(0);
       hoverMouse_.position = pos;
-      updateHover(left.data, top.gameObject.get());
+      updateHover(hoverMouse_, top.gameObject.get());
     }
   }
   // Pointers that vanished without an end (a cancelled source): release them.
-  for (auto& [id, p] : pointers_) {
-    if (!p.down || std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-    releasePointer(p.data, p.data.position);
-    updateHover(p.data, nullptr);
-    p.down = false;
+  for (size_t i = 0; i < pointers_.size();) {
+    const int id = pointers_[i].first;
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) {
+      ++i;
+      continue;
+    }
+    PointerEventData& p = pointers_[i].second;
+    releasePointer(p, p.position);
+    updateHover(p, nullptr);
+    dropPointer(id);
   }
 }
 

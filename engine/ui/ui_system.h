@@ -2,8 +2,13 @@
 //
 // Each frame, in its engine update: the root canvases are placed for the screen, queued layout
 // rebuilds run, then the pointers are processed (touches by finger id; without touches, the mouse
-// buttons as pointers -1, -2, -3). In its late update and in `draw`, canvases and layouts are
-// brought up to date again, so changes made by game updates show in the same frame.
+// buttons as pointers -1, -2, -3). A pointer's state (press, drag, hover) lives from its press to
+// its release or cancel (or its source going away) and is dropped then, its hover exited: a later
+// pointer with the same id starts clean, and only the pointers down have a state. The mouse's
+// hover while its left button is up is the mouse's own (pointer -1 takes it over for a press of
+// the left button and hands it back at the release, so a click neither exits nor enters).
+// In its late update and in `draw`, canvases and layouts are brought up to date again, so changes
+// made by game updates show in the same frame.
 // `draw` records every visible graphic into the renderer's 2-D command list, canvases by sorting
 // order, children after parents. Raycasts go the other way: the topmost graphic hit wins.
 //
@@ -58,6 +63,8 @@ class UiSystem : public Component {
   std::vector<RaycastResult> raycastAll(glm::vec2 screen) const;
   /// The pointer's event data while it is down (null otherwise).
   PointerEventData* pointerData(int pointerId);
+  /// How many pointers are down (each has a state until its release or cancel).
+  size_t pointerCount() const { return pointers_.size(); }
   /// Runs the pointer step now (the engine update does it every frame).
   void processInput();
 
@@ -73,10 +80,6 @@ class UiSystem : public Component {
   void onLateUpdate() override;
 
  private:
-  struct PointerState {
-    PointerEventData data;
-    bool down = false;
-  };
   void pressPointer(PointerEventData& e, glm::vec2 pos);
   void movePointer(PointerEventData& e, glm::vec2 pos);
   void releasePointer(PointerEventData& e, glm::vec2 pos);
@@ -126,13 +129,18 @@ class UiSystem : public Component {
   std::vector<Handle<RectTransform>> rebuildBatch_;  // scratch of runQueuedRebuilds: the queue taken
   std::vector<RectTransform*> rebuildRoots_;         // scratch of runQueuedRebuilds
   bool rebuilding_ = false;
-  /// The state of a pointer id, made the first time the id is seen (kept by id, in id order).
-  PointerState& pointerState(int pointerId);
-  std::vector<std::pair<int, PointerState>> pointers_;  // by id, ascending
+  /// The state of a pointer that is down, or null.
+  PointerEventData* downPointer(int pointerId);
+  /// A clean state for a pointer being pressed (in a spare state's storage when there is one).
+  PointerEventData& addPointer(int pointerId);
+  /// Drops the state of a released or cancelled pointer (its storage kept for the next press).
+  void dropPointer(int pointerId);
+  std::vector<std::pair<int, PointerEventData>> pointers_;  // the pointers down, by id, ascending
+  std::vector<PointerEventData> sparePointers_;  // clean states, their hover lists' storage kept
   std::vector<int> seenPointers_;  // scratch of processInput
   std::vector<GameObject*> hoverChain_;  // scratch of updateHover (a nested call takes a fresh list)
   SpareStorage<std::vector<RectTransform::Snapshot>, 8> snapshots_;
-  PointerEventData hoverMouse_;
+  PointerEventData hoverMouse_;  // the mouse's hover while the left button is up
   UiMesh scratch_;
   std::vector<Handle<Canvas>> canvases_;
   mutable std::vector<Canvas*> rootScratch_;

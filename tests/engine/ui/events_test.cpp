@@ -36,6 +36,17 @@ class DragRecorder : public PressRecorder,
   void onEndDrag(PointerEventData& e) override { rec("endDrag", e); }
 };
 
+/// Writes "<object>:enter|exit:<pointer id>" for each hover event it gets.
+class HoverRecorder : public Component, public PointerEnterHandler, public PointerExitHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void rec(const char* what, PointerEventData& e) {
+    log->push_back(gameObject().name() + ":" + what + ":" + std::to_string(e.pointerId));
+  }
+  void onPointerEnter(PointerEventData& e) override { rec("enter", e); }
+  void onPointerExit(PointerEventData& e) override { rec("exit", e); }
+};
+
 struct Nested : ::testing::Test {
   UiScene s;
   std::vector<std::string> log;
@@ -189,6 +200,125 @@ TEST_F(Nested, APressGoesToTheHighestCanvasWithAGraphicUnderTheFinger) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), c.pressed);
   }
+}
+
+// A pointer's state lives from its press to its end: whichever way it ends (up, cancel, or gone
+// because the fingers took over from the mouse or the mouse went away), the id is forgotten, its
+// hover chain exited, and the next press with that id starts clean (no drag, no old press, a fresh
+// hover chain).
+TEST_F(Nested, APointerIdIsForgottenWhenItEndsAndItsNextPressStartsClean) {
+  GameObject* button = s.canvasGo->findChild("panel")->findChild("button");
+  button->addComponent<HoverRecorder>()->log = &log;
+  GameObject* cover = s.canvasGo->findChild("cover");
+  Input& in = s.world.input();
+  UiSystem& ui = UiSystem::ensure(s.world);
+  enum class End { Up, Cancel, FingerTakesOver, MouseUnplugged };
+  struct Case {
+    const char* what;
+    int id;  // a finger id, or a mouse button's pointer id (below 0)
+    End end;
+  };
+  const Case cases[] = {
+      {"finger up", 3, End::Up},
+      {"finger cancel", 3, End::Cancel},
+      {"right button up", mousePointerId(1), End::Up},
+      {"left button gone under a finger", mousePointerId(0), End::FingerTakesOver},
+      {"middle button gone with the mouse", mousePointerId(2), End::MouseUnplugged},
+  };
+  for (const Case& c : cases) {
+    const bool mouse = c.id < 0;
+    const int b = mouse ? mouseButtonOfPointer(c.id) : 0;
+    auto press = [&](glm::vec2 at) { mouse ? in.mouseDown(b, at) : in.fingerDown(c.id, at); };
+    auto move = [&](glm::vec2 at) { mouse ? in.mouseMove(at) : in.fingerMove(c.id, at); };
+    auto up = [&](glm::vec2 at) { mouse ? in.mouseUp(b, at) : in.fingerUp(c.id, at); };
+    log.clear();
+    press({400, 300});  // on the button, in the panel that drags
+    frame();
+    move({460, 300});  // past the drag threshold: the panel drags
+    frame();
+    ASSERT_NE(ui.pointerData(c.id), nullptr) << c.what;
+    EXPECT_TRUE(ui.pointerData(c.id)->dragging) << c.what;
+    move({400, 300});  // back over the button
+    frame();
+    switch (c.end) {
+      case End::Up: up({400, 300}); break;
+      case End::Cancel: in.push({InputEvent::Kind::FingerCancel, c.id, {400, 300}, {}}); break;
+      case End::FingerTakesOver: in.fingerDown(9, {700, 100}); break;  // touches: the mouse buttons are no pointers
+      case End::MouseUnplugged: in.mousePresent = false; break;
+    }
+    frame();
+    EXPECT_EQ(ui.pointerData(c.id), nullptr) << c.what;
+    EXPECT_EQ(ui.pointerCount(), c.end == End::FingerTakesOver ? 1u : 0u) << c.what;
+    ASSERT_FALSE(log.empty()) << c.what;
+    EXPECT_EQ(log.back(), "button:exit:" + std::to_string(c.id)) << c.what << ": the hover chain is exited";
+    // Back to where the next press starts: no finger down, the button held no longer, the mouse
+    // hovering nothing.
+    if (c.end == End::FingerTakesOver) {
+      in.fingerUp(9, {700, 100});
+      frame();
+    }
+    in.mousePresent = true;
+    if (mouse && c.end != End::Up) up({400, 300});
+    in.mouseMove({10, 10});
+    frame();
+    log.clear();
+    press({550, 450});  // on the cover, away from the panel
+    frame();
+    const PointerEventData* e = ui.pointerData(c.id);
+    ASSERT_NE(e, nullptr) << c.what;
+    EXPECT_FALSE(e->dragging) << c.what;
+    EXPECT_EQ(e->pointerDrag.get(), nullptr) << c.what;
+    EXPECT_EQ(e->pointerPress.get(), cover) << c.what;
+    EXPECT_EQ(e->clickCount, 1) << c.what;
+    EXPECT_EQ(e->pointerEnter.get(), cover) << c.what;
+    std::vector<GameObject*> hovered;
+    for (const auto& h : e->hovered) hovered.push_back(h.get());
+    EXPECT_EQ(hovered, (std::vector<GameObject*>{s.canvasGo, cover})) << c.what;
+    EXPECT_EQ(log, (std::vector<std::string>{"cover:down:" + std::to_string(c.id)})) << c.what;
+    up({550, 450});
+    frame();
+    EXPECT_EQ(ui.pointerCount(), 0u) << c.what;
+    in.mouseMove({10, 10});
+    frame();
+  }
+}
+
+// Fingers come with ids of their own (a phone may count them up through a play): however many
+// different ids were pressed, only the pointers down have a state.
+TEST_F(Nested, ThePointerTableHoldsOnlyThePointersDown) {
+  Input& in = s.world.input();
+  UiSystem& ui = UiSystem::ensure(s.world);
+  for (int round = 0; round < 50; ++round) {
+    const int first = round * 3;  // three fingers at once, new ids each round
+    for (int f = first; f < first + 3; ++f) in.fingerDown(f, {400.0f + 5 * float(f - first), 300});
+    frame();
+    EXPECT_EQ(ui.pointerCount(), 3u) << "round " << round;
+    for (int f = first; f < first + 3; ++f) in.fingerUp(f, {400, 300});
+    frame();
+    EXPECT_EQ(ui.pointerCount(), 0u) << "round " << round;
+  }
+}
+
+// The mouse hovers without a press; a left click neither exits nor enters what it hovers, and the
+// hover goes on after the release until the mouse moves away.
+TEST_F(Nested, TheMouseKeepsItsHoverThroughALeftClick) {
+  GameObject* button = s.canvasGo->findChild("panel")->findChild("button");
+  button->addComponent<HoverRecorder>()->log = &log;
+  Input& in = s.world.input();
+  in.mouseMove({400, 300});
+  frame();
+  in.mouseDown(0, {400, 300});
+  frame();
+  in.mouseUp(0, {400, 300});
+  frame();
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"button:enter:-1", "button:down:-1", "panel:initDrag:-1", "button:up:-1",
+                                           "button:click:-1"}));
+  EXPECT_EQ(UiSystem::ensure(s.world).pointerCount(), 0u);
+  log.clear();
+  in.mouseMove({700, 100});
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"button:exit:-1"}));
 }
 
 }  // namespace
