@@ -104,7 +104,7 @@ Material::Material(std::string_view shaderName) : shader_(&defaultShader()) { se
 void Material::setShader(std::string_view shaderName) {
   const ShaderInfo* s = findShader(shaderName);
   if (!s) {
-    log::error("material " + (name.empty() ? std::string("(unnamed)") : name) + ": no shader named \"" +
+    log::error("material " + (name.empty() ? std::string("(unnamed)") : std::string(name)) + ": no shader named \"" +
                std::string(shaderName) + "\"; using \"" + defaultShader().name + "\"");
     s = &defaultShader();
   }
@@ -175,29 +175,13 @@ glm::vec2 Material::getTextureScale(std::string_view property) const {
 
 // Copies ----------------------------------------------------------------------------------------
 
-namespace {
-/// Shared-pointer blocks (count and material in one) from the object memory's free lists, so a
-/// copy released gives its block to the next copy of about its size.
-template <class T>
-struct ObjectMemoryAllocator {
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  using value_type = T;
-  ObjectMemoryAllocator() = default;
-  template <class U>
-  ObjectMemoryAllocator(const ObjectMemoryAllocator<U>&) {}  // NOLINT: rebinding, as allocators do
-  T* allocate(size_t n) { return static_cast<T*>(Object::operator new(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) { Object::operator delete(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const ObjectMemoryAllocator<U>&) const {
-    return true;
-  }
-};
-}  // namespace
 
 Material::Material(const Material& from, std::string_view copyName)
     : name(copyName), shader_(from.shader_), renderQueue_(from.renderQueue_), values_(from.values_) {}
 
 std::shared_ptr<Material> Material::clone(std::string_view cloneName) const {
+  // The count and the material in one block, which a released copy gives to the next copy of
+  // about its size.
   return std::allocate_shared<Material>(ObjectMemoryAllocator<Material>{}, *this, cloneName);
 }
 

@@ -36,6 +36,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/object_memory_allocator.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -119,7 +120,9 @@ class Material {
   /// and falls back to "Hearthward/Lit".
   explicit Material(std::string_view shaderName = "Hearthward/Lit");
 
-  std::string name;
+  /// Kept in the object memory, as copies are: a copy and its name take no heap storage in a
+  /// steady state that makes and drops copies. Assign any text; std::string(name) for a std::string.
+  ObjectMemoryString name;
   const ShaderInfo& shader() const { return *shader_; }
   const std::string& shaderName() const { return shader_->name; }
   /// Switches the shader; values already set are kept, new declared properties get their defaults.
@@ -152,8 +155,8 @@ class Material {
   /// A copy (name + " (Instance)") that shares nothing mutable with this one.
   std::shared_ptr<Material> clone() const;
   /// The same copy named `cloneName`. A copy and its shared pointer's count sit in one block of
-  /// the object memory (engine/core/object.h), so a steady state that makes and drops copies
-  /// allocates for them at most their names (longer than a short string holds).
+  /// the object memory (engine/core/object.h), and its name in another when it is longer than a
+  /// short string holds, so a steady state that makes and drops copies allocates nothing for them.
   std::shared_ptr<Material> clone(std::string_view cloneName) const;
   /// A copy of `from` named `copyName` (version 1), as clone makes.
   Material(const Material& from, std::string_view copyName);

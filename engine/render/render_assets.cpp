@@ -97,7 +97,7 @@ LoadResult parseMaterialJson(std::string_view text, Material& out) {
       }
     }
   }
-  std::string keepName = m.name.empty() ? out.name : m.name;
+  ObjectMemoryString keepName = m.name.empty() ? out.name : m.name;
   out = m;
   out.name = keepName;
   return {};

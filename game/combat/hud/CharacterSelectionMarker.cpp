@@ -13,7 +13,7 @@ void CharacterSelectionMarker::onCreated() {
   if (auto* r = gameObject().getComponent<engine::Renderer>()) {
     _markerRenderer = engine::Handle<engine::Renderer>(r);
     if (std::shared_ptr<engine::Material> shared = r->sharedMaterial()) {
-      const std::string name = shared->name;
+      const std::string name(shared->name);
       // The ring's own copy: colour changes touch this ring only.
       if (engine::Material* copy = r->material()) copy->name = name + " (tmp copy)";
     }

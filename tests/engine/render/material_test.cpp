@@ -1,7 +1,11 @@
 // Material instancing and overrides: what one renderer writes must not leak into another.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -186,6 +190,37 @@ TEST(Material, ACopyMadeFromAReleasedOneHoldsNothingOfItAndReleasesItsTextures) 
     EXPECT_FALSE(seen.expired());
   }
   EXPECT_TRUE(seen.expired());
+}
+
+// A copy's name longer than a short string holds takes its storage from the object memory, as the
+// copy does: the block a released name (or anything else of its size class) left, not the heap's.
+TEST(Material, ACopysLongNameTakesItsStorageFromTheObjectMemory) {
+  constexpr size_t kBlock = 48;  // the block of a 40-character name and its terminator
+  if (!Object::pooled(kBlock)) GTEST_SKIP() << "the object memory hands out heap blocks in this build";
+  Material m("Hearthward/Lit");
+  m.name = std::string(29, 'm');
+  const std::string instanceName = std::string(29, 'm') + " (Instance)";  // 40 characters
+  const std::string givenName(40, 'g');
+  // Each way of copying, twice: from a block freed just before, then from the released copy's name.
+  for (int way = 0; way < 2; ++way) {
+    void* freed = Object::operator new(kBlock);
+    Object::operator delete(freed, kBlock);
+    auto copy = way == 0 ? m.clone() : m.clone(givenName);
+    EXPECT_EQ(static_cast<const void*>(copy->name.data()), freed) << way;
+    EXPECT_EQ(std::string_view(copy->name), way == 0 ? instanceName : givenName);
+    const void* nameBlock = copy->name.data();
+    copy.reset();
+    auto next = way == 0 ? m.clone() : m.clone(givenName);
+    EXPECT_EQ(static_cast<const void*>(next->name.data()), nameBlock) << way;
+    EXPECT_EQ(std::string_view(next->name), way == 0 ? instanceName : givenName);
+  }
+  // Names are set and read as text: a copy of a copy, and one renamed from a std::string.
+  auto copy = m.clone();
+  auto copyOfCopy = copy->clone();
+  EXPECT_EQ(std::string_view(copyOfCopy->name), instanceName + " (Instance)");
+  copyOfCopy->name = std::string("renamed ") + std::string(copy->name);
+  EXPECT_EQ(std::string(copyOfCopy->name), "renamed " + instanceName);
+  EXPECT_EQ(std::string_view(copy->name), instanceName);
 }
 
 TEST(MaterialProperties, EveryInternedNameRoundTripsAndOtherNamesHaveNoId) {

@@ -1,0 +1,48 @@
+// ObjectMemoryAllocator: a standard allocator whose blocks come from the object memory (Object's
+// operator new and delete, engine/core/object.h), for storage that belongs with objects made and
+// dropped over and over (a material copy with its shared pointer's count, the copy's name): a
+// block given back serves the next request of about its size, so a steady state that makes and
+// drops such things allocates nothing once the free lists hold what it needs.
+//
+// Stateless: any two compare equal, so containers using it move and swap storage freely. Under
+// AddressSanitizer the blocks come from the heap, as the object memory's do.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+template <class T>
+struct ObjectMemoryAllocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the object memory's blocks have the default alignment");
+  using value_type = T;
+
+  ObjectMemoryAllocator() = default;
+  template <class U>
+  ObjectMemoryAllocator(const ObjectMemoryAllocator<U>&) {}  // NOLINT: rebinding, as allocators do
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(Object::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { Object::operator delete(p, n * sizeof(T)); }
+
+  template <class U>
+  bool operator==(const ObjectMemoryAllocator<U>&) const {
+    return true;
+  }
+};
+
+/// Text kept in the object memory: reads, compares and converts to std::string_view as std::string
+/// does (std::string(text) makes a std::string of it).
+using ObjectMemoryString = std::basic_string<char, std::char_traits<char>, ObjectMemoryAllocator<char>>;
+
+/// Compares with any text (a std::string too, which the standard's comparisons leave out).
+inline bool operator==(const ObjectMemoryString& a, std::string_view b) { return std::string_view(a) == b; }
+
+}  // namespace engine
