@@ -65,6 +65,7 @@ struct BuildPlan::Entry {
   uint32_t nameSize = 0;  // a cheap check that the replay visits what was recorded
   Value value;
   const char* assetKind = nullptr;  // Kind::Asset: the asset's folder
+  KeepSpareLists keepLists = nullptr;  // Kind::List: keeps room for lists of its element type
 };
 
 namespace {
@@ -111,9 +112,11 @@ class TapeRecorder final : public FieldVisitor {
     put(Kind::Asset, n, ref.name);
     tape_.back().assetKind = kind;
   }
+  void listStorage(KeepSpareLists keep) override { nextListStorage_ = keep; }
   bool enterList(std::string_view n, size_t currentSize, size_t& count) override {
     count = currentSize;
     put(Kind::List, n, currentSize);
+    tape_.back().keepLists = std::exchange(nextListStorage_, nullptr);
     return true;
   }
   void enterElement(size_t) override { put(Kind::Element, {}, std::monostate{}); }
@@ -128,10 +131,11 @@ class TapeRecorder final : public FieldVisitor {
  private:
   template <class T>
   void put(Kind kind, std::string_view name, const T& v) {
-    tape_.push_back({kind, true, static_cast<uint32_t>(name.size()), Value(v), nullptr});
+    tape_.push_back({kind, true, static_cast<uint32_t>(name.size()), Value(v), nullptr, nullptr});
   }
   std::vector<Entry>& tape_;
   const LocalOf& local_;
+  KeepSpareLists nextListStorage_ = nullptr;  // what listStorage said for the list entered next
   bool outside_ = false;
 };
 
@@ -323,6 +327,14 @@ void BuildPlan::reserveTexts(size_t builds) {
     }
     for (const Entry& e : tape_)
       if (e.kind == Kind::String || e.kind == Kind::Asset) keep(std::get<std::string>(e.value).size());
+  }
+}
+
+void BuildPlan::reserveLists(size_t builds) {
+  for (const Entry& e : tape_) {
+    const size_t count = e.kind == Kind::List ? std::get<size_t>(e.value) : 0;
+    // Room for any size of its capacity class, as for texts.
+    if (count > 0 && e.keepLists) e.keepLists((size_t(2) << (std::bit_width(count) - 1)) - 1, builds);
   }
 }
 

@@ -47,6 +47,11 @@ class BuildPlan {
   /// instances of a template prepared ahead of play (effects first made in a fight) need none of
   /// their own, whatever other builds took from the freed objects' storage meanwhile.
   void reserveTexts(size_t builds);
+  /// Adds room for the lists (list fields, and lists inside them) of `builds` builds of this plan
+  /// to the storage kept for lists of their element types (fields.h), which builds reuse: with the
+  /// lists of the trees the plan was recorded from, the first instances of a template find their
+  /// lists' storage kept, whatever other builds of the same element types took meanwhile.
+  void reserveLists(size_t builds);
 
   /// Marks every component in the tree under `root` to give the storage of its list and text
   /// fields to later builds when it is freed (as the components a plan builds do): for trees built

@@ -416,10 +416,12 @@ const BuildPlan* Template::plan() const {
   auto plan = BuildPlan::record(*trees[0].roots.front(), trees[0].authoredActive.front(), "template \"" + name_ + "\"");
   plan->markInheritedLayers(*trees[1].roots.front());
   // The scratch trees' storage serves the first instances (their lists have the same sizes), and
-  // the plan keeps the room of the long texts of four more: effects of one kind are made a few at
-  // a time, and their first ones in play find the freed objects' storage taken by other builds.
+  // the plan keeps the room of the long texts and of the lists of four more: effects of one kind
+  // are made a few at a time, and their first ones in play find the freed objects' storage taken
+  // by other builds.
   for (const BuiltTree& tree : trees) BuildPlan::keepFieldStorage(*tree.roots.front());
   plan->reserveTexts(4);
+  plan->reserveLists(4);
   // What the plan names (effect templates, sound lists, clips, materials) is loaded now, with the
   // template, rather than on its first use in play.
   AssetWarmup warmup;

@@ -72,6 +72,10 @@ struct RefSlot {
   std::function<void(Object*)> assign;  ///< sets the handle (null clears it)
 };
 
+/// Adds `lists` empty lists with room for `room` elements each to the storage kept for lists of
+/// one element type (keepSpareLists<T>, below).
+using KeepSpareLists = void (*)(size_t room, size_t lists);
+
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -111,6 +115,10 @@ class FieldVisitor {
   /// and keeps it for reusing readers: run on a component about to be freed (it leaves the lists
   /// empty).
   virtual bool collectsStorage() const { return false; }
+  /// Writing visitors hear, just before each enterList of a list of any element type but bool, how
+  /// to keep storage for later lists of its element type (with the kept storage reusing readers
+  /// take): recorders of build plans keep room for the lists of builds to come.
+  virtual void listStorage(KeepSpareLists keep) { (void)keep; }
 
   /// A reader met a value outside what the field allows (see fieldInRange); content loaders
   /// report it as an issue of the file. `allowed` says what the field takes.
@@ -240,8 +248,21 @@ void moveToSpareRoom(std::vector<T>& list, size_t count) {
   spares.giveBack(std::move(roomier));
 }
 
+/// Keeps `lists` empty lists of T with room for `room` elements for reusing readers.
+template <class T>
+void keepSpareLists(size_t room, size_t lists) {
+  auto& spares = spareFieldLists<T>();
+  for (size_t i = 0; i < lists; ++i) {
+    std::vector<T> kept;
+    kept.reserve(room);
+    spares.giveBack(std::move(kept));
+  }
+}
+
 template <class T>
 void field(FieldVisitor& v, std::string_view name, std::vector<T>& list) {
+  if constexpr (!std::is_same_v<T, bool>)
+    if (!v.isReading()) v.listStorage(&keepSpareLists<T>);
   size_t count = 0;
   if (!v.enterList(name, list.size(), count)) return;
   if (v.isReading()) {

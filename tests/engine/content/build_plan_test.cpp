@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -126,6 +127,34 @@ const char* kLongLister = R"({
   }
 })";
 
+// Lists of an element type no other test uses, so what the thread keeps for them is this test's.
+struct Pulse {
+  float at = 0;
+  int32_t count = 0;
+  void describeFields(FieldVisitor& v) {
+    field(v, "at", at);
+    field(v, "count", count);
+  }
+};
+struct Pulser : Component {
+  std::vector<Pulse> pulses;
+  void describeFields(FieldVisitor& v) override {
+    Component::describeFields(v);
+    field(v, "pulses", pulses);
+  }
+};
+
+const char* kPulses = R"({
+  "format": "hearthward.template", "version": 1,
+  "root": {
+    "name": "Pulses",
+    "components": [{ "type": "TestPulser", "pulses": [{ "at": 0, "count": 3 }, { "at": 1, "count": 2 }, { "at": 2 }] }],
+    "children": [{ "name": "More pulses",
+                   "components": [{ "type": "TestPulser", "pulses": [{ "count": 1 }, { "count": 2 }, { "count": 3 },
+                                                                    { "count": 4 }, { "count": 5 }] }] }]
+  }
+})";
+
 const char* kShortLister = R"({
   "format": "hearthward.template", "version": 1,
   "root": { "name": "Short", "components": [{ "type": "TestLister", "items": [{ "value": 9 }], "title": "t" }] }
@@ -164,6 +193,7 @@ class BuildPlans : public ::testing::Test {
     r.add<Shifty, Component>("TestShifty", "Tests");
     r.add<Spawner, Component>("TestSpawner", "Tests");
     r.add<Lister, Component>("TestLister", "Tests");
+    r.add<Pulser, Component>("TestPulser", "Tests");
     remember("Cog", kCog);
     gearbox = remember("Gearbox", kGearbox);
   }
@@ -391,6 +421,47 @@ TEST_F(BuildPlans, ATemplatesFirstBuildsTakeTheRoomItsPlanKeptForTheirTexts) {
     if (g->name().data() == kept) takenAt = i;
   }
   EXPECT_GE(takenAt, 4);
+}
+
+// A prepared template keeps room for the lists of its first builds besides the lists of the trees
+// it was recorded from: six instances held at once all fill their lists in storage that was kept
+// before the first of them was built (none makes storage of its own).
+TEST_F(BuildPlans, ATemplatesFirstInstancesFillTheirListsInStorageKeptForThem) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  const Template* pulses = remember("Pulses", kPulses);
+  ASSERT_TRUE(pulses->plan());
+  // Every list of pulses kept for reuse with room for the shorter of the two lists.
+  auto& spares = spareFieldLists<Pulse>();
+  std::vector<std::vector<Pulse>> held;
+  for (std::vector<Pulse> l = spares.takeWithRoom(3); l.capacity() >= 3; l = spares.takeWithRoom(3))
+    held.push_back(std::move(l));
+  std::vector<const Pulse*> kept;
+  for (auto& l : held) {
+    kept.push_back(l.data());
+    spares.giveBack(std::move(l));
+  }
+  auto wasKept = [&kept](const Pulse* p) { return std::find(kept.begin(), kept.end(), p) != kept.end(); };
+  std::vector<GameObject*> instances;
+  for (int i = 0; i < 6; ++i) {
+    GameObject* g = pulses->instantiate(world);
+    ASSERT_TRUE(g && g->child(0));
+    instances.push_back(g);
+    const auto& root = g->getComponent<Pulser>()->pulses;
+    const auto& child = g->child(0)->getComponent<Pulser>()->pulses;
+    ASSERT_EQ(root.size(), 3u);
+    ASSERT_EQ(child.size(), 5u);
+    EXPECT_EQ(root[0].count, 3);
+    EXPECT_FLOAT_EQ(root[2].at, 2);
+    EXPECT_EQ(child[4].count, 5);
+    EXPECT_TRUE(wasKept(root.data())) << "instance " << i;
+    EXPECT_TRUE(wasKept(child.data())) << "instance " << i;
+  }
+  // The kept room serves these lists only while they live: freed, they give it back.
+  for (GameObject* g : instances) world.destroy(g);
+  world.step(1.0 / 60);
+  GameObject* again = pulses->instantiate(world);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(wasKept(again->getComponent<Pulser>()->pulses.data()));
 }
 
 TEST_F(BuildPlans, DestroyedStepsOfAnInstanceSeeItsFieldsWhole) {
