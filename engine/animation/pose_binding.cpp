@@ -105,16 +105,18 @@ PoseBinding::Channel& PoseBinding::touch(uint32_t channel) {
 void PoseBinding::setClip(int clip, float time) {
   const BoundClip& b = clips_[size_t(clip)];
   const float t = b.clip->clampTime(time);
+  const ClipCurve* curves = b.clip->curves.data();
   const uint32_t* channels = curveChannelsOf(b);
-  for (size_t k = 0; k < b.clip->curves.size(); ++k) touch(channels[k]).value = b.clip->curves[k].curve.evaluate(t);
+  for (size_t k = 0, n = b.clip->curves.size(); k < n; ++k) touch(channels[k]).value = curves[k].curve.evaluate(t);
 }
 
 void PoseBinding::blendClip(int clip, float time, float w) {
   const BoundClip& b = clips_[size_t(clip)];
   const float t = b.clip->clampTime(time);
+  const ClipCurve* curves = b.clip->curves.data();
   const uint32_t* channels = curveChannelsOf(b);
-  for (size_t k = 0; k < b.clip->curves.size(); ++k) {
-    const float v = b.clip->curves[k].curve.evaluate(t);
+  for (size_t k = 0, n = b.clip->curves.size(); k < n; ++k) {
+    const float v = curves[k].curve.evaluate(t);
     Channel& ch = channels_[channels[k]];
     if (ch.touched)
       ch.value = ch.value + (v - ch.value) * w;
@@ -126,10 +128,11 @@ void PoseBinding::blendClip(int clip, float time, float w) {
 void PoseBinding::accumulateClip(int clip, float time, float w) {
   const BoundClip& b = clips_[size_t(clip)];
   const float t = b.clip->clampTime(time);
+  const ClipCurve* curves = b.clip->curves.data();
   const uint32_t* channels = curveChannelsOf(b);
-  for (size_t k = 0; k < b.clip->curves.size(); ++k) {
+  for (size_t k = 0, n = b.clip->curves.size(); k < n; ++k) {
     Channel& ch = touch(channels[k]);
-    ch.value += b.clip->curves[k].curve.evaluate(t) * w;
+    ch.value += curves[k].curve.evaluate(t) * w;
     ch.weight += w;
   }
 }
