@@ -3,6 +3,8 @@
 // (growing by doubling, like std::vector) and keeps that storage until it is destroyed.
 // For trivially copyable values (pointers, handles, ids, plain structs): elements are moved with
 // memcpy, and erasing or clearing runs no destructors.
+// `Blocks` says where the heap storage comes from: the plain heap by default; lists that come and
+// go with scene objects take theirs from the object memory (ObjectMemoryBlocks, game_object.h).
 #pragma once
 
 #include <cassert>
@@ -16,7 +18,13 @@
 
 namespace engine {
 
-template <class T, std::size_t N>
+/// SmallVector storage from the plain heap.
+struct HeapBlocks {
+  static void* allocate(std::size_t bytes) { return ::operator new(bytes); }
+  static void deallocate(void* block, std::size_t bytes) noexcept { ::operator delete(block, bytes); }
+};
+
+template <class T, std::size_t N, class Blocks = HeapBlocks>
 class SmallVector {
   static_assert(std::is_trivially_copyable_v<T>, "SmallVector holds trivially copyable values");
   static_assert(N > 0, "an in-place capacity of at least one");
@@ -145,14 +153,14 @@ class SmallVector {
   const T* inPlaceData() const { return std::launder(reinterpret_cast<const T*>(inPlace_)); }
 
   void regrow(size_type wanted) {
-    auto* grown = static_cast<T*>(::operator new(wanted * sizeof(T)));
+    auto* grown = static_cast<T*>(Blocks::allocate(wanted * sizeof(T)));
     if (size_ > 0) std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(T));
     release();
     data_ = grown;
     capacity_ = wanted;
   }
   void release() {
-    if (!inPlace()) ::operator delete(data_);
+    if (!inPlace()) Blocks::deallocate(data_, capacity_ * sizeof(T));
     data_ = inPlaceData();
     capacity_ = N;
   }

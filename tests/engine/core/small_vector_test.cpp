@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -104,6 +106,50 @@ TEST(SmallVector, ResizeValueInitialisesNewElementsAndSpansSeeTheElements) {
   EXPECT_EQ(view[0], 5);
   v.pop_back();
   EXPECT_TRUE(v.empty());
+}
+
+// Heap storage through a blocks source that records each block with the size it was taken with.
+struct RecordedBlocks {
+  static inline std::vector<std::pair<void*, std::size_t>> live;
+  static inline int wrongReturns = 0;
+  static void* allocate(std::size_t bytes) {
+    void* block = ::operator new(bytes);
+    live.emplace_back(block, bytes);
+    return block;
+  }
+  static void deallocate(void* block, std::size_t bytes) noexcept {
+    auto it = std::find(live.begin(), live.end(), std::pair<void*, std::size_t>(block, bytes));
+    if (it == live.end()) {
+      ++wrongReturns;  // an unknown block, or a size other than the one it was taken with
+      return;
+    }
+    live.erase(it);
+    ::operator delete(block, bytes);
+  }
+};
+
+TEST(SmallVector, HeapStorageGoesBackToItsBlocksSourceWithTheSizeItWasTakenWith) {
+  using List = SmallVector<int, 2, RecordedBlocks>;
+  RecordedBlocks::live.clear();
+  RecordedBlocks::wrongReturns = 0;
+  {
+    List v;
+    for (int i = 0; i < 3; ++i) v.push_back(i);
+    ASSERT_EQ(RecordedBlocks::live.size(), 1u);
+    for (int i = 3; i < 50; ++i) v.push_back(i);  // regrows give the smaller blocks back
+    ASSERT_EQ(RecordedBlocks::live.size(), 1u);
+    EXPECT_EQ(RecordedBlocks::live[0].second, v.capacity() * sizeof(int));
+    List w = std::move(v);  // the block moves with the elements
+    EXPECT_EQ(RecordedBlocks::live.size(), 1u);
+    v.reserve(10);
+    List copy = w;
+    EXPECT_EQ(RecordedBlocks::live.size(), 3u);
+    w = std::move(v);  // w's block goes back, v's moves in
+    EXPECT_EQ(RecordedBlocks::live.size(), 2u);
+    EXPECT_EQ(std::vector<int>(copy.begin(), copy.end()).back(), 49);
+  }
+  EXPECT_TRUE(RecordedBlocks::live.empty());
+  EXPECT_EQ(RecordedBlocks::wrongReturns, 0);
 }
 
 }  // namespace
