@@ -60,7 +60,7 @@ GameObject* GameObject::child(int index) const {
 
 int GameObject::siblingIndex() const {
   if (!alive()) return 0;
-  const std::vector<GameObject*>& list = parent_ ? parent_->children_ : scene_->roots_;
+  const GameObjectList& list = parent_ ? parent_->children_ : scene_->roots_;
   int index = 0;
   for (const GameObject* g : list) {
     if (g == this) return index;
@@ -70,7 +70,7 @@ int GameObject::siblingIndex() const {
 }
 
 void GameObject::setSiblingIndex(int index) {
-  std::vector<GameObject*>& list = parent_ ? parent_->children_ : scene_->roots_;
+  GameObjectList& list = parent_ ? parent_->children_ : scene_->roots_;
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -106,12 +106,12 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   parent_ = parent;
   Scene* newScene = parent ? parent->scene_ : world().activeScene();
   if (parent) {
-    World::appendChild(parent->children_, this);
+    parent->children_.push_back(this);
     touchHierarchy();  // the new parent chain
   } else {
     // A detached object stays in the scene it was in (kept objects stay kept).
     if (scene_ && scene_->isLoaded()) newScene = scene_;
-    World::appendChild(newScene->roots_, this);
+    newScene->roots_.push_back(this);
   }
   {
     SpareLists<GameObject*>::Lease todo(World::walkObjects());  // breadth first

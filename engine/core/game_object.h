@@ -16,6 +16,19 @@
 namespace engine {
 
 class Scene;
+class GameObject;
+
+/// SmallVector storage from the object memory (Object's operator new and delete): the lists that
+/// come and go with scene objects (children, components, the end of frame's batches) then reuse
+/// one another's blocks as the objects do theirs, and a list that grows past the largest of its
+/// kind so far takes a block from the object memory's chunks instead of the heap.
+struct ObjectMemoryBlocks {
+  static void* allocate(std::size_t bytes) { return Object::operator new(bytes); }
+  static void deallocate(void* block, std::size_t bytes) noexcept { Object::operator delete(block, bytes); }
+};
+
+/// A list of objects in order (an object's children, a scene's roots): the first inside the list.
+using GameObjectList = SmallVector<GameObject*, 1, ObjectMemoryBlocks>;
 
 class GameObject final : public Object {
  public:
@@ -45,7 +58,7 @@ class GameObject final : public Object {
   GameObject* parent() const { return parent_; }
   /// Every child in order, including those whose destruction was requested this frame (they read
   /// as not alive and leave the list when they are freed at the end of the frame).
-  const std::vector<GameObject*>& children() const { return children_; }
+  std::span<GameObject* const> children() const { return {children_.data(), children_.size()}; }
   /// The children still alive: a destroyed child stops counting at its destruction request, so
   /// children added after destroying others are indexed from 0 in the same frame.
   int childCount() const;
@@ -85,7 +98,7 @@ class GameObject final : public Object {
   /// Every component in order, including those whose destruction was requested this frame.
   std::span<Component* const> components() const { return {components_.data(), components_.size()}; }
   /// Room for `count` components in all (content builds know how many an object gets, so one
-  /// with more than fit inside the object takes its storage once).
+  /// with more than fit inside the object takes its storage once, from the object memory).
   void reserveComponents(size_t count) { components_.reserve(count); }
 
   /// The first live component of class T (subclasses included) on this object. For a registered
@@ -212,8 +225,8 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  SmallVector<Component*, 4> components_;  // in order; up to four inside the object
+  GameObjectList children_;
+  SmallVector<Component*, 4, ObjectMemoryBlocks> components_;  // in order; up to four inside the object
   IndexSlot* index_ = inlineIndex_;         // the table: inlineIndex_ or indexStorage_'s
   uint32_t indexMask_ = kInlineIndexSlots - 1;  // slots - 1 (a power of two)
   uint32_t indexedTypes_ = 0;              // slots in use

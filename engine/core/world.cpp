@@ -38,6 +38,8 @@ std::vector<GameObject*> Scene::rootObjects() const {
 World::World() {
   entries_.reserve(1024);
   owned_.reserve(1024);
+  updaters_.reserve(entries_.capacity());
+  lateUpdaters_.reserve(entries_.capacity());
   services_.reserve(32);  // room for every service class (a dozen): attaching one in play never grows it
   auto kept = std::unique_ptr<Scene>(new Scene("Kept Across Loads", tableId(), nextSceneHandle_++));
   kept_ = kept.get();
@@ -49,7 +51,7 @@ World::~World() {
   tearingDown_ = true;
   // Destroy every root object, scene by scene, running the destroyed steps.
   for (auto& scene : scenes_) {
-    std::vector<GameObject*> roots = scene->roots_;
+    std::vector<GameObject*> roots(scene->roots_.begin(), scene->roots_.end());
     for (GameObject* g : roots)
       if (g->alive()) requestDestroy(g);
   }
@@ -67,8 +69,13 @@ void World::adopt(std::unique_ptr<Object> object) {
     index = static_cast<uint32_t>(entries_.size());
     entries_.push_back({});
     owned_.emplace_back();
-    // Room for every slot to be free at once: freeing never grows the list.
-    if (freeSlots_.capacity() < entries_.capacity()) freeSlots_.reserve(entries_.capacity());
+    // Room for every slot to be free at once: freeing never grows the list. And room for a
+    // per-frame and a late caller per slot.
+    if (freeSlots_.capacity() < entries_.capacity()) {
+      freeSlots_.reserve(entries_.capacity());
+      updaters_.reserve(entries_.capacity());
+      lateUpdaters_.reserve(entries_.capacity());
+    }
   }
   Entry& s = entries_[index];
   object->world_ = this;
@@ -96,18 +103,18 @@ void World::release(Object* object) {
 GameObject* World::createObject(std::string name, GameObject* parent, bool active) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* go = owned.get();
-  // Its lists start without storage: they take kept storage with room when they first need some
-  // (most objects never have children, many never have components).
+  // Its lists hold their first child and first four components inside the object; past that
+  // they take blocks of the object memory.
   go->activeSelf_ = active;
   adopt(std::move(owned));
   if (parent && parent->alive()) {
     go->parent_ = parent;
     go->scene_ = parent->scene_;
-    appendChild(parent->children_, go);
+    parent->children_.push_back(go);
     go->layer_ = parent->layer_;
   } else {
     go->scene_ = activeScene_;
-    appendChild(activeScene_->roots_, go);
+    activeScene_->roots_.push_back(go);
   }
   go->touchHierarchy();
   go->refreshActiveInHierarchy();
@@ -227,37 +234,15 @@ struct ObjectSpares;
 
 SpareLists<Component*>& World::walkComponents() { return threadSpares<std::vector<Component*>, WalkSpares>(); }
 SpareLists<GameObject*>& World::walkObjects() { return threadSpares<std::vector<GameObject*>, WalkSpares>(); }
-SpareLists<Object*>& World::batches() { return threadSpares<std::vector<Object*>, BatchSpares>(); }
-SpareLists<std::vector<GameObject*>*>& World::listLists() {
-  return threadSpares<std::vector<std::vector<GameObject*>*>, BatchSpares>();
-}
 SpareLists<World::Timed>& World::timedBatches() { return threadSpares<std::vector<Timed>, BatchSpares>(); }
-SpareLists<GameObject*>& World::childLists() { return threadSpares<std::vector<GameObject*>, ListSpares>(); }
 SpareLists<GameObject::IndexSlot>& World::indexes() {
   return threadSpares<std::vector<GameObject::IndexSlot>, ListSpares>();
 }
 SpareStorage<std::string>& World::spareStrings() { return threadSpares<std::string, ObjectSpares>(); }
 
-void World::appendChild(std::vector<GameObject*>& list, GameObject* child) {
-  if (list.size() == list.capacity()) {
-    // Kept storage with room for one more when there is some; else room for four at least (a
-    // parent rarely stops at one or two children, and four-child lists serve more objects later).
-    std::vector<GameObject*> roomier = childLists().takeWithRoom(list.size() + 1);
-    if (roomier.capacity() > list.size()) {
-      roomier.assign(list.begin(), list.end());
-      list.swap(roomier);
-    } else {
-      list.reserve(std::max<size_t>(4, list.size() * 2));
-    }
-    childLists().giveBack(std::move(roomier));
-  }
-  list.push_back(child);
-}
-
 void World::recycleLists(GameObject* go) {
   spareStrings().giveBack(std::move(go->name_));
   spareStrings().giveBack(std::move(go->tag));
-  childLists().giveBack(std::move(go->children_));
   indexes().giveBack(go->takeIndexStorage());
 }
 
@@ -375,8 +360,7 @@ void World::unloadScene(Scene* scene) {
   while (!scene->roots_.empty()) {
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), inScene),
                           pendingDestroy_.end());
-    std::vector<GameObject*> roots;
-    roots.swap(scene->roots_);
+    GameObjectList roots = std::move(scene->roots_);
     for (GameObject* g : roots) {
       if (g->alive()) markDestroyed(g);
       g->inDestroyBatch_ = true;  // out of the scene's list already
@@ -399,7 +383,7 @@ void World::moveToScene(GameObject* root, Scene* scene) {
   if (root->scene_ == scene) return;
   auto& from = root->scene_->roots_;
   from.erase(std::remove(from.begin(), from.end(), root), from.end());
-  appendChild(scene->roots_, root);
+  scene->roots_.push_back(root);
   std::function<void(GameObject*)> setScene = [&](GameObject* g) {
     g->scene_ = scene;
     for (GameObject* k : g->children_) setScene(k);
@@ -561,13 +545,12 @@ void World::endOfFrame() {
   // Destroyed steps may request more destruction: loop until nothing is pending.
   while (!pendingDestroy_.empty()) {
     // The batch trades storage with the pending list, so both keep theirs.
-    SpareLists<Object*>::Lease batch(batches());
-    batch->swap(pendingDestroy_);
-    for (Object* o : *batch) o->inDestroyBatch_ = true;
+    std::swap(destroyBatch_, pendingDestroy_);
+    ObjectBatch& batch = destroyBatch_;
+    for (Object* o : batch) o->inDestroyBatch_ = true;
     // Decide before freeing anything: an entry covered by a pending object or ancestor goes with it.
-    SpareLists<Object*>::Lease topsLease(batches());
-    std::vector<Object*>& tops = *topsLease;
-    for (Object* o : *batch) {
+    ObjectBatch& tops = destroyTops_;
+    for (Object* o : batch) {
       if (auto* c = dynamic_cast<Component*>(o)) {
         bool covered = false;
         for (GameObject* p = c->gameObject_; p && !covered; p = p->parent_) covered = p->inDestroyBatch_;
@@ -582,18 +565,20 @@ void World::endOfFrame() {
     // Each list that holds a top object of the batch loses all of them in one pass. The lists'
     // owners are not in the batch (else their tops would be covered), so every member marked as
     // in the batch is a top.
-    SpareLists<std::vector<GameObject*>*>::Lease listsLease(listLists());
-    std::vector<std::vector<GameObject*>*>& lists = *listsLease;
+    auto& lists = destroyLists_;
     for (Object* o : tops)
       if (auto* g = dynamic_cast<GameObject*>(o))
         if (auto* list = g->parent_ ? &g->parent_->children_ : g->scene_ ? &g->scene_->roots_ : nullptr)
           lists.push_back(list);
     std::sort(lists.begin(), lists.end());
     lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-    for (std::vector<GameObject*>* list : lists)
+    for (GameObjectList* list : lists)
       list->erase(std::remove_if(list->begin(), list->end(), [](GameObject* g) { return g->inDestroyBatch_; }),
                   list->end());
+    lists.clear();
+    batch.clear();
     for (Object* o : tops) finalizeDestroy(o);
+    tops.clear();
   }
 }
 

@@ -53,7 +53,7 @@ class Scene {
   uint32_t worldTable_;
   int handle_;
   bool loaded_ = true;
-  std::vector<GameObject*> roots_;
+  GameObjectList roots_;
 };
 
 /// A checked reference to a scene, for keeping across frames: it names the scene by its handle
@@ -274,9 +274,7 @@ class World : public ObjectTable {
     return slot;
   }
   void endOfFrame();
-  /// Adds `child` at the end of a list of children, in kept storage when the list must grow.
-  static void appendChild(std::vector<GameObject*>& list, GameObject* child);
-  /// Keeps the storage of a freed object's name and lists for the next objects made.
+  /// Keeps the storage of a freed object's name, tag and component index for the next objects made.
   void recycleLists(GameObject* go);
   /// Keeps the storage of the list and text fields of a freed component that a build plan made.
   void recycleFieldStorage(Component* c);
@@ -293,23 +291,28 @@ class World : public ObjectTable {
   SequenceRunner sequences_{clock_};
   std::vector<Camera*> cameras_;             // enabled cameras; removed on disable (before destruction)
   std::vector<Handle<Camera>> renderOrder_;  // scratch, reused every frame
+  // Room for a caller per object slot in each (reserved as the slots grow), so components that
+  // join in a frame never grow them while the world has no more objects than it had slots.
   std::vector<Caller> updaters_;
   std::vector<Caller> lateUpdaters_;
   bool updatersUnsorted_ = false;  // a caller joined since the last pass
   bool lateUpdatersUnsorted_ = false;
   std::vector<Handle<Component>> toStart_;
   std::vector<Handle<Component>> startingScratch_;  // this frame's starters while toStart_ takes new ones
-  std::vector<Object*> pendingDestroy_;
+  // The destruction requests of the frame, and the end of frame's batches: the pending list and
+  // the batch trade storage each pass, and every one keeps what it grew to (from the object memory).
+  using ObjectBatch = SmallVector<Object*, 8, ObjectMemoryBlocks>;
+  ObjectBatch pendingDestroy_;
+  ObjectBatch destroyBatch_;
+  ObjectBatch destroyTops_;
+  SmallVector<GameObjectList*, 4, ObjectMemoryBlocks> destroyLists_;
   std::vector<Timed> timedDestroy_;
-  // Spare storage, per thread (see threadSpares): for the walks' copies and the end of frame's
-  // batches, which give it back at once, and from freed objects (their lists and component index,
-  // names, tags, text fields) for the objects made after them.
+  // Spare storage, per thread (see threadSpares): for the walks' copies and the timed batch,
+  // which give it back at once, and from freed objects (their component index, names, tags, text
+  // fields) for the objects made after them.
   static SpareLists<Component*>& walkComponents();
   static SpareLists<GameObject*>& walkObjects();
-  static SpareLists<Object*>& batches();
-  static SpareLists<std::vector<GameObject*>*>& listLists();
   static SpareLists<Timed>& timedBatches();
-  static SpareLists<GameObject*>& childLists();
   static SpareLists<GameObject::IndexSlot>& indexes();
   static SpareStorage<std::string>& spareStrings();
   std::vector<HookEntry> hooks_;

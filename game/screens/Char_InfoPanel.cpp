@@ -104,7 +104,8 @@ void Char_InfoPanel::GetAndDisplayInfo_forCharacter(Character& character) {
   _abilType_toPageScroller_PageData.clear();
   if (content) {
     // Out of the content first, then destroyed: the new pages below are the content's only children.
-    std::vector<engine::GameObject*> old = content->gameObject().children();
+    const auto kids = content->gameObject().children();
+    std::vector<engine::GameObject*> old(kids.begin(), kids.end());
     for (engine::GameObject* child : old) {
       child->setParent(nullptr, false);
       world().destroy(child);

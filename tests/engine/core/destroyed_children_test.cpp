@@ -9,6 +9,8 @@
 namespace engine {
 namespace {
 
+std::vector<GameObject*> childrenOf(const GameObject* g) { return {g->children().begin(), g->children().end()}; }
+
 struct SeesParent : Component {
   GameObject** parentAtDestroy = nullptr;
   void onDestroyed() override { *parentAtDestroy = gameObject().parent(); }
@@ -27,7 +29,7 @@ class DestroyedChildren : public ::testing::Test {
 };
 
 TEST_F(DestroyedChildren, NewChildrenAreIndexedFromZeroInTheSameFrame) {
-  for (GameObject* c : std::vector<GameObject*>(parent->children())) world.destroy(c);
+  for (GameObject* c : childrenOf(parent)) world.destroy(c);
   EXPECT_EQ(parent->childCount(), 0);
   GameObject* a = world.createObject("new 0", parent);
   GameObject* b = world.createObject("new 1", parent);
@@ -36,7 +38,7 @@ TEST_F(DestroyedChildren, NewChildrenAreIndexedFromZeroInTheSameFrame) {
   EXPECT_EQ(parent->child(1), b);
   EXPECT_EQ(b->siblingIndex(), 1);
   driver.runFrame();
-  EXPECT_EQ(parent->children(), (std::vector<GameObject*>{a, b}));
+  EXPECT_EQ(childrenOf(parent), (std::vector<GameObject*>{a, b}));
 }
 
 TEST_F(DestroyedChildren, TheOthersKeepTheirOrder) {
@@ -48,7 +50,7 @@ TEST_F(DestroyedChildren, TheOthersKeepTheirOrder) {
   EXPECT_EQ(parent->children().size(), 3u);  // the raw list keeps it until the end of the frame
   EXPECT_FALSE(parent->children()[1]->alive());
   driver.runFrame();
-  EXPECT_EQ(parent->children(), (std::vector<GameObject*>{old[0], old[2]}));
+  EXPECT_EQ(childrenOf(parent), (std::vector<GameObject*>{old[0], old[2]}));
 }
 
 TEST_F(DestroyedChildren, TheDyingChildKeepsItsParentUntilFreed) {

@@ -302,6 +302,31 @@ TEST_F(KeptStorage, ListsAndIndexesThatGrowIntoKeptStorageKeepEveryComponent) {
   }
 }
 
+TEST_F(KeptStorage, ChildAndComponentListsPastTheirInlineRoomTakeTheBlocksOfAFreedObjectsLists) {
+  // Past the first child and the fourth component an object's lists take object memory blocks,
+  // which go back with the object: the next object whose lists grow as far gets the same blocks
+  // (nothing from the heap in a steady state that makes and frees such objects).
+  if (!Object::pooled(64)) GTEST_SKIP() << "object memory is off in this build";
+  auto make = [this] {
+    GameObject* g = world.createObject("parent");
+    for (int k = 0; k < 5; ++k) world.createObject("child", g);
+    g->reserveComponents(6);
+    for (int k = 0; k < 6; ++k) g->addComponent<KeptA>();
+    return g;
+  };
+  GameObject* first = make();
+  const void* children = first->children().data();
+  const void* components = first->components().data();
+  world.destroy(first);
+  endFrame();
+  GameObject* second = make();
+  EXPECT_EQ(second->children().data(), children);
+  EXPECT_EQ(second->components().data(), components);
+  ASSERT_EQ(second->children().size(), 5u);
+  for (GameObject* k : second->children()) EXPECT_EQ(k->parent(), second);
+  EXPECT_EQ(second->getComponents<KeptA>().size(), 6u);
+}
+
 TEST_F(KeptStorage, FindChildSearchesBreadthFirstAndSkipsDestroyedBranches) {
   GameObject* root = world.createObject("root");
   GameObject* a = world.createObject("a", root);

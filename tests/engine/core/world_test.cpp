@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -290,6 +291,81 @@ TEST(World, SiblingOrderAndReparenting) {
   p->setParent(a);  // a is p's child: refused
   EXPECT_EQ(p->parent(), nullptr);
   EXPECT_EQ(capture.count(LogLevel::Error), 1);
+}
+
+std::vector<GameObject*> childrenOf(const GameObject* g) { return {g->children().begin(), g->children().end()}; }
+
+TEST(World, ChildListsOfEverySizeKeepTheirOrderThroughMovesReparentingAndDestruction) {
+  // The list holds its first child inside itself and grows past it: each size runs the same steps
+  // against a plain vector kept alongside.
+  for (int count : {1, 2, 3, 4, 5, 8, 9, 17}) {
+    SCOPED_TRACE(count);
+    World world;
+    GameObject* p = world.createObject("p");
+    GameObject* other = world.createObject("other");
+    std::vector<GameObject*> expected;
+    for (int i = 0; i < count; ++i) expected.push_back(world.createObject("k" + std::to_string(i), p));
+    EXPECT_EQ(childrenOf(p), expected);
+    // The last to the front, the first to the back.
+    expected.back()->setSiblingIndex(0);
+    std::rotate(expected.rbegin(), expected.rbegin() + 1, expected.rend());
+    EXPECT_EQ(childrenOf(p), expected);
+    expected.front()->setAsLastSibling();
+    std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+    EXPECT_EQ(childrenOf(p), expected);
+    // The middle one to another parent and back: it comes back last.
+    GameObject* moved = expected[expected.size() / 2];
+    moved->setParent(other);
+    EXPECT_EQ(childrenOf(other), (std::vector<GameObject*>{moved}));
+    moved->setParent(p);
+    expected.erase(std::find(expected.begin(), expected.end(), moved));
+    expected.push_back(moved);
+    EXPECT_TRUE(other->children().empty());
+    EXPECT_EQ(childrenOf(p), expected);
+    // Every other one destroyed, then one more added in the same frame.
+    std::vector<GameObject*> kept;
+    for (size_t i = 0; i < expected.size(); ++i)
+      if (i % 2 == 0) world.destroy(expected[i]);
+      else kept.push_back(expected[i]);
+    GameObject* late = world.createObject("late", p);
+    kept.push_back(late);
+    EXPECT_EQ(p->child(p->childCount() - 1), late);
+    world.step(1.0 / 60);
+    EXPECT_EQ(childrenOf(p), kept);
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i]->siblingIndex(), static_cast<int>(i));
+  }
+}
+
+struct CountsUpdates : Component {
+  int* updates = nullptr;
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  void onUpdate() override { ++*updates; }
+};
+
+struct SpawnsCallers : Component {
+  int count = 0;
+  int* updates = nullptr;
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  void onUpdate() override {
+    for (; count > 0; --count) world().createObject("spawned")->addComponent<CountsUpdates>()->updates = updates;
+  }
+};
+
+TEST(World, CallersJoiningInThePassPastEverySlotTheWorldHadStartNextFrameAndRunOnceAFrame) {
+  // More per-frame callers than the world had object slots join during the update pass: the caller
+  // lists (and the slots) grow under the pass that is walking them.
+  World world;
+  int updates = 0;
+  auto* spawner = world.createObject("spawner")->addComponent<SpawnsCallers>();
+  spawner->count = 3000;
+  spawner->updates = &updates;
+  world.step(1.0 / 60);
+  EXPECT_EQ(updates, 0) << "callers that joined in the pass wait for the next one";
+  world.step(1.0 / 60);
+  EXPECT_EQ(updates, 3000);
+  world.step(1.0 / 60);
+  EXPECT_EQ(updates, 6000);
+  EXPECT_EQ(world.perFrameCallerCount(), 3001u);
 }
 
 TEST(World, KeptObjectsSurviveUnloadingTheirScene) {
