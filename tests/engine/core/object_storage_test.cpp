@@ -315,10 +315,17 @@ TEST_F(KeptStorage, ChildAndComponentListsPastTheirInlineRoomTakeTheBlocksOfAFre
     return g;
   };
   GameObject* first = make();
-  const void* children = first->children().data();
-  const void* components = first->components().data();
+  void* children = const_cast<GameObject**>(first->children().data());
+  void* components = const_cast<Component**>(first->components().data());
   world.destroy(first);
   endFrame();
+  // Back in the object memory, each the newest free block of its size class (8 and 6 pointers).
+  void* block64 = Object::operator new(8 * sizeof(void*));
+  void* block48 = Object::operator new(6 * sizeof(void*));
+  EXPECT_EQ(block64, children);
+  EXPECT_EQ(block48, components);
+  Object::operator delete(block48, 6 * sizeof(void*));
+  Object::operator delete(block64, 8 * sizeof(void*));
   GameObject* second = make();
   EXPECT_EQ(second->children().data(), children);
   EXPECT_EQ(second->components().data(), components);
