@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
-#include "engine/animation/object_memory_list.h"
 #include "engine/animation/pose_binding.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/core/object_memory_allocator.h"
 
 namespace engine::animation {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
-#include "engine/animation/object_memory_list.h"
 #include "engine/animation/property_targets.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 
 namespace engine {
 class GameObject;

@@ -1,8 +1,8 @@
 // ObjectMemoryAllocator: a standard allocator whose blocks come from the object memory (Object's
 // operator new and delete, engine/core/object.h), for storage that belongs with objects made and
-// dropped over and over (a material copy with its shared pointer's count, the copy's name): a
-// block given back serves the next request of about its size, so a steady state that makes and
-// drops such things allocates nothing once the free lists hold what it needs.
+// dropped over and over (a material copy with its shared pointer's count, the copy's name, a clip
+// player's lists): a block given back serves the next request of about its size, so a steady state
+// that makes and drops such things allocates nothing once the free lists hold what it needs.
 //
 // Stateless: any two compare equal, so containers using it move and swap storage freely. Under
 // AddressSanitizer the blocks come from the heap, as the object memory's do.
@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/object.h"
 
@@ -37,6 +38,11 @@ struct ObjectMemoryAllocator {
     return true;
   }
 };
+
+/// A list kept in the object memory: per-object lists (an animation component's clip states and bound
+/// channels) of an object made in the middle of play take no heap.
+template <class T>
+using ObjectMemoryList = std::vector<T, ObjectMemoryAllocator<T>>;
 
 /// Text kept in the object memory: reads, compares and converts to std::string_view as std::string
 /// does (std::string(text) makes a std::string of it).
