@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "game/combat/CombatSpares.h"
 
 namespace hw {
 
@@ -50,20 +52,76 @@ void Coeffs::removeEmptyEnhancements() {
   std::erase_if(_stats_andCoeffs, [](const auto& e) { return e.second->isUseless(); });
 }
 
+// Storage -------------------------------------------------------------------------------------------
+
+namespace {
+
+using CoeffList = Coeffs::List;
+using InitiatorMap = Abil_StatChangeEnhancements::InitiatorMap;
+
+/// Shared-pointer blocks (count and record in one) from the object memory's free lists: a record
+/// dropped gives its block to the next one filed.
+template <class T>
+struct RecordMemory {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  using value_type = T;
+  RecordMemory() = default;
+  template <class U>
+  RecordMemory(const RecordMemory<U>&) {}  // NOLINT: rebinding, as allocators do
+  T* allocate(std::size_t n) { return static_cast<T*>(engine::Object::operator new(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { engine::Object::operator delete(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const RecordMemory<U>&) const {
+    return true;
+  }
+};
+
+/// Gives an initiator's record list to the spares, leaving it without storage (without spares it
+/// keeps its storage, which goes with the list).
+void releaseList(CoeffList& list, CombatSpares* spares) {
+  if (!spares || list.capacity() == 0) return;
+  spares->giveCoeffList(std::move(list));
+  list = CoeffList{};
+}
+
+}  // namespace
+
+void Abil_StatChangeEnhancements::releaseMap(InitiatorMap& map, CombatSpares* spares) {
+  if (!spares || map.capacity() == 0) return;
+  for (auto& [initiator, coeffs] : map) releaseList(coeffs._stats_andCoeffs, spares);
+  spares->giveInitiatorMap(std::move(map));
+  map = InitiatorMap{};
+}
+
 // Abil_StatChangeEnhancements ----------------------------------------------------------------------
 
-Abil_StatChangeEnhancements::Abil_StatChangeEnhancements(const CombatClock& clock) : _clock(&clock) {
-  for (InitiatorMap& m : _maps) m.reserve(8);
+Abil_StatChangeEnhancements::Abil_StatChangeEnhancements(const CombatClock& clock) : _clock(&clock) {}
+
+Abil_StatChangeEnhancements::~Abil_StatChangeEnhancements() {
+  CombatSpares* const spares = _clock->spares();
+  if (!spares) return;  // the lists free their own storage
+  for (InitiatorMap& map : _maps) releaseMap(map, spares);
 }
 
 void Abil_StatChangeEnhancements::add_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator,
-                                                            const eCoeffRef& coeffs) {
+                                                            const eCoeffRef& coeffs, CombatSpares* spares) {
   for (auto& [key, entry] : map)
     if (key == initiator) {
       entry.setStatEnahncement_andLastsUntil(coeffs);
       return;
     }
+  if (map.capacity() == 0) {
+    if (spares)
+      map = spares->takeInitiatorMap();
+    else
+      map.reserve(kFirstInitiatorRoom);
+  }
   map.emplace_back(initiator, StatNames_toEnhancementCoeffs{});
+  CoeffList& list = map.back().second._stats_andCoeffs;
+  if (spares)
+    list = spares->takeCoeffList();
+  else
+    list.reserve(StatNames_toEnhancementCoeffs::kFirstRoom);
   map.back().second.setStatEnahncement_andLastsUntil(coeffs);
 }
 
@@ -73,39 +131,47 @@ void Abil_StatChangeEnhancements::InsertAbilEnhancement(AbilityGist mask, const 
     engine::log::warning("Abil_StatChangeEnhancements: a coefficient record without a stat was not filed");
     return;
   }
-  const eCoeffRef coeffs = std::make_shared<const e_coeffs>(record);
+  if (!hasGist(mask, AbilityGist::All)) return;  // no kind to file it under
+  const eCoeffRef coeffs = std::allocate_shared<e_coeffs>(RecordMemory<e_coeffs>{}, record);
   if (record.lastsUntil != kLastsUntilRemoved) _earliestTimedExpiry = std::min(_earliestTimedExpiry, record.lastsUntil);
   if (record.isUseless()) _mayHoldUseless = true;
+  CombatSpares* const spares = _clock->spares();
   for (int k = 0; k < 3; ++k)
-    if (hasGist(mask, kKinds[k])) add_enhancements_internal(_maps[k], initiator, coeffs);
+    if (hasGist(mask, kKinds[k])) add_enhancements_internal(_maps[k], initiator, coeffs, spares);
   noteContents();
 }
 
 void Abil_StatChangeEnhancements::rmv_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator,
-                                                            StatName statName, bool sameTypeInitiators) {
+                                                            StatName statName, bool sameTypeInitiators,
+                                                            CombatSpares* spares) {
   for (auto& [key, entry] : map) {
     const bool hit = sameTypeInitiators ? (key.type == initiator.type && key.isTypeObject == initiator.isTypeObject)
                                         : key == initiator;
     if (hit) entry.rmvStatCoeff(statName);
   }
-  std::erase_if(map, [](const auto& e) { return e.second.Count() == 0; });
+  Search_Keys_toForget(map, spares);
 }
 
 void Abil_StatChangeEnhancements::Remove_AbilCoefficient(const StatRequestor& initiator, AbilityGist mask,
                                                          StatName statName, bool sameType) {
+  CombatSpares* const spares = _clock->spares();
   for (int k = 0; k < 3; ++k)
-    if (hasGist(mask, kKinds[k])) rmv_enhancements_internal(_maps[k], initiator, statName, sameType);
+    if (hasGist(mask, kKinds[k])) rmv_enhancements_internal(_maps[k], initiator, statName, sameType, spares);
   noteContents();
 }
 
 void Abil_StatChangeEnhancements::rmv_all_CoefficientsViaAbility_internal(InitiatorMap& map,
-                                                                          const StatRequestor& initiator) {
-  std::erase_if(map, [&](const auto& e) { return e.first == initiator; });
+                                                                          const StatRequestor& initiator,
+                                                                          CombatSpares* spares) {
+  for (auto& [key, entry] : map)
+    if (key == initiator) entry._stats_andCoeffs.clear();
+  Search_Keys_toForget(map, spares);
 }
 
 void Abil_StatChangeEnhancements::Remove_AllCoefficientsViaAbility(const StatRequestor& initiator, AbilityGist mask) {
+  CombatSpares* const spares = _clock->spares();
   for (int k = 0; k < 3; ++k)
-    if (hasGist(mask, kKinds[k])) rmv_all_CoefficientsViaAbility_internal(_maps[k], initiator);
+    if (hasGist(mask, kKinds[k])) rmv_all_CoefficientsViaAbility_internal(_maps[k], initiator, spares);
   noteContents();
 }
 
@@ -116,15 +182,25 @@ std::vector<eCoeffRef> Abil_StatChangeEnhancements::getRelevant_eCoeffs_REFERENC
   return out;
 }
 
-void Abil_StatChangeEnhancements::Search_Keys_toForget(InitiatorMap& map) {
-  std::erase_if(map, [](const auto& e) { return e.second.Count() == 0; });
+void Abil_StatChangeEnhancements::Search_Keys_toForget(InitiatorMap& map, CombatSpares* spares) {
+  // An emptied entry's list goes back before the erase moves entries over it (a move into an entry
+  // frees the storage it held).
+  bool anyEmpty = false;
+  for (auto& [initiator, coeffs] : map)
+    if (coeffs.Count() == 0) {
+      releaseList(coeffs._stats_andCoeffs, spares);
+      anyEmpty = true;
+    }
+  if (anyEmpty) std::erase_if(map, [](const auto& e) { return e.second.Count() == 0; });
+  if (map.empty()) releaseMap(map, spares);
 }
 
 void Abil_StatChangeEnhancements::sweep() {
   const float now = _clock->now();
   for (InitiatorMap& map : _maps)
     for (auto& [initiator, coeffs] : map) coeffs.Cleanup(now);
-  for (InitiatorMap& map : _maps) Search_Keys_toForget(map);
+  CombatSpares* const spares = _clock->spares();
+  for (InitiatorMap& map : _maps) Search_Keys_toForget(map, spares);
   noteContents();
   _earliestTimedExpiry = kNoTimedExpiry;
   _mayHoldUseless = false;

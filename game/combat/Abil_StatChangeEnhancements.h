@@ -5,8 +5,13 @@
 // A filed record is immutable: the table stores its own copy and hands out shared read-only
 // references, so it knows every expiry and can skip the upkeep until something is due.
 // Upkeep runs once per frame in Core's ability-enhancement group, before any change is computed.
+// Storage: in a world with combat spares (CombatSpares) a kind's map takes a kept list at its first
+// initiator and each initiator a kept record list, and both go back when they empty or the table
+// ends, so a character's first coefficient in the middle of a fight asks nothing of the heap. The
+// filed records sit in the object memory (engine/core/object.h), shared-pointer count included.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <typeindex>
 #include <utility>
@@ -19,6 +24,8 @@
 
 namespace hw {
 
+class CombatSpares;
+
 enum class StatChange_EnhancementType { Taken = 0, Dealt = 1 };
 
 using eCoeffRef = std::shared_ptr<const e_coeffs>;
@@ -28,7 +35,12 @@ class Abil_StatChangeEnhancements {
   /// One initiator's records, at most one per stat, in insertion order.
   class StatNames_toEnhancementCoeffs {
    public:
-    StatNames_toEnhancementCoeffs() { _stats_andCoeffs.reserve(4); }
+    using Entry = std::pair<StatName, eCoeffRef>;
+    using List = std::vector<Entry>;
+    /// The room an initiator's record list is given at first (a kept one has the same).
+    static constexpr std::size_t kFirstRoom = 4;
+
+    StatNames_toEnhancementCoeffs() = default;
     /// Stores by stat, replacing the earlier record of that stat (in its place).
     void setStatEnahncement_andLastsUntil(eCoeffRef enhancementCoeffs);
     void rmvStatCoeff(StatName statName);
@@ -47,16 +59,22 @@ class Abil_StatChangeEnhancements {
       removeOldEntries_nonMinusOne(now);
       removeEmptyEnhancements();
     }
-    const std::vector<std::pair<StatName, eCoeffRef>>& entries() const { return _stats_andCoeffs; }
+    const List& entries() const { return _stats_andCoeffs; }
 
    private:
-    std::vector<std::pair<StatName, eCoeffRef>> _stats_andCoeffs;
+    friend class Abil_StatChangeEnhancements;
+    List _stats_andCoeffs;
   };
 
   using InitiatorMap = std::vector<std::pair<StatRequestor, StatNames_toEnhancementCoeffs>>;
+  /// The room a kind's map is given at first (a kept one has the same).
+  static constexpr std::size_t kFirstInitiatorRoom = 8;
 
   explicit Abil_StatChangeEnhancements(const CombatClock& clock);
-  virtual ~Abil_StatChangeEnhancements() = default;
+  /// Gives the lists' storage to the world's combat spares (when it has them).
+  virtual ~Abil_StatChangeEnhancements();
+  Abil_StatChangeEnhancements(const Abil_StatChangeEnhancements&) = default;
+  Abil_StatChangeEnhancements& operator=(const Abil_StatChangeEnhancements&) = default;
 
   /// Files one copy of the record under each kind of the mask for the initiator (the kinds share
   /// it), replacing the initiator's earlier record of that stat. A record without a stat is refused.
@@ -105,11 +123,17 @@ class Abil_StatChangeEnhancements {
  private:
   static constexpr AbilityGist kKinds[3] = {AbilityGist::Physical, AbilityGist::Magical, AbilityGist::Grim};
 
-  void add_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator, const eCoeffRef& coeffs);
-  void rmv_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator, StatName statName,
-                                 bool sameTypeInitiators);
-  static void rmv_all_CoefficientsViaAbility_internal(InitiatorMap& map, const StatRequestor& initiator);
-  static void Search_Keys_toForget(InitiatorMap& map);
+  static void add_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator, const eCoeffRef& coeffs,
+                                        CombatSpares* spares);
+  static void rmv_enhancements_internal(InitiatorMap& map, const StatRequestor& initiator, StatName statName,
+                                        bool sameTypeInitiators, CombatSpares* spares);
+  static void rmv_all_CoefficientsViaAbility_internal(InitiatorMap& map, const StatRequestor& initiator,
+                                                      CombatSpares* spares);
+  /// Drops the initiators left without records (their lists go to `spares` when given); a map left
+  /// empty gives its own storage back too.
+  static void Search_Keys_toForget(InitiatorMap& map, CombatSpares* spares);
+  /// Gives a map's lists and the map's own storage to `spares` (nothing without spares).
+  static void releaseMap(InitiatorMap& map, CombatSpares* spares);
   void sweep();
   void noteContents() { _empty = _maps[0].empty() && _maps[1].empty() && _maps[2].empty(); }
 

@@ -14,14 +14,17 @@ namespace {
 // monsters of the fights around them each keep a taken and a dealt health list (a record list and a
 // type table each) and a few coefficient maps while they fight. The bot's runs of "Suspense Fields"
 // (seeds 16 to 18) and its scene benchmark with 1,000 monsters hold at most 9 record lists, 9 type
-// tables (one of them grown to 32 slots) and 8 requestor maps at once; about three times that is
-// made here, once per world before its scene (about 160 KB).
+// tables (one of them grown to 32 slots), 8 requestor maps, 9 coefficient tables' kind maps and 9
+// initiators' record lists at once; about three times that is made here, once per world before its
+// scene (about 175 KB).
 constexpr std::size_t kStartingRecordLists = 32;
 constexpr std::size_t kStartingTypeTables = 32;
 constexpr std::size_t kStartingGrownTypeTables = 4;
 constexpr std::size_t kStartingRequestorLists = 24;
 constexpr std::size_t kStartingScratchLists = 4;
 constexpr std::size_t kStartingCharacterLists = 4;  // a call holds one; a nested call another
+constexpr std::size_t kStartingInitiatorMaps = 24;
+constexpr std::size_t kStartingCoeffLists = 32;
 
 constexpr std::size_t recordBytes(std::size_t records) {
   return records * sizeof(StatChanges_History::historical_stat);
@@ -41,6 +44,8 @@ CombatSpares::CombatSpares(engine::World& world) : _world(world) {
   _requestorLists.reserve(kKeptPerKind);
   _requestorScratch.reserve(kKeptPerKind);
   _characterLists.reserve(kKeptPerKind);
+  _initiatorMaps.reserve(kKeptPerKind);
+  _coeffLists.reserve(kKeptPerKind);
   if (HW_KEEP_SPARE_STORAGE) {
     for (std::size_t i = 0; i < kStartingRecordLists; ++i)
       giveBlock(::operator new(recordBytes(kFirstRecordCapacity)), recordBytes(kFirstRecordCapacity));
@@ -57,6 +62,16 @@ CombatSpares::CombatSpares(engine::World& world) : _world(world) {
       std::vector<StatRequestor> list;
       list.reserve(kScratchRoom);
       giveRequestorScratch(std::move(list));
+    }
+    for (std::size_t i = 0; i < kStartingInitiatorMaps; ++i) {
+      InitiatorMap map;
+      map.reserve(Abil_StatChangeEnhancements::kFirstInitiatorRoom);
+      giveInitiatorMap(std::move(map));
+    }
+    for (std::size_t i = 0; i < kStartingCoeffLists; ++i) {
+      CoeffList list;
+      list.reserve(Abil_StatChangeEnhancements::StatNames_toEnhancementCoeffs::kFirstRoom);
+      giveCoeffList(std::move(list));
     }
     for (std::size_t i = 0; i < kStartingCharacterLists; ++i) {
       std::vector<Character*> list;

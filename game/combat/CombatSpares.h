@@ -5,9 +5,11 @@
 //   many) and their ability-type tables (16 slots at first);
 // - emptied requestor maps of the stat extras (room for 15 entries) and the extras sweep's scratch
 //   lists;
+// - the coefficient tables' lists: a kind's map of initiators (room for 8) and an initiator's
+//   record list (room for 4);
 // - lists of characters for a running call (`CharacterListLease`: the villagers an ability serves).
 // Lists come back when their owner is destroyed or empties them (a history whose records have all
-// expired, a map whose last entry went), so the spares in use follow the characters that are in a
+// expired, a map whose last entry went, a table's last record), so the spares in use follow the characters that are in a
 // fight, not every character the scene ever had.
 //
 // A world service (`world.service<CombatSpares>()`), made with the world by the composition root
@@ -27,6 +29,7 @@
 #include "engine/core/object.h"
 #include "engine/core/small_vector.h"
 #include "engine/core/spare_storage.h"
+#include "game/combat/Abil_StatChangeEnhancements.h"
 #include "game/combat/StatRequestor.h"
 #include "game/combat/stats.h"
 
@@ -81,6 +84,19 @@ class CombatSpares {
   /// An empty scratch list of requestors (for a sweep), and its return.
   std::vector<StatRequestor> takeRequestorScratch() { return take(_requestorScratch, kScratchRoom); }
   void giveRequestorScratch(std::vector<StatRequestor>&& list) { give(_requestorScratch, std::move(list)); }
+
+  /// The coefficient tables' lists (Abil_StatChangeEnhancements), empty with their first room: a
+  /// kind's map of initiators and an initiator's record list, and their return.
+  using InitiatorMap = Abil_StatChangeEnhancements::InitiatorMap;
+  using CoeffList = Abil_StatChangeEnhancements::StatNames_toEnhancementCoeffs::List;
+  InitiatorMap takeInitiatorMap() { return take(_initiatorMaps, Abil_StatChangeEnhancements::kFirstInitiatorRoom); }
+  void giveInitiatorMap(InitiatorMap&& map) { give(_initiatorMaps, std::move(map)); }
+  CoeffList takeCoeffList() {
+    return take(_coeffLists, Abil_StatChangeEnhancements::StatNames_toEnhancementCoeffs::kFirstRoom);
+  }
+  void giveCoeffList(CoeffList&& list) { give(_coeffLists, std::move(list)); }
+  std::size_t keptInitiatorMaps() const { return _initiatorMaps.size(); }
+  std::size_t keptCoeffLists() const { return _coeffLists.size(); }
 
   /// The storage of the world's ability registries (AbilityRuntime's active abilities and the chargers
   /// per catalogue entry), made up front: the runtime is made at the world's first ability, often
@@ -138,6 +154,8 @@ class CombatSpares {
   std::vector<std::vector<RequestorEntry>> _requestorLists;
   std::vector<std::vector<StatRequestor>> _requestorScratch;
   std::vector<std::vector<Character*>> _characterLists;
+  std::vector<InitiatorMap> _initiatorMaps;
+  std::vector<CoeffList> _coeffLists;
   ActiveAbilities _activeAbilities;
   ChargingAbilities _chargingAbilities;
 };

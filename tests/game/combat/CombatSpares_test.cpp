@@ -1,6 +1,6 @@
-// The world's combat spares: the histories' record lists and type tables and the extras' maps take
-// kept storage at their first use and give it back when they empty or end, and every read answers
-// as it does without spares.
+// The world's combat spares: the histories' record lists and type tables, the extras' maps and the
+// coefficient tables' lists take kept storage at their first use and give it back when they empty
+// or end, and every read answers as it does without spares.
 #include "game/combat/CombatSpares.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CombatTestDoubles.h"
+#include "game/combat/Abil_StatChangeEnhancements.h"
 #include "game/combat/StatChanges_History.h"
 #include "game/combat/StatsExtras.h"
 
@@ -228,6 +229,101 @@ TEST_F(CombatSparesTest, CharacterListLeasesLendAndTakeBack) {
     onCallers->push_back(a);
   }
   EXPECT_EQ(kept_by_caller, (std::vector<Character*>{a})) << "without spares the lease works on the caller's list";
+}
+
+// A coefficient table takes a kept map for each kind at its first initiator there and a kept record
+// list for each initiator, and gives each back when it empties (a removal, the upkeep) or ends.
+TEST_F(CombatSparesTest, CoefficientTablesBorrowAtTheirFirstRecordAndGiveBackWhenEmptiedOrEnded) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  const std::size_t maps = spares->keptInitiatorMaps(), lists = spares->keptCoeffLists();
+  ASSERT_GT(maps, 0u);
+  ASSERT_GT(lists, 0u);
+  Requestor* a = make<Requestor>("a");
+  Requestor* b = make<Requestor>("b");
+  auto taken = [&](std::size_t m, std::size_t l, const char* what) {
+    EXPECT_EQ(spares->keptInitiatorMaps(), maps - m) << what;
+    EXPECT_EQ(spares->keptCoeffLists(), lists - l) << what;
+  };
+  {
+    Taken_statChange_Enhancements table(clock);
+    taken(0, 0, "nothing taken before the first record");
+    now(1);
+    table.InsertAbilEnhancement(AbilityGist::Physical | AbilityGist::Magical, a, e_coeffs(StatName::health, 1, 0.5f, 3));
+    taken(2, 2, "a map and a list in each of two kinds");
+    table.InsertAbilEnhancement(AbilityGist::Physical, a, e_coeffs(StatName::armor, 1, 2, -1));
+    taken(2, 2, "the initiator's second stat goes into its list");
+    table.InsertAbilEnhancement(AbilityGist::Physical, b, e_coeffs(StatName::health, 2, 1, -1));
+    taken(2, 3, "a second initiator");
+    table.Remove_AllCoefficientsViaAbility(b, AbilityGist::All);
+    taken(2, 2, "the initiator that left gave its list back");
+    now(4);  // the health records of a expired
+    table.UpdateMeEveryFrame();
+    taken(1, 1, "the magical map emptied; the physical one keeps a's armor record");
+    ASSERT_EQ(table.getRelevant_eCoeffs_REFERENCES(AbilityGist::All, StatName::armor).size(), 1u);
+    EXPECT_TRUE(table.getRelevant_eCoeffs_REFERENCES(AbilityGist::All, StatName::health).empty());
+    table.Remove_AbilCoefficient(a, AbilityGist::Physical, StatName::armor, false);
+    taken(0, 0, "the table is empty");
+    EXPECT_TRUE(table.empty());
+    table.InsertAbilEnhancement(AbilityGist::Grim, b, e_coeffs(StatName::health, 1, 3, -1));
+    taken(1, 1, "taken again at the next record");
+  }
+  taken(0, 0, "the ended table gave everything back");
+}
+
+// Coefficient tables with and without spares, under the same long run of filings, removals and
+// upkeeps (with initiators of two types and every kind mask), answer every lookup alike.
+TEST_F(CombatSparesTest, CoefficientTableWithSparesAnswersAsOneWithout) {
+  engine::Clock plain;
+  CombatClock plainClock(&plain);
+  Taken_statChange_Enhancements lent(clock), own(plainClock);
+  std::vector<StatRequestor> initiators;
+  for (int i = 0; i < 6; ++i)
+    initiators.push_back(i % 2 == 0 ? StatRequestor(make<Requestor>("r")) : StatRequestor(make<OtherRequestor>("o")));
+  initiators.push_back(StatRequestor::ofType<A1>());
+  const StatName stats[] = {StatName::health, StatName::armor, StatName::movement_speed};
+  const AbilityGist masks[] = {AbilityGist::Physical, AbilityGist::Magical, AbilityGist::Grim,
+                               AbilityGist::Physical | AbilityGist::Grim, AbilityGist::All};
+  std::mt19937 rng(11);
+  auto pick = [&](auto& options) -> auto& { return options[rng() % std::size(options)]; };
+  for (int frame = 0; frame < 4000; ++frame) {
+    const double t = frame / 60.0;
+    now(t);
+    plain.time = t;
+    lent.UpdateMeEveryFrame();
+    own.UpdateMeEveryFrame();
+    const int ops = static_cast<int>(rng() % 4);
+    for (int k = 0; k < ops; ++k) {
+      const StatRequestor& who = pick(initiators);
+      const AbilityGist mask = pick(masks);
+      const StatName stat = pick(stats);
+      const unsigned op = rng() % 10;
+      if (op < 6) {
+        const float pos = static_cast<float>(rng() % 4) * 0.5f, neg = static_cast<float>(rng() % 4) * 0.5f;
+        const float until = rng() % 3 == 0 ? -1.0f : static_cast<float>(t) + static_cast<float>(rng() % 120) / 60.0f;
+        lent.InsertAbilEnhancement(mask, who, e_coeffs(stat, pos, neg, until));
+        own.InsertAbilEnhancement(mask, who, e_coeffs(stat, pos, neg, until));
+      } else if (op < 9) {
+        const bool byType = rng() % 2 == 0;
+        lent.Remove_AbilCoefficient(who, mask, stat, byType);
+        own.Remove_AbilCoefficient(who, mask, stat, byType);
+      } else {
+        lent.Remove_AllCoefficientsViaAbility(who, mask);
+        own.Remove_AllCoefficientsViaAbility(who, mask);
+      }
+    }
+    ASSERT_EQ(lent.empty(), own.empty()) << "frame " << frame;
+    for (const AbilityGist mask : masks)
+      for (const StatName stat : stats) {
+        const auto x = lent.getRelevant_eCoeffs_REFERENCES(mask, stat);
+        const auto y = own.getRelevant_eCoeffs_REFERENCES(mask, stat);
+        ASSERT_EQ(x.size(), y.size()) << "frame " << frame;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+          ASSERT_EQ(x[i]->coeff_forPositiveChanges, y[i]->coeff_forPositiveChanges) << "frame " << frame;
+          ASSERT_EQ(x[i]->coeff_forNegativeChanges, y[i]->coeff_forNegativeChanges) << "frame " << frame;
+          ASSERT_EQ(x[i]->lastsUntil, y[i]->lastsUntil) << "frame " << frame;
+        }
+      }
+  }
 }
 
 }  // namespace
