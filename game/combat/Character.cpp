@@ -1,6 +1,7 @@
 #include "game/combat/Character.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "engine/animation/animator.h"
@@ -92,6 +93,12 @@ void Character::Awake_callback() {
 
 void Character::Start_FirstUpdate() {
   Monobehoover::Start_FirstUpdate();
+  // Without a Dissolver (which gives its renderers copies of their materials) the renderers take
+  // their own instances now, for the blinks to write: a scene's characters make them at its start,
+  // not at their first hit in a fight.
+  if (!dissolveScript())
+    for (const auto& h : _renderers)
+      if (engine::Renderer* r = h.get()) blinkMaterial(*r, nullptr);
   CharacterStart();
   _initCompleted = true;
   auto& subs = initCompletedSubscribers();
@@ -231,44 +238,95 @@ bool Character::OnCharacterInitCompleted_unsbubscribe(std::type_index type,
 
 // Rim blink ---------------------------------------------------------------------------------------------
 
-void Character::BlinkMaterialWithColor(glm::vec4 colour, float in_duration, float out_duration) {
-  for (const auto& h : _renderers) {
-    engine::Renderer* r = h.get();
-    if (!r) continue;
-    std::shared_ptr<engine::Material> m = r->sharedMaterial();
-    if (!m) continue;
-    m->setColor("_RimColor", colour);
-    auto running = std::find_if(_blinks.begin(), _blinks.end(), [&](const Blink& b) { return b.material == m.get(); });
-    if (running != _blinks.end()) {
-      stopSequence(running->sequence);
-      _blinks.erase(running);
-    }
-    engine::SequenceHandle s = startSequence(rimBlink(r, colour, in_duration, out_duration));
-    if (s) _blinks.push_back(Blink{m.get(), s});
-  }
+engine::Material* Character::blinkMaterial(engine::Renderer& renderer, const Dissolver* dissolver) {
+  const engine::MaterialSlots& slots = renderer.sharedMaterials();
+  if (slots.empty() || !slots[0]) return nullptr;
+  if (dissolver && dissolver->isCopy(slots[0].get())) return slots[0].get();
+  return renderer.material();  // the renderer's own instance: made the first time, the same after
 }
 
-engine::Sequence Character::rimBlink(engine::Renderer* renderer, glm::vec4 /*colour*/, float in_duration,
-                                     float out_duration) {
-  engine::Handle<engine::Renderer> r(renderer);
-  const engine::Clock& clock = world().clock();
-  auto ramp = [](engine::Material& m, float from, float to, float p) {
-    m.setFloat("_RimStrength", from + (to - from) * p);
+void Character::BlinkMaterialWithColor(glm::vec4 colour, float in_duration, float out_duration) {
+  _blinkRequest = BlinkRequest{colour, in_duration, out_duration, world().clock().time, _blinkRequest.calls + 1};
+  if (_blink && world().sequences().running(_blink)) return;  // it restarts at its next step
+  const Dissolver* const dissolver = dissolveScript();
+  for (const auto& h : _renderers)
+    if (engine::Renderer* r = h.get()) blinkMaterial(*r, dissolver);
+  _blink = startSequence(rimBlink());
+}
+
+namespace {
+
+/// The material in the renderer's first slot, read at each step of a blink: a Dissolver that copies
+/// the materials after the blink began replaces it, and the blink goes on with the copy.
+engine::Material* heldMaterial(const engine::Handle<engine::Renderer>& h) {
+  const engine::Renderer* r = h.get();
+  if (!r || r->sharedMaterials().empty()) return nullptr;
+  return r->sharedMaterials()[0].get();
+}
+
+}  // namespace
+
+engine::Sequence Character::rimBlink() {
+  constexpr float kPeak = 1.5f;
+  // Each renderer's material as it showed before the blink, and the strength a leg starts from:
+  // in this sequence's frame for the content's few (the frame comes from the sequences' pool), in a
+  // list past that.
+  struct Shown {
+    engine::Handle<engine::Renderer> renderer;
+    glm::vec4 rimColour;
+    float rimStrength;
+    float from;
   };
-  for (int leg = 0; leg < 2; ++leg) {
-    const float from = r ? r->sharedMaterial()->getFloat("_RimStrength") : 0.0f;
-    const float to = leg == 0 ? 1.5f : 0.0f;
-    const float duration = leg == 0 ? in_duration : out_duration;
-    const double start = clock.time;
-    for (;;) {
-      engine::Renderer* rr = r.get();
-      if (!rr || !rr->sharedMaterial()) co_return;
-      const float p = duration <= 0 ? 1.0f : std::clamp(static_cast<float>(clock.time - start) / duration, 0.0f, 1.0f);
-      ramp(*rr->sharedMaterial(), from, to, p);
-      if (p >= 1.0f) break;
+  constexpr std::size_t kInFrame = 16;
+  std::array<Shown, kInFrame> inFrame;
+  std::vector<Shown> many;
+  std::size_t count = 0;
+  for (const auto& h : _renderers)
+    if (const engine::Material* m = heldMaterial(h)) {
+      const Shown s{h, m->getColor(engine::properties::RimColor), m->getFloat(engine::properties::RimStrength), 0.0f};
+      if (count < kInFrame)
+        inFrame[count] = s;
+      else
+        many.push_back(s);
+      ++count;
+    }
+  if (count == 0) co_return;
+  auto shown = [&](std::size_t i) -> Shown& { return i < kInFrame ? inFrame[i] : many[i - kInFrame]; };
+  const engine::Clock& clock = world().clock();
+  uint32_t taken = 0;
+  int leg = 0;  // 0: the rise, 1: the fall, 2: done
+  double start = 0.0;
+  while (leg < 2) {
+    if (taken != _blinkRequest.calls) {  // a call (the first, or one during the blink): rise anew
+      taken = _blinkRequest.calls;
+      leg = 0;
+      start = _blinkRequest.time;
+      for (std::size_t i = 0; i < count; ++i)
+        if (engine::Material* m = heldMaterial(shown(i).renderer)) {
+          m->setColor(engine::properties::RimColor, _blinkRequest.colour);
+          shown(i).from = m->getFloat(engine::properties::RimStrength);
+        }
+    }
+    const float duration = leg == 0 ? _blinkRequest.in_duration : _blinkRequest.out_duration;
+    const float p = duration <= 0 ? 1.0f : std::clamp(static_cast<float>(clock.time - start) / duration, 0.0f, 1.0f);
+    for (std::size_t i = 0; i < count; ++i)
+      if (engine::Material* m = heldMaterial(shown(i).renderer)) {
+        const float to = leg == 0 ? kPeak : shown(i).rimStrength;
+        m->setFloat(engine::properties::RimStrength, p >= 1.0f ? to : shown(i).from + (to - shown(i).from) * p);
+      }
+    if (p < 1.0f) {
       co_await engine::NextFrame{};
+      continue;
+    }
+    if (++leg == 1) {  // the peak: the fall starts here, from where each stands
+      start = clock.time;
+      for (std::size_t i = 0; i < count; ++i)
+        if (const engine::Material* m = heldMaterial(shown(i).renderer))
+          shown(i).from = m->getFloat(engine::properties::RimStrength);
     }
   }
+  for (std::size_t i = 0; i < count; ++i)
+    if (engine::Material* m = heldMaterial(shown(i).renderer)) m->setColor(engine::properties::RimColor, shown(i).rimColour);
 }
 
 void Character::SetLayerRecursively(engine::GameObject& object, int layer) {

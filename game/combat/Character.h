@@ -152,9 +152,14 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
                                                     const OneArgFunctionPointer::DelegateType& cb);
 
   // Rim blink -----------------------------------------------------------------------------------------
-  /// For each listed renderer, on the material it holds: "_RimColor" = colour, then "_RimStrength"
-  /// to 1.5 over in_duration and back to 0 over out_duration (game time); a blink already running
-  /// on that material is stopped first.
+  /// For each listed renderer, on the material it holds for this character alone: "_RimColor" =
+  /// colour, then "_RimStrength" to 1.5 over in_duration and back over out_duration (game time) to
+  /// what the material showed before, whose rim colour then comes back too. A call during a blink
+  /// restarts it (from the call's time, rising from where it stands, and falling back to what
+  /// showed before the first). That material is the Dissolver's copy when the character's Dissolver
+  /// gave the renderer one, else the renderer's own instance (Renderer::material()): made at the
+  /// character's start when it has no Dissolver, else at its first blink, and reused after, so the
+  /// shared material asset and the other characters using it never change.
   void BlinkMaterialWithColor(glm::vec4 colour, float in_duration, float out_duration);
   /// The layer of the object and, depth first, of every descendant.
   static void SetLayerRecursively(engine::GameObject& object, int layer);
@@ -206,7 +211,10 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   static engine::Transform* transf(const engine::Handle<engine::GameObject>& h);
   void OnAbilEnhancementsUpdate() { _combatData->UpdateEnhancements_everyFrame(); }
   void OnSceneRestart_relay() { OnSceneRestart(); }
-  engine::Sequence rimBlink(engine::Renderer* renderer, glm::vec4 colour, float in_duration, float out_duration);
+  /// The material a blink writes on the renderer (see BlinkMaterialWithColor); null without one.
+  static engine::Material* blinkMaterial(engine::Renderer& renderer, const Dissolver* dissolver);
+  /// One blink of every listed renderer, taking up each later call while it runs.
+  engine::Sequence rimBlink();
 
   bool _initCompleted = false;
   int32_t _level_1based = -1;
@@ -215,12 +223,17 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   WillDieCallback _onIsWillDie;
   bool _onZeroHealthInvoked = false;
   GluedAbils_utility _gluedAbilities_utility{*this};
-  /// The running blink of each listed renderer's material (a character has a few: in place).
-  struct Blink {
-    const engine::Material* material = nullptr;
-    engine::SequenceHandle sequence;
+  /// What the latest blink call asked for; the running blink (one for all renderers, which keeps
+  /// what their materials showed before) restarts when `calls` changes.
+  struct BlinkRequest {
+    glm::vec4 colour{0.0f};
+    float in_duration = 0.0f;
+    float out_duration = 0.0f;
+    double time = 0.0;
+    uint32_t calls = 0;
   };
-  engine::SmallVector<Blink, 4> _blinks;
+  BlinkRequest _blinkRequest;
+  engine::SequenceHandle _blink;
 };
 
 }  // namespace hw

@@ -35,6 +35,8 @@ class Dissolver : public engine::Component {
   void Hide(float duration, bool disableGO_onComplete);
   /// Gives every listed renderer new copies of its materials.
   void ReCopy_Materials_inRenderers();
+  /// Whether the material is one of the copies this Dissolver made (private to its renderers).
+  bool isCopy(const engine::Material* m) const;
 
   float cachedDissolvedAmount() const { return _cachedDissolvedAmount; }
   bool isShowFading() const { return _isShowFading; }
@@ -63,7 +65,6 @@ class Dissolver : public engine::Component {
   engine::Sequence dissolve_toggle(bool isShow, float duration, bool disableGO_onComplete);
   void dissolveMats(std::span<const std::shared_ptr<engine::Material>> mats, bool isShow, float progress01,
                     const FloatArgFunctionPointer& callback);
-  bool isCopy(const engine::Material* m) const;
 
   std::vector<std::shared_ptr<engine::Material>> _materialCopies;
   engine::Handle<engine::Component> _owner_character;

@@ -172,20 +172,102 @@ TEST_F(CharacterTest, RimBlinkRisesToOneAndAHalfThenFallsToZeroOnTheHeldMaterial
   r->setSharedMaterial(shared);
   target->addRenderer(r);
   target->BlinkMaterialWithColor({1, 0, 0, 1}, 0.2f, 0.65f);
-  EXPECT_EQ(shared->getColor("_RimColor"), glm::vec4(1, 0, 0, 1));
+  const std::shared_ptr<engine::Material> held = r->sharedMaterial();
+  ASSERT_NE(held, shared) << "the blink goes on the renderer's own instance";
+  EXPECT_EQ(held->getColor("_RimColor"), glm::vec4(1, 0, 0, 1));
   w.run(6);
-  EXPECT_NEAR(shared->getFloat("_RimStrength"), 0.75f, 0.01f);  // half way up
-  w.run(7);                                                     // the peak came at 0.2 s; one frame into the fall
-  EXPECT_NEAR(shared->getFloat("_RimStrength"), 1.5f * (1 - (1.0f / 60) / 0.65f), 0.01f);
+  EXPECT_NEAR(held->getFloat("_RimStrength"), 0.75f, 0.01f);  // half way up
+  w.run(7);                                                   // the peak came at 0.2 s; one frame into the fall
+  EXPECT_NEAR(held->getFloat("_RimStrength"), 1.5f * (1 - (1.0f / 60) / 0.65f), 0.01f);
   w.run(20);
-  const float falling = shared->getFloat("_RimStrength");
+  const float falling = held->getFloat("_RimStrength");
   EXPECT_GT(falling, 0.0f);
   EXPECT_LT(falling, 1.5f);
   target->BlinkMaterialWithColor({0, 1, 0, 1}, 0.2f, 0.65f);  // restarts from where it stands
+  EXPECT_EQ(r->sharedMaterial(), held) << "the second blink makes no new material";
   w.run(12);
-  EXPECT_NEAR(shared->getFloat("_RimStrength"), 1.5f, 0.01f);
+  EXPECT_NEAR(held->getFloat("_RimStrength"), 1.5f, 0.01f);
   w.run(45);
+  EXPECT_FLOAT_EQ(held->getFloat("_RimStrength"), 0.0f);
+  EXPECT_EQ(held->getColor("_RimColor"), shared->getColor("_RimColor")) << "the rim colour comes back";
   EXPECT_FLOAT_EQ(shared->getFloat("_RimStrength"), 0.0f);
+  EXPECT_EQ(shared->getColor("_RimColor"), engine::Material("Hearthward/Lit").getColor("_RimColor"))
+      << "the shared material is never written";
+}
+
+// Two characters of one kind share its material asset: a hit on one tints that one only, through
+// an instance made once, and the blink ends on what the material showed before it (an authored rim,
+// also after a blink restarted over a running one).
+TEST_F(CharacterTest, RimBlinkOfOneCharacterLeavesTheOthersOfItsKindAndTheSharedMaterial) {
+  const glm::vec4 authoredRim(0.2f, 0.3f, 0.4f, 1.0f);
+  auto shared = std::make_shared<engine::Material>("Hearthward/Lit");
+  shared->setColor("_RimColor", authoredRim);
+  shared->setFloat("_RimStrength", 0.25f);
+  auto body = [&](TestCharacter* c) {
+    auto* r = c->gameObject().addComponent<engine::MeshRenderer>();
+    r->setSharedMaterial(shared);
+    c->addRenderer(r);
+    return r;
+  };
+  engine::Renderer* hit = body(target);
+  engine::Renderer* other = body(owner);
+  target->BlinkMaterialWithColor({1, 0, 0, 1}, 0.2f, 0.65f);
+  const std::shared_ptr<engine::Material> held = hit->sharedMaterial();
+  ASSERT_NE(held, shared);
+  EXPECT_EQ(other->sharedMaterial(), shared) << "the other character keeps the asset";
+  w.run(6);
+  const std::weak_ptr<engine::Material> firstInstance = held;
+  target->BlinkMaterialWithColor({0, 1, 0, 1}, 0.2f, 0.65f);  // over the running blink
+  EXPECT_EQ(hit->sharedMaterial(), held) << "the instance is made once";
+  EXPECT_FALSE(firstInstance.expired());
+  w.run(3);
+  EXPECT_EQ(held->getColor("_RimColor"), glm::vec4(0, 1, 0, 1)) << "the running blink took up the call";
+  EXPECT_GT(held->getFloat("_RimStrength"), 0.25f);
+  for (const engine::Material* m : {shared.get(), other->sharedMaterial().get()}) {
+    EXPECT_EQ(m->getColor("_RimColor"), authoredRim);
+    EXPECT_FLOAT_EQ(m->getFloat("_RimStrength"), 0.25f);
+  }
+  w.run(60);
+  EXPECT_EQ(held->getColor("_RimColor"), authoredRim) << "what showed before the first blink";
+  EXPECT_FLOAT_EQ(held->getFloat("_RimStrength"), 0.25f);
+}
+
+// A character whose Dissolver gave the renderer a copy blinks on that copy: no instance of its own,
+// so a later dissolve and the blink write the one material the renderer draws.
+TEST_F(CharacterTest, RimBlinkOfACharacterWithADissolverGoesOnTheDissolversCopy) {
+  auto shared = std::make_shared<engine::Material>("Hearthward/Dissolve");
+  auto* r = target->gameObject().addComponent<engine::MeshRenderer>();
+  r->setSharedMaterial(shared);
+  target->addRenderer(r);
+  auto* d = target->gameObject().addComponent<Dissolver>();
+  d->_renderers_withDissolve.emplace_back(r);
+  d->ReCopy_Materials_inRenderers();
+  target->setDissolver(d);
+  const std::shared_ptr<engine::Material> copy = r->sharedMaterial();
+  ASSERT_NE(copy, shared);
+  target->BlinkMaterialWithColor({1, 0, 0, 1}, 0.2f, 0.65f);
+  EXPECT_EQ(r->sharedMaterial(), copy);
+  EXPECT_FALSE(r->hasPrivateMaterial());
+  EXPECT_EQ(copy->getColor("_RimColor"), glm::vec4(1, 0, 0, 1));
+  EXPECT_NE(shared->getColor("_RimColor"), glm::vec4(1, 0, 0, 1));
+  w.run(6);
+  EXPECT_NEAR(copy->getFloat("_RimStrength"), 0.75f, 0.01f);
+}
+
+// A character without a Dissolver gives its renderers their own instances at its start.
+TEST_F(CharacterTest, ACharacterWithoutADissolverMakesItsInstancesAtItsStart) {
+  TestCharacter* later = w.character("later");
+  auto* r = later->gameObject().addComponent<engine::MeshRenderer>();
+  auto shared = std::make_shared<engine::Material>("Hearthward/Lit");
+  r->setSharedMaterial(shared);
+  later->addRenderer(r);
+  EXPECT_FALSE(r->hasPrivateMaterial());
+  w.run(2);
+  ASSERT_EQ(later->starts, 1);
+  EXPECT_TRUE(r->hasPrivateMaterial());
+  const std::shared_ptr<engine::Material> instance = r->sharedMaterial();
+  later->BlinkMaterialWithColor({1, 0, 0, 1}, 0.2f, 0.65f);
+  EXPECT_EQ(r->sharedMaterial(), instance);
 }
 
 }  // namespace
