@@ -21,7 +21,13 @@ namespace engine {
 /// SmallVector storage from the plain heap.
 struct HeapBlocks {
   static void* allocate(std::size_t bytes) { return ::operator new(bytes); }
-  static void deallocate(void* block, std::size_t bytes) noexcept { ::operator delete(block, bytes); }
+  static void deallocate(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(__cpp_sized_deallocation)  // GCC has it on; clang 14 only with -fsized-deallocation
+    ::operator delete(block, bytes);
+#else
+    ::operator delete(block);
+#endif
+  }
 };
 
 template <class T, std::size_t N, class Blocks = HeapBlocks>

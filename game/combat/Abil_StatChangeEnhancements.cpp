@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "game/combat/CombatSpares.h"
 
 namespace hw {
@@ -58,23 +58,6 @@ namespace {
 
 using CoeffList = Coeffs::List;
 using InitiatorMap = Abil_StatChangeEnhancements::InitiatorMap;
-
-/// Shared-pointer blocks (count and record in one) from the object memory's free lists: a record
-/// dropped gives its block to the next one filed.
-template <class T>
-struct RecordMemory {
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  using value_type = T;
-  RecordMemory() = default;
-  template <class U>
-  RecordMemory(const RecordMemory<U>&) {}  // NOLINT: rebinding, as allocators do
-  T* allocate(std::size_t n) { return static_cast<T*>(engine::Object::operator new(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) { engine::Object::operator delete(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const RecordMemory<U>&) const {
-    return true;
-  }
-};
 
 /// Gives an initiator's record list to the spares, leaving it without storage (without spares it
 /// keeps its storage, which goes with the list).
@@ -132,7 +115,8 @@ void Abil_StatChangeEnhancements::InsertAbilEnhancement(AbilityGist mask, const 
     return;
   }
   if (!hasGist(mask, AbilityGist::All)) return;  // no kind to file it under
-  const eCoeffRef coeffs = std::allocate_shared<e_coeffs>(RecordMemory<e_coeffs>{}, record);
+  // The record and its count in one object-memory block: a record dropped gives it to the next one filed.
+  const eCoeffRef coeffs = std::allocate_shared<e_coeffs>(engine::ObjectMemoryAllocator<e_coeffs>{}, record);
   if (record.lastsUntil != kLastsUntilRemoved) _earliestTimedExpiry = std::min(_earliestTimedExpiry, record.lastsUntil);
   if (record.isUseless()) _mayHoldUseless = true;
   CombatSpares* const spares = _clock->spares();
