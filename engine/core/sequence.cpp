@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
 #include <new>
 
@@ -18,13 +20,17 @@ void setWait(Sequence::Handle h, WaitKind kind) {
 }
 
 // Frame pool: one free list per 64-byte size class. A released block starts with the link to the
-// next free block of its class. Blocks are carved out of slabs of about 8 KiB (at least two blocks
-// each), so a class that runs out takes one allocation for a run of blocks, not one per frame; the
-// slabs are linked through their first bytes and freed when the thread ends.
+// next free block of its class. Blocks are carved out of slabs of 8 KiB, each placed at an address
+// that is a multiple of its size, so a block's slab (whose header names the class it was carved
+// for) is found from the block's address alone. A class that has no free block takes one of the
+// nearest larger class that has, and the block goes back to its own class when released: the
+// free blocks of every class serve a mix of frame sizes that shifts toward one size, and a class
+// takes a new slab only when no free block is large enough (one allocation for a run of blocks,
+// not one per frame). The slabs are linked through their headers and freed when the thread ends.
 constexpr std::size_t kPoolStep = 64;
 constexpr std::size_t kPoolClasses = 32;  // blocks up to 2 KiB
-constexpr std::size_t kSlabBytes = 8192;
-constexpr std::size_t kSlabHeader = 16;  // keeps the blocks at the alignment operator new gives
+constexpr std::size_t kSlabBytes = 8192;  // also the slabs' alignment
+constexpr std::size_t kSlabHeader = 16;   // keeps the blocks at the alignment operator new gives
 
 struct FreeBlock {
   FreeBlock* next;
@@ -32,33 +38,52 @@ struct FreeBlock {
 
 struct Slab {
   Slab* next;
+  std::size_t sizeClass;  // the class its blocks were carved for
 };
+static_assert(sizeof(Slab) <= kSlabHeader && kSlabHeader % alignof(std::max_align_t) == 0);
+static_assert(kPoolClasses <= 32, "the classes with free blocks are kept in one 32-bit mask");
+
+const Slab* slabOf(const void* block) {
+  return reinterpret_cast<const Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(kSlabBytes - 1));
+}
 
 struct FramePoolLists {
   std::array<FreeBlock*, kPoolClasses> heads{};
+  uint32_t stocked = 0;  // bit c: class c has a free block
   Slab* slabs = nullptr;
+  std::size_t slabCount = 0;
   FramePoolLists() = default;
   FramePoolLists(const FramePoolLists&) = delete;
   FramePoolLists& operator=(const FramePoolLists&) = delete;
   ~FramePoolLists() {
     while (Slab* s = slabs) {
       slabs = s->next;
-      ::operator delete(s);
+      ::operator delete(s, std::align_val_t{kSlabBytes});
     }
+  }
+  void push(std::size_t c, void* block) {
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = heads[c];
+    heads[c] = b;
+    stocked |= uint32_t(1) << c;
+  }
+  void* pop(std::size_t c) {
+    FreeBlock* b = heads[c];
+    heads[c] = b->next;
+    if (!heads[c]) stocked &= ~(uint32_t(1) << c);
+    return b;
   }
   /// A new slab for class `c`: its blocks but the first go to the class's free list.
   void* refill(std::size_t c) {
     const std::size_t block = (c + 1) * kPoolStep;
-    const std::size_t count = std::max<std::size_t>(2, (kSlabBytes - kSlabHeader) / block);
-    auto* slab = static_cast<Slab*>(::operator new(kSlabHeader + count * block));
+    const std::size_t count = (kSlabBytes - kSlabHeader) / block;  // 3 or more
+    auto* slab = static_cast<Slab*>(::operator new(kSlabBytes, std::align_val_t{kSlabBytes}));
     slab->next = slabs;
+    slab->sizeClass = c;
     slabs = slab;
+    ++slabCount;
     unsigned char* first = reinterpret_cast<unsigned char*>(slab) + kSlabHeader;
-    for (std::size_t i = count; i-- > 1;) {  // the list hands them out in address order
-      auto* b = reinterpret_cast<FreeBlock*>(first + i * block);
-      b->next = heads[c];
-      heads[c] = b;
-    }
+    for (std::size_t i = count; i-- > 1;) push(c, first + i * block);  // handed out in address order
     return first;
   }
 };
@@ -84,21 +109,15 @@ void* SequenceFramePool::allocate(std::size_t size) {
   const std::size_t c = poolClass(size);
   if (c >= kPoolClasses) return ::operator new(size);
   FramePoolLists& pool = framePool();
-  if (FreeBlock* b = pool.heads[c]) {
-    pool.heads[c] = b->next;
-    return b;
-  }
+  // A block of its own class, else of the nearest larger class that has one.
+  if (const uint32_t fits = pool.stocked >> c) return pool.pop(c + static_cast<std::size_t>(std::countr_zero(fits)));
   return pool.refill(c);
 }
 
 void SequenceFramePool::warm() {
   FramePoolLists& pool = framePool();
-  for (std::size_t c = 0; c < kPoolClasses; ++c) {
-    if (pool.heads[c]) continue;
-    auto* first = static_cast<FreeBlock*>(pool.refill(c));
-    first->next = pool.heads[c];
-    pool.heads[c] = first;
-  }
+  for (std::size_t c = 0; c < kPoolClasses; ++c)
+    if (!pool.heads[c]) pool.push(c, pool.refill(c));
 }
 
 std::size_t SequenceFramePool::freeBlocks(std::size_t size) {
@@ -109,17 +128,15 @@ std::size_t SequenceFramePool::freeBlocks(std::size_t size) {
   return n;
 }
 
+std::size_t SequenceFramePool::slabs() { return framePool().slabCount; }
+
 void SequenceFramePool::release(void* block, std::size_t size) noexcept {
   if (!block) return;
-  const std::size_t c = poolClass(size);
-  if (c >= kPoolClasses) {
+  if (poolClass(size) >= kPoolClasses) {
     ::operator delete(block);
     return;
   }
-  FramePoolLists& pool = framePool();
-  auto* b = static_cast<FreeBlock*>(block);
-  b->next = pool.heads[c];
-  pool.heads[c] = b;
+  framePool().push(slabOf(block)->sizeClass, block);  // back to the class it was carved for
 }
 
 // Awaitables ---------------------------------------------------------------------------------

@@ -64,17 +64,23 @@ struct WaitState {
 };
 
 /// Recycles coroutine frames by size class (64-byte steps up to 2 KiB; larger frames go to the
-/// heap). One per thread; blocks are kept for reuse until the thread ends.
+/// heap). One per thread; blocks are kept for reuse until the thread ends. A class with no free
+/// block lends one from the nearest larger class that has one (it goes back to that class when
+/// released), so frames of one size can outnumber their class's blocks without new storage while
+/// larger blocks lie free.
 class SequenceFramePool {
  public:
   static void* allocate(std::size_t size);
   static void release(void* block, std::size_t size) noexcept;
   /// Gives each pooled size class that has no free block a run of them, so that the first frame
   /// of each size started during play takes no allocation. A runner does it when it is made (32
-  /// runs of about 8 KiB, once per thread: later runners find them there).
+  /// slabs of 8 KiB, once per thread: later runners find them there).
   static void warm();
-  /// Free blocks of the class that serves `size` (0 past the largest pooled class).
+  /// Free blocks of the size class of `size`: its own, not what larger classes could lend (0 past
+  /// the largest pooled class).
   static std::size_t freeBlocks(std::size_t size);
+  /// Slabs this thread's pool has taken from the heap (one allocation each).
+  static std::size_t slabs();
 };
 
 class Sequence {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/frame_driver.h"
@@ -113,6 +114,45 @@ TEST(SequenceFramePool, LiveBlocksNeverOverlapAndReleasedOnesComeBack) {
   SequenceFramePool::release(a, 200);
   EXPECT_EQ(SequenceFramePool::allocate(193), a);
   SequenceFramePool::release(a, 193);
+}
+
+// A class with no free block takes one of the nearest larger class that has one, rather than a
+// new slab, and the block goes back to that class when released. Only when every class that could
+// serve the size is empty does the pool take a slab, and then for the size's own class.
+TEST(SequenceFramePool, AnEmptyClassBorrowsTheNearestLargerFreeBlockBeforeTakingASlab) {
+  Clock clock;
+  SequenceRunner runner(clock);
+  constexpr std::size_t kSize = 300;      // the class of 257..320 bytes
+  constexpr std::size_t kNext = 384;      // the class above it
+  constexpr std::size_t kAfterNext = 448;
+  std::vector<std::pair<void*, std::size_t>> held;
+  auto drain = [&held](std::size_t size) {
+    while (SequenceFramePool::freeBlocks(size) > 0) held.emplace_back(SequenceFramePool::allocate(size), size);
+  };
+  drain(kSize);
+  drain(kNext);
+  ASSERT_GT(SequenceFramePool::freeBlocks(kAfterNext), 0u);
+  const std::size_t slabs = SequenceFramePool::slabs();
+  const std::size_t afterNext = SequenceFramePool::freeBlocks(kAfterNext);
+
+  auto* lent = static_cast<unsigned char*>(SequenceFramePool::allocate(kSize));
+  EXPECT_EQ(SequenceFramePool::slabs(), slabs);
+  EXPECT_EQ(SequenceFramePool::freeBlocks(kAfterNext), afterNext - 1) << "not the nearest class with a free block";
+  std::memset(lent, 0x5a, kSize);
+  for (const auto& [p, size] : held) EXPECT_FALSE(lent < static_cast<unsigned char*>(p) + size && p < lent + kSize);
+  SequenceFramePool::release(lent, kSize);
+  EXPECT_EQ(SequenceFramePool::freeBlocks(kSize), 0u);
+  EXPECT_EQ(SequenceFramePool::freeBlocks(kAfterNext), afterNext) << "not given back to the class it came from";
+
+  // Every class from the size's up empty: a slab for the size's own class.
+  for (std::size_t size = kAfterNext; size <= 2048; size += 64) drain(size);
+  void* carved = SequenceFramePool::allocate(kSize);
+  EXPECT_EQ(SequenceFramePool::slabs(), slabs + 1);
+  EXPECT_GT(SequenceFramePool::freeBlocks(kSize), 0u);
+  EXPECT_EQ(SequenceFramePool::freeBlocks(kNext), 0u);
+  SequenceFramePool::release(carved, kSize);
+  for (const auto& [p, size] : held) SequenceFramePool::release(p, size);
+  EXPECT_EQ(SequenceFramePool::slabs(), slabs + 1);
 }
 
 TEST(Sequence, FirstStepRunsInsideTheStartCallAndWaitsResumeLater) {
