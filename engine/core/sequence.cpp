@@ -508,13 +508,20 @@ void SequenceRunner::sortNearlySorted(std::vector<Queued>& list) {
 }
 
 void SequenceRunner::collectDue() {
-  // Room for every waiting sequence at once: which of them come due together changes from frame
-  // to frame, and the lists must not grow when a new mix happens to be the largest yet. They grow
-  // only when more sequences wait than ever before (they were started, not a steady frame).
-  size_t waiting = earlier_.size() + later_.size();
+  // Room for every waiting sequence at once in each list and queue: which of them come due
+  // together, and which kind of wait each goes on to, change from frame to frame, and no list or
+  // queue may grow when a new mix happens to be the largest yet for it (a crowd that waited for
+  // frames turning to timers). They grow only when more sequences wait than ever before (they
+  // were started, not a steady frame).
+  size_t waiting = earlier_.size() + later_.size() + endOfFrame_.size();
   for (const auto& heap : timers_) waiting += heap.size();
-  for (std::vector<Queued>* list : {&earlier_, &later_, &walkEarlier_, &walkLater_, &dueTimers_})
-    if (waiting > list->capacity()) list->reserve(std::max(waiting, list->capacity() * 2));
+  auto roomFor = [waiting](auto& list) {
+    if (waiting > list.capacity()) list.reserve(std::max(waiting, list.capacity() * 2));
+  };
+  for (std::vector<Queued>* list :
+       {&earlier_, &later_, &walkEarlier_, &walkLater_, &dueTimers_, &endOfFrame_, &endPhase_})
+    roomFor(*list);
+  for (auto& heap : timers_) roomFor(heap);
   dueTimers_.clear();
   for (int which = 0; which < ClockCount; ++which) {
     std::vector<Timer>& heap = timers_[which];

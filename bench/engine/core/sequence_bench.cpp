@@ -84,6 +84,43 @@ BENCHMARK(BM_FrameWithCooldowns)->Arg(100)->Arg(1000)->Arg(10000);
 void BM_FrameWithEveryFrameSequences(benchmark::State& state) { runWaiting<&Host::everyFrame>(state, "every frame"); }
 BENCHMARK(BM_FrameWithEveryFrameSequences)->Arg(100)->Arg(1000)->Arg(10000);
 
+// A crowd that has only ever waited for the next frame turns at once to timed waits and waits for
+// the end of the frame (monsters that chase every frame and then all start their cooldowns): no
+// more sequences wait than before, so the queues that take them now must not grow in the timed
+// frames. The first timed frame is the first with the new mix; allocations_per_frame is 0 when none
+// of its queues grew.
+struct Turner : Component {
+  bool timed = false;
+  Sequence run(bool endOfFrame) {
+    for (;;) {
+      if (!timed)
+        co_await NextFrame{};
+      else if (endOfFrame)
+        co_await EndOfFrame{};
+      else
+        co_await WaitSeconds{0.05f};
+    }
+  }
+};
+
+void BM_FrameAfterACrowdTurnsToTimedWaits(benchmark::State& state) {
+  World world;
+  FixedStepDriver driver(world);
+  auto* host = world.createObject("host")->addComponent<Turner>();
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) host->startSequence(host->run(i % 2 == 1));
+  driver.runFrames(120);
+  host->timed = true;
+  const long before = hw::bench::allocationCount();
+  long frames = 0;
+  for (auto _ : state) {
+    driver.runFrame();
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] = double(hw::bench::allocationCount() - before) / double(frames ? frames : 1);
+}
+BENCHMARK(BM_FrameAfterACrowdTurnsToTimedWaits)->Arg(1000)->Arg(10000);
+
 // Stopping every sequence of one host (what destroying or deactivating a component does) while
 // 100 / 1,000 / 10,000 sequences of other hosts wait: the cost must not grow with the others.
 void BM_StopAllOnOneHostAmongMany(benchmark::State& state) {
