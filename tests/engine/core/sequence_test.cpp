@@ -122,8 +122,8 @@ TEST(SequenceFramePool, LiveBlocksNeverOverlapAndReleasedOnesComeBack) {
 TEST(SequenceFramePool, AnEmptyClassBorrowsTheNearestLargerFreeBlockBeforeTakingASlab) {
   Clock clock;
   SequenceRunner runner(clock);
-  constexpr std::size_t kSize = 300;      // the class of 257..320 bytes
-  constexpr std::size_t kNext = 384;      // the class above it
+  constexpr std::size_t kSize = 300;  // the class of 257..320 bytes
+  constexpr std::size_t kNext = 384;  // the class above it
   constexpr std::size_t kAfterNext = 448;
   std::vector<std::pair<void*, std::size_t>> held;
   auto drain = [&held](std::size_t size) {
