@@ -124,7 +124,7 @@ struct RecordedBlocks {
       return;
     }
     live.erase(it);
-    ::operator delete(block, bytes);
+    engine::HeapBlocks::deallocate(block, bytes);
   }
 };
 
