@@ -7,7 +7,11 @@
 //   "allocations_per_frame" (heap allocations per steady frame, goal 0), "monsters" and
 //   "engaged" (registered in the fight zone, engaged and alive at the end), "knight_alive".
 //   Frames are timed after 2 s of warm-up (the begin panel closed, the walk under way); 600
-//   frames (10 s of game time) are timed, before the crowd has caught the knight.
+//   frames (10 s of game time) are timed, before the crowd has caught the knight. The allocation
+//   count is that of a process's first world, as in the game (one world a process): run each case
+//   on its own (--benchmark_filter='Frame/0/', 'Frame/1000/'). A later world in the same process
+//   starts with the effect templates' reserved name room spent by the earlier one, so its first
+//   effects of a kind take new names (Frame/1000 after another case: about 4-15 in 600 frames).
 // - BM_SuspenseFieldsColdStart/stored:0|1: from an empty world through the end of the scene's
 //   first frame, with the navigation graph built (0, as on a first run) or taken from the graph
 //   file an earlier run left in the data folder (1, as the runner does on every later run).
