@@ -1,7 +1,6 @@
 #include "game/combat/Character.h"
 
 #include <algorithm>
-#include <array>
 #include <unordered_map>
 
 #include "engine/animation/animator.h"
@@ -269,29 +268,19 @@ engine::Material* heldMaterial(const engine::Handle<engine::Renderer>& h) {
 engine::Sequence Character::rimBlink() {
   constexpr float kPeak = 1.5f;
   // Each renderer's material as it showed before the blink, and the strength a leg starts from:
-  // in this sequence's frame for the content's few (the frame comes from the sequences' pool), in a
-  // list past that.
+  // inside this sequence's frame for the content's few (the frame comes from the sequences' pool).
   struct Shown {
     engine::Handle<engine::Renderer> renderer;
     glm::vec4 rimColour;
     float rimStrength;
     float from;
   };
-  constexpr std::size_t kInFrame = 16;
-  std::array<Shown, kInFrame> inFrame;
-  std::vector<Shown> many;
-  std::size_t count = 0;
+  engine::SmallVector<Shown, 16> shown;
   for (const auto& h : _renderers)
-    if (const engine::Material* m = heldMaterial(h)) {
-      const Shown s{h, m->getColor(engine::properties::RimColor), m->getFloat(engine::properties::RimStrength), 0.0f};
-      if (count < kInFrame)
-        inFrame[count] = s;
-      else
-        many.push_back(s);
-      ++count;
-    }
-  if (count == 0) co_return;
-  auto shown = [&](std::size_t i) -> Shown& { return i < kInFrame ? inFrame[i] : many[i - kInFrame]; };
+    if (const engine::Material* m = heldMaterial(h))
+      shown.push_back(
+          Shown{h, m->getColor(engine::properties::RimColor), m->getFloat(engine::properties::RimStrength), 0.0f});
+  if (shown.empty()) co_return;
   const engine::Clock& clock = world().clock();
   uint32_t taken = 0;
   int leg = 0;  // 0: the rise, 1: the fall, 2: done
@@ -301,18 +290,18 @@ engine::Sequence Character::rimBlink() {
       taken = _blinkRequest.calls;
       leg = 0;
       start = _blinkRequest.time;
-      for (std::size_t i = 0; i < count; ++i)
-        if (engine::Material* m = heldMaterial(shown(i).renderer)) {
+      for (Shown& e : shown)
+        if (engine::Material* m = heldMaterial(e.renderer)) {
           m->setColor(engine::properties::RimColor, _blinkRequest.colour);
-          shown(i).from = m->getFloat(engine::properties::RimStrength);
+          e.from = m->getFloat(engine::properties::RimStrength);
         }
     }
     const float duration = leg == 0 ? _blinkRequest.in_duration : _blinkRequest.out_duration;
     const float p = duration <= 0 ? 1.0f : std::clamp(static_cast<float>(clock.time - start) / duration, 0.0f, 1.0f);
-    for (std::size_t i = 0; i < count; ++i)
-      if (engine::Material* m = heldMaterial(shown(i).renderer)) {
-        const float to = leg == 0 ? kPeak : shown(i).rimStrength;
-        m->setFloat(engine::properties::RimStrength, p >= 1.0f ? to : shown(i).from + (to - shown(i).from) * p);
+    for (const Shown& e : shown)
+      if (engine::Material* m = heldMaterial(e.renderer)) {
+        const float to = leg == 0 ? kPeak : e.rimStrength;
+        m->setFloat(engine::properties::RimStrength, p >= 1.0f ? to : e.from + (to - e.from) * p);
       }
     if (p < 1.0f) {
       co_await engine::NextFrame{};
@@ -320,13 +309,13 @@ engine::Sequence Character::rimBlink() {
     }
     if (++leg == 1) {  // the peak: the fall starts here, from where each stands
       start = clock.time;
-      for (std::size_t i = 0; i < count; ++i)
-        if (const engine::Material* m = heldMaterial(shown(i).renderer))
-          shown(i).from = m->getFloat(engine::properties::RimStrength);
+      for (Shown& e : shown)
+        if (const engine::Material* m = heldMaterial(e.renderer))
+          e.from = m->getFloat(engine::properties::RimStrength);
     }
   }
-  for (std::size_t i = 0; i < count; ++i)
-    if (engine::Material* m = heldMaterial(shown(i).renderer)) m->setColor(engine::properties::RimColor, shown(i).rimColour);
+  for (const Shown& e : shown)
+    if (engine::Material* m = heldMaterial(e.renderer)) m->setColor(engine::properties::RimColor, e.rimColour);
 }
 
 void Character::SetLayerRecursively(engine::GameObject& object, int layer) {
