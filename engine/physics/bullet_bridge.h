@@ -29,7 +29,7 @@ inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 
-enum class BodyKind { Static, Kinematic, Dynamic };
+enum class BodyKind : uint8_t { Static, Kinematic, Dynamic };
 
 /// The trigger listeners among one object's components, as of the object's hierarchy version
 /// (which changes whenever a component is added or its destruction requested): delivering an
@@ -98,9 +98,12 @@ struct alignas(64) ColliderEntry {
   // chainBody is still the body `body` was taken from when the collider was built (no walk since),
   // so the two agree without reading the handle.
   bool chainFromBuild = false;
+  int8_t chainDepth = 0;  // 0: nothing kept (see chainBody)
   int builtLayer = 0;
-  int chainDepth = 0;  // 0: nothing kept (see chainBody)
   uint32_t gridIndex = QueryGrid::kNone;  // its record in Impl::grid while in the Bullet world
+  // Its Bullet object's place in the step's list of objects that may be awake (StepWorld), while
+  // that list is current.
+  uint32_t awakeIndex = 0;
   // (the rest)
   alignas(64) ObjectId id;
   Handle<RigidBody> body;
@@ -184,19 +187,46 @@ struct RayHitScratch {
 ///   rigid body and every static object added awake (our static triggers), in the world's order.
 ///   A static object added asleep (every other static collider) is passed over by Bullet's own
 ///   loops, and nothing wakes it: Bullet activates a static object only when forced, which only
-///   its owner does (we never do), and its island passes skip static objects.
+///   its owner does (we never do), and its island passes skip static objects;
+/// - a kinematic capsule or sphere keeps its shape's bounds at its pose in that list, taken when
+///   its pose is written (by the sync, a teleport, or the bounds pass itself after a build):
+///   the bounds pass then reads the list and the broadphase proxy alone, not the object and its
+///   shape. A kinematic body never sleeps and nothing else moves it, so the kept bounds are the
+///   ones Bullet's pass would compute (the same computation, from the same pose and dimensions).
 class StepWorld : public btDiscreteDynamicsWorld {
+ private:
+  /// An object that may be awake, with what the bounds pass needs of a kinematic capsule or
+  /// sphere (one cache line).
+  struct alignas(64) Awake {
+    btVector3 min, max;  ///< the shape's bounds at the object's pose, while `kept`
+    btCollisionObject* object = nullptr;
+    btBroadphaseProxy* proxy = nullptr;
+    btScalar radius = 0, halfHeight = 0;  ///< the shape's, as Bullet's bounds of it read them
+    int8_t upAxis = -1;                   ///< a capsule's axis; -1: a sphere
+    bool keepable = false;                ///< a kinematic capsule or sphere that never sleeps
+    bool kept = false;
+    bool staticFlag = false;  ///< the object's isStaticObject()
+    /// The shape's bounds at `t`, computed as btCapsuleShape::getAabb and btSphereShape::getAabb do.
+    void keep(const btTransform& t);
+  };
+  static_assert(sizeof(Awake) == 64);
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void addCollisionObject(btCollisionObject* object, int group, int mask) override;
   void removeCollisionObject(btCollisionObject* object) override;
   void removeRigidBody(btRigidBody* body) override;
+  /// The object's pose was just written: a kinematic capsule or sphere keeps its bounds there.
+  /// `awakeIndex` is its entry's place in the list (checked: a stale one changes nothing).
+  void poseWritten(const btCollisionObject& object, uint32_t awakeIndex);
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
   void updateAabbs() override;
-  /// updateSingleAabb with the same result, reading less of a static or kinematic object.
-  void updateBounds(btCollisionObject* object);
+  /// updateSingleAabb with the same result, reading less of a static or kinematic object; a
+  /// kinematic capsule or sphere keeps the bounds in `awake`.
+  void updateBounds(btCollisionObject* object, Awake& awake);
+  /// The same for bounds kept.
+  void updateKeptBounds(const Awake& awake);
   void calculateSimulationIslands() override;
   void solveConstraints(btContactSolverInfo& solverInfo) override;
 
@@ -207,11 +237,13 @@ class StepWorld : public btDiscreteDynamicsWorld {
   static bool mayBeAwake(const btCollisionObject& o) {
     return !(o.isStaticObject() && o.getActivationState() == ISLAND_SLEEPING);
   }
+  Awake awakeOf(btCollisionObject* o, uint32_t index);
   /// The objects that may be awake, in the order of m_collisionObjects.
-  const std::vector<btCollisionObject*>& awakeCandidates();
+  std::vector<Awake>& awakeCandidates();
   // An addition appends to both lists, so the order holds; a removal moves the world's last
-  // object into the gap: the list is taken again from the world before its next use.
-  std::vector<btCollisionObject*> candidates_;
+  // object into the gap: the list is taken again from the world before its next use (with no
+  // bounds kept: the pass computes them from the objects once).
+  std::vector<Awake> candidates_;
   bool candidatesStale_ = false;
 };
 

@@ -56,7 +56,7 @@ RigidBody* attachedBody(ColliderEntry& e) {
       break;
     }
   }
-  if (depth <= ColliderEntry::kChainKept) e.chainDepth = depth;
+  if (depth <= ColliderEntry::kChainKept) e.chainDepth = static_cast<int8_t>(depth);
   return e.chainBody;
 }
 
@@ -176,7 +176,7 @@ void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mas
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
   // Appended last to the world's list (when it was not in it already): the candidates follow.
   if (!candidatesStale_ && object->getWorldArrayIndex() == m_collisionObjects.size() - 1 && mayBeAwake(*object))
-    candidates_.push_back(object);
+    candidates_.push_back(awakeOf(object, uint32_t(candidates_.size())));
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* object) {
@@ -189,11 +189,60 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
-const std::vector<btCollisionObject*>& StepWorld::awakeCandidates() {
+StepWorld::Awake StepWorld::awakeOf(btCollisionObject* o, uint32_t index) {
+  Awake a;
+  a.object = o;
+  a.proxy = o->getBroadphaseHandle();
+  if (auto* e = static_cast<ColliderEntry*>(o->getUserPointer())) e->awakeIndex = index;
+  // A kinematic body never sleeps (DISABLE_DEACTIVATION holds against every request but a forced
+  // one, which nothing makes) and is moved by nothing but its owner. (Ours are made with no mass,
+  // which makes Bullet mark them static as well: their bounds are never checked for size.)
+  if (!o->isKinematicObject() || o->getActivationState() != DISABLE_DEACTIVATION) return a;
+  a.staticFlag = o->isStaticObject();
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    const auto& capsule = static_cast<const btCapsuleShape&>(*shape);
+    a.radius = capsule.getRadius();
+    a.halfHeight = capsule.getHalfHeight();
+    a.upAxis = static_cast<int8_t>(capsule.getUpAxis());
+    a.keepable = true;
+  } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    a.radius = static_cast<const btSphereShape&>(*shape).getRadius();
+    a.keepable = true;
+  }
+  return a;
+}
+
+void StepWorld::Awake::keep(const btTransform& t) {
+  const btVector3& center = t.getOrigin();
+  if (upAxis < 0) {
+    const btVector3 extent(radius, radius, radius);
+    min = center - extent;
+    max = center + extent;
+  } else {
+    btVector3 halfExtents(radius, radius, radius);
+    halfExtents[upAxis] = radius + halfHeight;
+    const btMatrix3x3 absBasis = t.getBasis().absolute();
+    const btVector3 extent = halfExtents.dot3(absBasis[0], absBasis[1], absBasis[2]);
+    min = center - extent;
+    max = center + extent;
+  }
+  kept = true;
+}
+
+void StepWorld::poseWritten(const btCollisionObject& object, uint32_t awakeIndex) {
+  if (candidatesStale_ || awakeIndex >= candidates_.size()) return;
+  Awake& a = candidates_[awakeIndex];
+  if (a.object != &object || !a.keepable) return;
+  a.keep(object.getWorldTransform());
+}
+
+std::vector<StepWorld::Awake>& StepWorld::awakeCandidates() {
   if (candidatesStale_) {
     candidates_.clear();
     for (int i = 0, n = m_collisionObjects.size(); i < n; ++i)
-      if (mayBeAwake(*m_collisionObjects[i])) candidates_.push_back(m_collisionObjects[i]);
+      if (mayBeAwake(*m_collisionObjects[i]))
+        candidates_.push_back(awakeOf(m_collisionObjects[i], uint32_t(candidates_.size())));
     candidatesStale_ = false;
   }
   return candidates_;
@@ -205,33 +254,36 @@ void StepWorld::saveKinematicState(btScalar) {
 
 void StepWorld::updateAabbs() {
   // Bullet's own loop (every awake object, in the world's order), fetching ahead what the update
-  // of an object reads: the object, then its shape and broadphase proxy. Forced to update every
-  // object, it visits every object.
-  auto run = [this](btCollisionObject* const* objects, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      if (i + 8 < n) prefetchBounded(*objects[i + 8]);
-      if (i + 4 < n) {
-        const btCollisionObject* next = objects[i + 4];
-        __builtin_prefetch(next->getCollisionShape());
-        __builtin_prefetch(next->getBroadphaseHandle());
-      }
-      if (i + 2 < n) {  // the proxy's tree leaf (our broadphase is a btDbvtBroadphase)
-        if (const auto* proxy = static_cast<const btDbvtProxy*>(objects[i + 2]->getBroadphaseHandle()))
-          __builtin_prefetch(proxy->leaf);
-      }
-      btCollisionObject* o = objects[i];
-      if (m_forceUpdateAllAabbs || o->isActive()) updateBounds(o);
-    }
-  };
+  // of an object reads: the object, then its shape and broadphase proxy (for bounds kept: the
+  // proxy and its tree leaf). Forced to update every object, it visits every object.
   if (m_forceUpdateAllAabbs) {
-    run(m_collisionObjects.size() ? &m_collisionObjects[0] : nullptr, size_t(m_collisionObjects.size()));
-  } else {
-    const std::vector<btCollisionObject*>& objects = awakeCandidates();
-    run(objects.data(), objects.size());
+    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
+      Awake unused;
+      updateBounds(m_collisionObjects[i], unused);
+    }
+    return;
+  }
+  std::vector<Awake>& objects = awakeCandidates();
+  for (size_t i = 0, n = objects.size(); i < n; ++i) {
+    if (i + 8 < n && !objects[i + 8].kept) prefetchBounded(*objects[i + 8].object);
+    if (i + 4 < n) {
+      const Awake& next = objects[i + 4];
+      __builtin_prefetch(next.proxy);
+      if (!next.kept) __builtin_prefetch(next.object->getCollisionShape());
+    }
+    if (i + 2 < n) {  // the proxy's tree leaf (our broadphase is a btDbvtBroadphase)
+      if (const auto* proxy = static_cast<const btDbvtProxy*>(objects[i + 2].proxy)) __builtin_prefetch(proxy->leaf);
+    }
+    Awake& a = objects[i];
+    if (a.kept) {
+      updateKeptBounds(a);  // a kinematic body is always active
+    } else if (a.object->isActive()) {
+      updateBounds(a.object, a);
+    }
   }
 }
 
-void StepWorld::updateBounds(btCollisionObject* o) {
+void StepWorld::updateBounds(btCollisionObject* o, Awake& awake) {
   // btCollisionWorld::updateSingleAabb, which for an object that is not a dynamic rigid body
   // takes its shape's bounds at its pose, widened by the contact threshold, to the broadphase
   // (asking the object's type only when it is a dynamic one: that word sits on a line of its own).
@@ -241,6 +293,11 @@ void StepWorld::updateBounds(btCollisionObject* o) {
   }
   btVector3 minAabb, maxAabb;
   o->getCollisionShape()->getAabb(o->getWorldTransform(), minAabb, maxAabb);
+  if (awake.keepable) {
+    awake.min = minAabb;
+    awake.max = maxAabb;
+    awake.kept = true;
+  }
   const btVector3 contactThreshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   minAabb -= contactThreshold;
   maxAabb += contactThreshold;
@@ -248,6 +305,18 @@ void StepWorld::updateBounds(btCollisionObject* o) {
     m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), minAabb, maxAabb, m_dispatcher1);
   } else {
     updateSingleAabb(o);  // Bullet's handling of bounds too large to be right
+  }
+}
+
+void StepWorld::updateKeptBounds(const Awake& a) {
+  // updateBounds of a kinematic body, from its kept bounds.
+  const btVector3 contactThreshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  const btVector3 minAabb = a.min - contactThreshold;
+  const btVector3 maxAabb = a.max + contactThreshold;
+  if (a.staticFlag || (maxAabb - minAabb).length2() < btScalar(1e12)) {
+    m_broadphasePairCache->setAabb(a.proxy, minAabb, maxAabb, m_dispatcher1);
+  } else {
+    updateSingleAabb(a.object);
   }
 }
 
@@ -799,6 +868,7 @@ void PhysicsWorld::teleport(RigidBody& body) {
     e->angularKept = false;  // its start pose is this one now
     e->lastWrittenPosition = c->transform().position();
     e->lastWrittenRotation = c->transform().rotation();
+    impl_->dynamics.poseWritten(*e->object, e->awakeIndex);
     if (e->inWorld) impl_->dynamics.updateSingleAabb(e->object.get());
     gridMove(impl_->grid, *e);
   }
@@ -856,6 +926,7 @@ void PhysicsWorld::sync(bool beforeStep) {
     }
     e.lastWrittenPosition = pos;
     e.lastWrittenRotation = rot;
+    if (e.kind == BodyKind::Kinematic) impl_->dynamics.poseWritten(*e.object, e.awakeIndex);
     if (!beforeStep || e.kind == BodyKind::Static) impl_->dynamics.updateSingleAabb(e.object.get());
     gridMove(impl_->grid, e);
   };

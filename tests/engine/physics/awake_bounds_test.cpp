@@ -2,12 +2,15 @@
 // additions and removals of colliders (a removal moves Bullet's last object into the gap): after
 // every step of a seeded script of moves, removals and additions, what rays see (Bullet's tree,
 // built from those bounds) equals what a physics world built afresh over the same objects (and
-// stepped once) sees.
+// stepped once) sees. The same holds for the bounds a moving kinematic body keeps between steps,
+// through every way its pose is written and every rebuild of its shape.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -117,6 +120,93 @@ TEST(AwakeBounds, BodiesAndStaticTriggersKeepTheirBoundsThroughAdditionsAndRemov
   }
   EXPECT_EQ(compared, 40);
   EXPECT_GT(hits, 40 * 20) << "the rays see the colliders";
+}
+
+// Kinematic capsules (along each axis, some carrying a trigger sphere on a child) moved in every
+// way a body's pose gets written: by their objects before a step, by a teleport of the body (a
+// move or a turn), by their objects before a syncTransforms that the step follows, by changes of
+// their shapes (rebuilt), or not at all (the kept bounds are used again). After every step, what
+// rays see equals what a physics world built afresh over the same objects sees. The moves are
+// long (up to 3 m, any rotation) so that bounds left where a body was would lose or add hits.
+TEST(AwakeBounds, KinematicBodiesKeepTheirBoundsThroughEveryWayTheyMove) {
+  enum Move { ByObject, TeleportMove, TeleportTurn, BeforeSyncTransforms, Reshape, Still, kMoves };
+  struct Mover {
+    GameObject* object;
+    RigidBody* body;
+    CapsuleCollider* capsule;
+  };
+  struct Scene {
+    World world;
+    std::vector<Mover> movers;
+  };
+  Scene kept, fresh;
+  for (Scene* s : {&kept, &fresh}) {
+    Random r(23);
+    for (int i = 0; i < 14; ++i) {
+      GameObject* g = s->world.createObject("mover " + std::to_string(i));
+      g->transform().setPosition({r.range(-6.0f, 6.0f), 1, r.range(-6.0f, 6.0f)});
+      auto* body = g->addComponent<RigidBody>();
+      auto* capsule = g->addComponent<CapsuleCollider>();
+      capsule->direction = i % 3;
+      capsule->height = r.range(1.0f, 3.0f);
+      if (i % 4 == 0) {
+        auto* zone = s->world.createObject("zone of " + g->name(), g)->addComponent<SphereCollider>();
+        zone->radius = 1.2f;
+        zone->isTrigger = true;
+      }
+      s->movers.push_back({g, body, capsule});
+    }
+  }
+  PhysicsWorld keptPhysics(kept.world);
+  keptPhysics.step(keptPhysics.fixedStep());
+  Random scriptA(31), scriptB(31);
+  auto place = [](Random& r, glm::vec3 at) {
+    return glm::clamp(at + glm::vec3(r.range(-3.0f, 3.0f), 0, r.range(-3.0f, 3.0f)), glm::vec3(-7, 1, -7),
+                      glm::vec3(7, 1, 7));
+  };
+  auto turn = [](Random& r) {
+    return glm::normalize(glm::quat(r.range(-1.0f, 1.0f), r.range(-1.0f, 1.0f), r.range(-1.0f, 1.0f), r.range(0.1f, 1.0f)));
+  };
+  int counts[kMoves] = {};
+  for (int step = 0; step < 30; ++step) {
+    for (Scene* s : {&kept, &fresh}) {
+      Random& r = s == &kept ? scriptA : scriptB;
+      std::vector<Move> moves;
+      for (size_t i = 0; i < s->movers.size(); ++i) moves.push_back(Move(r.range(0, int(kMoves))));
+      // Moves a syncTransforms sees first, then the rest (the step's own sync sees those).
+      for (size_t i = 0; i < s->movers.size(); ++i)
+        if (moves[i] == BeforeSyncTransforms) {
+          Transform& t = s->movers[i].object->transform();
+          t.setPositionAndRotation(place(r, t.position()), turn(r));
+        }
+      if (s == &kept) keptPhysics.syncTransforms();
+      for (size_t i = 0; i < s->movers.size(); ++i) {
+        Mover& m = s->movers[i];
+        Transform& t = m.object->transform();
+        switch (moves[i]) {
+          case ByObject: t.setPositionAndRotation(place(r, t.position()), turn(r)); break;
+          case TeleportMove: m.body->setPosition(place(r, t.position())); break;
+          case TeleportTurn: m.body->setRotation(turn(r)); break;
+          case Reshape:
+            m.capsule->direction = r.range(0, 3);
+            m.capsule->radius = r.range(0.3f, 0.8f);
+            break;
+          case BeforeSyncTransforms:
+          case Still:
+          case kMoves:
+            break;
+        }
+        if (s == &kept) ++counts[moves[i]];
+      }
+    }
+    keptPhysics.step(keptPhysics.fixedStep());
+    PhysicsWorld freshPhysics(fresh.world);
+    freshPhysics.step(freshPhysics.fixedStep());
+    const std::vector<Seen> a = look(keptPhysics), b = look(freshPhysics);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "step " << step << ", ray " << i;
+  }
+  for (int move = 0; move < kMoves; ++move) EXPECT_GT(counts[move], 20) << "move " << move;
 }
 
 }  // namespace
