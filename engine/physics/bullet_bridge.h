@@ -189,43 +189,38 @@ struct RayHitScratch {
 ///   loops, and nothing wakes it: Bullet activates a static object only when forced, which only
 ///   its owner does (we never do), and its island passes skip static objects;
 /// - a kinematic capsule or sphere keeps its shape's bounds at its pose in that list, taken when
-///   its pose is written (by the sync, a teleport, or the bounds pass itself after a build):
-///   the bounds pass then reads the list and the broadphase proxy alone, not the object and its
-///   shape. A kinematic body never sleeps and nothing else moves it, so the kept bounds are the
-///   ones Bullet's pass would compute (the same computation, from the same pose and dimensions).
+///   its pose is written (by the sync or a teleport, from its query grid record, which holds the
+///   shape's radius and half height as Bullet's bounds read them; by the bounds pass itself after
+///   a build): the bounds pass then reads the list and the broadphase proxy alone, not the object
+///   and its shape. A kinematic body never sleeps and nothing else moves it, so the kept bounds
+///   are the ones Bullet's pass would compute (the same computation, from the same pose and
+///   dimensions).
 class StepWorld : public btDiscreteDynamicsWorld {
  private:
-  /// An object that may be awake, with what the bounds pass needs of a kinematic capsule or
-  /// sphere (one cache line).
-  struct alignas(64) Awake {
-    btVector3 min, max;  ///< the shape's bounds at the object's pose, while `kept`
-    btCollisionObject* object = nullptr;
+  /// An object that may be awake (its proxy's client), with its shape's bounds when kept.
+  struct alignas(32) Awake {
+    float min[3] = {}, max[3] = {};
     btBroadphaseProxy* proxy = nullptr;
-    btScalar radius = 0, halfHeight = 0;  ///< the shape's, as Bullet's bounds of it read them
-    int8_t upAxis = -1;                   ///< a capsule's axis; -1: a sphere
-    bool keepable = false;                ///< a kinematic capsule or sphere that never sleeps
-    bool kept = false;
-    bool staticFlag = false;  ///< the object's isStaticObject()
-    /// The shape's bounds at `t`, computed as btCapsuleShape::getAabb and btSphereShape::getAabb do.
-    void keep(const btTransform& t);
+    btCollisionObject* object() const { return static_cast<btCollisionObject*>(proxy->m_clientObject); }
   };
-  static_assert(sizeof(Awake) == 64);
+  static_assert(sizeof(Awake) == 32, "two to a cache line");
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void addCollisionObject(btCollisionObject* object, int group, int mask) override;
   void removeCollisionObject(btCollisionObject* object) override;
   void removeRigidBody(btRigidBody* body) override;
-  /// The object's pose was just written: a kinematic capsule or sphere keeps its bounds there.
-  /// `awakeIndex` is its entry's place in the list (checked: a stale one changes nothing).
-  void poseWritten(const btCollisionObject& object, uint32_t awakeIndex);
+  /// The pose of a kinematic body's object was just written and its grid record placed there: a
+  /// capsule or sphere keeps its bounds, anything else (or one without a record) keeps none.
+  void poseWritten(const ColliderEntry& e, const GridRecord* grid);
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
   void updateAabbs() override;
   /// updateSingleAabb with the same result, reading less of a static or kinematic object; a
-  /// kinematic capsule or sphere keeps the bounds in `awake`.
-  void updateBounds(btCollisionObject* object, Awake& awake);
-  /// The same for bounds kept.
+  /// kinematic capsule or sphere keeps the bounds in candidate `index` (kNotListed: none).
+  void updateBounds(btCollisionObject* object, size_t index);
+  static constexpr size_t kNotListed = ~size_t(0);
+  /// The same for bounds kept (of a kinematic body Bullet marks static: never checked for size).
   void updateKeptBounds(const Awake& awake);
   void calculateSimulationIslands() override;
   void solveConstraints(btContactSolverInfo& solverInfo) override;
@@ -237,13 +232,23 @@ class StepWorld : public btDiscreteDynamicsWorld {
   static bool mayBeAwake(const btCollisionObject& o) {
     return !(o.isStaticObject() && o.getActivationState() == ISLAND_SLEEPING);
   }
-  Awake awakeOf(btCollisionObject* o, uint32_t index);
+  /// Whether the bounds of the object may be kept: a kinematic capsule or sphere that never sleeps
+  /// (DISABLE_DEACTIVATION holds against every request but a forced one, which nothing makes) and
+  /// that Bullet marks static as well (ours are made with no mass), so that its bounds are never
+  /// checked for size.
+  static bool keepable(const btCollisionObject& o) {
+    if (!o.isKinematicObject() || !o.isStaticObject() || o.getActivationState() != DISABLE_DEACTIVATION) return false;
+    const int type = o.getCollisionShape()->getShapeType();
+    return type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+  }
+  void append(btCollisionObject* o);
   /// The objects that may be awake, in the order of m_collisionObjects.
   std::vector<Awake>& awakeCandidates();
   // An addition appends to both lists, so the order holds; a removal moves the world's last
   // object into the gap: the list is taken again from the world before its next use (with no
   // bounds kept: the pass computes them from the objects once).
   std::vector<Awake> candidates_;
+  std::vector<uint8_t> kept_;  // per candidate: its bounds are kept (1) or not (0)
   bool candidatesStale_ = false;
 };
 

@@ -176,7 +176,7 @@ void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mas
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
   // Appended last to the world's list (when it was not in it already): the candidates follow.
   if (!candidatesStale_ && object->getWorldArrayIndex() == m_collisionObjects.size() - 1 && mayBeAwake(*object))
-    candidates_.push_back(awakeOf(object, uint32_t(candidates_.size())));
+    append(object);
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* object) {
@@ -189,60 +189,58 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
-StepWorld::Awake StepWorld::awakeOf(btCollisionObject* o, uint32_t index) {
+void StepWorld::append(btCollisionObject* o) {
+  if (auto* e = static_cast<ColliderEntry*>(o->getUserPointer())) e->awakeIndex = uint32_t(candidates_.size());
   Awake a;
-  a.object = o;
   a.proxy = o->getBroadphaseHandle();
-  if (auto* e = static_cast<ColliderEntry*>(o->getUserPointer())) e->awakeIndex = index;
-  // A kinematic body never sleeps (DISABLE_DEACTIVATION holds against every request but a forced
-  // one, which nothing makes) and is moved by nothing but its owner. (Ours are made with no mass,
-  // which makes Bullet mark them static as well: their bounds are never checked for size.)
-  if (!o->isKinematicObject() || o->getActivationState() != DISABLE_DEACTIVATION) return a;
-  a.staticFlag = o->isStaticObject();
-  const btCollisionShape* shape = o->getCollisionShape();
-  if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-    const auto& capsule = static_cast<const btCapsuleShape&>(*shape);
-    a.radius = capsule.getRadius();
-    a.halfHeight = capsule.getHalfHeight();
-    a.upAxis = static_cast<int8_t>(capsule.getUpAxis());
-    a.keepable = true;
-  } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    a.radius = static_cast<const btSphereShape&>(*shape).getRadius();
-    a.keepable = true;
-  }
-  return a;
+  candidates_.push_back(a);
+  kept_.push_back(0);  // the bounds pass computes them from the object first
 }
 
-void StepWorld::Awake::keep(const btTransform& t) {
+void StepWorld::poseWritten(const ColliderEntry& e, const GridRecord* grid) {
+  // A kinematic body is always listed, and its entry's index holds while the list is current (a
+  // removal makes it stale; the list taken again gives every entry its new index).
+  const uint32_t index = e.awakeIndex;
+  if (candidatesStale_ || index >= candidates_.size()) return;
+  const btCollisionObject& o = *e.object;
+  if (!grid || !o.isStaticObject() || o.getActivationState() != DISABLE_DEACTIVATION ||
+      (grid->core != ShapeCore::Point && grid->core != ShapeCore::Segment)) {
+    kept_[index] = 0;
+    return;
+  }
+  // btSphereShape::getAabb and btCapsuleShape::getAabb at the pose, from the record's margin (the
+  // radius) and its half axis in the shape's space (the half height along the capsule's axis,
+  // zero across it: r + 0 is r, so the half extents are the capsule's own).
+  const btTransform& t = o.getWorldTransform();
   const btVector3& center = t.getOrigin();
-  if (upAxis < 0) {
-    const btVector3 extent(radius, radius, radius);
-    min = center - extent;
-    max = center + extent;
+  const btScalar r = grid->margin;
+  btVector3 lo, hi;
+  if (grid->core == ShapeCore::Point) {
+    const btVector3 extent(r, r, r);
+    lo = center - extent;
+    hi = center + extent;
   } else {
-    btVector3 halfExtents(radius, radius, radius);
-    halfExtents[upAxis] = radius + halfHeight;
+    const glm::vec3 axis = grid->localHalfAxis;
+    const btVector3 halfExtents(r + axis.x, r + axis.y, r + axis.z);
     const btMatrix3x3 absBasis = t.getBasis().absolute();
     const btVector3 extent = halfExtents.dot3(absBasis[0], absBasis[1], absBasis[2]);
-    min = center - extent;
-    max = center + extent;
+    lo = center - extent;
+    hi = center + extent;
   }
-  kept = true;
-}
-
-void StepWorld::poseWritten(const btCollisionObject& object, uint32_t awakeIndex) {
-  if (candidatesStale_ || awakeIndex >= candidates_.size()) return;
-  Awake& a = candidates_[awakeIndex];
-  if (a.object != &object || !a.keepable) return;
-  a.keep(object.getWorldTransform());
+  Awake& a = candidates_[index];
+  for (int i = 0; i < 3; ++i) {
+    a.min[i] = lo[i];
+    a.max[i] = hi[i];
+  }
+  kept_[index] = 1;
 }
 
 std::vector<StepWorld::Awake>& StepWorld::awakeCandidates() {
   if (candidatesStale_) {
     candidates_.clear();
+    kept_.clear();
     for (int i = 0, n = m_collisionObjects.size(); i < n; ++i)
-      if (mayBeAwake(*m_collisionObjects[i]))
-        candidates_.push_back(awakeOf(m_collisionObjects[i], uint32_t(candidates_.size())));
+      if (mayBeAwake(*m_collisionObjects[i])) append(m_collisionObjects[i]);
     candidatesStale_ = false;
   }
   return candidates_;
@@ -257,33 +255,27 @@ void StepWorld::updateAabbs() {
   // of an object reads: the object, then its shape and broadphase proxy (for bounds kept: the
   // proxy and its tree leaf). Forced to update every object, it visits every object.
   if (m_forceUpdateAllAabbs) {
-    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
-      Awake unused;
-      updateBounds(m_collisionObjects[i], unused);
-    }
+    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) updateBounds(m_collisionObjects[i], kNotListed);
     return;
   }
   std::vector<Awake>& objects = awakeCandidates();
   for (size_t i = 0, n = objects.size(); i < n; ++i) {
-    if (i + 8 < n && !objects[i + 8].kept) prefetchBounded(*objects[i + 8].object);
+    if (i + 8 < n && !kept_[i + 8]) prefetchBounded(*objects[i + 8].object());
     if (i + 4 < n) {
-      const Awake& next = objects[i + 4];
-      __builtin_prefetch(next.proxy);
-      if (!next.kept) __builtin_prefetch(next.object->getCollisionShape());
+      __builtin_prefetch(objects[i + 4].proxy);
+      if (!kept_[i + 4]) __builtin_prefetch(objects[i + 4].object()->getCollisionShape());
     }
-    if (i + 2 < n) {  // the proxy's tree leaf (our broadphase is a btDbvtBroadphase)
-      if (const auto* proxy = static_cast<const btDbvtProxy*>(objects[i + 2].proxy)) __builtin_prefetch(proxy->leaf);
-    }
-    Awake& a = objects[i];
-    if (a.kept) {
-      updateKeptBounds(a);  // a kinematic body is always active
-    } else if (a.object->isActive()) {
-      updateBounds(a.object, a);
+    if (i + 2 < n)  // the proxy's tree leaf (our broadphase is a btDbvtBroadphase)
+      __builtin_prefetch(static_cast<const btDbvtProxy*>(objects[i + 2].proxy)->leaf);
+    if (kept_[i]) {
+      updateKeptBounds(objects[i]);  // a kinematic body is always active
+    } else if (btCollisionObject* o = objects[i].object(); o->isActive()) {
+      updateBounds(o, i);
     }
   }
 }
 
-void StepWorld::updateBounds(btCollisionObject* o, Awake& awake) {
+void StepWorld::updateBounds(btCollisionObject* o, size_t index) {
   // btCollisionWorld::updateSingleAabb, which for an object that is not a dynamic rigid body
   // takes its shape's bounds at its pose, widened by the contact threshold, to the broadphase
   // (asking the object's type only when it is a dynamic one: that word sits on a line of its own).
@@ -293,10 +285,13 @@ void StepWorld::updateBounds(btCollisionObject* o, Awake& awake) {
   }
   btVector3 minAabb, maxAabb;
   o->getCollisionShape()->getAabb(o->getWorldTransform(), minAabb, maxAabb);
-  if (awake.keepable) {
-    awake.min = minAabb;
-    awake.max = maxAabb;
-    awake.kept = true;
+  if (index != kNotListed && keepable(*o)) {
+    Awake& a = candidates_[index];
+    for (int i = 0; i < 3; ++i) {
+      a.min[i] = minAabb[i];
+      a.max[i] = maxAabb[i];
+    }
+    kept_[index] = 1;
   }
   const btVector3 contactThreshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   minAabb -= contactThreshold;
@@ -309,15 +304,11 @@ void StepWorld::updateBounds(btCollisionObject* o, Awake& awake) {
 }
 
 void StepWorld::updateKeptBounds(const Awake& a) {
-  // updateBounds of a kinematic body, from its kept bounds.
+  // updateBounds of a kinematic body marked static, from its kept bounds.
   const btVector3 contactThreshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-  const btVector3 minAabb = a.min - contactThreshold;
-  const btVector3 maxAabb = a.max + contactThreshold;
-  if (a.staticFlag || (maxAabb - minAabb).length2() < btScalar(1e12)) {
-    m_broadphasePairCache->setAabb(a.proxy, minAabb, maxAabb, m_dispatcher1);
-  } else {
-    updateSingleAabb(a.object);
-  }
+  const btVector3 minAabb = btVector3(a.min[0], a.min[1], a.min[2]) - contactThreshold;
+  const btVector3 maxAabb = btVector3(a.max[0], a.max[1], a.max[2]) + contactThreshold;
+  m_broadphasePairCache->setAabb(a.proxy, minAabb, maxAabb, m_dispatcher1);
 }
 
 void StepDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
@@ -542,6 +533,14 @@ void gridMove(QueryGrid& grid, const ColliderEntry& e) {
   if (e.gridIndex == QueryGrid::kNone) return;
   place(grid.record(e.gridIndex), *e.object);
   grid.relist(e.gridIndex);
+}
+
+// The collider's Bullet object was just moved to its object's pose (by a sync or a teleport): its
+// grid record follows, and a kinematic body's kept bounds (StepWorld).
+void poseMoved(PhysicsWorld::Impl& impl, const ColliderEntry& e) {
+  gridMove(impl.grid, e);
+  if (e.kind == BodyKind::Kinematic)
+    impl.dynamics.poseWritten(e, e.gridIndex != QueryGrid::kNone ? &impl.grid.record(e.gridIndex) : nullptr);
 }
 
 void removeFromBullet(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e) {
@@ -868,9 +867,8 @@ void PhysicsWorld::teleport(RigidBody& body) {
     e->angularKept = false;  // its start pose is this one now
     e->lastWrittenPosition = c->transform().position();
     e->lastWrittenRotation = c->transform().rotation();
-    impl_->dynamics.poseWritten(*e->object, e->awakeIndex);
     if (e->inWorld) impl_->dynamics.updateSingleAabb(e->object.get());
-    gridMove(impl_->grid, *e);
+    poseMoved(*impl_, *e);
   }
 }
 
@@ -926,9 +924,8 @@ void PhysicsWorld::sync(bool beforeStep) {
     }
     e.lastWrittenPosition = pos;
     e.lastWrittenRotation = rot;
-    if (e.kind == BodyKind::Kinematic) impl_->dynamics.poseWritten(*e.object, e.awakeIndex);
     if (!beforeStep || e.kind == BodyKind::Static) impl_->dynamics.updateSingleAabb(e.object.get());
-    gridMove(impl_->grid, e);
+    poseMoved(*impl_, e);
   };
   const std::vector<ColliderEntry*>& order = impl_->order;
   for (size_t i = 0, n = order.size(); i < n; ++i) {

@@ -6,6 +6,8 @@
 // through every way its pose is written and every rebuild of its shape.
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -202,7 +204,20 @@ TEST(AwakeBounds, KinematicBodiesKeepTheirBoundsThroughEveryWayTheyMove) {
     keptPhysics.step(keptPhysics.fixedStep());
     PhysicsWorld freshPhysics(fresh.world);
     freshPhysics.step(freshPhysics.fixedStep());
-    const std::vector<Seen> a = look(keptPhysics), b = look(freshPhysics);
+    std::vector<Seen> a = look(keptPhysics), b = look(freshPhysics);
+    // And rays at each mover: down onto it, and across it along x and z, bodies only.
+    for (auto [scene, physics, seen] : {std::tuple{&kept, &keptPhysics, &a}, std::tuple{&fresh, &freshPhysics, &b}})
+      for (const Mover& m : scene->movers) {
+        const glm::vec3 at = m.object->transform().position();
+        for (auto [from, dir] : {std::pair{at + glm::vec3(0, 10, 0), glm::vec3(0, -1, 0)},
+                                 std::pair{at - glm::vec3(20, 0, 0), glm::vec3(1, 0, 0)},
+                                 std::pair{at - glm::vec3(0, 0, 20), glm::vec3(0, 0, 1)}}) {
+          Seen s;
+          if (auto h = physics->raycast(from, dir, 40, kAllLayers, Triggers::Ignore))
+            s = {true, h->distance, h->collider->gameObject().name()};
+          seen->push_back(s);
+        }
+      }
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "step " << step << ", ray " << i;
   }
