@@ -386,13 +386,15 @@ inline void prefetchBounded(const btCollisionObject& o) {
   prefetchRange(proxy, size_t(reinterpret_cast<const char*>(&(o.*KeptFields::activation())) - proxy) + sizeof(int));
 }
 /// What a sync's move of a body writes and its velocity computation reads and writes: the pose,
-/// the start pose and its velocities (one run), the flags and activation state, and the body's
-/// own velocities.
-inline void prefetchMoved(const btRigidBody& body) {
+/// the start pose and its velocities (one run), a dynamic body's flags and activation state, and
+/// the body's own velocities.
+inline void prefetchMoved(const btRigidBody& body, bool dynamic) {
   const char* pose = reinterpret_cast<const char*>(&body.getWorldTransform());
   prefetchRange(pose, size_t(reinterpret_cast<const char*>(&body.getInterpolationAngularVelocity() + 1) - pose));
-  const char* proxy = reinterpret_cast<const char*>(&(body.*KeptFields::proxy()));
-  prefetchRange(proxy, size_t(reinterpret_cast<const char*>(&(body.*KeptFields::activation())) - proxy) + sizeof(int));
+  if (dynamic) {
+    const char* proxy = reinterpret_cast<const char*>(&(body.*KeptFields::proxy()));
+    prefetchRange(proxy, size_t(reinterpret_cast<const char*>(&(body.*KeptFields::activation())) - proxy) + sizeof(int));
+  }
   const char* velocity = reinterpret_cast<const char*>(&body.getLinearVelocity());
   prefetchRange(velocity, size_t(reinterpret_cast<const char*>(&body.getAngularVelocity() + 1) - velocity));
 }

@@ -202,9 +202,10 @@ void StepWorld::poseWritten(const ColliderEntry& e, const GridRecord* grid) {
   // removal makes it stale; the list taken again gives every entry its new index).
   const uint32_t index = e.awakeIndex;
   if (candidatesStale_ || index >= candidates_.size()) return;
+  // (A kinematic body is made awake for good and with no mass, which Bullet marks static: see
+  // build. Its object's flags and state are not read here.)
   const btCollisionObject& o = *e.object;
-  if (!grid || !o.isStaticObject() || o.getActivationState() != DISABLE_DEACTIVATION ||
-      (grid->core != ShapeCore::Point && grid->core != ShapeCore::Segment)) {
+  if (!grid || (grid->core != ShapeCore::Point && grid->core != ShapeCore::Segment)) {
     kept_[index] = 0;
     return;
   }
@@ -632,6 +633,9 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
     auto body = std::make_unique<btRigidBody>(info);
     if (e.kind == BodyKind::Kinematic) {
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      // Awake for good: Bullet never puts it to sleep (DISABLE_DEACTIVATION holds against every
+      // request but a forced one, and nothing forces one), so the step's passes over kinematic
+      // bodies never read their activation state. (With no mass, Bullet marks it static too.)
       body->setActivationState(DISABLE_DEACTIVATION);
     }
     // Every sync sets a dynamic body's gravity from its own useGravity: the world's gravity,
@@ -760,10 +764,7 @@ void saveKinematicState(ColliderEntry& e, btScalar step, bool sameStep, bool sol
   const bool moved = e.poseWritten;
   if (!moved && sameStep && e.kinematicSettled) return;
   auto* body = static_cast<btRigidBody*>(e.object.get());
-  if (body->getActivationState() == ISLAND_SLEEPING) {
-    e.angularKept = false;
-    return;
-  }
+  // (Bullet's pass passes over sleeping bodies; a kinematic body of ours never sleeps: see build.)
   const btTransform& from = body->getInterpolationWorldTransform();
   const btTransform& to = body->getWorldTransform();
   const bool oneRotation = sameBasis(from.getBasis(), to.getBasis());
@@ -944,7 +945,8 @@ void PhysicsWorld::sync(bool beforeStep) {
       if (ahead.kind == BodyKind::Static) {
         __builtin_prefetch(ahead.chainPoses);
       } else if (const btCollisionObject* o = ahead.object.get()) {
-        prefetchMoved(*static_cast<const btRigidBody*>(o));  // a body's object is a rigid body
+        // (a body's object is a rigid body)
+        prefetchMoved(*static_cast<const btRigidBody*>(o), ahead.kind == BodyKind::Dynamic);
       }
     }
     if (i + 2 < n) {
