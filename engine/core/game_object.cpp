@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <typeinfo>
@@ -9,6 +10,11 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+#if defined(__GLIBCXX__) && UINTPTR_MAX == UINT64_MAX
+// The object memory places blocks of a multiple of 64 bytes on cache lines (see the layout note).
+static_assert(sizeof(GameObject) % 64 == 0, "keep GameObject a multiple of 64 bytes");
+#endif
 
 void GameObject::setLayer(int layer) {
   if (layer < 0 || layer > 31) {

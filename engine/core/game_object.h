@@ -40,7 +40,6 @@ class GameObject final : public Object {
   /// Layer index 0..31 (see Layers for the project's names).
   int layer() const { return layer_; }
   void setLayer(int layer);
-  std::string tag;  ///< free-form tag ("Untagged" by default)
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -163,7 +162,7 @@ class GameObject final : public Object {
   friend class World;
   friend class Component;
   friend class Transform;
-  GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+  GameObject(std::string name) : transform_(*this), name_(std::move(name)) {}
 
   void attach(std::unique_ptr<Component> c);
   template <class T>
@@ -219,22 +218,31 @@ class GameObject final : public Object {
     for (GameObject* g = this; g; g = g->parent_) ++g->hierarchyVersion_;
   }
 
-  std::string name_;
+  // Layout (the sizes of a 64-bit build with the GNU library): the object is 448 bytes, a multiple
+  // of 64, so the object memory hands it out on a cache-line boundary, and bytes 64 to 127 hold what
+  // a frame reads of most objects: the active flags, the parent and the head of the transform (see
+  // there). The first fields fill the base's tail; the component lookup's fields follow together.
+  uint32_t indexedTypes_ = 0;            // slots in use
+  std::vector<IndexSlot> indexStorage_;  // a table larger than inlineIndex_
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
-  Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
-  GameObjectList children_;
+  Transform transform_;
+  Scene* scene_ = nullptr;
+  uint64_t hierarchyVersion_ = 0;
+
+ public:
+  std::string tag;  ///< free-form tag ("Untagged" by default)
+
+ private:
+  std::string name_;
   SmallVector<Component*, 4, ObjectMemoryBlocks> components_;  // in order; up to four inside the object
   IndexSlot* index_ = inlineIndex_;         // the table: inlineIndex_ or indexStorage_'s
   uint32_t indexMask_ = kInlineIndexSlots - 1;  // slots - 1 (a power of two)
-  uint32_t indexedTypes_ = 0;              // slots in use
   uint32_t unindexedComponents_ = 0;       // components the index cannot hold (see above)
   IndexSlot inlineIndex_[kInlineIndexSlots] = {};
-  std::vector<IndexSlot> indexStorage_;    // a table larger than inlineIndex_
-  uint64_t hierarchyVersion_ = 0;
-  Transform transform_;
+  GameObjectList children_;
 };
 
 inline Transform& Component::transform() const { return gameObject_->transform(); }

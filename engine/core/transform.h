@@ -72,15 +72,18 @@ class Transform {
   void noteLocalPose();
   glm::vec3 positionThroughMatrix() const;
 
+  // Layout: what the frequent reads take (the owner for the parent, the flags, the local position
+  // and rotation) comes first and together, so that a position or rotation read of a moving root
+  // touches one cache line (its GameObject keeps it on one; see there); the matrix comes last.
   GameObject* owner_;
-  glm::vec3 localPosition_{0};
-  glm::quat localRotation_{1, 0, 0, 0};
-  glm::vec3 localScale_{1};
-  mutable glm::mat4 world_{1};
   mutable bool dirty_ = true;
   // Set only while this object is a root whose local pose (finite position, rotation of sane size)
   // gives the matrix's translation exactly; cleared by every markDirty.
   bool rootReadsLocal_ = false;
+  glm::vec3 localPosition_{0};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1};
+  mutable glm::mat4 world_{1};
 };
 
 /// A look rotation (forward along +z, as the game's content is authored). Identity for a zero direction.
