@@ -52,7 +52,7 @@ void NavMover::roomForPath(size_t corners) const {
 void NavMover::keepCorners(const std::vector<glm::vec3>& from) const {
   if (corners_.capacity() < from.size() || longPath_.capacity() < from.size()) roomForPath(from.size());
   corners_ = from;
-  pathSize_ = from.size();
+  pathSize_ = static_cast<uint32_t>(from.size());
   // Each leg's length is kept beside its corner: the distance left adds them.
   glm::vec4* steps = shortPath_;
   if (from.size() > kShortPath) {

@@ -27,7 +27,11 @@ class NavMover final : public Component {
   // Layout: what a frame's steps read (its update, the movement step, the path and end checks)
   // comes first and together, the short path's corners and the settled-node and turn memos
   // included, so that a mover's frame touches few cache lines; what only searches and path
-  // changes read comes last.
+  // changes read comes last. The first line after the component's holds what every step reads:
+  // the pending path, the path's size and corner, the flags, the speeds and the velocity (the
+  // character's per-frame speed upkeep writes maxSpeed and reads the velocity, and touches only
+  // that line). The short path's corners come last among the hot fields, so a path of two
+  // corners ends one line earlier than a longer one.
   /// The last finalised move's end when it lies over node_ with its height read from it, and what
   /// the graph's answer there depends on (see reuseSettledNode).
   struct Settled {
@@ -44,8 +48,8 @@ class NavMover final : public Component {
   };
 
   mutable std::shared_ptr<NavPath> pending_;
-  mutable size_t pathSize_ = 0;  ///< corners_.size()
-  mutable size_t corner_ = 0;
+  mutable uint32_t pathSize_ = 0;  ///< corners_.size()
+  mutable uint32_t corner_ = 0;
   mutable bool hasPath_ = false;
 
  public:
@@ -60,21 +64,25 @@ class NavMover final : public Component {
   float pickNextWaypointDistance = 0.3f;
   float maxSpeed = 3.5f;      ///< m/s
   float acceleration = 8;     ///< m/s^2, for speeding up and slowing down
+
+ private:
+  glm::vec3 velocity_{0};
+
+ public:
   float rotationSpeed = 360;  ///< degrees per second
   int32_t graphMask = kAnyGraph;
   int32_t tagMask = kAnyTag;  ///< nodes it may stand on when clamping, and the tags of its own searches
 
  private:
+  NavNode node_;
+  mutable LookMemo lookMemo_;
+  uint64_t settledStarts_ = 0;
+  Settled settled_;
   // What the frame's steps read of the path, beside the mover's other fields for short paths:
   // each corner (x, y, z) with the leg that ends at it (w: the distance from the corner before;
   // 0 for the first).
   static constexpr size_t kShortPath = 4;
   mutable glm::vec4 shortPath_[kShortPath];
-  glm::vec3 velocity_{0};
-  NavNode node_;
-  mutable LookMemo lookMemo_;
-  uint64_t settledStarts_ = 0;
-  Settled settled_;
   mutable std::vector<glm::vec4> longPath_;
 
  public:
