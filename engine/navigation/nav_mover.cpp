@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/fields.h"
@@ -13,6 +14,11 @@
 #include "engine/navigation/nav_system.h"
 
 namespace engine::navigation {
+
+#if defined(__GLIBCXX__) && UINTPTR_MAX == UINT64_MAX
+// The object memory hands out 384-byte blocks for these sizes, each on a cache line (see the layout note).
+static_assert(sizeof(NavMover) > 368 && sizeof(NavMover) <= 384, "keep NavMover within a 384-byte block");
+#endif
 
 void NavMover::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
@@ -66,7 +72,7 @@ void NavMover::onDestroyed() {
   // What a later mover can use: the path lists and the path object of its searches.
   NavSystem* nav = world().service<NavSystem>();
   if (!nav) return;
-  pending_.reset();
+  setPending(nullptr);
   if (own_) nav->giveBackPath(std::move(own_));
   nav->giveBackMoverLists({std::move(corners_), std::move(longPath_)});
   corners_.clear();
@@ -76,13 +82,28 @@ void NavMover::onDestroyed() {
   hasPath_ = false;
 }
 
-glm::vec3 NavMover::position() const { return transform().position(); }
-glm::quat NavMover::rotation() const { return transform().rotation(); }
+Transform& NavMover::ownTransform() const {
+  if (!ownTransform_) ownTransform_ = &transform();
+  return *ownTransform_;
+}
+
+World& NavMover::ownWorld() const {
+  if (!ownWorld_) ownWorld_ = &world();
+  return *ownWorld_;
+}
+
+void NavMover::setPending(std::shared_ptr<NavPath> path) const {
+  pending_ = std::move(path);
+  hasPending_ = pending_ != nullptr;
+}
+
+glm::vec3 NavMover::position() const { return ownTransform().position(); }
+glm::quat NavMover::rotation() const { return ownTransform().rotation(); }
 
 void NavMover::adoptPending() const {
-  if (!pending_ || !pending_->done()) return;
+  if (!hasPending_ || !pending_->done()) return;
   std::shared_ptr<NavPath> p = std::move(pending_);
-  pending_.reset();
+  setPending(nullptr);
   if (p->succeeded() && !p->corners.empty()) {
     keepCorners(p->corners);
     corner_ = 0;
@@ -116,7 +137,7 @@ bool NavMover::hasPath() const {
 
 bool NavMover::pathPending() const {
   adoptPending();
-  return pending_ != nullptr;
+  return hasPending_;
 }
 
 float NavMover::remainingDistance() const {
@@ -150,14 +171,14 @@ void NavMover::setPath(const std::shared_ptr<NavPath>& path) {
     return;
   }
   if (!path->done()) {
-    pending_ = path;  // keeps following the current path until this one is ready
+    setPending(path);  // keeps following the current path until this one is ready
     return;
   }
   setPath(*path);
 }
 
 void NavMover::setPath(const NavPath& path) {
-  pending_.reset();
+  setPending(nullptr);
   if (!path.succeeded() || path.corners.empty()) {
     clearPath();
     return;
@@ -173,7 +194,7 @@ void NavMover::clearPath() {
   pathSize_ = 0;
   corner_ = 0;
   hasPath_ = false;
-  pending_.reset();
+  setPending(nullptr);
 }
 
 void NavMover::searchPath() {
@@ -191,7 +212,7 @@ void NavMover::searchPath() {
     own_ = nav->lendPath();
   else if (own_.use_count() > 1)
     own_ = std::make_shared<NavPath>();
-  pending_ = nav->queuePath(own_, req);
+  setPending(nav->queuePath(own_, req));
   lastRepath_ = world().clock().time;
 }
 
@@ -251,18 +272,18 @@ void NavMover::movementUpdate(float dt, glm::vec3& nextPosition, glm::quat& next
 
 void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) {
   if (!finite(nextPosition)) nextPosition = position();
-  NavSystem* nav = world().service<NavSystem>();
+  NavSystem* nav = ownWorld().service<NavSystem>();
   if (nav && nav->hasActiveGraph()) {
     // The nearest point to where it stands, with node_ as the hint. When the last move ended here
     // over node_ (its height read from node_ at this x, z), node_ is the only graph's node in the
     // mask and nothing changed since, that answer is known: node_ and this very point.
     const glm::vec3 from = position();
     NavGraph* settledGraph = nullptr;
-    if (reuseSettledNode && settled_.valid && settled_.graphMask == graphMask && settled_.tagMask == tagMask &&
-        settled_.navRevision == nav->revision() &&
+    if (reuseSettledNode && settledValid_ && settled_.graphMask == graphMask && settled_.tagMask == tagMask &&
+        settledNavRevision_ == nav->revision() &&
         sameBits(settled_.position, from))  // bit for bit (-0 and 0 differ in the answer)
-      if (NavGraph* g = nav->graph(node_.graph); g && g->revision() == settled_.graphRevision) settledGraph = g;
-    settled_.valid = false;
+      if (NavGraph* g = nav->graph(node_.graph); g && g->revision() == settledGraphRevision_) settledGraph = g;
+    settledValid_ = false;
     NearestPoint here;
     if (settledGraph) {
       here.node = node_;
@@ -283,8 +304,12 @@ void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) 
         const bool stayed = settledGraph && r.node == node_;
         node_ = r.node;
         if (overNode && (stayed || (g->settings().agentHeight >= 0 && nav->isOnlyGraphInMask(g->index(), graphMask) &&
-                                    g->acceptsTag(node_, tagMask))))
-          settled_ = {true, nextPosition, graphMask, tagMask, nav->revision(), g->revision()};
+                                    g->acceptsTag(node_, tagMask)))) {
+          settledValid_ = true;
+          settled_ = {nextPosition, graphMask, tagMask};
+          settledNavRevision_ = nav->revision();
+          settledGraphRevision_ = g->revision();
+        }
       } else {
         nextPosition = here.point;
         node_ = here.node;
@@ -293,11 +318,11 @@ void NavMover::finalizeMovement(glm::vec3 nextPosition, glm::quat nextRotation) 
       node_ = {};
     }
   }
-  transform().setPositionAndRotation(nextPosition, nextRotation);
+  ownTransform().setPositionAndRotation(nextPosition, nextRotation);
 }
 
 void NavMover::teleport(glm::vec3 p) {
-  settled_.valid = false;
+  settledValid_ = false;
   if (NavSystem* nav = world().service<NavSystem>(); nav && nav->hasActiveGraph()) {
     NearestPoint n = nav->nearest(p, graphMask, tagMask);
     if (n.found()) {
@@ -306,12 +331,12 @@ void NavMover::teleport(glm::vec3 p) {
     }
   }
   velocity_ = glm::vec3(0);
-  transform().setPosition(p);
+  ownTransform().setPosition(p);
 }
 
 void NavMover::onUpdate() {
   adoptPending();
-  if (autoRepath && finite(destination) && !pending_ && world().clock().time - lastRepath_ >= repathInterval)
+  if (autoRepath && finite(destination) && !hasPending_ && world().clock().time - lastRepath_ >= repathInterval)
     searchPath();
   if (!canMove) return;
   glm::vec3 p;

@@ -28,29 +28,31 @@ class NavMover final : public Component {
   // comes first and together, the short path's corners and the settled-node and turn memos
   // included, so that a mover's frame touches few cache lines; what only searches and path
   // changes read comes last. The first line after the component's holds what every step reads:
-  // the pending path, the path's size and corner, the flags, the speeds and the velocity (the
+  // the path's size and corner, the flags, the speeds, the velocity, its transform and world (the
   // character's per-frame speed upkeep writes maxSpeed and reads the velocity, and touches only
-  // that line). The short path's corners come last among the hot fields, so a path of two
-  // corners ends one line earlier than a longer one.
+  // that line). The pending path itself waits further down behind a flag (a steady mover has
+  // none). The short path's corners come last among the hot fields, so a path of two corners ends
+  // one line earlier than a longer one. (Offsets of a 64-bit build: the mover takes a 384-byte
+  // block of the object memory, on a cache line; the corners start at byte 216.)
   /// The last finalised move's end when it lies over node_ with its height read from it, and what
-  /// the graph's answer there depends on (see reuseSettledNode).
+  /// the graph's answer there depends on (see reuseSettledNode). Whether it holds and the two
+  /// revisions are kept apart (settledValid_ among the flags, the revisions after it), so this
+  /// 4-byte-aligned part fills what the turn memo leaves of its line.
   struct Settled {
-    bool valid = false;
     glm::vec3 position{0};
     int32_t graphMask = 0;
     int32_t tagMask = 0;
-    uint64_t navRevision = 0;
-    uint64_t graphRevision = 0;
   };
   struct LookMemo {
     glm::vec3 direction{0};  // never a unit direction: the first ask computes
     glm::quat rotation{1, 0, 0, 0};
   };
 
-  mutable std::shared_ptr<NavPath> pending_;
   mutable uint32_t pathSize_ = 0;  ///< corners_.size()
   mutable uint32_t corner_ = 0;
   mutable bool hasPath_ = false;
+  mutable bool hasPending_ = false;  ///< pending_ is set (kept by setPending, the only writer)
+  bool settledValid_ = false;        ///< settled_ and its revisions hold
 
  public:
   bool canMove = true;  ///< moves by itself every frame
@@ -70,14 +72,24 @@ class NavMover final : public Component {
 
  public:
   float rotationSpeed = 360;  ///< degrees per second
+
+ private:
+  /// Its object's transform and its world, once asked (see ownTransform): the position reads and
+  /// the navigation lookups of a frame's steps then stay on this line.
+  mutable Transform* ownTransform_ = nullptr;
+  mutable World* ownWorld_ = nullptr;
+
+ public:
   int32_t graphMask = kAnyGraph;
   int32_t tagMask = kAnyTag;  ///< nodes it may stand on when clamping, and the tags of its own searches
 
  private:
   NavNode node_;
   mutable LookMemo lookMemo_;
-  uint64_t settledStarts_ = 0;
   Settled settled_;
+  uint64_t settledStarts_ = 0;
+  uint64_t settledNavRevision_ = 0;
+  uint64_t settledGraphRevision_ = 0;
   // What the frame's steps read of the path, beside the mover's other fields for short paths:
   // each corner (x, y, z) with the leg that ends at it (w: the distance from the corner before;
   // 0 for the first).
@@ -137,6 +149,12 @@ class NavMover final : public Component {
   void onDestroyed() override;
 
  private:
+  /// Its object's transform and its world (kept: a component stays on the object it was added to,
+  /// and in that object's world).
+  Transform& ownTransform() const;
+  World& ownWorld() const;
+  /// The only writer of pending_ (it keeps hasPending_ with it).
+  void setPending(std::shared_ptr<NavPath> path) const;
   void adoptPending() const;
   void advanceCorner(glm::vec3 pos) const;
   /// remainingDistance from `pos` (with a path).
@@ -149,6 +167,7 @@ class NavMover final : public Component {
   const glm::vec4* pathSteps() const { return pathSize_ <= kShortPath ? shortPath_ : longPath_.data(); }
 
   mutable std::vector<glm::vec3> corners_;
+  mutable std::shared_ptr<NavPath> pending_;
   std::shared_ptr<NavPath> own_;  ///< the path object searchPath reuses (lent by the NavSystem)
   double lastRepath_ = -1e9;
 };

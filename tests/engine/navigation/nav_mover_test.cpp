@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/core/frame_driver.h"
@@ -243,6 +245,102 @@ TEST(NavMover, TheDistanceLeftIsTheSumOfTheLegsAheadAndDecidesTheEnd) {
   }
   EXPECT_GT(checked, 1000);
   EXPECT_GE(reachedSeen, 6);
+}
+
+// Whether a path is waiting decides both what pathPending says and whether a completed path is
+// taken up. After each way of setting, replacing or dropping the waiting path, the mover reports
+// it waiting exactly while one is set, keeps following its current path meanwhile, takes up the
+// one left waiting once it completes (a failed one clears the current path), and never takes up
+// one it let go.
+TEST(NavMover, OnlyThePathLeftWaitingIsTakenUpWhenItCompletes) {
+  Course c;
+  NavMover* m = makeMover(c, {-10, 0, -10});
+  m->canMove = false;
+  auto donePath = [](std::vector<glm::vec3> corners) {
+    NavPath p;
+    p.state = NavPath::State::Done;
+    p.corners = std::move(corners);
+    return p;
+  };
+  const std::vector<glm::vec3> current = {{-10, 0, -10}, {-10, 0, -5}};
+  const std::vector<glm::vec3> late = {{-10, 0, -10}, {-5, 0, -10}, {-5, 0, -5}};
+  const std::vector<glm::vec3> other = {{-10, 0, -10}, {-12, 0, -12}};
+  const NavPath currentPath = donePath(current), otherPath = donePath(other);
+
+  struct Case {
+    const char* name;
+    void (*meanwhile)(NavMover&, const NavPath& other);  // what happens while `late` waits
+    bool waitsAfter;                                      // pathPending right after it
+    NavPath::State outcome;                               // how `late` then ends
+    const std::vector<glm::vec3>* followedAtEnd;          // null: no path
+  };
+  const Case cases[] = {
+      {"left waiting, done", [](NavMover&, const NavPath&) {}, true, NavPath::State::Done, &late},
+      {"left waiting, failed", [](NavMover&, const NavPath&) {}, true, NavPath::State::Failed, nullptr},
+      {"cleared", [](NavMover& mv, const NavPath&) { mv.clearPath(); }, false, NavPath::State::Done, nullptr},
+      {"null path set", [](NavMover& mv, const NavPath&) { mv.setPath(std::shared_ptr<NavPath>()); }, false,
+       NavPath::State::Done, nullptr},
+      {"ready path set", [](NavMover& mv, const NavPath& o) { mv.setPath(o); }, false, NavPath::State::Done, &other},
+      {"ready shared path set", [](NavMover& mv, const NavPath& o) { mv.setPath(std::make_shared<NavPath>(o)); },
+       false, NavPath::State::Done, &other},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    m->setPath(currentPath);
+    ASSERT_FALSE(m->pathPending());
+    auto p = std::make_shared<NavPath>();  // Pending until the test completes it
+    p->corners = late;
+    m->setPath(p);
+    EXPECT_TRUE(m->pathPending());
+    EXPECT_TRUE(m->hasPath());
+    EXPECT_EQ(m->pathCorners(), current) << "the current path is followed while the new one waits";
+    EXPECT_TRUE(m->pathPending()) << "asking does not take up an unfinished path";
+    k.meanwhile(*m, otherPath);
+    EXPECT_EQ(m->pathPending(), k.waitsAfter);
+    p->state = k.outcome;
+    EXPECT_EQ(m->hasPath(), k.followedAtEnd != nullptr);
+    EXPECT_FALSE(m->pathPending());
+    if (k.followedAtEnd) {
+      EXPECT_EQ(m->pathCorners(), *k.followedAtEnd);
+    }
+  }
+
+  // Its own searches: waiting from the request until the queue computes it, then followed.
+  m->clearPath();
+  m->destination = {-10, 0, 10};
+  m->searchPath();
+  EXPECT_TRUE(m->pathPending());
+  EXPECT_FALSE(m->hasPath());
+  c.nav.processQueue();
+  EXPECT_TRUE(m->hasPath());
+  EXPECT_FALSE(m->pathPending());
+  EXPECT_NEAR(m->pathCorners().back().z, 10.0f, 0.2f);
+  m->destination = glm::vec3(std::numeric_limits<float>::infinity());
+  m->searchPath();
+  EXPECT_FALSE(m->pathPending()) << "no search toward a destination that is not finite";
+}
+
+// The mover reads and writes its object's transform: under a parent that moves, its position
+// and rotation are the object's world ones, and its moves land on the object.
+TEST(NavMover, ItsPoseIsItsObjectsUnderAMovingParent) {
+  Course c;
+  GameObject* parent = c.world.createObject("Carrier");
+  GameObject* g = c.world.createObject("Rider");
+  g->setParent(parent);
+  auto* m = g->addComponent<NavMover>();
+  m->canMove = false;
+  EXPECT_EQ(m->position(), g->transform().position());
+  parent->transform().setPosition({-10, 0, -10});
+  parent->transform().setRotation(eulerToQuat({0, 90, 0}));
+  EXPECT_EQ(m->position(), g->transform().position());
+  EXPECT_EQ(m->rotation(), g->transform().rotation());
+  m->finalizeMovement({-10, 0, -8}, glm::quat(1, 0, 0, 0));
+  const glm::vec3 landed = g->transform().position();  // on the graph's surface there
+  EXPECT_NEAR(landed.x, -10.0f, 1e-4f);
+  EXPECT_NEAR(landed.z, -8.0f, 1e-4f);
+  EXPECT_EQ(m->position(), landed);
+  parent->transform().setPosition({-12, 0, -8});
+  EXPECT_LT(glm::distance(m->position(), landed + glm::vec3(-2, 0, 2)), 1e-4f) << "it rides along";
 }
 
 }  // namespace
