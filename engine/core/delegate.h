@@ -77,7 +77,7 @@ class Delegate<R(A...)> {
   }
 
   /// Calls the function. Precondition: callable().
-  R invokeUnchecked(A... args) const { return thunk_(*this, std::forward<A>(args)...); }
+  R invokeUnchecked(A... args) const { return thunk_(callee(), *this, std::forward<A>(args)...); }
 
   /// Calls the function when callable(); otherwise does nothing (and returns R{}).
   R operator()(A... args) const {
@@ -87,8 +87,39 @@ class Delegate<R(A...)> {
       else
         return R{};
     }
-    return thunk_(*this, std::forward<A>(args)...);
+    return thunk_(callee(), *this, std::forward<A>(args)...);
   }
+
+ private:
+  // The calling thunk gets what it calls on (the target, or the closure) beside the delegate, so
+  // a bound or closure call reads nothing else of the delegate (see CallPart).
+  using Thunk = R (*)(void* callee, const Delegate&, A...);
+
+ public:
+  /// The part of a delegate that a call reads: for callers that keep many delegates and call
+  /// them every frame, which keep these parts packed together and the delegates aside. Calling
+  /// through it reads the delegate itself only for a member function given at run time (its
+  /// pointer) or a free function; a `bound` or `lambda` delegate's call reads this part alone.
+  /// Valid while the delegate it was taken from is kept unchanged (a closure lives in it).
+  struct alignas(32) CallPart {
+    Thunk thunk = nullptr;
+    void* callee = nullptr;
+    uint32_t table = 0;
+    ObjectId targetId;
+
+    /// Delegate::callable() of the delegate it was taken from.
+    bool callable() const {
+      if (!thunk) return false;
+      if (targetId.isNone()) return true;
+      const ObjectTable* t = ObjectTable::liveIssued(table);
+      return t && t->resolveIssued(targetId) != nullptr;
+    }
+    /// Calls `whole` (the delegate this part was taken from). Precondition: callable().
+    R invokeUnchecked(const Delegate& whole, A... args) const {
+      return thunk(callee, whole, std::forward<A>(args)...);
+    }
+  };
+  CallPart callPart() const { return CallPart{thunk_, callee(), table_, targetId_}; }
 
   ObjectId targetId() const { return targetId_; }
   /// The id of the target's world table (0 without a target).
@@ -117,7 +148,6 @@ class Delegate<R(A...)> {
   }
 
  private:
-  using Thunk = R (*)(const Delegate&, A...);
   enum class Kind : uint8_t { None, Free, Member, Closure };
 
   void bindTarget(Object* target) {
@@ -128,23 +158,25 @@ class Delegate<R(A...)> {
     }
   }
 
-  static R freeThunk(const Delegate& d, A... args) {
+  void* callee() const { return kind_ == Kind::Closure ? closure_.get() : static_cast<void*>(target_); }
+
+  static R freeThunk(void*, const Delegate& d, A... args) {
     R (*fn)(A...);
     std::memcpy(&fn, d.key_, sizeof fn);
     return fn(std::forward<A>(args)...);
   }
   template <class T, class M>
-  static R memberThunk(const Delegate& d, A... args) {
+  static R memberThunk(void* target, const Delegate& d, A... args) {
     M method;
     std::memcpy(&method, d.key_, sizeof method);
-    return (static_cast<T*>(d.target_)->*method)(std::forward<A>(args)...);
+    return (static_cast<T*>(static_cast<Object*>(target))->*method)(std::forward<A>(args)...);
   }
   template <class T, auto Method>
-  static R boundThunk(const Delegate& d, A... args) {
-    return (static_cast<T*>(d.target_)->*Method)(std::forward<A>(args)...);
+  static R boundThunk(void* target, const Delegate&, A... args) {
+    return (static_cast<T*>(static_cast<Object*>(target))->*Method)(std::forward<A>(args)...);
   }
-  static R closureThunk(const Delegate& d, A... args) {
-    return (*static_cast<std::function<R(A...)>*>(d.closure_.get()))(std::forward<A>(args)...);
+  static R closureThunk(void* closure, const Delegate&, A... args) {
+    return (*static_cast<std::function<R(A...)>*>(closure))(std::forward<A>(args)...);
   }
 
   Thunk thunk_ = nullptr;

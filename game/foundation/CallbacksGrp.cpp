@@ -12,6 +12,7 @@ int32_t grown(float factor, int32_t n) { return static_cast<int32_t>(std::ceil(f
 
 CallbacksGrp::CallbacksGrp(int32_t minCapacity)
     : grp(static_cast<size_t>(std::max(minCapacity, 1))),
+      _calls(grp.size()),
       _grpCapacity(minCapacity),
       toAdd(static_cast<size_t>(std::max(minCapacity, 1))),
       _toAddCapacity(minCapacity),
@@ -86,41 +87,57 @@ void CallbacksGrp::PutFunc_forRemoval(const Callback0& func) {
 void CallbacksGrp::InvokeGroup() {
   const int32_t n = _grpLen;
   const FastFunc* entries = grp.data();
+  const Callback0::CallPart* calls = _calls.data();
   for (int32_t i = 0; i < n; ++i) {
     // A removal requested earlier, also by an earlier callback of this pass, is honoured at once.
     if (!toRmv.empty() && isRemoved(entries[i])) continue;
-    const Callback0& f = entries[i]._func;
-    if (f.callable()) f.invokeUnchecked();
+    const Callback0::CallPart& call = calls[i];
+    if (call.callable()) call.invokeUnchecked(entries[i]._func);
   }
+}
+
+void CallbacksGrp::moveEntry(size_t from, size_t to) {
+  grp[to] = std::move(grp[from]);
+  _calls[to] = _calls[from];
+}
+
+void CallbacksGrp::clearEntry(size_t at) {
+  grp[at] = FastFunc();
+  _calls[at] = Callback0::CallPart{};
+}
+
+void CallbacksGrp::resizeActive(size_t size) {
+  std::vector<FastFunc> entries(size);
+  std::move(grp.begin(), grp.begin() + _grpLen, entries.begin());
+  grp.swap(entries);
+  std::vector<Callback0::CallPart> calls(size);
+  std::copy(_calls.begin(), _calls.begin() + _grpLen, calls.begin());
+  _calls.swap(calls);
 }
 
 void CallbacksGrp::rmv() {
   int32_t w = 0;
   for (int32_t r = 0; r < _grpLen; ++r) {
     if (isRemoved(grp[static_cast<size_t>(r)])) continue;
-    if (w != r) grp[static_cast<size_t>(w)] = std::move(grp[static_cast<size_t>(r)]);
+    if (w != r) moveEntry(static_cast<size_t>(r), static_cast<size_t>(w));
     ++w;
   }
-  for (int32_t i = w; i < _grpLen; ++i) grp[static_cast<size_t>(i)] = FastFunc();
+  for (int32_t i = w; i < _grpLen; ++i) clearEntry(static_cast<size_t>(i));
   _grpLen = w;
   clearRemovals();
   // Rebuild the storage at the recorded capacity when it was lowered earlier.
-  if (static_cast<size_t>(_grpCapacity) < grp.size() && _grpCapacity >= _grpLen) {
-    std::vector<FastFunc> smaller(static_cast<size_t>(std::max(_grpCapacity, 1)));
-    std::move(grp.begin(), grp.begin() + _grpLen, smaller.begin());
-    grp.swap(smaller);
-  }
+  if (static_cast<size_t>(_grpCapacity) < grp.size() && _grpCapacity >= _grpLen)
+    resizeActive(static_cast<size_t>(std::max(_grpCapacity, 1)));
 }
 
 void CallbacksGrp::add(bool isRealloc) {
   const int32_t needed = _grpLen + _toAddLen;
-  if (isRealloc || static_cast<size_t>(needed) > grp.size()) {
-    std::vector<FastFunc> bigger(static_cast<size_t>(std::max(_grpCapacity, needed)));
-    std::move(grp.begin(), grp.begin() + _grpLen, bigger.begin());
-    grp.swap(bigger);
-  }
+  if (isRealloc || static_cast<size_t>(needed) > grp.size())
+    resizeActive(static_cast<size_t>(std::max(_grpCapacity, needed)));
   for (int32_t i = 0; i < _toAddLen; ++i) {
-    grp[static_cast<size_t>(_grpLen + i)] = std::move(toAdd[static_cast<size_t>(i)]);
+    const size_t at = static_cast<size_t>(_grpLen + i);
+    grp[at] = std::move(toAdd[static_cast<size_t>(i)]);
+    _calls[at] = grp[at]._func.callPart();
     toAdd[static_cast<size_t>(i)] = FastFunc();
   }
   _grpLen = needed;

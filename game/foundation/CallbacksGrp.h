@@ -41,7 +41,19 @@ class CallbacksGrp {
   void clearRemovals();
   void growRemovalIndex();
 
+  /// Moves active entry `from` to `to` (both arrays).
+  void moveEntry(size_t from, size_t to);
+  /// Empties active entry `at` (both arrays).
+  void clearEntry(size_t at);
+  /// Both arrays rebuilt with room for `size` entries, the active ones kept.
+  void resizeActive(size_t size);
+
+  // The active entries, and beside them, at the same index, what a pass reads of each: the call
+  // parts are packed (two to a cache line), so a pass over many entries reads half a line for
+  // each instead of the whole entry; the entries themselves are read only to test removals or to
+  // call a member function named at run time.
   std::vector<FastFunc> grp;
+  std::vector<Callback0::CallPart> _calls;
   int32_t _grpLen = 0;
   int32_t _grpCapacity = 0;
   std::vector<FastFunc> toAdd;

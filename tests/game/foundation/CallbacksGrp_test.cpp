@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,113 @@ TEST(CallbacksGrpCapacity, RemovalBurstsOfAnySizeSkipExactlyTheRemovedOnes) {
     g.rmvAndInsert_ifNeeded();
     ASSERT_EQ(g.count(), kCount);
   }
+}
+
+// Each kind of callback (a member function named at run time, one named when compiling, a
+// lambda with and without a target, a free function) keeps calling its own target while the group
+// is compacted, grown and rebuilt smaller, and stops once its target is destroyed.
+int freeCalls = 0;
+void freeTick() { ++freeCalls; }
+
+TEST(CallbacksGrpEntries, EveryKindRunsItsOwnTargetThroughCompactionGrowthAndShrinking) {
+  engine::World world;
+  auto* go = world.createObject("counted");
+  struct Counted : engine::Component {
+    int runs = 0;
+    void tick() { ++runs; }
+  };
+  enum Kind { Member, Bound, TargetLambda, FreeLambda, Free, kKinds };
+  struct Item {
+    Kind kind;
+    Counted* target;
+    int lambdaRuns = 0;
+    Callback0 cb;
+    int expected = 0;
+    int runs() const { return kind == TargetLambda || kind == FreeLambda ? lambdaRuns : target->runs; }
+  };
+  std::vector<std::unique_ptr<Item>> items;
+  auto make = [&](Kind kind) {
+    auto item = std::make_unique<Item>();
+    item->kind = kind;
+    item->target = go->addComponent<Counted>();
+    Item* it = item.get();
+    switch (kind) {
+      case Member: it->cb = Callback0(it->target, &Counted::tick); break;
+      case Bound: it->cb = Callback0::bound<&Counted::tick>(it->target); break;
+      case TargetLambda: it->cb = Callback0::lambda(it->target, [it] { ++it->lambdaRuns; }); break;
+      case FreeLambda: it->cb = Callback0::lambda(nullptr, [it] { ++it->lambdaRuns; }); break;
+      default: it->cb = Callback0(&freeTick); break;
+    }
+    items.push_back(std::move(item));
+    return it;
+  };
+  freeCalls = 0;
+  int freeExpected = 0;
+  CallbacksGrp g(2);
+  auto pass = [&] {
+    g.InvokeGroup();
+    for (auto& it : items)
+      if (it->kind != Free && it->expected >= 0) ++it->expected;
+    for (int i = 0; i < g.count(); ++i)
+      if (g.entry(i)._func == Callback0(&freeTick)) ++freeExpected;
+  };
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& it = *items[i];
+      if (it.kind == Free) continue;
+      SCOPED_TRACE(testing::Message() << "item " << i << " kind " << it.kind);
+      EXPECT_EQ(it.runs(), it.expected < 0 ? -it.expected - 1 : it.expected);
+    }
+    EXPECT_EQ(freeCalls, freeExpected);
+  };
+  // A stopped item: `expected` holds -(runs so far) - 1 and no longer counts up.
+  auto stop = [](Item& it) { it.expected = -it.expected - 1; };
+
+  for (int i = 0; i < 4 * kKinds; ++i) g.PutFunc_forAdd(make(static_cast<Kind>(i % kKinds))->cb);
+  g.rmvAndInsert_ifNeeded();
+  pass();
+  check("first pass");
+
+  // Every third entry removed (the rest move down), then new ones beyond the capacity.
+  for (size_t i = 0; i < items.size(); i += 3) {
+    if (items[i]->kind == Free) continue;
+    g.PutFunc_forRemoval(items[i]->cb);
+    stop(*items[i]);
+  }
+  g.rmvAndInsert_ifNeeded();
+  for (int i = 0; i < 2 * kKinds; ++i) g.PutFunc_forAdd(make(static_cast<Kind>((i + 2) % kKinds))->cb);
+  g.rmvAndInsert_ifNeeded();
+  pass();
+  pass();
+  check("after compaction and growth");
+
+  // Destroyed targets: the bound and member calls and the lambda bound to a target stop; a
+  // lambda without a target keeps running (its counter lives in the item, not in the target).
+  for (auto& it : items)
+    if (it->expected >= 0 && it->kind != Free && it->kind != FreeLambda && it->target->id().index % 2 == 0) {
+      world.destroy(it->target);
+      stop(*it);
+    }
+  pass();
+  check("after destructions");
+
+  // Most entries removed: the storage is rebuilt at the lowered capacity.
+  for (size_t i = 0; i + 4 < items.size(); ++i) {
+    if (items[i]->kind == Free || items[i]->expected < 0) continue;
+    g.PutFunc_forRemoval(items[i]->cb);
+    stop(*items[i]);
+  }
+  g.rmvAndInsert_ifNeeded();  // lowers the capacity
+  for (size_t i = items.size() - 4; i < items.size(); ++i)
+    if (items[i]->kind != Free && items[i]->expected >= 0) {
+      g.PutFunc_forRemoval(items[i]->cb);
+      stop(*items[i]);
+      break;
+    }
+  g.rmvAndInsert_ifNeeded();  // rebuilds the storage at it
+  pass();
+  check("after shrinking");
 }
 
 }  // namespace
