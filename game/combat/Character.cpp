@@ -83,7 +83,7 @@ void Character::set_statCurves(std::shared_ptr<const CharStatsCurves> curves) {
 
 void Character::Awake_callback() {
   Core::register_OnSceneRestart(Callback0(this, &Character::OnSceneRestart_relay));
-  Core::registerUpdate_abilEnahncements(Callback0(this, &Character::OnAbilEnhancementsUpdate));
+  Core::registerUpdate_abilEnahncements(Callback0::bound<&Character::OnAbilEnhancementsUpdate>(this));
   if (!_statCurves.empty() && !character_stats().statConversionCurves()._loadedFromContent)
     set_statCurves(CharStatsCurves::shared(_statCurves.name));
   character_stats().Init(*this);

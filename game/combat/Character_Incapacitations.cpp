@@ -61,7 +61,7 @@ void Character_Incapacitations::update_PushingVecs(float d0) {
 }
 
 void Character_Incapacitations::onCreated() {
-  Core::register_forLateUpdate(Callback0(this, &Character_Incapacitations::LateUpdateMe));
+  Core::register_forLateUpdate(Callback0::bound<&Character_Incapacitations::LateUpdateMe>(this));
   _registered = true;
 }
 

@@ -176,7 +176,7 @@ void MonsterAbilityBrain::onCreated() {
   _aggroHolder->call_OnAwake();
   Aggro_all_playerFriendly();
   set_CurrentTarget(_aggroHolder->mostAggroedChar());
-  Core::registerForUpdate(Callback0(this, &MonsterAbilityBrain::OnUpdate));
+  Core::registerForUpdate(Callback0::bound<&MonsterAbilityBrain::OnUpdate>(this));
 }
 
 void MonsterAbilityBrain::onDestroyed() {

@@ -58,7 +58,7 @@ void MonsterCharacter::Deploy(bool beginEngaged, engine::Object* myMonsterSpawne
   _isEngaged = beginEngaged;
   // An engaged monster stays engaged: only an unengaged one watches the knight's distance.
   if (!_engagementCheckRegistered && !_isEngaged) {
-    Core::registerForUpdate(Callback0(this, &MonsterCharacter::verify_notEngaged));
+    Core::registerForUpdate(Callback0::bound<&MonsterCharacter::verify_notEngaged>(this));
     _engagementCheckRegistered = true;
   }
   if (spawn) spawn->Init(myMonsterSpawner_couldBeNull, spawnLink_couldBeNull);
