@@ -73,7 +73,7 @@ class Delegate<R(A...)> {
     if (!thunk_) return false;
     if (targetId_.isNone()) return true;
     const ObjectTable* t = ObjectTable::liveIssued(table_);  // both taken from the target
-    return t && t->resolveIssued(targetId_) != nullptr;
+    return t && t->isLiveIssued(targetId_);
   }
 
   /// Calls the function. Precondition: callable().
@@ -112,7 +112,7 @@ class Delegate<R(A...)> {
       if (!thunk) return false;
       if (targetId.isNone()) return true;
       const ObjectTable* t = ObjectTable::liveIssued(table);
-      return t && t->resolveIssued(targetId) != nullptr;
+      return t && t->isLiveIssued(targetId);
     }
     /// Calls `whole` (the delegate this part was taken from). Precondition: callable().
     R invokeUnchecked(const Delegate& whole, A... args) const {

@@ -65,6 +65,9 @@ class ObjectTable {
     const Entry& e = entries_[id.index];
     return e.liveGeneration == id.generation ? e.object : nullptr;
   }
+  /// resolveIssued(id) != nullptr, read from the live generations packed sixteen to a cache line
+  /// (a caller that only asks whether an object lives reads a line shared by its neighbours).
+  bool isLiveIssued(ObjectId id) const { return liveGenerations_[id.index] == id.generation; }
   /// The object with this id while its memory lives, also after its destruction was requested
   /// (until the end-of-frame destruction frees it); null once freed.
   Object* resolveIncludingDying(ObjectId id) const {
@@ -90,11 +93,27 @@ class ObjectTable {
     uint32_t generation = 1;
     uint32_t liveGeneration = kNotLive;  // == generation while the object is alive
     bool alive() const { return liveGeneration == generation; }
-    void setAlive(bool alive) { liveGeneration = alive ? generation : kNotLive; }
   };
+  /// A new slot at the end, not live.
+  void addSlot() {
+    entries_.push_back({});
+    liveGenerations_.push_back(kNotLive);
+  }
+  void reserveSlots(size_t count) {
+    entries_.reserve(count);
+    liveGenerations_.reserve(count);
+  }
+  /// Marks slot `index` alive (with its current generation) or not; the only way to change it.
+  void setAlive(uint32_t index, bool alive) {
+    Entry& e = entries_[index];
+    e.liveGeneration = alive ? e.generation : kNotLive;
+    liveGenerations_[index] = e.liveGeneration;
+  }
+  /// Slots change only through addSlot and setAlive (and the generation of a slot not alive).
   std::vector<Entry> entries_;
 
  private:
+  std::vector<uint32_t> liveGenerations_;  // entries_[i].liveGeneration, packed
   uint32_t tableId_ = 0;
   // Slot 0 stands for "no table". One entry per world ever made; never shrinks. Empty (and
   // constant-initialised) until the first world, which adds slot 0; until then liveData_ points at

@@ -36,7 +36,7 @@ std::vector<GameObject*> Scene::rootObjects() const {
 }
 
 World::World() {
-  entries_.reserve(1024);
+  reserveSlots(1024);
   owned_.reserve(1024);
   updaters_.reserve(entries_.capacity());
   lateUpdaters_.reserve(entries_.capacity());
@@ -67,7 +67,7 @@ void World::adopt(std::unique_ptr<Object> object) {
     freeSlots_.pop_back();
   } else {
     index = static_cast<uint32_t>(entries_.size());
-    entries_.push_back({});
+    addSlot();
     owned_.emplace_back();
     // Room for every slot to be free at once: freeing never grows the list. And room for a
     // per-frame and a late caller per slot.
@@ -82,14 +82,14 @@ void World::adopt(std::unique_ptr<Object> object) {
   object->table_ = this;
   object->id_ = {index, s.generation};
   s.object = object.get();
-  s.setAlive(true);
+  setAlive(index, true);
   owned_[index] = std::move(object);
 }
 
 void World::release(Object* object) {
   ObjectId id = object->id_;
+  setAlive(id.index, false);
   Entry& s = entries_[id.index];
-  s.setAlive(false);
   s.object = nullptr;
   owned_[id.index].reset();
   // A generation is never handed out twice: a slot whose counter would wrap is retired (one step
@@ -137,7 +137,7 @@ void World::requestDestroy(Object* object) {
     pendingDestroy_.push_back(go);
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     sequences_.stopAllOn(c->id());
-    entries_[c->id().index].setAlive(false);
+    setAlive(c->id().index, false);
     if (c->gameObject_) c->gameObject_->touchHierarchy();
     pendingDestroy_.push_back(c);
   }
@@ -145,11 +145,11 @@ void World::requestDestroy(Object* object) {
 
 void World::markDestroyed(GameObject* go) {
   // Children first is not needed for reading: everything in the subtree reads absent at once.
-  entries_[go->id().index].setAlive(false);
+  setAlive(go->id().index, false);
   for (Component* c : go->components_) {
     if (entries_[c->id().index].alive()) {
       sequences_.stopAllOn(c->id());
-      entries_[c->id().index].setAlive(false);
+      setAlive(c->id().index, false);
     }
   }
   for (GameObject* child : go->children_)

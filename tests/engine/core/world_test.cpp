@@ -65,6 +65,60 @@ TEST(World, AHandleKeptPastItsWorldReadsAbsent) {
   EXPECT_FALSE(call.callable());
 }
 
+// A delegate asks its target's table whether the target lives (from the packed live marks); a
+// handle resolves the target through its slot. The two answers agree through every change of a
+// slot: creation, a component's and a subtree's destruction request, the end-of-frame release,
+// the reuse of freed slots, an immediate and a delayed destruction.
+TEST(World, ADelegateAndAHandleAgreeWhetherTheTargetLivesThroughEveryChangeOfItsSlot) {
+  World world;
+  FixedStepDriver driver(world);
+  struct Watched {
+    Handle<Object> handle;
+    Delegate<void()> call;
+  };
+  std::vector<Watched> watched;
+  auto watch = [&](Object* o) { watched.push_back({Handle<Object>(o), Delegate<void()>::lambda(o, [] {})}); };
+  auto liveCount = [&] {
+    int live = 0;
+    for (size_t i = 0; i < watched.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "watched " << i);
+      EXPECT_EQ(watched[i].call.callable(), watched[i].handle.get() != nullptr);
+      live += watched[i].handle ? 1 : 0;
+    }
+    return live;
+  };
+  GameObject* root = world.createObject("root");
+  GameObject* child = world.createObject("child", root);
+  GameObject* grandchild = world.createObject("grandchild", child);
+  GameObject* other = world.createObject("other");
+  for (GameObject* go : {root, child, grandchild, other}) {
+    watch(go);
+    watch(go->addComponent<Recorder>());
+    watch(go->addComponent<Other>());
+  }
+  EXPECT_EQ(liveCount(), 12);
+
+  world.destroy(root->getComponent<Other>());
+  EXPECT_EQ(liveCount(), 11);
+  world.destroy(child);  // with its grandchild and their components
+  EXPECT_EQ(liveCount(), 5);
+  driver.runFrame();  // the slots are freed
+  EXPECT_EQ(liveCount(), 5);
+
+  GameObject* late = world.createObject("late");  // takes freed slots
+  watch(late);
+  watch(late->addComponent<Recorder>());
+  EXPECT_EQ(liveCount(), 7);
+  world.destroyImmediate(other);
+  EXPECT_EQ(liveCount(), 4);
+  world.destroy(late, 0.1f);
+  EXPECT_EQ(liveCount(), 4);
+  driver.runFor(0.2);
+  EXPECT_EQ(liveCount(), 2);
+  watch(world.createObject("last"));
+  EXPECT_EQ(liveCount(), 3);
+}
+
 TEST(World, CreatedStepRunsInsideCreationWhenActiveAndOnFirstActivationOtherwise) {
   std::vector<std::string> log;
   World world;
