@@ -14,7 +14,9 @@
 
 namespace hw {
 
-struct CharacterCombatData {
+/// Aligned to a cache line: the fields a character's frame step reads lead the block (the clock and
+/// the front of the stat block), and they then share the fewest lines.
+struct alignas(64) CharacterCombatData {
   CharacterCombatData() = default;
   CharacterCombatData(const CharacterCombatData&) = delete;
   CharacterCombatData& operator=(const CharacterCombatData&) = delete;

@@ -33,7 +33,7 @@ void CharacterStats::InitReferences(I_CombatCharacter& myCharacter) {
   engine::Object& obj = myCharacter.combatant_object();
   _myCharacterObj = engine::Handle<engine::Object>(&obj);
   _myCharacter = &myCharacter;
-  _setUpLevel_1based = myCharacter.Level_1based();
+  setUpLevel(myCharacter.Level_1based());
   _clock->bind(&obj.world().clock(), obj.world().tableId());
   _stats_changes = stats(0.0f);
   _statsExtras.reset();
@@ -51,7 +51,7 @@ void CharacterStats::setup_maxAndCurr(StatName statName, bool /*onlyClamp_CurrVa
 }
 
 void CharacterStats::maxAndCurr_fromStartingStats(bool onlyClamp_CurrValues) {
-  if (I_CombatCharacter* o = owner()) _setUpLevel_1based = o->Level_1based();
+  if (I_CombatCharacter* o = owner()) setUpLevel(o->Level_1based());
   _current_stats = stats(0.0f);
   _stats_maximums = stats(1.0f);
   for (StatName s : stats::ix_to_statName) setup_maxAndCurr(s, onlyClamp_CurrValues);
@@ -89,10 +89,8 @@ float CharacterStats::stat_toUsableValue_fromCurve(StatName stat_name, float sta
   const int ix = statIndex(stat_name);
   const VertexGraph& curve = statConversionCurves().get_statCurve(stat_name, level_1based() - 1);
   if (ix < 0) return curve.getValueFor(statQuantity);
-  UsableMemo& m = _usableMemo[static_cast<size_t>(ix)];
+  UsableMemo& m = usableMemo(ix);
   m.graph = &curve;
-  m.curves = _statConversionCurves.get();
-  m.level_1based = _setUpLevel_1based;
   m.revision = curve.revision();
   m.quantity = statQuantity;
   m.value = curve.getValueFor(statQuantity);

@@ -71,7 +71,7 @@ class CharacterStats {
   /// The character template's curve asset (shared, read only). Null reads as the empty asset.
   void set_statConversionCurves(std::shared_ptr<const CharStatsCurves> curves) {
     _statConversionCurves = std::move(curves);
-    _usableMemo = {};
+    clearUsableMemos();
   }
   const CharStatsCurves& statConversionCurves() const;
 
@@ -79,14 +79,14 @@ class CharacterStats {
   /// Raw current quantity times the combined current coefficient; -1 before the vectors exist.
   float getCurrent_stat(StatName stat_name) const {
     // Without coefficients the combined one is exactly 1: the raw quantity is the answer.
-    if (_current_stats && (!_statsExtras || _statsExtras->curr_tempChangeCoeffs().empty()))
+    if (_current_stats && (!_isInitialized || _statsExtras->curr_tempChangeCoeffs().empty()))
       return (*_current_stats)[stat_name];
     return getCurrent_stat_withCoeffs(stat_name);
   }
   /// Raw maximum times the combined maximum coefficient; -1 before the vectors exist.
   float get_statMaximum(StatName stat_name) const {
     // Without coefficients the combined one is exactly 1: the raw quantity is the answer.
-    if (_stats_maximums && (!_statsExtras || _statsExtras->max_tempChangeCoeffs().empty()))
+    if (_stats_maximums && (!_isInitialized || _statsExtras->max_tempChangeCoeffs().empty()))
       return (*_stats_maximums)[stat_name];
     return get_statMaximum_withCoeffs(stat_name);
   }
@@ -95,10 +95,8 @@ class CharacterStats {
     // The remembered value while the curve and the quantity are the same (see UsableMemo).
     const int ix = statIndex(stat_name);
     if (ix >= 0) {
-      const UsableMemo& m = _usableMemo[static_cast<size_t>(ix)];
-      if (m.graph && m.quantity == statQuantity && m.curves == _statConversionCurves.get() &&
-          m.level_1based == _setUpLevel_1based && m.revision == m.graph->revision())
-        return m.value;
+      const UsableMemo& m = usableMemo(ix);
+      if (m.graph && m.quantity == statQuantity && m.revision == m.graph->revision()) return m.value;
     }
     return stat_toUsableValue_fromCurve(stat_name, statQuantity);
   }
@@ -151,8 +149,8 @@ class CharacterStats {
     // Usually none of the three is due; they all read this block's clock, so one reading of the
     // time tells.
     const float now = _clock->now();
-    if ((_statsExtras && _statsExtras->isDue(now)) || (_statTaken_Archive && _statTaken_Archive->isDue(now)) ||
-        (_statDealt_Archive && _statDealt_Archive->isDue(now)))
+    if (_isInitialized &&
+        (_statsExtras->isDue(now) || _statTaken_Archive->isDue(now) || _statDealt_Archive->isDue(now)))
       upkeep();
   }
   /// Shows the pending health change as a floating number when the owner's kind shows it (damage on
@@ -170,14 +168,6 @@ class CharacterStats {
   float history_fromPast(const HistoricalRetreival_Argument& arg, StatRetreivalKind taken_or_dealt) const;
   const Stat_Archive* statTaken_Archive() const { return _statTaken_Archive ? &*_statTaken_Archive : nullptr; }
   const Stat_Archive* statDealt_Archive() const { return _statDealt_Archive ? &*_statDealt_Archive : nullptr; }
-
-  /// The normalized direction of the latest health change that arrived.
-  glm::vec3 _statsChanges_recentImpactDir{0.0f};
-
-  /// Redraw requests: raised here, cleared by the health bar after it redraws.
-  bool _health_UIupdate = true;
-  bool _healingAbsorb_UIupdate = true;
-  bool _dmgAbsorb_UIupdate = true;
 
  private:
   friend class StatsExtras;
@@ -230,38 +220,82 @@ class CharacterStats {
   I_CombatCharacter* owner() const { return _myCharacterObj.get() ? _myCharacter : nullptr; }
   bool extrasReady(const char* operation) const;
 
-  CombatClock* _clock;
-  bool _isInitialized = false;
-  engine::Handle<engine::Object> _myCharacterObj;  ///< the owner's object (checked)
-  I_CombatCharacter* _myCharacter = nullptr;       ///< dereferenced only while _myCharacterObj resolves
-  int32_t _setUpLevel_1based = -1;                 ///< the owner's level at the latest Init/ReInit
-  std::shared_ptr<const CharStatsCurves> _statConversionCurves;
-  std::optional<stats> _current_stats;
-  std::optional<stats> _stats_maximums;
-  stats _stats_changes{0.0f};
-  std::array<FloatArgFunctionPointer, kStatCount> _OnStatChange_Suffered;
-  /// Bit i set once stat i has a listener (listeners are never taken away): the commit asks only
-  /// those.
-  uint32_t _listenedStats = 0;
-  // Made by InitReferences; held in place (no indirection in the per-frame upkeep).
-  std::optional<StatsExtras> _statsExtras;
-  std::optional<Stat_Archive> _statTaken_Archive;
-  std::optional<Stat_Archive> _statDealt_Archive;
-  int64_t _statChangeDone_frame = -1;  ///< the frame in which the latest pending change arrived
   /// The latest usable value read per named stat, kept while its curve (same graph, same
   /// revision) and the quantity stay the same: every tick reads the target's armour, every frame
-  /// step reads its health three times. A read with the same curve set, level and quantity asks
-  /// only the remembered graph's revision (the curve set is held here, and its graphs stay in
-  /// place while it lives; setting another set clears the memo).
+  /// step reads its health three times and the locomotion its movement speed. A read with the same
+  /// quantity asks only the remembered graph's revision: the curve set is held here and its graphs
+  /// stay in place while it lives, and whatever changes which graph a stat reads (another curve
+  /// set, another level) clears every memo.
   struct UsableMemo {
     const VertexGraph* graph = nullptr;
-    const CharStatsCurves* curves = nullptr;
-    int32_t level_1based = 0;
     unsigned revision = 0;
     float quantity = 0;
     float value = 0;
   };
-  mutable std::array<UsableMemo, kStatCount> _usableMemo{};
+  static constexpr int kMovementSpeedIx = statIndex(StatName::movement_speed);
+  static_assert(statIndex(StatName::health) == 0 && kMovementSpeedIx == kStatCount - 1);
+  /// The memo of stat index `ix` (0 .. 6): health's and movement speed's sit with the fields
+  /// every frame reads.
+  UsableMemo& usableMemo(int ix) const {
+    if (ix == 0) return _healthMemo;
+    if (ix == kMovementSpeedIx) return _movementSpeedMemo;
+    return _otherMemos[static_cast<size_t>(ix - 1)];
+  }
+  void clearUsableMemos() {
+    _healthMemo = {};
+    _movementSpeedMemo = {};
+    _otherMemos = {};
+  }
+  /// Sets the level the curves are read at (clearing the memos when it changes).
+  void setUpLevel(int32_t level_1based) {
+    if (level_1based != _setUpLevel_1based) clearUsableMemos();
+    _setUpLevel_1based = level_1based;
+  }
+
+  // Member order: what a frame reads comes first, on as few cache lines as the sizes allow (the
+  // combat data puts its clock just before and starts on a line):
+  // - the clock, the frame of the latest change, the pending vector, the flags;
+  // - the current vector, health's memo;
+  // - the maximum vector (the fight zone's health fractions), movement speed's memo (the
+  //   locomotion), and the taken archive, whose due check leads it;
+  // - then, after the owner's reference (which places the extras' end on a line), the extras,
+  //   which end with the two coefficient maps and their due check, and the dealt archive, whose
+  //   due check leads it.
+  CombatClock* _clock;
+  int64_t _statChangeDone_frame = -1;  ///< the frame in which the latest pending change arrived
+  stats _stats_changes{0.0f};
+  /// Set by InitReferences, which also makes the extras and the two archives: while it is set
+  /// they exist (they are never taken away), so the frame asks this flag, not each of them.
+  bool _isInitialized = false;
+
+ public:
+  /// Redraw requests: raised here, cleared by the health bar after it redraws.
+  bool _health_UIupdate = true;
+  bool _healingAbsorb_UIupdate = true;
+  bool _dmgAbsorb_UIupdate = true;
+
+ private:
+  std::optional<stats> _current_stats;
+  mutable UsableMemo _healthMemo{};
+  /// Bit i set once stat i has a listener (listeners are never taken away): the commit asks only
+  /// those.
+  uint32_t _listenedStats = 0;
+  std::optional<stats> _stats_maximums;
+  mutable UsableMemo _movementSpeedMemo{};
+  // Made by InitReferences; held in place (no indirection in the per-frame upkeep).
+  std::optional<Stat_Archive> _statTaken_Archive;
+  engine::Handle<engine::Object> _myCharacterObj;  ///< the owner's object (checked)
+  I_CombatCharacter* _myCharacter = nullptr;       ///< dereferenced only while _myCharacterObj resolves
+  std::optional<StatsExtras> _statsExtras;
+  std::optional<Stat_Archive> _statDealt_Archive;
+  int32_t _setUpLevel_1based = -1;  ///< the owner's level at the latest Init/ReInit (set through setUpLevel)
+  std::shared_ptr<const CharStatsCurves> _statConversionCurves;
+  std::array<FloatArgFunctionPointer, kStatCount> _OnStatChange_Suffered;
+  mutable std::array<UsableMemo, kStatCount - 2> _otherMemos{};
+
+ public:
+  /// The normalized direction of the latest health change that arrived.
+  glm::vec3 _statsChanges_recentImpactDir{0.0f};
 };
 
 }  // namespace hw

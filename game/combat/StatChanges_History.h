@@ -341,9 +341,10 @@ class Stat_Archive {
     if (now < _oldestRecordTime) _oldestRecordTime = now;
   }
   static constexpr float kNoRecords = 3.0e38f;
-  const CombatClock* _clock;
   /// Not later than the oldest record of the three histories (+inf when empty): pruning waits for it.
+  /// First: the owner's every frame step reads it, beside its own fields.
   float _oldestRecordTime = kNoRecords;
+  const CombatClock* _clock;
 
   StatChanges_History _statChanges_History;
   StatChanges_History _statBoost_History;

@@ -142,12 +142,13 @@ class StatsExtras {
   const CombatClock* _clock;
   StatsByRequestor _curr_tempChanges;
   StatsByRequestor _max_tempChanges;
-  StatsByRequestor _curr_tempChangeCoeffs;
-  StatsByRequestor _max_tempChangeCoeffs;
   StatsByRequestor _stats_Absorbs;
   /// The sweep's list of expired requestors: in a world with combat spares lent by them for the
   /// sweep; without, kept here (no allocation per frame once grown).
   std::vector<StatRequestor> _obsoleteScratch;
+  // Last: the fields the stat block reads every frame (it lays them beside its own).
+  StatsByRequestor _max_tempChangeCoeffs;
+  StatsByRequestor _curr_tempChangeCoeffs;
   /// Not later than the earliest timed expiry of any entry (+inf when none is timed): the sweep
   /// has nothing to do before then.
   float _earliestTimedExpiry = kNoTimedExpiry;

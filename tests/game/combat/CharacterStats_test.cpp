@@ -88,6 +88,59 @@ TEST_F(CharacterStatsTest, LevelSelectsStartingValuesAndCurves) {
   EXPECT_FLOAT_EQ(k->stats().getCurrent_stat(StatName::health), 300) << "past the last start: the last value";
 }
 
+// The remembered usable values follow whatever changes the curve a stat is read on: another
+// level (through ReInit or Init) or another curve set, for the same quantity, for every kind of
+// stat (health and movement speed are read every frame, the others by ticks).
+TEST_F(CharacterStatsTest, UsableValuesFollowLevelAndCurveSetChangesAtTheSameQuantity) {
+  auto twoLevels = std::make_shared<CharStatsCurves>();
+  for (StatName s : {StatName::health, StatName::armor, StatName::haste, StatName::movement_speed}) {
+    StatCurves& sc = *twoLevels->StatCurve_fromStatName(s);
+    for (float slope : {1.0f, 0.5f}) {
+      VertexGraph g;
+      g.Insert({0, 0});
+      g.Insert({1000, 1000 * slope});
+      sc._charLvl_to_statCurves.push_back(g);
+    }
+  }
+  struct Step {
+    const char* what;
+    int32_t level;
+    bool viaInit;      // Init instead of ReInit
+    bool identitySet;  // a fresh curve set of slope 2 instead
+    float expected;    // the usable value of quantity 40
+  };
+  const Step steps[] = {
+      {"level 1", 1, false, false, 40},    {"ReInit at level 2", 2, false, false, 20},
+      {"ReInit at level 1", 1, false, false, 40}, {"Init at level 2", 2, true, false, 20},
+      {"another curve set", 2, false, true, 80},
+  };
+  for (StatName s : {StatName::health, StatName::armor, StatName::magical_haste, StatName::movement_speed}) {
+    auto* k = make<FakeCharacter>("k");
+    k->initStats(twoLevels);
+    for (const Step& st : steps) {
+      k->level = st.level;
+      if (st.identitySet) {
+        auto steep = std::make_shared<CharStatsCurves>(*twoLevels);
+        for (StatName p : {StatName::health, StatName::armor, StatName::haste, StatName::movement_speed})
+          for (VertexGraph& g : steep->StatCurve_fromStatName(p)->_charLvl_to_statCurves) {
+            VertexGraph twice;
+            twice.Insert({0, 0});
+            twice.Insert({1000, 2000});
+            g = twice;
+          }
+        k->stats().set_statConversionCurves(steep);
+      } else if (st.viaInit) {
+        k->stats().Init(*k);
+      } else {
+        k->stats().ReInit();
+      }
+      // Read twice: the second read is the remembered one.
+      EXPECT_FLOAT_EQ(k->stats().stat_toUsableValue(s, 40), st.expected) << statName_toString(s) << ", " << st.what;
+      EXPECT_FLOAT_EQ(k->stats().stat_toUsableValue(s, 40), st.expected) << statName_toString(s) << ", " << st.what;
+    }
+  }
+}
+
 TEST_F(CharacterStatsTest, CommitClampsToZeroAndTheRawMaximum) {
   supply(-30);
   c->stats().INTERNAL_CommitChanges_andClear();
