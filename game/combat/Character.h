@@ -185,6 +185,14 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   void Update_callback() override;
   void OnDestroy_callback() override;
 
+ private:
+  // First among the fields: what every frame step reads (the combat data, the zero-health latch,
+  // the glued abilities' lists), together on few cache lines.
+  std::shared_ptr<CharacterCombatData> _combatData = CharacterCombatData::make();
+  bool _onZeroHealthInvoked = false;
+  GluedAbils_utility _gluedAbilities_utility{*this};
+
+ protected:
   /// Which floating numbers the character shows (its subclass sets it when created).
   CombatantKind _combatantKind = CombatantKind::Other;
 
@@ -218,11 +226,8 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
 
   bool _initCompleted = false;
   int32_t _level_1based = -1;
-  std::shared_ptr<CharacterCombatData> _combatData = CharacterCombatData::make();
   bool _is_will_die = false;
   WillDieCallback _onIsWillDie;
-  bool _onZeroHealthInvoked = false;
-  GluedAbils_utility _gluedAbilities_utility{*this};
   /// What the latest blink call asked for; the running blink (one for all renderers, which keeps
   /// what their materials showed before) restarts when `calls` changes.
   struct BlinkRequest {

@@ -113,9 +113,10 @@ const GluedAbils_utility::GiveStatChanges_info* GluedAbils_utility::schedule(con
 
 void GluedAbils_utility::Work_WithAbils() {
   // Most characters have nothing glued, no schedule left and no request: nothing to do (the
-  // passes would resolve an empty set and tick nothing).
-  if (_glued_abilities.empty() && _abil_toStatChanges_info.empty() && _abilities_toBeGlued.empty() &&
-      _unglued_abilities_byAbilities.empty()) {
+  // passes would resolve an empty set and tick nothing). Every glued ability has a schedule (a
+  // glue adds the schedule first, and a schedule leaves only with its ability ended, which leaves
+  // the glued list in the same sweep), so without schedules nothing is glued either.
+  if (_abil_toStatChanges_info.empty() && _abilities_toBeGlued.empty() && _unglued_abilities_byAbilities.empty()) {
     _snapshotCurrent = false;
     return;
   }

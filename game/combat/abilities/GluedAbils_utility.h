@@ -71,21 +71,23 @@ class GluedAbils_utility {
   void onePass();
   float now() const;
 
-  Character* _myCharacter;
-  /// Glued abilities in glue order.
-  std::vector<engine::Handle<CharacterAbility>> _glued_abilities;
-  /// Beside each glued ability, the position of its schedule in _abil_toStatChanges_info (every
-  /// glued ability has one; schedule ids are unique). Kept current by every change of either list.
-  std::vector<uint32_t> _gluedSchedule;
+  // First: the flag and the three lists every frame step asks (most characters have nothing glued),
+  // together.
+  bool _snapshotCurrent = false;  ///< _passSnapshot holds what dropEnded resolved, unchanged since
   /// Tick schedules, possibly of abilities no longer glued.
   std::vector<Entry> _abil_toStatChanges_info;
   std::vector<Entry> _abilities_toBeGlued;
   std::vector<engine::Handle<CharacterAbility>> _unglued_abilities_byAbilities;
+  /// Glued abilities in glue order.
+  std::vector<engine::Handle<CharacterAbility>> _glued_abilities;
+  Character* _myCharacter;
+  /// Beside each glued ability, the position of its schedule in _abil_toStatChanges_info (every
+  /// glued ability has one; schedule ids are unique). Kept current by every change of either list.
+  std::vector<uint32_t> _gluedSchedule;
   // Scratch, reused: the glued set as a tick sees it, and the other glued abilities of one tick.
   std::vector<CharacterAbility*> _passSnapshot;
   std::vector<uint32_t> _passSchedule;  ///< beside _passSnapshot: each one's schedule position
   std::vector<CharacterAbility*> _others;
-  bool _snapshotCurrent = false;  ///< _passSnapshot holds what dropEnded resolved, unchanged since
 };
 
 }  // namespace hw
