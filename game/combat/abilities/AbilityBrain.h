@@ -142,6 +142,10 @@ class AbilityBrain : public engine::Component, public I_AbilityBrain, public I_A
   static engine::Sequence lazyFollower(AbilityBrain* self, engine::Handle<engine::GameObject> toAdjust,
                                        PositioningFunc newPosCompute, float followSpeed);
   void stopFollower();
+  /// The cooldowns' per-frame countdown, registered by the controller as a bound member of its
+  /// brain (a frame's call goes straight here, through no closure).
+  friend class AbilsCooldownController;
+  void abilCooldowns_frameStep() { _abilCooldowns.UpdatedByCore(); }
 
   AbilsCooldownController _abilCooldowns;
   bool _ready_for_finishDeath = false;

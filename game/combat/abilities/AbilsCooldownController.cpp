@@ -25,7 +25,11 @@ void AbilsCooldownController::Init_ifNeeded(Character* ownerCharacter, AbilityBr
   _initialized = true;
   _character_Null_ifNotInit = ownerCharacter;
   _abilsBrain = abilsBrain;
-  _updateCallback = Callback0::lambda(abilsBrain, [this] { UpdatedByCore(); });
+  // The brain that holds this controller calls it through a bound member of its own.
+  if (abilsBrain && &abilsBrain->_abilCooldowns == this)
+    _updateCallback = Callback0::bound<&AbilityBrain::abilCooldowns_frameStep>(abilsBrain);
+  else
+    _updateCallback = Callback0::lambda(abilsBrain, [this] { UpdatedByCore(); });
   Core::registerForUpdate(_updateCallback);
 }
 

@@ -103,14 +103,15 @@ class AbilsCooldownController {
                                            float duration, bool scaleByHaste, bool serveGlobal);
 
   bool _initialized = false;
+  /// Remaining cooldown per used ability (catalogue entries live as long as the catalogue). Near
+  /// the front: the per-frame countdown asks it first, and usually it is empty.
+  std::vector<std::pair<const AbilityInfo*, float>> _invokedAbils_andRemainingCooldown;
   engine::Handle<Character> _character_Null_ifNotInit;
   engine::Handle<AbilityBrain> _abilsBrain;
   engine::SequenceHandle _globalCooldown_routine;
   float _globalCooldown = 0.0f;
   float _globalCooldownPcnt01 = 0.0f;
   GlobalProgressCallback _onGlobalCdwn_progress;
-  /// Remaining cooldown per used ability (catalogue entries live as long as the catalogue).
-  std::vector<std::pair<const AbilityInfo*, float>> _invokedAbils_andRemainingCooldown;
   std::vector<AbilityClass> _history_of_UsedAbils;
   Callback0 _updateCallback;
 };
