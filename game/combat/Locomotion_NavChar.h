@@ -103,19 +103,36 @@ class Locomotion_NavChar : public Monobehoover {
   void maintain_NavSpeed_as_StatsDescribe();
   void updateSpreadingVec();
 
+  void describeFields(engine::FieldVisitor& v) override;
+
+  // Member order: what the frame steps of the locomotion and its subclasses read and write first
+  // (the spreading vector, the flags, the incapacitations, the mover, the graph node and the speed,
+  // then the owner and the nearby bodies), on as few cache lines as their sizes allow.
+
   // Run-time state the subclasses read and write ---------------------------------------------------
   glm::vec3 _charSpreading_vec{0};
   bool _isDashing = false;
   bool ready_for_finishDeath = false;
-  engine::navigation::NavNode _nearest_pathfindNode;
-
-  void describeFields(engine::FieldVisitor& v) override;
 
   // Editor data ------------------------------------------------------------------------------------
-  engine::Handle<Character> _OWNER;
   engine::Handle<Character_Incapacitations> _incap;
-  engine::Handle<engine::animation::Animator> _animator;
   engine::Handle<engine::navigation::NavMover> _navAgent;
+
+  // Run-time state the subclasses read and write ---------------------------------------------------
+  engine::navigation::NavNode _nearest_pathfindNode;
+
+ private:
+  float _speed_perSec = 0;
+
+ public:
+  // Editor data ------------------------------------------------------------------------------------
+  engine::Handle<Character> _OWNER;
+
+ private:
+  std::vector<engine::Handle<Loco_spread_fromChars>> _nearbyBodies;
+
+ public:
+  engine::Handle<engine::animation::Animator> _animator;
   engine::Handle<engine::navigation::NavSeeker> _navAgentSeeker;
   float _nav_radius = 1;
   float _moveAccel = 1.5f;
@@ -131,12 +148,10 @@ class Locomotion_NavChar : public Monobehoover {
  private:
   glm::quat turnTowardDashTarget() const;
 
-  std::vector<engine::Handle<Loco_spread_fromChars>> _nearbyBodies;
   engine::Handle<Character> _Dash_recentTarg;
   std::shared_ptr<engine::navigation::NavPath> _dash_path;
   DashCompleted _onCompleted_DashTo;
   float _dashTo_speed = 0;
-  float _speed_perSec = 0;
 };
 
 }  // namespace hw
