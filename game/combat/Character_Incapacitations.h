@@ -49,15 +49,21 @@ class Character_Incapacitations : public engine::Component {
 
   const std::vector<Push_Loco_Vec>& pushVecs() const { return _pushVecs; }
 
-  // The five locks and the three displacements (read-write).
+  // The three displacements and the five locks (read-write). Member order: the displacements and
+  // the pushes they are made from (the late step's work) first, together, then the locks.
+  glm::vec3 pushVec_usual{0.0f};
+  glm::vec3 pushVec_strong{0.0f};
+  glm::vec3 pushVecs_strongImmobil{0.0f};
+
+ private:
+  std::vector<Push_Loco_Vec> _pushVecs;
+
+ public:
   PermissionsMultiLock _incapacit_Silenced;
   PermissionsMultiLock _incapacit_stunned;
   PermissionsMultiLock _incapacit_rooted;
   PermissionsMultiLock _incapacit_feared;
   PermissionsMultiLock _incapacit_dissoriented;
-  glm::vec3 pushVec_usual{0.0f};
-  glm::vec3 pushVec_strong{0.0f};
-  glm::vec3 pushVecs_strongImmobil{0.0f};
 
  protected:
   void onCreated() override;
@@ -67,7 +73,6 @@ class Character_Incapacitations : public engine::Component {
   /// The late-group callback.
   void LateUpdateMe() { update_PushingVecs(); }
 
-  std::vector<Push_Loco_Vec> _pushVecs;
   bool _registered = false;
 };
 
