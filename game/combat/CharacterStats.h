@@ -255,9 +255,9 @@ class CharacterStats {
   // Member order: what a frame reads comes first, on as few cache lines as the sizes allow (the
   // combat data puts its clock just before and starts on a line):
   // - the clock, the frame of the latest change, the pending vector, the flags;
-  // - the current vector, health's memo;
-  // - the maximum vector (the fight zone's health fractions), movement speed's memo (the
-  //   locomotion), and the taken archive, whose due check leads it;
+  // - the current and the maximum vector (the fight zone's health fractions read both);
+  // - health's and movement speed's memos (the locomotion reads the latter), and the taken
+  //   archive, whose due check leads it;
   // - then, after the owner's reference (which places the extras' end on a line), the extras,
   //   which end with the two coefficient maps and their due check, and the dealt archive, whose
   //   due check leads it.
@@ -276,12 +276,12 @@ class CharacterStats {
 
  private:
   std::optional<stats> _current_stats;
+  std::optional<stats> _stats_maximums;
   mutable UsableMemo _healthMemo{};
+  mutable UsableMemo _movementSpeedMemo{};
   /// Bit i set once stat i has a listener (listeners are never taken away): the commit asks only
   /// those.
   uint32_t _listenedStats = 0;
-  std::optional<stats> _stats_maximums;
-  mutable UsableMemo _movementSpeedMemo{};
   // Made by InitReferences; held in place (no indirection in the per-frame upkeep).
   std::optional<Stat_Archive> _statTaken_Archive;
   engine::Handle<engine::Object> _myCharacterObj;  ///< the owner's object (checked)
