@@ -238,6 +238,7 @@ SequenceHandle SequenceRunner::start(ObjectId host, Sequence sequence) {
   s.used = true;
   s.running = false;
   s.ended = false;
+  s.waitKind = WaitKind::None;
   ++live_;
   linkToHost(index);
   h.promise().runner = this;
@@ -399,25 +400,26 @@ bool SequenceRunner::current(const Queued& q) const {
 }
 
 bool SequenceRunner::ready(const Slot& s) const {
-  const WaitState& w = s.h.promise().wait;
-  if (w.kind == WaitKind::EndOfFrame) return false;
-  if (clock_.frameCount <= w.frameSet) return false;
-  switch (w.kind) {
+  if (s.waitKind == WaitKind::EndOfFrame) return false;
+  if (clock_.frameCount <= s.waitFrameSet) return false;
+  switch (s.waitKind) {
     case WaitKind::None:
     case WaitKind::NextFrame:
       return true;
     case WaitKind::Frames:
-      return clock_.frameCount - w.frameSet >= w.frames;
+      return clock_.frameCount - s.waitFrameSet >= s.waitArg.frames;
     case WaitKind::GameTime:
-      return clock_.time >= w.deadline;
+      return clock_.time >= s.waitArg.deadline;
     case WaitKind::UnscaledTime:
-      return clock_.unscaledTime >= w.deadline;
+      return clock_.unscaledTime >= s.waitArg.deadline;
     case WaitKind::RealTime:
-      return clock_.realtimeSinceStartup >= w.deadline;
-    case WaitKind::Until:
-      return !w.until || !*w.until || (*w.until)();
+      return clock_.realtimeSinceStartup >= s.waitArg.deadline;
+    case WaitKind::Until: {
+      const SmallFunction<bool()>* until = s.h.promise().wait.until;
+      return !until || !*until || (*until)();
+    }
     case WaitKind::Sequence:
-      return !running(SequenceHandle{w.sequence});
+      return !running(SequenceHandle{s.waitArg.sequence});
     case WaitKind::EndOfFrame:
       return false;
   }
@@ -425,26 +427,49 @@ bool SequenceRunner::ready(const Slot& s) const {
 }
 
 void SequenceRunner::schedule(uint32_t index) {
+  // The step just ended in a wait: note it in the slot, where the phases ask it.
+  Slot& s = slots_[index];
+  const WaitState& w = s.h.promise().wait;
+  s.waitKind = w.kind;
+  s.waitFrameSet = w.frameSet;
+  switch (w.kind) {
+    case WaitKind::Frames:
+      s.waitArg.frames = w.frames;
+      break;
+    case WaitKind::GameTime:
+    case WaitKind::UnscaledTime:
+    case WaitKind::RealTime:
+      s.waitArg.deadline = w.deadline;
+      break;
+    case WaitKind::Sequence:
+      s.waitArg.sequence = w.sequence;
+      break;
+    default:
+      break;
+  }
+  requeue(index);
+}
+
+void SequenceRunner::requeue(uint32_t index) {
   Slot& s = slots_[index];
   const Queued q{index, ++s.serial, s.order};
-  const WaitState& w = s.h.promise().wait;
   auto timer = [&](int which, double due) {
     timers_[which].push_back({due, q});
     std::push_heap(timers_[which].begin(), timers_[which].end(),
                    [](const Timer& x, const Timer& y) { return timerLater(x, y); });
   };
-  switch (w.kind) {
+  switch (s.waitKind) {
     case WaitKind::Frames:
-      timer(FrameClock, static_cast<double>(w.frameSet + w.frames));
+      timer(FrameClock, static_cast<double>(s.waitFrameSet + s.waitArg.frames));
       break;
     case WaitKind::GameTime:
-      timer(GameClock, w.deadline);
+      timer(GameClock, s.waitArg.deadline);
       break;
     case WaitKind::UnscaledTime:
-      timer(UnscaledClock, w.deadline);
+      timer(UnscaledClock, s.waitArg.deadline);
       break;
     case WaitKind::RealTime:
-      timer(RealClock, w.deadline);
+      timer(RealClock, s.waitArg.deadline);
       break;
     case WaitKind::EndOfFrame:
       endOfFrame_.push_back(q);
@@ -589,7 +614,7 @@ void SequenceRunner::resumeFramePhase() {
     if (ready(slots_[q.slot]))
       resume(q.slot);
     else
-      schedule(q.slot);
+      requeue(q.slot);  // its wait goes on as noted
   }
   walkEarlier_.clear();
   walkLater_.clear();

@@ -211,20 +211,32 @@ class SequenceRunner {
 
  private:
   static constexpr uint32_t kNoSlot = 0xffffffffu;
-  // One started sequence. Slots are reused; a handle holds the slot index and the slot's
+  // One started sequence, one cache line: the walk of a phase reads nothing else of a sequence
+  // it does not resume. Slots are reused; a handle holds the slot index and the slot's
   // generation at the start, so a handle to an ended sequence never matches a later one.
-  struct Slot {
+  struct alignas(64) Slot {
     Sequence::Handle h;
-    ObjectId host;
-    uint64_t order = 0;             // start order: sequences resume in it
-    uint32_t generation = 1;        // never 0
-    uint32_t serial = 0;            // bumped at each scheduling: queue entries with an older one are stale
-    uint32_t prevOnHost = kNoSlot;  // the host's live sequences, in start order
-    uint32_t nextOnHost = kNoSlot;
+    uint32_t serial = 0;      // bumped at each scheduling: queue entries with an older one are stale
+    uint32_t generation = 1;  // never 0
+    // The wait the sequence is in, copied from its frame when it is scheduled (a wait changes
+    // only inside a step, and every step ends in scheduling), so that asking whether it is over
+    // reads the frame only for a WaitUntil condition.
+    WaitKind waitKind = WaitKind::None;
     bool used = false;
     bool running = false;
     bool ended = false;
+    uint32_t prevOnHost = kNoSlot;  // the host's live sequences, in start order
+    uint32_t nextOnHost = kNoSlot;
+    int64_t waitFrameSet = 0;  // frame in which the wait began
+    union {
+      int64_t frames;     // Frames
+      double deadline;    // time waits
+      uint64_t sequence;  // Sequence: the awaited sequence's handle
+    } waitArg{0};
+    uint64_t order = 0;  // start order: sequences resume in it
+    ObjectId host;
   };
+  static_assert(sizeof(Slot) == 64);
   // The first and last live sequence of one host, in an open-addressing table keyed by the
   // host's id (linear probing, removal by shifting back), so stopAllOn visits only the host's own
   // sequences and the table allocates only when it grows.
@@ -255,6 +267,7 @@ class SequenceRunner {
   bool ready(const Slot& s) const;
   void resume(uint32_t index);
   void schedule(uint32_t index);
+  void requeue(uint32_t index);
   void finish(uint32_t index);
   void freeSlot(uint32_t index);
   void linkToHost(uint32_t index);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <coroutine>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -323,6 +325,51 @@ TEST(Sequence, AWaiterLaterInStartOrderSeesAnEndInTheSamePhaseAnEarlierOneTheNex
   EXPECT_EQ(log, (std::vector<std::string>{"target@4", "late@4", "early@5"}));
 }
 
+// One sequence going through waits of every kind in a row: each wait is decided by itself, never
+// by what the wait before it left behind (its kind, the frame it began in, the sequence it named).
+struct Switcher : Component {
+  std::vector<std::string> log;
+  SequenceHandle first, second;
+  void note(const char* s) { log.push_back(std::string(s) + "@" + std::to_string(world().clock().frameCount)); }
+  Sequence frames(int n) { co_await WaitFrames{n}; }
+  Sequence program() {
+    first = startSequence(frames(2));   // ends in frame 3
+    second = startSequence(frames(5));  // ends in frame 6
+    co_await NextFrame{};
+    note("next");
+    co_await WaitForSequence{first};  // both started after this one: it sees their end a frame later
+    note("first");
+    co_await WaitForSequence{second};  // the one before named a sequence that has ended
+    note("second");
+    co_await WaitUntil{[this] { return world().clock().frameCount >= 10; }};
+    note("until");
+    co_await WaitFrames{2};
+    note("frames");
+    co_await std::suspend_always{};  // an awaiter the runner does not know: the next frame
+    note("unknown");
+    co_await WaitSeconds{0.04f};
+    note("seconds");
+    co_await EndOfFrame{};
+    note("end");
+    co_await WaitUntil{[this] { return world().clock().frameCount % 4 == 0; }};
+    note("until");
+    co_await NextFrame{};
+    note("next");
+  }
+};
+
+TEST(Sequence, EachWaitOfASequenceIsDecidedByItselfNotByTheOneBefore) {
+  World world;
+  FixedStepDriver driver(world);  // 1/60 s frames
+  auto* h = world.createObject("h")->addComponent<Switcher>();
+  driver.runFrames(1);
+  const SequenceHandle s = h->startSequence(h->program());
+  driver.runFrames(22);
+  EXPECT_EQ(h->log, (std::vector<std::string>{"next@2", "first@4", "second@7", "until@10", "frames@12", "unknown@13",
+                                              "seconds@16", "end@16", "until@20", "next@21"}));
+  EXPECT_FALSE(world.sequences().running(s));
+}
+
 // A chain of sequences, each starting the next inside its own first step: the inner ones queue
 // before the outer ones, so the queue holds them against their start order (a short chain is put
 // right by moving a few entries, a long one by sorting). Every frame they must still resume
@@ -489,7 +536,7 @@ TEST(Sequence, ASequenceStartedWhileStoppingAllOnItsHostKeepsRunning) {
 // they wait. Every resume must come in the first frame its wait allows, each phase must resume
 // in start order, and nothing stopped may resume.
 struct Mixer : Component {
-  enum Kind { Next, Frames, Seconds, Until, End, Spawn, KindCount };
+  enum Kind { Next, Frames, Seconds, Until, End, Spawn, Await, KindCount };
   struct Step {
     Kind kind;
     int param;  // frames, milliseconds, or the frame divisor
@@ -501,6 +548,7 @@ struct Mixer : Component {
     int64_t begun;    // frame in which the wait began
     double deadline;  // Seconds: the clock time it waits for
     int64_t frame;    // frame in which it resumed
+    bool suspended;   // Await: the awaited sequence was running (else it goes on at once)
   };
   std::mt19937 rng;
   int nextId = 0;
@@ -508,35 +556,46 @@ struct Mixer : Component {
   std::vector<SequenceHandle> handles;  // by id
   std::vector<int64_t> stoppedAt;       // by id: the frame of the stop, or -1
   std::vector<bool> completed;          // by id
+  std::vector<int64_t> completedAt;     // by id: the frame it completed in
+  std::vector<char> completedIn;        // by id: 'u' in an update, 'f' in the frame's sequence phase, 'e' at its end
+  bool awaits;                          // programs may wait for sequences launched before them
 
-  explicit Mixer(uint32_t seed) : rng(seed) {}
+  explicit Mixer(uint32_t seed, bool awaits = false) : rng(seed), awaits(awaits) {}
   uint32_t engineCalls() const override { return kUpdateCall; }
   int below(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
 
-  std::vector<Step> program() {
+  std::vector<Step> program(int id) {
     std::vector<Step> steps;
     Kind last = End;  // no first step waits for the end of the frame: one started there would span frames
     for (int n = 1 + below(6); n > 0; --n) {
-      auto kind = static_cast<Kind>(below(KindCount));
+      auto kind = static_cast<Kind>(below(awaits ? KindCount : Await));
       if (kind == End && last == End) kind = Next;  // a second end-of-frame wait would span frames
-      last = kind;
-      const int param = kind == Frames ? 1 + below(4) : kind == Seconds ? 5 + below(95) : 2 + below(4);
+      if (kind == Await && id == 0) kind = Next;    // nothing launched before it
+      if (kind != Await) last = kind;               // an awaited sequence that has ended does not wait
+      const int param = kind == Frames    ? 1 + below(4)
+                        : kind == Seconds ? 5 + below(95)
+                        : kind == Await   ? id - 1 - below(std::min(id, 6))  // a recent one, likely running
+                                          : 2 + below(4);
       steps.push_back({kind, param});
     }
     return steps;
   }
-  void launch() {
+  void launch(char where) {
     const int id = nextId++;
     handles.emplace_back();
     stoppedAt.push_back(-1);
     completed.push_back(false);
-    handles[size_t(id)] = startSequence(run(id, program()));
+    completedAt.push_back(-1);
+    completedIn.push_back(0);
+    handles[size_t(id)] = startSequence(run(id, program(id), where));
   }
-  Sequence run(int id, std::vector<Step> steps) {
+  // `where`: the phase the step under way runs in ('u', 'f' or 'e', as in completedIn).
+  Sequence run(int id, std::vector<Step> steps, char where) {
     for (const Step& st : steps) {
       const Clock& clock = world().clock();
       const int64_t begun = clock.frameCount;
       double deadline = 0;
+      bool suspended = true;
       switch (st.kind) {
         case Next:
           co_await NextFrame{};
@@ -559,18 +618,27 @@ struct Mixer : Component {
           co_await EndOfFrame{};
           break;
         case Spawn:
-          launch();  // its first step runs now, inside this one
+          launch(where);  // its first step runs now, inside this one
           co_await NextFrame{};
           break;
+        case Await: {
+          const SequenceHandle target = handles[size_t(st.param)];
+          suspended = world().sequences().running(target);
+          co_await WaitForSequence{target};
+          break;
+        }
         case KindCount:
           break;
       }
-      resumes.push_back({id, st.kind, st.param, begun, deadline, world().clock().frameCount});
+      if (suspended) where = st.kind == End ? 'e' : 'f';
+      resumes.push_back({id, st.kind, st.param, begun, deadline, world().clock().frameCount, suspended});
     }
     completed[size_t(id)] = true;
+    completedAt[size_t(id)] = world().clock().frameCount;
+    completedIn[size_t(id)] = where;
   }
   void onUpdate() override {
-    for (int n = below(4); n > 0; --n) launch();
+    for (int n = below(4); n > 0; --n) launch('u');
     if (nextId > 0 && below(3) == 0) {
       const int victim = below(nextId);
       if (stoppedAt[size_t(victim)] < 0 && !completed[size_t(victim)]) {
@@ -581,12 +649,16 @@ struct Mixer : Component {
   }
 };
 
+// With waits for other sequences in the mix, each waiter resumes in the first phase that asks it
+// after the awaited one ended: that very phase when it is asked after the end (the end came in an
+// update, or it started later than the awaited one, which ended in its own step), else the next.
 TEST(Sequence, SeededMixOfWaitsResumesInTheFirstFrameAllowedAndInStartOrder) {
-  for (uint32_t seed : {1u, 2u, 3u}) {
+  for (const auto& [seed, awaits] : {std::pair{1u, false}, std::pair{2u, false}, std::pair{3u, false},
+                                     std::pair{4u, true}, std::pair{5u, true}, std::pair{6u, true}}) {
     SCOPED_TRACE(seed);
     World world;
     FixedStepDriver driver(world);
-    auto* m = world.createObject("m")->addComponent<Mixer>(seed);
+    auto* m = world.createObject("m")->addComponent<Mixer>(seed, awaits);
     std::vector<double> timeAt{0.0};  // the clock's time in each frame
     const int frames = 240;
     for (int f = 1; f <= frames; ++f) {
@@ -613,23 +685,42 @@ TEST(Sequence, SeededMixOfWaitsResumesInTheFirstFrameAllowedAndInStartOrder) {
           while (g % r.param != 0) ++g;
           return g;
         }
+        case Mixer::Await: {
+          if (!r.suspended) return r.begun;
+          const auto target = size_t(r.param);
+          int64_t at = m->stoppedAt[target];  // stopped in an update
+          if (at < 0) {
+            at = m->completedAt[target];
+            if (at < 0) return -1;  // it is still running: the waiter cannot have resumed
+            const char in = m->completedIn[target];
+            if (in == 'e' || (in == 'f' && r.seq < int(target))) ++at;
+          }
+          return std::max(r.begun + 1, at);
+        }
         case Mixer::KindCount:
           break;
       }
       return -1;
     };
     int outOfTurn = 0, late = 0, afterStop = 0;
-    for (size_t i = 0; i < m->resumes.size(); ++i) {
-      const Mixer::Resume& r = m->resumes[i];
+    const Mixer::Resume* prev = nullptr;  // the resume before, leaving out waits that went on at once
+    for (const Mixer::Resume& r : m->resumes) {
       if (r.frame != expectedFrame(r)) ++late;
       const int64_t stop = m->stoppedAt[size_t(r.seq)];
-      if (stop >= 0 && r.frame >= stop) ++afterStop;
+      // A wait that goes on at once may do so in the update that stops the sequence afterwards.
+      if (stop >= 0 && (r.suspended ? r.frame >= stop : r.frame > stop)) ++afterStop;
+      if (!r.suspended) continue;
       // Resumes of one phase come one after another; the next one in the same phase has a later start.
-      if (i + 1 < m->resumes.size()) {
-        const Mixer::Resume& n = m->resumes[i + 1];
-        const bool samePhase = n.frame == r.frame && (n.kind == Mixer::End) == (r.kind == Mixer::End);
-        if (samePhase && n.seq <= r.seq) ++outOfTurn;
+      if (prev) {
+        const bool samePhase = r.frame == prev->frame && (r.kind == Mixer::End) == (prev->kind == Mixer::End);
+        if (samePhase && r.seq <= prev->seq) ++outOfTurn;
       }
+      prev = &r;
+    }
+    if (awaits) {  // the mix holds waits for running sequences, a few of them shared
+      const auto waited = std::count_if(m->resumes.begin(), m->resumes.end(),
+                                        [](const Mixer::Resume& r) { return r.kind == Mixer::Await && r.suspended; });
+      EXPECT_GT(waited, 100);
     }
     EXPECT_EQ(late, 0);
     EXPECT_EQ(outOfTurn, 0);
