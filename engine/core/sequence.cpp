@@ -238,6 +238,8 @@ SequenceHandle SequenceRunner::start(ObjectId host, Sequence sequence) {
   s.used = true;
   s.running = false;
   s.ended = false;
+  s.parked = false;
+  s.waiter = kNoSlot;
   s.waitKind = WaitKind::None;
   ++live_;
   linkToHost(index);
@@ -275,6 +277,7 @@ void SequenceRunner::finish(uint32_t index) {
   Slot& s = slots_[index];
   s.ended = true;
   --live_;
+  wakeWaiter(s);
   unlinkFromHost(index);
   const WaitKind kind = s.h ? s.h.promise().wait.kind : WaitKind::None;
   if (kind == WaitKind::GameTime || kind == WaitKind::UnscaledTime || kind == WaitKind::RealTime ||
@@ -288,6 +291,10 @@ void SequenceRunner::freeSlot(uint32_t index) {
   Sequence::Handle h = s.h;
   s.h = nullptr;
   s.used = false;
+  if (s.parked) {
+    s.parked = false;
+    --parked_;
+  }
   ++s.serial;  // every queued entry of it is stale
   if (++s.generation == 0) s.generation = 1;
   freeSlots_.push_back(index);
@@ -474,8 +481,10 @@ void SequenceRunner::requeue(uint32_t index) {
     case WaitKind::EndOfFrame:
       endOfFrame_.push_back(q);
       break;
-    case WaitKind::Until:
     case WaitKind::Sequence:
+      if (park(index)) break;
+      [[fallthrough]];
+    case WaitKind::Until:
     case WaitKind::None:
     case WaitKind::NextFrame: {
       const bool earlier = q.order < phaseBoundary_;
@@ -484,6 +493,49 @@ void SequenceRunner::requeue(uint32_t index) {
       list.push_back(q);
       break;
     }
+  }
+}
+
+namespace {
+bool startedLater(const auto& x, const auto& y) { return x.order > y.order; }  // min-heap by start
+}  // namespace
+
+bool SequenceRunner::park(uint32_t index) {
+  // The awaited sequence holds one parked waiter; a second one is asked each phase. When the
+  // awaited one is not running (a wait kind left over by an awaiter the runner does not know),
+  // the next phase asks and finds the wait over.
+  const uint64_t awaitedId = slots_[index].waitArg.sequence;
+  Slot* awaited = slotOf(SequenceHandle{awaitedId});
+  if (!awaited || awaited->ended) return false;
+  if (awaited->waiter != kNoSlot) {
+    const Slot& other = slots_[awaited->waiter];
+    if (other.parked && other.waitArg.sequence == awaitedId) return false;
+  }
+  awaited->waiter = index;
+  slots_[index].parked = true;
+  ++parked_;
+  return true;
+}
+
+void SequenceRunner::wakeWaiter(Slot& ended) {
+  // Called the moment `ended` ends: its parked waiter is queued to be asked at its turn in the
+  // walk under way when that turn is still to come and its wait began before this frame (as the
+  // walk would have found it there), else in the next frame phase.
+  const uint32_t index = ended.waiter;
+  if (index == kNoSlot) return;
+  ended.waiter = kNoSlot;
+  Slot& w = slots_[index];
+  const uint64_t endedId = handleOf(static_cast<uint32_t>(&ended - slots_.data()), ended.generation).id;
+  if (!w.parked || w.waitArg.sequence != endedId) return;  // no longer parked on it
+  w.parked = false;
+  --parked_;
+  const Queued q{index, w.serial, w.order};
+  if (walking_ && q.order > walkOrder_ && w.waitFrameSet < clock_.frameCount) {
+    wokenWalk_.push_back(q);
+    std::push_heap(wokenWalk_.begin(), wokenWalk_.end(),
+                   [](const Queued& x, const Queued& y) { return startedLater(x, y); });
+  } else {
+    wokenNext_.push_back(q);
   }
 }
 
@@ -496,6 +548,7 @@ void SequenceRunner::resume(uint32_t index) {
   if (!s.ended && s.h.done()) {
     s.ended = true;
     --live_;
+    wakeWaiter(s);
     unlinkFromHost(index);
   }
   if (s.ended)
@@ -538,13 +591,14 @@ void SequenceRunner::collectDue() {
   // queue may grow when a new mix happens to be the largest yet for it (a crowd that waited for
   // frames turning to timers). They grow only when more sequences wait than ever before (they
   // were started, not a steady frame).
-  size_t waiting = earlier_.size() + later_.size() + endOfFrame_.size();
+  size_t waiting = earlier_.size() + later_.size() + endOfFrame_.size() + wokenNext_.size() + parked_;
   for (const auto& heap : timers_) waiting += heap.size();
   auto roomFor = [waiting](auto& list) {
     if (waiting > list.capacity()) list.reserve(std::max(waiting, list.capacity() * 2));
   };
   for (std::vector<Queued>* list :
-       {&earlier_, &later_, &walkEarlier_, &walkLater_, &dueTimers_, &endOfFrame_, &endPhase_})
+       {&earlier_, &later_, &walkEarlier_, &walkLater_, &dueTimers_, &endOfFrame_, &endPhase_, &wokenWalk_,
+        &wokenNext_})
     roomFor(*list);
   for (auto& heap : timers_) roomFor(heap);
   dueTimers_.clear();
@@ -570,6 +624,10 @@ void SequenceRunner::collectDue() {
   walkEarlier_.swap(earlier_);
   walkLater_.swap(later_);
   earlierSorted_ = laterSorted_ = true;
+  wokenWalk_.clear();
+  wokenWalk_.swap(wokenNext_);
+  std::make_heap(wokenWalk_.begin(), wokenWalk_.end(),
+                 [](const Queued& x, const Queued& y) { return startedLater(x, y); });
 }
 
 void SequenceRunner::dropStaleTimers() {
@@ -596,26 +654,36 @@ void SequenceRunner::resumeFramePhase() {
   constexpr uint64_t kNone = ~uint64_t(0);
   const size_t ne = walkEarlier_.size(), nl = walkLater_.size(), nt = dueTimers_.size();
   size_t e = 0, l = 0, t = 0;
+  walking_ = true;
   for (;;) {
-    // The earliest started of the three lists' heads (start orders are unique to a sequence).
+    // The earliest started of the four lists' heads (start orders are unique to a sequence).
     const uint64_t oe = e < ne ? walkEarlier_[e].order : kNone;
     const uint64_t ol = l < nl ? walkLater_[l].order : kNone;
     const uint64_t ot = t < nt ? dueTimers_[t].order : kNone;
+    const uint64_t ow = wokenWalk_.empty() ? kNone : wokenWalk_.front().order;
+    const uint64_t first = std::min(std::min(oe, ol), std::min(ot, ow));
+    if (first == kNone) break;  // all four done
     Queued q;
-    if (oe <= ol && oe <= ot) {
-      if (e == ne) break;  // all three done
+    if (oe == first) {
       q = walkEarlier_[e++];
-    } else if (ol <= ot) {
+    } else if (ol == first) {
       q = walkLater_[l++];
-    } else {
+    } else if (ot == first) {
       q = dueTimers_[t++];
+    } else {
+      std::pop_heap(wokenWalk_.begin(), wokenWalk_.end(),
+                    [](const Queued& x, const Queued& y) { return startedLater(x, y); });
+      q = wokenWalk_.back();
+      wokenWalk_.pop_back();
     }
     if (!current(q)) continue;  // stale, stopped, or ended by an earlier one in this phase
+    walkOrder_ = q.order;  // a step or a condition asked now may end sequences others wait for
     if (ready(slots_[q.slot]))
       resume(q.slot);
     else
       requeue(q.slot);  // its wait goes on as noted
   }
+  walking_ = false;
   walkEarlier_.clear();
   walkLater_.clear();
   dueTimers_.clear();

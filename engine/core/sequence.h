@@ -222,9 +222,13 @@ class SequenceRunner {
     // only inside a step, and every step ends in scheduling), so that asking whether it is over
     // reads the frame only for a WaitUntil condition.
     WaitKind waitKind = WaitKind::None;
-    bool used = false;
-    bool running = false;
-    bool ended = false;
+    bool used : 1 = false;
+    bool running : 1 = false;
+    bool ended : 1 = false;
+    // Waiting for another sequence without being asked each phase: the awaited one names it in
+    // `waiter` and queues it when it ends.
+    bool parked : 1 = false;
+    uint32_t waiter = kNoSlot;      // the sequence parked on this one's end, if any
     uint32_t prevOnHost = kNoSlot;  // the host's live sequences, in start order
     uint32_t nextOnHost = kNoSlot;
     int64_t waitFrameSet = 0;  // frame in which the wait began
@@ -268,6 +272,8 @@ class SequenceRunner {
   void resume(uint32_t index);
   void schedule(uint32_t index);
   void requeue(uint32_t index);
+  bool park(uint32_t index);
+  void wakeWaiter(Slot& ended);
   void finish(uint32_t index);
   void freeSlot(uint32_t index);
   void linkToHost(uint32_t index);
@@ -307,6 +313,15 @@ class SequenceRunner {
   std::vector<Queued> walkLater_;          // scratch: the phase's candidates, from later_
   std::vector<Queued> dueTimers_;          // scratch: the timed candidates of the phase
   std::vector<Queued> endPhase_;           // scratch: the candidates of the end-of-frame phase
+  // Sequences parked on another one's end are in no list while it runs. Woken, each is asked
+  // where the untimed lists would have had it asked: at its turn in the walk under way when that
+  // turn is still to come (`wokenWalk_`, a min-heap by start order the walk merges), else in the
+  // next frame phase (`wokenNext_`).
+  std::vector<Queued> wokenWalk_;
+  std::vector<Queued> wokenNext_;
+  size_t parked_ = 0;       // sequences parked now
+  bool walking_ = false;    // the frame phase's walk is under way
+  uint64_t walkOrder_ = 0;  // while walking: the start order of the candidate at its turn
 };
 
 }  // namespace engine
