@@ -12,17 +12,11 @@
 namespace engine {
 namespace {
 
-void setWait(Sequence::Handle h, WaitKind kind) {
-  auto& p = h.promise();
-  p.wait = {};
-  p.wait.kind = kind;
-  p.wait.frameSet = p.runner->clock().frameCount;
-}
-
 // Frame pool: one free list per 64-byte size class. A released block starts with the link to the
 // next free block of its class. Blocks are carved out of slabs of 8 KiB, each placed at an address
-// that is a multiple of its size, so a block's slab (whose header names the class it was carved
-// for) is found from the block's address alone. A class that has no free block takes one of the
+// that is a multiple of its size, from the slab's start (so every block starts on a cache line),
+// and a block's slab (whose header, in its last bytes, names the class it was carved for) is found
+// from the block's address alone. A class that has no free block takes one of the
 // nearest larger class that has, and the block goes back to its own class when released: the
 // free blocks of every class serve a mix of frame sizes that shifts toward one size, and a class
 // takes a new slab only when no free block is large enough (one allocation for a run of blocks,
@@ -30,7 +24,7 @@ void setWait(Sequence::Handle h, WaitKind kind) {
 constexpr std::size_t kPoolStep = 64;
 constexpr std::size_t kPoolClasses = 32;  // blocks up to 2 KiB
 constexpr std::size_t kSlabBytes = 8192;  // also the slabs' alignment
-constexpr std::size_t kSlabHeader = 16;   // keeps the blocks at the alignment operator new gives
+constexpr std::size_t kSlabHeader = 16;   // at the slab's end
 
 struct FreeBlock {
   FreeBlock* next;
@@ -44,7 +38,8 @@ static_assert(sizeof(Slab) <= kSlabHeader && kSlabHeader % alignof(std::max_alig
 static_assert(kPoolClasses <= 32, "the classes with free blocks are kept in one 32-bit mask");
 
 const Slab* slabOf(const void* block) {
-  return reinterpret_cast<const Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(kSlabBytes - 1));
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(kSlabBytes - 1);
+  return reinterpret_cast<const Slab*>(base + kSlabBytes - kSlabHeader);
 }
 
 struct FramePoolLists {
@@ -58,7 +53,7 @@ struct FramePoolLists {
   ~FramePoolLists() {
     while (Slab* s = slabs) {
       slabs = s->next;
-      ::operator delete(s, std::align_val_t{kSlabBytes});
+      ::operator delete(reinterpret_cast<unsigned char*>(s) - (kSlabBytes - kSlabHeader), std::align_val_t{kSlabBytes});
     }
   }
   void push(std::size_t c, void* block) {
@@ -77,12 +72,10 @@ struct FramePoolLists {
   void* refill(std::size_t c) {
     const std::size_t block = (c + 1) * kPoolStep;
     const std::size_t count = (kSlabBytes - kSlabHeader) / block;  // 3 or more
-    auto* slab = static_cast<Slab*>(::operator new(kSlabBytes, std::align_val_t{kSlabBytes}));
-    slab->next = slabs;
-    slab->sizeClass = c;
+    auto* first = static_cast<unsigned char*>(::operator new(kSlabBytes, std::align_val_t{kSlabBytes}));
+    auto* slab = new (first + kSlabBytes - kSlabHeader) Slab{slabs, c};
     slabs = slab;
     ++slabCount;
-    unsigned char* first = reinterpret_cast<unsigned char*>(slab) + kSlabHeader;
     for (std::size_t i = count; i-- > 1;) push(c, first + i * block);  // handed out in address order
     return first;
   }
@@ -141,46 +134,53 @@ void SequenceFramePool::release(void* block, std::size_t size) noexcept {
 
 // Awaitables ---------------------------------------------------------------------------------
 
-void NextFrame::await_suspend(Sequence::Handle h) const { setWait(h, WaitKind::NextFrame); }
-
-void WaitFrames::await_suspend(Sequence::Handle h) const {
-  setWait(h, WaitKind::Frames);
-  h.promise().wait.frames = count < 1 ? 1 : count;
+SequenceRunner::Slot& SequenceRunner::beginWait(Sequence::Handle h, WaitKind kind) {
+  Slot& s = slots_[h.promise().slot];
+  s.waitKind = kind;
+  s.waitFrameSet = clock_.frameCount;
+  s.waitArg.sequence = 0;
+  return s;
 }
 
-void EndOfFrame::await_suspend(Sequence::Handle h) const { setWait(h, WaitKind::EndOfFrame); }
+void NextFrame::await_suspend(Sequence::Handle h) const { h.promise().runner->beginWait(h, WaitKind::NextFrame); }
+
+void WaitFrames::await_suspend(Sequence::Handle h) const {
+  h.promise().runner->beginWait(h, WaitKind::Frames).waitArg.frames = count < 1 ? 1 : count;
+}
+
+void EndOfFrame::await_suspend(Sequence::Handle h) const { h.promise().runner->beginWait(h, WaitKind::EndOfFrame); }
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const {
-  setWait(h, WaitKind::GameTime);
-  h.promise().wait.deadline = h.promise().runner->clock().time + seconds;
+  SequenceRunner& runner = *h.promise().runner;
+  runner.beginWait(h, WaitKind::GameTime).waitArg.deadline = runner.clock().time + seconds;
 }
 
 void WaitUnscaledSeconds::await_suspend(Sequence::Handle h) const {
-  setWait(h, WaitKind::UnscaledTime);
-  h.promise().wait.deadline = h.promise().runner->clock().unscaledTime + seconds;
+  SequenceRunner& runner = *h.promise().runner;
+  runner.beginWait(h, WaitKind::UnscaledTime).waitArg.deadline = runner.clock().unscaledTime + seconds;
 }
 
 void WaitRealtimeSeconds::await_suspend(Sequence::Handle h) const {
-  setWait(h, WaitKind::RealTime);
-  h.promise().wait.deadline = h.promise().runner->clock().realtimeSinceStartup + seconds;
+  SequenceRunner& runner = *h.promise().runner;
+  runner.beginWait(h, WaitKind::RealTime).waitArg.deadline = runner.clock().realtimeSinceStartup + seconds;
 }
 
 void WaitUntil::await_suspend(Sequence::Handle h) const {
-  setWait(h, WaitKind::Until);
   // The awaiter lives in the suspended frame until it resumes: no copy of the condition.
-  h.promise().wait.until = &condition;
+  h.promise().runner->beginWait(h, WaitKind::Until).waitArg.until = &condition;
 }
 
 bool WaitForSequence::await_suspend(Sequence::Handle h) const {
-  if (!h.promise().runner->running(sequence)) return false;  // ended already: go on now
-  setWait(h, WaitKind::Sequence);
-  h.promise().wait.sequence = sequence.id;
+  SequenceRunner& runner = *h.promise().runner;
+  if (!runner.running(sequence)) return false;  // ended already: go on now
+  runner.beginWait(h, WaitKind::Sequence).waitArg.sequence = sequence.id;
   return true;
 }
 
 bool Sequence::await_suspend(Handle awaiting) {
   SequenceRunner* runner = awaiting.promise().runner;
-  SequenceHandle inner = runner->start(awaiting.promise().host, std::move(*this));
+  const ObjectId host = runner->slots_[awaiting.promise().slot].host;
+  SequenceHandle inner = runner->start(host, std::move(*this));
   return WaitForSequence{inner}.await_suspend(awaiting);
 }
 
@@ -240,11 +240,13 @@ SequenceHandle SequenceRunner::start(ObjectId host, Sequence sequence) {
   s.ended = false;
   s.parked = false;
   s.waiter = kNoSlot;
-  s.waitKind = WaitKind::None;
+  s.waitKind = WaitKind::None;  // a first step suspended on an awaiter the runner does not know: over
+  s.waitFrameSet = 0;
+  s.waitArg.sequence = 0;
   ++live_;
   linkToHost(index);
   h.promise().runner = this;
-  h.promise().host = host;
+  h.promise().slot = index;
   SequenceHandle handle = handleOf(index, s.generation);
   resume(index);
   return handle;
@@ -279,7 +281,7 @@ void SequenceRunner::finish(uint32_t index) {
   --live_;
   wakeWaiter(s);
   unlinkFromHost(index);
-  const WaitKind kind = s.h ? s.h.promise().wait.kind : WaitKind::None;
+  const WaitKind kind = s.h ? s.waitKind : WaitKind::None;
   if (kind == WaitKind::GameTime || kind == WaitKind::UnscaledTime || kind == WaitKind::RealTime ||
       kind == WaitKind::Frames)
     ++staleTimers_;
@@ -422,7 +424,7 @@ bool SequenceRunner::ready(const Slot& s) const {
     case WaitKind::RealTime:
       return clock_.realtimeSinceStartup >= s.waitArg.deadline;
     case WaitKind::Until: {
-      const SmallFunction<bool()>* until = s.h.promise().wait.until;
+      const SmallFunction<bool()>* until = s.waitArg.until;
       return !until || !*until || (*until)();
     }
     case WaitKind::Sequence:
@@ -434,30 +436,6 @@ bool SequenceRunner::ready(const Slot& s) const {
 }
 
 void SequenceRunner::schedule(uint32_t index) {
-  // The step just ended in a wait: note it in the slot, where the phases ask it.
-  Slot& s = slots_[index];
-  const WaitState& w = s.h.promise().wait;
-  s.waitKind = w.kind;
-  s.waitFrameSet = w.frameSet;
-  switch (w.kind) {
-    case WaitKind::Frames:
-      s.waitArg.frames = w.frames;
-      break;
-    case WaitKind::GameTime:
-    case WaitKind::UnscaledTime:
-    case WaitKind::RealTime:
-      s.waitArg.deadline = w.deadline;
-      break;
-    case WaitKind::Sequence:
-      s.waitArg.sequence = w.sequence;
-      break;
-    default:
-      break;
-  }
-  requeue(index);
-}
-
-void SequenceRunner::requeue(uint32_t index) {
   Slot& s = slots_[index];
   const Queued q{index, ++s.serial, s.order};
   auto timer = [&](int which, double due) {
@@ -681,7 +659,7 @@ void SequenceRunner::resumeFramePhase() {
     if (ready(slots_[q.slot]))
       resume(q.slot);
     else
-      requeue(q.slot);  // its wait goes on as noted
+      schedule(q.slot);
   }
   walking_ = false;
   walkEarlier_.clear();

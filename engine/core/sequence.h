@@ -15,9 +15,11 @@
 // coroutine frame, captures are not).
 //
 // Costs: coroutine frames come from a per-thread pool of recycled blocks, so starting a sequence
-// allocates nothing once the pool has warmed up. Timed waits (seconds of any clock, frame counts)
-// sit in timer queues and are looked at only when due; WaitUntil conditions and waits for another
-// sequence are asked once per frame.
+// allocates nothing once the pool has warmed up. A frame holds little beyond the routine's own
+// state (the runner keeps the wait), and blocks start on cache lines, so a small routine's frame
+// is one line. Timed waits (seconds of any clock, frame counts) sit in timer queues and are looked
+// at only when due; a wait for another sequence is taken up when that one ends (a second waiter on
+// it is asked once per frame, as WaitUntil conditions are).
 #pragma once
 
 #include <coroutine>
@@ -54,20 +56,11 @@ enum class WaitKind : uint8_t {
   Sequence
 };
 
-struct WaitState {
-  WaitKind kind = WaitKind::None;
-  int64_t frameSet = 0;                          ///< frame in which the wait began
-  int64_t frames = 0;                            ///< Frames: frames still to skip
-  double deadline = 0;                           ///< time waits: resume once the clock reaches it
-  const SmallFunction<bool()>* until = nullptr;  ///< Until: the awaiter's condition (lives in the frame)
-  uint64_t sequence = 0;
-};
-
-/// Recycles coroutine frames by size class (64-byte steps up to 2 KiB; larger frames go to the
-/// heap). One per thread; blocks are kept for reuse until the thread ends. A class with no free
-/// block lends one from the nearest larger class that has one (it goes back to that class when
-/// released), so frames of one size can outnumber their class's blocks without new storage while
-/// larger blocks lie free.
+/// Recycles coroutine frames by size class (64-byte steps up to 2 KiB, blocks on 64-byte
+/// boundaries; larger frames go to the heap). One per thread; blocks are kept for reuse until the
+/// thread ends. A class with no free block lends one from the nearest larger class that has one (it
+/// goes back to that class when released), so frames of one size can outnumber their class's
+/// blocks without new storage while larger blocks lie free.
 class SequenceFramePool {
  public:
   static void* allocate(std::size_t size);
@@ -86,9 +79,8 @@ class SequenceFramePool {
 class Sequence {
  public:
   struct promise_type {
-    WaitState wait;
     SequenceRunner* runner = nullptr;
-    ObjectId host;
+    uint32_t slot = 0;  // the runner's record of it
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -218,9 +210,8 @@ class SequenceRunner {
     Sequence::Handle h;
     uint32_t serial = 0;      // bumped at each scheduling: queue entries with an older one are stale
     uint32_t generation = 1;  // never 0
-    // The wait the sequence is in, copied from its frame when it is scheduled (a wait changes
-    // only inside a step, and every step ends in scheduling), so that asking whether it is over
-    // reads the frame only for a WaitUntil condition.
+    // The wait the sequence is in, noted by the awaiter it suspended on (an awaiter the runner
+    // does not know leaves the one before).
     WaitKind waitKind = WaitKind::None;
     bool used : 1 = false;
     bool running : 1 = false;
@@ -233,9 +224,10 @@ class SequenceRunner {
     uint32_t nextOnHost = kNoSlot;
     int64_t waitFrameSet = 0;  // frame in which the wait began
     union {
-      int64_t frames;     // Frames
-      double deadline;    // time waits
-      uint64_t sequence;  // Sequence: the awaited sequence's handle
+      int64_t frames;                      // Frames: frames to skip
+      double deadline;                     // time waits: resume once the clock reaches it
+      uint64_t sequence;                   // Sequence: the awaited sequence's handle
+      const SmallFunction<bool()>* until;  // Until: the awaiter's condition (lives in the frame)
     } waitArg{0};
     uint64_t order = 0;  // start order: sequences resume in it
     ObjectId host;
@@ -271,7 +263,6 @@ class SequenceRunner {
   bool ready(const Slot& s) const;
   void resume(uint32_t index);
   void schedule(uint32_t index);
-  void requeue(uint32_t index);
   bool park(uint32_t index);
   void wakeWaiter(Slot& ended);
   void finish(uint32_t index);
@@ -282,6 +273,17 @@ class SequenceRunner {
   HostList& addHost(uint64_t host);
   void removeHost(HostList& cell);
   double clockValue(int which) const;
+  // The awaitables note their waits in the slot of the sequence that suspends on them.
+  friend class Sequence;
+  friend struct NextFrame;
+  friend struct WaitFrames;
+  friend struct EndOfFrame;
+  friend struct WaitSeconds;
+  friend struct WaitUnscaledSeconds;
+  friend struct WaitRealtimeSeconds;
+  friend struct WaitUntil;
+  friend struct WaitForSequence;
+  Slot& beginWait(Sequence::Handle h, WaitKind kind);
   void collectDue();
   static void sortByStart(std::vector<Queued>& list);
   static void sortNearlySorted(std::vector<Queued>& list);
@@ -294,8 +296,8 @@ class SequenceRunner {
   size_t hostCount_ = 0;
   size_t live_ = 0;
   uint64_t nextOrder_ = 1;
-  // The untimed waits (NextFrame, unknown awaiters, WaitUntil, WaitForSequence): asked once per
-  // phase. They are kept in two lists by start order: sequences started before the last phase
+  // The untimed waits (NextFrame, unknown awaiters, WaitUntil, unparked waits for a sequence):
+  // asked once per phase. They are kept in two lists by start order: sequences started before the last phase
   // began (`earlier_`: rescheduled by that phase's walk, which goes in start order, so they come
   // in order) and those started since (`later_`: in start order but for nested starts), so that
   // putting the candidates in start order is a merge, not a sort. Each list or queue holds

@@ -67,6 +67,22 @@ TEST(SequenceFramePool, AMadeRunnerLeavesEverySizeClassWithFreeBlocks) {
   EXPECT_EQ(SequenceFramePool::freeBlocks(2049), 0u);
 }
 
+// Pooled blocks start on cache lines (a small frame then takes one line), also the ones carved
+// from a new slab and the ones a class lends from a larger one.
+TEST(SequenceFramePool, PooledBlocksStartOnCacheLines) {
+  Clock clock;
+  SequenceRunner runner(clock);
+  std::vector<std::pair<void*, std::size_t>> live;
+  for (std::size_t size : {1u, 64u, 65u, 130u, 700u, 2048u}) {
+    for (int i = 0; i < 300; ++i) live.emplace_back(SequenceFramePool::allocate(size), size);  // past a slab's worth
+  }
+  int offLine = 0;
+  for (const auto& [p, size] : live)
+    if (reinterpret_cast<std::uintptr_t>(p) % 64 != 0) ++offLine;
+  for (const auto& [p, size] : live) SequenceFramePool::release(p, size);
+  EXPECT_EQ(offLine, 0);
+}
+
 // The frame pool hands out blocks that are aligned, large enough, never shared by two live frames,
 // and reused after release (in any mix of size classes, also past the largest pooled class).
 TEST(SequenceFramePool, LiveBlocksNeverOverlapAndReleasedOnesComeBack) {
