@@ -7,8 +7,11 @@
 
 namespace engine {
 
-/// `bytes` of heap memory (never null: throws like operator new) with every whole huge page inside
-/// it marked for transparent huge pages; the pieces before and after keep small pages.
+/// `bytes` of heap memory (never null: throws like operator new) starting on a 2 MiB boundary, its
+/// whole huge pages marked for transparent huge pages. Pages are still taken only when touched.
 char* allocateHugePageRegion(std::size_t bytes);
+
+/// Gives back a region from allocateHugePageRegion.
+void freeHugePageRegion(char* region) noexcept;
 
 }  // namespace engine

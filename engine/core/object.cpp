@@ -135,14 +135,20 @@ static_assert(kMaxChunkBytes + 2 * kChunkAlign + sizeof(RegionHeader) <= kRegion
 
 }  // namespace
 
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}
+
+// Aligned to a huge page, so none of the region is left to small pages at its ends (a region of
+// 8 MiB from the plain heap starts wherever the heap maps it and keeps three huge pages, not four).
 char* allocateHugePageRegion(std::size_t bytes) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-  auto* start = static_cast<char*>(::operator new(bytes));
-  const auto from = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHugePage - 1);
-  if (to > from) (void)madvise(reinterpret_cast<void*>(from), std::size_t(to - from), MADV_HUGEPAGE);
+  auto* start = static_cast<char*>(::operator new(bytes, std::align_val_t{kHugePage}));
+  const std::size_t whole = bytes & ~(kHugePage - 1);
+  if (whole) (void)madvise(start, whole, MADV_HUGEPAGE);
   return start;
 }
+
+void freeHugePageRegion(char* region) noexcept { ::operator delete(region, std::align_val_t{kHugePage}); }
 
 bool Object::pooled(std::size_t size) { return HW_OBJECT_POOL && size <= kPooledObjectSize; }
 
@@ -180,6 +186,28 @@ void Object::operator delete(void* block, std::size_t size) noexcept {
   }
 #endif
   ::operator delete(block);
+}
+
+// Every block of a class whose size is a multiple of a line starts on a line: chunks do, and such a
+// class's chunks hold only its own blocks.
+#if HW_OBJECT_POOL
+static_assert(kChunkAlign == 64 && blockSizeOf(classOf(64)) == 64 && blockSizeOf(classOf(576)) == 576 &&
+              blockSizeOf(classOf(2304)) == 2304);
+#endif
+
+void* Object::operator new(std::size_t size, std::align_val_t align) {
+  const std::size_t lines = (size + 63) & ~std::size_t(63);
+  if (static_cast<std::size_t>(align) <= 64 && pooled(lines)) return operator new(lines);
+  return ::operator new(size, align);
+}
+
+void Object::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+  const std::size_t lines = (size + 63) & ~std::size_t(63);
+  if (static_cast<std::size_t>(align) <= 64 && pooled(lines)) {
+    operator delete(block, lines);
+    return;
+  }
+  ::operator delete(block, align);
 }
 
 }  // namespace engine

@@ -133,15 +133,14 @@ class Object {
   /// a freed block for the next object of its size (a steady state allocates nothing). Chunks come
   /// from the heap as needed and are never returned, not even when a thread ends, so a block freed
   /// on another thread (it joins that thread's lists) stays valid. Nothing may depend on addresses.
-  /// Objects above kPooledObjectSize and over-aligned ones go to the heap directly, and so does
+  /// Objects above kPooledObjectSize and ones aligned beyond a cache line go to the heap directly, and so does
   /// every object under AddressSanitizer, so use after free is still caught.
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
-  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-    (void)size;
-    ::operator delete(block, align);
-  }
+  /// Objects aligned to at most a cache line take the free lists' block of their size rounded up to
+  /// a line (such blocks start on lines); more strictly aligned ones go to the heap.
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept;
   static void* operator new(std::size_t, void* where) noexcept { return where; }
   static void operator delete(void*, void*) noexcept {}
   /// The largest object kept in the free lists.

@@ -20,7 +20,7 @@ namespace engine {
 
 template <class T>
 struct ObjectMemoryAllocator {
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the object memory's blocks have the default alignment");
+  static_assert(alignof(T) <= 64, "the object memory's blocks are aligned to a cache line at most");
   using value_type = T;
 
   ObjectMemoryAllocator() = default;
@@ -29,9 +29,17 @@ struct ObjectMemoryAllocator {
 
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(Object::operator new(n * sizeof(T)));
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      return static_cast<T*>(Object::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
+    else
+      return static_cast<T*>(Object::operator new(n * sizeof(T)));
   }
-  void deallocate(T* p, std::size_t n) noexcept { Object::operator delete(p, n * sizeof(T)); }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      Object::operator delete(p, n * sizeof(T), std::align_val_t{alignof(T)});
+    else
+      Object::operator delete(p, n * sizeof(T));
+  }
 
   template <class U>
   bool operator==(const ObjectMemoryAllocator<U>&) const {

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/core/clock.h"
+#include "engine/core/huge_page_region.h"
 
 namespace engine {
 namespace {
@@ -20,18 +21,20 @@ namespace {
 // nearest larger class that has, and the block goes back to its own class when released: the
 // free blocks of every class serve a mix of frame sizes that shifts toward one size, and a class
 // takes a new slab only when no free block is large enough (one allocation for a run of blocks,
-// not one per frame). The slabs are linked through their headers and freed when the thread ends.
+// not one per frame). Slabs are cut from regions of 8 MiB whose whole 2 MiB pages are marked for
+// transparent huge pages (the frames a frame resumes, thousands of them, then span a few TLB
+// entries); the regions are linked through their first bytes and freed when the thread ends.
 constexpr std::size_t kPoolStep = 64;
 constexpr std::size_t kPoolClasses = 32;  // blocks up to 2 KiB
 constexpr std::size_t kSlabBytes = 8192;  // also the slabs' alignment
 constexpr std::size_t kSlabHeader = 16;   // at the slab's end
+constexpr std::size_t kSlabRegionBytes = std::size_t(8) << 20;
 
 struct FreeBlock {
   FreeBlock* next;
 };
 
 struct Slab {
-  Slab* next;
   std::size_t sizeClass;  // the class its blocks were carved for
 };
 static_assert(sizeof(Slab) <= kSlabHeader && kSlabHeader % alignof(std::max_align_t) == 0);
@@ -42,19 +45,38 @@ const Slab* slabOf(const void* block) {
   return reinterpret_cast<const Slab*>(base + kSlabBytes - kSlabHeader);
 }
 
+struct SlabRegion {
+  SlabRegion* previous;
+};
+
 struct FramePoolLists {
   std::array<FreeBlock*, kPoolClasses> heads{};
   uint32_t stocked = 0;  // bit c: class c has a free block
-  Slab* slabs = nullptr;
   std::size_t slabCount = 0;
+  SlabRegion* regions = nullptr;
+  unsigned char* nextSlab = nullptr;  // the newest region's slabs not cut yet
+  unsigned char* regionEnd = nullptr;
   FramePoolLists() = default;
   FramePoolLists(const FramePoolLists&) = delete;
   FramePoolLists& operator=(const FramePoolLists&) = delete;
   ~FramePoolLists() {
-    while (Slab* s = slabs) {
-      slabs = s->next;
-      ::operator delete(reinterpret_cast<unsigned char*>(s) - (kSlabBytes - kSlabHeader), std::align_val_t{kSlabBytes});
+    while (SlabRegion* r = regions) {
+      regions = r->previous;
+      freeHugePageRegion(reinterpret_cast<char*>(r));
     }
+  }
+  unsigned char* newSlab() {
+    if (nextSlab == regionEnd) {
+      char* start = allocateHugePageRegion(kSlabRegionBytes);
+      regions = new (start) SlabRegion{regions};
+      const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + sizeof(SlabRegion) + kSlabBytes - 1) & ~std::uintptr_t(kSlabBytes - 1);
+      const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + kSlabRegionBytes) & ~std::uintptr_t(kSlabBytes - 1);
+      nextSlab = reinterpret_cast<unsigned char*>(first);
+      regionEnd = reinterpret_cast<unsigned char*>(end);
+    }
+    unsigned char* slab = nextSlab;
+    nextSlab += kSlabBytes;
+    return slab;
   }
   void push(std::size_t c, void* block) {
     auto* b = static_cast<FreeBlock*>(block);
@@ -72,9 +94,8 @@ struct FramePoolLists {
   void* refill(std::size_t c) {
     const std::size_t block = (c + 1) * kPoolStep;
     const std::size_t count = (kSlabBytes - kSlabHeader) / block;  // 3 or more
-    auto* first = static_cast<unsigned char*>(::operator new(kSlabBytes, std::align_val_t{kSlabBytes}));
-    auto* slab = new (first + kSlabBytes - kSlabHeader) Slab{slabs, c};
-    slabs = slab;
+    unsigned char* first = newSlab();
+    new (first + kSlabBytes - kSlabHeader) Slab{c};
     ++slabCount;
     for (std::size_t i = count; i-- > 1;) push(c, first + i * block);  // handed out in address order
     return first;

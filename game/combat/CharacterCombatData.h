@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "engine/core/object_memory_allocator.h"
 #include "game/combat/Abil_StatChangeEnhancements.h"
 #include "game/combat/CharacterStats.h"
 #include "game/combat/CombatClock.h"
@@ -21,7 +22,10 @@ struct alignas(64) CharacterCombatData {
   CharacterCombatData(const CharacterCombatData&) = delete;
   CharacterCombatData& operator=(const CharacterCombatData&) = delete;
 
-  static std::shared_ptr<CharacterCombatData> make() { return std::make_shared<CharacterCombatData>(); }
+  /// In the object memory, with the characters that hold it.
+  static std::shared_ptr<CharacterCombatData> make() {
+    return std::allocate_shared<CharacterCombatData>(engine::ObjectMemoryAllocator<CharacterCombatData>{});
+  }
 
   /// The character's step in Core's ability-enhancement group (before any change of the frame is
   /// computed): the dealt table's upkeep, then the taken table's.

@@ -9,8 +9,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "engine/core/huge_page_region.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/random.h"
 #include "engine/core/register_types.h"
 #include "engine/core/type_registry.h"
@@ -141,6 +145,91 @@ TEST(ObjectMemory, OverAlignedAndLargeObjectsGetTheirAlignment) {
     auto small = std::make_unique<Sized<24>>(static_cast<uint32_t>(i));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(small.get()) % alignof(std::max_align_t), 0u);
   }
+}
+
+// Line-aligned objects (a small, a medium and a large size class), with the pattern check of Sized.
+template <size_t Bytes>
+struct alignas(64) AlignedSized : Sized<Bytes> {
+  explicit AlignedSized(uint32_t seed) : Sized<Bytes>(seed) {}
+};
+
+TEST(ObjectMemory, LineAlignedObjectsComeFromTheFreeListsOnLinesAndShareClassesSafely) {
+  // Made and freed in random order beside plain objects whose sizes fall in the same classes: no two
+  // live objects overlap, every aligned one starts on a line.
+  struct Live {
+    Object* object;
+    bool (*intact)(const Object*);
+    uintptr_t address, bytes;
+    bool lineAligned;
+  };
+  auto make = [](uint32_t kind, uint32_t seed) -> Live {
+    auto live = [](auto* o) {
+      using T = std::remove_pointer_t<decltype(o)>;
+      return Live{o, [](const Object* x) { return static_cast<const T*>(x)->intact(); }, reinterpret_cast<uintptr_t>(o),
+                  sizeof(T), alignof(T) == 64};
+    };
+    switch (kind) {
+      case 0: return live(new AlignedSized<100>(seed));
+      case 1: return live(new Sized<600>(seed));
+      case 2: return live(new AlignedSized<600>(seed));
+      case 3: return live(new AlignedSized<2100>(seed));
+      default: return live(new Sized<2100>(seed));
+    }
+  };
+  Random random(11);
+  std::vector<Live> live;
+  for (uint32_t step = 0; step < 4000; ++step) {
+    if (!live.empty() && random.range(0, 2) == 0) {
+      const size_t at = static_cast<size_t>(random.range(0, static_cast<int>(live.size())));
+      ASSERT_TRUE(live[at].intact(live[at].object));
+      delete live[at].object;
+      live[at] = live.back();
+      live.pop_back();
+    } else {
+      live.push_back(make(static_cast<uint32_t>(random.range(0, 5)), step));
+    }
+  }
+  std::vector<std::pair<uintptr_t, uintptr_t>> spans;
+  for (const Live& l : live) {
+    EXPECT_TRUE(l.intact(l.object));
+    if (l.lineAligned) {
+      EXPECT_EQ(l.address % 64, 0u);
+    }
+    spans.emplace_back(l.address, l.address + l.bytes);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first);
+  for (const Live& l : live) delete l.object;
+
+  if (Object::pooled(sizeof(AlignedSized<600>))) {
+    auto* first = new AlignedSized<600>(1);
+    const auto firstAddress = reinterpret_cast<uintptr_t>(first);
+    delete first;
+    auto* next = new AlignedSized<600>(2);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(next), firstAddress) << "a freed aligned block serves the next object of its size";
+    delete next;
+  }
+}
+
+TEST(ObjectMemory, AnAllocatorForALineAlignedTypeGivesLineAlignedBlocks) {
+  struct alignas(64) Record {
+    int values[40];
+  };
+  std::vector<std::shared_ptr<Record>> records;
+  for (int i = 0; i < 32; ++i) {
+    records.push_back(std::allocate_shared<Record>(ObjectMemoryAllocator<Record>{}));
+    records.back()->values[39] = i;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(records.back().get()) % 64, 0u);
+  }
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(records[static_cast<size_t>(i)]->values[39], i);
+}
+
+TEST(ObjectMemory, HugePageRegionsStartOnAHugePage) {
+  char* region = allocateHugePageRegion(std::size_t(5) << 20);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(region) % (uintptr_t(2) << 20), 0u);
+  region[0] = 1;
+  region[(std::size_t(5) << 20) - 1] = 2;
+  freeHugePageRegion(region);
 }
 
 TEST(ObjectMemory, ObjectsPastSeveralRegionsStayWholeAndLineSizedOnesStartOnALine) {
