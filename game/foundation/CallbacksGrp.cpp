@@ -88,7 +88,16 @@ void CallbacksGrp::InvokeGroup() {
   const int32_t n = _grpLen;
   const FastFunc* entries = grp.data();
   const Callback0::CallPart* calls = _calls.data();
+  // The callees lie anywhere in memory and a large group's pass outgrows the caches: the first two
+  // lines of the one a few entries ahead (its class's and base classes' fields, which the call's
+  // first steps read) start loading while this one runs. A prefetch only: nothing read depends on it.
+  constexpr int32_t kAhead = 4;
   for (int32_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const char* ahead = static_cast<const char*>(calls[i + kAhead].callee);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     // A removal requested earlier, also by an earlier callback of this pass, is honoured at once.
     if (!toRmv.empty() && isRemoved(entries[i])) continue;
     const Callback0::CallPart& call = calls[i];
