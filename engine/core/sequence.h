@@ -72,7 +72,7 @@ class SequenceFramePool {
   /// Free blocks of the size class of `size`: its own, not what larger classes could lend (0 past
   /// the largest pooled class).
   static std::size_t freeBlocks(std::size_t size);
-  /// Slabs this thread's pool has taken from the heap (one allocation each).
+  /// Slabs this thread's pool has cut (from regions of 8 MiB, one heap allocation each).
   static std::size_t slabs();
 };
 
