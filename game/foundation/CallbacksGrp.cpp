@@ -94,9 +94,10 @@ void CallbacksGrp::InvokeGroup() {
   constexpr int32_t kAhead = 4;
   for (int32_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
-      const char* ahead = static_cast<const char*>(calls[i + kAhead].callee);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
+      if (const char* ahead = static_cast<const char*>(calls[i + kAhead].callee)) {  // none for a free function
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+      }
     }
     // A removal requested earlier, also by an earlier callback of this pass, is honoured at once.
     if (!toRmv.empty() && isRemoved(entries[i])) continue;
