@@ -7,6 +7,9 @@
 
 namespace engine {
 
+/// The size of a transparent huge page, and the alignment of a region.
+inline constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+
 /// `bytes` of heap memory (never null: throws like operator new) starting on a 2 MiB boundary, its
 /// whole huge pages marked for transparent huge pages. Pages are still taken only when touched.
 char* allocateHugePageRegion(std::size_t bytes);

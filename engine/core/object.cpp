@@ -135,20 +135,16 @@ static_assert(kMaxChunkBytes + 2 * kChunkAlign + sizeof(RegionHeader) <= kRegion
 
 }  // namespace
 
-namespace {
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-}
-
 // Aligned to a huge page, so none of the region is left to small pages at its ends (a region of
 // 8 MiB from the plain heap starts wherever the heap maps it and keeps three huge pages, not four).
 char* allocateHugePageRegion(std::size_t bytes) {
-  auto* start = static_cast<char*>(::operator new(bytes, std::align_val_t{kHugePage}));
-  const std::size_t whole = bytes & ~(kHugePage - 1);
+  auto* start = static_cast<char*>(::operator new(bytes, std::align_val_t{kHugePageBytes}));
+  const std::size_t whole = bytes & ~(kHugePageBytes - 1);
   if (whole) (void)madvise(start, whole, MADV_HUGEPAGE);
   return start;
 }
 
-void freeHugePageRegion(char* region) noexcept { ::operator delete(region, std::align_val_t{kHugePage}); }
+void freeHugePageRegion(char* region) noexcept { ::operator delete(region, std::align_val_t{kHugePageBytes}); }
 
 bool Object::pooled(std::size_t size) { return HW_OBJECT_POOL && size <= kPooledObjectSize; }
 
@@ -195,16 +191,23 @@ static_assert(kChunkAlign == 64 && blockSizeOf(classOf(64)) == 64 && blockSizeOf
               blockSizeOf(classOf(2304)) == 2304);
 #endif
 
-void* Object::operator new(std::size_t size, std::align_val_t align) {
+namespace {
+/// The size of the free-list block of an object with this size and alignment, or 0 when the object
+/// goes to the heap: the size rounded up to a line, for alignments up to a line.
+std::size_t lineAlignedPoolSize(std::size_t size, std::align_val_t align) {
   const std::size_t lines = (size + 63) & ~std::size_t(63);
-  if (static_cast<std::size_t>(align) <= 64 && pooled(lines)) return operator new(lines);
+  return static_cast<std::size_t>(align) <= 64 && Object::pooled(lines) ? lines : 0;
+}
+}  // namespace
+
+void* Object::operator new(std::size_t size, std::align_val_t align) {
+  if (const std::size_t pooledSize = lineAlignedPoolSize(size, align)) return operator new(pooledSize);
   return ::operator new(size, align);
 }
 
 void Object::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-  const std::size_t lines = (size + 63) & ~std::size_t(63);
-  if (static_cast<std::size_t>(align) <= 64 && pooled(lines)) {
-    operator delete(block, lines);
+  if (const std::size_t pooledSize = lineAlignedPoolSize(size, align)) {
+    operator delete(block, pooledSize);
     return;
   }
   ::operator delete(block, align);

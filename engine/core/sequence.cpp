@@ -29,6 +29,7 @@ constexpr std::size_t kPoolClasses = 32;  // blocks up to 2 KiB
 constexpr std::size_t kSlabBytes = 8192;  // also the slabs' alignment
 constexpr std::size_t kSlabHeader = 16;   // at the slab's end
 constexpr std::size_t kSlabRegionBytes = std::size_t(8) << 20;
+static_assert(kSlabRegionBytes % kSlabBytes == 0 && kHugePageBytes % kSlabBytes == 0);
 
 struct FreeBlock {
   FreeBlock* next;
@@ -67,12 +68,11 @@ struct FramePoolLists {
   }
   unsigned char* newSlab() {
     if (nextSlab == regionEnd) {
-      char* start = allocateHugePageRegion(kSlabRegionBytes);
+      // A region starts on a huge page, so on a slab boundary: its first slab's room holds the link.
+      auto* start = reinterpret_cast<unsigned char*>(allocateHugePageRegion(kSlabRegionBytes));
       regions = new (start) SlabRegion{regions};
-      const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + sizeof(SlabRegion) + kSlabBytes - 1) & ~std::uintptr_t(kSlabBytes - 1);
-      const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + kSlabRegionBytes) & ~std::uintptr_t(kSlabBytes - 1);
-      nextSlab = reinterpret_cast<unsigned char*>(first);
-      regionEnd = reinterpret_cast<unsigned char*>(end);
+      nextSlab = start + kSlabBytes;
+      regionEnd = start + kSlabRegionBytes;
     }
     unsigned char* slab = nextSlab;
     nextSlab += kSlabBytes;

@@ -246,6 +246,11 @@ TEST(CallbacksGrpCapacity, GrowsPastTheMinimumKeepingOrderAndNeverShrinksBelowIt
   EXPECT_EQ(order, (std::vector<int>{9}));
 }
 
+// A component that counts its callback's runs.
+struct Counted : engine::Component {
+  int runs = 0;
+  void tick() { ++runs; }
+};
 
 // Removals in bursts larger than the group has seen before, and many rounds in a row: each round
 // skips exactly the callbacks removed in it, in the pass right after the request and for good
@@ -253,10 +258,6 @@ TEST(CallbacksGrpCapacity, GrowsPastTheMinimumKeepingOrderAndNeverShrinksBelowIt
 TEST(CallbacksGrpCapacity, RemovalBurstsOfAnySizeSkipExactlyTheRemovedOnes) {
   engine::World world;
   auto* go = world.createObject("probes");
-  struct Counted : engine::Component {
-    int runs = 0;
-    void tick() { ++runs; }
-  };
   constexpr int kCount = 600;
   std::vector<Counted*> items;
   CallbacksGrp g(16);
@@ -303,10 +304,6 @@ void freeTick() { ++freeCalls; }
 TEST(CallbacksGrpEntries, EveryKindRunsItsOwnTargetThroughCompactionGrowthAndShrinking) {
   engine::World world;
   auto* go = world.createObject("counted");
-  struct Counted : engine::Component {
-    int runs = 0;
-    void tick() { ++runs; }
-  };
   enum Kind { Member, Bound, TargetLambda, FreeLambda, Free, kKinds };
   struct Item {
     Kind kind;
