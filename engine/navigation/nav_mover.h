@@ -108,6 +108,9 @@ class NavMover final : public Component {
   glm::quat rotation() const;
   /// The velocity it is moving with (m/s), as simulated by the last movementUpdate.
   glm::vec3 velocity() const { return velocity_; }
+  /// For a controller that holds it in place for a frame instead of taking its movementUpdate: it
+  /// stands, so its velocity is zero and the next movementUpdate starts from rest.
+  void holdStill() { velocity_ = glm::vec3(0); }
   /// The node under it (invalid when it is off the graph or there is none).
   NavNode node() const { return node_; }
 

@@ -8,6 +8,7 @@
 #include "game/combat/hud/CharacterSelectionMarker.h"
 #include "game/foundation/Core.h"
 #include "game/monsters/MonsterCharacter.h"
+#include "game/player/I_VillagerGroup.h"
 #include "game/player/PlayerCharacter.h"
 
 namespace hw {
@@ -200,6 +201,13 @@ void MonsterAbilityBrain::AggroHolder_boredByPlayers() {
 void MonsterAbilityBrain::Aggro_all_playerFriendly() {
   for (const engine::Handle<PlayerCharacter>& h : PlayerCharacter::ST_allPlayers())
     if (PlayerCharacter* knight = h.get()) _aggroHolder->Add_points_to_aggroChar(knight, 0.0f);
+  // The villagers already in the scene's group; those placed later reach the holder through the
+  // fight zone's broadcast.
+  I_VillagerGroup* group = world().service<I_VillagerGroup>();
+  if (!group) return;
+  std::vector<Character*> villagers;
+  group->copy_livingVillagers(villagers);
+  for (Character* villager : villagers) _aggroHolder->addProtectedCharacter(villager);
 }
 
 glm::vec4 MonsterAbilityBrain::markerColor_byPlayerAggro() {

@@ -213,6 +213,13 @@ void SimpleMonster_for_MatrixAbilBrain::CharacterAwake() {
   _matrix_AbilBrain = dynamic_cast<AbilBrain_MatrixBased*>(abilityBrain());
 }
 
+void MobMonsterCharacter::OnDeployFinal(bool /*deployQuietly*/) {
+  if (auto* behaviour = dynamic_cast<I_MonsterSpawnBehavior*>(_spawnBehavior.get()))
+    behaviour->BeginSpawning(Callback0(this, &MobMonsterCharacter::OnSpawnComplete));
+  else
+    OnSpawnComplete();
+}
+
 void SimpleMonster_for_MatrixAbilBrain::OnDeployFinal(bool deployQuietly) {
   if (auto* behaviour = dynamic_cast<I_MonsterSpawnBehavior*>(_spawnBehavior.get())) {
     behaviour->BeginSpawning(Callback0(this, &SimpleMonster_for_MatrixAbilBrain::OnSpawnComplete));

@@ -97,6 +97,27 @@ class MonsterChar_with_ui_ChargeSlot : public MonsterCharacter, public I_ChargeS
   engine::Handle<engine::Component> _nameplate;
 };
 
+/// A monster base for kinds without the matrix brain: at the end of its deploy it begins spawning
+/// (at once complete without a spawn behaviour), and the end of spawning does nothing. No kind
+/// derives from it yet.
+class MobMonsterCharacter : public MonsterCharacter {
+ public:
+  void OnSpawnComplete() {}
+
+ protected:
+  void CharacterAwake() override {}
+  void CharacterUpdate() override {}
+  void OnDeployFinal(bool deployQuietly) override;
+};
+
+/// A boss base: zero health starts the death cleanup, as for any monster. No kind derives from it
+/// yet.
+class BossCharacter : public MonsterCharacter {
+ protected:
+  void CharacterAwake() override {}
+  void OnZeroHealth() override { startDeathCleanup(); }
+};
+
 /// The monster every kind derives from: at the end of its deploy it begins spawning (and plays its
 /// spawn sound unless deployed quietly); when spawning completes it starts its wander/chase/flee
 /// controller and then its matrix brain. Without a spawn behaviour, spawning completes at once.

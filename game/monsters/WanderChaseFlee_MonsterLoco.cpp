@@ -298,6 +298,9 @@ void WanderChaseFlee_MonsterLoco::WalkPath_or_RotateIfStationary() {
     mover->movementUpdate(static_cast<float>(world().clock().deltaTime), p, r);
     p += _charSpreading_vec;
   } else {
+    // Held in place: it stands, so its measured speed falls to zero (it stops walking on the spot
+    // and may turn) and it starts from rest when it is let go.
+    mover->holdStill();
     p = mover->position();
     r = mover->rotation();
   }

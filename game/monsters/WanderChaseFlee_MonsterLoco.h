@@ -14,7 +14,9 @@
 // pushes), the mover's own step plus the spreading vector (neither stunned nor rooted nor under a
 // strong immobilising push), the usual push (neither stunned nor rooted) and the strong pushes
 // (not rooted), snapped onto the graph. The controller steps the mover itself (the mover never
-// moves on its own here). Path-end handlers run once, when the current path ends.
+// moves on its own here); in a frame without the mover's own step the mover is held still, so the
+// measured speed is zero while the monster is held (it does not walk on the spot, and it turns
+// toward the destination). Path-end handlers run once, when the current path ends.
 //
 // Death: On_will_die_soon stops the movement step, the planning loop and a path being made, then
 // plays the death: cry, "is dead", 3 s, a 0.6 s dissolve, ready_for_finishDeath.

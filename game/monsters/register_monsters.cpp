@@ -22,6 +22,8 @@ void registerMonstersTypes() {
   r.add<MonsterCharacter, Character>("MonsterCharacter");
   r.add<MonsterChar_with_ui_ChargeSlot, MonsterCharacter>("MonsterChar_with_ui_ChargeSlot");
   r.add<SimpleMonster_for_MatrixAbilBrain, MonsterChar_with_ui_ChargeSlot>("SimpleMonster_for_MatrixAbilBrain");
+  r.add<MobMonsterCharacter, MonsterCharacter>("MobMonsterCharacter");
+  r.add<BossCharacter, MonsterCharacter>("BossCharacter");
   r.add<MonsterAbilityBrain, AbilityBrain>("MonsterAbilityBrain");
   r.add<AbilBrain_MatrixBased, MonsterAbilityBrain>("AbilBrain_MatrixBased");
   r.add<MonsterLocomotion, Locomotion_NavChar>("MonsterLocomotion");

@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "game/combat/hud/CharacterSelectionMarker.h"
+#include "tests/game/player/TestVillagerGroup.h"
 
 namespace hw::test {
 namespace {
@@ -129,6 +130,29 @@ TEST_F(AggroTest, TheVictimIsDrawnAmongAllProtectedAndKeptUntilTheKnightTakesOve
     drawn.insert(v);
   }
   EXPECT_EQ(drawn.size(), 3u);
+}
+
+// The villagers already in the scene's group when a monster wakes are protected from the start (a
+// dying one is not); a monster with no group in its world protects nobody.
+TEST(MonsterAggroAtWake, AMonsterWakingAmongVillagersProtectsTheLivingOnes) {
+  MonsterWorld w;
+  auto& r = engine::TypeRegistry::instance();
+  if (!r.find<TestVillagerGroup>()) r.add<TestVillagerGroup, engine::Component>("TestVillagerGroup");
+  MonsterWorld::Made alone = w.deployed({0, 0, 0}, true);
+  auto* group = w.world.createObject("villager group")->addComponent<TestVillagerGroup>();
+  TestCharacter* v1 = w.character("v1");
+  TestCharacter* v2 = w.character("v2");
+  TestCharacter* dying = w.character("dying");
+  group->villagers = {v1, dying, v2};
+  w.run(1);
+  dying->notify_will_die(false);
+  MonsterWorld::Made m = w.deployed({0, 0, 0}, true);
+  w.run(1);
+  AggroHolder& holder = *m.brain->aggroHolder();
+  EXPECT_EQ(holder.numProtectedChars(), 2);
+  Character* target = m.brain->currentTarget();
+  EXPECT_TRUE(target == v1 || target == v2) << "the knight has no points, so a villager is the target";
+  EXPECT_EQ(alone.brain->aggroHolder()->numProtectedChars(), 0) << "woke before the group existed";
 }
 
 TEST_F(AggroTest, ADyingKnightIsForgottenAndTheMonsterTurnsOnAVillager) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MonsterWorld.h"
+#include "game/monsters/spawning/I_MonsterSpawnBehavior.h"
 
 namespace hw::test {
 namespace {
@@ -23,6 +24,38 @@ TEST_F(MonsterCharacterTest, DeployActivatesParksRegistersAndFinishes) {
 TEST_F(MonsterCharacterTest, DeployedEngagedIsEngagedAtOnceHoweverFar) {
   auto m = w.deployed({0, 0, 500}, true);
   EXPECT_TRUE(m.monster->isEngaged());
+}
+
+// The bases no kind uses yet: a mob begins spawning at the end of its deploy; a boss at zero
+// health starts the death cleanup, which pays its kill gold and ends it.
+TEST_F(MonsterCharacterTest, AMobBeginsSpawningAtTheEndOfItsDeploy) {
+  struct Behaviour : engine::Component, I_MonsterSpawnBehavior {
+    int begun = 0;
+    void notePlace_beforeDeploy(glm::vec3) override {}
+    void Init(engine::Object*, engine::Object*) override {}
+    void BeginSpawning(const Callback0& onComplete) override {
+      ++begun;
+      onComplete();
+    }
+    bool spawnCompleted() const override { return begun > 0; }
+  };
+  auto m = w.monster<TestMob>({3, 0, 3});
+  auto* behaviour = m.monster->gameObject().addComponent<Behaviour>();
+  m.monster->set_spawnBehavior(behaviour);
+  m.monster->Deploy(false, nullptr, nullptr, true);
+  EXPECT_EQ(behaviour->begun, 1);
+  EXPECT_TRUE(w.zone->isMonsterRegistered(m.monster));
+}
+
+TEST_F(MonsterCharacterTest, ABossAtZeroHealthDiesThroughTheCleanupAndPays) {
+  auto m = w.deployed<TestBoss>({0, 0, 0}, true);
+  const engine::Handle<TestBoss> h(m.monster);
+  w.run(2);
+  w.kill(m.monster);
+  w.run(3);
+  EXPECT_EQ(w.sceneGold(), 1);
+  EXPECT_EQ(m.loco->willDieTold, 1);
+  EXPECT_FALSE(h) << "destroyed once both ready flags are set";
 }
 
 struct EngageCase {

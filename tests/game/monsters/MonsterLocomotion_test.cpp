@@ -160,6 +160,43 @@ TEST(MonsterDistanceBand, StunnedOrRootedItStandsAndTurnsFreeItWalks) {
   }
 }
 
+// Held while it walks (stunned, rooted or under the move lock), a monster stands: its measured
+// speed falls to zero, so it no longer walks on the spot and, in the band's mode, turns toward a
+// destination behind it; let go, it walks again from rest.
+TEST(MonsterDistanceBand, HeldWhileWalkingItsSpeedFallsToZeroAndItTurns) {
+  enum class Hold { Stun, Root, MoveLock };
+  for (Hold hold : {Hold::Stun, Hold::Root, Hold::MoveLock}) {
+    SCOPED_TRACE(static_cast<int>(hold));
+    LocoField f;
+    auto made = f.deployed({8, 0, 5}, false, false);
+    f.runSeconds(0.2);
+    made.loco->set_destination({8, 0, 25});
+    made.loco->set_stayWithinRange_mode({1, 2, 3});
+    f.runSeconds(1.0);
+    ASSERT_GT(made.loco->witnessed_SpeedPerSec(), 1.0f) << "walking before the hold";
+    int holder = 0;
+    switch (hold) {
+      case Hold::Stun: made.monster->incap()->_incapacit_stunned.Lock(&holder); break;
+      case Hold::Root: made.monster->incap()->_incapacit_rooted.Lock(&holder); break;
+      case Hold::MoveLock: made.loco->ignoreMoveCommands_lock().Lock(&holder); break;
+    }
+    const glm::vec3 held = made.mover->position();
+    made.loco->set_destination(held + glm::vec3(-6, 0, -8));  // now behind it, to one side
+    f.runSeconds(1.0);
+    EXPECT_EQ(made.loco->witnessed_SpeedPerSec(), 0.0f);
+    EXPECT_LT(flatDistance(made.mover->position(), held), 1e-4f);
+    const glm::vec3 fwd = made.mover->rotation() * glm::vec3(0, 0, 1);
+    EXPECT_LT(glm::distance(fwd, glm::vec3(-0.6f, 0, -0.8f)), 0.05f) << "turned to face the destination";
+    switch (hold) {
+      case Hold::Stun: made.monster->incap()->_incapacit_stunned.quit_the_lock(&holder); break;
+      case Hold::Root: made.monster->incap()->_incapacit_rooted.quit_the_lock(&holder); break;
+      case Hold::MoveLock: made.loco->ignoreMoveCommands_lock().quit_the_lock(&holder); break;
+    }
+    f.runSeconds(1.5);
+    EXPECT_LT(made.mover->position().z, held.z - 2.0f) << "let go, it walks toward the destination";
+  }
+}
+
 TEST(MonsterDistanceBand, InStopPathfindingNothingMovesItNotEvenPushes) {
   LocoField f;
   const glm::vec3 start{8, 0, 5};

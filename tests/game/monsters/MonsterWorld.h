@@ -46,27 +46,39 @@ class TestMonsterBrain : public MonsterAbilityBrain {
   void internal_fill_ExtraParams_forAbility(AbilityParamTable&, AbilityClass) override {}
 };
 
-class TestMonster : public MonsterChar_with_ui_ChargeSlot {
+/// A test monster on one of the monster bases: full health at level 1, named "Test Monster", with
+/// setters for the parts a template's references stand for.
+template <class Base>
+class TestMonsterOn : public Base {
  public:
-  TestMonster() {
-    set_statCurves(identityCurves(100));
-    set_Level_1based(1);
-    _inGameName = "Test Monster";
+  TestMonsterOn() {
+    this->set_statCurves(identityCurves(100));
+    this->set_Level_1based(1);
+    this->_inGameName = "Test Monster";
   }
-  void setName(std::string n) { _inGameName = std::move(n); }
+  void setName(std::string n) { this->_inGameName = std::move(n); }
   void setLoco(Locomotion_NavChar* l) {
-    _locomotion_navChar = l;
-    _monsterLocomotion = l;
+    this->_locomotion_navChar = l;
+    this->_monsterLocomotion = l;
   }
-  void setBrain(engine::Component* b) { _abilityBrain = b; }
-  void setSelectionMarker(engine::Component* m) { _selectionMarker = m; }
+  void setBrain(engine::Component* b) { this->_abilityBrain = b; }
+  void setSelectionMarker(engine::Component* m) { this->_selectionMarker = m; }
+
+ protected:
+  void CharacterUpdate() override {}
+  void OnHit(float, glm::vec3) override {}
+  void OnHealed(float, glm::vec3) override {}
+};
+
+class TestMonster : public TestMonsterOn<MonsterChar_with_ui_ChargeSlot> {
+ public:
   int deployFinals = 0;
 
  protected:
   void OnDeployFinal(bool) override { ++deployFinals; }
-  void OnHit(float, glm::vec3) override {}
-  void OnHealed(float, glm::vec3) override {}
 };
+using TestMob = TestMonsterOn<MobMonsterCharacter>;
+using TestBoss = TestMonsterOn<BossCharacter>;
 
 class TestKnightForMonsters : public PlayerCharacter {
  public:
@@ -91,6 +103,8 @@ inline void registerMonsterTestTypes() {
   if (!r.find<TestMonsterLoco>()) r.add<TestMonsterLoco, Locomotion_NavChar>("TestMonsterLoco");
   if (!r.find<TestMonsterBrain>()) r.add<TestMonsterBrain, MonsterAbilityBrain>("TestMonsterBrain");
   if (!r.find<TestMonster>()) r.add<TestMonster, MonsterChar_with_ui_ChargeSlot>("TestMonster");
+  if (!r.find<TestMob>()) r.add<TestMob, MobMonsterCharacter>("TestMob");
+  if (!r.find<TestBoss>()) r.add<TestBoss, BossCharacter>("TestBoss");
   if (!r.find<TestKnightForMonsters>()) r.add<TestKnightForMonsters, PlayerCharacter>("TestKnightForMonsters");
   if (!r.find<NameplatesDouble>()) r.add<NameplatesDouble, engine::Component>("NameplatesDouble");
 }
@@ -131,16 +145,19 @@ struct MonsterWorld : CombatWorld {
     CoreUI::ResetInstance_forTests();
   }
 
-  struct Made {
-    TestMonster* monster;
+  template <class M>
+  struct MadeOf {
+    M* monster;
     TestMonsterBrain* brain;
     TestMonsterLoco* loco;
   };
+  using Made = MadeOf<TestMonster>;
   /// A monster (inactive until deployed) with its brain and locomotion.
-  Made monster(glm::vec3 pos = {0, 0, 0}, float health = 100) {
+  template <class M = TestMonster>
+  MadeOf<M> monster(glm::vec3 pos = {0, 0, 0}, float health = 100) {
     engine::GameObject* go = world.createObject("monster", nullptr, false);
     go->transform().setPosition(pos);
-    auto* m = go->addComponent<TestMonster>();
+    auto* m = go->addComponent<M>();
     m->set_statCurves(identityCurves(health));
     auto* loco = go->addComponent<TestMonsterLoco>();
     loco->_OWNER = m;
@@ -153,8 +170,9 @@ struct MonsterWorld : CombatWorld {
     return {m, b, loco};
   }
   /// Deployed and then placed at `pos` (deploy parks it far away).
-  Made deployed(glm::vec3 pos, bool engaged, float health = 100) {
-    Made made = monster(pos, health);
+  template <class M = TestMonster>
+  MadeOf<M> deployed(glm::vec3 pos, bool engaged, float health = 100) {
+    MadeOf<M> made = monster<M>(pos, health);
     made.monster->Deploy(engaged, nullptr, nullptr, true);
     made.monster->transform().setPosition(pos);
     return made;

@@ -33,6 +33,7 @@
 #include "game/scenes/SceneDifficulty.h"
 #include "game/scenes/SceneNeighbours.h"
 #include "tests/game/combat/CombatWorld.h"
+#include "tests/game/player/TestVillagerGroup.h"
 
 namespace hw::test {
 
@@ -63,23 +64,6 @@ class AbilTarget : public TestCharacter {
 class TestVillager : public AbilTarget, public I_VillagerCharacter {
  public:
   TestVillager() { _combatantKind = CombatantKind::Villager; }
-};
-
-/// The scene's villager group: its living villagers in registration order.
-class TestVillagerGroup : public engine::Component, public I_VillagerGroup {
- public:
-  std::vector<engine::Handle<Character>> villagers;
-  int32_t numRegisteredVillagers() const override { return static_cast<int32_t>(villagers.size()); }
-  void SetDestinations_forVillagers(glm::vec3) override {}
-  void copy_livingVillagers(std::vector<Character*>& out) const override {
-    out.clear();
-    for (const auto& h : villagers)
-      if (Character* c = h.get(); c && !c->is_will_die()) out.push_back(c);
-  }
-
- protected:
-  void onCreated() override { world().attachService<I_VillagerGroup>(this); }
-  void onDestroyed() override { world().detachService<I_VillagerGroup>(this); }
 };
 
 inline void registerAbilityFieldTypes() {
