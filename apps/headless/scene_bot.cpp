@@ -46,6 +46,10 @@ constexpr int64_t kVillagerHold = 12;
 constexpr float kVillagersBehind = 3.5f;
 /// The end of the road: within this many metres of its last point the knight waits at the gate.
 constexpr float kRoadEndMetres = 6.0f;
+/// Standing within this of one place for this many frames with the walking finger down, the bot
+/// lifts the finger.
+constexpr float kStillMetres = 0.05f;
+constexpr int64_t kStillFrames = 60;
 
 glm::vec3 bezier(const std::array<glm::vec3, 4>& c, float t) {
   const float u = 1 - t;
@@ -108,11 +112,13 @@ void SceneBot::releaseVillagerFinger() {
   villagerUpFrame_ = -1;
 }
 
-void SceneBot::trackProgress(glm::vec3 knight) {
-  // The knight's place along the road: the nearest sample in a window past the last one.
-  const size_t end = std::min(road_.size(), progress_ + 40);
+void SceneBot::trackProgress(glm::vec3 knight, bool wholeRoad) {
+  // The knight's place along the road: the nearest sample in a window past the last one, or on the
+  // whole road (after a hunt that may have taken the knight back along it).
+  const size_t begin = wholeRoad ? 0 : progress_;
+  const size_t end = wholeRoad ? road_.size() : std::min(road_.size(), progress_ + 40);
   float best = 1e30f;
-  for (size_t i = progress_; i < end; ++i) {
+  for (size_t i = begin; i < end; ++i) {
     const float d = flatDistance(road_[i], knight);
     if (d < best) {
       best = d;
@@ -224,10 +230,24 @@ void SceneBot::step() {
     road_.resize(nearest + 1);
   }
   const glm::vec3 at = knight->transform().position();
-  trackProgress(at);
+  // A finger held still sends no new destination, and an ability used since has dropped the last
+  // one: when the knight stands with the finger down for a while, lift it, as a player would, so
+  // the next walk is a fresh touch.
+  if (walking_ && flatDistance(at, lastPlace_) < kStillMetres) {
+    if (++stillFrames_ > kStillFrames) {
+      releaseWalk();
+      stillFrames_ = 0;
+    }
+  } else {
+    lastPlace_ = at;
+    stillFrames_ = 0;
+  }
   // At the gate the end zone stays shut while anything is engaged: go for it wherever it is, and
-  // keep at it (away from the gate) until nothing engaged is left.
+  // keep at it (away from the gate) until nothing engaged is left; then find the knight's place on
+  // the road again and walk back along it.
   const bool gateShut = judge && !judge->canPlayerCompleteYet();
+  const bool huntEnded = huntingAtGate_ && !gateShut;
+  trackProgress(at, huntEnded);
   if (flatDistance(at, road_.back()) < kRoadEndMetres && gateShut) huntingAtGate_ = true;
   if (!gateShut) huntingAtGate_ = false;
   MonsterCharacter* foe = nearestEngaged(at, kEngageRange);

@@ -59,7 +59,7 @@ class SceneBot {
   void steerVillagers(glm::vec3 knight, const engine::Camera& cam);
   MonsterCharacter* nearestEngaged(glm::vec3 at, float within) const;
   glm::vec3 roadPoint(size_t from, float metres, bool forward) const;
-  void trackProgress(glm::vec3 knight);
+  void trackProgress(glm::vec3 knight, bool wholeRoad);
   glm::vec2 clampToScreen(glm::vec3 screen) const;
 
   engine::World& world_;
@@ -73,6 +73,8 @@ class SceneBot {
   int villagers_ = 0, gold_ = 0, taps_ = 0, villagerSends_ = 0;
   int64_t gateFrames_ = 0;
   bool walking_ = false;
+  glm::vec3 lastPlace_{0};
+  int64_t stillFrames_ = 0;  ///< frames the knight has not moved while the walking finger was down
   int64_t frame_ = 0;
   int64_t tapUpFrame_ = -1;
   glm::vec2 tapPos_{0};
