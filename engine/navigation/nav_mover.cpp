@@ -119,7 +119,25 @@ void NavMover::adoptPending() const {
 void NavMover::advanceCorner(glm::vec3 pos) const {
   if (!hasPath_) return;
   const glm::vec4* steps = pathSteps();
-  while (corner_ + 1 < pathSize_ && flatDistance(pos, steps[corner_]) <= pickNextWaypointDistance) ++corner_;
+  // A corner within pickNextWaypointDistance is passed, unless the way turns back there while the
+  // mover has still to reach it: when the corner after it lies behind, seen from here along the
+  // way to this one, heading for that one would take the mover away from the corner it has to go
+  // round (along the edge it stands on, when it is clamped there) and it would never get round.
+  // Such a corner is passed once it is reached or gone by.
+  constexpr float kOnCorner = 0.01f;
+  const glm::vec2 here(pos.x, pos.z);
+  while (corner_ + 1 < pathSize_) {
+    const glm::vec2 corner(steps[corner_].x, steps[corner_].z);
+    const glm::vec2 toCorner = corner - here;
+    const float d = glm::length(toCorner);
+    if (d > pickNextWaypointDistance) break;
+    if (corner_ > 0 && d > kOnCorner) {
+      const glm::vec2 legIn = corner - glm::vec2(steps[corner_ - 1].x, steps[corner_ - 1].z);
+      const glm::vec2 toNext = glm::vec2(steps[corner_ + 1].x, steps[corner_ + 1].z) - here;
+      if (glm::dot(toCorner, legIn) > 0 && glm::dot(toNext, toCorner) <= 0) break;
+    }
+    ++corner_;
+  }
 }
 
 float NavMover::remainingDistanceFrom(glm::vec3 pos) const {

@@ -56,6 +56,37 @@ TEST(NavMover, SteppedByHandItReachesTheDestinationWithoutLeavingTheGraph) {
   EXPECT_GT(frames, int(startRemaining / m->maxSpeed * 60) - 5) << "it never goes faster than its top speed";
 }
 
+// A corner within pickNextWaypointDistance is passed, but not one where the way turns back while
+// the mover has still to reach it: heading for the corner after it would take the mover away from
+// the one it must go round, and clamped to the edge it stands on it would never get round.
+TEST(NavMover, ItPassesANearCornerUnlessTheWayTurnsBackThereBeforeItIsReached) {
+  const glm::vec3 start{-5, 0, -5}, corner{-4.8f, 0, -5};
+  struct Case {
+    const char* name;
+    glm::vec3 at, after;
+    bool steersAtCorner;
+  } cases[] = {
+      {"a gentle turn", start, {-3, 0, -4}, false},
+      {"turning back, not reached", start, {-6, 0, -4}, true},
+      {"turning back, reached", {-4.795f, 0, -5}, {-6, 0, -4}, false},
+      {"turning back, gone by", {-4.7f, 0, -5}, {-6, 0, -4}, false},
+      {"straight on", start, {-2, 0, -5}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Course c;
+    NavMover* m = makeMover(c, k.at);
+    m->canMove = false;
+    NavPath path;
+    path.state = NavPath::State::Done;
+    path.corners = {start, corner, k.after};
+    m->setPath(path);
+    ASSERT_TRUE(m->hasPath());
+    const glm::vec3 target = m->steeringTarget();
+    EXPECT_EQ(glm::distance(target, corner) < 1e-4f, k.steersAtCorner) << target.x << " " << target.z;
+  }
+}
+
 TEST(NavMover, APositionOffTheGraphIsClampedBackOntoIt) {
   Course c;
   NavMover* m = makeMover(c, {-3, 0, -2});
