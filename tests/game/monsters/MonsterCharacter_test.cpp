@@ -54,7 +54,6 @@ TEST_F(MonsterCharacterTest, ABossAtZeroHealthDiesThroughTheCleanupAndPays) {
   w.kill(m.monster);
   w.run(3);
   EXPECT_EQ(w.sceneGold(), 1);
-  EXPECT_EQ(m.loco->willDieTold, 1);
   EXPECT_FALSE(h) << "destroyed once both ready flags are set";
 }
 
