@@ -128,6 +128,9 @@ void PlayerKnightLocomotion::WalkRun_viaTouchPath() {
   mover->movementUpdate(world().clock().deltaTime, next, nextRot);
   glm::vec3 delta = next - p0;
   const bool allowed = !_stopMoveTouchPath_lock.isLocked() && !_stopMoving_lock.isLocked();
+  // A forbidden step moves the knight by nothing, so it stands: its measured speed is zero (it does
+  // not run on the spot) and the next allowed step starts from rest.
+  if (!allowed) mover->holdStill();
   AllowMove_orNot(delta, allowed, kRampRise);
   glm::vec3 target = p0 + delta;
   glm::quat facing = mover->rotation();

@@ -7,8 +7,8 @@
 //
 // Rules:
 // - One live controller (instance()), claimed when created; a second destroys itself.
-// - A role is freed when its touch ends, when a send finds its touch gone (also while sends are
-//   suspended by the role's lock: the touch is asked before the lock), or by a scene restart.
+// - A role is freed when its touch ends, when a send finds its touch gone (a send suspended by the
+//   role's lock does not ask), or by a scene restart.
 // - Sends are suspended while the role's lock is held by any owner, for the villagers while the
 //   group has no registered villager, for the knight while the knight is announced as dying.
 // - A send whose projection fails sends nothing but still restarts the spacing.

@@ -88,7 +88,7 @@ void Villager::OnHit(float, glm::vec3) {
 
 void Villager::OnZeroHealth() {
   if (_deathSequenceStarted) {
-    engine::log::warning("villager's DeathSequence was launched as second time!");
+    engine::log::error("villager's DeathSequence was launched as second time!");
     return;  // the running sequence completes the death
   }
   _deathSequenceStarted = true;

@@ -66,6 +66,7 @@ TEST_F(KnightWalkTest, AnAbilityUseStopsTheKnightAtOnceAndTheNextTouchRampsUpInA
   const glm::vec3 held = f.knightPos();
   f.run(20);
   EXPECT_LT(flatDistance(f.knightPos(), held), 1e-4f);
+  EXPECT_EQ(f.loco->witnessed_SpeedPerSec(), 0.0f) << "standing, it does not run on the spot";
   ASSERT_TRUE(f.loco->pathByTouch()) << "the path stays";
   f.loco->SetNavDestin_viaTouch(kNorth);
   EXPECT_FALSE(f.loco->stopMoveTouchPath_lock().isLocked());
@@ -83,6 +84,7 @@ TEST_F(KnightWalkTest, HeldByTheStopMovingLockTheKnightStaysButStillTurnsTowardI
   const glm::vec3 held = f.knightPos();
   f.run(30);
   EXPECT_LT(flatDistance(f.knightPos(), held), 1e-4f);
+  EXPECT_EQ(f.loco->witnessed_SpeedPerSec(), 0.0f) << "standing, it does not run on the spot";
   EXPECT_LT(yawTowards(f.mover->steeringTarget()), 2.0f);
   f.loco->stopMoving_lock().quit_the_lock(LockOwner(&owner));
   f.run(30);

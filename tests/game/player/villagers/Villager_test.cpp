@@ -58,6 +58,12 @@ TEST_F(VillagerTest, ASecondZeroHealthIsIgnoredAndTheDeathCompletesOnce) {
   EXPECT_FALSE(h);
   EXPECT_EQ(log.count("you called Destroy on Character without first calling notify_will_die"), 0);
   EXPECT_EQ(w.group->numRegisteredVillagers(), 0);
+  int errors = 0;
+  for (const engine::LogCapture::Line& line : log.lines())
+    if (line.level == engine::LogLevel::Error && line.text.find("villager's DeathSequence was launched as second time!") !=
+                                                     std::string::npos)
+      ++errors;
+  EXPECT_EQ(errors, 1) << "the second zero health is logged once, as an error";
 }
 
 TEST_F(VillagerTest, WhilePausedTheDeathWaits) {
