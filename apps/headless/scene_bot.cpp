@@ -243,11 +243,12 @@ void SceneBot::step() {
     stillFrames_ = 0;
   }
   // At the gate the end zone stays shut while anything is engaged: go for it wherever it is, and
-  // keep at it (away from the gate) until nothing engaged is left; then find the knight's place on
-  // the road again and walk back along it.
+  // keep at it (away from the gate) until nothing engaged is left. A fight or a hunt can take the
+  // knight back along the road: through both and once they end the knight's place is looked for on
+  // the whole road.
   const bool gateShut = judge && !judge->canPlayerCompleteYet();
   const bool huntEnded = huntingAtGate_ && !gateShut;
-  trackProgress(at, huntEnded);
+  trackProgress(at, huntEnded || fighting_);
   if (flatDistance(at, road_.back()) < kRoadEndMetres && gateShut) huntingAtGate_ = true;
   if (!gateShut) huntingAtGate_ = false;
   MonsterCharacter* foe = nearestEngaged(at, kEngageRange);
@@ -255,6 +256,7 @@ void SceneBot::step() {
     foe = nearestEngaged(at, 1e9f);
     ++gateFrames_;
   }
+  fighting_ = foe != nullptr;
 
   if (foe) {
     const glm::vec3 there = foe->transform().position();

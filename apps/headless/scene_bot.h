@@ -68,6 +68,7 @@ class SceneBot {
   size_t progress_ = 0;
   bool roadEndsAtGate_ = false;
   bool huntingAtGate_ = false;
+  bool fighting_ = false;  ///< it went for an engaged monster in the last frame
   Outcome outcome_ = Outcome::Playing;
   float runSeconds_ = 0;
   int villagers_ = 0, gold_ = 0, taps_ = 0, villagerSends_ = 0;
