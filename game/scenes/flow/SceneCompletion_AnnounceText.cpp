@@ -40,10 +40,13 @@ void SceneCompletion_AnnounceText::OnDestroy_callback() {
 
 void SceneCompletion_AnnounceText::OnSceneRestart() {
   stopAllSequences();
+  if (TouchHelper* touches = TouchHelper::instance())
+    touches->rmv_onAnyTouchDownONCE(TouchInfoArg_FuncPtr(this, &SceneCompletion_AnnounceText::OnTouched));
   _waitingForTouch = false;
   _onCompleted = nullptr;
   _showing = false;
   setTexts("", "");
+  gameObject().setActive(false);  // the box leaves the screen with the run it closed
 }
 
 void SceneCompletion_AnnounceText::setTexts(const std::string& difficulty, const std::string& quality) {

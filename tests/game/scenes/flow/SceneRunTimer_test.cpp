@@ -127,6 +127,26 @@ TEST(SceneCompletionText, ARaisedDifficultyShowsThePlayedOneThenTheNewOneAndNeed
   Core::PauseGame(false);
 }
 
+TEST(SceneCompletionText, ARestartWhileItWaitsForATouchTakesTheBoxOffTheScreen) {
+  FlowWorld<> w;
+  w.villagers->count = 0;
+  w.judge->OnStartingZonePassed();
+  w.run(10);
+  int panels = 0;
+  w.judge->onShowCompletionPanel.add(engine::Delegate<void()>::lambda(w.judge, [&panels] { ++panels; }));
+  w.judge->OnEndingZonePassed();
+  ASSERT_TRUE(w.completionText->gameObject().activeSelf());
+  w.run(static_cast<int>(60 * SceneCompletion_AnnounceText::kCompletedSeconds));
+  ASSERT_TRUE(w.completionText->isWaitingForTouch());
+  w.core().Restart_CurrentScenes();
+  w.run(1);
+  EXPECT_FALSE(w.completionText->gameObject().activeSelf());
+  EXPECT_FALSE(w.completionText->isWaitingForTouch());
+  w.tap();
+  w.run(2);
+  EXPECT_EQ(panels, 0) << "a touch after the restart opens nothing";
+}
+
 TEST(SceneCompletionText, WithoutARaiseOneTouchOpensThePanel) {
   FlowWorld<> w;
   w.villagers->count = 0;  // tiny: no raise
