@@ -1,8 +1,10 @@
 // The scene bot on "Suspense Fields" with monsters put on the road by the test: it fights its way
 // to the end zone, waits at the gate while one is still engaged, and wins through touches only.
+// Also the scene's camera as the runner sets it up: it follows the knight and shakes when asked.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +25,9 @@
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/monsters/MonsterCharacter.h"
+#include "game/player/PlayerCamera_Shaker.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/scenes/flow/SceneKnight_Rig.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "tests/support/file_conditions.h"
 
@@ -101,6 +106,32 @@ TEST(SceneBot, FightsTheMonstersOnTheRoadAndWins) {
   EXPECT_GT(run.bot->gateFrames(), 0);
   for (const auto& m : monsters) EXPECT_TRUE(!m.get() || m->is_will_die());
   EXPECT_GT(run.bot->runSeconds(), 20.0f);
+}
+
+TEST(SceneCamera, FollowsTheKnightAtItsOffsetAndShakesWhenABlowAsksThenSettlesBack) {
+  BotRun run(0);
+  run.driver->runFrames(5);
+  SceneKnight_Rig* rig = SceneKnight_Rig::instance();
+  ASSERT_TRUE(rig);
+  PlayerCharacter* knight = rig->knight();
+  ASSERT_TRUE(knight);
+  engine::Camera* cam = knight->playerCamera();
+  ASSERT_TRUE(cam);
+  auto offFollow = [&] {
+    return glm::distance(cam->transform().position(), knight->transform().position() + rig->_cameraOffset);
+  };
+  EXPECT_LT(offFollow(), 1e-4f);
+  PlayerCamera_Shaker* shaker = PlayerCamera_Shaker::instance();
+  ASSERT_TRUE(shaker) << "the scene's camera has a shaker";
+  shaker->Shake(PlayerCamera_Shaker::Amount::medium);
+  float most = 0;
+  for (int i = 0; i < 15; ++i) {
+    run.driver->runFrame();
+    most = std::max(most, offFollow());
+  }
+  EXPECT_GT(most, 0.01f) << "the camera shakes";
+  run.driver->runFrames(120);
+  EXPECT_LT(offFollow(), 1e-4f) << "and settles back on its place";
 }
 
 }  // namespace

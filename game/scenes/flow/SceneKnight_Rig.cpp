@@ -14,6 +14,7 @@
 #include "game/foundation/Extensions.h"
 #include "game/player/PlayerAbilActionButton.h"
 #include "game/player/PlayerAbilActionButton_Manager.h"
+#include "game/player/PlayerCamera_Shaker.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
@@ -123,6 +124,12 @@ void SceneKnight_Rig::onStart() {
     k->set_playerCamera(_camera.get());
     if (PlayerKnightLocomotion* loco = k->playerLocomotion()) loco->_playerOnSpawn_startLocation = _startPoint;
   }
+  // The camera shaker the knight's blows ask for: on a child of the camera, so the follow below
+  // adds its offset and nothing else moves the camera.
+  if (engine::Camera* cam = _camera.get(); cam && !PlayerCamera_Shaker::instance()) {
+    GameObject* shakeGo = world().createObject("Camera Shake", &cam->gameObject());
+    _shaker = engine::Handle<engine::Component>(shakeGo->addComponent<PlayerCamera_Shaker>());
+  }
   buildHud();
   onLateUpdate();
 }
@@ -131,7 +138,10 @@ void SceneKnight_Rig::onLateUpdate() {
   PlayerCharacter* k = knight();
   engine::Camera* cam = _camera.get();
   if (!k || !cam) return;
-  cam->transform().setPosition(k->transform().position() + _cameraOffset);
+  engine::Transform& t = cam->transform();
+  glm::vec3 shake(0.0f);
+  if (engine::Component* s = _shaker.get()) shake = t.rotation() * s->transform().localPosition();
+  t.setPosition(k->transform().position() + _cameraOffset + shake);
 }
 
 void SceneKnight_Rig::buildHud() {

@@ -1,6 +1,8 @@
 // SceneKnight_Rig: what a play scene adds around its own objects when it begins: the knight (from
 // its template, at the scene's start point, steered through the scene's gameplay camera), the camera
-// following the knight at a fixed offset, and the scene HUD: the movement surface, the four action
+// following the knight at a fixed offset (plus the shake of the camera shaker, which the rig puts on
+// a child of the camera when the scene has none and whose local place is the shake in the camera's
+// own axes), and the scene HUD: the movement surface, the four action
 // buttons, the warning line, the pace text, the completion text and the begin panel with its
 // controls hint, and the death manager (handed to the knight) with the band it shows when the scene
 // has no failure panel. The HUD is built in code; its texts are the flow components' editor data.
@@ -53,6 +55,7 @@ class SceneKnight_Rig : public engine::Component {
   void buildHud();
   static inline engine::Handle<SceneKnight_Rig> _instance;
   engine::Handle<engine::Component> _knight;
+  engine::Handle<engine::Component> _shaker;  ///< the camera shaker this rig added (none when the scene had one)
   std::array<engine::Handle<engine::Component>, 4> _buttons;
 };
 
