@@ -93,6 +93,13 @@ void MonsterCharacter::startDeathCleanup() {
   startSequence(DeathCleanup(engine::Handle<MonsterCharacter>(this)));
 }
 
+void MonsterCharacter::beginSpawning(const Callback0& onComplete) {
+  if (auto* behaviour = dynamic_cast<I_MonsterSpawnBehavior*>(_spawnBehavior.get()))
+    behaviour->BeginSpawning(onComplete);
+  else
+    onComplete();
+}
+
 engine::Sequence MonsterCharacter::DeathCleanup(engine::Handle<MonsterCharacter> self) {
   self->notify_will_die(false);
   auto* loco = dynamic_cast<Locomotion_NavChar*>(self->locomotion_navChar());
@@ -214,18 +221,11 @@ void SimpleMonster_for_MatrixAbilBrain::CharacterAwake() {
 }
 
 void MobMonsterCharacter::OnDeployFinal(bool /*deployQuietly*/) {
-  if (auto* behaviour = dynamic_cast<I_MonsterSpawnBehavior*>(_spawnBehavior.get()))
-    behaviour->BeginSpawning(Callback0(this, &MobMonsterCharacter::OnSpawnComplete));
-  else
-    OnSpawnComplete();
+  beginSpawning(Callback0(this, &MobMonsterCharacter::OnSpawnComplete));
 }
 
 void SimpleMonster_for_MatrixAbilBrain::OnDeployFinal(bool deployQuietly) {
-  if (auto* behaviour = dynamic_cast<I_MonsterSpawnBehavior*>(_spawnBehavior.get())) {
-    behaviour->BeginSpawning(Callback0(this, &SimpleMonster_for_MatrixAbilBrain::OnSpawnComplete));
-  } else {
-    OnSpawnComplete();
-  }
+  beginSpawning(Callback0(this, &SimpleMonster_for_MatrixAbilBrain::OnSpawnComplete));
   if (deployQuietly || _onSpawn_sound.empty()) return;
   auto* sounds = engine::DataAssets::load<RandomAudioScriptableObj>(_onSpawn_sound.name);
   engine::audio::AudioSource* voice = talking_audioSource();

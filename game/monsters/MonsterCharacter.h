@@ -14,6 +14,7 @@
 #include "engine/core/sequence.h"
 #include "game/combat/Character.h"
 #include "game/combat/abilities/I_AbilityChargeSlot.h"
+#include "game/foundation/FastFunc.h"
 
 namespace hw {
 
@@ -65,6 +66,9 @@ class MonsterCharacter : public Character {
   virtual void OnSlained_GiveRewards();
   /// Starts the death cleanup (once).
   void startDeathCleanup();
+  /// Hands the monster to its spawn behaviour, which calls `onComplete` when spawning completes;
+  /// without a spawn behaviour it is called at once.
+  void beginSpawning(const Callback0& onComplete);
 
   engine::Handle<engine::Component> _monsterLocomotion;
   engine::Handle<engine::Component> _spawnBehavior;
@@ -110,12 +114,11 @@ class MobMonsterCharacter : public MonsterCharacter {
   void OnDeployFinal(bool deployQuietly) override;
 };
 
-/// A boss base: zero health starts the death cleanup, as for any monster. No kind derives from it
-/// yet.
+/// A boss base: zero health starts the death cleanup, as for any monster (the base's step). No
+/// kind derives from it yet.
 class BossCharacter : public MonsterCharacter {
  protected:
   void CharacterAwake() override {}
-  void OnZeroHealth() override { startDeathCleanup(); }
 };
 
 /// The monster every kind derives from: at the end of its deploy it begins spawning (and plays its
