@@ -6,8 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
 bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target hearthward_headless $( [ -f "$root/apps/hearthward/CMakeLists.txt" ] && echo hearthward )
+hw_root="$root"; source "$root/tools/build_env.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${hw_cmake_cache[@]}" >/dev/null
+cmake --build "$build" -j "$(hw_jobs)" --target hearthward_headless $( [ -f "$root/apps/hearthward/CMakeLists.txt" ] && echo hearthward )
 
 game="$build/apps/hearthward/hearthward"
 if [ -x "$game" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then

@@ -11,10 +11,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-sanitize}"
-jobs="${HW_JOBS:-$(nproc)}"
 bash "$root/tools/setup.sh"
+hw_root="$root"; source "$root/tools/build_env.sh"
+jobs="$(hw_jobs)"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHW_SANITIZE=ON -DHW_BUILD_BENCH=OFF >/dev/null
+  -DHW_SANITIZE=ON -DHW_BUILD_BENCH=OFF "${hw_cmake_cache[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 # The system's GL libraries stay loaded for the whole run. The GL loaders unload Mesa's driver (and
 # on a failed context the whole GL stack) before the process ends; allocations those libraries
