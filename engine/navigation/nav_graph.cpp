@@ -16,6 +16,7 @@
 #include <Recast.h>
 
 #include "engine/core/log.h"
+#include "engine/navigation/nav_tile_check.h"
 
 namespace engine::navigation {
 
@@ -581,15 +582,22 @@ std::unique_ptr<NavGraph> NavGraph::fromTile(const NavGraphTile& tile, const Nav
     if (error) *error = "the stored tile is malformed";
     return nullptr;
   }
+  if (std::string problem = tileProblem(tile.bytes); !problem.empty()) {
+    if (error) *error = problem;
+    return nullptr;
+  }
   std::unique_ptr<NavGraph> g(new NavGraph());
   g->settings_ = s;
   Impl& im = *g->impl_;
+  uint32_t bitsTaken = 0;
   for (size_t t = 0; t < im.tagBit.size(); ++t) {
     const int bit = tile.tagBit[t];
-    if (bit < -1 || bit >= 16) {
+    // Each tag's bit is one of those given out so far, and no two tags share one.
+    if (bit < -1 || bit >= tile.nextBit || (bit >= 0 && (bitsTaken & (1u << bit)) != 0)) {
       if (error) *error = "the stored tile's tag bits are malformed";
       return nullptr;
     }
+    if (bit >= 0) bitsTaken |= 1u << bit;
     im.tagBit[t] = bit;
   }
   im.nextBit = tile.nextBit;

@@ -15,7 +15,8 @@ namespace engine::navigation {
 namespace {
 
 constexpr char kMagic[8] = {'H', 'W', 'N', 'A', 'V', 'G', 'R', 'F'};
-constexpr uint32_t kFormatVersion = 1;
+// 2: the payload hash covers the graph's tag bits and counts, not only the tile.
+constexpr uint32_t kFormatVersion = 2;
 constexpr uint64_t kMaxTileBytes = 512ull << 20;  // far above any one-tile graph; guards a bad size
 
 /// A fast 64-bit mix over words (a change detector, not a cryptographic hash).
@@ -57,8 +58,12 @@ struct Header {
   int8_t tagBit[kMaxTag + 1];
 };
 
-uint64_t hashOf(const std::vector<unsigned char>& bytes) {
+/// The hash of everything the header carries besides its own checks, and of the tile.
+uint64_t hashOf(const Header& head, const std::vector<unsigned char>& bytes) {
   Hasher h;
+  h.word(uint64_t(int64_t(head.nextBit)));
+  h.word(uint64_t(int64_t(head.paintedVolumes)));
+  h.bytes(head.tagBit, sizeof head.tagBit);
   h.bytes(bytes.data(), bytes.size());
   return h.h;
 }
@@ -67,7 +72,8 @@ std::string fileName(const std::string& name) {
   // Graph names are free text; keep the file name to safe characters.
   std::string out;
   for (char c : name) {
-    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool safe =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     out += safe ? c : '_';
   }
   return (out.empty() ? std::string("navmesh") : out) + ".navgraph";
@@ -79,9 +85,9 @@ uint64_t NavGraphCache::keyOf(const NavBuildInput& input, const NavBuildSettings
   Hasher h;
   h.word(kFormatVersion);
   h.word(uint64_t(DT_NAVMESH_VERSION));
-  for (float v : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope,
-                  s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                  s.detailSampleMaxError})
+  for (float v :
+       {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope, s.regionMinSize,
+        s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
     h.f(v);
   h.word(uint64_t(int64_t(s.vertsPerPoly)));
   h.word(uint64_t(int64_t(s.defaultTag)));
@@ -101,50 +107,64 @@ std::filesystem::path NavGraphCache::fileOf(const std::string& name) const { ret
 std::unique_ptr<NavGraph> NavGraphCache::load(const std::string& name, const NavBuildInput& input,
                                               const NavBuildSettings& settings) const {
   if (!shipped_.empty()) {
-    if (auto graph = loadFile(shipped_ / fileName(name), input, settings)) {
+    if (auto graph = loadFile(shipped_ / fileName(name), input, settings, /*own=*/false)) {
       lastOutcome_ = Outcome::ShippedHit;
       return graph;
     }
   }
-  return loadFile(fileOf(name), input, settings);
+  return loadFile(fileOf(name), input, settings, /*own=*/true);
 }
 
 std::unique_ptr<NavGraph> NavGraphCache::loadFile(const std::filesystem::path& path, const NavBuildInput& input,
-                                                  const NavBuildSettings& settings) const {
+                                                  const NavBuildSettings& settings, bool own) const {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     lastOutcome_ = Outcome::Missing;
     return nullptr;
   }
+  // Every fault below is the file's, not the input's: logged, and a file of the data folder is
+  // kept aside, so the next start neither trips over it again nor loses it for inspection.
+  auto refuse = [&](const std::string& why) -> std::unique_ptr<NavGraph> {
+    std::string line =
+        "Navigation: the stored graph " + path.string() + " is unreadable (" + why + "); the graph is built instead";
+    if (own) {
+      in.close();
+      const std::filesystem::path aside = path.string() + ".bad";
+      std::error_code ec;
+      std::filesystem::rename(path, aside, ec);
+      line +=
+          ec ? " (the file could not be kept aside: " + ec.message() + ")" : ", the file is kept as " + aside.string();
+    }
+    log::error(line);
+    lastOutcome_ = Outcome::Broken;
+    return nullptr;
+  };
+  std::error_code ec;
+  const uint64_t fileBytes = std::filesystem::file_size(path, ec);
+  if (ec) return refuse("its size cannot be read");
   Header head{};
-  NavGraphTile tile;
   in.read(reinterpret_cast<char*>(&head), sizeof head);
-  const bool headOk = in && std::memcmp(head.magic, kMagic, sizeof kMagic) == 0 && head.version == kFormatVersion &&
-                      head.tileBytes > 0 && head.tileBytes <= kMaxTileBytes;
-  if (headOk && head.key != keyOf(input, settings)) {
+  if (!in || std::memcmp(head.magic, kMagic, sizeof kMagic) != 0) return refuse("not a graph file");
+  if (head.version != kFormatVersion || head.key != keyOf(input, settings)) {
+    // Written by another version or from other input: not broken, only out of date.
     lastOutcome_ = Outcome::Stale;
     return nullptr;
   }
-  if (headOk) {
-    tile.bytes.resize(size_t(head.tileBytes));
-    in.read(reinterpret_cast<char*>(tile.bytes.data()), std::streamsize(tile.bytes.size()));
-  }
-  if (!headOk || !in || hashOf(tile.bytes) != head.payloadHash) {
-    log::error("Navigation: the stored graph " + path.string() + " is unreadable; the graph is built instead");
-    lastOutcome_ = Outcome::Broken;
-    return nullptr;
-  }
+  // The claimed size is held to the file's own before anything is allocated for it.
+  if (head.tileBytes == 0 || head.tileBytes > kMaxTileBytes || head.tileBytes != fileBytes - sizeof head)
+    return refuse("it claims a tile of " + std::to_string(head.tileBytes) + " bytes in a file of " +
+                  std::to_string(fileBytes));
+  NavGraphTile tile;
+  tile.bytes.resize(size_t(head.tileBytes));
+  in.read(reinterpret_cast<char*>(tile.bytes.data()), std::streamsize(tile.bytes.size()));
+  if (!in) return refuse("it ends early");
+  if (hashOf(head, tile.bytes) != head.payloadHash) return refuse("its hash does not match");
   tile.nextBit = head.nextBit;
   tile.paintedVolumes = head.paintedVolumes;
   std::memcpy(tile.tagBit.data(), head.tagBit, sizeof head.tagBit);
   std::string error;
   auto graph = NavGraph::fromTile(tile, input, settings, &error);
-  if (!graph) {
-    log::error("Navigation: the stored graph " + path.string() + " was refused (" + error +
-               "); the graph is built instead");
-    lastOutcome_ = Outcome::Broken;
-    return nullptr;
-  }
+  if (!graph) return refuse(error);
   lastOutcome_ = Outcome::Hit;
   return graph;
 }
@@ -161,10 +181,10 @@ bool NavGraphCache::store(const std::string& name, const NavBuildInput& input, c
   head.version = kFormatVersion;
   head.nextBit = tile.nextBit;
   head.key = keyOf(input, settings);
-  head.payloadHash = hashOf(tile.bytes);
   head.tileBytes = tile.bytes.size();
   head.paintedVolumes = tile.paintedVolumes;
   std::memcpy(head.tagBit, tile.tagBit.data(), sizeof head.tagBit);
+  head.payloadHash = hashOf(head, tile.bytes);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&head), sizeof head);

@@ -6,7 +6,10 @@
 // data version and this file format's version. A file is used only when its key equals the key of
 // the input at hand and its payload hash checks; anything else (missing, stale, torn, foreign) is
 // ignored and the graph is built, then the file is written anew (to a temporary name, then
-// renamed, so concurrent runs never read half a file). A hit gives the graph the build gives:
+// renamed, so concurrent runs never read half a file). The hash detects change, not lies: before
+// Detour sees a tile, its claimed size is held to the file's and every count and index in it to
+// the tile's own length and layout (nav_tile_check.h); a file that fails is logged and, in the
+// data folder, kept aside as "<name>.navgraph.bad". A hit gives the graph the build gives:
 // the same tile bytes go into Detour.
 //
 // Graphs shipped with the content (content/navigation/<name>.navgraph, written by
@@ -52,7 +55,7 @@ class NavGraphCache {
 
  private:
   std::unique_ptr<NavGraph> loadFile(const std::filesystem::path& path, const NavBuildInput& input,
-                                     const NavBuildSettings& settings) const;
+                                     const NavBuildSettings& settings, bool own) const;
 
   std::filesystem::path folder_;
   std::filesystem::path shipped_;

@@ -140,6 +140,10 @@ class NavSystem {
   /// Applies the region to every graph in the mask; returns the number of nodes changed.
   int applyRegion(const NavRegion& region, int32_t graphMask = kAnyGraph);
 
+  /// The triangles of the active, enabled, non-trigger colliders on the layers, and the tag volumes
+  /// (what a build from the world starts from).
+  NavBuildInput gatherInput(uint32_t layerMask) const;
+
  private:
   struct Queued {
     std::shared_ptr<NavPath> path;
@@ -148,8 +152,6 @@ class NavSystem {
   void compute(NavPath& path) const;
 
   void buildRequested();
-  /// The triangles of the active, enabled, non-trigger colliders on the layers, and the tag volumes.
-  NavBuildInput gatherInput(uint32_t layerMask) const;
   /// Takes the graph from the cache when it has it, else builds it (and files it when caching).
   std::unique_ptr<NavGraph> makeGraph(const NavBuildInput& input, const NavBuildSettings& settings,
                                       const std::string& name, std::string* error) const;

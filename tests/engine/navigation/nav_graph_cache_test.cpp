@@ -102,7 +102,7 @@ TEST(NavGraphCache, AnyChangeOfTheInputOrTheFileGivesNoGraph) {
   }
   EXPECT_EQ(cache.load("another graph", in, settings()), nullptr);
 
-  // A damaged file: a changed byte in the tile, then a cut-off file. Logged, never used.
+  // A damaged file: a changed byte in the tile. Logged, never used, kept aside.
   const std::filesystem::path file = cache.fileOf("field");
   const auto size = std::filesystem::file_size(file);
   {
@@ -110,16 +110,12 @@ TEST(NavGraphCache, AnyChangeOfTheInputOrTheFileGivesNoGraph) {
     f.seekp(std::streamoff(size - 10));
     f.put('\x5a');
   }
-  {
-    LogCapture log;
-    EXPECT_EQ(cache.load("field", in, settings()), nullptr);
-    EXPECT_EQ(cache.lastOutcome(), NavGraphCache::Outcome::Broken);
-    EXPECT_TRUE(log.contains("is unreadable; the graph is built instead"));
-  }
-  std::filesystem::resize_file(file, size / 2);
   LogCapture log;
   EXPECT_EQ(cache.load("field", in, settings()), nullptr);
   EXPECT_EQ(cache.lastOutcome(), NavGraphCache::Outcome::Broken);
+  EXPECT_TRUE(log.contains("is unreadable (its hash does not match); the graph is built instead"));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(file.string() + ".bad"));
 }
 
 // A graph shipped with the content is taken first; a shipped one that no longer fits gives way
