@@ -66,7 +66,32 @@ bool readContentBytes(const std::filesystem::path& file, std::string& out, Conte
 
 namespace {
 
-struct TooDeep {};
+/// Whether lists and records in `text` nest more than `maxDepth` levels, in one pass that reads
+/// text the way the parser does (strings with their escapes, and comments, hold no brackets). On
+/// text the parser rejects, the answer up to its first error is the parser's own depth.
+bool nestsDeeperThan(std::string_view text, int maxDepth) {
+  int depth = 0;
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;  // may go below zero in broken text; the parser reports that
+    } else if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      i = text.find('\n', i);
+      if (i == std::string_view::npos) return false;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      i = text.find("*/", i + 2);
+      if (i == std::string_view::npos) return false;
+      ++i;
+    }
+  }
+  return false;
+}
 
 // "[json.exception.parse_error.101] parse error at line 1, ..." -> "parse error at line 1, ..."
 std::string libraryMessage(const char* what) {
@@ -92,16 +117,15 @@ std::optional<json> parseJsonText(std::string_view text, const std::string& file
     report.add(file, "", "the file is empty");
     return std::nullopt;
   }
-  const int maxDepth = limits.maxDepth;
-  json::parser_callback_t guard = [maxDepth](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= maxDepth)
-      throw TooDeep{};
-    return true;
-  };
+  // The depth is checked by a scan of its own before the parse: a parse callback would do it too,
+  // but with one the library rescans each parent list at the end of every record (quadratic in
+  // the length of a list).
+  if (nestsDeeperThan(text, limits.maxDepth)) {
+    report.add(file, "", "lists and records nest deeper than " + std::to_string(limits.maxDepth) + " levels");
+    return std::nullopt;
+  }
   try {
-    return json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const TooDeep&) {
-    report.add(file, "", "lists and records nest deeper than " + std::to_string(maxDepth) + " levels");
+    return json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
   } catch (const json::out_of_range& e) {
     report.add(file, "", "a number is out of range (" + libraryMessage(e.what()) + ")");
   } catch (const json::exception& e) {

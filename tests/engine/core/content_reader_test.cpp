@@ -23,6 +23,12 @@ struct BrokenText {
 };
 
 std::string nested(int levels) { return std::string(size_t(levels), '[') + std::string(size_t(levels), ']'); }
+/// {"a": {"a": ... {} ... }} with `levels` records.
+std::string records(int levels) {
+  std::string s;
+  for (int i = 1; i < levels; ++i) s += "{\"a\": ";
+  return s + "{}" + std::string(size_t(levels - 1), '}');
+}
 
 class BrokenTexts : public ::testing::TestWithParam<BrokenText> {};
 
@@ -58,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenText{"misspelt_top_level_key", R"({"format": "hearthward.test", "version": 1, "objets": []})",
                    "objets: unknown top-level key"},
         BrokenText{"nesting_beyond_the_cap", nested(201), "lists and records nest deeper than 200 levels"},
-        BrokenText{"nesting_that_would_overflow_the_stack", nested(100000), "nest deeper than 200 levels"}),
+        BrokenText{"nesting_that_would_overflow_the_stack", nested(100000), "nest deeper than 200 levels"},
+        BrokenText{"records_nesting_beyond_the_cap", records(201), "lists and records nest deeper than 200 levels"},
+        BrokenText{"nesting_beyond_the_cap_after_a_string_and_a_comment",
+                   "[\"\\\\\", /* ]]] */ // ]]]\n" + nested(200) + "]", "nest deeper than 200 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentReader, AGoodFileParsesWithCommentsAndItsDeclaredKeys) {
@@ -68,6 +77,35 @@ TEST(ContentReader, AGoodFileParsesWithCommentsAndItsDeclaredKeys) {
   ASSERT_TRUE(doc.has_value()) << report.firstLine();
   EXPECT_TRUE(report.ok());
   EXPECT_EQ((*doc)["objects"][0][0][0], 1);
+}
+
+// The depth cap counts the brackets the parser reads as lists and records: up to the cap parses,
+// one more is refused, and brackets inside strings (escaped quotes included) and comments count
+// for nothing.
+TEST(ContentReader, TheDepthCapCountsOnlyRealNesting) {
+  const std::string deepInText = std::string(500, '[') + "\\\"" + std::string(500, '{');
+  struct Case {
+    const char* what;
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {"lists at the cap", nested(200), true},
+      {"records at the cap", records(200), true},
+      {"one list past the cap", nested(201), false},
+      {"one record past the cap", "[" + records(200) + "]", false},
+      {"brackets in a string", "[\"" + deepInText + "\", " + nested(199) + "]", true},
+      {"brackets in comments", "// " + nested(300) + "\n[/* " + std::string(300, '{') + " */ " + nested(199) + "]",
+       true},
+      {"a comment at the end", nested(3) + " // [[[[", true},
+  };
+  for (const Case& c : cases) {
+    ContentReport report;
+    EXPECT_EQ(parseJsonText(c.text, "x.json", report, ReadLimits{}).has_value(), c.parses)
+        << c.what << ": " << report.firstLine();
+    if (!c.parses) {
+      EXPECT_NE(report.firstLine().find("nest deeper than 200 levels"), std::string::npos) << c.what;
+    }
+  }
 }
 
 TEST(ContentReader, FilesThatAreNotReadableTextSayWhy) {
