@@ -1,19 +1,53 @@
 #include "engine/core/log.h"
 
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <mutex>
 
 namespace engine {
 namespace {
 
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/// A line written lately, with the repeats of it held back since.
+struct Recent {
+  LogLevel level = LogLevel::Info;
+  size_t hash = 0;
+  std::string text;  // as written (cut)
+  double writtenAt = 0;
+  uint64_t heldBack = 0;
+  uint64_t lastUse = 0;
+  bool used = false;
+};
+
 struct LogState {
   bool enabled = true;
   bool toStderr = true;
   std::ofstream file;
+  std::string path;
+  uint64_t fileBytes = 0;
+  log::Limits limits;
+  double (*clock)() = nullptr;
+  std::array<Recent, 16> recent;
+  uint64_t uses = 0;
   LogCapture* capture = nullptr;
   std::mutex lock;  // lines may come from worker threads (the preference writer)
+
+  ~LogState() { writeHeldBack(nullptr); }
+
+  double now() const { return clock ? clock() : steadySeconds(); }
+  bool echo() const { return toStderr && (!capture || capture->echoes()); }
+
+  void emit(LogLevel level, std::string_view text);
+  void rotate();
+  void writeHeldBack(const Recent* except);
 };
 
 LogState& state() {
@@ -33,6 +67,50 @@ const char* prefix(LogLevel level) {
   return "";
 }
 
+/// The text cut to `max` characters (not inside a UTF-8 sequence), with a marker saying how much is gone.
+std::string cut(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  size_t keep = max;
+  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  return std::string(text.substr(0, keep)) + " [cut: " + std::to_string(text.size() - keep) + " more characters]";
+}
+
+void LogState::rotate() {
+  file.close();
+  std::error_code ec;
+  std::filesystem::rename(path, path + ".1", ec);
+  // Without the rename the old lines are dropped: the file never grows past its bound.
+  file.open(path, std::ios::out | std::ios::trunc);
+  fileBytes = 0;
+  if (!file.is_open())
+    std::cerr << "error: cannot open the log file " << path << " again; the log goes on without it\n";
+}
+
+void LogState::emit(LogLevel level, std::string_view text) {
+  if (echo()) std::cerr << prefix(level) << text << '\n';
+  if (!file.is_open()) return;
+  const uint64_t bytes = std::char_traits<char>::length(prefix(level)) + text.size() + 1;
+  if (fileBytes > 0 && fileBytes + bytes > limits.maxFileBytes) rotate();
+  if (!file.is_open()) return;
+  file << prefix(level) << text << '\n';
+  file.flush();
+  if (!file) {
+    std::cerr << "error: cannot write the log file " << path << "; the log goes on without it\n";
+    file.close();
+    return;
+  }
+  fileBytes += bytes;
+}
+
+void LogState::writeHeldBack(const Recent* except) {
+  for (Recent& r : recent) {
+    if (&r == except || !r.used || r.heldBack == 0) continue;
+    emit(r.level, r.text + " ... repeated " + std::to_string(r.heldBack) + " times");
+    r.heldBack = 0;
+    r.writtenAt = now();
+  }
+}
+
 }  // namespace
 
 namespace log {
@@ -41,34 +119,84 @@ void write(LogLevel level, std::string_view text) {
   LogState& s = state();
   if (!s.enabled && level != LogLevel::Error) return;
   std::lock_guard<std::mutex> guard(s.lock);
-  bool echo = true;
-  if (s.capture) {
-    s.capture->lines_.push_back({level, std::string(text)});
-    echo = s.capture->echo_;
+  if (s.capture) s.capture->lines_.push_back({level, std::string(text)});
+  if (!s.echo() && !s.file.is_open()) return;
+
+  const std::string line = cut(text, s.limits.maxLineChars);
+  const size_t hash = std::hash<std::string_view>{}(line);
+  const double now = s.now();
+  Recent* same = nullptr;
+  Recent* oldest = &s.recent[0];
+  for (Recent& r : s.recent) {
+    if (r.used && r.hash == hash && r.level == level && r.text == line) {
+      same = &r;
+      break;
+    }
+    if (!r.used || (oldest->used && r.lastUse < oldest->lastUse)) oldest = &r;
   }
-  if (echo && s.toStderr) {
-    std::cerr << prefix(level) << text << '\n';
+  if (same) {
+    same->lastUse = ++s.uses;
+    if (now - same->writtenAt < s.limits.repeatSeconds) {
+      ++same->heldBack;
+      return;
+    }
+    // A second on: the held-back repeats and this one are told in one line.
+    s.writeHeldBack(same);
+    if (same->heldBack > 0) {
+      s.emit(level, line + " ... repeated " + std::to_string(same->heldBack + 1) + " times");
+      same->heldBack = 0;
+    } else {
+      s.emit(level, line);
+    }
+    same->writtenAt = now;
+    return;
   }
-  if (s.file.is_open()) {
-    s.file << prefix(level) << text << '\n';
-    s.file.flush();
-  }
+  // A different line: the repeats held back so far are told first, so the log keeps its order.
+  s.writeHeldBack(nullptr);
+  *oldest = Recent{level, hash, line, now, 0, ++s.uses, true};
+  s.emit(level, line);
+}
+
+void flush() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.writeHeldBack(nullptr);
 }
 
 void setEnabled(bool enabled) { state().enabled = enabled; }
 bool enabled() { return state().enabled; }
 void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
 
+void setLimits(const Limits& limits) {
+  std::lock_guard<std::mutex> guard(state().lock);
+  state().limits = limits;
+}
+Limits limits() {
+  std::lock_guard<std::mutex> guard(state().lock);
+  return state().limits;
+}
+
+void setClock(double (*now)()) {
+  std::lock_guard<std::mutex> guard(state().lock);
+  state().clock = now;
+}
+
 bool openFile(const std::string& path) {
   LogState& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
+  s.writeHeldBack(nullptr);
   if (s.file.is_open()) s.file.close();
+  s.path = path;
+  s.fileBytes = 0;
   if (path.empty()) return true;
   s.file.open(path, std::ios::app);
   if (!s.file.is_open()) {
-    std::cerr << "error: cannot open log file " << path << '\n';
+    std::cerr << "error: cannot open log file " << path << "; the log goes on without it\n";
     return false;
   }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  s.fileBytes = ec ? 0 : uint64_t(size);
   return true;
 }
 

@@ -1,5 +1,13 @@
 // Engine log: plain text lines to stderr and, when opened, to a log file.
 //
+// Bounded: a line that comes again within a second of being written (an error every frame) is
+// held back and counted; the count is written as "<line> ... repeated N times" when another line
+// is written or, with the next repeat, once a second has passed (and at flush or close). Lines
+// longer than Limits::maxLineChars are cut with a marker. The file rotates when it would pass
+// Limits::maxFileBytes: it becomes "<file>.1" (replacing the previous one) and a new file starts.
+// A file that cannot be opened or written is left with one line on stderr; logging goes on. A
+// capture (below) receives every line whole, as it was given.
+//
 // Rules: the log is one process-wide service (like a console). Its switch silences the info and
 // warning lines (the game's debug lines; the game's settings switch it off in release builds);
 // error lines (an unreadable file, broken content) are written in every build type, to stderr and
@@ -8,6 +16,8 @@
 // captures are for the main thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,12 +36,25 @@ inline void info(std::string_view text) { write(LogLevel::Info, text); }
 inline void warning(std::string_view text) { write(LogLevel::Warning, text); }
 inline void error(std::string_view text) { write(LogLevel::Error, text); }
 
+/// The bounds of the written log.
+struct Limits {
+  size_t maxLineChars = 1000;          ///< longer lines are cut
+  uint64_t maxFileBytes = 4ull << 20;  ///< the file rotates before it would grow past this
+  double repeatSeconds = 1;            ///< a repeated line is written at most once in this time
+};
+void setLimits(const Limits& limits);
+Limits limits();
+/// The clock of the repeat counts, in seconds (tests); null for the steady clock.
+void setClock(double (*now)());
+/// Writes the repeat counts held back so far.
+void flush();
+
 /// Switches the info and warning lines on or off (default on).
 void setEnabled(bool enabled);
 bool enabled();
 
 /// Also appends every line to this file (created or appended). Empty path closes it.
-/// Returns false (and logs to stderr) when the file cannot be opened.
+/// Returns false (and says so on stderr) when the file cannot be opened; the log goes on without it.
 bool openFile(const std::string& path);
 
 /// Stops writing to stderr (lines still reach the file and any sink). Used by the headless runner's quiet mode.
@@ -58,6 +81,7 @@ class LogCapture {
   int count(LogLevel level) const;
   bool contains(std::string_view needle) const { return count(needle) > 0; }
   void clear() { lines_.clear(); }
+  bool echoes() const { return echo_; }
 
  private:
   friend void log::write(LogLevel, std::string_view);
