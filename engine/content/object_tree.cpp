@@ -274,9 +274,50 @@ struct Builder {
 
 }  // namespace
 
+namespace {
+
+/// Adds the objects building `node` would create (template instances by their templates' trees)
+/// to `count`, and stops once it passes the cap: the walk costs at most the cap, never the
+/// content's size. Nesting past the build's bounds and names of missing templates are left for
+/// the build to report.
+void countObjects(const json& node, int depth, int templateDepth, size_t& count) {
+  if (count > kMaxObjectsPerBuild || depth >= kMaxObjectDepth || !node.is_object()) return;
+  if (auto t = node.find("template"); t != node.end()) {
+    if (!t->is_string() || templateDepth > 16) return;
+    ContentReport quiet;  // a missing template is the build's to report
+    if (const Template* tpl = Template::find(t->get<std::string>(), &quiet))
+      countObjects(tpl->root(), depth + 1, templateDepth + 1, count);
+  } else {
+    ++count;
+  }
+  if (auto kids = node.find("children"); kids != node.end() && kids->is_array())
+    for (const json& kid : *kids) {
+      countObjects(kid, depth + 1, templateDepth, count);
+      if (count > kMaxObjectsPerBuild) return;
+    }
+}
+
+}  // namespace
+
 BuiltTree buildObjects(World& world, const json& objectNodes, const std::string& file, const BuildOptions& options,
                        ContentReport& report) {
   BuiltTree tree;
+  // Content past the object cap is refused before anything is built for it.
+  size_t count = 0;
+  if (objectNodes.is_array()) {
+    for (const json& node : objectNodes) {
+      countObjects(node, 0, options.templateDepth, count);
+      if (count > kMaxObjectsPerBuild) break;
+    }
+  } else {
+    countObjects(objectNodes, 0, options.templateDepth, count);
+  }
+  if (count > kMaxObjectsPerBuild) {
+    report.add(file, objectNodes.is_array() ? "objects" : "root",
+               "would create more than " + std::to_string(kMaxObjectsPerBuild) +
+                   " objects, the most one build may create (does a template instance itself?)");
+    return tree;
+  }
   size_t issuesBefore = report.issues.size();
   Builder b{world, report, {}, {}, options.templateDepth};
   IdMap& ids = b.idMaps.emplace_back();

@@ -70,6 +70,12 @@ struct DataFixture : DataAsset {
   void onAfterLoad() override { afterLoad = true; }
 };
 
+/// Counts its constructions: what a build made before it was refused.
+struct Counted : Component {
+  static inline int made = 0;
+  Counted() { ++made; }
+};
+
 class Content : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,6 +83,7 @@ class Content : public ::testing::Test {
     auto& r = TypeRegistry::instance();
     r.add<Door, Component>("TestDoor", "Tests");
     r.add<DataFixture>("TestDataFixture", "Tests");
+    r.add<Counted, Component>("TestCounted", "Tests");
     r.addEnum(typeid(DoorKind), "DoorKind", {{"Wooden", 0}, {"Iron", 3}});
   }
   World world;
@@ -219,6 +226,44 @@ TEST_F(Content, BadFilesAreRefusedBeforeTheirObjectsAreRead) {
     ASSERT_FALSE(report.ok());
     EXPECT_NE(report.issues[0].line().find(c.message), std::string::npos) << report.issues[0].line();
   }
+}
+
+// Content past the object cap is refused before anything is built for it (a 100,000-object scene
+// used to build 50,000 objects, 4 s and 140 MB, before its refusal): a scene's list, and a
+// template whose children pass the cap.
+TEST_F(Content, ContentPastTheObjectCapIsRefusedBeforeAnythingIsBuilt) {
+  using nlohmann::json;
+  const json counted = {{"components", json::array({{{"type", "TestCounted"}}})}};
+  json list = json::array();
+  for (size_t i = 0; i <= content::kMaxObjectsPerBuild; ++i) list.push_back(counted);
+  json root = counted;
+  root["children"] = json::array();
+  for (size_t i = 0; i < content::kMaxObjectsPerBuild; ++i) root["children"].push_back(counted);
+
+  Counted::made = 0;
+  ContentReport report;
+  const content::BuiltTree tree = content::buildObjects(world, list, "scenes/Rocks.json", {}, report);
+  EXPECT_FALSE(tree.ok);
+  ASSERT_EQ(report.issues.size(), 1u);
+  EXPECT_EQ(report.issues[0].line(),
+            "scenes/Rocks.json: objects: would create more than 50000 objects, the most one build may create (does a "
+            "template instance itself?)");
+  EXPECT_EQ(Counted::made, 0);
+
+  auto tpl = Template::fromText("Crowd", json{{"format", "hearthward.template"}, {"version", 1}, {"root", root}}.dump(),
+                                report);
+  ASSERT_TRUE(tpl);
+  LogCapture log;
+  EXPECT_EQ(tpl->instantiate(world), nullptr);
+  EXPECT_TRUE(log.contains("templates/Crowd.json: root: would create more than 50000 objects"));
+  EXPECT_EQ(Counted::made, 0);
+
+  list.erase(list.begin());  // at the cap: built
+  ContentReport fits;
+  content::BuiltTree built = content::buildObjects(world, list, "scenes/Rocks.json", {}, fits);
+  EXPECT_TRUE(built.ok) << fits.firstLine();
+  EXPECT_EQ(Counted::made, int(content::kMaxObjectsPerBuild));
+  for (GameObject* g : built.roots) world.destroyImmediate(g);
 }
 
 TEST_F(Content, DataAssetsLoadTheirFieldsAndRunTheAfterLoadHook) {
