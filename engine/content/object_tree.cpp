@@ -218,6 +218,7 @@ struct Builder {
       }
       if (templateDepth > 16) {
         report.add(file, path + ".template", "templates nest too deep (a template includes itself?)");
+        overLimit = true;  // the rest of a self-including tree would only repeat this
         return nullptr;
       }
       ++templateDepth;
@@ -278,22 +279,31 @@ namespace {
 
 /// Adds the objects building `node` would create (template instances by their templates' trees)
 /// to `count`, and stops once it passes the cap: the walk costs at most the cap, never the
-/// content's size. Nesting past the build's bounds and names of missing templates are left for
+/// content's size. Nesting past the build's bounds sets `deep` and ends the walk: the build
+/// stops at its first such node with its own, more telling issue. Missing templates are left for
 /// the build to report.
-void countObjects(const json& node, int depth, int templateDepth, size_t& count) {
-  if (count > kMaxObjectsPerBuild || depth >= kMaxObjectDepth || !node.is_object()) return;
+void countObjects(const json& node, int depth, int templateDepth, size_t& count, bool& deep) {
+  if (deep || count > kMaxObjectsPerBuild || !node.is_object()) return;
+  if (depth >= kMaxObjectDepth) {
+    deep = true;
+    return;
+  }
   if (auto t = node.find("template"); t != node.end()) {
-    if (!t->is_string() || templateDepth > 16) return;
+    if (!t->is_string()) return;
+    if (templateDepth > 16) {
+      deep = true;
+      return;
+    }
     ContentReport quiet;  // a missing template is the build's to report
     if (const Template* tpl = Template::find(t->get<std::string>(), &quiet))
-      countObjects(tpl->root(), depth + 1, templateDepth + 1, count);
+      countObjects(tpl->root(), depth + 1, templateDepth + 1, count, deep);
   } else {
     ++count;
   }
   if (auto kids = node.find("children"); kids != node.end() && kids->is_array())
     for (const json& kid : *kids) {
-      countObjects(kid, depth + 1, templateDepth, count);
-      if (count > kMaxObjectsPerBuild) return;
+      countObjects(kid, depth + 1, templateDepth, count, deep);
+      if (deep || count > kMaxObjectsPerBuild) return;
     }
 }
 
@@ -304,15 +314,16 @@ BuiltTree buildObjects(World& world, const json& objectNodes, const std::string&
   BuiltTree tree;
   // Content past the object cap is refused before anything is built for it.
   size_t count = 0;
+  bool deep = false;
   if (objectNodes.is_array()) {
     for (const json& node : objectNodes) {
-      countObjects(node, 0, options.templateDepth, count);
-      if (count > kMaxObjectsPerBuild) break;
+      countObjects(node, 0, options.templateDepth, count, deep);
+      if (deep || count > kMaxObjectsPerBuild) break;
     }
   } else {
-    countObjects(objectNodes, 0, options.templateDepth, count);
+    countObjects(objectNodes, 0, options.templateDepth, count, deep);
   }
-  if (count > kMaxObjectsPerBuild) {
+  if (!deep && count > kMaxObjectsPerBuild) {
     report.add(file, objectNodes.is_array() ? "objects" : "root",
                "would create more than " + std::to_string(kMaxObjectsPerBuild) +
                    " objects, the most one build may create (does a template instance itself?)");
