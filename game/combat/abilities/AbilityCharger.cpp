@@ -116,8 +116,9 @@ engine::Sequence AbilityCharger::chargeSequence(AbilityCharger* self) {
       if (self->_launch_useAbil_anim) self->_launch_useAbil_anim(abilityClass);
       self->_useAnimLaunched = true;
     }
+    // Every step is followed by its frame wait, the step that fills the charge too: a filled
+    // charge completes in the next frame (a 2 s charge at 60 frames a second after 120 frames).
     self->Update_charge_pcnt_progress();
-    if (self->_charge_pcnt_progress >= 1.0f) break;
     co_await engine::NextFrame{};
   }
 

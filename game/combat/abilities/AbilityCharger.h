@@ -7,7 +7,9 @@
 // (no callback) in its next step, and leaves the registry then.
 // While charging, the charger is listed in the world's charging registry for the entry.
 //
-// A charging time of 0 or less completes in the first step.
+// Each progress step is followed by a frame wait, so a charge completes in the frame after the
+// step that filled it; a charging time of 0 or less fills in the first step and completes one
+// frame later.
 #pragma once
 
 

@@ -52,7 +52,12 @@ TEST_F(ChargerTest, ATwoSecondChargeAtHasteOne) {
   w.run(59);  // with the step inside the start: 60 steps, 1 s
   EXPECT_NEAR(charger->charge_pcnt_progress(), 0.5f, 1e-4);
   EXPECT_EQ(useAnims, 0);
+  // The 120th step fills the charge; the charge completes after its frame wait, in the next frame.
   w.run(60);
+  EXPECT_FLOAT_EQ(charger->charge_pcnt_progress(), 1.0f);
+  EXPECT_EQ(completed, 0) << "a filled charge completes one frame after the step that filled it";
+  EXPECT_TRUE(charger->isCharging());
+  w.run(1);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(useAnims, 1);
   EXPECT_GE(useAnimProgress, 0.85f);
