@@ -227,8 +227,10 @@ bool Locomotion_NavChar::will_Destination_touch_Coord(glm::vec3 placeToGo, float
   NavMover* m = navAgent();
   if (!m) return false;
   if (m->pathPending()) return true;
-  if (!m->hasPath() || m->pathCorners().empty()) return false;
-  return glm::distance(m->pathCorners().back(), placeToGo) - _nav_radius <= touching_ifDist;
+  if (!m->hasPath()) return false;
+  // The destination the mover was given, not the end of its path: a path toward a place off the
+  // walkable ground ends short of it, and would never count as heading there.
+  return glm::distance(m->destination, placeToGo) - _nav_radius <= touching_ifDist;
 }
 
 void Locomotion_NavChar::ClampToNavMesh(glm::vec3& wanted_nextAi_pos, int32_t graphMask, int32_t tagMask) {

@@ -92,7 +92,8 @@ class Locomotion_NavChar : public Monobehoover {
 
   // Queries and helpers -------------------------------------------------------------------------
   /// True while the mover is still waiting for a path; false when it has none; otherwise whether
-  /// the end of its path, less the navigation radius, lies within `touching_ifDist` of placeToGo.
+  /// the mover's destination (NavMover::destination, not the end of its path), less the navigation
+  /// radius, lies within `touching_ifDist` of placeToGo (never when no destination was set).
   bool will_Destination_touch_Coord(glm::vec3 placeToGo, float touching_ifDist) const;
   /// Snaps the position onto the graph (masks of -1: no restriction) using and updating the
   /// nearest-node hint. Without a navigation graph the position is left unchanged.

@@ -314,12 +314,13 @@ TEST_F(LocomotionOnCourse, SnappingKeepsToTheTagMaskAndRemembersTheNode) {
   EXPECT_LT(flat(q, inSpawnArea), 0.1f);
 }
 
-TEST_F(LocomotionOnCourse, DestinationTestIsTrueWhilePendingAndMeasuresTheEndLessTheRadius) {
+TEST_F(LocomotionOnCourse, DestinationTestIsTrueWhilePendingAndMeasuresTheDestinationLessTheRadius) {
   auto me = w.walker("me", {10, 0, -10});
   EXPECT_FALSE(me.loco->will_Destination_touch_Coord({10, 0, -10}, 100));  // no path
   engine::navigation::PathRequest r;
   r.start = {10, 0, -10};
   r.end = {10, 0, -4};
+  me.mover->destination = r.end;
   me.seeker->startPath(r);
   EXPECT_TRUE(me.loco->will_Destination_touch_Coord({1000, 0, 1000}, 0));  // still computing
   w.run(1);

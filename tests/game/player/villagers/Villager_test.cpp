@@ -255,6 +255,28 @@ TEST_F(VillagerTest, SuccessiveSendsEachLeadToTheirOwnFormation) {
   expectWalkedTo(north, "back through the gap");
 }
 
+// Regression: the "already heading there" test compared the end of the path with the destination;
+// a destination off the villagers' ground gives a path that ends short of it, so the villager asked
+// for a new path every frame. It heads for the destination it set, wherever its path ends.
+TEST_F(VillagerTest, AVillagerSentWhereItCannotStandAsksForOnePathOnly) {
+  Villager* v = w.villagerAt({0, 0, -8});
+  w.run(3);
+  int framesWithARequest = 0;
+  // Counted in the late phase just before the queued requests are computed.
+  const int hook = w.world.addHook(engine::FramePhase::Late,
+                                   static_cast<engine::HookOrder>(static_cast<int>(engine::HookOrder::Navigation) - 1),
+                                   [&](engine::World&) { framesWithARequest += w.nav.queuedCount() > 0 ? 1 : 0; });
+  const glm::vec3 inSpawnArea{-15, 0, 15};  // tag 2: not the villagers' ground
+  w.group->SetDestinations_forVillagers(inSpawnArea);
+  w.runSeconds(1.0);
+  w.world.removeHook(hook);
+  const engine::navigation::NavMover* m = v->navAgentComponent();
+  ASSERT_TRUE(m->hasPath());
+  EXPECT_GT(flatDistance(m->pathCorners().back(), w.group->getVillagerDestination(v)), 1.0f)
+      << "the path ends where the villager may stand, short of its destination";
+  EXPECT_EQ(framesWithARequest, 1) << "one path for one destination";
+}
+
 TEST_F(VillagerTest, AnUnregisteredVillagerDoesNotMove) {
   Villager* v = w.villagerAt({0, 0, -8});
   w.run(3);
