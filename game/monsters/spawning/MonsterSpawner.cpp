@@ -383,13 +383,15 @@ void MonsterSpawner::select_spawnerLinks(const std::vector<CharSpawnInfo>& monst
   const int quota =
       static_cast<int>(std::nearbyint(static_cast<double>(monsters.size()) * static_cast<double>(_maxPcnt_deferredMonsters)));
   std::vector<SpawnerLink*> instantLinks, heldLinks;
+  std::vector<float> areas;
   float totalArea = 0;
   for (const auto& h : _spawnerLinks) {
     SpawnerLink* link = h.get();
     if (!link) continue;
     if (link->isForInstantSpawn()) {
       instantLinks.push_back(link);
-      totalArea += link->GetLocalScale_XY_Area();
+      areas.push_back(link->GetLocalScale_XY_Area());
+      totalArea += areas.back();
     } else {
       heldLinks.push_back(link);
     }
@@ -407,15 +409,19 @@ void MonsterSpawner::select_spawnerLinks(const std::vector<CharSpawnInfo>& monst
         continue;
       }
     }
-    float r = rnd.range(0.0f, totalArea);
-    for (SpawnerLink* l : instantLinks) {
-      r -= l->GetLocalScale_XY_Area();
-      if (r <= 0) {
-        instant.push_back({m, engine::Handle<SpawnerLink>(l)});
-        break;
-      }
-    }
+    SpawnerLink* l = instantLinks[pickByZoneArea(areas, rnd.range(0.0f, totalArea))];
+    instant.push_back({m, engine::Handle<SpawnerLink>(l)});
   }
+}
+
+size_t MonsterSpawner::pickByZoneArea(std::span<const float> areas, float r) {
+  for (size_t i = 0; i < areas.size(); ++i) {
+    r -= areas[i];
+    if (r <= 0) return i;
+  }
+  // A draw at the very top of the range can stay a rounding error above 0 after the last area:
+  // the last link takes that monster too.
+  return areas.empty() ? 0 : areas.size() - 1;
 }
 
 void MonsterSpawner::getNeighbors_BeyondDepth(std::vector<MonsterSpawner*>& collectHere, int currDepth,

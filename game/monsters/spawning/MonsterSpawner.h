@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,10 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
   /// The split between instant and held-back links.
   void select_spawnerLinks(const std::vector<CharSpawnInfo>& monsters, std::vector<WhoWhere>& instant,
                            std::vector<WhoWhere>& deferred) const;
+  /// The instant link a draw `r` in [0, sum of the areas] falls on: the first at which r, less
+  /// the areas so far, is at most 0; the last one when rounding leaves r above 0 after it. 0 for
+  /// an empty list.
+  static size_t pickByZoneArea(std::span<const float> areas, float r);
   void Dispense_InstantSpawnedChars(bool areMonstersEngaged);
   void Dispense_DeferredSpawnedChars(bool areMonstersEngaged);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SpawningWorld.h"
 
 namespace hw::test {
@@ -171,6 +173,27 @@ TEST_F(MonsterSpawnerTest, InstantLinksAreWeightedByTheirZoneAreas) {
   // Areas 1 and 9: expected 100 of 1000 (spread about 9.5).
   EXPECT_GT(onSmall, 60);
   EXPECT_LT(onSmall, 140);
+}
+
+// Regression: a draw at the top of the range could stay a rounding error above 0 after the last
+// link's area was taken off, and the decided monster was dropped. The last link takes it.
+TEST(MonsterSpawnerLinkDraw, EveryDrawFallsOnALink) {
+  const std::vector<float> areas{0.7f, 0.1f, 0.2f};
+  float total = 0;
+  for (float a : areas) total += a;
+  float residual = total;
+  for (float a : areas) residual -= a;
+  ASSERT_GT(residual, 0.0f) << "the fixture leaves a rounding error above 0 at the top of the draw";
+  struct Case {
+    float r;
+    size_t link;
+  };
+  for (Case c : {Case{0.0f, 0}, Case{0.7f, 0}, Case{0.75f, 1}, Case{0.85f, 2}, Case{total, 2},
+                 Case{std::nextafter(total, 2.0f), 2}}) {
+    SCOPED_TRACE(c.r);
+    EXPECT_EQ(MonsterSpawner::pickByZoneArea(areas, c.r), c.link);
+  }
+  EXPECT_EQ(MonsterSpawner::pickByZoneArea(std::vector<float>{2.0f}, 2.5f), 0u);
 }
 
 // Storing and dispensing ------------------------------------------------------------------------------
