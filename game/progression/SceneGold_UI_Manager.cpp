@@ -25,7 +25,13 @@ void SceneGold_UI_Manager::onDestroyed() {
   if (_instance.get() == this) _instance = {};
 }
 
-void SceneGold_UI_Manager::OnSceneRestart() { showEmpty(); }
+void SceneGold_UI_Manager::OnSceneRestart() {
+  // The coins still flying carry the last run's gold to this counter when the coin manager lands
+  // them at the restart. Whichever of the two joined the restart group first, they land (or are
+  // dropped) before the reset: the manager's own restart step then finds none in flight.
+  if (Gold_UI_Manager* coins = Gold_UI_Manager::instance()) coins->OnSceneRestarted();
+  showEmpty();
+}
 
 void SceneGold_UI_Manager::showEmpty() {
   if (engine::ui::Text* t = _goldText.get()) t->setText("");

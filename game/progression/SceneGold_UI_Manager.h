@@ -2,7 +2,8 @@
 // shows only what arriving screen coins bring: every scene and every restart starts it empty (no
 // text, no icon, count 0), and each coin arriving at 98 % of its flight adds its gold, shows the
 // icon, writes the count and plays a coin sound on whichever source is free (none when both play).
-// It never reads the gold record, which the kill credits at once. Kill gold reaches it through
+// A restart first has the coin manager land the coins still in flight, then empties the counter, so
+// no coin of the last run shows on it. It never reads the gold record, which the kill credits at once. Kill gold reaches it through
 // Show_lootedGoldCoins_UI, which flies the coins to (0.85, 0.03) of the viewport.
 // Single instance per scene: the first claims the class-wide slot, a second destroys itself.
 #pragma once

@@ -52,7 +52,9 @@ struct GoldWorld : MonsterWorld {
   engine::ui::Text* text = nullptr;
   engine::ui::Image* icon = nullptr;
 
-  GoldWorld() {
+  /// `counterFirst`: the counter is made (and joins the restart group) before the coin manager,
+  /// as in the gold HUD template.
+  explicit GoldWorld(bool counterFirst = false) {
     registerTypes();
     Gold_UI_Manager::ResetInstance_forTests();
     SceneGold_UI_Manager::ResetInstance_forTests();
@@ -72,13 +74,14 @@ struct GoldWorld : MonsterWorld {
     coins = coinsGo->addComponent<Gold_UI_Manager>();
     coins->_coinsSpawnRegion = region;
     coins->_coinTemplate.name = kCoinTemplate;
-    coinsGo->setActive(true);
     engine::GameObject* counterGo = world.createObject("Gold Counter", hud, false);
     text = world.createObject("Count", counterGo)->addComponent<engine::ui::Text>();
     icon = world.createObject("Icon", counterGo)->addComponent<engine::ui::Image>();
     counter = counterGo->addComponent<SceneGold_UI_Manager>();
     counter->_goldText = text;
     counter->_goldCounter_icon = icon;
+    if (counterFirst) counterGo->setActive(true);
+    coinsGo->setActive(true);
     counterGo->setActive(true);
     camera->gameObject().tag = "MainCamera";
     run(1);  // the managers' frame and restart steps join their groups
@@ -224,6 +227,26 @@ TEST(SceneGoldCounter, ARestartEmptiesTheCounter) {
   EXPECT_EQ(w.counter->currCount(), 0);
   EXPECT_EQ(w.text->text(), "");
   EXPECT_FALSE(w.icon->gameObject().activeSelf());
+}
+
+// Regression: with the counter made before the coin manager (as in the gold HUD), the counter's
+// reset ran first and the coins the restart landed then showed the last run's gold on it. The
+// counter is reset after the coins in flight are landed, whichever joined the restart group first.
+TEST(SceneGoldCounter, ARestartWithCoinsInFlightLeavesTheCounterEmptyInEitherOrder) {
+  for (bool counterFirst : {true, false}) {
+    SCOPED_TRACE(counterFirst ? "counter made first" : "coin manager made first");
+    GoldWorld w(counterFirst);
+    w.counter->Show_lootedGoldCoins_UI({0.3f, 0.6f}, 20, 20);
+    w.driver.runFor(0.5);
+    ASSERT_EQ(w.coins->coinsInFlight().size(), 20u);
+    Core::Restart_CurrentScenes();
+    EXPECT_TRUE(w.coins->coinsInFlight().empty());
+    EXPECT_EQ(w.counter->currCount(), 0);
+    EXPECT_EQ(w.text->text(), "");
+    EXPECT_FALSE(w.icon->gameObject().activeSelf());
+    w.driver.runFor(1.5);
+    EXPECT_EQ(w.counter->currCount(), 0) << "no coin of the last run arrives later";
+  }
 }
 
 TEST(SceneGoldCounter, ASecondCounterOrCoinManagerDestroysItself) {
