@@ -718,13 +718,17 @@ engine::Sequence AbilBrain_MatrixBased::RunAway(ChosenDecisionCallbacks* overrid
   }
   bool keepRunning = false;
   ActionGuard guard{overrider ? &overrider->_runAway : nullptr};
-  if (I_WanderChaseFlee* l = loco()) l->set_stayWithinRange_mode(kRunAwayBand);
   if (overrider) {
     bool* flag = &keepRunning;
     overrider->_runAway = [flag] { *flag = true; };
   }
   for (;;) {
-    if (I_WanderChaseFlee* l = loco()) l->set_destination(fleePoint);
+    // The flee band in every pass, not only the first: a re-decision may have started a routine
+    // that set its own band (a wait) and then chosen to run on, leaving that band in force.
+    if (I_WanderChaseFlee* l = loco()) {
+      l->set_stayWithinRange_mode(kRunAwayBand);
+      l->set_destination(fleePoint);
+    }
     co_await engine::WaitSeconds{kRunAwayRedecideSec};
     keepRunning = false;
     DecideNextAction(overrider);

@@ -19,7 +19,9 @@
 // runs instead (the waiting and running-away routines install one so choosing them again only
 // tells the running routine to go on); otherwise the routine of that name (virtual, so a monster
 // kind may replace it) starts as a sequence on the brain. One routine at a time; each ends in a
-// new decision. Death and an in-place restart stop every routine of the brain.
+// new decision. Death and an in-place restart stop every routine of the brain. Running away sets
+// its band (8 to 10 from the knights' centre) in every pass, so a wait that a re-decision started
+// and that chose to run on leaves no band of its own in force.
 //
 // Ability use: choose by weight among the abilities off cooldown, bring the monster within the
 // rule's start band of its target (or to the end of its path), charge through the charger while

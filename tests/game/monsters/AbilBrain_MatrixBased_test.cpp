@@ -304,12 +304,44 @@ TEST(MatrixRoutines, RunAwayKeepsEightToTenFromTheKnightAndRedecidesEveryTwoSeco
   const int64_t before = made.brain->decisionCount();
   w.runSeconds(6.5);
   EXPECT_EQ(made.brain->decisionCount() - before, 3);
-  EXPECT_EQ(made.chaser->bandSets, 1);
+  EXPECT_EQ(made.chaser->band, glm::vec3(8, 9, 10));
   // It stops running once the matrix stops choosing it.
   made.brain->_HelpSelfOrHelpOthers = uniformSelfOthers(1, 0);
   w.runSeconds(2.1);
   EXPECT_EQ(made.chaser->band, glm::vec3(0.5f, 1.5f, 2.5f));
   EXPECT_FALSE(static_cast<bool>(made.brain->decisionCallbacks()._runAway));
+}
+
+// Regression: a run-away whose re-decision chose to wait, and whose wait then chose to run again,
+// ran on with the wait's band: for 2 s it walked to the usual distance of the knight it fled. A
+// fleeing monster keeps the flee band in every pass.
+TEST(MatrixRoutines, ARunAwayThatRunsOnThroughAWaitFleesAgain) {
+  MatrixWorld w;
+  auto made = w.matrixMonster({0, 0, 0}, true);
+  made.brain->_HelpSelfOrHelpOthers = uniformSelfOthers(1, 1);
+  w.knight->transform().setPosition({2, 0, 2});
+  made.brain->Init();
+  w.run(2);
+  ASSERT_EQ(made.chaser->band, glm::vec3(8, 9, 10));
+  // The next re-decision waits; the wait's first pass (it sets its band first) runs away again.
+  made.brain->_HelpSelfOrHelpOthers = uniformSelfOthers(1, 0);
+  const glm::vec3 waitBand(0.5f, 1.5f, 2.5f);
+  bool waited = false;
+  made.chaser->onBandSet = [&](glm::vec3 b) {
+    if (b != waitBand || waited) return;
+    waited = true;
+    made.brain->_HelpSelfOrHelpOthers = uniformSelfOthers(1, 1);
+  };
+  w.runSeconds(2.1);
+  ASSERT_TRUE(waited);
+  EXPECT_TRUE(static_cast<bool>(made.brain->decisionCallbacks()._runAway)) << "the first run-away runs on";
+  EXPECT_FALSE(static_cast<bool>(made.brain->decisionCallbacks()._doNothing_maintainBestDist)) << "the wait ended";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(made.chaser->band, glm::vec3(8, 9, 10)) << "fleeing, " << i << " s after the wait";
+    EXPECT_EQ(made.chaser->dest, glm::vec3(2, 0, 2));
+    w.runSeconds(0.5);
+  }
+  made.chaser->onBandSet = nullptr;
 }
 
 TEST(MatrixRoutines, AttackApproachesIntoTheStartBandThenChargesAndSpawnsAtTheAggroTarget) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <functional>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -58,10 +59,13 @@ class TestChaser : public engine::Component, public I_WanderChaseFlee {
     wanderPause = p;
     ++wanderSets;
   }
+  /// Told of every band set (after it is kept), for tests that steer the next decision.
+  std::function<void(glm::vec3)> onBandSet;
   void set_stayWithinRange_mode(glm::vec3 b) override {
     _mode = LocoNavigateMode::StayWithinRange;
     band = b;
     ++bandSets;
+    if (onBandSet) onBandSet(b);
   }
   void set_stopPathfinding_mode() override { _mode = LocoNavigateMode::StopPathfinding; }
   LocoNavigateMode mode() const override { return _mode; }
