@@ -111,6 +111,9 @@ class NavMover final : public Component {
   /// For a controller that holds it in place for a frame instead of taking its movementUpdate: it
   /// stands, so its velocity is zero and the next movementUpdate starts from rest.
   void holdStill() { velocity_ = glm::vec3(0); }
+  /// For a controller that steps it by hand: the velocity the next movementUpdate starts from (its
+  /// vertical part is dropped), e.g. a walking velocity the controller kept through a holdStill.
+  void setVelocity(glm::vec3 v) { velocity_ = glm::vec3(v.x, 0, v.z); }
   /// The node under it (invalid when it is off the graph or there is none).
   NavNode node() const { return node_; }
 

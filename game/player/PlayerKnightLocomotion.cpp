@@ -116,11 +116,16 @@ void PlayerKnightLocomotion::AllowMove_orNot(glm::vec3& deltaPos, bool isAllow, 
 }
 
 void PlayerKnightLocomotion::WalkRun_viaTouchPath() {
-  if (_isDashing || !_pathByTouch) return;
   NavMover* mover = navAgent();
-  if (!mover) return;
+  if (_isDashing || !_pathByTouch || !mover) {
+    _heldLastStep = false;
+    return;
+  }
   mover->canMove = false;
   mover->acceleration = 20;
+  // After a held step the mover goes on from the velocity it walked at, not from standing: the
+  // ramp alone brings the knight back to speed.
+  if (_heldLastStep) mover->setVelocity(_walkVelocity);
   const glm::vec3 p0 = mover->position();
   const glm::vec3 steer = mover->steeringTarget();
   glm::vec3 next(0.0f);
@@ -129,8 +134,12 @@ void PlayerKnightLocomotion::WalkRun_viaTouchPath() {
   glm::vec3 delta = next - p0;
   const bool allowed = !_stopMoveTouchPath_lock.isLocked() && !_stopMoving_lock.isLocked();
   // A forbidden step moves the knight by nothing, so it stands: its measured speed is zero (it does
-  // not run on the spot) and the next allowed step starts from rest.
-  if (!allowed) mover->holdStill();
+  // not run on the spot). The velocity the mover would walk at is kept for the step after the hold.
+  _heldLastStep = !allowed;
+  if (!allowed) {
+    _walkVelocity = mover->velocity();
+    mover->holdStill();
+  }
   AllowMove_orNot(delta, allowed, kRampRise);
   glm::vec3 target = p0 + delta;
   glm::quat facing = mover->rotation();
@@ -149,9 +158,10 @@ engine::Sequence PlayerKnightLocomotion::Idle_or_Navigating(engine::Handle<Playe
     PlayerKnightLocomotion* loco = self.get();
     if (!loco) co_return;
     if (!Core::isPaused()) {
-      if (loco->_isDashing)
+      if (loco->_isDashing) {
+        loco->_heldLastStep = false;  // the dash drives the mover; a later walk starts from it
         loco->DashTo_TravelNavPath();
-      else
+      } else
         loco->WalkRun_viaTouchPath();
       if (loco->_lazyAnim_fwdVelocity) loco->_lazyAnim_fwdVelocity->Enable_shift_towards(loco->witnessed_SpeedPerSec());
     }
@@ -187,6 +197,7 @@ void PlayerKnightLocomotion::OnSceneRestart() {
   _stopMoving_lock.releaseAll();
   _stopRotating_lock.releaseAll();
   _pathByTouch.reset();
+  _heldLastStep = false;
   Put_to_StartLocation();
   stopAllSequences();
   startSequence(Idle_or_Navigating(engine::Handle<PlayerKnightLocomotion>(this)));

@@ -11,6 +11,9 @@
 // - _stopMoving_lock: the brain's movement holds and the tutorial. Held: the walk moves by nothing
 //   (the knight still turns toward its path).
 // - _stopRotating_lock: the same owners; only the autopilot dash reads it.
+// A held knight stands (its mover's velocity is zero, so its measured speed is zero), while the
+// walk keeps the velocity the mover would walk at and gives it back when the hold ends: the 0.2 s
+// ramp alone brings the knight back to full speed (half speed 0.1 s after the hold).
 // A restart empties the last two (every hold dropped, the room kept); the first keeps its owners.
 //
 // The walk loop is a sequence on this component: nothing while paused; a running dash steps the
@@ -95,6 +98,9 @@ class PlayerKnightLocomotion : public Locomotion_NavChar {
 
   PermissionsMultiLock _stopMoving_lock, _stopRotating_lock, _stopMoveTouchPath_lock;
   float _allowMove_coeff01 = 1;
+  /// The velocity the mover walks at, kept while a held step stands it still (_heldLastStep).
+  glm::vec3 _walkVelocity{0};
+  bool _heldLastStep = false;
   std::shared_ptr<engine::navigation::NavPath> _pathByTouch;
   int64_t _touchDestinationCount = 0;
   std::shared_ptr<LazyAnimatorParmSetter> _lazyAnim_fwdVelocity;

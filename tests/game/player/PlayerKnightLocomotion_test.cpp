@@ -77,6 +77,49 @@ TEST_F(KnightWalkTest, AnAbilityUseStopsTheKnightAtOnceAndTheNextTouchRampsUpInA
   EXPECT_FLOAT_EQ(f.loco->allowMove_coeff01(), 1);
 }
 
+// Regression: a held knight's mover stands (its velocity is zero, so the knight does not run on
+// the spot), and after the hold the mover's own acceleration came on top of the walk ramp: 0.1 s
+// after the hold ended the knight walked at a quarter of full speed. The ramp alone brings it back:
+// half speed after 0.1 s, full speed after 0.2 s.
+TEST_F(KnightWalkTest, AfterAHoldTheRampAloneBringsTheKnightBackToFullSpeed) {
+  struct Hold {
+    const char* name;
+    void (*take)(PlayerKnightLocomotion&, int&);
+    void (*release)(PlayerKnightLocomotion&, int&);
+  };
+  const Hold holds[] = {
+      {"an ability use, then a new touch", [](PlayerKnightLocomotion& l, int&) { l.OnAbilUsed_ForgetTouchPath(); },
+       [](PlayerKnightLocomotion& l, int&) { l.SetNavDestin_viaTouch(kNorth); }},
+      {"a movement hold, then its release",
+       [](PlayerKnightLocomotion& l, int& owner) { l.stopMoving_lock().Lock(LockOwner(&owner)); },
+       [](PlayerKnightLocomotion& l, int& owner) { l.stopMoving_lock().quit_the_lock(LockOwner(&owner)); }},
+  };
+  const float dt = 1.0f / 60;
+  auto speedOverAFrame = [&] {
+    const glm::vec3 from = f.knightPos();
+    f.run();
+    return flatDistance(f.knightPos(), from) / dt;
+  };
+  for (const Hold& hold : holds) {
+    SCOPED_TRACE(hold.name);
+    Core::Restart_CurrentScenes();
+    f.run(2);
+    sendTo(kNorth);
+    f.run(30);
+    const float full = f.mover->maxSpeed;
+    ASSERT_NEAR(speedOverAFrame(), full, 0.02f * full) << "walking at full speed before the hold";
+    int owner = 0;
+    hold.take(*f.loco, owner);
+    f.run(20);
+    ASSERT_EQ(f.loco->witnessed_SpeedPerSec(), 0.0f) << "held, it stands";
+    hold.release(*f.loco, owner);
+    f.run(5);
+    EXPECT_NEAR(speedOverAFrame(), 0.5f * full, 0.05f * full) << "0.1 s after the hold: half speed";
+    f.run(5);
+    EXPECT_NEAR(speedOverAFrame(), full, 0.02f * full) << "0.2 s after the hold: full speed";
+  }
+}
+
 TEST_F(KnightWalkTest, HeldByTheStopMovingLockTheKnightStaysButStillTurnsTowardItsPath) {
   int owner = 0;
   f.loco->stopMoving_lock().Lock(LockOwner(&owner));
