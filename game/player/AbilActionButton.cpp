@@ -63,6 +63,13 @@ void AbilActionButton::Flip_to_otherSide() {
   resetChanneledProgress();
 }
 
+void AbilActionButton::ResetTo_freshFront() {
+  _isShowingFront = true;
+  resetChanneledProgress();
+  radialShade(_abil_Cooldown_img_front.get(), 0);
+  radialShade(_abil_Cooldown_img_back.get(), 0);
+}
+
 float AbilActionButton::ownCooldown() const { return ownCooldown(playerBrain()); }
 
 float AbilActionButton::ownCooldown(PlayerAbilBrain* brain) const {

@@ -26,6 +26,9 @@ class AbilActionButton : public Monobehoover {
   void Init_SetOwnAbils(const AbilityInfo* frontAbil, const AbilityInfo* backAbil);
   /// Shows the other side and resets the channel display.
   virtual void Flip_to_otherSide();
+  /// The state of a fresh life (an in-place restart): the front side shown, no channel fill and
+  /// no cooldown shade.
+  virtual void ResetTo_freshFront();
 
   const AbilityInfo* currentAbilityInfo() const { return _isShowingFront ? _frontAbil : _backAbil; }
   const AbilityInfo* frontAbil() const { return _frontAbil; }

@@ -53,6 +53,19 @@ void PlayerAbilActionButton::Flip_to_otherSide() {
   AbilActionButton::Flip_to_otherSide();
 }
 
+void PlayerAbilActionButton::ResetTo_freshFront() {
+  if (AnimateEvenWhenPaused* flip = _button_flippingAnim.get()) {
+    flip->ToLastFrame_thenComplete(false);
+    if (!_isShowingFront && !_buttonFlip_toFront_CLIP.empty()) {
+      flip->setClip(engine::animation::AnimationClips::load(_buttonFlip_toFront_CLIP.name));
+      flip->ToLastFrame_thenComplete(true);
+    }
+  }
+  if (AnimateEvenWhenPaused* scale = _button_scalingAnim.get()) scale->ToLastFrame_thenComplete(false);
+  _isPressed = false;
+  AbilActionButton::ResetTo_freshFront();
+}
+
 void PlayerAbilActionButton::describeFields(engine::FieldVisitor& v) {
   AbilActionButton::describeFields(v);
   engine::field(v, "_button_scalingAnim", _button_scalingAnim);

@@ -34,6 +34,8 @@ class PlayerAbilActionButton : public AbilActionButton,
   void onPointerDown(engine::ui::PointerEventData& e) override;
   void onPointerUp(engine::ui::PointerEventData& e) override;
   void Flip_to_otherSide() override;
+  /// Also sets the button face-on at its front at once (the flip to the front at its last frame).
+  void ResetTo_freshFront() override;
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:

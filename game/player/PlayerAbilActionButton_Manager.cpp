@@ -52,6 +52,13 @@ void PlayerAbilActionButton_Manager::subscribeGlobalCooldown() {
 }
 
 void PlayerAbilActionButton_Manager::OnSceneRestart() {
+  // A fresh life: no channel, no global-cooldown report, every button on its front side without a
+  // shade (the knight's brain makes every ability ready in the same restart).
+  _actionButton_currChanneled = {};
+  _globalCooldown_remain = -9999;
+  _globalCooldown_pcntDone = 1;
+  for (const auto& h : _actionButtons)
+    if (PlayerAbilActionButton* b = h.get()) b->ResetTo_freshFront();
   initButtons_withAbils();
   subscribeGlobalCooldown();
 }

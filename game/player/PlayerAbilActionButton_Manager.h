@@ -11,6 +11,10 @@
 // once; every button but the channel button draws its cooldown; the channel button shows the
 // channel's progress and flips when it reaches exactly 1.
 //
+// An in-place restart starts a fresh life: no channel, every button on its front side without a
+// shade (the knight's brain makes every ability ready in the same restart), set up again from the
+// equipped slots.
+//
 // Claims its single instance on its first frame (a second destroys itself there).
 #pragma once
 

@@ -117,7 +117,12 @@ class PlayerAbilBrain : public AbilityBrain {
   bool chanelledAbil_askedToStop() const { return _chanelledAbil_askedToStop; }
   int32_t currentAnim_stateMachineHash() const { return _currentAnim_stateMachineHash; }
   Module_Movement_and_Anim& moveRestrict_and_Anims() { return _MoveRestrict_and_Anims; }
-  void OnSceneRestarted() { _usedAbilsHistory_past10.clear(); }
+  /// A restart starts the knight's fresh life: its history of uses is emptied and every ability
+  /// is ready (no cooldown of the last life, no global cooldown).
+  void OnSceneRestarted() {
+    _usedAbilsHistory_past10.clear();
+    abilCooldowns().ResetAll();
+  }
 
   // AbilityBrain ---------------------------------------------------------------------------------------
   void Init() override {}

@@ -79,6 +79,15 @@ void AbilsCooldownController::OnPlayer_changed_Ability(const AbilityInfo* unequi
   restartGlobalCooldown(kSwapGlobalCooldown);
 }
 
+void AbilsCooldownController::ResetAll() {
+  _invokedAbils_andRemainingCooldown.clear();
+  _history_of_UsedAbils.clear();
+  stopGlobalCooldown();
+  _globalCooldown = 0.0f;
+  _globalCooldownPcnt01 = 1.0f;
+  _onGlobalCdwn_progress(0.0f, 1.0f);
+}
+
 float AbilsCooldownController::getAbilCooldown(const AbilityInfo& info) const {
   for (const auto& [entry, remaining] : _invokedAbils_andRemainingCooldown)
     if (entry == &info) return remaining;

@@ -59,6 +59,10 @@ class AbilsCooldownController {
   /// becomes 7 s unless more than 7 s remain.
   void OnPlayer_changed_Ability(const AbilityInfo* unequippedAbil);
 
+  /// A fresh start (the knight's in-place restart): every ability ready, the history empty, the
+  /// global cooldown over (its subscribers are told 0 s remaining, progress 1).
+  void ResetAll();
+
   bool isGlobalCooldown() const { return _globalCooldown > 0.0f; }
   /// Remaining seconds; 0 without an entry.
   float getAbilCooldown(const AbilityInfo& info) const;

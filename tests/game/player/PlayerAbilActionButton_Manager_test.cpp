@@ -267,6 +267,42 @@ TEST_F(ButtonsTest, TheShadeFollowsTheLongerCooldownAndComesBackAfterTheGlobalOn
   EXPECT_GT(buttons[0]->_abil_Cooldown_img_front->fillAmount, 0.5f) << "its own shade is back";
 }
 
+// Regression: after an in-place restart (the knight's death, then a touch to try again) the
+// buttons kept the last life's flipped sides, cooldown shades and running cooldowns. A restart
+// starts a fresh life: every button shows its front, no shade, no channel, every ability ready.
+TEST_F(ButtonsTest, ARestartTurnsEveryButtonToItsFrontWithNoShadeAndEveryAbilityReady) {
+  tap(1);  // Denial Stomp: button 1 flips to its back
+  waitGlobal();
+  tap(3);  // button 3 flips to its back
+  waitGlobal();
+  startChannelOn0();  // button 0 on its back side, channelling
+  waitGlobal();
+  tap(2);  // during the channel: it ends, button 0 flips back to its front; button 2 fires and flips
+  f.run(6);
+  ASSERT_FALSE(buttons[2]->isShowingFront());
+  ASSERT_GT(buttons[2]->_abil_Cooldown_img_front->fillAmount, 0) << "the fixture shows a shade";
+  ASSERT_GT(f.brain->abilCooldowns().cooldownEntryCount(), 0);
+  Core::Restart_CurrentScenes();
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    for (PlayerAbilActionButton* b : buttons) {
+      SCOPED_TRACE(b->gameObject().name());
+      EXPECT_TRUE(b->isShowingFront());
+      EXPECT_FLOAT_EQ(b->_abil_Cooldown_img_front->fillAmount, 0);
+      EXPECT_FLOAT_EQ(b->_abil_Cooldown_img_back->fillAmount, 0);
+      EXPECT_FLOAT_EQ(b->_abil_thumbnail_front->fillAmount, 1) << "no channel fill";
+    }
+    EXPECT_EQ(manager->actionButton_currChanneled(), nullptr);
+    EXPECT_EQ(f.brain->abilCooldowns().cooldownEntryCount(), 0);
+    EXPECT_FALSE(f.brain->abilCooldowns().isGlobalCooldown());
+    f.run();
+  }
+  const size_t uses = f.brain->historySize();
+  tap(0);  // Test Strike, ready at once
+  EXPECT_EQ(f.brain->historySize(), uses + 1);
+  EXPECT_FALSE(buttons[0]->isShowingFront());
+}
+
 TEST_F(ButtonsTest, ASwapRestartsTheGlobalCooldownAtSevenSeconds) {
   manager->OnPlayer_changed_Ability(&f.info("Test Strike"), &f.info("Denial Stomp"));
   EXPECT_NEAR(f.brain->abilCooldowns().globalCooldown(), 7, 0.05f);
