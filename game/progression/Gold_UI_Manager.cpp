@@ -165,7 +165,7 @@ void Gold_UI_Manager::OnUpdate() {
   }
 }
 
-void Gold_UI_Manager::OnSceneRestarted() {
+void Gold_UI_Manager::LandAll_coinsInFlight() {
   for (CoinToLifetime& coin : _currentlyShownCoins) {
     CoinCallback cb = std::move(coin._on_98pcntDone);
     coin._on_98pcntDone = nullptr;

@@ -66,7 +66,12 @@ class Gold_UI_Manager : public engine::Component {
                                int32_t numCoins);
   /// The flight step (Core's usual group, also while paused).
   void OnUpdate();
-  void OnSceneRestarted();
+  /// The scene-restart step: LandAll_coinsInFlight.
+  void OnSceneRestarted() { LandAll_coinsInFlight(); }
+  /// Lands every coin in flight at once (its 98 % callback, if not yet called, gets its gold; the
+  /// 70 % one does not) and returns it to the pool. Also asked by the counter, which must count
+  /// those coins before it resets or shows the gold kept at a death.
+  void LandAll_coinsInFlight();
   /// Centres the coin on a viewport point, keeping its anchor height as its size.
   static void updateCoinPos(engine::ui::RectTransform& rt, glm::vec2 viewportPos);
 

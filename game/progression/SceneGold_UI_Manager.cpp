@@ -29,8 +29,17 @@ void SceneGold_UI_Manager::OnSceneRestart() {
   // The coins still flying carry the last run's gold to this counter when the coin manager lands
   // them at the restart. Whichever of the two joined the restart group first, they land (or are
   // dropped) before the reset: the manager's own restart step then finds none in flight.
-  if (Gold_UI_Manager* coins = Gold_UI_Manager::instance()) coins->OnSceneRestarted();
+  if (Gold_UI_Manager* coins = Gold_UI_Manager::instance()) coins->LandAll_coinsInFlight();
   showEmpty();
+}
+
+void SceneGold_UI_Manager::Show_keptGold(int32_t keptGold) {
+  // The coins still flying carry gold of the scene gold the death just cut: they land first (on
+  // the count about to be replaced), so none raises the counter above what is kept afterwards.
+  if (Gold_UI_Manager* coins = Gold_UI_Manager::instance()) coins->LandAll_coinsInFlight();
+  _currCount = keptGold;
+  if (engine::ui::Image* icon = _goldCounter_icon.get()) icon->gameObject().setActive(true);
+  if (engine::ui::Text* t = _goldText.get()) t->setText(std::to_string(_currCount));
 }
 
 void SceneGold_UI_Manager::showEmpty() {

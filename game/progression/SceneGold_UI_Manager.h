@@ -1,10 +1,12 @@
 // SceneGold_UI_Manager: the scene's gold counter (a number, an icon and two sound sources). It
-// shows only what arriving screen coins bring: every scene and every restart starts it empty (no
-// text, no icon, count 0), and each coin arriving at 98 % of its flight adds its gold, shows the
-// icon, writes the count and plays a coin sound on whichever source is free (none when both play).
-// A restart first has the coin manager land the coins still in flight, then empties the counter, so
-// no coin of the last run shows on it. It never reads the gold record, which the kill credits at once. Kill gold reaches it through
-// Show_lootedGoldCoins_UI, which flies the coins to (0.85, 0.03) of the viewport.
+// shows what arriving screen coins bring: every scene and every restart starts it empty (no text,
+// no icon, count 0), and each coin arriving at 98 % of its flight adds its gold, shows the icon,
+// writes the count and plays a coin sound on whichever source is free (none when both play).
+// A restart first has the coin manager land the coins still in flight, then empties the counter,
+// so no coin of the last run shows on it. At the knight's death the death manager has it show the
+// gold kept, as the failure panel does. It never reads the gold record, which the kill credits at
+// once. Kill gold reaches it through Show_lootedGoldCoins_UI, which flies the coins to
+// (0.85, 0.03) of the viewport.
 // Single instance per scene: the first claims the class-wide slot, a second destroys itself.
 #pragma once
 
@@ -41,6 +43,9 @@ class SceneGold_UI_Manager : public engine::Component {
   bool onCoin_98pcntDone(int32_t numGold_inCoin);
   void onCoin_playSound();
 
+  /// The knight's death keeps part of the scene gold (the failure panel shows it): the coins in
+  /// flight land, then the counter shows the kept gold (its icon too, also for 0).
+  void Show_keptGold(int32_t keptGold);
   int32_t currCount() const { return _currCount; }
 
   void describeFields(engine::FieldVisitor& v) override;

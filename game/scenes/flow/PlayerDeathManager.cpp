@@ -10,6 +10,7 @@
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/progression/Inventory.h"
+#include "game/progression/SceneGold_UI_Manager.h"
 #include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/CurrentScene_Info.h"
 #include "game/scenes/flow/LoadScene_del_Objects.h"
@@ -56,6 +57,8 @@ void PlayerDeathManager::Launch() {
     gold._sceneGold(_keptGold);
     gold.save_SceneGold_toDisk();
   }
+  // The counter shows what the player keeps, as the band or the failure panel does.
+  if (SceneGold_UI_Manager* counter = SceneGold_UI_Manager::instance()) counter->Show_keptGold(_keptGold);
   if (Game_PageScroller* pages = Game_PageScroller::instance()) {
     if (pages->mainGameplayPage()) pages->Force_GoToPage(pages->mainGameplayPage());
     pages->_lock.Lock(this);

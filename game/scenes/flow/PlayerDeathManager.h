@@ -10,6 +10,8 @@
 //   that starts next.
 // - With no failure panel (`_failedPanel` unset), the fallback band `_fallbackRoot` shows the kept
 //   gold in `_fallbackGold_txt` and the next touch picks the current scene (a restart in place).
+// - The scene's gold counter shows the kept gold too (its coins in flight land first), so the
+//   counter and the panel or band agree.
 // The scene's single instance; a second destroys itself.
 #pragma once
 

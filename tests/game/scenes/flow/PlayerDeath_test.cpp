@@ -3,6 +3,11 @@
 // already completed stays won.
 #include <gtest/gtest.h>
 
+#include "engine/content/object_tree.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/progression/Gold_UI_Manager.h"
+#include "game/progression/SceneGold_UI_Manager.h"
 #include "game/scenes/flow/PlayerDeathManager.h"
 #include "tests/game/scenes/flow/FlowWorld.h"
 
@@ -92,6 +97,67 @@ TEST(PlayerDeath, TheDeathRecordsTheLossKeepsGoldAndPausesLaterThenATouchRestart
   EXPECT_FALSE(Core::isPaused());
   EXPECT_FALSE(w.band->activeSelf());
   EXPECT_FALSE(w.knight->is_will_die());  // the restart in place revived the knight
+}
+
+/// The gold HUD of a play scene: the counter made before the flying coins, as in its template.
+struct GoldHud {
+  SceneGold_UI_Manager* counter = nullptr;
+  Gold_UI_Manager* coins = nullptr;
+  engine::ui::Text* text = nullptr;
+  explicit GoldHud(engine::World& world) {
+    SceneGold_UI_Manager::ResetInstance_forTests();
+    Gold_UI_Manager::ResetInstance_forTests();
+    engine::content::ContentReport report;
+    auto t = engine::content::Template::fromText("Death Test Coin", R"({"format": "hearthward.template", "version": 1,
+      "root": {"name": "Coin", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.04, 0.04]}, {"type": "Image"}]}})",
+                                                 report);
+    EXPECT_TRUE(t) << (report.issues.empty() ? "" : report.issues.front().line());
+    if (t) engine::content::Template::remember(std::move(t));
+    engine::GameObject* hud = world.createObject("Gold HUD");
+    engine::GameObject* counterGo = world.createObject("Counter", hud, false);
+    text = world.createObject("Count", counterGo)->addComponent<engine::ui::Text>();
+    counter = counterGo->addComponent<SceneGold_UI_Manager>();
+    counter->_goldText = text;
+    counter->_goldCounter_icon = world.createObject("Icon", counterGo)->addComponent<engine::ui::Image>();
+    counterGo->setActive(true);
+    auto* region = world.createObject("Region", hud)->addComponent<engine::ui::RectTransform>();
+    region->setAnchors({0, 0}, {1, 1});
+    engine::GameObject* coinsGo = world.createObject("Coins", hud, false);
+    coins = coinsGo->addComponent<Gold_UI_Manager>();
+    coins->_coinsSpawnRegion = region;
+    coins->_coinTemplate.name = "Death Test Coin";
+    coinsGo->setActive(true);
+  }
+  ~GoldHud() {
+    SceneGold_UI_Manager::ResetInstance_forTests();
+    Gold_UI_Manager::ResetInstance_forTests();
+  }
+};
+
+// Regression: the band said "Gold kept: 4" while the counter still showed the 16 the coins had
+// brought. At the death the counter shows what the player keeps, the coins still flying included
+// (they land first), and no coin of the cut gold raises it afterwards.
+TEST(PlayerDeath, TheCounterShowsTheKeptGoldAsTheBandDoes) {
+  DeathWorld w;
+  GoldHud hud(w.world);
+  w.run(2);
+  PlayerGameplay_Info& gold = w.inventory._playerGameplay_info();
+  gold.plusSceneGold_dontSaveYet(12);
+  hud.counter->onCoin_98pcntDone(12);  // coins of earlier kills arrived
+  gold.plusSceneGold_dontSaveYet(4);
+  hud.counter->Show_lootedGoldCoins_UI({0.5f, 0.5f}, 4, 4);  // a last kill's coins still fly
+  w.run(2);
+  ASSERT_FALSE(hud.coins->coinsInFlight().empty());
+  w.die();
+  EXPECT_EQ(w.death->lastKeptGold(), 4);  // 30 % of 16
+  EXPECT_TRUE(hud.coins->coinsInFlight().empty()) << "the coins in flight landed";
+  EXPECT_EQ(hud.counter->currCount(), 4);
+  EXPECT_EQ(hud.text->text(), "4");
+  w.run(1);
+  EXPECT_EQ(w.goldText->text(), hud.text->text()) << "the band and the counter agree";
+  w.run(120);
+  EXPECT_EQ(hud.text->text(), "4");
 }
 
 TEST(PlayerDeath, ThePanelGetsTheLossListAndAnEarlyChoiceDropsThePendingPause) {
