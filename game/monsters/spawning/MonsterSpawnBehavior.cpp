@@ -99,12 +99,19 @@ void Simple_MonsterSpawnBehavior::OnSpawnLink_TransferStarted() {
   }
   startSequence(DelayForAnimation_Crtn(engine::Handle<Simple_MonsterSpawnBehavior>(this), delay));
   setIsSpawnAppearing(true);
+  // The spawn animation begins in this frame: a spawn begun from a sequence (the dispensers')
+  // comes after the animators' step, so the animator takes the new parameters now, with no time
+  // passing, instead of at its next step.
+  if (engine::animation::Animator* a = _animator.get(); a && a->isActiveAndEnabled()) a->advance(0);
 }
 
 engine::Sequence Simple_MonsterSpawnBehavior::DelayForAnimation_Crtn(engine::Handle<Simple_MonsterSpawnBehavior> self,
                                                                      float delay) {
-  co_await engine::NextFrame{};
-  if (delay > 0) co_await engine::WaitSeconds{delay};
+  // The delay, and at least until the next frame (a wait in seconds resumes in a later frame).
+  if (delay > 0)
+    co_await engine::WaitSeconds{delay};
+  else
+    co_await engine::NextFrame{};
   Simple_MonsterSpawnBehavior* me = self.get();
   if (me && !me->spawnLink_was_Terminated()) me->setIsSpawnAppearing(false);
 }

@@ -8,7 +8,9 @@
 //
 // Simple_MonsterSpawnBehavior drives the standard animator parameters: "spawn-appearing" (true for
 // the dig-out duration, 0.8 s, or one frame), "SpawnType int" (1 crawl-out, 0 dig-out) and
-// "spawn-appearing urgent terminate" (raised at death). The five per-kind classes add nothing.
+// "spawn-appearing urgent terminate" (raised at death). Its animator takes them at once, so the spawn
+// animation begins in the frame the spawn begins, also when that is after the animators' step (a
+// dispenser's sequence). The five per-kind classes add nothing.
 #pragma once
 
 #include <cstdint>

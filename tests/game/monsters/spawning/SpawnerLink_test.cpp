@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "SpawningWorld.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 
 namespace hw::test {
 namespace {
@@ -76,6 +78,66 @@ TEST_F(SpawnerLinkTest, DigOutAppearingFallsAfterItsDurationUnlessDeathCutsItSho
   EXPECT_TRUE(behaviourOf(dying)->ANIM_isSpawnAppearing()) << "the reset is skipped";
   EXPECT_TRUE(behaviourOf(dying)->ANIM_spawnUrgentTerminate());
   EXPECT_TRUE(behaviourOf(dying)->spawnLink_was_Terminated());
+}
+
+// A spawn animation on "spawn-appearing" (the monster kinds' controllers have the same shape).
+constexpr const char* kSpawnController = R"({"format": "hearthward.animator", "version": 1,
+  "parameters": [{"name": "spawn-appearing", "type": "bool"}, {"name": "spawn-appearing urgent terminate", "type": "bool"},
+                 {"name": "SpawnType int", "type": "int"}],
+  "layers": [{"name": "Base Layer", "stateMachine": {"defaultState": "Idle", "states": [
+    {"name": "Idle", "length": 1, "loop": true,
+     "transitions": [{"to": "Spawn Appear", "conditions": [{"parameter": "spawn-appearing"}], "duration": 0}]},
+    {"name": "Spawn Appear", "length": 1,
+     "transitions": [{"to": "Idle", "conditions": [{"parameter": "spawn-appearing", "mode": "ifNot"}], "exitTime": 1}]}]}}]})";
+
+/// Deploys the monster through the link from a sequence, as the dispensers do (after the
+/// animators' step of that frame); returns the frame of the deploy.
+int64_t deployFromASequence(SpawningWorld& w, SpawnTestMonster* m, SpawnerLink* link) {
+  struct Deploy {
+    static engine::Sequence run(SpawnTestMonster* monster, SpawnerLink* l) {
+      monster->Deploy(false, nullptr, l, true);
+      co_return;
+    }
+  };
+  w.run(1);
+  const int64_t frame = w.world.clock().frameCount + 1;
+  struct Next {
+    static engine::Sequence run(SpawnTestMonster* monster, SpawnerLink* l) {
+      co_await engine::NextFrame{};
+      co_await Deploy::run(monster, l);
+    }
+  };
+  link->startSequence(Next::run(m, link));
+  w.run(1);
+  return frame;
+}
+
+// Regression: a monster deployed from a dispenser's sequence (after the animators' step) set
+// "spawn-appearing" after its animator had stepped, so the spawn animation began a frame late; a
+// dig-out's "spawn-appearing" also waited a frame before its 0.8 s. The animation begins in the
+// frame the spawn begins, and the dig-out's flag falls 0.8 s later (within the frame that ends it).
+TEST_F(SpawnerLinkTest, TheSpawnAnimationBeginsInTheFrameTheSpawnBeginsAndADigOutEndsAfterItsDuration) {
+  engine::content::ContentReport report;
+  auto controller = engine::animation::AnimatorControllers::fromText(kSpawnController, "spawn test", report);
+  ASSERT_TRUE(controller);
+  for (SpawnType kind : {SpawnType::InstantSpawnInZone, SpawnType::CrawlOut, SpawnType::DigOut}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    SpawnerLink* link = w.link(w.world.createObject("holder"), kind);
+    SpawnTestMonster* m = w.loneMonster();
+    auto* animator = m->gameObject().addComponent<engine::animation::Animator>();
+    animator->setController(controller);
+    behaviourOf(m)->_animator = engine::Handle<engine::animation::Animator>(animator);
+    const int64_t deployFrame = deployFromASequence(w, m, link);
+    ASSERT_EQ(w.world.clock().frameCount, deployFrame);
+    ASSERT_TRUE(behaviourOf(m)->ANIM_isSpawnAppearing());
+    EXPECT_EQ(std::string(animator->currentStateInfo(0).name), "Spawn Appear") << "in the deploy frame";
+    const double deployedAt = w.world.clock().time;
+    while (behaviourOf(m)->ANIM_isSpawnAppearing() && w.world.clock().time < deployedAt + 2) w.run(1);
+    const double appearing = w.world.clock().time - deployedAt;
+    const double expected = kind == SpawnType::DigOut ? 0.8 : 1.0 / 60;
+    EXPECT_GE(appearing, expected - 1e-6);
+    EXPECT_LE(appearing, expected + 1.0 / 60 + 1e-6) << "falls within the frame that ends its time";
+  }
 }
 
 TEST_F(SpawnerLinkTest, ADescentOfSixMetresTakesAboutSixSeconds) {
