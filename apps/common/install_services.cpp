@@ -1,9 +1,12 @@
 #include "apps/common/install_services.h"
 
+#include "apps/common/play_scene_pieces.h"
+#include "game/scenes/flow/SceneKnight_Rig.h"
 #include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
@@ -15,16 +18,26 @@
 #include "game/foundation/Core.h"
 #include "game/foundation/MiscFunctions.h"
 #include "game/foundation/settings/Settings.h"
+#include "game/foundation/touch/TouchHelper.h"
 #include "game/presentation/CoreParticleOps.h"
 #include "game/presentation/ui/CoreUI.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "game/scenes/SwitchingScenes.h"
+#include "game/scenes/flow/LoadScene_del_Objects.h"
 
 namespace hw {
 
 void seedGameRandomness(uint64_t seed, bool givenOnCommandLine) {
   engine::Random::shared().seed(seed);
   if (givenOnCommandLine) Rnd_Nums::seed(seed);
+}
+
+void createRunObjects(engine::World& world) {
+  engine::GameObject* core = world.createObject("Core");
+  core->addComponent<Core>();
+  core->addComponent<CoreLate>();
+  world.createObject("Touch")->addComponent<TouchHelper>();
+  world.createObject("Scene Loader")->addComponent<LoadScene_del_Objects>();
 }
 
 void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number) {
@@ -69,6 +82,15 @@ void GameServices::attach(engine::World& world, std::unique_ptr<engine::audio::A
   coreClassWide_.setTimeWorld(&world);
   hook_ = world.addHook(engine::FramePhase::Render, engine::HookOrder::Preferences,
                         [this](engine::World&) { prefs_->flushInBackground(); });
+  // A play scene's pieces are checked once, at the end of its first frame (its rig has built the
+  // knight and the HUD by then): one log line names what it lacks.
+  checkedRig_ = 0;
+  checkHook_ = world.addHook(engine::FramePhase::Render, engine::HookOrder::Game, [this](engine::World& w) {
+    SceneKnight_Rig* rig = SceneKnight_Rig::instance();
+    if (!rig || rig->id().value() == checkedRig_) return;
+    checkedRig_ = rig->id().value();
+    logMissingPlayScenePieces(w);
+  });
   std::unique_ptr<engine::audio::AudioDevice> device = std::move(audioDevice);
   if (!device)  // nobody listens to a run without a device: the mixer only moves the voices on
     device = std::make_unique<engine::audio::NullAudioDevice>(48000, 2, engine::audio::NullAudioDevice::KeepBlocks::No);
@@ -85,7 +107,10 @@ void GameServices::detach() {
   navigation_.reset();
   physics_.reset();
   sound_.reset();
-  if (world_) world_->removeHook(hook_);
+  if (world_) {
+    world_->removeHook(hook_);
+    world_->removeHook(checkHook_);
+  }
   world_ = nullptr;
   coreClassWide_.setTimeWorld(nullptr);
 }

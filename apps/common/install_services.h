@@ -36,6 +36,10 @@ struct FloatingHealthNumber;
 /// generator only when the seed came from the command line (it keeps its clock seed otherwise).
 void seedGameRandomness(uint64_t seed, bool givenOnCommandLine);
 
+/// The objects of a run that the play scenes count on, made before the first scene loads: Core
+/// (with its late half), the touch tracker and the scene loader (kept across scene loads).
+void createRunObjects(engine::World& world);
+
 /// The floating-number riser GameServices installs for the combat numbers: CoreUI's pop-in text.
 void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number);
 
@@ -65,6 +69,8 @@ class GameServices {
   engine::audio::AudioSettings audio_;
   engine::World* world_ = nullptr;
   int hook_ = 0;
+  int checkHook_ = 0;
+  uint64_t checkedRig_ = 0;  ///< the id of the knight rig whose scene was checked last
   std::unique_ptr<engine::audio::AudioSystem> sound_;
   std::unique_ptr<engine::physics::PhysicsWorld> physics_;
   std::unique_ptr<engine::navigation::NavSystem> navigation_;

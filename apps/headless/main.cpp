@@ -32,6 +32,8 @@
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/progression/Inventory.h"
+#include "game/progression/PlayerGameplay_Info.h"
 #include "game/scenes/SceneDifficulty.h"
 
 namespace {
@@ -105,6 +107,12 @@ std::string roadOf(const std::string& scene) {
   return name + "_road";
 }
 
+/// The player's saved gold (the gold record), 0 when the scene keeps no records.
+int savedGold() {
+  hw::Inventory* inv = hw::Inventory::getInventory_ofLocalPlayer();
+  return inv ? inv->_playerGameplay_info()._goldFromDisk() : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,10 +130,7 @@ int main(int argc, char** argv) {
   // its graph instead of building it again.
   if (auto* nav = world.service<engine::navigation::NavSystem>())
     nav->setGraphCacheFolder(engine::serialization::dataFolder() / "navigation");
-  engine::GameObject* core = world.createObject("Core");
-  core->addComponent<hw::Core>();
-  core->addComponent<hw::CoreLate>();
-  world.createObject("Touch")->addComponent<hw::TouchHelper>();
+  hw::createRunObjects(world);  // Core, the touch tracker, the scene loader
   engine::content::SceneManager scenes(world);
   if (opt.bot) {
     // The difficulty the bot plays at, in memory only (the record file keeps what it had).
@@ -143,6 +148,7 @@ int main(int argc, char** argv) {
   hw::CharacterAbility::Init();  // the ability framework's launch hook, after the first scene has loaded
 
   engine::FixedStepDriver driver(world);
+  const int goldAtStart = savedGold();
   std::unique_ptr<hw::SceneBot> bot;
   if (opt.bot) bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
   auto start = std::chrono::steady_clock::now();
@@ -163,6 +169,7 @@ int main(int argc, char** argv) {
   if (bot) {
     std::printf("%s, difficulty %lld, seed %llu\n", bot->summary().c_str(), opt.difficulty, opt.seed);
     if (!bot->roadLoaded()) std::printf("bot: the scene has no road to follow\n");
+    std::printf("bot: gold record %d -> %d\n", goldAtStart, savedGold());
     status = bot->outcome() == hw::SceneBot::Outcome::Won ? 0 : 6;
     bot.reset();
   }

@@ -74,7 +74,10 @@ SceneBot::SceneBot(engine::World& world, const std::string& roadSpline) : world_
 SceneBot::~SceneBot() { world_.removeHook(hook_); }
 
 void SceneBot::giveUp() {
-  if (outcome_ == Outcome::Playing) outcome_ = Outcome::TimedOut;
+  if (outcome_ != Outcome::Playing) return;
+  outcome_ = Outcome::TimedOut;
+  releaseWalk();  // lifts the fingers it holds, so nothing keeps walking once it stops
+  releaseVillagerFinger();
 }
 
 glm::vec2 SceneBot::clampToScreen(glm::vec3 s) const {

@@ -3,7 +3,7 @@
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
 //              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--villager-sample] [--monster-sample] [--field-spawns]
-//              [--scene NAME] [--bot]
+//              [--scene NAME] [--bot] [--inspect-at N]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -25,6 +25,8 @@
 // --monster-sample has the knight fight a "Test Monster" on the "Test Field" scene (the default scene then): the
 // monster walks out of the spawn hollow, and the knight walks up to it and strikes it by itself.
 // --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
+// --inspect-at N (in a play scene) pulls the pause tab out at frame N with a scripted finger and taps the nameplate
+// of the engaged monster nearest the screen's middle, opening its information panel; the bot stops at that frame.
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
 // him use the named ability (class or in-game name) at frame 20; with --among-monsters the foes are monsters of
 // three kinds (a skeleton, a spear orc and a toad) instead.
@@ -49,6 +51,7 @@
 #include "apps/hearthward/field_spawns.h"
 #include "apps/hearthward/gold_sample.h"
 #include "apps/hearthward/hud_sample.h"
+#include "apps/hearthward/inspect_script.h"
 #include "apps/hearthward/kinds_sample.h"
 #include "apps/hearthward/knight_sample.h"
 #include "apps/hearthward/villager_sample.h"
@@ -93,6 +96,7 @@ struct Options {
   bool villagerSample = false;
   bool fieldSpawns = false;
   bool bot = false;
+  long inspectAt = 0;  // 0: no scripted inspection
   std::string abilitySample;
   bool amongMonsters = false;
   bool sceneGiven = false;
@@ -153,6 +157,12 @@ bool parse(int argc, char** argv, Options& o) {
       o.uiSample = true;
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--inspect-at") {
+      const char* v = value();
+      if (!v) return false;
+      long long at = 0;
+      if (!hw::cli::parseWhole("--inspect-at", v, 1, std::numeric_limits<int>::max(), at)) return false;
+      o.inspectAt = static_cast<long>(at);
     } else if (a == "--monster-sample") {
       o.monsterSample = true;
     } else if (a == "--kinds-fight-sample") {
@@ -195,7 +205,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
           "[--knight-sample] [--ability-sample NAME [--among-monsters]] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
-          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--monster-sample] [--field-spawns] [--scene NAME] [--bot]\n"
+          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--monster-sample] [--field-spawns] [--scene NAME] [--bot] [--inspect-at N]\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -261,10 +271,7 @@ int main(int argc, char** argv) {
     engine::SceneRenderer renderer(world, device);
     renderer.debug().enabled = opt.debugDraw;
 
-    engine::GameObject* core = world.createObject("Core");
-    core->addComponent<hw::Core>();
-    core->addComponent<hw::CoreLate>();
-    world.createObject("Touch")->addComponent<hw::TouchHelper>();
+    hw::createRunObjects(world);  // Core, the touch tracker, the scene loader
     engine::content::SceneManager scenes(world);
     if (!hw::demo::loadDemoScene(scenes, opt.scene)) {
       std::fprintf(stderr, "hearthward: the scene \"%s\" could not be loaded (see the log)\n", opt.scene.c_str());
@@ -291,6 +298,11 @@ int main(int argc, char** argv) {
       for (char c : opt.scene) road += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       bot = std::make_unique<hw::SceneBot>(world, road + "_road");
     }
+    std::unique_ptr<hw::demo::InspectScript> inspect;
+    if (opt.inspectAt > 0)
+      inspect = std::make_unique<hw::demo::InspectScript>(world, opt.inspectAt, [&bot] {
+        if (bot) bot->giveUp();
+      });
     if (opt.monsterSample) monsterSample = std::make_unique<hw::demo::MonsterSample>(world);
     if (opt.kindsFightSample) kindsFightSample = std::make_unique<hw::demo::KindsFightSample>(world);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws

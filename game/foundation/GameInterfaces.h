@@ -46,6 +46,8 @@ class I_FloatingNameplates {
   virtual CharacterNameplate* CreateNameplate_forChar(Character& character) = 0;
   /// Hides and resets the character's nameplate and returns it to the pool, if it has one.
   virtual void Remove_Char_and_Nameplate(Character& character) = 0;
+  /// Whether the nameplates answer presses (the pause to inspect monsters turns it on).
+  virtual void nameplates_canRespondToPress(bool isAllowInspection) = 0;
 };
 
 /// The monster information panel of the scene (implemented by `Char_InfoPanel`), reached through

@@ -20,13 +20,18 @@ void CharacterSelectionMarker::onCreated() {
   }
   _currColor = _wantedColor = _defaultColor;
   Send_CurrColor_toShader();
+  trySubscribe();
+  Core::registerForUpdate(Callback0(this, &CharacterSelectionMarker::OnUpdate));
+  Core::register_OnSceneRestart(Callback0(this, &CharacterSelectionMarker::OnSceneRestart));
+}
+
+void CharacterSelectionMarker::trySubscribe() {
+  if (_subscribed || _willDestroySelf) return;
   if (Character* c = _myCharacter.get()) {
     c->subscribe_onIsWillDie(
         Character::WillDieCallback::DelegateType(this, &CharacterSelectionMarker::onCharacter_willDie));
     _subscribed = true;
   }
-  Core::registerForUpdate(Callback0(this, &CharacterSelectionMarker::OnUpdate));
-  Core::register_OnSceneRestart(Callback0(this, &CharacterSelectionMarker::OnSceneRestart));
 }
 
 void CharacterSelectionMarker::onDestroyed() {
@@ -54,7 +59,12 @@ void CharacterSelectionMarker::OnSceneRestart() {
   Send_CurrColor_toShader();
 }
 
-void CharacterSelectionMarker::OnUpdate() { StepColor(static_cast<float>(world().clock().deltaTime)); }
+void CharacterSelectionMarker::OnUpdate() {
+  // A ring built from a template is told its character after it was created: it subscribes on its
+  // first frame then.
+  if (!_subscribed) trySubscribe();
+  StepColor(static_cast<float>(world().clock().deltaTime));
+}
 
 void CharacterSelectionMarker::StepColor(float dt) {
   if (_currColor == _wantedColor) return;

@@ -43,6 +43,8 @@ class CharacterSelectionMarker : public engine::Component {
 
  private:
   void OnUpdate();
+  /// Subscribes to the character's will-die announcement once the character is known.
+  void trySubscribe();
   static engine::Sequence destroyAfter(engine::Handle<CharacterSelectionMarker> self, float delay);
 
   engine::Handle<engine::Renderer> _markerRenderer;

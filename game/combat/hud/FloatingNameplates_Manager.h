@@ -49,7 +49,7 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   void Remove_Char_and_Nameplate(Character& character) override;
 
   void toggleSpreading(Character& whoseNameplate, bool use_in_Spreading);
-  void nameplates_canRespondToPress(bool isAllowInspection);
+  void nameplates_canRespondToPress(bool isAllowInspection) override;
   void Nameplates_updateScale();
   void Add_Nameplates_to_Pool(int num);
 

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
+#include "game/presentation/ui/CoreUI.h"
 
 namespace hw {
 
@@ -23,13 +24,14 @@ void PauseGame_inspectMonsters::PauseManual(bool isPause) {
     Core::PauseGame(true);
     if (!_registered) Core::registerForUpdate(Callback0(this, &PauseGame_inspectMonsters::UpdateByCore_whilePaused));
     _registered = true;
-    // Monster nameplates answer presses while paused once the nameplate manager offers it.
+    setNameplatesPressable(true);
     play(_pausedSound);
     return;
   }
   Core::PauseGame(false);
   Core::unregisterForUpdate(Callback0(this, &PauseGame_inspectMonsters::UpdateByCore_whilePaused));
   _registered = false;
+  setNameplatesPressable(false);
   play(_unpausedSound);
   Hide_SwipeTextHint();
   if (_expanded) {
@@ -66,6 +68,7 @@ void PauseGame_inspectMonsters::UpdateByCore_whilePaused() {
   if (Core::isPaused()) return;
   Core::unregisterForUpdate(Callback0(this, &PauseGame_inspectMonsters::UpdateByCore_whilePaused));
   _registered = false;
+  setNameplatesPressable(false);
   if (_expanded) {
     _expanded = false;
     Collapse_Panel();
@@ -75,6 +78,11 @@ void PauseGame_inspectMonsters::UpdateByCore_whilePaused() {
 
 void PauseGame_inspectMonsters::onDestroyed() {
   Core::unregisterForUpdate(Callback0(this, &PauseGame_inspectMonsters::UpdateByCore_whilePaused));
+}
+
+void PauseGame_inspectMonsters::setNameplatesPressable(bool pressable) {
+  CoreUI* ui = CoreUI::instance();
+  if (I_FloatingNameplates* plates = ui ? ui->floatingNameplates() : nullptr) plates->nameplates_canRespondToPress(pressable);
 }
 
 void PauseGame_inspectMonsters::play(const engine::audio::AudioClipPtr& clip) {

@@ -38,6 +38,8 @@ class PauseGame_inspectMonsters : public PulloutPanel {
 
  private:
   void UpdateByCore_whilePaused();
+  /// The monster nameplates (through CoreUI) answer presses or stop answering them.
+  void setNameplatesPressable(bool pressable);
   void play(const engine::audio::AudioClipPtr& clip);
   void stopHint();
   engine::Sequence showHint();

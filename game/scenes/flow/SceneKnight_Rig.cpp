@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/combat/hud/FloatingNameplates_Manager.h"
 #include "game/foundation/Extensions.h"
 #include "game/player/PlayerAbilActionButton.h"
 #include "game/player/PlayerAbilActionButton_Manager.h"
@@ -18,11 +19,15 @@
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
+#include "game/presentation/ui/CoreUI.h"
+#include "game/presentation/ui/FloatingText.h"
 #include "game/scenes/flow/GameplayWarningsText.h"
+#include "game/scenes/flow/PauseGame_inspectMonsters.h"
 #include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
 #include "game/scenes/flow/SceneProgress_AnnounceText.h"
+#include "game/screens/Char_InfoPanel.h"
 
 namespace hw {
 
@@ -35,6 +40,9 @@ using engine::ui::RectTransform;
 constexpr const char* kActionButtonsTemplate = "Action Buttons";
 constexpr const char* kHealthBarTemplate = "Knight Health Bar";
 constexpr const char* kVillagerHudTemplate = "Villager HUD";
+constexpr const char* kNameplateTemplate = "Monster Nameplate";
+constexpr const char* kInfoPanelTemplate = "Monster Info Panel";
+constexpr const char* kNewsPanelTemplate = "News Panel";
 constexpr float kVillagerSlotsDrop = 40;
 /// Button centres from the bottom corner of their column (pixels): bottom, then top.
 constexpr glm::vec2 kLowerButton{115, 130}, kUpperButton{115, 275};
@@ -90,6 +98,10 @@ PlayerAbilActionButton* SceneKnight_Rig::button(int i) const {
   return i >= 0 && i < 4 ? dynamic_cast<PlayerAbilActionButton*>(_buttons[static_cast<size_t>(i)].get()) : nullptr;
 }
 
+PauseGame_inspectMonsters* SceneKnight_Rig::pausePullout() const {
+  return dynamic_cast<PauseGame_inspectMonsters*>(_pause.get());
+}
+
 glm::vec2 SceneKnight_Rig::buttonCentre(int i) const {
   // Where the button is laid out (the columns may be moved inward by the settings).
   if (PlayerAbilActionButton* b = button(i))
@@ -130,6 +142,7 @@ void SceneKnight_Rig::onStart() {
     GameObject* shakeGo = world().createObject("Camera Shake", &cam->gameObject());
     _shaker = engine::Handle<engine::Component>(shakeGo->addComponent<PlayerCamera_Shaker>());
   }
+  buildCombatHud();
   buildHud();
   onLateUpdate();
 }
@@ -142,6 +155,94 @@ void SceneKnight_Rig::onLateUpdate() {
   glm::vec3 shake(0.0f);
   if (engine::Component* s = _shaker.get()) shake = t.rotation() * s->transform().localPosition();
   t.setPosition(k->transform().position() + _cameraOffset + shake);
+}
+
+void SceneKnight_Rig::buildCombatHud() {
+  engine::World& w = world();
+  engine::ui::UiSystem& ui = engine::ui::UiSystem::ensure(w);
+  const glm::vec2 screen(static_cast<float>(w.screenWidth), static_cast<float>(w.screenHeight));
+
+  // The monsters' nameplates and the floating numbers: an overlay in screen pixels under the HUD.
+  GameObject* platesCanvas = w.createObject("Nameplates Canvas");
+  platesCanvas->addComponent<RectTransform>()->setSizeDelta(screen);
+  platesCanvas->addComponent<engine::ui::Canvas>()->sortingOrder = 4;
+  ui.refreshCanvases();
+  RectTransform* plateArea = stretch(w, "Nameplate Area", platesCanvas);
+  RectTransform* numberArea = stretch(w, "Floating Numbers", platesCanvas);
+  GameObject* platesGo = w.createObject("Floating Nameplates", nullptr, false);
+  auto* plates = platesGo->addComponent<FloatingNameplates_Manager>();
+  const engine::content::Template* plateTemplate = engine::content::Template::find(kNameplateTemplate);
+  if (GameObject* plate = plateTemplate ? plateTemplate->instantiate(w) : nullptr) {
+    plate->setActive(false);
+    plates->_monsterNameplatePrefab = engine::Handle<GameObject>(plate);
+  } else {
+    engine::log::error(std::string("SceneKnight_Rig: the template \"") + kNameplateTemplate +
+                       "\" gave nothing; monsters get no nameplates");
+  }
+  plates->_area = plateArea;
+  platesGo->setActive(true);
+
+  // The floating number: a text the pool copies; its font size follows the reference text.
+  auto* reference = stretch(w, "Font Size Reference", platesCanvas)->gameObject().addComponent<engine::ui::Text>();
+  reference->fontSize = 40;
+  reference->raycastTarget = false;
+  GameObject* number = w.createObject("Floating Number", platesCanvas, false);
+  number->addComponent<RectTransform>()->setSizeDelta({220, 70});
+  auto* numberText = number->addComponent<engine::ui::Text>();
+  numberText->alignment = engine::ui::TextAnchor::MiddleCenter;
+  numberText->horizontalOverflow = engine::ui::HorizontalWrap::Overflow;
+  numberText->raycastTarget = false;
+  auto* floating = number->addComponent<FloatingText>();
+  floating->_text = numberText;
+  floating->_risingSpeed_world = 0.8f;
+
+  // The panels over everything: the monster information panel and the news panel, on a canvas
+  // scaled from a 1280 x 720 reference by height.
+  GameObject* panelsCanvas = w.createObject("Panels Canvas");
+  panelsCanvas->addComponent<RectTransform>()->setSizeDelta(screen);
+  panelsCanvas->addComponent<engine::ui::Canvas>()->sortingOrder = 8;
+  auto* scaler = panelsCanvas->addComponent<engine::ui::CanvasScaler>();
+  scaler->referenceResolution = {1280, 720};
+  scaler->matchWidthOrHeight = 1;
+  ui.refreshCanvases();
+  Char_InfoPanel* infoPanel = nullptr;
+  for (const char* name : {kInfoPanelTemplate, kNewsPanelTemplate}) {
+    const engine::content::Template* t = engine::content::Template::find(name);
+    GameObject* made = t ? t->instantiate(w, panelsCanvas) : nullptr;
+    if (!made)
+      engine::log::error(std::string("SceneKnight_Rig: the template \"") + name + "\" gave nothing; the scene goes without it");
+    else if (name == kInfoPanelTemplate)
+      infoPanel = made->getComponentInChildren<Char_InfoPanel>(true);
+  }
+
+  GameObject* coreUiGo = w.createObject("CoreUI", nullptr, false);
+  auto* core = coreUiGo->addComponent<CoreUI>();
+  core->_floatingNameplates = engine::InterfaceHandle<I_FloatingNameplates>(plates);
+  if (infoPanel) core->_monster_infoPanel = engine::InterfaceHandle<I_MonsterInfoPanel>(infoPanel);
+  core->_floatingNumberPrefab = engine::Handle<GameObject>(number);
+  core->_floatingNumberArea = numberArea;
+  core->_horizFontSizeReference = reference;
+  core->_vertFontSizeReference = reference;
+  coreUiGo->setActive(true);
+}
+
+void SceneKnight_Rig::buildPausePullout(GameObject* canvasGo) {
+  engine::World& w = world();
+  // A tab at the left edge above the action buttons: pulled right by twice its height, it pauses.
+  RectTransform* tab = rect(w, "Pause Tab", canvasGo, {0, 0.5f}, {0, kPauseTabRise}, {kPauseTab, kPauseTab});
+  tab->setPivot({0, 0.5f});
+  tab->setAnchoredPosition({0, kPauseTabRise});
+  image(tab->gameObject(), Color(0.05f, 0.06f, 0.09f, 0.75f), true);
+  text(w, "Pause Sign", &tab->gameObject(), {0.5f, 0.5f}, {0, 0}, {kPauseTab, kPauseTab}, 30, Color(1, 0.85f, 0.4f, 1),
+       "II");
+  auto* pause = tab->gameObject().addComponent<PauseGame_inspectMonsters>();
+  pause->_carrierTransf = tab;
+  pause->_isHorizontal = true;
+  engine::ui::Text* hint = text(w, "Pause Hint", canvasGo, {0.5f, 0.5f}, {0, 200}, {900, 50}, 30, Color(1, 1, 1, 0),
+                                "Paused: tap a monster's nameplate to inspect it");
+  hint->gameObject().setActive(false);
+  pause->_swipe_hint_txt = hint;
+  _pause = engine::Handle<engine::Component>(pause);
 }
 
 void SceneKnight_Rig::buildHud() {
@@ -238,6 +339,8 @@ void SceneKnight_Rig::buildHud() {
        "Hold a finger on the ground to walk there; tap a button to use its ability");
   controls->setActive(false);
   panel->_controlsRoot = engine::Handle<GameObject>(controls);
+
+  buildPausePullout(canvasGo);
 
   // The death manager, with the band it shows when the scene has no failure panel.
   GameObject* deathGo = &stretch(w, "Death Manager", canvasGo)->gameObject();

@@ -23,6 +23,7 @@ namespace hw {
 
 class PlayerCharacter;
 class PlayerAbilActionButton;
+class PauseGame_inspectMonsters;
 
 class SceneKnight_Rig : public engine::Component {
  public:
@@ -41,6 +42,10 @@ class SceneKnight_Rig : public engine::Component {
   PlayerAbilActionButton* button(int i) const;
   /// The centre of action button i in screen pixels.
   glm::vec2 buttonCentre(int i) const;
+  /// The pull-out pause tab on the HUD (none before the scene's first frame).
+  PauseGame_inspectMonsters* pausePullout() const;
+  /// The tab's size and how far above the screen's middle its centre sits (pixels).
+  static constexpr float kPauseTab = 56, kPauseTabRise = 60;
 
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -53,10 +58,15 @@ class SceneKnight_Rig : public engine::Component {
 
  private:
   void buildHud();
+  /// The nameplates with their manager, the floating numbers, the monster information panel, the
+  /// news panel and CoreUI holding them.
+  void buildCombatHud();
+  void buildPausePullout(engine::GameObject* canvasGo);
   static inline engine::Handle<SceneKnight_Rig> _instance;
   engine::Handle<engine::Component> _knight;
   engine::Handle<engine::Component> _shaker;  ///< the camera shaker this rig added (none when the scene had one)
   std::array<engine::Handle<engine::Component>, 4> _buttons;
+  engine::Handle<engine::Component> _pause;  ///< the pull-out pause tab
 };
 
 }  // namespace hw

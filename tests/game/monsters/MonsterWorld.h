@@ -95,6 +95,7 @@ class NameplatesDouble : public engine::Component, public I_FloatingNameplates {
     return world().createObject("plate")->addComponent<CharacterNameplate>();
   }
   void Remove_Char_and_Nameplate(Character&) override { ++removed; }
+  void nameplates_canRespondToPress(bool) override {}
 };
 
 inline void registerMonsterTestTypes() {

@@ -1,0 +1,299 @@
+// Every play scene, set up as the game and the headless runner set it up, carries each piece a
+// play scene is made of; the check names what a scene lacks, and its start logs one line saying so.
+// Also what the pieces do in play: the pause tab lets a paused player press nameplates, a dead
+// monster dissolves, the knight's ring outlives its death, and a won run's gold and equipped
+// abilities reach the next process through the data folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "apps/common/install_services.h"
+#include "apps/common/play_scene_pieces.h"
+#include "apps/common/register_game_types.h"
+#include "apps/headless/scene_bot.h"
+#include "engine/content/object_tree.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/content_paths.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/controls.h"
+#include "engine/serialization/data_folder.h"
+#include "game/combat/abilities/CharacterAbility.h"
+#include "game/combat/hud/CharacterNameplate.h"
+#include "game/combat/hud/CharacterSelectionMarker.h"
+#include "game/combat/hud/FloatingNameplates_Manager.h"
+#include "game/foundation/Core.h"
+#include "game/monsters/MonsterCharacter.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/player/abilities/GoodManners.h"
+#include "game/player/villagers/Villager.h"
+#include "game/presentation/Dissolver.h"
+#include "game/presentation/ui/CoreUI.h"
+#include "game/progression/Inventory.h"
+#include "game/progression/NewGameVersion_welcomePanel.h"
+#include "game/progression/PlayerAbils_Info.h"
+#include "game/progression/PlayerGameplay_Info.h"
+#include "game/progression/PlayerInventory_InitAndUpdate.h"
+#include "game/scenes/SceneDifficulty.h"
+#include "game/scenes/flow/PauseGame_inspectMonsters.h"
+#include "game/scenes/flow/SceneKnight_Rig.h"
+#include "tests/support/file_conditions.h"
+
+namespace hw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The content scenes by name.
+std::vector<std::string> contentScenes() {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(engine::contentRoot() / "scenes"))
+    if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+/// A scene as the headless runner sets it up: the services, the run objects, the scene, the
+/// ability framework's launch hook and the fixed-step driver, on a data folder of its own.
+struct RunnerScene {
+  fs::path dir;
+  std::unique_ptr<GameServices> services;
+  engine::World world;
+  std::unique_ptr<engine::content::SceneManager> scenes;
+  std::unique_ptr<engine::FixedStepDriver> driver;
+  bool loaded = false;
+  std::unique_ptr<Inventory> inventory;  // the records of this run's data folder, not an earlier test's
+
+  explicit RunnerScene(const std::string& scene, fs::path folder = freshTestFolder("hw_play_scene")) : dir(folder) {
+    seedGameRandomness(1, true);
+    engine::serialization::setDataFolderOverride(dir.string());
+    registerGameTypes();
+    inventory = std::make_unique<Inventory>();
+    Inventory::useInventory(inventory.get());
+    GoodManners::ResetClassWide();
+    services = std::make_unique<GameServices>();
+    services->attach(world);
+    createRunObjects(world);
+    scenes = std::make_unique<engine::content::SceneManager>(world);
+    loaded = scenes->loadScene(scene) != nullptr;
+    CharacterAbility::Init();
+    driver = std::make_unique<engine::FixedStepDriver>(world);
+  }
+  ~RunnerScene() {
+    driver.reset();
+    scenes.reset();
+    services->detach();
+    Inventory::useInventory(nullptr);
+  }
+};
+
+TEST(PlayScenePieces, EveryPlaySceneCarriesEveryPieceAsTheRunnerSetsItUp) {
+  int playScenes = 0;
+  for (const std::string& name : contentScenes()) {
+    RunnerScene run(name);
+    ASSERT_TRUE(run.loaded) << name;
+    run.driver->runFrames(3);  // the rig builds the knight and the HUD on the first frame
+    if (!isPlayScene(run.world)) continue;
+    ++playScenes;
+    std::string missing;
+    for (const std::string& piece : missingPlayScenePieces(run.world)) missing += "\n  " + piece;
+    EXPECT_TRUE(missing.empty()) << "\"" << name << "\" lacks:" << missing;
+  }
+  EXPECT_GE(playScenes, 1) << "no content scene is a play scene";
+}
+
+TEST(PlayScenePieces, ASceneStartLogsOneLineAndTheCheckNamesEachPieceTakenAway) {
+  engine::LogCapture log;
+  RunnerScene run("Suspense Fields");
+  ASSERT_TRUE(run.loaded);
+  run.driver->runFrames(3);
+  EXPECT_EQ(log.count("carries every piece of a play scene"), 1);
+  EXPECT_EQ(log.count("piece(s) of a play scene"), 0);
+
+  // Each piece taken away is named by the check (and only it).
+  struct Case {
+    const char* piece;
+    engine::Object* (*find)(engine::World&);
+  };
+  const Case cases[] = {
+      {"player records (PlayerInventory_InitAndUpdate)",
+       [](engine::World& w) -> engine::Object* { return w.findFirst<PlayerInventory_InitAndUpdate>(true); }},
+      {"pause pull-out (PauseGame_inspectMonsters)",
+       [](engine::World& w) -> engine::Object* { return w.findFirst<PauseGame_inspectMonsters>(true); }},
+      {"news panel (NewGameVersion_welcomePanel)",
+       [](engine::World& w) -> engine::Object* { return w.findFirst<NewGameVersion_welcomePanel>(true); }},
+      {"knight's selection ring",
+       [](engine::World& w) -> engine::Object* { return w.findFirst<CharacterSelectionMarker>(true); }},
+      {"HUD access (CoreUI)", [](engine::World& w) -> engine::Object* { return w.findFirst<CoreUI>(true); }},
+  };
+  for (const Case& c : cases) {
+    engine::Object* piece = c.find(run.world);
+    ASSERT_TRUE(piece) << c.piece;
+    // The knight's ring is the one on the knight.
+    if (std::string(c.piece) == "knight's selection ring")
+      piece = SceneKnight_Rig::instance()->knight()->selectionMarker();
+    run.world.destroyImmediate(piece);
+    const std::vector<std::string> missing = missingPlayScenePieces(run.world);
+    EXPECT_NE(std::find(missing.begin(), missing.end(), c.piece), missing.end()) << c.piece;
+  }
+  // A scene without a rig is no play scene: nothing is asked of it.
+  RunnerScene demo("Demo Field");
+  demo.driver->runFrames(3);
+  EXPECT_FALSE(isPlayScene(demo.world));
+  EXPECT_TRUE(missingPlayScenePieces(demo.world).empty());
+}
+
+/// A nameplate bound to an engaged monster, or null.
+CharacterNameplate* someBoundNameplate(engine::World& w) {
+  FloatingNameplates_Manager* plates = FloatingNameplates_Manager::instance();
+  if (!plates) return nullptr;
+  for (MonsterCharacter* m : w.findAll<MonsterCharacter>())
+    if (auto* entry = m->is_will_die() ? nullptr : plates->entryOf(*m))
+      if (CharacterNameplate* plate = entry->_myNameplate.get()) return plate;
+  return nullptr;
+}
+
+bool pressable(CharacterNameplate* plate) {
+  engine::ui::Button* b = plate ? plate->_button.get() : nullptr;
+  return b && b->interactable;
+}
+
+TEST(PlayScenePieces, InPlayMonstersGetNameplatesThePauseTabMakesThemPressableAndTheDeadDissolve) {
+  RunnerScene run("Suspense Fields");
+  ASSERT_TRUE(run.loaded);
+  SceneBot bot(run.world, "suspense_fields_road");
+  // The bot plays until a monster is engaged: it has a nameplate, which presses do not reach.
+  CharacterNameplate* plate = nullptr;
+  for (int i = 0; i < 60 * 60 && !plate && bot.outcome() == SceneBot::Outcome::Playing; ++i) {
+    run.driver->runFrame();
+    plate = someBoundNameplate(run.world);
+  }
+  ASSERT_TRUE(plate) << "no monster got a nameplate; " << bot.summary();
+  EXPECT_FALSE(pressable(plate));
+
+  PauseGame_inspectMonsters* pause = SceneKnight_Rig::instance()->pausePullout();
+  ASSERT_TRUE(pause);
+  pause->PauseManual(true);
+  EXPECT_TRUE(Core::isPaused());
+  EXPECT_TRUE(pressable(plate));
+  pause->PauseManual(false);
+  EXPECT_FALSE(Core::isPaused());
+  EXPECT_FALSE(pressable(plate));
+  // Resumed by something else: the tab's watcher turns the presses off within a frame.
+  pause->PauseManual(true);
+  run.driver->runFrame();
+  EXPECT_TRUE(pressable(plate));
+  Core::PauseGame(false);
+  run.driver->runFrame();
+  EXPECT_FALSE(pressable(plate));
+
+  // Play on: every monster that dies is seen dissolving (an amount strictly between shown and gone)
+  // before it is removed.
+  std::map<uint64_t, float> dying;  // monster id -> the highest dissolve amount seen
+  for (int i = 0; i < 8 * 60 * 60 && bot.outcome() == SceneBot::Outcome::Playing; ++i) {
+    run.driver->runFrame();
+    for (MonsterCharacter* m : run.world.findAll<MonsterCharacter>(true))
+      if (m->is_will_die()) {
+        Dissolver* d = m->dissolveScript();
+        ASSERT_TRUE(d) << m->gameObject().name() << " has no Dissolver";
+        float& seen = dying[m->id().value()];
+        if (d->cachedDissolvedAmount() < 1.0f) seen = std::max(seen, d->cachedDissolvedAmount());
+      }
+  }
+  bot.giveUp();
+  ASSERT_GE(dying.size(), 3u) << bot.summary();
+  int dissolved = 0;
+  for (const auto& [id, amount] : dying) dissolved += amount > 0.5f ? 1 : 0;
+  EXPECT_GE(dissolved, static_cast<int>(dying.size()) - 1) << "dying monsters seen: " << dying.size();
+}
+
+TEST(PlayScenePieces, TheRingsOfADyingVillagerOrMonsterGoTheKnightsStays) {
+  RunnerScene run("Suspense Fields");
+  ASSERT_TRUE(run.loaded);
+  run.driver->runFrames(5);
+  PlayerCharacter* knight = SceneKnight_Rig::instance()->knight();
+  ASSERT_TRUE(knight);
+  struct Case {
+    const char* templ;
+    bool ringStays;
+  };
+  for (const Case& c : {Case{"Beetle", false}, Case{"Enchanter", false}, Case{"Villager", false}}) {
+    const engine::content::Template* t = engine::content::Template::find(c.templ);
+    ASSERT_TRUE(t) << c.templ;
+    engine::GameObject* go = t->instantiate(run.world, {0, 0, -140}, glm::quat(1, 0, 0, 0));
+    auto* ch = go ? go->getComponent<Character>() : nullptr;
+    ASSERT_TRUE(ch && ch->selectionMarker()) << c.templ << " has no ring";
+    engine::Handle<engine::Component> ring(ch->selectionMarker());
+    run.driver->runFrames(2);
+    ch->notify_will_die(false);
+    run.driver->runFrames(20);
+    EXPECT_EQ(ring.get() != nullptr, c.ringStays) << c.templ;
+  }
+  engine::Handle<engine::Component> ring(knight->selectionMarker());
+  ASSERT_TRUE(ring.get());
+  knight->notify_will_die(false);
+  run.driver->runFrames(20);
+  EXPECT_TRUE(ring.get()) << "the knight's ring went with its death";
+}
+
+#ifdef HW_HEADLESS_EXE
+/// The last line of `text` matching `pattern`'s first group, as a number; -1 when none.
+long long lastNumber(const std::string& text, const std::string& pattern) {
+  long long out = -1;
+  std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+    out = std::stoll((*it)[1].str());
+  return out;
+}
+
+std::string runHeadless(const fs::path& dir, const std::string& args) {
+  const fs::path out = dir.parent_path() / (dir.filename().string() + ".out");
+  const std::string cmd = std::string("\"") + HW_HEADLESS_EXE + "\" --quiet --data-dir \"" + dir.string() + "\" " +
+                          args + " > \"" + out.string() + "\" 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(out);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(PlayScenePieces, AWonRunsGoldAndEquippedAbilitiesReachAFreshProcessThroughTheDataFolder) {
+  const fs::path dir = freshTestFolder("hw_won_run");
+  const std::string won = runHeadless(dir, "--scene \"Suspense Fields\" --bot --difficulty 0 --seed 1");
+  ASSERT_NE(won.find("bot: won"), std::string::npos) << won;
+  const long long gold = lastNumber(won, R"(gold (\d+),)");
+  ASSERT_GT(gold, 0) << won;
+  EXPECT_NE(won.find("gold record 0 -> " + std::to_string(gold)), std::string::npos) << won;
+  ASSERT_GT(fs::file_size(dir / "pgsinf.dat"), 0u);
+  ASSERT_GT(fs::file_size(dir / "pablsvb.dat"), 0u);
+
+  // A fresh process on the same folder: the gold record holds the won gold, and once the scene has
+  // begun the equipped abilities have been told (Good Manners, equipped by default, speeds the villagers).
+  RunnerScene next("Suspense Fields", dir);
+  ASSERT_TRUE(next.loaded);
+  next.driver->runFrames(10);
+  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+  ASSERT_TRUE(inv);
+  EXPECT_EQ(inv->_playerGameplay_info()._goldFromDisk(), gold);
+  ASSERT_TRUE(inv->_playerAbilities_info().isEquipped("Good Manners"));
+  EXPECT_TRUE(GoodManners::isEquipped());
+  next.driver->runFrames(600);
+  std::vector<Villager*> villagers = next.world.findAll<Villager>();
+  ASSERT_FALSE(villagers.empty());
+  for (Villager* v : villagers) EXPECT_TRUE(GoodManners::holdsBonus(v)) << v->gameObject().name();
+}
+#endif
+
+}  // namespace
+}  // namespace hw::test
