@@ -27,6 +27,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/serialization/data_folder.h"
 #include "game/combat/abilities/CharacterAbility.h"
@@ -190,10 +191,24 @@ TEST(PlayScenePieces, InPlayMonstersGetNameplatesThePauseTabMakesThemPressableAn
   pause->PauseManual(false);
   EXPECT_FALSE(Core::isPaused());
   EXPECT_FALSE(pressable(plate));
-  // Resumed by something else: the tab's watcher turns the presses off within a frame.
+  // Paused again, a finger on the nameplate (the HUD's movement surface lies under it) opens the
+  // monster information panel on that monster.
   pause->PauseManual(true);
-  run.driver->runFrame();
+  run.driver->runFrames(2);
   EXPECT_TRUE(pressable(plate));
+  I_MonsterInfoPanel* panel = CoreUI::instance()->monster_infoPanel();
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->isShowing());
+  const glm::vec2 at = engine::ui::screenRectOf(*plate->transf(), nullptr).center();
+  run.world.input().fingerDown(3, at);
+  run.driver->runFrames(2);
+  run.world.input().fingerUp(3, at);
+  run.driver->runFrames(2);
+  EXPECT_TRUE(panel->isShowing());
+  ASSERT_TRUE(panel->currShown_Character());
+  EXPECT_EQ(panel->currShown_Character()->combatant_kind(), CombatantKind::Monster);
+  panel->Close();
+  // Resumed by something else: the tab's watcher turns the presses off within a frame.
   Core::PauseGame(false);
   run.driver->runFrame();
   EXPECT_FALSE(pressable(plate));

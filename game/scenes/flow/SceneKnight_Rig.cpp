@@ -43,6 +43,7 @@ constexpr const char* kVillagerHudTemplate = "Villager HUD";
 constexpr const char* kNameplateTemplate = "Monster Nameplate";
 constexpr const char* kInfoPanelTemplate = "Monster Info Panel";
 constexpr const char* kNewsPanelTemplate = "News Panel";
+constexpr int kNameplatesSortingOrder = 6;  // over the scene HUD (5), under the panels (8)
 constexpr float kVillagerSlotsDrop = 40;
 /// Button centres from the bottom corner of their column (pixels): bottom, then top.
 constexpr glm::vec2 kLowerButton{115, 130}, kUpperButton{115, 275};
@@ -162,10 +163,12 @@ void SceneKnight_Rig::buildCombatHud() {
   engine::ui::UiSystem& ui = engine::ui::UiSystem::ensure(w);
   const glm::vec2 screen(static_cast<float>(w.screenWidth), static_cast<float>(w.screenHeight));
 
-  // The monsters' nameplates and the floating numbers: an overlay in screen pixels under the HUD.
+  // The monsters' nameplates and the floating numbers: an overlay in screen pixels over the HUD
+  // (whose movement surface takes every touch that reaches it): the nameplates take touches only
+  // while they can be pressed, so the ground under them still walks the knight in play.
   GameObject* platesCanvas = w.createObject("Nameplates Canvas");
   platesCanvas->addComponent<RectTransform>()->setSizeDelta(screen);
-  platesCanvas->addComponent<engine::ui::Canvas>()->sortingOrder = 4;
+  platesCanvas->addComponent<engine::ui::Canvas>()->sortingOrder = kNameplatesSortingOrder;
   ui.refreshCanvases();
   RectTransform* plateArea = stretch(w, "Nameplate Area", platesCanvas);
   RectTransform* numberArea = stretch(w, "Floating Numbers", platesCanvas);

@@ -14,6 +14,7 @@
 #include "engine/render/register_render_types.h"
 #include "game/combat/hud/register_combat_hud.h"
 #include "game/foundation/debug/register_foundation_debug.h"
+#include "game/presentation/register_presentation.h"
 #include "game/presentation/CoreParticleOps.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -78,6 +79,7 @@ struct KindsWorld : MonsterWorld {
     engine::navigation::registerNavigationTypes();
     registerFoundationDebugTypes();
     registerCombatHudTypes();  // the selection ring of the kinds' templates
+    registerPresentationTypes();  // their Dissolver
     registerMonsterAbilityTypes();
     Core::ParticleOps particles;
     particles.delayDisable = &CoreParticleOps::DelayDisableParticleEmission_WithDestroy;
