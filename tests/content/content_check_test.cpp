@@ -24,6 +24,7 @@
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
+#include "game/combat/abilities/AbilityManager.h"
 #include "game/presentation/Dissolver.h"
 #include "tests/engine/content/tree_dump.h"
 
@@ -148,6 +149,25 @@ TEST_F(ContentCheck, EveryDataAssetLoads) {
     expectClean(report, "data asset " + name);
     checkAssetRefs(report, file.string());
   }
+}
+
+// Every ability a player can look at (a catalogue entry with a thumbnail: the knight's, and the
+// monsters' on the information panel's pages) says what it does.
+TEST_F(ContentCheck, EveryAbilityWithAThumbnailHasADescription) {
+  ContentReport report;
+  std::ifstream in(engine::contentRoot() / "data" / (std::string(hw::AbilityManager::kAssetName) + ".json"));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::unique_ptr<engine::DataAsset> asset = engine::DataAssets::fromText(hw::AbilityManager::kAssetName, ss.str(), report);
+  auto* catalogue = dynamic_cast<hw::AbilityManager*>(asset.get());
+  ASSERT_TRUE(catalogue);
+  int shown = 0;
+  for (const hw::AbilityInfo& info : catalogue->entries()) {
+    if (info.thumbnail.name.empty() || info._isFor_TestingGame) continue;
+    ++shown;
+    EXPECT_FALSE(info.description.empty()) << info.inGameName << " has no description";
+  }
+  EXPECT_GE(shown, 30);
 }
 
 // Every scene that declares a navigation graph builds it when it loads, and a walker gets from
