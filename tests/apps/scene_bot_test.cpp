@@ -51,10 +51,7 @@ struct BotRun {
     registerGameTypes();
     services = std::make_unique<GameServices>();
     services->attach(world);
-    engine::GameObject* core = world.createObject("Core");
-    core->addComponent<Core>();
-    core->addComponent<CoreLate>();
-    world.createObject("Touch")->addComponent<TouchHelper>();
+    createRunObjects(world);  // as the runner: Core, the touch tracker, the scene loader
     scenes = std::make_unique<engine::content::SceneManager>(world);
     for (int i = 0; i < SceneDifficulty::maxSceneDifficulty_0based; ++i)
       SceneDifficulty::decrement_classicDifficulty(kScene, false);

@@ -61,10 +61,7 @@ struct Played {
     if (storedGraphs)
       world.service<engine::navigation::NavSystem>()->setGraphCacheFolder(engine::serialization::dataFolder() /
                                                                           "navigation");
-    engine::GameObject* core = world.createObject("Core");
-    core->addComponent<hw::Core>();
-    core->addComponent<hw::CoreLate>();
-    world.createObject("Touch")->addComponent<hw::TouchHelper>();
+    hw::createRunObjects(world);  // as the runner: Core, the touch tracker, the scene loader
     scenes = std::make_unique<engine::content::SceneManager>(world);
     ok = scenes->loadScene("Suspense Fields") != nullptr;
     hw::CharacterAbility::Init();
