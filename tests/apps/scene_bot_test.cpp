@@ -27,6 +27,7 @@
 #include "game/monsters/MonsterCharacter.h"
 #include "game/player/PlayerCamera_Shaker.h"
 #include "game/player/PlayerCharacter.h"
+#include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneKnight_Rig.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "tests/support/file_conditions.h"
@@ -129,6 +130,46 @@ TEST(SceneCamera, FollowsTheKnightAtItsOffsetAndShakesWhenABlowAsksThenSettlesBa
   EXPECT_GT(most, 0.01f) << "the camera shakes";
   run.driver->runFrames(120);
   EXPECT_LT(offFollow(), 1e-4f) << "and settles back on its place";
+}
+
+// A finger held on the far side of a fence: the knight, standing 1 m from the fence's middle,
+// never steps through it (it walks around the run or stays on its side).
+TEST(SceneKnight, HeldTowardTheFarSideOfAFenceNeverPassesThroughIt) {
+  BotRun run(0);
+  // The bot closes the begin panel; then the test's finger takes over.
+  for (int i = 0; i < 600 && (!SceneBegan_Panel::instance() || SceneBegan_Panel::instance()->isShowing()); ++i)
+    run.driver->runFrame();
+  run.bot.reset();
+  run.driver->runFrames(5);
+  PlayerCharacter* knight = PlayerCharacter::instance();
+  ASSERT_TRUE(knight);
+  engine::Camera* cam = knight->playerCamera();
+  ASSERT_TRUE(cam);
+  // A rail in the middle of the west fence's run near the second countdown, 4.2 m long, turned 18 degrees.
+  const glm::vec3 middle(-3.56f, 0, 87.0f);
+  const glm::vec3 along = glm::angleAxis(glm::radians(17.952f), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
+  const glm::vec3 across = glm::normalize(glm::vec3(along.z, 0, -along.x));  // toward the road (east)
+  const glm::vec3 near = middle + across * 1.0f, far = middle - across * 1.5f;
+  knight->transform().setPosition(near);
+  if (auto* mover = knight->gameObject().getComponent<engine::navigation::NavMover>()) mover->teleport(near);
+  run.driver->runFrames(2);
+  run.world.input().fingerDown(0, glm::vec2(cam->worldToScreenPoint(far)));
+  bool through = false;
+  glm::vec3 last = knight->transform().position() - middle;
+  for (int i = 0; i < 180; ++i) {
+    run.world.input().fingerMove(0, glm::vec2(cam->worldToScreenPoint(far)));
+    run.driver->runFrame();
+    const glm::vec3 at = knight->transform().position() - middle;
+    // A step from the near side to the far side within the rail's length goes through it.
+    const float s0 = glm::dot(last, across), s1 = glm::dot(at, across);
+    if (s0 > 0 && s1 <= 0) {
+      const float k = s0 / (s0 - s1);
+      if (std::abs(glm::dot(last + (at - last) * k, along)) < 2.1f) through = true;
+    }
+    last = at;
+  }
+  run.world.input().fingerUp(0, glm::vec2(cam->worldToScreenPoint(far)));
+  EXPECT_FALSE(through) << "the knight went through the fence";
 }
 
 }  // namespace
