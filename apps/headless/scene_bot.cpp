@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/camera.h"
 #include "engine/core/content_paths.h"
@@ -10,10 +11,12 @@
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/geometry/GeometryContent.h"
+#include "game/foundation/touch/TouchHelper.h"
 #include "game/monsters/FightZone.h"
 #include "game/monsters/MonsterCharacter.h"
 #include "game/player/I_VillagerGroup.h"
 #include "game/player/PlayerAbilActionButton.h"
+#include "game/player/PlayerAbilActionButton_Manager.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
@@ -32,14 +35,20 @@ constexpr int kWalkFinger = 0, kTapFinger = 1, kVillagerFinger = 2;
 constexpr float kLookAhead = 7.0f;
 /// An engaged monster this close draws the knight off the road toward it.
 constexpr float kEngageRange = 14.0f;
-/// Within this distance the knight stands and fights (the melee abilities reach about 3-4 m).
-constexpr float kStrikeRange = 3.5f;
+/// Within this distance the knight stands and fights: inside the shortest reach of its blows
+/// (2.5 m for the punches), as monsters step about while they fight.
+constexpr float kStrikeRange = 2.0f;
 /// The walking finger goes at most this far ahead toward a monster (metres).
 constexpr float kStepMetres = 6.0f;
-/// Taps start this far from the monster, so ranged and area abilities are not wasted.
-constexpr float kTapRange = 4.5f;
-/// Frames between two ability taps (the next ready button is tapped; a cooling one is skipped).
+/// While no blow is ready the knight keeps this far from the monster it fights (metres).
+constexpr float kKeepAway = 5.0f;
+/// The reach of an attack whose description names none (metres).
+constexpr float kDefaultReach = 3.0f;
+/// Frames between two looks at the buttons (a tap waits for the shades of the global cooldown to
+/// clear, and for a raised shield to run out, as a player watching the buttons would).
 constexpr int64_t kTapGap = 8;
+/// The knight's health, as a share of its full health, under which the heals are worth a tap.
+constexpr float kHealBelow = 0.8f;
 /// The villagers are called every 2 s of walking, to a point this far behind the knight.
 constexpr int64_t kVillagerGap = 120;
 constexpr int64_t kVillagerHold = 12;
@@ -191,6 +200,7 @@ void SceneBot::step() {
   engine::Camera* cam = knight ? knight->playerCamera() : nullptr;
   const glm::vec2 top{world_.screenWidth * 0.5f, world_.screenHeight - 20.0f};
 
+  if (knight) health_ = static_cast<int>(knight->character_stats().currStat_toUsableValue(StatName::health));
   if (judge && judge->isCompleted()) {
     releaseWalk();
     releaseVillagerFinger();
@@ -264,7 +274,15 @@ void SceneBot::step() {
   if (foe) {
     const glm::vec3 there = foe->transform().position();
     const float d = flatDistance(there, at);
-    if (d > kStrikeRange) {
+    if (!anyBlowReady()) {
+      // Every blow is cooling down: keep out of the monster's reach until one is ready.
+      if (d < kKeepAway) {
+        const glm::vec3 away = d > 0.01f ? (at - there) / d : glm::vec3(0, 0, -1);
+        walkTo(clampToScreen(cam->worldToScreenPoint(at + away * kStepMetres)));
+      } else {
+        releaseWalk();
+      }
+    } else if (d > kStrikeRange) {
       // A point at most a few metres toward the monster, so it stays on the screen whatever the way.
       const glm::vec3 toward = at + (there - at) * (std::min(d, kStepMetres) / d);
       walkTo(clampToScreen(cam->worldToScreenPoint(toward)));
@@ -272,24 +290,89 @@ void SceneBot::step() {
     else
       releaseWalk();
     releaseVillagerFinger();
-    SceneKnight_Rig* rig = SceneKnight_Rig::instance();
-    if (rig && d <= kTapRange && frame_ >= nextAbilityFrame_ && tapUpFrame_ < 0) {
-      for (int k = 0; k < 4; ++k) {
-        const int b = (nextButton_ + k) % 4;
-        PlayerAbilActionButton* button = rig->button(b);
-        if (button && button->isActiveAndEnabled() && !button->isOnCooldown()) {
-          tapAt(rig->buttonCentre(b));
-          ++taps_;
-          nextButton_ = b + 1;
-          break;
-        }
-      }
+    if (frame_ >= nextAbilityFrame_ && tapUpFrame_ < 0) {
+      tapUsefulButton(*knight, d);
       nextAbilityFrame_ = frame_ + kTapGap;
     }
     return;
   }
+  // Between fights a hurt knight heals as it walks (no attack reaches a monster that is not there).
+  if (frame_ >= nextAbilityFrame_ && tapUpFrame_ < 0 && !villagerFinger_) {
+    tapUsefulButton(*knight, std::numeric_limits<float>::infinity());
+    nextAbilityFrame_ = frame_ + kTapGap;
+  }
   walkTo(clampToScreen(cam->worldToScreenPoint(roadPoint(progress_, kLookAhead, true))));
   steerVillagers(at, *cam);
+}
+
+float SceneBot::reachOf(const AbilityInfo& a) {
+  for (const auto& [info, reach] : reaches_)
+    if (info == &a) return reach;
+  // The reach the ability's own text names: its range or its radius.
+  float reach = kDefaultReach;
+  for (const char* name : {"_maxRange", "_radius", "_abilRange"}) {
+    const auto it = a.defaultValues().find(std::string_view(name));
+    if (it != a.defaultValues().end()) {
+      reach = it->second._defaultVal;
+      break;
+    }
+  }
+  reaches_.emplace_back(&a, reach);
+  return reach;
+}
+
+bool SceneBot::anyBlowReady() const {
+  SceneKnight_Rig* rig = SceneKnight_Rig::instance();
+  if (!rig) return true;
+  for (int b = 0; b < 4; ++b) {
+    PlayerAbilActionButton* button = rig->button(b);
+    const AbilityInfo* a = button && button->isActiveAndEnabled() ? button->currentAbilityInfo() : nullptr;
+    if (a && !button->isOnCooldown() && (a->_isChanneled || a->abilityIntent == AbilityIntent::Offensive)) return true;
+  }
+  return false;
+}
+
+void SceneBot::tapUsefulButton(const PlayerCharacter& knight, float foeDistance) {
+  SceneKnight_Rig* rig = SceneKnight_Rig::instance();
+  PlayerAbilActionButton_Manager* manager = PlayerAbilActionButton_Manager::instance();
+  if (!rig || !manager) return;
+  // Taps during the global cooldown are refused, and a tap while the shield is up drops it.
+  if (manager->globalCooldown_remain() > 0 || manager->actionButton_currChanneled()) return;
+  // After three fingers at once (the villagers' finger came down during this walk) the buttons
+  // answer nothing until the screen is free: lift the walking finger first, tap at the next look.
+  if (TouchHelper* touches = TouchHelper::instance(); touches && touches->maxNumTouches_recentInteraction() > 2) {
+    releaseWalk();
+    releaseVillagerFinger();
+    return;
+  }
+  const CharacterStats& stats = knight.character_stats();
+  const float full = stats.maxStat_toUsableValue(StatName::health);
+  const float health = full > 0 ? stats.currStat_toUsableValue(StatName::health) / full : 1.0f;
+  // What is worth a tap now, best first: the shield while the monster is within its dome (it turns
+  // the button to its punch), a heal when hurt, then an attack that reaches the monster. Among
+  // equals the buttons take turns.
+  int best = -1, bestRank = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int b = (nextButton_ + k) % 4;
+    PlayerAbilActionButton* button = rig->button(b);
+    const AbilityInfo* a = button && button->isActiveAndEnabled() ? button->currentAbilityInfo() : nullptr;
+    if (!a || button->isOnCooldown()) continue;
+    int rank = 0;
+    if (a->_isChanneled)
+      rank = foeDistance <= reachOf(*a) ? 3 : 0;
+    else if (a->abilityIntent == AbilityIntent::Supportive)
+      rank = health < kHealBelow ? 2 : 0;
+    else
+      rank = foeDistance <= reachOf(*a) ? 1 : 0;
+    if (rank > bestRank) {
+      best = b;
+      bestRank = rank;
+    }
+  }
+  if (best < 0) return;
+  tapAt(rig->buttonCentre(best));
+  ++taps_;
+  nextButton_ = best + 1;
 }
 
 std::string SceneBot::summary() const {
@@ -298,8 +381,8 @@ std::string SceneBot::summary() const {
                      : outcome_ == Outcome::TimedOut ? "timed out"
                                                      : "playing";
   char line[256];
-  std::snprintf(line, sizeof line, "bot: %s, run time %.1f s, villagers saved %d, gold %d, ability taps %d", what,
-                static_cast<double>(runSeconds_), villagers_, gold_, taps_);
+  std::snprintf(line, sizeof line, "bot: %s, run time %.1f s, villagers saved %d, gold %d, ability taps %d, knight's health %d",
+                what, static_cast<double>(runSeconds_), villagers_, gold_, taps_, health_);
   return line;
 }
 

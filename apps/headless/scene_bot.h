@@ -1,15 +1,19 @@
 // SceneBot: plays a scene of the scene flow through touches only, the way a person would: it
 // closes the begin panel, holds a finger on the road a little ahead of the knight and moves it
 // along as the knight walks, now and then puts a second finger on the road behind the knight so the
-// villagers follow, goes for engaged monsters near the knight and taps the action buttons while one
-// is within reach, waits at the end of the road (fighting what is still engaged) until the end zone
-// lets the knight in, and touches through the completion text. Its decisions read the game (where
+// villagers follow, goes for engaged monsters near the knight and taps the buttons whose shown
+// ability is worth it (an attack that reaches the monster, the shield at a monster within its dome, a
+// heal when the knight is hurt, also between fights), waiting for the global cooldown's shade and a
+// raised shield as a player watching the buttons would; while every blow is cooling down it keeps
+// out of the monster's reach; it waits at the end of the road (fighting what is still engaged) until
+// the end zone lets the knight in, and touches through the completion text. Its decisions read the game (where
 // the knight, the monsters and the villagers are, what the panels wait for); its only actions are
 // fingers pushed into the world's input.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,7 +26,9 @@ class Camera;
 
 namespace hw {
 
+class AbilityInfo;
 class MonsterCharacter;
+class PlayerCharacter;
 
 class SceneBot {
  public:
@@ -43,6 +49,8 @@ class SceneBot {
   int villagersSaved() const { return villagers_; }
   int gold() const { return gold_; }
   int abilityTaps() const { return taps_; }
+  /// The knight's health when the run ended (0 after a death).
+  int knightHealth() const { return health_; }
   int villagerSends() const { return villagerSends_; }
   /// Frames spent standing at the end of the road while engaged monsters kept the end zone shut.
   int64_t gateFrames() const { return gateFrames_; }
@@ -61,6 +69,12 @@ class SceneBot {
   glm::vec3 roadPoint(size_t from, float metres, bool forward) const;
   void trackProgress(glm::vec3 knight, bool wholeRoad);
   glm::vec2 clampToScreen(glm::vec3 screen) const;
+  /// Taps the button whose shown ability is worth using now, if any.
+  void tapUsefulButton(const PlayerCharacter& knight, float foeDistance);
+  /// Whether a button shows an attack (or the shield) that is not cooling down.
+  bool anyBlowReady() const;
+  /// How far an ability reaches, as its catalogue entry tells (kept per ability once read).
+  float reachOf(const AbilityInfo& a);
 
   engine::World& world_;
   int hook_ = 0;
@@ -71,7 +85,7 @@ class SceneBot {
   bool fighting_ = false;  ///< it went for an engaged monster in the last frame
   Outcome outcome_ = Outcome::Playing;
   float runSeconds_ = 0;
-  int villagers_ = 0, gold_ = 0, taps_ = 0, villagerSends_ = 0;
+  int villagers_ = 0, gold_ = 0, taps_ = 0, villagerSends_ = 0, health_ = 0;
   int64_t gateFrames_ = 0;
   bool walking_ = false;
   glm::vec3 lastPlace_{0};
@@ -85,6 +99,7 @@ class SceneBot {
   bool villagerFinger_ = false;
   int64_t villagerUpFrame_ = -1, nextVillagerFrame_ = 0;
   glm::vec2 villagerPos_{0};
+  std::vector<std::pair<const AbilityInfo*, float>> reaches_;
 };
 
 }  // namespace hw

@@ -1,9 +1,11 @@
 // The spawn lists of "Suspense Fields" (the template the scene places): difficulty 0 is for a
 // first-time player, so its areas decide few monsters, of the three weakest kinds at level 1; each
-// higher difficulty decides more monsters per area and none weaker, and adds kinds. The villager
-// spawner has its three links by the start point.
+// higher difficulty is harder and none weaker: on average no fewer monsters and no lower levels,
+// and more monsters, more levels in all or a kind more. The villager spawner has its three links by
+// the start point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +27,7 @@ namespace {
 
 struct Decided {
   int monsters = 0;
+  int levels = 0;  ///< the levels of all the monsters added up
   int maxLevel = 0, minLevel = 1000;
   std::set<std::string> kinds;
 };
@@ -50,6 +53,7 @@ class SuspenseFieldsSpawnsTest : public ::testing::Test {
     for (MonsterSpawner* a : areas)
       for (const CharSpawnInfo& row : a->decide_ifSpawnCreatures(difficulty)) {
         ++d.monsters;
+        d.levels += row._lvl;
         d.maxLevel = std::max(d.maxLevel, row._lvl);
         d.minLevel = std::min(d.minLevel, row._lvl);
         d.kinds.insert(row._character.name);
@@ -61,7 +65,7 @@ class SuspenseFieldsSpawnsTest : public ::testing::Test {
   std::vector<MonsterSpawner*> areas;
 };
 
-TEST_F(SuspenseFieldsSpawnsTest, DifficultyZeroDecidesFewWeakMonstersAndEachStepUpMoreAndNoWeaker) {
+TEST_F(SuspenseFieldsSpawnsTest, DifficultyZeroDecidesFewWeakMonstersAndEachStepUpIsHarderAndNoWeaker) {
   ASSERT_NE(root, nullptr);
   ASSERT_EQ(areas.size(), 8u);
   int beginners = 0;
@@ -73,13 +77,29 @@ TEST_F(SuspenseFieldsSpawnsTest, DifficultyZeroDecidesFewWeakMonstersAndEachStep
   EXPECT_EQ(first.maxLevel, 1);
   for (const std::string& k : first.kinds) EXPECT_TRUE(k == "Beetle" || k == "Toad" || k == "Skeleton") << k;
 
-  Decided previous = first;
+  // The draws differ from run to run: each difficulty is decided 40 times and compared in sums.
+  auto decideOften = [&](int difficulty) {
+    Decided sum;
+    for (int i = 0; i < 40; ++i) {
+      const Decided one = decide(difficulty);
+      sum.monsters += one.monsters;
+      sum.levels += one.levels;
+      sum.maxLevel = std::max(sum.maxLevel, one.maxLevel);
+      sum.minLevel = std::min(sum.minLevel, one.minLevel);
+      sum.kinds.insert(one.kinds.begin(), one.kinds.end());
+    }
+    return sum;
+  };
+  Decided previous = decideOften(0);
   for (int d = 1; d <= 4; ++d) {
-    const Decided now = decide(d);
-    EXPECT_GT(now.monsters, previous.monsters) << "difficulty " << d;
+    const Decided now = decideOften(d);
+    EXPECT_GE(now.monsters, previous.monsters) << "difficulty " << d;
     EXPECT_GE(now.minLevel, previous.minLevel) << "difficulty " << d;
     EXPECT_GE(now.maxLevel, previous.maxLevel) << "difficulty " << d;
     EXPECT_GT(now.maxLevel, first.maxLevel) << "difficulty " << d;
+    for (const std::string& k : previous.kinds) EXPECT_TRUE(now.kinds.count(k)) << "difficulty " << d << " lacks " << k;
+    EXPECT_TRUE(now.monsters > previous.monsters || now.levels > previous.levels || now.kinds.size() > previous.kinds.size())
+        << "difficulty " << d << " is no harder than " << d - 1;
     previous = now;
   }
   EXPECT_EQ(decide(4).kinds.size(), 7u) << "every kind can appear at the top difficulty";
