@@ -131,8 +131,10 @@ TEST_F(SuspenseFieldsPlayArea, AtTheGateTheCameraSeesTheKnight) {
   ASSERT_NE(rig, nullptr);
   // The knight walks as far toward the gate's opening and the village behind it as it gets.
   const glm::vec3 zone = endZone[0]->transform().position();
+  // (A knight 4-6 m past the opening, z 152-154, would stand behind the lintel and the roof.)
   for (const glm::vec3 target : {glm::vec3(2.3f, 0, 147), glm::vec3(2.3f, 0, 148), glm::vec3(2.3f, 0, 151),
-                                 glm::vec3(0, 0, 156), glm::vec3(-5, 0, 148), glm::vec3(10, 0, 148)}) {
+                                 glm::vec3(2.3f, 0, 153), glm::vec3(0, 0, 156), glm::vec3(-5, 0, 148),
+                                 glm::vec3(10, 0, 148)}) {
     const Walk w = walk(zone, target);
     if (!w.found) continue;
     EXPECT_LT(w.end.z, 147.5f) << "the knight gets to (" << w.end.x << ", " << w.end.z << ") through the gate";
