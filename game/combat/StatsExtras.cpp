@@ -124,17 +124,17 @@ void StatsExtras::r_tmp(stats& vec, const StatsByRequestor& dic, const StatReque
 }
 
 void StatsExtras::rmv_tmp_forType(stats& vec, StatsByRequestor& dic, std::type_index t, StatName stat_name) {
-  for (const StatRequestor& r : getKeys_ofType(dic, t, true)) {
+  getKeys_ofType(dic, t, true).each([&](const StatRequestor& r) {
     r_tmp(vec, dic, r, stat_name);
     Rmv_a_value_fromDic(dic, r, 0.0f, stat_name);
-  }
+  });
 }
 
-std::vector<StatRequestor> StatsExtras::getKeys_ofType(const StatsByRequestor& dic, std::type_index t,
+StatsExtras::RequestorKeys StatsExtras::getKeys_ofType(const StatsByRequestor& dic, std::type_index t,
                                                        bool includeTypeObjects) {
-  std::vector<StatRequestor> keys;
+  RequestorKeys keys;
   for (const auto& [r, entry] : dic.entries())
-    if (r.matchesType(t, includeTypeObjects)) keys.push_back(r);
+    if (r.matchesType(t, includeTypeObjects)) keys.push(r);
   return keys;
 }
 
@@ -188,10 +188,10 @@ void StatsExtras::Rmv_a_tempChange_Coeff(const StatRequestor& requestor_obj, Sta
 }
 
 void StatsExtras::tryRmv_tempChangeCoeff_forType(std::type_index requestorType, StatName statName) {
-  for (const StatRequestor& r : getKeys_ofType(_max_tempChangeCoeffs, requestorType, true)) {
+  getKeys_ofType(_max_tempChangeCoeffs, requestorType, true).each([&](const StatRequestor& r) {
     Rmv_a_value_fromDic(_curr_tempChangeCoeffs, r, 1.0f, statName);
     Rmv_a_value_fromDic(_max_tempChangeCoeffs, r, 1.0f, statName);
-  }
+  });
 }
 
 float StatsExtras::Get_Combined_TempChange_Coeffs(StatName stat_name, curr_or_max how) const {
@@ -230,8 +230,8 @@ void StatsExtras::Rmv_a_statAbsorb(const StatRequestor& requestor_obj, StatName 
 }
 
 void StatsExtras::Rmv_a_statAbsorb_byObjType(std::type_index requestorObj_type, StatName stat_name) {
-  for (const StatRequestor& r : getKeys_ofType(_stats_Absorbs, requestorObj_type, false))
-    Rmv_a_value_fromDic(_stats_Absorbs, r, 0.0f, stat_name);
+  getKeys_ofType(_stats_Absorbs, requestorObj_type, false).each(
+      [&](const StatRequestor& r) { Rmv_a_value_fromDic(_stats_Absorbs, r, 0.0f, stat_name); });
 }
 
 void StatsExtras::Absorb_a_Change_ifNeeded(StatName statName, float& h) {

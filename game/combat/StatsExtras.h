@@ -11,6 +11,7 @@
 // each of its character's frame steps that is not skipped for pause.
 #pragma once
 
+#include <array>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -109,9 +110,30 @@ class StatsExtras {
   }
   /// Whether the sweep has anything to do at game time `now` (the extras' clock's time).
   bool isDue(float now) const { return _earliestTimedExpiry < now; }
+  /// Requestors copied out of a map, so the map can change while they are walked: up to eight
+  /// inline (no allocation, as in a frame of play), any more in a list.
+  class RequestorKeys {
+   public:
+    void push(const StatRequestor& r) {
+      if (count_ < inline_.size())
+        inline_[count_++] = r;
+      else
+        more_.push_back(r);
+    }
+    template <typename F>
+    void each(F&& f) const {
+      for (size_t i = 0; i < count_; ++i) f(inline_[i]);
+      for (const StatRequestor& r : more_) f(r);
+    }
+    size_t size() const { return count_ + more_.size(); }
+
+   private:
+    std::array<StatRequestor, 8> inline_{};
+    size_t count_ = 0;
+    std::vector<StatRequestor> more_;
+  };
   /// The requestors of a map whose run-time type is exactly `t` (and, when asked, the type object `t`).
-  static std::vector<StatRequestor> getKeys_ofType(const StatsByRequestor& dic, std::type_index t,
-                                                   bool includeTypeObjects = true);
+  static RequestorKeys getKeys_ofType(const StatsByRequestor& dic, std::type_index t, bool includeTypeObjects = true);
 
   // Inspection ----------------------------------------------------------------------------------
   const StatsByRequestor& curr_tempChanges() const { return _curr_tempChanges; }

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "game/combat/Character.h"
 #include "game/combat/abilities/AbilityInfo.h"
+#include "game/combat/hud/FloatingNameplates_Manager.h"
 #include "game/combat/hud/Healthbar_UI_2D.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/settings/Settings.h"
@@ -73,7 +74,11 @@ void CharacterNameplate::emplaceAbilityCharge(const AbilityInfo* whatAbilityChar
 
 void CharacterNameplate::emplaceAbilityCharge(const AbilityInfo& info,
                                               const engine::AssetRef<engine::ui::Sprite>& thumbnail) {
-  emplaceAbilityCharge(&info, thumbnail.empty() ? nullptr : engine::ui::loadSprite(thumbnail.name));
+  // The catalogue row's own thumbnail comes loaded from the nameplates' manager.
+  if (FloatingNameplates_Manager* plates = FloatingNameplates_Manager::instance(); plates && &thumbnail == &info.thumbnail)
+    emplaceAbilityCharge(&info, plates->thumbnailOf(info));
+  else
+    emplaceAbilityCharge(&info, thumbnail.empty() ? nullptr : engine::ui::loadSprite(thumbnail.name));
 }
 
 void CharacterNameplate::removeAbilityCharge(const AbilityInfo* abil_info) {

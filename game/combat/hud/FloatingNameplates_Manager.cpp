@@ -11,6 +11,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/combat/Character.h"
+#include "game/combat/abilities/AbilityManager.h"
+#include "engine/ui/graphic.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/combat/hud/PlayerCameraLookup.h"
 #include "game/foundation/CoreStepComponent.h"
@@ -26,7 +28,18 @@ void FloatingNameplates_Manager::onCreated() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _isInstance = true;
   Add_Nameplates_to_Pool(kStartingPool);
+  if (const AbilityManager* catalogue = AbilityManager::instance()) {
+    _thumbnails.reserve(catalogue->entries().size());
+    for (const AbilityInfo& info : catalogue->entries()) (void)thumbnailOf(info);
+  }
   registerCoreStep<FloatingNameplates_Manager>(this, &FloatingNameplates_Manager::Spread_Nameplates);
+}
+
+std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::thumbnailOf(const AbilityInfo& info) {
+  auto it = _thumbnails.find(&info);
+  if (it == _thumbnails.end())
+    it = _thumbnails.emplace(&info, info.thumbnail.empty() ? nullptr : engine::ui::loadSprite(info.thumbnail.name)).first;
+  return it->second;
 }
 
 void FloatingNameplates_Manager::onDestroyed() {

@@ -16,17 +16,22 @@
 #pragma once
 
 #include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/combat/hud/SpreadableInfo.h"
 #include "game/foundation/GameInterfaces.h"
 
 namespace hw {
+
+class AbilityInfo;
 
 class Character;
 class CharacterNameplate;
@@ -56,6 +61,11 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   /// The frame's placement (registered with Core's usual group).
   void Spread_Nameplates();
 
+  /// The thumbnail of a catalogue row for the charge slots: every row of the catalogue in use is
+  /// loaded when the manager is created, so a charge in play loads nothing; a row of another
+  /// catalogue is loaded at its first ask. Null for a row without a thumbnail.
+  std::shared_ptr<engine::ui::Sprite> thumbnailOf(const AbilityInfo& info);
+
   int poolCount() const { return static_cast<int>(_nameplates_pool.size()); }
   int boundCount() const { return static_cast<int>(_char_toSpreadInfo.size()); }
   /// The entry bound to the character, or null.
@@ -75,6 +85,7 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   SpreadableInfo* make_Nameplate_GO();
 
   static engine::Handle<FloatingNameplates_Manager> _instance;
+  std::unordered_map<const AbilityInfo*, std::shared_ptr<engine::ui::Sprite>> _thumbnails;
   bool _isInstance = false;
   std::deque<SpreadableInfo> _entries;  // every entry ever made (stable addresses)
   std::vector<SpreadableInfo*> _nameplates_pool;
