@@ -58,6 +58,11 @@ void put16(std::vector<uint8_t>& o, uint16_t v) {
   o.push_back(uint8_t(v));
   o.push_back(uint8_t(v >> 8));
 }
+/// A chunk tag's characters, one by one (an insert of a braced list into the empty vector trips
+/// GCC 12's overflow warning at -O3).
+void putTag(std::vector<uint8_t>& o, std::string_view tag) {
+  for (char c : tag) o.push_back(uint8_t(c));
+}
 }  // namespace
 
 WavResult decodeWav(std::span<const uint8_t> b, const std::string& name) {
@@ -125,9 +130,9 @@ WavResult decodeWav(std::span<const uint8_t> b, const std::string& name) {
 std::vector<uint8_t> encodeWav16(std::span<const float> in, int channels, int sampleRate) {
   std::vector<uint8_t> o;
   uint32_t dataBytes = uint32_t(in.size() * 2);
-  o.insert(o.end(), {'R', 'I', 'F', 'F'});
+  putTag(o, "RIFF");
   put32(o, 36 + dataBytes);
-  o.insert(o.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  putTag(o, "WAVEfmt ");
   put32(o, 16);
   put16(o, 1);
   put16(o, uint16_t(channels));
@@ -135,7 +140,7 @@ std::vector<uint8_t> encodeWav16(std::span<const float> in, int channels, int sa
   put32(o, uint32_t(sampleRate * channels * 2));
   put16(o, uint16_t(channels * 2));
   put16(o, 16);
-  o.insert(o.end(), {'d', 'a', 't', 'a'});
+  putTag(o, "data");
   put32(o, dataBytes);
   for (float f : in) {
     float c = std::clamp(std::isfinite(f) ? f : 0.0f, -1.0f, 1.0f);

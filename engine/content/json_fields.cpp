@@ -323,7 +323,10 @@ void JsonFieldWriter::visitEnum(std::string_view name, int64_t& value, const Enu
 void JsonFieldWriter::visitRef(std::string_view name, RefSlot slot) {
   if (slot.current.isNone()) return put(name, nullptr);
   std::string local = localId_ ? localId_(slot.current) : "";
-  put(name, local.empty() ? "#" + std::to_string(slot.current.value()) : "@" + local);
+  // Built by appending: "literal" + a temporary string trips GCC 12's -Wrestrict at -O3.
+  std::string ref(local.empty() ? "#" : "@");
+  ref += local.empty() ? std::to_string(slot.current.value()) : local;
+  put(name, ref);
 }
 
 bool JsonFieldWriter::enterList(std::string_view name, size_t currentSize, size_t& count) {

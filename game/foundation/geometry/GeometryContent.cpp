@@ -90,7 +90,15 @@ Result<T> guarded(std::string_view text, std::string_view source, F&& body) {
 }
 
 std::string pointText(glm::vec3 p) {
-  return "[" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + "]";
+  // Built by appending: "literal" + a temporary string trips GCC 12's -Wrestrict at -O3.
+  std::string r("[");
+  r += floatText(p.x);
+  r += ", ";
+  r += floatText(p.y);
+  r += ", ";
+  r += floatText(p.z);
+  r += "]";
+  return r;
 }
 
 std::string quoted(std::string_view s) { return json(std::string(s)).dump(); }

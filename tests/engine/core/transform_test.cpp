@@ -3,6 +3,7 @@
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -32,9 +33,23 @@ TEST(Transform, WorldPoseComposesThroughParents) {
   EXPECT_TRUE(near(c->transform().position(), {0, 0, 0}));
 }
 
+/// The same bits, except that any NaN matches any NaN: which NaN an operation on NaNs gives (its
+/// sign and payload) is not fixed by the language, and an optimiser may swap the operands of a
+/// sum or product (on x86 the first operand's NaN wins), so -O3 and -O0 builds differ there.
+template <class T>
+bool sameBitsAnyNaN(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(float) == 0);
+  const float* x = reinterpret_cast<const float*>(&a);
+  const float* y = reinterpret_cast<const float*>(&b);
+  for (std::size_t i = 0; i < sizeof(T) / sizeof(float); ++i)
+    if (std::memcmp(&x[i], &y[i], sizeof(float)) != 0 && !(std::isnan(x[i]) && std::isnan(y[i]))) return false;
+  return true;
+}
+
 // A root's position read right after a move (its matrix not made yet) must be the very bits the
 // matrix gives: signed zeros, tiny and huge values, negative and odd scales, unnormalised and
-// non-finite poses. Compared with the translation of translate * rotation * scale, as composed.
+// non-finite poses. Compared with the translation of translate * rotation * scale, as composed
+// (a NaN matches any NaN: see sameBitsAnyNaN).
 TEST(Transform, ARootsPositionIsTheMatrixTranslationBitForBit) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 3.5f, -1234.5f, 1e-40f, -1e-40f, 3e38f, -3e38f};
@@ -64,11 +79,11 @@ TEST(Transform, ARootsPositionIsTheMatrixTranslationBitForBit) {
         const glm::mat4& after = o->transform().localToWorldMatrix();  // made now: the same matrix
         const glm::vec3 child = c->transform().position();              // through the parent's matrix
         ++checked;
-        if (std::memcmp(&got, &want, sizeof got) != 0 || std::memcmp(&after, &m, sizeof m) != 0) ++differing;
+        if (!sameBitsAnyNaN(got, want) || !sameBitsAnyNaN(after, m)) ++differing;
         const glm::mat4 local = glm::translate(glm::mat4(1), glm::vec3(0)) * glm::mat4_cast(glm::quat(1, 0, 0, 0)) *
                                 glm::scale(glm::mat4(1), glm::vec3(1));
         const glm::vec3 childWant((m * local)[3]);
-        if (std::memcmp(&child, &childWant, sizeof child) != 0) ++differing;
+        if (!sameBitsAnyNaN(child, childWant)) ++differing;
       }
   EXPECT_GT(checked, 10000);
   EXPECT_EQ(differing, 0);
