@@ -232,6 +232,9 @@ int main(int argc, char** argv) {
   hw::registerGameTypes();
 
   std::string error;
+  // The title says how to leave: a phone game has no quit button of its own.
+  opt.window.title = "Hearthward (Esc quits)";
+  engine::log::info("hearthward: the left mouse button is a finger; Escape quits");
   engine::platform::WindowFailure failure = engine::platform::WindowFailure::None;
   std::unique_ptr<engine::platform::Window> window = engine::platform::Window::open(opt.window, &error, &failure);
   if (!window && failure == engine::platform::WindowFailure::NoGlContext) {
@@ -318,6 +321,8 @@ int main(int argc, char** argv) {
         fixed.runFrame();
       else
         realTime.runFrame(window->vsync());
+      // Escape quits the way closing the window does: the loop ends and the world is torn down.
+      if (world.input().keyDown("escape")) world.quitRequested = true;
       if (!opt.screenshot.empty() && frame == opt.frames) {
         engine::Image shot;
         std::string err;

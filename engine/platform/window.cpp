@@ -12,6 +12,12 @@
 
 namespace engine::platform {
 
+namespace {
+/// The touch device the mouse's finger is filed under (SDL's own id for mouse-made touches; no
+/// touch screen carries it).
+constexpr int64_t kMouseFingerDevice = SDL_MOUSE_TOUCHID;
+}  // namespace
+
 std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error, WindowFailure* failure) {
   if (failure) *failure = WindowFailure::NoDisplay;
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -166,6 +172,13 @@ void Window::pumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) world.quitRequested = true;
+        // A window that loses the focus with the left button held never hears the release: the
+        // mouse's finger is cancelled, as a phone cancels touches when another app takes over.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          if (int id = fingerIndex(kMouseFingerDevice, 0, false); id >= 0) {
+            in.push({InputEvent::Kind::FingerCancel, id, in.mousePosition(), {}});
+            fingers_.erase({kMouseFingerDevice, 0});
+          }
         break;
       case SDL_FINGERDOWN: {
         int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, true);
@@ -186,17 +199,31 @@ void Window::pumpEvents() {
         break;
       }
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) in.mouseMove(mousePos(e.motion.x, e.motion.y));
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        in.mouseMove(mousePos(e.motion.x, e.motion.y));
+        if (int id = fingerIndex(kMouseFingerDevice, 0, false); id >= 0)
+          in.fingerMove(id, mousePos(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int b = mouseButton(e.button.button);
         if (b < 0) break;
+        const glm::vec2 at = mousePos(e.button.x, e.button.y);
         if (e.type == SDL_MOUSEBUTTONDOWN)
-          in.mouseDown(b, mousePos(e.button.x, e.button.y));
+          in.mouseDown(b, at);
         else
-          in.mouseUp(b, mousePos(e.button.x, e.button.y));
+          in.mouseUp(b, at);
+        // The held left button is one finger, as a phone reports it: it lands, moves with the
+        // mouse (stationary in frames without motion) and lifts with the button.
+        if (b == 0) {
+          if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (fingerIndex(kMouseFingerDevice, 0, false) < 0) in.fingerDown(fingerIndex(kMouseFingerDevice, 0, true), at);
+          } else if (int id = fingerIndex(kMouseFingerDevice, 0, false); id >= 0) {
+            in.fingerUp(id, at);
+            fingers_.erase({kMouseFingerDevice, 0});
+          }
+        }
         break;
       }
       case SDL_KEYDOWN:

@@ -5,7 +5,9 @@
 // reason) when there is no display or no GL context can be made; callers then fall back to the
 // headless runner. While attached to a world, each input phase pumps the window's events: touch
 // fingers (ids numbered from 0 in the order they land), the mouse (buttons 0 left, 1 right,
-// 2 middle; touch-synthesised mouse events are ignored), keys by lower-case name ("space", "a",
+// 2 middle; touch-synthesised mouse events are ignored), the held left button also as one finger
+// (numbered with the others: it lands on the press, moves with the mouse, lifts on the release and
+// is cancelled when the window loses the focus), keys by lower-case name ("space", "a",
 // "left shift"), the window size into world.screenWidth/screenHeight, and a close request into
 // world.quitRequested. Positions are pixels from the bottom-left.
 #pragma once
