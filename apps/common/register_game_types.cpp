@@ -5,6 +5,7 @@
 #include "engine/content/asset_warmup.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/render_assets.h"
+#include "engine/ui/graphic.h"
 #include "engine/navigation/register_navigation_types.h"
 #include "engine/render/register_render_types.h"
 #include "game/combat/hud/register_combat_hud.h"
@@ -64,6 +65,12 @@ void registerGameTypes() {
                          [](const std::string& name) { (void)engine::RenderAssets::material(name); });
   AssetWarmup::setLoader(engine::Texture::kAssetKind, ".png",
                          [](const std::string& name) { (void)engine::RenderAssets::texture(name); });
+  // The UI's pictures (a button's frame and cooldown shade, an ability's icon) and the meshes that
+  // templates name, so the window's preparation step can upload them before play.
+  AssetWarmup::setLoader(engine::ui::Sprite::kAssetKind, ".png",
+                         [](const std::string& name) { (void)engine::RenderAssets::image(name); });
+  AssetWarmup::setLoader(engine::Mesh::kAssetKind, ".json",
+                         [](const std::string& name) { (void)engine::RenderAssets::mesh(name); });
 }
 
 }  // namespace hw

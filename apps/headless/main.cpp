@@ -1,7 +1,7 @@
 // The headless runner: plays fixed-step frames of a scene without a window and prints a summary.
 //
 //   hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet]
-//                       [--bot [--difficulty D]]
+//                       [--bot [--difficulty D]] [--worst N]
 //
 // Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
 // tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
@@ -9,6 +9,7 @@
 // through touches (at the scene difficulty D, 0 to 4) until it wins or dies, within --frames
 // (8 minutes of game time by default), and prints the outcome. Exit codes: 0 done (with --bot: the
 // bot won), 1 the scene could not be loaded, 2 bad arguments, 6 the bot died or ran out of time.
+// --worst N prints the N slowest frames (wall clock) and the median frame.
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "apps/common/command_line.h"
+#include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
 #include "apps/headless/scene_bot.h"
@@ -46,6 +48,7 @@ struct Options {
   unsigned long long seed = 1;
   bool seedGiven = false;  // --seed also fixes the bell-curve generator, which else seeds from the clock
   bool quiet = false;
+  long long worst = 0;
   std::string dataDir;
   std::string scene = "Demo Field";
 };
@@ -84,12 +87,15 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--difficulty") {
       const char* v = value("--difficulty");
       if (!v || !hw::cli::parseWhole("--difficulty", v, 0, 4, o.difficulty)) return false;
+    } else if (a == "--worst") {
+      const char* v = value("--worst");
+      if (!v || !hw::cli::parseWhole("--worst", v, 1, 1000, o.worst)) return false;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet] [--bot "
-          "[--difficulty D]]\n");
+          "[--difficulty D]] [--worst N]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -153,15 +159,18 @@ int main(int argc, char** argv) {
   if (opt.bot) bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
   auto start = std::chrono::steady_clock::now();
   long played = 0;
+  hw::FrameTimes times(opt.worst > 0 ? opt.frames : 0);
+  auto frame = [&] {
+    if (opt.worst > 0) times.begin();
+    driver.runFrame();
+    if (opt.worst > 0) times.end();
+    ++played;
+  };
   if (bot) {
-    while (played < opt.frames && bot->outcome() == hw::SceneBot::Outcome::Playing) {
-      driver.runFrame();
-      ++played;
-    }
+    while (played < opt.frames && bot->outcome() == hw::SceneBot::Outcome::Playing) frame();
     bot->giveUp();
   } else {
-    driver.runFrames(static_cast<int>(opt.frames));
-    played = opt.frames;
+    while (played < opt.frames) frame();
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -173,6 +182,7 @@ int main(int argc, char** argv) {
     status = bot->outcome() == hw::SceneBot::Outcome::Won ? 0 : 6;
     bot.reset();
   }
+  times.printWorst(static_cast<int>(opt.worst));
   services.detach();
   std::printf("headless run: %ld frames, %.3f s of game time, %.3f us per frame, scene \"%s\"\n", played,
               world.clock().time, played > 0 ? seconds * 1e6 / static_cast<double>(played) : 0.0, opt.scene.c_str());

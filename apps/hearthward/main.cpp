@@ -3,7 +3,7 @@
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
 //              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--villager-sample] [--monster-sample] [--field-spawns]
-//              [--scene NAME] [--bot] [--inspect-at N]
+//              [--scene NAME] [--bot] [--inspect-at N] [--worst N]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -34,6 +34,7 @@
 // animation.
 // --kinds-fight-sample has the knight fight a skeleton and an archer orc on the "Test Field" scene (the default
 // scene then), both fighting through their matrix brains.
+// --worst N prints the N slowest frames (wall clock of the frame's work and its present) and the median frame.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,7 @@
 #include <string>
 
 #include "apps/common/command_line.h"
+#include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
 #include "apps/headless/scene_bot.h"
@@ -66,6 +68,7 @@
 #include "engine/navigation/nav_system.h"
 #include "engine/gl/gl_device.h"
 #include "engine/platform/window.h"
+#include "engine/render/draw_preparation.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/serialization/data_folder.h"
@@ -97,6 +100,7 @@ struct Options {
   bool fieldSpawns = false;
   bool bot = false;
   long inspectAt = 0;  // 0: no scripted inspection
+  long long worst = 0;
   std::string abilitySample;
   bool amongMonsters = false;
   bool sceneGiven = false;
@@ -155,6 +159,9 @@ bool parse(int argc, char** argv, Options& o) {
       if (!v || !hw::cli::parseFolder("--data-dir", v, o.dataDir)) return false;
     } else if (a == "--ui-sample") {
       o.uiSample = true;
+    } else if (a == "--worst") {
+      const char* v = value();
+      if (!v || !hw::cli::parseWhole("--worst", v, 1, 1000, o.worst)) return false;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--inspect-at") {
@@ -205,7 +212,8 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
           "[--knight-sample] [--ability-sample NAME [--among-monsters]] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
-          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--monster-sample] [--field-spawns] [--scene NAME] [--bot] [--inspect-at N]\n"
+          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--monster-sample] [--field-spawns] [--scene NAME] [--bot] [--inspect-at N] [--worst N]\n"
+          "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
     } else {
@@ -234,6 +242,8 @@ int main(int argc, char** argv) {
   std::string error;
   // The title says how to leave: a phone game has no quit button of its own.
   opt.window.title = "Hearthward (Esc quits)";
+  // The window appears with its first finished frame, not black while the scene loads.
+  opt.window.hidden = true;
   engine::log::info("hearthward: the left mouse button is a finger; Escape quits");
   engine::platform::WindowFailure failure = engine::platform::WindowFailure::None;
   std::unique_ptr<engine::platform::Window> window = engine::platform::Window::open(opt.window, &error, &failure);
@@ -276,6 +286,14 @@ int main(int argc, char** argv) {
 
     hw::createRunObjects(world);  // Core, the touch tracker, the scene loader
     engine::content::SceneManager scenes(world);
+    // After each scene load and its warm-up, before play draws anything: the GPU side of what
+    // the scene and its templates draw (shader variants, meshes, textures, the UI's pictures).
+    scenes.prepareStep = [&device, &window](engine::Scene*) {
+      const glm::ivec2 size = window->size();
+      const engine::DrawPreparationCounts c = engine::prepareDrawing(device, size.x, size.y);
+      engine::log::info("hearthward: prepared " + std::to_string(c.materials) + " materials, " +
+                        std::to_string(c.meshes) + " meshes and " + std::to_string(c.images) + " pictures to draw");
+    };
     if (!hw::demo::loadDemoScene(scenes, opt.scene)) {
       std::fprintf(stderr, "hearthward: the scene \"%s\" could not be loaded (see the log)\n", opt.scene.c_str());
       status = 1;
@@ -316,7 +334,9 @@ int main(int argc, char** argv) {
     const bool fixedStep = !opt.screenshot.empty();
     engine::FixedStepDriver fixed(world);
     engine::RealTimeDriver realTime(world);
+    hw::FrameTimes times(opt.worst > 0 && opt.frames > 0 ? opt.frames : 0);
     for (long frame = 1; !world.quitRequested && (opt.frames < 0 || frame <= opt.frames); ++frame) {
+      if (opt.worst > 0) times.begin();
       if (fixedStep)
         fixed.runFrame();
       else
@@ -336,8 +356,11 @@ int main(int argc, char** argv) {
           engine::log::info("hearthward: screenshot written to " + opt.screenshot);
         }
       }
+      if (frame == 1) window->show();
       window->swap();
+      if (opt.worst > 0) times.end();
     }
+    times.printWorst(static_cast<int>(opt.worst));
     window->detach();
     services.detach();
   }

@@ -79,6 +79,7 @@ void SceneManager::finish(AsyncSceneLoad& load) {
   load.done_ = true;
   sceneLoaded(scene);
   if (warmAssets) AssetWarmup::warmWorld(world_);
+  if (prepareStep) prepareStep(scene);
 }
 
 Scene* SceneManager::loadScene(const std::string& name, LoadMode mode) {

@@ -7,6 +7,7 @@
 // Everything else about scenes (create, find, unload, activate, move objects) is the World's.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ class SceneManager {
   /// are loaded and the templates prepared (see asset_warmup.h), so play does not load them on
   /// first use.
   bool warmAssets = true;
+  /// The load's last step, after the warm-up: prepares, before play shows anything, what the first
+  /// frames of play would otherwise prepare when they first draw or use it (the windowed game sets
+  /// the drawing device's preparation here: shader variants, uploads). Empty: none.
+  std::function<void(Scene*)> prepareStep;
 
  private:
   void step();

@@ -271,6 +271,7 @@ struct GlDevice::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::vector<float> lineScratch;
+  RenderStats* stats = nullptr;  // the frame's counts (the device's current_)
 
   // The program of a variant, built the first time it is asked for; null when it failed to build.
   SceneProgram* program(unsigned variant) {
@@ -285,6 +286,7 @@ struct GlDevice::Impl {
                     (variant & kDissolve) ? 1 : 0, (variant & kTextured) ? 1 : 0, (variant & kEffect) ? 1 : 0,
                     (variant & kTwoSided) ? 1 : 0, variant >> kPointShift);
       bool ok = true;
+      if (stats) ++stats->programsBuilt;
       p.id = link(kSceneVertex, kSceneFragment, "scene", ok, prelude);
       p.ok = ok;
       auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
@@ -343,6 +345,7 @@ struct GlDevice::Impl {
     }
     GpuMesh& g = meshes[m.get()];
     if (g.source.expired() || g.version != m->version()) {
+      if (stats) ++stats->meshesUploaded;
       if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -371,6 +374,7 @@ struct GlDevice::Impl {
     if (!t || t->image.empty()) return white;
     GpuTexture& g = textures[t.get()];
     if (g.source.expired() || g.version != t->version()) {
+      if (stats) ++stats->texturesUploaded;
       if (!g.id) glGenTextures(1, &g.id);
       glBindTexture(GL_TEXTURE_2D, g.id);
       // Rows are stored top first; GL's first row is the bottom one, so v = 0 is the image's bottom.
@@ -419,6 +423,7 @@ struct GlDevice::Impl {
 GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
   bool ok = true;
   Impl& d = *impl_;
+  d.stats = &current_;
   d.lines = link(kLineVertex, kLineFragment, "lines", ok);
   d.overlay = link(kOverlayVertex, kOverlayFragment, "overlay", ok);
   // The richest variant is built now, so a shader fault shows in ok(); the others when first drawn.

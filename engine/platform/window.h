@@ -31,6 +31,8 @@ struct WindowOptions {
   bool fullscreen = false;
   bool resizable = true;
   bool vsync = true;
+  /// Opened unmapped: nothing is on the screen (not even a black window) until show().
+  bool hidden = false;
   std::string title = "Hearthward";
 };
 
@@ -54,6 +56,8 @@ class Window {
   glm::ivec2 size() const;
   /// Presents the finished frame (waits for the vertical blank when vsync is on).
   void swap();
+  /// Maps a window opened hidden (call it before presenting its first frame); nothing otherwise.
+  void show();
   bool vsync() const { return vsync_; }
 
   /// Installs the input hook on `world` (one world at a time); detach() or destruction removes it.

@@ -20,6 +20,7 @@ struct Caches {
   std::map<std::string, std::shared_ptr<Mesh>, std::less<>> terrains;
   std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> images;
   std::map<PrimitiveType, std::shared_ptr<Mesh>> primitives;
 };
 
@@ -147,6 +148,30 @@ std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
   t->name = name;
   cache.emplace(name, t);
   return t;
+}
+
+std::shared_ptr<Texture> RenderAssets::image(const std::string& file) {
+  std::string name = file;
+  if (name.find('.') == std::string::npos) name += ".png";
+  auto& cache = caches().images;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto t = loadTextureOrFallback(contentPath("images/" + name));
+  cache.emplace(name, t);
+  return t;
+}
+
+void RenderAssets::forEachMaterial(const std::function<void(const std::shared_ptr<Material>&)>& visit) {
+  for (const auto& [name, m] : caches().materials) visit(m);
+}
+
+void RenderAssets::forEachMesh(const std::function<void(const std::shared_ptr<Mesh>&)>& visit) {
+  for (const auto& [name, m] : caches().meshes) visit(m);
+  for (const auto& [name, m] : caches().terrains) visit(m);
+  for (const auto& [type, m] : caches().primitives) visit(m);
+}
+
+void RenderAssets::forEachImage(const std::function<void(const std::shared_ptr<Texture>&)>& visit) {
+  for (const auto& [name, t] : caches().images) visit(t);
 }
 
 std::shared_ptr<Mesh> RenderAssets::primitive(PrimitiveType type) {

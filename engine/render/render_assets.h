@@ -1,6 +1,6 @@
 // Render assets by name, as content names them: meshes (content/render/meshes/<name>.json),
 // terrains (content/render/terrain/<name>.json), materials (content/render/materials/<name>.json)
-// and textures (content/render/textures/<name>.png).
+// and textures (content/render/textures/<name>.png); the UI's pictures (content/images/<file>.png).
 //
 // Rules:
 // - Each asset is loaded once, on first use, and shared (std::shared_ptr) for the rest of the run;
@@ -18,6 +18,7 @@
 // declared kind (colour, number or texture), so a typo is an error, not a silent no-op.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,8 +46,15 @@ class RenderAssets {
   static std::shared_ptr<Material> material(const std::string& name);
   /// The texture of that name (never null: magenta after one log line).
   static std::shared_ptr<Texture> texture(const std::string& name);
+  /// The picture content/images/<file> (".png" added when the name has no ending), shared by every
+  /// sprite made from it (never null: magenta after one log line).
+  static std::shared_ptr<Texture> image(const std::string& file);
   /// The mesh of a primitive shape, shared by everything that draws it.
   static std::shared_ptr<Mesh> primitive(PrimitiveType type);
+  /// Every cached asset of a kind, in name order (the prepare-to-draw step walks them).
+  static void forEachMaterial(const std::function<void(const std::shared_ptr<Material>&)>& visit);
+  static void forEachMesh(const std::function<void(const std::shared_ptr<Mesh>&)>& visit);
+  static void forEachImage(const std::function<void(const std::shared_ptr<Texture>&)>& visit);
   /// Forgets every cached asset (tests that rewrite content).
   static void clearCache();
 };

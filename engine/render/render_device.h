@@ -64,6 +64,9 @@ struct RenderStats {
   int passes = 0;
   int drawCalls = 0;
   int64_t triangles = 0;
+  int programsBuilt = 0;     ///< shader programs (variants) the device built for the frame
+  int texturesUploaded = 0;  ///< textures and meshes sent to the GPU for the frame (first use or change)
+  int meshesUploaded = 0;
 };
 
 class RenderDevice {

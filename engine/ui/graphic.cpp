@@ -5,6 +5,7 @@
 
 #include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
+#include "engine/render/render_assets.h"
 
 namespace engine::ui {
 
@@ -20,11 +21,7 @@ std::shared_ptr<Sprite> Sprite::fromTexture(std::shared_ptr<Texture> texture, gl
   return s;
 }
 
-std::shared_ptr<Sprite> loadSprite(const std::string& name) {
-  std::string file = name;
-  if (file.find('.') == std::string::npos) file += ".png";
-  return Sprite::fromTexture(loadTextureOrFallback(contentPath("images/" + file)));
-}
+std::shared_ptr<Sprite> loadSprite(const std::string& name) { return Sprite::fromTexture(RenderAssets::image(name)); }
 
 void UiMesh::addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color) {
   quads.push_back(

@@ -121,7 +121,8 @@ class RaycastTarget : public Graphic {
   void populateMesh(UiMesh& mesh) override { mesh.clear(); }
 };
 
-/// The sprite of an image file under the content's images folder (fallback texture when missing).
+/// A sprite of an image file under the content's images folder (fallback texture when missing); the
+/// picture is read once and its texture shared by every sprite made from it.
 std::shared_ptr<Sprite> loadSprite(const std::string& name);
 
 }  // namespace engine::ui

@@ -40,6 +40,10 @@ void verticalFill(engine::ui::Image* img, float amount) {
 
 void AbilActionButton::Awake_callback() {
   OnAwake();
+  // Until the manager tells the button its abilities, its faces show no icon (an image without
+  // a picture would draw a plain square).
+  showIcon(_abil_thumbnail_front.get(), nullptr);
+  showIcon(_abil_thumbnail_back.get(), nullptr);
   // Its class is asked once here, not on every read of the brain.
   if (PlayerCharacter* knight = PlayerCharacter::instance())
     _playerBrain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());

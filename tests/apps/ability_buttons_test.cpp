@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/combat/Character.h"
@@ -61,6 +62,29 @@ struct TappedSample {
     w.run(2);
   }
 };
+
+// Fault: the icon images were drawn as plain white squares from the HUD's first frame until the
+// manager told the buttons their abilities.
+TEST(AbilityButtons, AButtonDrawsNoIconBeforeItIsToldItsAbilitiesAndItsIconsAfter) {
+  TappedSample s("RapidPunch");
+  ASSERT_TRUE(s.manager);
+  auto icons = [&](bool wantDrawn, const char* when) {
+    for (const auto& h : s.manager->_actionButtons) {
+      PlayerAbilActionButton* b = h.get();
+      ASSERT_TRUE(b);
+      for (engine::ui::Image* img : {b->_abil_thumbnail_front.get(), b->_abil_thumbnail_back.get()}) {
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->isActiveAndEnabled(), wantDrawn) << when;
+        if (wantDrawn) {
+          EXPECT_TRUE(img->sprite()) << when;
+        }
+      }
+    }
+  };
+  icons(false, "made, not yet told");
+  s.w.run(2);
+  icons(true, "told its abilities");
+}
 
 TEST(AbilityButtons, EachAbilityFiredByATapOnItsButtonLandsAsItsRowSays) {
   enum class Lands { onFoes, protectsTheKnight, nothingToSee };

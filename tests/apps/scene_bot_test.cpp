@@ -27,6 +27,8 @@
 #include "game/monsters/MonsterCharacter.h"
 #include "game/player/PlayerCamera_Shaker.h"
 #include "game/player/PlayerCharacter.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneKnight_Rig.h"
 #include "game/scenes/SceneDifficulty.h"
@@ -170,6 +172,40 @@ TEST(SceneKnight, HeldTowardTheFarSideOfAFenceNeverPassesThroughIt) {
   }
   run.world.input().fingerUp(0, glm::vec2(cam->worldToScreenPoint(far)));
   EXPECT_FALSE(through) << "the knight went through the fence";
+}
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+// The begin panel's icons take their final places before the first one appears: none moves while
+// the row fills in, and the full row is centred on the band.
+TEST(BeginPanel, TheIconRowIsCentredFromItsFirstShownFrameAndNothingMoves) {
+  BotRun run(0);
+  SceneBegan_Panel* panel = nullptr;
+  auto shownX = [&] {
+    std::vector<float> xs;
+    for (const auto& h : panel->_currAbils_thumbnails)
+      if (engine::ui::Image* img = h.get(); img && img->gameObject().activeInHierarchy() && img->color.a > 0)
+        xs.push_back(img->gameObject().getComponent<engine::ui::RectTransform>()->anchoredPosition().x);
+    return xs;
+  };
+  std::vector<float> first;
+  for (int f = 0; f < 600 && first.empty(); ++f) {
+    run.driver->runFrame();
+    panel = SceneBegan_Panel::instance();
+    if (panel) first = shownX();
+  }
+  ASSERT_FALSE(first.empty()) << "no icon showed";
+  while (panel->tokensShown() < static_cast<int>(panel->_currAbils_thumbnails.size())) run.driver->runFrame();
+  const std::vector<float> all = shownX();
+  ASSERT_GE(all.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_FLOAT_EQ(first[i], all[i]) << "icon " << i << " moved";
+  float sum = 0;
+  for (float x : all) sum += x;
+  EXPECT_NEAR(sum / static_cast<float>(all.size()), 0.0f, 0.01f) << "the full row is centred on the band";
 }
 
 }  // namespace

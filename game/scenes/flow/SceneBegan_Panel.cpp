@@ -6,6 +6,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/foundation/Extensions.h"
 #include "game/foundation/touch/TouchHelper.h"
@@ -77,7 +78,13 @@ void SceneBegan_Panel::fillThumbnails() {
   if (!inventory || !catalogue) return;
   const std::vector<std::optional<std::string>> equipped =
       inventory->_playerAbilities_info().get_equipped_inGameNames_copy();
+  if (_slotX.empty())
+    for (auto& h : _currAbils_thumbnails) {
+      engine::ui::RectTransform* rt = h.get() ? h->gameObject().getComponent<engine::ui::RectTransform>() : nullptr;
+      _slotX.push_back(rt ? rt->anchoredPosition().x : 0.0f);
+    }
   // Entries without a name, a catalogue row or a picture are skipped: their image stays clear.
+  std::vector<engine::ui::RectTransform*> shownRects;
   for (size_t i = 0; i < _currAbils_thumbnails.size(); ++i) {
     engine::ui::Image* img = _currAbils_thumbnails[i].get();
     if (!img) continue;
@@ -86,6 +93,18 @@ void SceneBegan_Panel::fillThumbnails() {
     const bool shown = info && !info->thumbnail.empty();
     if (shown) img->setSprite(engine::ui::loadSprite(info->thumbnail.name));
     img->color.a = shown ? 1.0f : 0.0f;
+    if (auto* rt = img->gameObject().getComponent<engine::ui::RectTransform>(); rt && shown) shownRects.push_back(rt);
+  }
+  // The icons that show take their final places now, centred on the row whatever their number, so
+  // none moves while they appear one by one (or all at once after an impatient touch).
+  if (_slotX.size() < 2 || shownRects.empty()) return;
+  const float step = (_slotX.back() - _slotX.front()) / static_cast<float>(_slotX.size() - 1);
+  const float centre = (_slotX.back() + _slotX.front()) * 0.5f;
+  const float first = centre - step * static_cast<float>(shownRects.size() - 1) * 0.5f;
+  for (size_t k = 0; k < shownRects.size(); ++k) {
+    glm::vec2 at = shownRects[k]->anchoredPosition();
+    at.x = first + step * static_cast<float>(k);
+    shownRects[k]->setAnchoredPosition(at);
   }
 }
 

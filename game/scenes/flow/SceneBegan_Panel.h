@@ -66,6 +66,9 @@ class SceneBegan_Panel : public Monobehoover {
   bool _waitingToClose = false;
   bool _controlsShown = false;
   int _tokensShown = 0;
+  // The row's slots as built (x of each thumbnail in order): the icons that show are laid out
+  // centred on the row with the slots' spacing before the first one shows.
+  std::vector<float> _slotX;
 };
 
 }  // namespace hw

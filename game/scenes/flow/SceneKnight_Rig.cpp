@@ -37,12 +37,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::ui::RectTransform;
 
-constexpr const char* kActionButtonsTemplate = "Action Buttons";
-constexpr const char* kHealthBarTemplate = "Knight Health Bar";
-constexpr const char* kVillagerHudTemplate = "Villager HUD";
-constexpr const char* kNameplateTemplate = "Monster Nameplate";
-constexpr const char* kInfoPanelTemplate = "Monster Info Panel";
-constexpr const char* kNewsPanelTemplate = "News Panel";
 constexpr int kNameplatesSortingOrder = 6;  // over the scene HUD (5), under the panels (8)
 constexpr float kVillagerSlotsDrop = 40;
 /// Button centres from the bottom corner of their column (pixels): bottom, then top.
@@ -125,13 +119,13 @@ glm::vec2 SceneKnight_Rig::buttonCentre(int i) const {
 
 void SceneKnight_Rig::onStart() {
   if (_instance.get() != this) return;
-  const engine::content::Template* knightTemplate = engine::content::Template::find(_knightTemplate);
+  const engine::content::Template* knightTemplate = engine::content::Template::find(_knightTemplate.name);
   GameObject* start = _startPoint.get();
   const glm::vec3 at = start ? start->transform().position() : transform().position();
   GameObject* knightGo = knightTemplate ? knightTemplate->instantiate(world(), at, glm::quat(1, 0, 0, 0)) : nullptr;
   PlayerCharacter* k = knightGo ? knightGo->getComponent<PlayerCharacter>() : nullptr;
   if (!k) {
-    engine::log::error("SceneKnight_Rig: the template \"" + _knightTemplate + "\" gave no knight; the scene has none");
+    engine::log::error("SceneKnight_Rig: the template \"" + _knightTemplate.name + "\" gave no knight; the scene has none");
   } else {
     _knight = engine::Handle<engine::Component>(k);
     k->set_playerCamera(_camera.get());
@@ -174,12 +168,12 @@ void SceneKnight_Rig::buildCombatHud() {
   RectTransform* numberArea = stretch(w, "Floating Numbers", platesCanvas);
   GameObject* platesGo = w.createObject("Floating Nameplates", nullptr, false);
   auto* plates = platesGo->addComponent<FloatingNameplates_Manager>();
-  const engine::content::Template* plateTemplate = engine::content::Template::find(kNameplateTemplate);
+  const engine::content::Template* plateTemplate = engine::content::Template::find(_nameplateTemplate.name);
   if (GameObject* plate = plateTemplate ? plateTemplate->instantiate(w) : nullptr) {
     plate->setActive(false);
     plates->_monsterNameplatePrefab = engine::Handle<GameObject>(plate);
   } else {
-    engine::log::error(std::string("SceneKnight_Rig: the template \"") + kNameplateTemplate +
+    engine::log::error("SceneKnight_Rig: the template \"" + _nameplateTemplate.name +
                        "\" gave nothing; monsters get no nameplates");
   }
   plates->_area = plateArea;
@@ -209,12 +203,12 @@ void SceneKnight_Rig::buildCombatHud() {
   scaler->matchWidthOrHeight = 1;
   ui.refreshCanvases();
   Char_InfoPanel* infoPanel = nullptr;
-  for (const char* name : {kInfoPanelTemplate, kNewsPanelTemplate}) {
-    const engine::content::Template* t = engine::content::Template::find(name);
+  for (const std::string* name : {&_infoPanelTemplate.name, &_newsPanelTemplate.name}) {
+    const engine::content::Template* t = engine::content::Template::find(*name);
     GameObject* made = t ? t->instantiate(w, panelsCanvas) : nullptr;
     if (!made)
-      engine::log::error(std::string("SceneKnight_Rig: the template \"") + name + "\" gave nothing; the scene goes without it");
-    else if (name == kInfoPanelTemplate)
+      engine::log::error("SceneKnight_Rig: the template \"" + *name + "\" gave nothing; the scene goes without it");
+    else if (name == &_infoPanelTemplate.name)
       infoPanel = made->getComponentInChildren<Char_InfoPanel>(true);
   }
 
@@ -261,29 +255,29 @@ void SceneKnight_Rig::buildHud() {
   RectTransform* surface = stretch(w, "Movement Surface", canvasGo, false);
   image(surface->gameObject(), Color(1, 1, 1, 0), true);
   auto* input = surface->gameObject().addComponent<VillagerPlayer_MoveUIController>();
-  input->_playerMarker_prefab.name = _markerTemplate;
-  input->_villagersMarker_prefab.name = _markerTemplate;
+  input->_playerMarker_prefab.name = _markerTemplate.name;
+  input->_villagersMarker_prefab.name = _markerTemplate.name;
   input->_villagerGroup = _villagerGroup;
   surface->gameObject().setActive(true);
 
   // The four action buttons at the lower corners, from their template (the manager binds to the
   // knight's brain on its first frame).
-  const engine::content::Template* buttonsTemplate = engine::content::Template::find(kActionButtonsTemplate);
+  const engine::content::Template* buttonsTemplate = engine::content::Template::find(_actionButtonsTemplate.name);
   GameObject* buttonsGo = buttonsTemplate ? buttonsTemplate->instantiate(w, canvasGo) : nullptr;
   auto* manager = buttonsGo ? buttonsGo->getComponent<PlayerAbilActionButton_Manager>() : nullptr;
   if (!manager)
-    engine::log::error(std::string("SceneKnight_Rig: the template \"") + kActionButtonsTemplate +
+    engine::log::error("SceneKnight_Rig: the template \"" + _actionButtonsTemplate.name +
                        "\" gave no action buttons; the scene has none");
   for (size_t i = 0; manager && i < _buttons.size() && i < manager->_actionButtons.size(); ++i)
     _buttons[i] = engine::Handle<engine::Component>(manager->_actionButtons[i].get());
 
   // The knight's health bar and the villagers' HUD (health slots and the screen mark) from their
   // templates.
-  for (const char* name : {kHealthBarTemplate, kVillagerHudTemplate}) {
-    const engine::content::Template* t = engine::content::Template::find(name);
+  for (const std::string* name : {&_healthBarTemplate.name, &_villagerHudTemplate.name}) {
+    const engine::content::Template* t = engine::content::Template::find(*name);
     GameObject* made = t ? t->instantiate(w, canvasGo) : nullptr;
     if (!made) {
-      engine::log::error(std::string("SceneKnight_Rig: the template \"") + name + "\" gave nothing; the HUD goes without it");
+      engine::log::error("SceneKnight_Rig: the template \"" + *name + "\" gave nothing; the HUD goes without it");
       continue;
     }
     // The villagers' slots go under the knight's bar, which takes the top-left corner.
@@ -366,6 +360,12 @@ void SceneKnight_Rig::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_camera", _camera);
   engine::field(v, "_knightTemplate", _knightTemplate);
   engine::field(v, "_markerTemplate", _markerTemplate);
+  engine::field(v, "_actionButtonsTemplate", _actionButtonsTemplate);
+  engine::field(v, "_healthBarTemplate", _healthBarTemplate);
+  engine::field(v, "_villagerHudTemplate", _villagerHudTemplate);
+  engine::field(v, "_nameplateTemplate", _nameplateTemplate);
+  engine::field(v, "_infoPanelTemplate", _infoPanelTemplate);
+  engine::field(v, "_newsPanelTemplate", _newsPanelTemplate);
   engine::field(v, "_cameraOffset", _cameraOffset);
   engine::field(v, "_villagerGroup", _villagerGroup);
 }

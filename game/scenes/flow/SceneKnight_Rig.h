@@ -15,9 +15,14 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/core/interface_handle.h"
 #include "engine/core/object.h"
 #include "game/player/I_VillagerGroup.h"
+
+namespace engine::content {
+class Template;
+}
 
 namespace hw {
 
@@ -30,8 +35,16 @@ class SceneKnight_Rig : public engine::Component {
 
   engine::Handle<engine::GameObject> _startPoint;
   engine::Handle<engine::Camera> _camera;
-  std::string _knightTemplate = "Knight";
-  std::string _markerTemplate = "Destination Marker";
+  // Templates by asset reference, so a scene's load warms (and prepares to draw) what the rig
+  // builds on the scene's first frame.
+  engine::AssetRef<engine::content::Template> _knightTemplate{"Knight"};
+  engine::AssetRef<engine::content::Template> _markerTemplate{"Destination Marker"};
+  engine::AssetRef<engine::content::Template> _actionButtonsTemplate{"Action Buttons"};
+  engine::AssetRef<engine::content::Template> _healthBarTemplate{"Knight Health Bar"};
+  engine::AssetRef<engine::content::Template> _villagerHudTemplate{"Villager HUD"};
+  engine::AssetRef<engine::content::Template> _nameplateTemplate{"Monster Nameplate"};
+  engine::AssetRef<engine::content::Template> _infoPanelTemplate{"Monster Info Panel"};
+  engine::AssetRef<engine::content::Template> _newsPanelTemplate{"News Panel"};
   /// The camera's place from the knight (world units), kept while the knight moves.
   glm::vec3 _cameraOffset{0, 13, -15};
   engine::InterfaceHandle<I_VillagerGroup> _villagerGroup;

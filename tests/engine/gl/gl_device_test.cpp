@@ -10,7 +10,9 @@
 #include "engine/gl/gl_device.h"
 #include "engine/platform/window.h"
 #include "engine/render/material.h"
+#include "engine/render/draw_preparation.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_assets.h"
 
 namespace engine::gl {
 namespace {
@@ -148,6 +150,62 @@ TEST_F(Device, TheFrameIsClearedOnceWithBlackOutsideAPartialFirstPass) {
   Image next = frame({screenPass()});
   expectNear(glm::ivec4(next.at(1, 1)), {0, 0, 255}, "full first pass");
   expectNear(glm::ivec4(next.at(kSize - 2, kSize - 2)), {0, 0, 255}, "full first pass, far corner");
+}
+
+/// A frame of play as a fight draws it: a lit mesh flashing its hit rim, a monster dissolving, a
+/// particle, and a HUD picture; it returns the frame's counts.
+RenderStats playFrame(GlDevice& device) {
+  namespace p = properties;
+  const std::shared_ptr<Mesh> quad = RenderAssets::primitive(PrimitiveType::Quad);
+  CameraPass pass;
+  pass.viewport = {0, 0, kSize, kSize};
+  pass.hasDirectional = true;
+  MaterialPropertyBlock flash, dissolving;
+  flash.setFloat(p::RimStrength, 1);
+  dissolving.setFloat(p::DissolveAmount, 0.4f);
+  const std::shared_ptr<Material> lit = RenderAssets::material("bone");
+  const std::shared_ptr<Material> dissolver = RenderAssets::material("dummy_straw");
+  const std::shared_ptr<Material> particle = RenderAssets::material("ability_glow");
+  pass.opaque.push_back({RenderAssets::mesh("sword"), lit.get(), &flash, glm::mat4(1), 1, 2000, false});
+  pass.opaque.push_back({quad, dissolver.get(), &dissolving, glm::mat4(1), 1, 2450, false});
+  pass.transparent.push_back({quad, particle.get(), nullptr, glm::mat4(1), 1, particle->renderQueue(), true});
+  DrawList2D hud;
+  hud.quad({0, 0, 8, 8}, glm::vec4(1), RenderAssets::image("abilities/cooldown_disc"));
+  device.beginFrame(kSize, kSize);
+  device.drawPass(pass);
+  device.drawOverlay(hud, kSize, kSize);
+  device.endFrame();
+  return device.stats();
+}
+
+TEST_F(Device, AFrameAfterThePreparationBuildsNoShaderAndUploadsNothing) {
+  // What a scene load leaves in the caches: the materials, the mesh and the picture the fight uses.
+  RenderAssets::clearCache();
+  for (const char* m : {"bone", "dummy_straw", "ability_glow"}) (void)RenderAssets::material(m);
+  (void)RenderAssets::mesh("sword");
+  (void)RenderAssets::image("abilities/cooldown_disc");
+  const DrawPreparationCounts c = prepareDrawing(*device, kSize, kSize);
+  EXPECT_EQ(c.materials, 3);
+  EXPECT_EQ(c.images, 1);
+  EXPECT_GE(c.meshes, 1);
+  EXPECT_GT(device->stats().programsBuilt, 0) << "the preparation frame is where the building happens";
+  const RenderStats s = playFrame(*device);
+  EXPECT_EQ(s.programsBuilt, 0);
+  EXPECT_EQ(s.texturesUploaded, 0);
+  EXPECT_EQ(s.meshesUploaded, 0);
+  EXPECT_GT(s.drawCalls, 0);
+  RenderAssets::clearCache();
+}
+
+TEST_F(Device, WithoutThePreparationTheFirstFrameOfAFightBuildsAndUploads) {
+  RenderAssets::clearCache();
+  const RenderStats first = playFrame(*device);
+  EXPECT_GT(first.programsBuilt, 0);
+  EXPECT_GT(first.texturesUploaded, 0);
+  EXPECT_GT(first.meshesUploaded, 0);
+  const RenderStats second = playFrame(*device);  // and only the first
+  EXPECT_EQ(second.programsBuilt + second.texturesUploaded + second.meshesUploaded, 0);
+  RenderAssets::clearCache();
 }
 
 }  // namespace
