@@ -34,7 +34,8 @@
 // animation.
 // --kinds-fight-sample has the knight fight a skeleton and an archer orc on the "Test Field" scene (the default
 // scene then), both fighting through their matrix brains.
-// --worst N prints the N slowest frames (wall clock of the frame's work and its present) and the median frame.
+// --worst N prints the N slowest frames (wall clock of the frame's work and its present), the median frame and the
+// frames whose drawing built shader programs or uploaded textures or meshes.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/common/command_line.h"
 #include "apps/common/frame_times.h"
@@ -335,6 +337,12 @@ int main(int argc, char** argv) {
     engine::FixedStepDriver fixed(world);
     engine::RealTimeDriver realTime(world);
     hw::FrameTimes times(opt.worst > 0 && opt.frames > 0 ? opt.frames : 0);
+    // With --worst: the frames whose drawing built shader programs or uploaded textures or meshes.
+    struct GpuWork {
+      long frame;
+      int programs, textures, meshes;
+    };
+    std::vector<GpuWork> gpuWork;
     for (long frame = 1; !world.quitRequested && (opt.frames < 0 || frame <= opt.frames); ++frame) {
       if (opt.worst > 0) times.begin();
       if (fixedStep)
@@ -356,11 +364,21 @@ int main(int argc, char** argv) {
           engine::log::info("hearthward: screenshot written to " + opt.screenshot);
         }
       }
+      if (opt.worst > 0) {
+        const engine::RenderStats& drawn = device.stats();
+        if (drawn.programsBuilt + drawn.texturesUploaded + drawn.meshesUploaded > 0 && gpuWork.size() < 200)
+          gpuWork.push_back({frame, drawn.programsBuilt, drawn.texturesUploaded, drawn.meshesUploaded});
+      }
       if (frame == 1) window->show();
       window->swap();
       if (opt.worst > 0) times.end();
     }
     times.printWorst(static_cast<int>(opt.worst));
+    if (opt.worst > 0) {
+      std::printf("frames that built shaders or uploaded (frame:programs/textures/meshes):");
+      for (const GpuWork& g : gpuWork) std::printf(" %ld:%d/%d/%d", g.frame, g.programs, g.textures, g.meshes);
+      std::printf("%s\n", gpuWork.empty() ? " none" : "");
+    }
     window->detach();
     services.detach();
   }
