@@ -40,6 +40,14 @@ void createRunObjects(engine::World& world) {
   world.createObject("Scene Loader")->addComponent<LoadScene_del_Objects>();
 }
 
+namespace {
+/// A new Core reads the scene records again: the writes handed over before it are on disk first.
+void sceneProgress_afterPendingSaves() {
+  engine::serialization::waitForPendingSaves();
+  SceneLoading::SwitchingScenes::InitByCore_duringAwake();
+}
+}  // namespace
+
 void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number) {
   if (CoreUI* ui = CoreUI::instance())
     ui->riseFloatingNumber(number.number, number.position, number.isDamage,
@@ -47,14 +55,16 @@ void riseFloatingNumber_onCoreUI(const FloatingHealthNumber& number) {
 }
 
 GameServices::GameServices()
-    : prefs_(std::make_unique<engine::prefs::PreferenceStore>(engine::serialization::dataFolder())) {
+    : saves_(std::make_unique<engine::serialization::SaveWriter>()),
+      prefs_(std::make_unique<engine::prefs::PreferenceStore>(engine::serialization::dataFolder())) {
+  engine::serialization::setSaveWriter(saves_.get());
   // The log file sits beside the saves; error lines reach it in every build type.
   const std::filesystem::path folder = engine::serialization::dataFolder();
   if (engine::serialization::ensureFolder(folder)) engine::log::openFile((folder / kLogFileName).string());
   Settings::InstallServices(prefs_.get(), &audio_);
   Core::setStartupInit(Core::StartupStep::Settings, &Settings::InitByCore_duringAwake);
   Core::setStartupInit(Core::StartupStep::AbilityCatalogue, &AbilityManager::InitByCore_duringAwake);
-  Core::setStartupInit(Core::StartupStep::SceneProgress, &SceneLoading::SwitchingScenes::InitByCore_duringAwake);
+  Core::setStartupInit(Core::StartupStep::SceneProgress, &sceneProgress_afterPendingSaves);
   Core::setStartupInit(Core::StartupStep::SceneDifficulty, &SceneDifficulty::InitByCore_duringAwake);
   Core::ParticleOps particles;
   particles.delayDisable = &CoreParticleOps::DelayDisableParticleEmission_WithDestroy;
@@ -73,6 +83,8 @@ GameServices::~GameServices() {
   Core::setParticleOps({});
   CharacterStats::setFloatingNumberRiser(nullptr);
   prefs_.reset();  // flushes
+  engine::serialization::setSaveWriter(nullptr);
+  saves_.reset();  // waits for the record writes still pending
   engine::log::openFile("");
 }
 

@@ -1,9 +1,11 @@
 // The composition root's wiring of the game's services.
 //
 // GameServices owns what the game keeps for the whole run (Core's class-wide driver state, the
-// preference store, the audio settings), hands them to the class-wide services that use them, installs the start-up
+// save writer, the preference store, the audio settings), hands them to the class-wide services that use them, installs the start-up
 // steps every new Core runs, in their fixed order (settings, ability catalogue, scene progress, scene difficulty),
-// opens the log file in the data folder and writes changed preferences after each frame. Create it after the data
+// opens the log file in the data folder and writes changed preferences after each frame. Record files are
+// written on the save writer's thread; a new Core waits for them before its records are read again, and the
+// destructor waits for them too (the game's exit). Create it after the data
 // folder is chosen and before the first Core; destroy it after the world.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_settings.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/serialization/save_writer.h"
 #include "game/foundation/CoreClassWide.h"
 
 namespace engine {
@@ -65,6 +68,7 @@ class GameServices {
 
  private:
   CoreClassWide coreClassWide_;  // first: Core's static API works on it from here on
+  std::unique_ptr<engine::serialization::SaveWriter> saves_;
   std::unique_ptr<engine::prefs::PreferenceStore> prefs_;
   engine::audio::AudioSettings audio_;
   engine::World* world_ = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/serialization/data_folder.h"
 #include "engine/serialization/nrbf_graph.h"
+#include "engine/serialization/save_writer.h"
 
 namespace engine::serialization {
 
@@ -17,6 +18,8 @@ std::string bindBytes(std::span<const uint8_t> bytes, const Binder& bind) {
 }
 
 LoadOutcome SaveFile::load(const Binder& bind) {
+  // The file is read as the last store left it, not as it was before that store's write landed.
+  if (SaveWriter* writer = saveWriter()) writer->waitFor(file_);
   if (!tempChecked_) {
     tempChecked_ = true;
     if (removeStaleTempFile(file_))
@@ -34,9 +37,11 @@ LoadOutcome SaveFile::load(const Binder& bind) {
       return LoadOutcome::Empty;
     case FileReadStatus::Failed:
       if (f.transient) {
+        // Told once until it reads: a holder tries again every second.
+        if (!awaitingLoad_)
+          log::error("Save file " + file_.string() + " cannot be opened now: " + f.error +
+                     "; it is left in place, not written over, and read again later");
         awaitingLoad_ = true;
-        log::error("Save file " + file_.string() + " cannot be opened now: " + f.error +
-                   "; it is left in place, not written over, and read again later");
         return LoadOutcome::Unavailable;
       }
       reason = f.error;
@@ -81,7 +86,17 @@ bool SaveFile::store(std::span<const uint8_t> bytes, const Binder& bind) {
     }
     asidePending_ = false;
   }
+  if (SaveWriter* writer = saveWriter()) {
+    writer->submit(file_, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return true;
+  }
   return storeSaveFile(file_, bytes);
+}
+
+void SaveFile::remove() {
+  if (SaveWriter* writer = saveWriter()) writer->waitFor(file_);
+  std::error_code ec;
+  fs::remove(file_, ec);
 }
 
 LoadOutcome loadSaveFile(const fs::path& file, const Binder& bind) { return SaveFile(file).load(bind); }

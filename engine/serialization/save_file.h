@@ -6,7 +6,8 @@
 // A file that could not be opened or read (too many open files, an I/O error, no permission)
 // gives Unavailable: the file stays where it is, nothing may be written over it until a later
 // load reads it, and the caller tries the load again. A missing file is created empty, as the
-// game has always left one behind at its first read.
+// game has always left one behind at its first read. With a save writer installed, stores are
+// written on its thread and a load first waits for the writes of its file (save_writer.h).
 #pragma once
 
 #include <filesystem>
@@ -38,7 +39,11 @@ class SaveFile {
   /// Writes `bytes` atomically once they are known to read back: they are parsed and bound with
   /// `bind` first. False (logged) when they would not read back, while the last load could not
   /// read the file, while an unreadable file still cannot be moved aside, or when the write fails.
+  /// With a save writer installed (save_writer.h) the checked bytes are handed to it and the call
+  /// returns at once: true then means the write is queued, and the writer retries a failed one.
   bool store(std::span<const uint8_t> bytes, const Binder& bind);
+  /// Deletes the file, once the writes of it handed to the save writer are done.
+  void remove();
 
   /// True while the last load could not read the file: a store would replace the player's record.
   bool awaitingLoad() const { return awaitingLoad_; }

@@ -42,8 +42,7 @@ class SavablePlayerInfo {
   /// As above; with `deleteFile_ifExists` an existing file is deleted at once.
   SavablePlayerInfo(std::string fileName_withExtension, bool deleteFile_ifExists)
       : SavablePlayerInfo(std::move(fileName_withExtension)) {
-    std::error_code ec;
-    if (deleteFile_ifExists) std::filesystem::remove(_file.path(), ec);
+    if (deleteFile_ifExists) _file.remove();
   }
 
   virtual ~SavablePlayerInfo() {

@@ -2,14 +2,22 @@
 // on the same records in the same run. Each case reports our time and, when mono is installed,
 // mono_ns (the C# twin's time for the same operation) and x_faster (mono_ns / ours).
 // Goal: x_faster of at least 10 for every record, reading and writing.
+//
+// frame_save/at_once and frame_save/queued: what a frame that saves pays for the two files a win
+// writes ("sscnes.dat", "csdif.dat"), each populated record serialised, checked to read back and
+// stored through SaveFile in a folder on the disk: written, flushed and renamed on the calling
+// thread, or handed to the save writer's thread (engine/serialization/save_writer.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "engine/serialization/save_file.h"
+#include "engine/serialization/save_writer.h"
 #include "interop/interop_records.h"
 #include "interop/mono_twin.h"
 
@@ -82,6 +90,36 @@ bool registerAll() {
       report(state, ns, it == monoTimes().end() ? 0 : it->second.readNs);
     });
   }
+  static const auto frameSave = [](benchmark::State& state, bool queued) {
+    namespace es = engine::serialization;
+    std::vector<const Entry*> win;
+    for (const Entry& e : all)
+      if (e.file == "sscnes.dat" || e.file == "csdif.dat") win.push_back(&e);
+    const fs::path dir = fs::current_path() / ("hw_frame_save_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<std::function<std::vector<uint8_t>()>> serialize;
+    std::vector<es::SaveFile> files;
+    for (const Entry* e : win) {
+      serialize.push_back(e->writer(true));
+      files.emplace_back(dir / e->file);
+    }
+    std::optional<es::SaveWriter> writer;
+    if (queued) {
+      writer.emplace();
+      es::setSaveWriter(&*writer);
+    }
+    const es::Binder bind = [](es::ObjectReader&) {};
+    for (auto _ : state)
+      for (size_t i = 0; i < files.size(); ++i) benchmark::DoNotOptimize(files[i].store(serialize[i](), bind));
+    es::setSaveWriter(nullptr);
+    writer.reset();
+    fs::remove_all(dir);
+    state.SetLabel(queued ? "the frame hands the bytes over" : "the frame writes and flushes");
+  };
+  benchmark::RegisterBenchmark("frame_save/at_once", [](benchmark::State& s) { frameSave(s, false); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("frame_save/queued", [](benchmark::State& s) { frameSave(s, true); })
+      ->Unit(benchmark::kMicrosecond);
   return true;
 }
 

@@ -1,0 +1,235 @@
+#include "engine/serialization/save_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "codec_sample.h"
+#include "engine/core/log.h"
+#include "engine/serialization/data_folder.h"
+#include "engine/serialization/save_file.h"
+#include "tests/support/file_conditions.h"
+
+namespace engine::serialization {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
+std::string contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+bool realWrite(const fs::path& file, std::span<const uint8_t> bytes) { return storeSaveFile(file, bytes); }
+
+/// A write that waits until the test opens the gate, then writes for real.
+struct Gate {
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  std::atomic<int> entered{0};
+  SaveWriter::WriteFn fn() {
+    return [this](const fs::path& file, std::span<const uint8_t> bytes) {
+      ++entered;
+      opened.wait();
+      return realWrite(file, bytes);
+    };
+  }
+};
+
+/// Installs a writer for the test and clears it again.
+struct Installed {
+  explicit Installed(SaveWriter& w) { setSaveWriter(&w); }
+  ~Installed() { setSaveWriter(nullptr); }
+};
+
+class SaveWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = hw::test::freshTestFolder("hw_save_writer"); }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+const Binder kBindSample = [](ObjectReader& r) { testing::readSample(r); };
+
+TEST_F(SaveWriterTest, AStoreReturnsWhileTheDiskIsStillBusyAndTheFileAppearsWholeAfterwards) {
+  const fs::path file = dir_ / "pgsinf.dat";
+  ASSERT_TRUE(storeSaveFile(file, bytesOf("old")));
+  Gate gate;
+  SaveWriter writer(gate.fn());
+  Installed installed(writer);
+  testing::Sample sample;
+  sample.count = 42;
+  SaveFile save(file);
+  // The worker is held inside the write: a store that waited for the disk would never return.
+  EXPECT_TRUE(save.store(testing::writeSample(sample), kBindSample));
+  EXPECT_EQ(contents(file), "old") << "nothing is written on the calling thread";
+  EXPECT_EQ(writer.pending(), 1u);
+  gate.open.set_value();
+  writer.drain();
+  EXPECT_EQ(writer.pending(), 0u);
+  testing::Sample read;
+  EXPECT_EQ(loadSaveFile(file, [&](ObjectReader& r) { read = testing::readSample(r); }), LoadOutcome::Loaded);
+  EXPECT_EQ(read, sample);
+  EXPECT_FALSE(fs::exists(tempFileFor(file)));
+}
+
+TEST_F(SaveWriterTest, WritesOfOneFileLandInOrderAndTheLastOneWins) {
+  const fs::path a = dir_ / "a.dat", b = dir_ / "b.dat";
+  std::mutex lock;
+  std::vector<std::pair<std::string, std::string>> landed;  // file name, content
+  for (bool holdTheFirst : {false, true}) {
+    SCOPED_TRACE(holdTheFirst ? "writes queued behind a slow one" : "writes as they come");
+    landed.clear();
+    Gate gate;
+    if (!holdTheFirst) gate.open.set_value();
+    SaveWriter writer([&](const fs::path& file, std::span<const uint8_t> bytes) {
+      if (file == a) gate.opened.wait();
+      std::lock_guard<std::mutex> guard(lock);
+      landed.emplace_back(file.filename().string(), std::string(bytes.begin(), bytes.end()));
+      return realWrite(file, bytes);
+    });
+    for (int i = 1; i <= 10; ++i) {
+      writer.submit(a, bytesOf(std::to_string(i)));
+      writer.submit(b, bytesOf("b" + std::to_string(i)));
+    }
+    if (holdTheFirst) gate.open.set_value();
+    writer.drain();
+    EXPECT_EQ(contents(a), "10");
+    EXPECT_EQ(contents(b), "b10");
+    int last = 0;
+    for (const auto& [name, text] : landed) {
+      if (name != "a.dat") continue;
+      EXPECT_GT(std::stoi(text), last) << "an older write landed after a newer one";
+      last = std::stoi(text);
+    }
+    EXPECT_EQ(last, 10);
+  }
+}
+
+TEST_F(SaveWriterTest, DestroyingTheWriterWaitsForEveryPendingWrite) {
+  std::vector<fs::path> files = {dir_ / "pgsinf.dat", dir_ / "sscnes.dat", dir_ / "csdif.dat"};
+  {
+    SaveWriter writer([](const fs::path& file, std::span<const uint8_t> bytes) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a slow device
+      return realWrite(file, bytes);
+    });
+    for (const fs::path& f : files) writer.submit(f, bytesOf(f.filename().string()));
+  }  // the game's exit
+  for (const fs::path& f : files) EXPECT_EQ(contents(f), f.filename().string());
+}
+
+TEST_F(SaveWriterTest, ALoadWaitsForTheWriteOfItsFile) {
+  const fs::path file = dir_ / "sscnes.dat";
+  Gate gate;
+  SaveWriter writer(gate.fn());
+  Installed installed(writer);
+  testing::Sample sample;
+  sample.name = "Mushroom Grove";
+  SaveFile save(file);
+  ASSERT_TRUE(save.store(testing::writeSample(sample), kBindSample));
+  std::thread opener([&] {
+    while (gate.entered == 0) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    gate.open.set_value();
+  });
+  testing::Sample read;
+  EXPECT_EQ(save.load([&](ObjectReader& r) { read = testing::readSample(r); }), LoadOutcome::Loaded);
+  opener.join();
+  EXPECT_EQ(read, sample) << "the load read the file from before the store";
+}
+
+TEST_F(SaveWriterTest, AFailedWriteKeepsTheOldFileAndIsTriedAgainUntilItLands) {
+  const fs::path file = dir_ / "citms.dat";
+  ASSERT_TRUE(storeSaveFile(file, bytesOf("old")));
+  fs::create_directories(tempFileFor(file) / "blocker");  // the temporary file cannot be created
+  LogCapture capture;
+  SaveWriter writer;
+  writer.submit(file, bytesOf("new"));
+  writer.drain();
+  EXPECT_EQ(contents(file), "old");
+  EXPECT_EQ(writer.pending(), 1u) << "the failed write waits for its retry";
+  EXPECT_TRUE(capture.contains("tried again"));
+  fs::remove_all(tempFileFor(file));
+  writer.drain();  // tries it at once
+  EXPECT_EQ(writer.pending(), 0u);
+  EXPECT_EQ(contents(file), "new");
+  EXPECT_TRUE(capture.contains("written at last"));
+}
+
+TEST_F(SaveWriterTest, AFailedWriteReplacedByANewerOneLandsTheNewerBytesOnly) {
+  const fs::path file = dir_ / "pablsvb.dat";
+  std::atomic<bool> failing{true};
+  std::vector<std::string> landed;
+  SaveWriter writer([&](const fs::path& f, std::span<const uint8_t> bytes) {
+    if (failing) return false;
+    landed.emplace_back(bytes.begin(), bytes.end());
+    return realWrite(f, bytes);
+  });
+  LogCapture capture;
+  writer.submit(file, bytesOf("first"));
+  writer.drain();
+  failing = false;
+  writer.submit(file, bytesOf("second"));
+  writer.drain();
+  EXPECT_EQ(landed, std::vector<std::string>{"second"});
+  EXPECT_EQ(contents(file), "second");
+}
+
+TEST_F(SaveWriterTest, AWriteThatStillFailsAtTheExitIsReportedAsNotSaved) {
+  const fs::path file = dir_ / "pprkssvb.dat";
+  LogCapture capture;
+  {
+    SaveWriter writer([](const fs::path&, std::span<const uint8_t>) { return false; });
+    writer.submit(file, bytesOf("lost"));
+  }
+  EXPECT_EQ(capture.count("pprkssvb.dat is not saved"), 1);
+}
+
+/// Every version of a file is `size` bytes of one letter: a file of mixed letters or of another
+/// length is a torn write.
+std::vector<uint8_t> version(int v, size_t size) { return std::vector<uint8_t>(size, static_cast<uint8_t>('a' + v % 26)); }
+bool whole(const std::string& text, size_t size) {
+  return text.size() == size && text.find_first_not_of(text[0]) == std::string::npos;
+}
+
+TEST_F(SaveWriterTest, AKillInTheMiddleOfTheQueueLeavesEachFileOldOrNewAndWhole) {
+  constexpr size_t kSize = 256 * 1024;
+  std::vector<fs::path> files = {dir_ / "pgsinf.dat", dir_ / "sscnes.dat", dir_ / "csdif.dat"};
+  for (const fs::path& f : files) ASSERT_TRUE(storeSaveFile(f, version(0, kSize)));
+  int rounds = 0, advanced = 0;
+  for (int delayMs : {5, 20, 45, 80, 130}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child saves as fast as it can until it is killed.
+      SaveWriter writer;
+      for (int v = 1;; ++v)
+        for (const fs::path& f : files) writer.submit(f, version(v, kSize));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ++rounds;
+    for (const fs::path& f : files) {
+      const std::string text = contents(f);
+      EXPECT_TRUE(whole(text, kSize)) << f << " is torn after a kill " << delayMs << " ms in";
+      if (!text.empty() && text[0] != 'a') ++advanced;
+    }
+  }
+  EXPECT_EQ(rounds, 5);
+  EXPECT_GT(advanced, 0) << "no write landed before any kill: the test saw only the old files";
+}
+
+}  // namespace
+}  // namespace engine::serialization
