@@ -89,22 +89,22 @@ PreferenceStore::~PreferenceStore() {
   }
 }
 
-void PreferenceStore::load() {
+LoadStatus PreferenceStore::readFile(std::map<std::string, Value, std::less<>>& into) {
   es::FileBytes read = es::readWholeFile(file_);
   std::string why;
   switch (read.status) {
     case es::FileReadStatus::Missing:
-      loadStatus_ = LoadStatus::NoFile;
-      return;
+      return LoadStatus::NoFile;
     case es::FileReadStatus::Empty:
       log::warning("Preferences " + file_.string() + " is an empty file: starting with no preferences");
-      loadStatus_ = LoadStatus::Empty;
-      return;
+      return LoadStatus::Empty;
     case es::FileReadStatus::Failed: {
       std::error_code ec;
-      if (!fs::exists(file_, ec) && !ec) {  // the folder is missing or is not a folder
-        loadStatus_ = LoadStatus::NoFile;
-        return;
+      if (!fs::exists(file_, ec) && !ec) return LoadStatus::NoFile;  // the folder is missing or is not a folder
+      if (read.transient) {
+        log::error("Preferences " + file_.string() + " cannot be opened now (" + read.error +
+                   "): it is left in place, not written over, and read again later");
+        return LoadStatus::Unavailable;
       }
       why = "cannot be read (" + read.error + ")";
       break;
@@ -118,25 +118,50 @@ void PreferenceStore::load() {
       }
       why = checkShape(doc);
       if (!why.empty()) break;
+      into.clear();
       for (const auto& [key, entry] : doc["entries"].items()) {
         const std::string& kind = entry.begin().key();
         const json& value = entry.begin().value();
         if (kind == "int")
-          entries_.emplace(key, static_cast<int32_t>(value.get<int64_t>()));
+          into.emplace(key, static_cast<int32_t>(value.get<int64_t>()));
         else if (kind == "float")
-          entries_.emplace(key, static_cast<float>(value.get<double>()));
+          into.emplace(key, static_cast<float>(value.get<double>()));
         else
-          entries_.emplace(key, value.get<std::string>());
+          into.emplace(key, value.get<std::string>());
       }
-      loadStatus_ = LoadStatus::Loaded;
-      return;
+      return LoadStatus::Loaded;
     }
   }
   fs::path aside = es::setFileAside(file_);
-  loadStatus_ = aside.empty() ? LoadStatus::Unreadable : LoadStatus::SetAside;
   log::error("Preferences " + file_.string() + " " + why + ": starting with no preferences" +
              (aside.empty() ? std::string(" (the file is left in place)")
                             : "; the file is kept as " + aside.filename().string()));
+  return aside.empty() ? LoadStatus::Unreadable : LoadStatus::SetAside;
+}
+
+void PreferenceStore::load() {
+  loadStatus_ = readFile(entries_);
+  retryCountdown_ = kRetryFlushes;
+}
+
+bool PreferenceStore::retryLoad() {
+  if (loadStatus_ != LoadStatus::Unavailable) return true;
+  retryCountdown_ = kRetryFlushes;
+  std::map<std::string, Value, std::less<>> read;
+  const LoadStatus status = readFile(read);
+  if (status == LoadStatus::Unavailable) return false;
+  loadStatus_ = status;
+  if (status == LoadStatus::Loaded) {
+    // The file's values win: the ones in memory were set over fallbacks the file may contradict.
+    if (changes_ != writtenChanges_)
+      log::warning("Preferences " + file_.string() +
+                   " could be read at last: changes made while it could not be read are dropped");
+    entries_ = std::move(read);
+    writtenChanges_ = changes_;
+  } else {
+    log::info("Preferences " + file_.string() + " could be read at last: it held no preferences");
+  }
+  return true;
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
@@ -234,6 +259,7 @@ bool PreferenceStore::writeText(const std::string& text) {
 
 bool PreferenceStore::flush() {
   waitForWriter();  // a background write of an older state must not land after this one
+  if (!retryLoad()) return false;  // the file is not written over before it was read
   if (!dirty()) return true;
   if (failedChanges_ == changes_) return false;  // already failed for this state; wait for a change
   const uint64_t writing = changes_;
@@ -247,6 +273,11 @@ bool PreferenceStore::flush() {
 }
 
 void PreferenceStore::flushInBackground() {
+  if (loadStatus_ == LoadStatus::Unavailable) {
+    if (--retryCountdown_ > 0) return;
+    waitForWriter();
+    if (!retryLoad()) return;
+  }
   if (!dirty() || failedChanges_ == changes_ || handedChanges_ == changes_) return;
   handedChanges_ = changes_;
   std::string text = loadStatus_ == LoadStatus::Unreadable ? std::string() : serialize();

@@ -2,9 +2,14 @@
 // floats, strings), one small readable JSON file in the data folder.
 //
 // Rules:
-// - Loaded once, when the store is constructed. A missing file is an empty store. A file that
-//   cannot be read or is not a preference file of this version gives an empty store and one
-//   error line; the file is moved aside ("<name>.unreadable-<time>"), never overwritten.
+// - Loaded when the store is constructed. A missing file is an empty store. A file whose content
+//   is not a preference file of this version (or that is not a regular file) gives an empty store
+//   and one error line; the file is moved aside ("<name>.unreadable-<time>"), never overwritten.
+//   A file that cannot be opened or read now (out of file descriptors, an I/O error, no
+//   permission) is left where it is and never written over: the store answers the fallbacks,
+//   tries the load again every kRetryFlushes background flushes and at every flush, and once the
+//   file reads its values replace the ones in memory (changes made meanwhile are dropped, logged),
+//   as the record files do (engine/serialization/save_file.h).
 // - Changes live in memory and reach the disk at flush() (written now) or flushInBackground()
 //   (written by the store's writer thread, so the frame does not wait for the device): the app
 //   calls the latter once after each frame, and the destructor finishes any background write and
@@ -36,6 +41,7 @@ enum class LoadStatus {
   Empty,       ///< a zero-byte file: empty store
   SetAside,    ///< unreadable or not a preference file: moved aside, empty store
   Unreadable,  ///< unreadable and could not be moved aside either: empty store, the file is left alone
+  Unavailable, ///< could not be opened or read now: fallbacks until a later load reads it; never written over
 };
 
 class PreferenceStore {
@@ -43,6 +49,8 @@ class PreferenceStore {
   static constexpr const char* kFileName = "prefs.json";
   static constexpr const char* kFormatName = "hearthward-prefs";
   static constexpr int kFormatVersion = 1;
+  /// Background flushes (one a frame) between two loads of a file that could not be read.
+  static constexpr int kRetryFlushes = 60;
 
   /// Opens (and loads) `folder`/`fileName`, creating the folder when missing. When the folder
   /// cannot be created the store still works in memory and every flush fails with a log line.
@@ -87,6 +95,10 @@ class PreferenceStore {
   using Value = std::variant<int32_t, float, std::string>;
 
   void load();
+  /// While the file could not be read: loads it again; true when it is no longer unavailable.
+  bool retryLoad();
+  /// Reads the file into `into`; the outcome's status (Unavailable when it could not be read now).
+  LoadStatus readFile(std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>>& into);
   void changed() { ++changes_; }
   std::string serialize() const;
 
@@ -102,6 +114,7 @@ class PreferenceStore {
   std::atomic<uint64_t> writtenChanges_{0};            ///< changes_ at the last successful write
   std::atomic<uint64_t> failedChanges_{~uint64_t{0}};  ///< changes_ at the last failed write
   uint64_t handedChanges_ = ~uint64_t{0};              ///< changes_ last handed to the writer thread
+  int retryCountdown_ = 0;                             ///< background flushes until the next load
 
   // The writer thread and what it is handed (guarded by writerLock_).
   std::thread writer_;

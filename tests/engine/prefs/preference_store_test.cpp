@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,8 +260,7 @@ TEST_F(PreferenceStoreTest, AFailedBackgroundFlushIsLoggedOnceUntilTheNextChange
 }
 
 TEST_F(PreferenceStoreTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
-  write("{}");
-  fs::permissions(file(), fs::perms::none);                              // cannot be read
+  fs::create_directory(file());                                          // not a preference file
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);  // nor renamed
   LogCapture log;
   {
@@ -271,8 +271,72 @@ TEST_F(PreferenceStoreTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwri
     EXPECT_FALSE(store.flush());
   }
   fs::permissions(dir_, fs::perms::owner_all);
-  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(read(), "{}");
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_TRUE(asideFiles().empty());
+}
+
+// A file that cannot be opened now (the process is out of descriptors, or may not read it) was
+// moved aside and the store started empty: the tutorial flag and the news key were lost, and the
+// previous game version became the current one, which skips the old saves' migration.
+TEST_F(PreferenceStoreTest, AFileThatCannotBeOpenedNowKeepsItsPlaceAndItsValuesAndIsReadLater) {
+  const std::string saved =
+      "{\"format\": \"hearthward-prefs\", \"version\": 1, \"entries\": {"
+      "\"basicTutorial_completed\": {\"int\": 1}, \"lastSeenNews\": {\"string\": \"n-12\"}, "
+      "\"prevGameVersion\": {\"string\": \"1.0.4\"}}}";
+  enum class Cause { OutOfDescriptors, NoPermission };
+  for (Cause cause : {Cause::OutOfDescriptors, Cause::NoPermission}) {
+    SCOPED_TRACE(cause == Cause::OutOfDescriptors ? "out of descriptors" : "no permission");
+    if (cause == Cause::OutOfDescriptors && !hw::test::kDescriptorsCanBeUsedUp) continue;
+    write(saved);
+    LogCapture log;
+    std::unique_ptr<hw::test::FileDescriptorsUsedUp> usedUp;
+    std::unique_ptr<hw::test::PermissionBitsApply> asUser;
+    if (cause == Cause::OutOfDescriptors) {
+      usedUp = std::make_unique<hw::test::FileDescriptorsUsedUp>();
+    } else {
+      fs::permissions(file(), fs::perms::none);
+      asUser = std::make_unique<hw::test::PermissionBitsApply>();
+    }
+    {
+      PreferenceStore store(dir_);
+      EXPECT_EQ(store.loadStatus(), LoadStatus::Unavailable);
+      EXPECT_EQ(store.getString("prevGameVersion", "none"), "none");
+      store.setString("prevGameVersion", "1.4.40");  // what the version keeper does with no value
+      EXPECT_FALSE(store.flush());
+      for (int i = 0; i < 2 * PreferenceStore::kRetryFlushes; ++i) store.flushInBackground();
+      EXPECT_EQ(store.loadStatus(), LoadStatus::Unavailable);
+      // The condition passes; the next retry reads the file.
+      usedUp.reset();
+      asUser.reset();
+      fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+      for (int i = 0; i < PreferenceStore::kRetryFlushes; ++i) store.flushInBackground();
+      EXPECT_EQ(store.loadStatus(), LoadStatus::Loaded);
+      EXPECT_EQ(store.getInt("basicTutorial_completed"), 1);
+      EXPECT_EQ(store.getString("lastSeenNews"), "n-12");
+      EXPECT_EQ(store.getString("prevGameVersion"), "1.0.4");
+      EXPECT_TRUE(log.contains("changes made while it could not be read are dropped"));
+      EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(read(), saved) << "the file was written over";
+    EXPECT_TRUE(asideFiles().empty());
+    PreferenceStore again(dir_);
+    EXPECT_EQ(again.getString("prevGameVersion"), "1.0.4");
+  }
+}
+
+TEST_F(PreferenceStoreTest, AStoreDestroyedWhileItsFileCannotBeOpenedLeavesTheFile) {
+  if (!hw::test::kDescriptorsCanBeUsedUp) GTEST_SKIP() << hw::test::kNoDescriptorsUnderSanitizers;
+  const std::string saved = "{\"format\": \"hearthward-prefs\", \"version\": 1, \"entries\": {\"a\": {\"int\": 7}}}";
+  write(saved);
+  LogCapture log;
+  {
+    hw::test::FileDescriptorsUsedUp usedUp;
+    PreferenceStore store(dir_);
+    store.setInt("a", 1);
+    store.flushInBackground();
+  }
+  EXPECT_EQ(read(), saved);
+  EXPECT_TRUE(asideFiles().empty());
 }
 
 TEST(DataFolderOverride, TakesPrecedenceOverTheEnvironmentUntilCleared) {
