@@ -59,21 +59,27 @@ int32_t gemOf(LootItemGroup group) {
 
 CraftItems_ofPlayer::CraftItems_ofPlayer(std::string filename_withExtension, bool deleteFile_ifExists)
     : _filename_withExtension(std::move(filename_withExtension)), _file(es::dataFolder() / _filename_withExtension) {
-  std::error_code ec;
-  if (deleteFile_ifExists) std::filesystem::remove(_file.path(), ec);
+  if (deleteFile_ifExists) _file.remove();
 }
 
 void CraftItems_ofPlayer::LoadFromDisk() {
   std::optional<CraftItem_records> read;
   const auto outcome = _file.load([&read](es::ObjectReader& r) { read = CraftItem_records::Deserialize(r); });
   if (outcome == es::LoadOutcome::Loaded) {
+    if (_unsavedReported && _needsSaveToDisk)
+      engine::log::warning("CraftItems_ofPlayer: " + _filename_withExtension +
+                           " could be read at last; its record replaces the changes made while it could not be read (" +
+                           describeTotals() + ")");
+    _unsavedReported = false;
     _craftItem_records = std::move(*read);
+    _needsSaveToDisk = false;
   } else if (!_loadedOnce || outcome == es::LoadOutcome::Missing || outcome == es::LoadOutcome::Empty) {
     if (_loadedOnce)
       engine::log::warning("CraftItems_ofPlayer: " + _filename_withExtension + " is gone; a fresh record");
     _craftItem_records = CraftItem_records{};
   }
   _loadedOnce = true;
+  _loadRetryCountdown = kRetryFrames;
   if (InitMe_afterLoadFromDisk(HwrdUpdates::try_getPrev_gameVersion())) _needsSaveToDisk = true;
 }
 
@@ -86,6 +92,18 @@ bool CraftItems_ofPlayer::StoreIntoDisk() {
 }
 
 void CraftItems_ofPlayer::LateUpdateMe_via_Inventory() {
+  if (_file.awaitingLoad()) {
+    if (_needsSaveToDisk && !_unsavedReported) {
+      _unsavedReported = true;
+      engine::log::error("CraftItems_ofPlayer: " + _filename_withExtension +
+                         " cannot be read now, so it is not written over: the craft items changed in this run are "
+                         "kept in memory and not saved until it reads (now: " +
+                         describeTotals() + ")");
+    }
+    if (--_loadRetryCountdown > 0) return;
+    LoadFromDisk();
+    if (_file.awaitingLoad()) return;
+  }
   if (!_needsSaveToDisk) return;
   if (_retryCountdown > 0 && --_retryCountdown > 0) return;  // a failed write waits before the next try
   if (!StoreIntoDisk()) _retryCountdown = kRetryFrames;
@@ -158,6 +176,16 @@ void CraftItems_ofPlayer::SwapTo_obsoleteCraftItms_to_Gems(CraftItem_inventoryRe
   addToTotal(slot.itemId, -slot.quantity);
   slot.itemId = gem;
   addToTotal(gem, slot.quantity);
+}
+
+std::string CraftItems_ofPlayer::describeTotals() const {
+  std::string out;
+  for (const auto& [id, count] : _craftItem_records._craftItems_quickCounts) {
+    if (!out.empty()) out += ", ";
+    const Crafting::LootItemInfo* row = catalogueRow(id);
+    out += std::to_string(count) + " " + (row ? row->inGameName() : "item " + std::to_string(id));
+  }
+  return out.empty() ? "no items" : out;
 }
 
 bool CraftItems_ofPlayer::get_ItemInScrollerSlot(int32_t slotIx, int32_t& craftItemID_, int32_t& itemQuantity_) const {

@@ -37,8 +37,11 @@ class CraftItems_ofPlayer {
   /// Writes the whole record now; false (kept due) when the write failed.
   bool StoreIntoDisk();
   /// The late-phase step: writes when due; after a failed write (the record stays due) it waits
-  /// kRetryFrames late phases before trying again. A file that could not be read is not written
-  /// over until a later load (at the next scene start) reads it.
+  /// kRetryFrames late phases before trying again. A file that could not be opened or read is not
+  /// written over: the load is tried again every kRetryFrames late phases (and at the next scene
+  /// start). Changes made meanwhile are kept in memory and played with; the first one is reported
+  /// once with what is not being saved, and when the file reads at last its record replaces them
+  /// (logged with what is dropped).
   void LateUpdateMe_via_Inventory();
 
   /// The repair after loading; true when the record must be written.
@@ -84,6 +87,8 @@ class CraftItems_ofPlayer {
   void rmvRow(int32_t slot0_ix);
   void addToTotal(int32_t craftItem_id, int32_t difference_toAdd);
   void SwapTo_obsoleteCraftItms_to_Gems(CraftItem_inventoryRecord& slot);
+  /// "3 Amber Gemstone, 1 item 7": the totals of the record in memory.
+  std::string describeTotals() const;
 
   CraftItem_records _craftItem_records;
   std::string _filename_withExtension;
@@ -92,6 +97,8 @@ class CraftItems_ofPlayer {
   bool _needsSaveToDisk = false;
   bool _ignoreAny_save_or_rescanQuery = false;
   int _retryCountdown = 0;
+  int _loadRetryCountdown = 0;
+  bool _unsavedReported = false;  ///< the unreadable file's unsaved changes were reported this run
 };
 
 }  // namespace hw

@@ -4,8 +4,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "data_folder_fixture.h"
+#include "engine/core/log.h"
+#include "engine/serialization/data_folder.h"
 
 namespace hw {
 namespace {
@@ -135,6 +138,36 @@ TEST_F(CraftItemsTest, WrittenFileLoadsBackAndTableStacksReturn) {
   again.InitMe_duringInventoryAwake();
   EXPECT_EQ(again.record()._craftScrollerSlots, (Slots{{101, 3}, {0, 0}, {102, 2}}));
   EXPECT_EQ(again.getQuickCount(102), 2);
+}
+
+// A change made while the file could not be opened was refused by every write and then lost at the
+// next reload without a word; the refusal was logged every second.
+TEST_F(CraftItemsTest, AChangeWhileTheFileCannotBeOpenedIsKeptReportedOnceAndTheFileIsNeverWrittenOver) {
+  if (!test::kDescriptorsCanBeUsedUp) GTEST_SKIP() << test::kNoDescriptorsUnderSanitizers;
+  {
+    CraftItems_ofPlayer items;
+    items.InitMe_duringInventoryAwake();
+    items.AddItem_orAppend_inNewSlot(101, 3);
+    items.LateUpdateMe_via_Inventory();
+  }
+  const fs::path file = dir_ / CraftItems_ofPlayer::kFileName;
+  const auto saved = engine::serialization::readWholeFile(file).bytes;
+  engine::LogCapture log;
+  CraftItems_ofPlayer items;
+  auto usedUp = std::make_unique<test::FileDescriptorsUsedUp>();
+  items.InitMe_duringInventoryAwake();
+  items.AddItem_orAppend_inNewSlot(102, 2);
+  for (int i = 0; i < 3 * CraftItems_ofPlayer::kRetryFrames; ++i) items.LateUpdateMe_via_Inventory();
+  usedUp.reset();
+  EXPECT_EQ(items.getQuickCount(102), 2) << "the change is played with";
+  EXPECT_EQ(log.count("not saved until it reads"), 1) << "reported once";
+  EXPECT_EQ(log.count("citms.dat"), 2) << "the load's line and the report, nothing every second";
+  EXPECT_EQ(engine::serialization::readWholeFile(file).bytes, saved) << "the file was written over";
+  // Descriptors are back: the next retry reads the file, whose record wins (logged).
+  for (int i = 0; i < CraftItems_ofPlayer::kRetryFrames; ++i) items.LateUpdateMe_via_Inventory();
+  EXPECT_EQ(items.getQuickCount(101), 3);
+  EXPECT_EQ(items.getQuickCount(102), 0);
+  EXPECT_TRUE(log.contains("replaces the changes made while it could not be read"));
 }
 
 }  // namespace
