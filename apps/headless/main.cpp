@@ -139,7 +139,9 @@ int main(int argc, char** argv) {
   hw::createRunObjects(world);  // Core, the touch tracker, the scene loader
   engine::content::SceneManager scenes(world);
   if (opt.bot) {
-    // The difficulty the bot plays at, in memory only (the record file keeps what it had).
+    // The difficulty the bot plays at, in memory only (the record file keeps what it had, also
+    // through the bot's win or loss).
+    hw::SceneDifficulty::holdInMemory(true);
     for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
       hw::SceneDifficulty::decrement_classicDifficulty(opt.scene, false);
     for (long long i = 0; i < opt.difficulty; ++i) hw::SceneDifficulty::increment_classicDifficulty(opt.scene, false);

@@ -67,6 +67,7 @@ void SceneDifficulty::ResetClassWide_forTests() {
   _scene_toClassicDifficul.clear();
   _file.reset();
   _writePending = false;
+  _heldInMemory = false;
   _retry.cancel();
 }
 
@@ -103,6 +104,10 @@ std::vector<uint8_t> SceneDifficulty::Serialize(const std::vector<std::pair<std:
 }
 
 bool SceneDifficulty::Save_ClassicSceneDifficulties() {
+  if (_heldInMemory) {
+    _writePending = false;
+    return true;
+  }
   std::vector<std::pair<std::string, int32_t>> check;
   _writePending =
       !file().store(Serialize(_scene_toClassicDifficul), [&](es::ObjectReader& r) { check = Deserialize(r); });
@@ -118,6 +123,7 @@ int32_t SceneDifficulty::scene_classicDifficul_0based(const std::string& scene_I
 
 int32_t SceneDifficulty::thisSceneDifficulty_0based() {
   const std::string name = SceneNeighbours::currentScene();
+  if (name.empty()) return -1;  // a scene outside the scene flow (a sample, a test field) has no difficulty
   if (int32_t* v = find(name)) return *v;
   engine::log::error("The current scene's name '" + name + "' is unknown to the scene list");
   return -1;

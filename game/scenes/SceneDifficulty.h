@@ -44,10 +44,14 @@ class SceneDifficulty {
   static bool Save_ClassicSceneDifficulties();
   /// True while a change still waits to be written.
   static bool writePending() { return _writePending; }
+  /// While held, the map lives in memory only: raises and lowers are not written and the file
+  /// keeps what it had (a scripted run's difficulty: the headless runner's bot).
+  static void holdInMemory(bool held) { _heldInMemory = held; }
 
   /// The scene's difficulty; -1 with a log line for a name the map lacks.
   static int32_t scene_classicDifficul_0based(const std::string& scene_InGameName);
-  /// The current scene's difficulty (name from the scene neighbours' hook); -1 with a log line when unknown.
+  /// The current scene's difficulty (name from the scene neighbours' hook); -1 with a log line when unknown,
+  /// -1 without one when the current scene has no name (a scene outside the scene flow).
   static int32_t thisSceneDifficulty_0based();
   static void increment_classicDifficulty(const std::string& scene_inGameName, bool saveToDiskNow);
   static void decrement_classicDifficulty(const std::string& scene_inGameName, bool saveToDiskNow);
@@ -68,6 +72,7 @@ class SceneDifficulty {
   static inline std::vector<std::pair<std::string, int32_t>> _scene_toClassicDifficul;
   static inline std::optional<engine::serialization::SaveFile> _file;
   static inline bool _writePending = false;
+  static inline bool _heldInMemory = false;
   static inline SceneFileRetry _retry{&SceneDifficulty::retryPending};
 };
 
