@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,10 @@ struct Recent {
 
 struct LogState {
   bool enabled = true;
+  bool debug = [] {
+    const char* v = std::getenv("HW_LOG_DEBUG");
+    return v && std::string_view(v) == "1";
+  }();
   bool toStderr = true;
   std::ofstream file;
   std::string path;
@@ -57,6 +62,8 @@ LogState& state() {
 
 const char* prefix(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug:
+      return "debug: ";
     case LogLevel::Info:
       return "";
     case LogLevel::Warning:
@@ -117,10 +124,12 @@ namespace log {
 
 void write(LogLevel level, std::string_view text) {
   LogState& s = state();
-  if (!s.enabled && level != LogLevel::Error) return;
+  // Debug lines reach a capture always (tests assert them) and the console only when switched on.
+  const bool shown = level == LogLevel::Debug ? s.debug : s.enabled || level == LogLevel::Error;
+  if (!shown && (level != LogLevel::Debug || !s.capture)) return;
   std::lock_guard<std::mutex> guard(s.lock);
   if (s.capture) s.capture->lines_.push_back({level, std::string(text)});
-  if (!s.echo() && !s.file.is_open()) return;
+  if (!shown || (!s.echo() && !s.file.is_open())) return;
 
   const std::string line = cut(text, s.limits.maxLineChars);
   const size_t hash = std::hash<std::string_view>{}(line);
@@ -164,6 +173,8 @@ void flush() {
 }
 
 void setEnabled(bool enabled) { state().enabled = enabled; }
+void setDebugEnabled(bool enabled) { state().debug = enabled; }
+bool debugEnabled() { return state().debug; }
 bool enabled() { return state().enabled; }
 void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
 

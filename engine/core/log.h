@@ -9,7 +9,9 @@
 // capture (below) receives every line whole, as it was given.
 //
 // Rules: the log is one process-wide service (like a console). Its switch silences the info and
-// warning lines (the game's debug lines; the game's settings switch it off in release builds);
+// warning lines (the game's settings switch it off in release builds); debug lines (traces of the
+// game's inner steps) are written only while the debug switch is on (HW_LOG_DEBUG=1 at start-up),
+// and always reach a capture;
 // error lines (an unreadable file, broken content) are written in every build type, to stderr and
 // to the log file. Tests install a capturing sink to assert on expected errors instead of printing
 // them. Lines may be written from any thread (a lock orders them); opening the file and installing
@@ -25,13 +27,14 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace log {
 
 /// Writes one line at the given level. Info and warning lines are dropped while the log is
 /// disabled; error lines are always written.
 void write(LogLevel level, std::string_view text);
+inline void debug(std::string_view text) { write(LogLevel::Debug, text); }
 inline void info(std::string_view text) { write(LogLevel::Info, text); }
 inline void warning(std::string_view text) { write(LogLevel::Warning, text); }
 inline void error(std::string_view text) { write(LogLevel::Error, text); }
@@ -52,6 +55,9 @@ void flush();
 /// Switches the info and warning lines on or off (default on).
 void setEnabled(bool enabled);
 bool enabled();
+/// Switches the debug lines on or off (default: on when HW_LOG_DEBUG is 1 at start-up, else off).
+void setDebugEnabled(bool enabled);
+bool debugEnabled();
 
 /// Also appends every line to this file (created or appended). Empty path closes it.
 /// Returns false (and says so on stderr) when the file cannot be opened; the log goes on without it.

@@ -235,7 +235,7 @@ bool PlayerAbilBrain::try_complete_ChanelledAbil(bool force_instantComplete, Cha
   a->OnAbilityChanneled_ShouldStop(interrupterChar);
   _chanelledAbil_askedToStop = true;
   tellGear(abil_channeling_ended, a->registeredType());
-  engine::log::info("try_complete_ChanelledAbil");
+  engine::log::debug("try_complete_ChanelledAbil");
   _MoveRestrict_and_Anims.end_ChanellingAnim_if_need();
   _MoveRestrict_and_Anims.ensure_noMovementRestrictions();
   return true;

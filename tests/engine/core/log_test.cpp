@@ -178,5 +178,24 @@ TEST_F(BoundedLog, AFileThatCannotBeWrittenStopsNothing) {
   EXPECT_EQ(quiet.count("a line to a full disk"), fs::exists("/dev/full") ? 3 : 0);
 }
 
+TEST(Log, DebugLinesReachTheConsoleOnlyWhileTheDebugSwitchIsOnAndACaptureAlways) {
+  fs::path file = fs::temp_directory_path() / ("hw_log_debug_test_" + std::to_string(::getpid()) + ".log");
+  fs::remove(file);
+  const bool was = log::debugEnabled();
+  LogCapture quiet;
+  ASSERT_TRUE(log::openFile(file.string()));
+  log::setDebugEnabled(false);
+  log::debug("an inner step");
+  log::setDebugEnabled(true);
+  log::debug("an inner step while on");
+  log::setDebugEnabled(was);
+  log::openFile("");
+  const std::string text = readAll(file);
+  fs::remove(file);
+  EXPECT_EQ(text, "debug: an inner step while on\n");
+  EXPECT_EQ(quiet.count("an inner step"), 2);
+  EXPECT_EQ(quiet.count(LogLevel::Debug), 2);
+}
+
 }  // namespace
 }  // namespace engine
