@@ -28,6 +28,21 @@
 
 namespace hw::demo {
 
+const AbilityInfo* findSampleAbility(const AbilityManager& catalogue, const std::string& name) {
+  for (const AbilityInfo& info : catalogue.entries())
+    if (info.inGameName == name) return &info;
+  for (AbilityClass type : catalogue.getPlayerType_abils_copy())
+    if (type && type->name == name) return catalogue.getAbilityInfo(type);
+  return nullptr;
+}
+
+std::vector<std::string> sampleAbilityNames(const AbilityManager& catalogue) {
+  std::vector<std::string> names;
+  for (const AbilityInfo& info : catalogue.entries())
+    if (info._isUsableByPlayer) names.push_back(info.inGameName);
+  return names;
+}
+
 namespace {
 
 using namespace engine;
@@ -176,11 +191,8 @@ AbilitySample::AbilitySample(World& world, const std::string& ability, bool amon
   if (PlayerKnightLocomotion* loco = knight->playerLocomotion()) loco->_playerOnSpawn_startLocation = start;
 
   AbilityManager* catalogue = AbilityManager::instance();
-  const AbilityInfo* info = nullptr;
-  if (catalogue) {
-    info = catalogue->getAbilInfo_from_className(ability);
-    if (!info) info = catalogue->getAbilInfo_from_InGameName(ability);
-  }
+  const AbilityInfo* info = catalogue ? findSampleAbility(*catalogue, ability) : nullptr;
+  fires_ = info != nullptr;
   if (!info) log::error("ability sample: the catalogue has no ability \"" + ability + "\"; nothing is fired");
   auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
   const std::optional<std::string> name = info ? std::optional<std::string>(info->inGameName) : std::nullopt;

@@ -17,6 +17,8 @@
 #include "engine/core/world.h"
 
 namespace hw {
+class AbilityInfo;
+class AbilityManager;
 class Character;
 class PlayerCharacter;
 }  // namespace hw
@@ -28,6 +30,12 @@ inline constexpr int kFireFrame = 20;
 
 void registerAbilitySampleTypes();
 
+/// The catalogue's ability whose in-game name, or else whose player ability class name, is `name`;
+/// null when none (no log line: the caller says what the names are).
+const AbilityInfo* findSampleAbility(const AbilityManager& catalogue, const std::string& name);
+/// The in-game names of the abilities the knight can use, in catalogue order.
+std::vector<std::string> sampleAbilityNames(const AbilityManager& catalogue);
+
 class AbilitySample {
  public:
   /// Builds the sample in `world` after the "Test Field" scene loaded; `ability` names what the
@@ -37,6 +45,8 @@ class AbilitySample {
   AbilitySample(const AbilitySample&) = delete;
   AbilitySample& operator=(const AbilitySample&) = delete;
 
+  /// False when the catalogue does not know the ability: nothing is fired.
+  bool fires() const { return fires_; }
   PlayerCharacter* knight() const;
   std::vector<Character*> foes() const;
   std::vector<Character*> villagers() const;
@@ -44,6 +54,7 @@ class AbilitySample {
  private:
   engine::Handle<engine::Component> knight_;
   std::vector<engine::Handle<engine::Component>> foes_, villagers_;
+  bool fires_ = false;
 };
 
 }  // namespace hw::demo

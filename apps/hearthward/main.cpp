@@ -9,7 +9,8 @@
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
 // frame rate with vertical sync until the window closes (or N frames have run). With --screenshot the frames are
 // exactly 1/60 s, so the picture is reproducible, and the PNG is written after frame N (default 10); then the game
-// quits. Exit codes: 0 done, 1 a screenshot could not be written or the scene could not be loaded, 2 bad arguments, 3
+// quits. Exit codes: 0 done, 1 a screenshot could not be written or the scene could not be loaded, 2 bad arguments
+// (also an --ability-sample name the catalogue does not know: the valid names are listed), 3
 // no display (the start script then runs the headless runner), 4 no usable OpenGL. The world's UI is drawn over the 3-D
 // scene every frame; --ui-sample adds the sample supplies panel on top of the scene; --character-sample stages two
 // training dummies taking hits beside the knight (one dissolves under its floating number); --hud-sample places three
@@ -75,6 +76,7 @@
 #include "engine/render/texture.h"
 #include "engine/serialization/data_folder.h"
 #include "engine/ui/ui_system.h"
+#include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
@@ -212,9 +214,9 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
-          "                  [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] "
-          "[--knight-sample] [--ability-sample NAME [--among-monsters]] [--kinds-sample] [--villager-sample] [--scene NAME] [--bot]\n"
-          "[--knight-sample] [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--monster-sample] [--field-spawns] [--scene NAME] [--bot] [--inspect-at N] [--worst N]\n"
+          "                  [--data-dir DIR] [--scene NAME] [--bot] [--ui-sample] [--character-sample] [--hud-sample]\n"
+          "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
+          "                  [--kinds-sample] [--kinds-fight-sample] [--villager-sample] [--monster-sample] [--inspect-at N] [--worst N]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
@@ -311,8 +313,18 @@ int main(int argc, char** argv) {
     if (opt.knightSample) knightSample = std::make_unique<hw::demo::KnightSample>(world, !opt.screenshot.empty());
     if (opt.fieldSpawns) hw::demo::enableFieldSpawns(world, !opt.screenshot.empty());
     if (opt.villagerSample) villagerSample = std::make_unique<hw::demo::VillagerSample>(world);
-    if (!opt.abilitySample.empty())
+    if (!opt.abilitySample.empty()) {
       abilitySample = std::make_unique<hw::demo::AbilitySample>(world, opt.abilitySample, opt.amongMonsters);
+      if (!abilitySample->fires()) {
+        std::string names;
+        if (const hw::AbilityManager* catalogue = hw::AbilityManager::instance())
+          for (const std::string& n : hw::demo::sampleAbilityNames(*catalogue)) names += "\n  " + n;
+        std::fprintf(stderr, "--ability-sample: no ability is named \"%s\"; the names are:%s\n",
+                     opt.abilitySample.c_str(), names.c_str());
+        status = 2;
+        opt.frames = 0;
+      }
+    }
     // --bot: the headless runner's scripted player plays the scene in the window (its road file is
     // named after the scene).
     std::unique_ptr<hw::SceneBot> bot;

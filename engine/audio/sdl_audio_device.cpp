@@ -1,5 +1,6 @@
 // The SDL2 audio device: queued float output, topped up once a frame to about 60 ms ahead.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +12,30 @@ namespace engine::audio {
 
 namespace {
 
+/// ALSA prints its own complaints to stderr while SDL probes a machine without a sound card
+/// ("ALSA lib conf.c: ... error"); what went wrong reaches SDL_GetError and our notice anyway.
+/// SDL loads libasound itself, so the quiet handler goes into the same library, loaded first.
+void quietAlsaErrorHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaLibrary() {
+  static const bool done = [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept loaded: SDL uses it
+    if (!alsa) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&quietAlsaErrorHandler);
+    return true;
+  }();
+  (void)done;
+}
+
 class SdlAudioDevice final : public AudioDevice {
  public:
   static std::unique_ptr<AudioDevice> open() {
+    silenceAlsaLibrary();
+    // No sound device is a state of the machine, not a fault: the game goes on, silent.
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log::error(std::string("audio: SDL audio cannot start (") + SDL_GetError() + "); using the null device");
+      log::info(std::string("audio: SDL audio cannot start (") + SDL_GetError() + "); playing on the null device");
       return nullptr;
     }
     SDL_AudioSpec want{}, have{};
@@ -25,7 +45,7 @@ class SdlAudioDevice final : public AudioDevice {
     want.samples = 1024;
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
-      log::error(std::string("audio: no SDL audio device (") + SDL_GetError() + "); using the null device");
+      log::info(std::string("audio: no sound device (") + SDL_GetError() + "); playing on the null device");
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }

@@ -58,7 +58,8 @@ std::vector<const AbilityInfo*> TestMonster_AbilBrain::tell_which_abilities_i_ca
 void TestMonster_AbilBrain::OnMatrixBrain_Init() {
   const AbilityInfo* info = strikeInfo();
   if (!info) {
-    engine::log::error("TestMonster_AbilBrain: the catalogue has no MonsterTestStrike; the monster only waits");
+    // A sample's own catalogue may leave the swipe out (the knight sample's field monsters stand as targets).
+    engine::log::warning("TestMonster_AbilBrain: the catalogue in use has no MonsterTestStrike; the monster only waits");
     return;
   }
   AbilChooseRules swipe;
