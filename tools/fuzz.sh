@@ -13,14 +13,20 @@
 #   HW_FUZZ_CORPUS=$HOME/hw-fuzz-corpus HW_FUZZ_JOBS=8 tools/fuzz.sh 3600
 # HW_FUZZ_CORPUS keeps the inputs found (one sub-folder per target) so that the next run starts
 # where this one stopped; HW_FUZZ_JOBS runs that many fuzzer processes per target at once.
+#
+# HW_FUZZ_BUILD=DIR uses a clang build folder configured with HW_FUZZ=ON instead of build-fuzz
+# (the sanitizer run builds the fuzz targets beside its tests, from the same objects).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build-fuzz"
+build="${HW_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${1:-15}"
 jobs="${HW_FUZZ_JOBS:-1}"
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHW_FUZZ=ON -DHW_BUILD_TESTS=OFF -DHW_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target nrbf_fuzz save_records_fuzz -j "$(nproc)"
+hw_root="$root"; source "$root/tools/build_env.sh"
+if [ -z "${HW_FUZZ_BUILD:-}" ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DHW_FUZZ=ON -DHW_BUILD_TESTS=OFF -DHW_BUILD_BENCH=OFF "${hw_cmake_cache[@]}" >/dev/null
+fi
+cmake --build "$build" --target nrbf_fuzz save_records_fuzz -j "$(hw_jobs)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$build/artifacts"

@@ -7,15 +7,18 @@
 # The warning gate (-Werror) stays with the GCC build of tools/test.sh: clang 14 warns about
 # things GCC 12 does not, and this run is about memory and undefined behaviour.
 #
-# Usage: tools/sanitize.sh [build-dir]     (HW_JOBS=N sets the parallelism, default: all cores)
+# Usage: tools/sanitize.sh [build-dir]     (HW_JOBS=N sets the parallelism, default: all cores;
+#        HW_SANITIZE_FUZZ=1 also runs tools/fuzz.sh on this build's fuzz targets, as CI does)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-sanitize}"
 bash "$root/tools/setup.sh"
 hw_root="$root"; source "$root/tools/build_env.sh"
 jobs="$(hw_jobs)"
+# HW_FUZZ adds the two fuzz targets, and coverage counters in the two libraries they test, to this
+# build: the fuzzing at the end links these objects instead of compiling the tree a third time.
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHW_SANITIZE=ON -DHW_BUILD_BENCH=OFF "${hw_cmake_cache[@]}" >/dev/null
+  -DHW_SANITIZE=ON -DHW_FUZZ=ON -DHW_BUILD_BENCH=OFF "${hw_cmake_cache[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 # The system's GL libraries stay loaded for the whole run. The GL loaders unload Mesa's driver (and
 # on a failed context the whole GL stack) before the process ends; allocations those libraries
@@ -33,3 +36,6 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 xvfb-run -a ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900
 "$build/apps/headless/hearthward_headless" --frames 20000 --quiet --data-dir "$build/sanitize-data"
 echo "sanitizer run: every test and 20000 headless frames passed under ASan, LSan and UBSan"
+if [ "${HW_SANITIZE_FUZZ:-0}" = 1 ]; then
+  LD_PRELOAD= HW_FUZZ_BUILD="$build" bash "$root/tools/fuzz.sh"
+fi
