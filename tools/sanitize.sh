@@ -20,6 +20,9 @@ jobs="$(hw_jobs)"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHW_SANITIZE=ON -DHW_FUZZ=ON -DHW_BUILD_BENCH=OFF "${hw_cmake_cache[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
+if [ "${HW_SANITIZE_FUZZ:-0}" = 1 ]; then
+  HW_FUZZ_BUILD="$build" bash "$root/tools/fuzz.sh"
+fi
 # The system's GL libraries stay loaded for the whole run. The GL loaders unload Mesa's driver (and
 # on a failed context the whole GL stack) before the process ends; allocations those libraries
 # keep in their own globals then look leaked "from an unknown module", which no suppression can
@@ -36,6 +39,3 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 xvfb-run -a ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900
 "$build/apps/headless/hearthward_headless" --frames 20000 --quiet --data-dir "$build/sanitize-data"
 echo "sanitizer run: every test and 20000 headless frames passed under ASan, LSan and UBSan"
-if [ "${HW_SANITIZE_FUZZ:-0}" = 1 ]; then
-  LD_PRELOAD= HW_FUZZ_BUILD="$build" bash "$root/tools/fuzz.sh"
-fi
