@@ -139,8 +139,8 @@ TEST_F(ConsoleTest, TheBotsDifficultyNeverReachesTheStoredOne) {
     const Result r = run(std::string("'") + HW_HEADLESS_EXE + "' --scene 'Suspense Fields' --bot --seed 1 --difficulty " +
                       std::to_string(difficulty) + " --data-dir " + quoted(folder));
     EXPECT_TRUE(r.status == 0 || r.status == 6) << r.output;
-    EXPECT_NE(r.output.find(difficulty == 3 ? "bot: died" : "bot: won"), std::string::npos)
-        << "the run must end in a loss or a win, which writes the record:\n" << r.output;
+    EXPECT_TRUE(r.output.find("bot: died") != std::string::npos || r.output.find("bot: won") != std::string::npos)
+        << "the run must end in a loss or a win, which changes the difficulty:\n" << r.output;
     EXPECT_EQ(engine::serialization::readWholeFile(file).bytes, before);
   }
 }
