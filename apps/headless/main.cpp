@@ -7,11 +7,15 @@
 // tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
 // runs with the same arguments behave the same. With --bot a scripted player plays the scene
 // through touches (at the scene difficulty D, 0 to 4) until it wins or dies, within --frames
-// (8 minutes of game time by default), and prints the outcome. Exit codes: 0 done (with --bot: the
-// bot won), 1 the scene could not be loaded, 2 bad arguments, 6 the bot died or ran out of time.
+// (8 minutes of game time by default), and prints the outcome. SIGINT, SIGTERM and SIGHUP end the
+// run at the end of the current frame, with the summary. Exit codes: 0 done (with --bot: the bot
+// won), 1 the scene could not be loaded, 2 bad arguments (--difficulty without --bot among them),
+// 6 the bot died or ran out of time, 128 + the signal's number when a signal ended the run (130
+// SIGINT, 143 SIGTERM, 129 SIGHUP).
 // --worst N prints the N slowest frames (wall clock) and the median frame.
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +27,7 @@
 #include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
+#include "apps/common/stop_signals.h"
 #include "apps/headless/scene_bot.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
@@ -45,6 +50,7 @@ struct Options {
   bool framesGiven = false;
   bool bot = false;
   long long difficulty = 0;
+  bool difficultyGiven = false;
   unsigned long long seed = 1;
   bool seedGiven = false;  // --seed also fixes the bell-curve generator, which else seeds from the clock
   bool quiet = false;
@@ -87,6 +93,7 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--difficulty") {
       const char* v = value("--difficulty");
       if (!v || !hw::cli::parseWhole("--difficulty", v, 0, 4, o.difficulty)) return false;
+      o.difficultyGiven = true;
     } else if (a == "--worst") {
       const char* v = value("--worst");
       if (!v || !hw::cli::parseWhole("--worst", v, 1, 1000, o.worst)) return false;
@@ -101,6 +108,11 @@ bool parse(int argc, char** argv, Options& o) {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
       return false;
     }
+  }
+  if (o.difficultyGiven && !o.bot) {
+    // The difficulty is the bot's: a scene played without it keeps its recorded difficulty.
+    std::fprintf(stderr, "--difficulty sets the difficulty the bot plays at; it needs --bot\n");
+    return false;
   }
   return true;
 }
@@ -124,6 +136,8 @@ int savedGold() {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
+  // From here on a stop signal ends the run after the frame (or the scene load) under way.
+  hw::app::catchStopSignals({SIGINT, SIGTERM, SIGHUP});
   if (opt.quiet) engine::log::setStderrEnabled(false);
   hw::seedGameRandomness(opt.seed, opt.seedGiven);
   if (!opt.dataDir.empty()) engine::serialization::setDataFolderOverride(opt.dataDir);
@@ -168,12 +182,11 @@ int main(int argc, char** argv) {
     if (opt.worst > 0) times.end();
     ++played;
   };
-  if (bot) {
-    while (played < opt.frames && bot->outcome() == hw::SceneBot::Outcome::Playing) frame();
-    bot->giveUp();
-  } else {
-    while (played < opt.frames) frame();
-  }
+  while (played < opt.frames && hw::app::caughtStopSignal() == 0 &&
+         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing))
+    frame();
+  if (bot) bot->giveUp();
+  const int stopSignal = hw::app::caughtStopSignal();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   int status = 0;
@@ -186,6 +199,10 @@ int main(int argc, char** argv) {
   }
   times.printWorst(static_cast<int>(opt.worst));
   services.detach();
+  if (stopSignal != 0) {
+    std::printf("headless run: stopped by %s after frame %ld\n", hw::app::stopSignalName(stopSignal), played);
+    status = 128 + stopSignal;
+  }
   std::printf("headless run: %ld frames, %.3f s of game time, %.3f us per frame, scene \"%s\"\n", played,
               world.clock().time, played > 0 ? seconds * 1e6 / static_cast<double>(played) : 0.0, opt.scene.c_str());
   return status;

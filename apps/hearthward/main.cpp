@@ -38,6 +38,7 @@
 // --worst N prints the N slowest frames (wall clock of the frame's work and its present), the median frame and the
 // frames whose drawing built shader programs or uploaded textures or meshes.
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,7 @@
 #include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
+#include "apps/common/stop_signals.h"
 #include "apps/headless/scene_bot.h"
 #include "apps/hearthward/ability_sample.h"
 #include "apps/hearthward/character_sample.h"
@@ -345,6 +347,9 @@ int main(int argc, char** argv) {
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,
                   [&renderer](engine::World& w) { engine::ui::UiSystem::ensure(w).draw(renderer.overlay()); });
 
+    // SDL turns SIGINT and SIGTERM into a quit; SIGHUP (a closed terminal) quits the same way, at
+    // the end of the current frame.
+    hw::app::catchStopSignals({SIGHUP});
     const bool fixedStep = !opt.screenshot.empty();
     engine::FixedStepDriver fixed(world);
     engine::RealTimeDriver realTime(world);
@@ -355,7 +360,8 @@ int main(int argc, char** argv) {
       int programs, textures, meshes;
     };
     std::vector<GpuWork> gpuWork;
-    for (long frame = 1; !world.quitRequested && (opt.frames < 0 || frame <= opt.frames); ++frame) {
+    for (long frame = 1; !world.quitRequested && hw::app::caughtStopSignal() == 0 && (opt.frames < 0 || frame <= opt.frames);
+         ++frame) {
       if (opt.worst > 0) times.begin();
       if (fixedStep)
         fixed.runFrame();

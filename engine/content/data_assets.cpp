@@ -47,9 +47,11 @@ std::unique_ptr<DataAsset> DataAssets::fromText(const std::string& name, const s
     return nullptr;
   }
   size_t before = report.issues.size();
+  const size_t correctedBefore = report.corrected.size();
   content::JsonFieldReader reader(node, report, file, "fields", nullptr);
   asset->describeFields(reader);
   reader.finish();
+  report.logCorrected(correctedBefore);
   if (report.issues.size() != before) return nullptr;
   asset->onAfterLoad();
   return asset;

@@ -285,7 +285,7 @@ bool JsonFieldReader::enterRecord(std::string_view name) {
 void JsonFieldReader::outOfRange(std::string_view name, std::string_view allowed) {
   const Frame& f = stack_.back();
   std::string path = name.empty() ? f.path : f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
-  report_.add(file_, path, "expected " + std::string(allowed));
+  report_.correct(file_, path, "out of range, expected " + std::string(allowed) + "; the nearest allowed value is used");
 }
 
 void JsonFieldReader::leave() {

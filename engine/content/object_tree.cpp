@@ -1,5 +1,6 @@
 #include "engine/content/object_tree.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -82,6 +83,20 @@ struct Builder {
       report.add(file, path + ".id", "id \"" + it->get<std::string>() + "\" is used twice in the file");
   }
 
+  // Places and scales beyond these are content faults (a physics or navigation step cannot work
+  // with them): logged, and the nearest bound is used.
+  static constexpr float kMaxCoordinate = 100000;  // m
+  static constexpr float kMaxScale = 10000;
+  glm::vec3 bounded(glm::vec3 v, float limit, const std::string& file, const std::string& path, const std::string& name) {
+    const glm::vec3 held = glm::clamp(v, glm::vec3(-limit), glm::vec3(limit));
+    if (held != v)
+      report.correct(file, path,
+                     "out of range, expected every component in -" + std::to_string(static_cast<int>(limit)) + ".." +
+                         std::to_string(static_cast<int>(limit)) + "; the nearest allowed value is used (object \"" +
+                         name + "\")");
+    return held;
+  }
+
   void applyObjectSettings(GameObject* go, const json& node, const std::string& file, const std::string& path) {
     if (auto it = node.find("name"); it != node.end()) {
       if (it->is_string())
@@ -107,8 +122,10 @@ struct Builder {
         report.add(file, path + ".tag", "expected text");
     }
     glm::vec3 v;
-    if (readVec3(node, "position", v, file, path)) go->transform().setLocalPosition(v);
-    if (readVec3(node, "scale", v, file, path)) go->transform().setLocalScale(v);
+    if (readVec3(node, "position", v, file, path))
+      go->transform().setLocalPosition(bounded(v, kMaxCoordinate, file, path + ".position", go->name()));
+    if (readVec3(node, "scale", v, file, path))
+      go->transform().setLocalScale(bounded(v, kMaxScale, file, path + ".scale", go->name()));
     glm::quat q;
     if (readRotation(node, q, file, path)) go->transform().setLocalRotation(q);
   }
@@ -267,8 +284,11 @@ struct Builder {
         return it == ids->end() ? nullptr : it->second;
       };
       JsonFieldReader reader(*p.node, report, p.file, p.path, resolve, {"type", "id"});
+      const size_t correctedBefore = report.corrected.size();
       p.component->describeFields(reader);
       reader.finish();
+      for (size_t i = correctedBefore; i < report.corrected.size(); ++i)
+        report.corrected[i].message += " (object \"" + p.component->gameObject().name() + "\")";
     }
   }
 };
@@ -330,6 +350,7 @@ BuiltTree buildObjects(World& world, const json& objectNodes, const std::string&
     return tree;
   }
   size_t issuesBefore = report.issues.size();
+  const size_t correctedBefore = report.corrected.size();
   Builder b{world, report, {}, {}, options.templateDepth};
   IdMap& ids = b.idMaps.emplace_back();
   Scene* scene = options.scene ? options.scene : world.activeScene();
@@ -347,6 +368,7 @@ BuiltTree buildObjects(World& world, const json& objectNodes, const std::string&
     buildRoot(objectNodes, "root");
   }
   if (!b.overLimit) b.loadFields(world);
+  report.logCorrected(correctedBefore);
   if (report.issues.size() != issuesBefore) {
     for (GameObject* g : tree.roots) world.destroyImmediate(g);
     tree.roots.clear();
@@ -444,6 +466,35 @@ const Template* Template::remember(std::unique_ptr<Template> t) {
 void Template::clearCache() {
   templateCache().loaded.clear();
   templateCache().failed.clear();
+}
+
+bool Template::carriesComponent(const TypeInfo& type) const {
+  const TypeRegistry& reg = TypeRegistry::instance();
+  std::vector<const Template*> seen{this};
+  std::vector<const json*> open{&root_};
+  while (!open.empty()) {
+    const json& node = *open.back();
+    open.pop_back();
+    if (!node.is_object()) continue;
+    if (auto t = node.find("template"); t != node.end() && t->is_string()) {
+      const Template* inner = Template::find(t->get<std::string>());
+      if (inner && std::find(seen.begin(), seen.end(), inner) == seen.end()) {
+        seen.push_back(inner);
+        open.push_back(&inner->root_);
+      }
+    }
+    if (auto c = node.find("components"); c != node.end() && c->is_array())
+      for (const json& comp : *c) {
+        if (!comp.is_object()) continue;
+        auto t = comp.find("type");
+        if (t == comp.end() || !t->is_string()) continue;
+        const TypeInfo* found = reg.findByName(t->get<std::string>());
+        if (found && found->is(type)) return true;
+      }
+    if (auto kids = node.find("children"); kids != node.end() && kids->is_array())
+      for (const json& kid : *kids) open.push_back(&kid);
+  }
+  return false;
 }
 
 Template::Template() = default;

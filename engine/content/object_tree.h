@@ -86,6 +86,11 @@ class Template {
   const std::string& name() const { return name_; }
   const nlohmann::json& root() const { return root_; }
 
+  /// True when an object of the tree (the templates it includes too, each looked at once) carries
+  /// a component of `type` or of a class derived from it, as authored: spawners use it to refuse a
+  /// template that would spawn itself again.
+  bool carriesComponent(const TypeInfo& type) const;
+
   /// The prepared form, made on first use; null when the content has issues (or refers outside).
   const BuildPlan* plan() const;
 

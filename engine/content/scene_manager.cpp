@@ -19,12 +19,46 @@ SceneManager::~SceneManager() {
   world_.detachService(this);
 }
 
+std::string SceneManager::sceneNameProblem(std::string_view name) {
+  if (name.empty()) return "the name is empty";
+  if (name.size() > 200) return "the name is longer than 200 bytes";
+  if (name == "." || name == "..") return "\".\" and \"..\" are folders";
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\') return "a scene name holds no path (no \"/\" or \"\\\"): scenes are files in scenes/";
+    if (u < 0x20 || u == 0x7f) return "the name holds a control character";
+  }
+  return "";
+}
+
+std::string SceneManager::quotedName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (size_t i = 0; i < name.size() && i < 200; ++i) {
+    const auto u = static_cast<unsigned char>(name[i]);
+    if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += name[i];
+    }
+  }
+  if (name.size() > 200) out += "...";
+  return out + "\"";
+}
+
 bool SceneManager::sceneExists(const std::string& name) {
+  if (!sceneNameProblem(name).empty()) return false;
   std::error_code ec;
   return std::filesystem::is_regular_file(assetPath("scenes", name), ec);
 }
 
 bool SceneManager::read(AsyncSceneLoad& load) {
+  if (std::string why = sceneNameProblem(load.name_); !why.empty()) {
+    log::error("loading scene " + quotedName(load.name_) + " refused: " + why);
+    return false;
+  }
   ContentReport report;
   auto j = readContentFile(assetPath("scenes", load.name_), kContentKind, report);
   if (!j) {

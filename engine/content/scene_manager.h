@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/object_tree.h"
@@ -58,8 +59,15 @@ class SceneManager {
   std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name, LoadMode mode = LoadMode::Additive);
   /// The world the scenes load into.
   World& world() const { return world_; }
-  /// The scene file exists (does not parse it).
+  /// The scene file exists (does not parse it); false for a name that is not a scene name.
   static bool sceneExists(const std::string& name);
+  /// Why `name` cannot name a scene, or "" when it can. A scene name is the file name of a scene in
+  /// the content's scene folder, without ".json": not empty, at most 200 bytes, no "/" or "\"
+  /// (so no absolute path and no other folder), not "." or "..", no control characters. Loads of
+  /// any other name are refused with one error line.
+  static std::string sceneNameProblem(std::string_view name);
+  /// `name` as a log line shows it: in quotes, control characters written as \xNN, cut at 200 bytes.
+  static std::string quotedName(std::string_view name);
 
   /// Told with each scene whose objects were created and activated.
   Multicast<void(Scene*)> sceneLoaded;

@@ -23,6 +23,18 @@ void ContentReport::logFirst(const std::string& what) const {
   log::error(what + " failed: " + firstLine());
 }
 
+void ContentReport::logCorrected(size_t from) const {
+  constexpr size_t kMaxLines = 20;
+  size_t n = 0;
+  for (size_t i = from; i < corrected.size(); ++i, ++n) {
+    if (n == kMaxLines) {
+      log::error(std::to_string(corrected.size() - i) + " more values out of range in " + corrected[i].file);
+      return;
+    }
+    log::error(corrected[i].line());
+  }
+}
+
 bool readContentBytes(const std::filesystem::path& file, std::string& out, ContentReport& report,
                       const ReadLimits& limits) {
   std::error_code ec;

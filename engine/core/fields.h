@@ -192,6 +192,28 @@ void fieldInRange(FieldVisitor& v, std::string_view name, T& value, T min, T max
   value = value < min ? min : max;
 }
 
+/// A vector field (vec2, vec3, vec4) each of whose components must lie in [min, max]: a reader given
+/// a component outside reports the field through outOfRange and keeps the nearest allowed value in
+/// that component. Use it for sizes and places (zones, colliders, offsets).
+template <glm::length_t L, glm::qualifier Q>
+void fieldInRange(FieldVisitor& v, std::string_view name, glm::vec<L, float, Q>& value, float min, float max) {
+  v.visit(name, value);
+  if (!v.isReading()) return;
+  bool outside = false;
+  for (glm::length_t i = 0; i < L; ++i) {
+    if (value[i] >= min && value[i] <= max) continue;
+    outside = true;
+    value[i] = value[i] < min ? min : max;
+  }
+  if (!outside) return;
+  auto text = [](float x) {
+    char buf[48];
+    auto r = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, r.ptr);
+  };
+  v.outOfRange(name, "every component in " + text(min) + ".." + text(max));
+}
+
 template <class E>
 requires std::is_enum_v<E>
 void field(FieldVisitor& v, std::string_view name, E& value) {

@@ -22,15 +22,15 @@ static_assert(sizeof(NavMover) > 368 && sizeof(NavMover) <= 384, "keep NavMover 
 
 void NavMover::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
-  field(v, "maxSpeed", maxSpeed);
-  field(v, "acceleration", acceleration);
-  field(v, "rotationSpeed", rotationSpeed);
-  field(v, "endReachedDistance", endReachedDistance);
-  field(v, "pickNextWaypointDistance", pickNextWaypointDistance);
+  fieldInRange(v, "maxSpeed", maxSpeed, 0.0f, kMaxMoverSpeed);
+  fieldInRange(v, "acceleration", acceleration, 0.0f, kMaxMoverAcceleration);
+  fieldInRange(v, "rotationSpeed", rotationSpeed, 0.0f, kMaxMoverRotationSpeed);
+  fieldInRange(v, "endReachedDistance", endReachedDistance, 0.0f, kMaxMoverDistance);
+  fieldInRange(v, "pickNextWaypointDistance", pickNextWaypointDistance, 0.0f, kMaxMoverDistance);
   field(v, "slowDownAtEnd", slowDownAtEnd);
   field(v, "canMove", canMove);
   field(v, "autoRepath", autoRepath);
-  field(v, "repathInterval", repathInterval);
+  fieldInRange(v, "repathInterval", repathInterval, 0.0f, 3600.0f);
   field(v, "graphMask", graphMask);
   field(v, "tagMask", tagMask);
 }

@@ -23,6 +23,13 @@
 
 namespace engine::navigation {
 
+/// Bounds of a mover's authored motion (a value outside is logged at load and the nearest bound is
+/// used; none may be negative).
+inline constexpr float kMaxMoverSpeed = 100;            ///< m/s
+inline constexpr float kMaxMoverAcceleration = 10000;   ///< m/s^2
+inline constexpr float kMaxMoverRotationSpeed = 36000;  ///< degrees per second
+inline constexpr float kMaxMoverDistance = 1000;        ///< m, end and waypoint distances
+
 class NavMover final : public Component {
   // Layout: what a frame's steps read (its update, the movement step, the path and end checks)
   // comes first and together, the short path's corners and the settled-node and turn memos
@@ -62,9 +69,9 @@ class NavMover final : public Component {
   /// (same position, masks and graphs) starts from the node it ended on without asking the graph
   /// for the nearest point again: the graph would give that same node and point.
   bool reuseSettledNode = true;
-  float endReachedDistance = 0.2f;
-  float pickNextWaypointDistance = 0.3f;
-  float maxSpeed = 3.5f;      ///< m/s
+  float endReachedDistance = 0.2f;        ///< m, 0..kMaxMoverDistance
+  float pickNextWaypointDistance = 0.3f;  ///< m, 0..kMaxMoverDistance
+  float maxSpeed = 3.5f;      ///< m/s, 0..kMaxMoverSpeed
   float acceleration = 8;     ///< m/s^2, for speeding up and slowing down
 
  private:

@@ -26,25 +26,25 @@ void Collider::onDisable() {
 
 void Collider::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
-  field(v, "center", center);
+  fieldInRange(v, "center", center, -kMaxColliderOffset, kMaxColliderOffset);
   field(v, "isTrigger", isTrigger);
 }
 
 void SphereCollider::describeFields(FieldVisitor& v) {
   Collider::describeFields(v);
-  field(v, "radius", radius);
+  fieldInRange(v, "radius", radius, 0.0f, kMaxColliderSize);
 }
 
 void CapsuleCollider::describeFields(FieldVisitor& v) {
   Collider::describeFields(v);
-  field(v, "radius", radius);
-  field(v, "height", height);
+  fieldInRange(v, "radius", radius, 0.0f, kMaxColliderSize);
+  fieldInRange(v, "height", height, 0.0f, kMaxColliderSize);
   field(v, "direction", direction);
 }
 
 void BoxCollider::describeFields(FieldVisitor& v) {
   Collider::describeFields(v);
-  field(v, "size", size);
+  fieldInRange(v, "size", size, 0.0f, kMaxColliderSize);
 }
 
 namespace {

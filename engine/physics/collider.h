@@ -26,6 +26,11 @@ class RigidBody;
 
 enum class ColliderShape { Sphere, Capsule, Box, Mesh };
 
+/// Bounds of authored collider shapes (a value outside is logged at load and the nearest bound is
+/// used): sizes 0..10 km, shape offsets within 100 km of the object.
+inline constexpr float kMaxColliderSize = 10000;
+inline constexpr float kMaxColliderOffset = 100000;
+
 /// What the physics world compares to decide whether a shape must be rebuilt.
 struct ShapeParams {
   ColliderShape kind = ColliderShape::Box;
@@ -36,7 +41,7 @@ struct ShapeParams {
 
 class Collider : public Component {
  public:
-  glm::vec3 center{0};  ///< offset of the shape in the object's local space
+  glm::vec3 center{0};  ///< offset of the shape in the object's local space (each -1e5..1e5)
   bool isTrigger = false;
 
   void describeFields(FieldVisitor& v) override;
@@ -60,7 +65,7 @@ class Collider : public Component {
 
 class SphereCollider final : public Collider {
  public:
-  float radius = 0.5f;  ///< scaled by the largest axis of the object's scale
+  float radius = 0.5f;  ///< 0..1e4; scaled by the largest axis of the object's scale
   void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Sphere; }
   ShapeParams params() const override { return {ColliderShape::Sphere, {radius, 0, 0}, nullptr}; }
@@ -71,8 +76,8 @@ class SphereCollider final : public Collider {
 
 class CapsuleCollider final : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2;   ///< end to end, caps included; never less than 2 * radius in effect
+  float radius = 0.5f;  ///< 0..1e4
+  float height = 2;     ///< 0..1e4, end to end, caps included; never less than 2 * radius in effect
   int direction = 1;  ///< axis of the capsule: 0 = x, 1 = y, 2 = z
   void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Capsule; }
@@ -82,7 +87,7 @@ class CapsuleCollider final : public Collider {
 
 class BoxCollider final : public Collider {
  public:
-  glm::vec3 size{1};  ///< full size along the local axes
+  glm::vec3 size{1};  ///< full size along the local axes, each 0..1e4
   void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Box; }
   ShapeParams params() const override { return {ColliderShape::Box, size, nullptr}; }

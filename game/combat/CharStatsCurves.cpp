@@ -15,6 +15,22 @@
 namespace hw {
 
 namespace {
+/// What a starting quantity may be: a character starts alive (health at least 1), with armour that
+/// is not negative, and haste and speed above 0 (a character that cannot act or move is no start).
+struct StartRange {
+  float min, max;
+  const char* text;
+};
+StartRange startRangeOf(StatName stat) {
+  switch (stat) {
+    case StatName::health: return {1.0f, 1e6f, "1..1000000"};
+    case StatName::armor: return {0.0f, 1e5f, "0..100000"};
+    default: return {0.01f, 100.0f, "0.01..100"};
+  }
+}
+}  // namespace
+
+namespace {
 
 using nlohmann::json;
 
@@ -160,12 +176,20 @@ CharStatsCurves CharStatsCurves::fromJsonText(std::string_view text, const std::
         why = "\"startByLevel\" must be an array of numbers";
       } else {
         VertexGraph start;
+        const StartRange range = startRangeOf(*stat);
         for (size_t i = 0; i < s.size() && ok; ++i) {
           float value = 0;
           if (!engine::content::toFloat(s[i], value)) {
             ok = false;
             why = "\"startByLevel\" holds a value that is not a finite number";
             break;
+          }
+          if (value < range.min || value > range.max) {
+            const float held = std::clamp(value, range.min, range.max);
+            engine::log::error("CharStatsCurves: " + where + " (" + statText + ") startByLevel[" + std::to_string(i) +
+                               "]: " + std::to_string(value) + " is out of range, expected " + range.text + "; " +
+                               std::to_string(held) + " is used");
+            value = held;
           }
           start.Insert(glm::vec2(static_cast<float>(i), value));
         }

@@ -41,7 +41,7 @@ void Locomotion_NavChar::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_animator", _animator);
   engine::field(v, "_navAgent", _navAgent);
   engine::field(v, "_navAgentSeeker", _navAgentSeeker);
-  engine::field(v, "_nav_radius", _nav_radius);
+  engine::fieldInRange(v, "_nav_radius", _nav_radius, 0.0f, 100.0f);  // metres
   engine::field(v, "_moveAccel", _moveAccel);
   engine::field(v, "_moveDecel", _moveDecel);
 }

@@ -199,8 +199,8 @@ void AbilBrain_MatrixBased::describeFields(engine::FieldVisitor& v) {
   MonsterAbilityBrain::describeFields(v);
   engine::field(v, "_HelpSelfOrHelpOthers", _HelpSelfOrHelpOthers);
   engine::field(v, "_aggroTargHP_vsPartnerHP", _aggroTargHP_vsPartnerHP);
-  engine::field(v, "_aggroTarg_usualDist", _aggroTarg_usualDist);
-  engine::field(v, "_usualDist_deviation", _usualDist_deviation);
+  engine::fieldInRange(v, "_aggroTarg_usualDist", _aggroTarg_usualDist, 0.0f, 1000.0f);  // metres
+  engine::fieldInRange(v, "_usualDist_deviation", _usualDist_deviation, 0.0f, 1000.0f);
   engine::field(v, "_abilCharger", _abilCharger);
   engine::field(v, "_loco", _loco);
 }

@@ -32,14 +32,18 @@
 
 namespace hw {
 
+/// The most gold one kill pays (a larger or a negative amount is logged at load and held to 0..this).
+inline constexpr int32_t kMaxKillGold = 10000;
+
+/// Gold of one kill, each amount 0..kMaxKillGold.
 struct CrowdSize_toGold {
   int32_t few = 0;
   int32_t average = 0;
   int32_t many = 0;
   void describeFields(engine::FieldVisitor& v) {
-    engine::field(v, "few", few);
-    engine::field(v, "average", average);
-    engine::field(v, "many", many);
+    engine::fieldInRange(v, "few", few, 0, kMaxKillGold);
+    engine::fieldInRange(v, "average", average, 0, kMaxKillGold);
+    engine::fieldInRange(v, "many", many, 0, kMaxKillGold);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
 #include "game/progression/Gold_UI_Manager.h"
+#include "game/progression/PlayerGameplay_Info.h"
 
 namespace hw {
 
@@ -72,7 +73,8 @@ bool SceneGold_UI_Manager::onUICoin_70pcntDone(int32_t /*numGold_inCoin*/) { ret
 
 bool SceneGold_UI_Manager::onCoin_98pcntDone(int32_t numGold_inCoin) {
   onCoin_playSound();
-  _currCount += numGold_inCoin;
+  // Held at the 32-bit limits, as the scene gold it shows is.
+  _currCount = PlayerGameplay_Info::saturatingAdd(_currCount, numGold_inCoin);
   if (engine::ui::Image* icon = _goldCounter_icon.get()) icon->gameObject().setActive(true);
   if (engine::ui::Text* t = _goldText.get()) t->setText(std::to_string(_currCount));
   return true;

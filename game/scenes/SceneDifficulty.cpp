@@ -69,6 +69,7 @@ void SceneDifficulty::ResetClassWide_forTests() {
   _writePending = false;
   _heldInMemory = false;
   _retry.cancel();
+  _unknownNameReported.clear();
 }
 
 namespace {
@@ -117,7 +118,8 @@ bool SceneDifficulty::Save_ClassicSceneDifficulties() {
 
 int32_t SceneDifficulty::scene_classicDifficul_0based(const std::string& scene_InGameName) {
   if (int32_t* v = find(scene_InGameName)) return *v;
-  engine::log::error("Scenes_ClassicDifficulty doesn't know about the requested scene-name: " + scene_InGameName);
+  reportUnknownOnce(scene_InGameName,
+                    "Scenes_ClassicDifficulty doesn't know about the requested scene-name: " + scene_InGameName);
   return -1;
 }
 
@@ -125,8 +127,14 @@ int32_t SceneDifficulty::thisSceneDifficulty_0based() {
   const std::string name = SceneNeighbours::currentScene();
   if (name.empty()) return -1;  // a scene outside the scene flow (a sample, a test field) has no difficulty
   if (int32_t* v = find(name)) return *v;
-  engine::log::error("The current scene's name '" + name + "' is unknown to the scene list");
+  reportUnknownOnce(name, "The current scene's name '" + name + "' is unknown to the scene list");
   return -1;
+}
+
+void SceneDifficulty::reportUnknownOnce(const std::string& name, const std::string& line) {
+  if (name == _unknownNameReported) return;
+  _unknownNameReported = name;
+  engine::log::error(line + " (reported once)");
 }
 
 void SceneDifficulty::increment_classicDifficulty(const std::string& scene_inGameName, bool saveToDiskNow) {

@@ -73,6 +73,10 @@ class SceneDifficulty {
   static inline std::optional<engine::serialization::SaveFile> _file;
   static inline bool _writePending = false;
   static inline bool _heldInMemory = false;
+  /// The latest scene name reported as unknown: asked every frame (the run timer asks for the
+  /// pace), it is reported once, not once a frame.
+  static inline std::string _unknownNameReported;
+  static void reportUnknownOnce(const std::string& name, const std::string& line);
   static inline SceneFileRetry _retry{&SceneDifficulty::retryPending};
 };
 

@@ -85,6 +85,12 @@ bool sceneRefused(World& w, const char* scene) {
   return scenes.loadScene(scene) == nullptr && w.activeScene() == before;
 }
 
+// A value out of its field's range is held to the range: the scene still loads.
+bool sceneLoaded(World& w, const char* scene) {
+  engine::content::SceneManager scenes(w);
+  return scenes.loadScene(scene) != nullptr;
+}
+
 const Broken kBroken[] = {
     {"scene_number_overflow",
      [] { put("scenes/Overflow.json", header("hearthward.scene") + R"("objects": [{"position": [1e400, 0, 0]}]})"); },
@@ -117,15 +123,16 @@ const Broken kBroken[] = {
            header("hearthward.scene") +
                R"("objects": [{"components": [{"type": "ParticleSystem", "main": {"maxParticles": 2000000000}}]}]})");
      },
-     [](World& w) { return sceneRefused(w, "Sparks"); },
-     "components[ParticleSystem].main.maxParticles: expected a number in 0..100000"},
+     [](World& w) { return sceneLoaded(w, "Sparks"); },
+     "components[ParticleSystem].main.maxParticles: out of range, expected a number in 0..100000; the nearest allowed "
+     "value is used"},
     {"scene_with_an_endless_particle_rate",
      [] {
        put("scenes/Sparks.json",
            header("hearthward.scene") +
                R"("objects": [{"components": [{"type": "ParticleSystem", "emission": {"rateOverTime": 1e30}}]}]})");
      },
-     [](World& w) { return sceneRefused(w, "Sparks"); }, "emission.rateOverTime: expected a number in 0.."},
+     [](World& w) { return sceneLoaded(w, "Sparks"); }, "emission.rateOverTime: out of range, expected a number in 0.."},
     {"template_number_overflow",
      [] { put("templates/Overflow.json", header("hearthward.template") + R"("root": {"scale": [1, 1e400, 1]}})"); },
      [](World&) { return engine::content::Template::find("Overflow") == nullptr; }, "a number is out of range"},

@@ -66,6 +66,7 @@ void checkAssetRefs(const ContentReport& report, const std::string& file) {
 
 void expectClean(const ContentReport& report, const std::string& what) {
   for (const auto& issue : report.issues) ADD_FAILURE() << what << ": " << issue.line();
+  for (const auto& issue : report.corrected) ADD_FAILURE() << what << ": " << issue.line();
 }
 
 class ContentCheck : public ::testing::Test {

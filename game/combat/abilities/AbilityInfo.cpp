@@ -197,13 +197,13 @@ void AbilityInfo::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "inGameName", inGameName);
   engine::field(v, "description", description);
   engine::field(v, "thumbnail", thumbnail);
-  engine::field(v, "cooldown", cooldown);
-  engine::field(v, "chargingTime", chargingTime);
+  engine::fieldInRange(v, "cooldown", cooldown, 0.0f, kMaxAbilitySeconds);
+  engine::fieldInRange(v, "chargingTime", chargingTime, 0.0f, kMaxAbilitySeconds);
   engine::field(v, "min_max_rangeDistance", min_max_rangeDistance);
-  engine::field(v, "_interruptTimePenalty", _interruptTimePenalty);
+  engine::fieldInRange(v, "_interruptTimePenalty", _interruptTimePenalty, 0.0f, kMaxAbilitySeconds);
   engine::field(v, "_isChanneled", _isChanneled);
   engine::field(v, "_CharMovement_whileDelayForAnim", _CharMovement_whileDelayForAnim);
-  engine::field(v, "_charMoveRestrict_duration", _charMoveRestrict_duration);
+  engine::fieldInRange(v, "_charMoveRestrict_duration", _charMoveRestrict_duration, 0.0f, kMaxAbilitySeconds);
   engine::field(v, "gist", gist);
   engine::field(v, "abilityIntent", abilityIntent);
   engine::field(v, "_isUsableByPlayer", _isUsableByPlayer);

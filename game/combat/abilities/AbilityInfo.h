@@ -127,8 +127,11 @@ class AbilityInfo {
   std::string inGameName;
   std::string description;
   engine::AssetRef<engine::ui::Sprite> thumbnail;
-  float cooldown = 0.0f;
-  float chargingTime = 1.0f;
+  /// Seconds a catalogue's times may take (cooldown, charging, interrupt penalty, movement hold):
+  /// 0..1 hour; outside is logged at load and the nearest bound is used.
+  static constexpr float kMaxAbilitySeconds = 3600.0f;
+  float cooldown = 0.0f;      ///< seconds, 0..kMaxAbilitySeconds
+  float chargingTime = 1.0f;  ///< seconds, 0..kMaxAbilitySeconds
   glm::vec2 min_max_rangeDistance{0.0f, 4.0f};
   float _interruptTimePenalty = 0.0f;
   bool _isChanneled = false;

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/core/clamped_cast.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -63,7 +64,7 @@ void PeskyNip::describeFields(engine::FieldVisitor& v) {
 void PeskyNip::OnAbility_Ready() {
   _earliestTime_of_bite = getParameter_value(*this, "_earliestTime_of_bite");
   _dmg = -getParameter_value(*this, "_baseDmg");
-  _numBites_fromPast = static_cast<int32_t>(getParameter_value(*this, "_numBites_fromPast"));
+  _numBites_fromPast = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numBites_fromPast"));
   _dmgCoeff_perBite = getParameter_value(*this, "_dmgPcnt_perBite") / 100.0f;
   const float range = getParameter_value(*this, "_range");
   Character* target = cdata()._targetAtBirthTime.get();

@@ -37,7 +37,7 @@ void SkeletonSwoosh::onEvent(const Guaranteed_AnimEvent& e, engine::Transform* p
 void Gash::describeFields(engine::FieldVisitor& v) {
   CharacterAbility::describeFields(v);
   engine::field(v, "_swooshTrail_prefab", _swooshTrail_prefab);
-  engine::field(v, "_radius", _radius);
+  engine::fieldInRange(v, "_radius", _radius, 0.0f, 1000.0f);  // metres
 }
 
 void Gash::OnAbility_Ready() {

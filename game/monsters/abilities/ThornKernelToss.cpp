@@ -1,5 +1,6 @@
 #include "game/monsters/abilities/ThornKernelToss.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -7,6 +8,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/content/object_tree.h"
+#include "engine/core/clamped_cast.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -29,7 +31,8 @@ void ThornKernelToss::describeFields(engine::FieldVisitor& v) {
 
 void ThornKernelToss::OnAbility_Ready() {
   _tossRadius_nearTarg = getParameter_value(*this, "_tossRadius_nearTarg");
-  _numKernels = static_cast<int>(getParameter_value(*this, "_numKernels"));
+  // Each kernel is an object: a count beyond any sensible toss is held to 64.
+  _numKernels = std::min(engine::clampedTrunc<int>(getParameter_value(*this, "_numKernels")), 64);
   _kernelLifeDuration = getParameter_value(*this, "_kernelLifeDuration");
   _kernelDamage = -getParameter_value(*this, "_kernelDamage");
   _dmgCoeff_ifMonster = getParameter_value(*this, "_dmgCoeff_ifMonster") * 0.01f;

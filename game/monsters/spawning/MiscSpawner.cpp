@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 
 namespace hw {
@@ -25,7 +26,7 @@ void MiscSpawner::describeFields(engine::FieldVisitor& v) {
   Monobehoover::describeFields(v);
   engine::field(v, "_prefab", _prefab);
   engine::field(v, "_spawnCoords", _spawnCoords);
-  engine::field(v, "spawn_delay", spawn_delay);
+  engine::fieldInRange(v, "spawn_delay", spawn_delay, 0.0f, kMaxSpawnDelay);
 }
 
 void MiscSpawner::Start_FirstUpdate() {
@@ -37,6 +38,13 @@ void MiscSpawner::Start_FirstUpdate() {
 }
 
 void MiscSpawner::OnBeaconTriggered(engine::Object* /*collider*/) {
+  const engine::content::Template* t = _prefab.empty() ? nullptr : engine::content::Template::find(_prefab.name);
+  const engine::TypeInfo* self = engine::TypeRegistry::instance().find<MiscSpawner>();
+  if (t && self && t->carriesComponent(*self)) {
+    engine::log::error("MiscSpawner '" + gameObject().name() + "': the template \"" + _prefab.name +
+                       "\" carries a MiscSpawner (each copy would place copies again); nothing is placed");
+    return;
+  }
   startSequence(SpawnPrefabs(engine::Handle<MiscSpawner>(this)));
 }
 

@@ -15,6 +15,8 @@
 
 namespace hw {
 
+inline constexpr float kMaxSpawnDelay = 3600;  ///< seconds: the longest authored pause after a copy
+
 class BoxRangeBeacon : public engine::Component, public engine::physics::TriggerListener {
  public:
   std::string triggeringLayer;
@@ -30,9 +32,9 @@ class BoxRangeBeacon : public engine::Component, public engine::physics::Trigger
 
 class MiscSpawner : public Monobehoover {
  public:
-  engine::AssetRef<engine::content::Template> _prefab;
+  engine::AssetRef<engine::content::Template> _prefab;  ///< refused when it carries a MiscSpawner itself
   std::vector<engine::Handle<engine::GameObject>> _spawnCoords;
-  float spawn_delay = 1.5f;
+  float spawn_delay = 1.5f;  ///< seconds, 0..kMaxSpawnDelay
 
   void OnBeaconTriggered(engine::Object* collider);
   void describeFields(engine::FieldVisitor& v) override;

@@ -14,7 +14,7 @@ namespace hw {
 
 void MonsterSpawn_Manager::describeFields(engine::FieldVisitor& v) {
   Monobehoover::describeFields(v);
-  engine::field(v, "_neighborDepth", _neighborDepth);
+  engine::fieldInRange(v, "_neighborDepth", _neighborDepth, 0, kMaxNeighborDepth);
 }
 
 void MonsterSpawn_Manager::Start_FirstUpdate() {
@@ -71,7 +71,8 @@ engine::Sequence MonsterSpawn_Manager::ReInit_crtn(engine::Handle<MonsterSpawn_M
     MonsterSpawner* area = h.get();
     if (!area || !area->isBeginner()) continue;
     prepareMonsters_on_mSpawn(*area);
-    for (int d = 0; d <= m->_neighborDepth; ++d) m->prepareMonsters_on_neighbors(*area, d);
+    const int depth = std::clamp(m->_neighborDepth, 0, kMaxNeighborDepth);
+    for (int d = 0; d <= depth; ++d) m->prepareMonsters_on_neighbors(*area, d);
   }
   m->_reInit_crtn = {};
 }

@@ -36,7 +36,7 @@ class MonsterSpawn_Manager : public Monobehoover {
 
   void describeFields(engine::FieldVisitor& v) override;
 
-  int _neighborDepth = 1;
+  int _neighborDepth = 1;  ///< 0..kMaxNeighborDepth (32)
 
  protected:
   void Start_FirstUpdate() override;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/object_tree.h"
+#include "engine/core/clamped_cast.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
@@ -67,11 +68,11 @@ SpawnType CharSpawnInfo::templateSpawnMask() const {
 
 void CharSpawnInfo::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_character", _character);
-  engine::field(v, "_lvl", _lvl);
-  engine::field(v, "_probabilWeight", _probabilWeight);
-  engine::field(v, "_cost0_to_100", _cost0_to_100);
-  engine::field(v, "_minNum", _minNum);
-  engine::field(v, "_maxNum", _maxNum);
+  engine::fieldInRange(v, "_lvl", _lvl, 1, kMaxMonsterLevel);
+  engine::fieldInRange(v, "_probabilWeight", _probabilWeight, 0.001f, kMaxProbabilWeight);
+  engine::fieldInRange(v, "_cost0_to_100", _cost0_to_100, 0, 100);
+  engine::fieldInRange(v, "_minNum", _minNum, 0, kMaxMinNum);
+  engine::fieldInRange(v, "_maxNum", _maxNum, 0, kMaxMaxNum);
 }
 
 void SpawnInfo_Collection::describeFields(engine::FieldVisitor& v) { engine::field(v, "_spawnInfos", _spawnInfos); }
@@ -111,7 +112,7 @@ void MonsterSpawner_OnTriggerEnter::onTriggerExit(engine::physics::Collider& oth
 
 void MainPath_PlayerWalkable_region::describeFields(engine::FieldVisitor& v) {
   Monobehoover::describeFields(v);
-  engine::field(v, "_size", _size);
+  engine::fieldInRange(v, "_size", _size, 0.0f, kMaxZoneSize);
   engine::field(v, "_tag", _tag);
 }
 
@@ -144,7 +145,7 @@ void MainPath_PlayerWalkable_region::apply() {
 
 void MonsterDispenser::describeFields(engine::FieldVisitor& v) {
   Monobehoover::describeFields(v);
-  engine::field(v, "_delayBetween_eachDeferredSpawning", _delayBetween_eachDeferredSpawning);
+  engine::fieldInRange(v, "_delayBetween_eachDeferredSpawning", _delayBetween_eachDeferredSpawning, 0.0f, kMaxSpawnPause);
 }
 
 MonsterSpawner* MonsterDispenser::myMonsterSpawner() const { return _myMonsterSpawner.get(); }
@@ -246,7 +247,7 @@ engine::Sequence MonsterDispenser::DeferredSpawning(engine::Handle<MonsterDispen
 void MonsterSpawner::describeFields(engine::FieldVisitor& v) {
   CharacterSpawner::describeFields(v);
   engine::field(v, "_isBeginner", _isBeginner);
-  engine::field(v, "_maxPcnt_deferredMonsters", _maxPcnt_deferredMonsters);
+  engine::fieldInRange(v, "_maxPcnt_deferredMonsters", _maxPcnt_deferredMonsters, 0.0f, 1.0f);
   engine::field(v, "_spawnerNeighbors", _spawnerNeighbors);
   engine::field(v, "_dispencer", _dispencer);
   engine::field(v, "_difficul_to_monsters", _difficul_to_monsters);
@@ -339,11 +340,19 @@ std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures(int32_t diffi
   for (size_t i = 0; i < rows.size(); ++i) hasTemplate[i] = rows[i].monsterTemplate() != nullptr;
   int64_t budget = 100;
 
+  // Rows are bounded at load; values set by code are held to the same bounds here.
+  auto minNum = [](const CharSpawnInfo& r) { return std::clamp(r._minNum, 0, kMaxMinNum); };
   for (size_t i = 0; i < rows.size(); ++i) {
     const CharSpawnInfo& r = rows[i];
-    if (!hasTemplate[i] || r._minNum < 1) continue;
-    for (int32_t k = 0; k < r._minNum; ++k) result.push_back(r);
-    counts[i] = r._minNum;
+    if (!hasTemplate[i] || minNum(r) < 1) continue;
+    if (result.size() + static_cast<size_t>(minNum(r)) > kMaxDecidedMonsters) {
+      engine::log::error("MonsterSpawner '" + gameObject().name() + "': the minimums ask for more than " +
+                         std::to_string(kMaxDecidedMonsters) + " monsters; the rows from " + std::to_string(i) +
+                         " on add none");
+      break;
+    }
+    for (int32_t k = 0; k < minNum(r); ++k) result.push_back(r);
+    counts[i] = minNum(r);
     budget -= r._cost0_to_100;  // once for the whole minimum
   }
 
@@ -355,11 +364,11 @@ std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures(int32_t diffi
     });
     if (candidates.empty()) break;
     float sum = 0;
-    for (size_t i : candidates) sum += rows[i]._probabilWeight;
+    for (size_t i : candidates) sum += std::clamp(rows[i]._probabilWeight, 0.0f, kMaxProbabilWeight);
     float r = rnd.range(0.0f, sum);
     size_t picked = candidates.back();
     for (size_t i : candidates) {
-      r -= rows[i]._probabilWeight;
+      r -= std::clamp(rows[i]._probabilWeight, 0.0f, kMaxProbabilWeight);
       if (r <= 0) {
         picked = i;
         break;
@@ -380,8 +389,8 @@ std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures(int32_t diffi
 
 void MonsterSpawner::select_spawnerLinks(const std::vector<CharSpawnInfo>& monsters, std::vector<WhoWhere>& instant,
                                          std::vector<WhoWhere>& deferred) const {
-  const int quota =
-      static_cast<int>(std::nearbyint(static_cast<double>(monsters.size()) * static_cast<double>(_maxPcnt_deferredMonsters)));
+  const double share = std::clamp(static_cast<double>(_maxPcnt_deferredMonsters), 0.0, 1.0);
+  const int quota = engine::clampedRound<int>(static_cast<double>(monsters.size()) * share);
   std::vector<SpawnerLink*> instantLinks, heldLinks;
   std::vector<float> areas;
   float totalArea = 0;
@@ -429,6 +438,17 @@ void MonsterSpawner::getNeighbors_BeyondDepth(std::vector<MonsterSpawner*>& coll
                                               std::vector<MonsterSpawner*>* exceptThose) const {
   std::vector<MonsterSpawner*> ownExclusions;
   std::vector<MonsterSpawner*>& except = exceptThose ? *exceptThose : ownExclusions;
+  WalkedAt walked;
+  walkNeighbors(collectHere, currDepth, std::min(dontCollect_untilDepth, kMaxNeighborDepth), except, walked);
+}
+
+void MonsterSpawner::walkNeighbors(std::vector<MonsterSpawner*>& collectHere, int currDepth, int dontCollect_untilDepth,
+                                   std::vector<MonsterSpawner*>& except, WalkedAt& walked) const {
+  // A second walk from the same area at the same depth adds no exclusion and collects nothing the
+  // first did not (the exclusion list has only grown since): skip it.
+  const std::pair<const MonsterSpawner*, int> here{this, currDepth};
+  if (std::find(walked.begin(), walked.end(), here) != walked.end()) return;
+  walked.push_back(here);
   auto contains = [](const std::vector<MonsterSpawner*>& list, MonsterSpawner* s) {
     return std::find(list.begin(), list.end(), s) != list.end();
   };
@@ -436,7 +456,7 @@ void MonsterSpawner::getNeighbors_BeyondDepth(std::vector<MonsterSpawner*>& coll
     for (const auto& h : _spawnerNeighbors)
       if (MonsterSpawner* n = h.get(); n && !contains(except, n)) except.push_back(n);
     for (const auto& h : _spawnerNeighbors)
-      if (MonsterSpawner* n = h.get()) n->getNeighbors_BeyondDepth(collectHere, currDepth + 1, dontCollect_untilDepth, &except);
+      if (MonsterSpawner* n = h.get()) n->walkNeighbors(collectHere, currDepth + 1, dontCollect_untilDepth, except, walked);
     return;
   }
   for (const auto& h : _spawnerNeighbors) {

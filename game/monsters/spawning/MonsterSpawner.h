@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -44,7 +45,19 @@ class MonsterCharacter;
 class MonsterDispenser;
 class MonsterSpawner;
 
-/// One row of a spawn list.
+/// The bounds of what spawn content may ask for (far beyond what any scene needs; a value outside
+/// is logged at load and the nearest bound is used).
+inline constexpr int32_t kMaxMonsterLevel = 100;
+inline constexpr float kMaxProbabilWeight = 1e6f;
+inline constexpr int32_t kMaxMinNum = 100;       ///< monsters one row always includes
+inline constexpr int32_t kMaxMaxNum = 9999;      ///< the class default: no cap in practice
+inline constexpr size_t kMaxDecidedMonsters = 500;  ///< monsters one area decides at most
+inline constexpr int kMaxNeighborDepth = 32;     ///< steps a neighbour walk goes at most
+inline constexpr float kMaxSpawnPause = 3600;    ///< seconds
+
+/// One row of a spawn list. Ranges: `_lvl` 1..100, `_probabilWeight` 0.001..1e6 (a row that
+/// should never be drawn has `_maxNum` 0), `_cost0_to_100` 0..100 (the budget), `_minNum` 0..100,
+/// `_maxNum` 0..9999.
 struct CharSpawnInfo {
   engine::AssetRef<engine::content::Template> _character;  ///< the monster template (must carry a MonsterCharacter)
   int32_t _lvl = 1;
@@ -108,7 +121,7 @@ class MainPath_PlayerWalkable_region : public Monobehoover {
   int32_t tag() const { return _tag; }
   void describeFields(engine::FieldVisitor& v) override;
 
-  glm::vec3 _size{4, 4, 4};
+  glm::vec3 _size{4, 4, 4};  ///< metres, each 0..1000
   int32_t _tag = 1;
 
  protected:
@@ -138,7 +151,7 @@ class MonsterDispenser : public Monobehoover {
 
   void describeFields(engine::FieldVisitor& v) override;
 
-  glm::vec2 _delayBetween_eachDeferredSpawning{0.1f, 0.3f};
+  glm::vec2 _delayBetween_eachDeferredSpawning{0.1f, 0.3f};  ///< seconds, each 0..3600
 
  protected:
   void Awake_callback() override;
@@ -188,6 +201,9 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
   void Dispense_DeferredSpawnedChars(bool areMonstersEngaged);
 
   /// Depth-first over the neighbour lists with one shared exclusion list (a new one when null).
+  /// An area already walked at a depth is not walked again at that depth (it could add nothing new:
+  /// the exclusion list only grows), so links both ways cost the areas times the depth, not an
+  /// exponential; `dontCollect_untilDepth` is held to kMaxNeighborDepth.
   void getNeighbors_BeyondDepth(std::vector<MonsterSpawner*>& collectHere, int currDepth, int dontCollect_untilDepth,
                                 std::vector<MonsterSpawner*>* exceptThose) const;
 
@@ -198,7 +214,7 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
 
   // Editor data ------------------------------------------------------------------------------
   bool _isBeginner = false;
-  float _maxPcnt_deferredMonsters = 0.3f;
+  float _maxPcnt_deferredMonsters = 0.3f;  ///< a share, 0..1
   std::vector<engine::Handle<MonsterSpawner>> _spawnerNeighbors;
   engine::Handle<MonsterDispenser> _dispencer;
   std::vector<SpawnInfo_Collection> _difficul_to_monsters;
@@ -209,6 +225,9 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
   void OnDestroy_callback() override;
 
  private:
+  using WalkedAt = std::vector<std::pair<const MonsterSpawner*, int>>;
+  void walkNeighbors(std::vector<MonsterSpawner*>& collectHere, int currDepth, int dontCollect_untilDepth,
+                     std::vector<MonsterSpawner*>& except, WalkedAt& walked) const;
   void OnSceneRestarted() { _wasVisited = false; }
 
   std::vector<engine::Handle<MonsterSpawner_BorderEdge>> _borderEdges;

@@ -29,9 +29,9 @@ void SpawnerLink::describeFields(engine::FieldVisitor& v) {
   engine::Component::describeFields(v);
   engine::field(v, "_spawnType", _spawnType);
   engine::field(v, "_spline", _spline);
-  engine::field(v, "_zone_offsetPos", _zone_offsetPos);
-  engine::field(v, "_zone_scale", _zone_scale);
-  engine::field(v, "_zone_y_rotation", _zone_y_rotation);
+  engine::fieldInRange(v, "_zone_offsetPos", _zone_offsetPos, -kMaxZoneOffset, kMaxZoneOffset);
+  engine::fieldInRange(v, "_zone_scale", _zone_scale, 0.0f, kMaxZoneSize);
+  engine::fieldInRange(v, "_zone_y_rotation", _zone_y_rotation, -3600.0f, 3600.0f);
 }
 
 const SpawnerLink_TransferData* SpawnerLink::transferOf(const Character* creature) const {

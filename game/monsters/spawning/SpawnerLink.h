@@ -27,6 +27,10 @@
 
 namespace hw {
 
+/// Bounds of authored zones (a value outside is logged at load and the nearest bound is used).
+inline constexpr float kMaxZoneSize = 1000;     ///< metres, each side of a zone or region
+inline constexpr float kMaxZoneOffset = 10000;  ///< metres
+
 class Character;
 class Tarnwick_CubicSpline_GOsOnPoints;
 
@@ -69,9 +73,9 @@ class SpawnerLink : public engine::Component {
   // Editor data ------------------------------------------------------------------------------
   SpawnType _spawnType = SpawnType::InstantSpawnInZone;
   engine::Handle<Tarnwick_CubicSpline_GOsOnPoints> _spline;
-  glm::vec3 _zone_offsetPos{-1, 0, 0};
-  glm::vec3 _zone_scale{1, 1, 1};
-  float _zone_y_rotation = 0;
+  glm::vec3 _zone_offsetPos{-1, 0, 0};  ///< metres, each -10000..10000
+  glm::vec3 _zone_scale{1, 1, 1};       ///< metres, each 0..1000
+  float _zone_y_rotation = 0;           ///< degrees, -3600..3600
 
  protected:
   void onDestroyed() override;

@@ -2,6 +2,7 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/core/clamped_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -23,7 +24,7 @@ void Apathy::describeFields(engine::FieldVisitor& v) {
 }
 
 void Apathy::OnAbility_Ready() {
-  const int32_t numTargets = static_cast<int32_t>(getParameter_value(*this, "_numAffectedTargets"));
+  const int32_t numTargets = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numAffectedTargets"));
   const float range = getParameter_value(*this, "_maxRange");
   _healingDampening_pcnt = getParameter_value(*this, "_healReduce") * 0.01f;
   _healingDampening_duration = getParameter_value(*this, "_healReduceTime");

@@ -72,7 +72,7 @@ void CalmingStar::OnSceneRestart() {
 
 void FutureHopes::describeFields(engine::FieldVisitor& v) {
   PlayerCharacterAbility::describeFields(v);
-  engine::field(v, "_numTicks", _numTicks);
+  engine::fieldInRange(v, "_numTicks", _numTicks, 1.0f, 10000.0f);
   engine::field(v, "_main_vfx_Prefab", _main_vfx_Prefab);
   engine::field(v, "_vfx_hotPrefab", _vfx_hotPrefab);
   engine::field(v, "_vfx_hotHealPrefab", _vfx_hotHealPrefab);

@@ -1,5 +1,6 @@
 #include "game/player/abilities/ColdReproach.h"
 
+#include "engine/core/clamped_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -17,7 +18,7 @@ void ColdReproach::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_blueSwooshTrail_vfxPrefab", _blueSwooshTrail_vfxPrefab);
   engine::field(v, "_swoosh_audioSrc", _swoosh_audioSrc);
   engine::field(v, "_swooshSound", _swooshSound);
-  engine::field(v, "_abilityRadius", _abilityRadius);
+  engine::fieldInRange(v, "_abilityRadius", _abilityRadius, 0.0f, 1000.0f);  // metres
 }
 
 void ColdReproach::Subscribe_AnimCallback_ifNeeded() {
@@ -26,7 +27,7 @@ void ColdReproach::Subscribe_AnimCallback_ifNeeded() {
 
 void ColdReproach::OnAbility_Ready() {
   _dmgToTargetChar = -getParameter_value(*this, "_dmgDealt");
-  _numAffectedTargets = static_cast<int32_t>(getParameter_value(*this, "_numAffectedTargets"));
+  _numAffectedTargets = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numAffectedTargets"));
   _haste_dumpen_01 = getParameter_value(*this, "_castTimeReduce") / 100.0f;
   _hasteDumpen_dur = getParameter_value(*this, "_castTimeDur");
   AutoKillAfter(kSafetyMaxAge);

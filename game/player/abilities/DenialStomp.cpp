@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/clamped_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -32,7 +33,7 @@ void DenialStomp::OnAbility_Ready() {
   _dmg = -getParameter_value(*this, "_dmg");
   _radius = getParameter_value(*this, "_radius");
   _pushAmountPcnt = getParameter_value(*this, "_pushAmountPcnt");
-  _numTargs = static_cast<int32_t>(getParameter_value(*this, "_numTargs"));
+  _numTargs = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numTargs"));
   _slowPcnt = hasParameter_value(*this, "_slowPcnt") ? getParameter_value(*this, "_slowPcnt") : 0.0f;
   _slowDur = hasParameter_value(*this, "_slowDur") ? getParameter_value(*this, "_slowDur") : 0.0f;
   AutoKillAfter(kSafetyMaxAge);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/clamped_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
@@ -122,7 +123,7 @@ void GoodManners::setSpeedChange_onEveryVillager(engine::World& world, bool isGi
 
 void GoodManners::OnAbility_Ready() {
   _sec_beforeEffectRestore = getParameter_value(*this, "_secBeforeEffectRestore");
-  _numAffectedMonsters = static_cast<int32_t>(getParameter_value(*this, "_numAffectedMonsters"));
+  _numAffectedMonsters = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numAffectedMonsters"));
   _healthDmgToTarget = -getParameter_value(*this, "_healthDmgToTarget");
   _maxRange = getParameter_value(*this, "_maxRange");
   player_abils::playRandom(_audioSrc.get(), _rndAudio);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/clamped_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -28,7 +29,7 @@ void GroupStrike::OnAnimEvent(const Guaranteed_AnimEvent& e, const std::string& 
 
 void GroupStrike::OnAbility_Ready() {
   _maxRange = getParameter_value(*this, "_maxRange");
-  _numAffectedTargets = static_cast<int32_t>(getParameter_value(*this, "_numAffectedTargets"));
+  _numAffectedTargets = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numAffectedTargets"));
   _dmg_fromAbility = -getParameter_value(*this, "_damageDealt");
   player_abils::playRandom(_audioSource.get(), _rndAudio);
   AutoKillAfter(kSafetyMaxAge);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/clamped_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -37,7 +38,7 @@ float PeerPressure::sharedChange(float b, float c, int32_t n, float cap) {
 
 void PeerPressure::OnAbility_Ready() {
   _baseDamage = -std::trunc(getParameter_value(*this, "_baseDmg"));
-  _numTargets = static_cast<int32_t>(getParameter_value(*this, "_numTargets"));
+  _numTargets = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numTargets"));
   _maxRange = getParameter_value(*this, "_maxRange");
   _dmgCoeff_extraTargs = getParameter_value(*this, "_dmgPcnt_extraTargs") / 100.0f;
 
@@ -108,7 +109,7 @@ void PeerPressure::OnAbilityDestroy() { _anim.unsubscribe(); }
 void PeerPressure_PS_Connectors::describeFields(engine::FieldVisitor& v) {
   Monobehoover::describeFields(v);
   engine::field(v, "_connectorPS_Prefab", _connectorPS_Prefab);
-  engine::field(v, "_connector_duration", _connector_duration);
+  engine::fieldInRange(v, "_connector_duration", _connector_duration, 0.0f, 60.0f);  // seconds
 }
 
 PeerPressure_PS_Connectors::ConnectorsAndDestinations::ConnectorsAndDestinations(

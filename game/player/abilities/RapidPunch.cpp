@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/camera.h"
+#include "engine/core/clamped_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -32,7 +33,7 @@ void RapidPunch::OnAnimEvent(const Guaranteed_AnimEvent& e, const std::string& s
 
 void RapidPunch::OnAbility_Ready() {
   _maxRange = getParameter_value(*this, "_maxRange");
-  _numTargets = static_cast<int32_t>(getParameter_value(*this, "_numTargets"));
+  _numTargets = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numTargets"));
   _sharedDealtDmg = -getParameter_value(*this, "_sharedDealtDamage");
   _maxDmg_0_100 = -getParameter_value(*this, "_maxDmg");
   _cdwn_reduce_sec = getParameter_value(*this, "_cdwn_reduce_sec");

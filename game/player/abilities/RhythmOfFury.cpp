@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/clamped_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -53,7 +54,7 @@ void RhythmOfFury::OnAbility_Ready() {
   _extraDmg_toAdd = -getParameter_value(*this, "_extraDmg_toAdd");
   _dealtDmg = -getParameter_value(*this, "_dealtDmg");
   _maxRange = getParameter_value(*this, "_maxRange");
-  const int32_t numTargets = static_cast<int32_t>(getParameter_value(*this, "_numTargets"));
+  const int32_t numTargets = engine::clampedTrunc<int32_t>(getParameter_value(*this, "_numTargets"));
   if (hasParameter_value(*this, "_hasteBonus_Dur")) {
     _hasteBonus_Duration = getParameter_value(*this, "_hasteBonus_Dur");
     _hasteBonus_Pcnt = getParameter_value(*this, "_hasteBonus_Pcnt");
@@ -129,7 +130,7 @@ void RhythmOfFury::OnAbilityDestroy() { _anim.unsubscribe(); }
 
 void RhythmOfFury_spinTrailVfx::describeFields(engine::FieldVisitor& v) {
   Monobehoover::describeFields(v);
-  engine::field(v, "numDegrees", numDegrees);
+  engine::fieldInRange(v, "numDegrees", numDegrees, -3600.0f, 3600.0f);
 }
 
 glm::vec3 RhythmOfFury_spinTrailVfx::orbitPosition(float t) const {

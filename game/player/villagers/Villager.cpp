@@ -265,7 +265,7 @@ engine::Sequence VillagerLocomotion::Die(engine::Handle<VillagerLocomotion> self
 void VillagerAnimEvents_Receiver::describeFields(engine::FieldVisitor& v) {
   AnimatorEvents_Receiver::describeFields(v);
   engine::field(v, "_animator", _animator);
-  engine::field(v, "idle_LookAroundChance", idle_LookAroundChance);
+  engine::fieldInRange(v, "idle_LookAroundChance", idle_LookAroundChance, 0.0f, 1.0f);
 }
 
 void VillagerAnimEvents_Receiver::OnAnimUprightMove_animBegan(const Guaranteed_AnimEvent& e,

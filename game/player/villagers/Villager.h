@@ -118,7 +118,7 @@ class VillagerAnimEvents_Receiver : public AnimatorEvents_Receiver {
   void describeFields(engine::FieldVisitor& v) override;
 
   engine::Handle<engine::animation::Animator> _animator;
-  float idle_LookAroundChance = 0.19f;
+  float idle_LookAroundChance = 0.19f;  ///< a probability, 0..1
   Guaranteed_AbilEvent_FuncPtr onAnimBlendtree_complete;
 
  private:

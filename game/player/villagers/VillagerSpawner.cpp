@@ -1,7 +1,10 @@
 #include "game/player/villagers/VillagerSpawner.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/navigation/nav_mover.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
@@ -38,7 +41,7 @@ void VillagerSpawnBehavior::OnSpawnLinkTransfer_complete() {
 void VillagerSpawner::describeFields(engine::FieldVisitor& v) {
   CharacterSpawner::describeFields(v);
   engine::field(v, "villagerPrefab", villagerPrefab);
-  engine::field(v, "numVillagersToSpawn", numVillagersToSpawn);
+  engine::fieldInRange(v, "numVillagersToSpawn", numVillagersToSpawn, 1, kMaxVillagersToSpawn);
 }
 
 void VillagerSpawner::OnStart() {
@@ -61,7 +64,15 @@ void VillagerSpawner::SpawnVillagers() {
     engine::log::error("no spawner links to spawn the villager from. Called from " + gameObject().name());
     return;
   }
-  for (int32_t i = 0; i < numVillagersToSpawn; ++i) createVillager(i);
+  const engine::content::Template* t = villagerPrefab.empty() ? nullptr : engine::content::Template::find(villagerPrefab.name);
+  const engine::TypeInfo* spawner = engine::TypeRegistry::instance().find<CharacterSpawner>();
+  if (t && spawner && t->carriesComponent(*spawner)) {
+    engine::log::error("VillagerSpawner '" + gameObject().name() + "': the villager template \"" + villagerPrefab.name +
+                       "\" carries a spawner (each copy would spawn copies again); no villager is created");
+    return;
+  }
+  const int32_t count = std::clamp(numVillagersToSpawn, 0, kMaxVillagersToSpawn);
+  for (int32_t i = 0; i < count; ++i) createVillager(i);
 }
 
 SpawnerLink* VillagerSpawner::SelectSpawnerLink() {

@@ -29,10 +29,16 @@ class VillagerSpawnBehavior : public CharacterSpawnBehavior {
   engine::Handle<Villager> _owner_asVillager;
 };
 
+/// Most villagers one spawn pass creates (far beyond any scene's group; a larger count is logged at
+/// load and this one is used).
+inline constexpr int32_t kMaxVillagersToSpawn = 100;
+
 class VillagerSpawner : public CharacterSpawner {
  public:
+  /// The villager template; one that carries a spawner itself (it would spawn itself again, copy by
+  /// copy) is refused with an error line and no villager is created.
   engine::AssetRef<engine::content::Template> villagerPrefab;
-  int32_t numVillagersToSpawn = 3;
+  int32_t numVillagersToSpawn = 3;  ///< 1..kMaxVillagersToSpawn
 
   void SpawnVillagers();
   SpawnerLink* SelectSpawnerLink();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/progression/Gold_UI_Manager.h"
 #include "game/progression/LootSpawn_Manager.h"
 #include "game/presentation/anim/register_presentation_anim.h"
+#include "game/progression/PlayerGameplay_Info.h"
 #include "game/progression/SceneGold_UI_Manager.h"
 #include "game/progression/register_progression.h"
 #include "tests/game/monsters/MonsterWorld.h"
@@ -247,6 +249,18 @@ TEST(SceneGoldCounter, ARestartWithCoinsInFlightLeavesTheCounterEmptyInEitherOrd
     w.driver.runFor(1.5);
     EXPECT_EQ(w.counter->currCount(), 0) << "no coin of the last run arrives later";
   }
+}
+
+// Regression: the counter added past 2^31-1 (undefined) while the scene gold it shows saturates.
+TEST(SceneGoldCounter, StopsAtTheLargestAmountAsTheSceneGoldDoes) {
+  GoldWorld w;
+  const int32_t most = std::numeric_limits<int32_t>::max();
+  w.counter->onCoin_98pcntDone(most - 5);
+  w.counter->onCoin_98pcntDone(10);
+  w.counter->onCoin_98pcntDone(most);
+  EXPECT_EQ(w.counter->currCount(), most);
+  EXPECT_EQ(w.text->text(), std::to_string(most));
+  EXPECT_EQ(PlayerGameplay_Info::saturatingAdd(most - 5, 10), most) << "the same rule as the scene gold";
 }
 
 TEST(SceneGoldCounter, ASecondCounterOrCoinManagerDestroysItself) {

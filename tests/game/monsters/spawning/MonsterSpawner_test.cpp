@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "SpawningWorld.h"
 
@@ -320,6 +323,83 @@ TEST_F(MonsterSpawnerTest, NeighbourSearchAtDepthsZeroAndOneOnAGraphWithACycle) 
     std::vector<MonsterSpawner*> found;
     k.from->getNeighbors_BeyondDepth(found, 0, k.depth, nullptr);
     EXPECT_EQ(found, k.expected) << k.from->gameObject().name() << " depth " << k.depth;
+  }
+}
+
+// Regression: links both ways made the walk exponential in its depth (depth 30 took 31 s), and a
+// depth of 2147483647 never ended.
+TEST_F(MonsterSpawnerTest, AWalkOverLinksBothWaysEndsAtOnceWhateverTheDepthAndFindsWhatTheFullWalkFinds) {
+  // A chain of ten areas, each linked to the one before and the one after.
+  std::vector<MonsterSpawner*> chain;
+  for (int i = 0; i < 10; ++i) chain.push_back(w.area("area " + std::to_string(i)));
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (i > 0) chain[i]->_spawnerNeighbors.emplace_back(chain[i - 1]);
+    if (i + 1 < chain.size()) chain[i]->_spawnerNeighbors.emplace_back(chain[i + 1]);
+  }
+  // The walk as written, without skipping anything: exponential, so only for small depths.
+  std::function<void(MonsterSpawner*, int, int, std::vector<MonsterSpawner*>&, std::vector<MonsterSpawner*>&)> plain =
+      [&](MonsterSpawner* at, int depth, int until, std::vector<MonsterSpawner*>& found,
+          std::vector<MonsterSpawner*>& except) {
+        auto has = [](const std::vector<MonsterSpawner*>& l, MonsterSpawner* x) {
+          return std::find(l.begin(), l.end(), x) != l.end();
+        };
+        if (depth < until) {
+          for (const auto& n : at->_spawnerNeighbors)
+            if (!has(except, n.get())) except.push_back(n.get());
+          for (const auto& n : at->_spawnerNeighbors) plain(n.get(), depth + 1, until, found, except);
+          return;
+        }
+        for (const auto& n : at->_spawnerNeighbors)
+          if (!has(except, n.get()) && !has(found, n.get())) found.push_back(n.get());
+      };
+  for (MonsterSpawner* from : {chain[0], chain[4]})
+    for (int depth = 0; depth <= 12; ++depth) {
+      std::vector<MonsterSpawner*> expected, except, found;
+      plain(from, 0, depth, expected, except);
+      from->getNeighbors_BeyondDepth(found, 0, depth, nullptr);
+      EXPECT_EQ(found, expected) << from->gameObject().name() << ", depth " << depth;
+    }
+  // Depths that took seconds, or for ever, end at once and walk at most the cap.
+  std::vector<MonsterSpawner*> atCap;
+  chain[0]->getNeighbors_BeyondDepth(atCap, 0, kMaxNeighborDepth, nullptr);
+  for (int depth : {25, 30, std::numeric_limits<int>::max()}) {
+    std::vector<MonsterSpawner*> found;
+    chain[0]->getNeighbors_BeyondDepth(found, 0, depth, nullptr);
+    EXPECT_FALSE(found.empty()) << "depth " << depth;
+    if (depth > kMaxNeighborDepth) {
+      EXPECT_EQ(found, atCap);
+    }
+  }
+}
+
+TEST_F(MonsterSpawnerTest, MinimumsSetBeyondTheirBoundAreHeldToItAndTheAreaDecidesAtMostItsCap) {
+  auto a = w.monsterTemplate();
+  MonsterSpawner* s = w.area("Crowded Area");
+  // The minimum's cost (the whole budget) leaves no draws.
+  s->_difficul_to_monsters = {{{SpawningWorld::row(a, 100, std::numeric_limits<int32_t>::max())}}};
+  EXPECT_EQ(s->decide_ifSpawnCreatures(0).size(), static_cast<size_t>(kMaxMinNum));
+  // Rows of the largest minimum, more of them than one area may hold.
+  std::vector<CharSpawnInfo> rows(kMaxDecidedMonsters / kMaxMinNum + 2, SpawningWorld::row(a, 0, kMaxMinNum));
+  s->_difficul_to_monsters = {{rows}};
+  engine::LogCapture log;
+  EXPECT_LE(s->decide_ifSpawnCreatures(0).size(), kMaxDecidedMonsters + 102);
+  EXPECT_EQ(log.count("MonsterSpawner 'Crowded Area': the minimums ask for more than 500 monsters"), 1);
+}
+
+TEST_F(MonsterSpawnerTest, AHeldBackShareBeyondOneHoldsBackEveryMonsterAtMost) {
+  // 1e30 as a share made the quota a float-to-int conversion out of range.
+  auto dig = w.monsterTemplate(SpawnType::DigOut);
+  MonsterSpawner* s = w.area("area");
+  w.link(&s->gameObject(), SpawnType::InstantSpawnInZone);
+  w.link(&s->gameObject(), SpawnType::DigOut);
+  w.run(2);
+  const std::vector<CharSpawnInfo> monsters(5, SpawningWorld::row(dig, 10));
+  for (float share : {1e30f, -1e30f, std::numeric_limits<float>::infinity()}) {
+    s->_maxPcnt_deferredMonsters = share;
+    std::vector<WhoWhere> instant, deferred;
+    s->select_spawnerLinks(monsters, instant, deferred);
+    EXPECT_EQ(deferred.size(), share > 0 ? 5u : 0u) << share;
+    EXPECT_EQ(instant.size() + deferred.size(), 5u) << share;
   }
 }
 

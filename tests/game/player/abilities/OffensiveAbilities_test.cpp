@@ -3,6 +3,10 @@
 // numbers, edge cases and the upgrade stages bought at a higher difficulty.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <utility>
+
 #include "AbilityField.h"
 #include "engine/core/camera.h"
 #include "game/combat/Character_Incapacitations.h"
@@ -392,6 +396,36 @@ TEST_F(OffensiveTest, ARestartEndsEveryAbilityAtOnceAndAPendingStompNeverHappens
   if (m.get()) {
     EXPECT_EQ(taken(*m), 0.0f);
   }
+}
+
+// Regression: a count parameter far beyond int (an authored 1e30, or an upgrade sum) was cast to
+// int, which is undefined; the counts are now held to int's range (NaN counts none).
+TEST(TargetCountParameters, BeyondIntAreHeldToItsRangeAndTheAbilitiesRunOn) {
+  struct Row {
+    const char* ability;
+    const char* parameter;
+    std::function<int32_t(AbilityField&)> fireAndCount;
+  };
+  const Row rows[] = {
+      {"Rapid Punch", "_numTargets", [](AbilityField& w) { return w.fire<RapidPunch>("Rapid Punch")->_numTargets; }},
+      {"Denial Stomp", "_numTargs", [](AbilityField& w) { return w.fire<DenialStomp>("Denial Stomp")->_numTargs; }},
+      {"Group Strike", "_numAffectedTargets",
+       [](AbilityField& w) { return w.fire<GroupStrike>("Group Strike")->_numAffectedTargets; }},
+      {"Peer Pressure", "_numTargets", [](AbilityField& w) { return w.fire<PeerPressure>("Peer Pressure")->_numTargets; }},
+  };
+  const std::pair<float, int32_t> values[] = {{1e30f, std::numeric_limits<int32_t>::max()},
+                                              {-1e30f, std::numeric_limits<int32_t>::min()},
+                                              {std::numeric_limits<float>::quiet_NaN(), 0},
+                                              {2.9f, 2}};
+  for (const Row& r : rows)
+    for (const auto& [value, count] : values) {
+      SCOPED_TRACE(::testing::Message() << r.ability << " " << r.parameter << " " << value);
+      AbilityField w(offensiveRows());
+      const_cast<AbilityInfo&>(w.info(r.ability)).setParam_defaultValue(r.parameter, value);
+      w.monster("m", {0.5f, 0, 1});
+      EXPECT_EQ(r.fireAndCount(w), count);
+      w.runSeconds(1);
+    }
 }
 
 }  // namespace

@@ -176,6 +176,27 @@ TEST_F(VillagerTest, ASpawnerWithoutLinksLogsAndMakesNone) {
   EXPECT_EQ(log.count("no spawner links to spawn the villager from. Called from villager spawner"), 1);
 }
 
+// Regression: a spawner whose villager template was its own spawn template made three copies of
+// itself per copy, every frame after, without end.
+TEST_F(VillagerTest, AVillagerTemplateThatCarriesASpawnerIsRefusedWithOneLine) {
+  engine::content::ContentReport report;
+  auto t = engine::content::Template::fromText("self-spawning villagers", R"({"format": "hearthward.template",
+    "version": 1, "root": {"name": "Spawns", "children": [{"name": "Villager Spawner", "components": [
+      {"type": "VillagerSpawner", "villagerPrefab": "self-spawning villagers"}],
+      "children": [{"name": "link", "components": [{"type": "SpawnerLink"}]}]}]}})",
+                                               report);
+  ASSERT_TRUE(t) << report.firstLine();
+  const engine::content::Template* self = engine::content::Template::remember(std::move(t));
+  engine::LogCapture log;
+  ASSERT_NE(self->instantiate(w.world), nullptr);
+  w.run(30);
+  EXPECT_EQ(w.world.findAll<VillagerSpawner>(true).size(), 1u) << "no copy of the spawner was made";
+  EXPECT_TRUE(w.villagers().empty());
+  EXPECT_EQ(log.count("VillagerSpawner 'Villager Spawner': the villager template \"self-spawning villagers\" carries a "
+                      "spawner (each copy would spawn copies again); no villager is created"),
+            1);
+}
+
 TEST_F(VillagerTest, ARestartMakesAFreshSetThatTakesTheSlotsFromTheFirst) {
   w.spawner(2);
   w.run(3);
