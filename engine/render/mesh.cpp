@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -14,6 +15,64 @@ Bounds3 Mesh::bounds() const {
     b.max = glm::max(b.max, v.position);
   }
   return b;
+}
+
+MeshParts splitIntoCells(const std::shared_ptr<Mesh>& whole, float cellSize) {
+  MeshParts out;
+  if (!whole) return out;
+  out.source = whole.get();
+  out.sourceVersion = whole->version();
+  const Bounds3 all = whole->bounds();
+  const glm::vec3 extent = all.size();
+  if (!(cellSize > 0) || !std::isfinite(cellSize) || !std::isfinite(extent.x) || !std::isfinite(extent.z)) {
+    out.parts.push_back({whole, all});
+    return out;
+  }
+  const int columns = std::max(1, static_cast<int>(std::ceil(extent.x / cellSize)));
+  const int rows = std::max(1, static_cast<int>(std::ceil(extent.z / cellSize)));
+  const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+  // Which cell each triangle goes to, then each cell's triangles copied with their vertices.
+  std::vector<uint32_t> cellOf(whole->triangleCount());
+  std::vector<uint32_t> counts(cells, 0);
+  for (size_t t = 0; t < cellOf.size(); ++t) {
+    const glm::vec3 c = (whole->vertices[whole->indices[3 * t]].position +
+                         whole->vertices[whole->indices[3 * t + 1]].position +
+                         whole->vertices[whole->indices[3 * t + 2]].position) / 3.0f;
+    const int cx = std::clamp(static_cast<int>(std::floor((c.x - all.min.x) / cellSize)), 0, columns - 1);
+    const int cz = std::clamp(static_cast<int>(std::floor((c.z - all.min.z) / cellSize)), 0, rows - 1);
+    cellOf[t] = static_cast<uint32_t>(cz * columns + cx);
+    ++counts[cellOf[t]];
+  }
+  // The triangles in cell order (a counting sort keeps their order within a cell).
+  std::vector<uint32_t> start(cells + 1, 0);
+  for (size_t cell = 0; cell < cells; ++cell) start[cell + 1] = start[cell] + counts[cell];
+  std::vector<uint32_t> order(cellOf.size());
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (size_t t = 0; t < cellOf.size(); ++t) order[next[cellOf[t]]++] = static_cast<uint32_t>(t);
+  }
+  std::vector<uint32_t> remap(whole->vertices.size());
+  std::vector<uint32_t> mark(whole->vertices.size(), ~0u);
+  for (uint32_t cell = 0; cell < cells; ++cell) {
+    if (counts[cell] == 0) continue;
+    auto part = std::make_shared<Mesh>();
+    part->name = whole->name;
+    part->indices.reserve(static_cast<size_t>(counts[cell]) * 3);
+    for (uint32_t i = start[cell]; i < start[cell + 1]; ++i) {
+      const size_t t = order[i];
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t v = whole->indices[3 * t + static_cast<size_t>(k)];
+        if (mark[v] != cell) {
+          mark[v] = cell;
+          remap[v] = static_cast<uint32_t>(part->vertices.size());
+          part->vertices.push_back(whole->vertices[v]);
+        }
+        part->indices.push_back(remap[v]);
+      }
+    }
+    out.parts.push_back({part, part->bounds()});
+  }
+  return out;
 }
 
 void Mesh::recalculateNormals() {

@@ -54,6 +54,28 @@ class Mesh {
   uint32_t version_ = 1;
 };
 
+/// One piece of a mesh cut into pieces: its own mesh (the whole's vertices it uses, as they were)
+/// and that mesh's bounds.
+struct MeshPart {
+  std::shared_ptr<Mesh> mesh;
+  Bounds3 bounds;
+};
+
+/// A mesh cut into pieces that are drawn, and culled, one by one. The pieces hold the same
+/// triangles as `source` at its `sourceVersion`; a renderer draws them only while its mesh is
+/// still that mesh at that version.
+struct MeshParts {
+  const Mesh* source = nullptr;
+  uint32_t sourceVersion = 0;
+  std::vector<MeshPart> parts;
+};
+
+/// The triangles of `whole` grouped by the square of side `cellSize` (on the x-z plane, counted
+/// from the mesh's lowest corner) their centre lies in, one part per square that has any, in rows
+/// along x, then z; triangles keep their order within a part. A non-positive or non-finite size
+/// gives one part holding the whole mesh.
+MeshParts splitIntoCells(const std::shared_ptr<Mesh>& whole, float cellSize);
+
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
 
 /// "box", "sphere", "capsule", "cylinder", "cone", "plane", "quad"; none for other names.

@@ -18,6 +18,7 @@ namespace {
 struct Caches {
   std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes;
   std::map<std::string, std::shared_ptr<Mesh>, std::less<>> terrains;
+  std::map<std::string, std::shared_ptr<const MeshParts>, std::less<>> terrainParts;
   std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> images;
@@ -120,6 +121,14 @@ std::shared_ptr<Mesh> RenderAssets::terrainMesh(const std::string& name) {
   m->name = name;
   cache.emplace(name, m);
   return m;
+}
+
+std::shared_ptr<const MeshParts> RenderAssets::terrainParts(const std::string& name) {
+  auto& cache = caches().terrainParts;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto parts = std::make_shared<const MeshParts>(splitIntoCells(terrainMesh(name), kTerrainCellSize));
+  cache.emplace(name, parts);
+  return parts;
 }
 
 std::shared_ptr<Material> RenderAssets::material(const std::string& name) {

@@ -42,6 +42,11 @@ class RenderAssets {
   static std::shared_ptr<Mesh> mesh(const std::string& name);
   /// The mesh built from the terrain file of that name (never null: flat ground after one log line).
   static std::shared_ptr<Mesh> terrainMesh(const std::string& name);
+  /// That terrain's mesh cut into squares of kTerrainCellSize, which cull one by one (made once,
+  /// from terrainMesh(name), and shared).
+  static std::shared_ptr<const MeshParts> terrainParts(const std::string& name);
+  /// The side of a terrain's squares, in world units.
+  static constexpr float kTerrainCellSize = 20;
   /// The material asset of that name (never null: a default lit material after one log line).
   static std::shared_ptr<Material> material(const std::string& name);
   /// The texture of that name (never null: magenta after one log line).

@@ -114,9 +114,10 @@ void MeshRenderer::describeFields(FieldVisitor& v) {
 void MeshRenderer::onCreated() {
   Renderer::onCreated();
   if (mesh) return;
-  if (!terrainRef_.empty())
+  if (!terrainRef_.empty()) {
     mesh = RenderAssets::terrainMesh(terrainRef_.name);
-  else if (!meshRef_.empty())
+    parts_ = RenderAssets::terrainParts(terrainRef_.name);
+  } else if (!meshRef_.empty())
     mesh = RenderAssets::mesh(meshRef_.name);
   else if (primitive_ != MeshPrimitive::None)
     mesh = RenderAssets::primitive(static_cast<PrimitiveType>(static_cast<int>(primitive_) - 1));

@@ -103,10 +103,21 @@ class MeshRenderer : public Renderer {
   MeshPrimitive primitive() const { return primitive_; }
   void describeFields(FieldVisitor& v) override;
 
+  /// Pieces the mesh is drawn in, each culled on its own (an authored terrain gets its squares,
+  /// see RenderAssets::terrainParts). They count only while `mesh` is the mesh they were cut from,
+  /// unedited since: after a change of mesh the whole mesh is drawn again.
+  void setParts(std::shared_ptr<const MeshParts> parts) { parts_ = std::move(parts); }
+  /// The pieces in use now, or null (draw the whole mesh).
+  const MeshParts* parts() const {
+    return parts_ && mesh && parts_->source == mesh.get() && parts_->sourceVersion == mesh->version() ? parts_.get()
+                                                                                                       : nullptr;
+  }
+
  protected:
   void onCreated() override;
 
  private:
+  std::shared_ptr<const MeshParts> parts_;
   AssetRef<Mesh> meshRef_;
   AssetRef<Terrain> terrainRef_;
   MeshPrimitive primitive_ = MeshPrimitive::None;

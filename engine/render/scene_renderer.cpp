@@ -4,7 +4,9 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
+#include "engine/core/same_bits.h"
 #include "engine/core/world.h"
+#include "engine/render/frustum.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -98,7 +100,9 @@ void SceneRenderer::join(Renderer& renderer) {
   else if (dynamic_cast<TrailRenderer*>(&renderer))
     kind = Kind::Trail;
   renderer.registrySlot_ = static_cast<int>(renderers_.size());
-  renderers_.push_back({Handle<Renderer>(&renderer), kind});
+  RendererEntry& e = renderers_.emplace_back();
+  e.renderer = Handle<Renderer>(&renderer);
+  e.kind = kind;
 }
 
 void SceneRenderer::leave(Renderer& renderer) {
@@ -117,6 +121,24 @@ void SceneRenderer::leave(Light& light) {
   removeAt(lights_, light.registrySlot_, [](Handle<Light>& h, int slot) {
     if (Light* l = h.get()) l->registrySlot_ = slot;
   });
+}
+
+void SceneRenderer::refreshBounds(RendererEntry& e, const MeshRenderer& mr, const glm::mat4& model) {
+  const Mesh* mesh = mr.mesh.get();
+  const MeshParts* parts = mr.parts();
+  if (e.boundsKnown && e.boundsMesh == mesh && e.boundsMeshVersion == mesh->version() && e.boundsParts == parts &&
+      sameBits(e.boundsMatrix, model))
+    return;
+  ++boundsUpdates_;
+  e.boundsKnown = true;
+  e.boundsMesh = mesh;
+  e.boundsMeshVersion = mesh->version();
+  e.boundsParts = parts;
+  e.boundsMatrix = model;
+  e.bounds = transformBounds(mesh->bounds(), model);
+  e.partBounds.clear();
+  if (parts)
+    for (const MeshPart& p : parts->parts) e.partBounds.push_back(transformBounds(p.bounds, model));
 }
 
 std::shared_ptr<Mesh> SceneRenderer::scratchMesh() {
@@ -181,13 +203,15 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
     out.pointLights.resize(kMaxPointLights);
   }
 
+  const Frustum frustum(out.projection * out.view);
+  int culled = 0;
   const glm::vec3 camRight = camera.transform().right();
   const glm::vec3 camUp = camera.transform().up();
   auto add = [&](DrawItem item) {
     item.queue = item.material->renderQueue();
     (item.queue >= 3000 ? out.transparent : out.opaque).push_back(std::move(item));
   };
-  for (const RendererEntry& e : renderers_) {
+  for (RendererEntry& e : renderers_) {
     Renderer* r = e.renderer.get();
     if (!r || !r->visibleTo(camera)) continue;
     const Material* mat = r->sharedMaterial().get();
@@ -199,7 +223,29 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         auto* mr = static_cast<MeshRenderer*>(r);
         if (!mr->mesh || mr->mesh->indices.empty()) break;
         const glm::mat4& model = mr->transform().localToWorldMatrix();
+        refreshBounds(e, *mr, model);
         const auto& mats = r->sharedMaterials();
+        if (e.boundsParts) {
+          // Drawn in pieces: each piece that meets the view, at its own distance.
+          const std::vector<MeshPart>& parts = e.boundsParts->parts;
+          for (size_t p = 0; p < parts.size(); ++p) {
+            if (!frustum.intersects(e.partBounds[p])) {
+              ++culled;
+              continue;
+            }
+            const float partDistance = glm::distance(e.partBounds[p].center(), out.cameraPosition);
+            for (size_t i = 0; i < mats.size(); ++i) {
+              if (!mats[i]) continue;
+              add({parts[p].mesh, mats[i].get(), r->propertyBlock(), model, partDistance, 0, false,
+                   order | ((p & 0xfffu) << 4) | (i & 0xfu)});
+            }
+          }
+          break;
+        }
+        if (!frustum.intersects(e.bounds)) {
+          ++culled;
+          break;
+        }
         for (size_t i = 0; i < mats.size(); ++i) {
           if (!mats[i]) continue;
           add({mr->mesh, mats[i].get(), r->propertyBlock(), model, distance, 0, false, order | i});
@@ -245,6 +291,7 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         break;
     }
   }
+  culledLastPass_ = culled;
   // std::sort with a total order (ties by object slot, then material slot): as stable as a stable
   // sort over the objects in slot order, and it needs no scratch buffer.
   // Opaque near to far, so the depth test rejects hidden pixels before they are shaded.

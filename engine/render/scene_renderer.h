@@ -5,7 +5,10 @@
 //
 // Renderers and lights join its lists in their enable step and leave them in their disable step
 // (those already enabled when it is made are found once then), so a camera render walks only what
-// can draw or light, never the whole world. Draws come out sorted without a scratch buffer and the
+// can draw or light, never the whole world. Each mesh renderer's entry keeps its world bounds (and
+// those of its mesh's pieces, see MeshRenderer::parts), made again only when its matrix (compared
+// bit for bit) or its mesh (pointer and version) changed; a camera render draws only the renderers
+// and pieces whose bounds meet the camera's view frustum. Particles, lines and trails are not culled. Draws come out sorted without a scratch buffer and the
 // pass lists keep their storage, so a steady frame allocates nothing here.
 //
 // Rules: one SceneRenderer per world, created after the world and destroyed before it; it is the
@@ -21,6 +24,7 @@
 #include "engine/core/object.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render_device.h"
 
 namespace engine {
@@ -29,6 +33,7 @@ class World;
 class Camera;
 class Renderer;
 class Light;
+class MeshRenderer;
 
 /// The first enabled camera whose object is tagged "MainCamera", or null.
 Camera* mainCamera(const World& world);
@@ -56,12 +61,28 @@ class SceneRenderer {
   void join(Light& light);
   void leave(Light& light);
 
+  /// How many times a renderer's world bounds were made (again) since this renderer was made:
+  /// still renderers add nothing in a frame.
+  int64_t boundsUpdates() const { return boundsUpdates_; }
+  /// Mesh draws (renderers or pieces) left out by the frustum in the last camera render.
+  int culledLastPass() const { return culledLastPass_; }
+
  private:
   enum class Kind : uint8_t { Mesh, Particles, Line, Trail, Other };
   struct RendererEntry {
     Handle<Renderer> renderer;
     Kind kind = Kind::Other;
+    // World bounds of a mesh renderer, and what they were made from.
+    bool boundsKnown = false;
+    const Mesh* boundsMesh = nullptr;
+    uint32_t boundsMeshVersion = 0;
+    const MeshParts* boundsParts = nullptr;
+    glm::mat4 boundsMatrix{1};
+    Bounds3 bounds;
+    std::vector<Bounds3> partBounds;  // one per piece while the renderer draws in pieces
   };
+  /// Makes the entry's bounds again when the matrix or the mesh changed since they were made.
+  void refreshBounds(RendererEntry& e, const MeshRenderer& mr, const glm::mat4& model);
 
   void renderCamera(Camera& camera);
   void finishFrame();
@@ -79,6 +100,8 @@ class SceneRenderer {
   std::vector<glm::vec3> stripPoints_;  // scratch for line and trail strips
   std::vector<RendererEntry> renderers_;
   std::vector<Handle<Light>> lights_;
+  int64_t boundsUpdates_ = 0;
+  int culledLastPass_ = 0;
 };
 
 }  // namespace engine
