@@ -44,8 +44,6 @@
 #include "engine/serialization/data_folder.h"
 #include "engine/ui/ui_system.h"
 #include "game/combat/abilities/CharacterAbility.h"
-#include "game/foundation/Core.h"
-#include "game/foundation/touch/TouchHelper.h"
 #include "game/scenes/SceneDifficulty.h"
 
 namespace {
@@ -116,10 +114,7 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
       nav->setGraphCacheFolder(engine::serialization::dataFolder() / "navigation");
     window->attach(world);
     engine::SceneRenderer renderer(world, device);
-    engine::GameObject* core = world.createObject("Core");
-    core->addComponent<hw::Core>();
-    core->addComponent<hw::CoreLate>();
-    world.createObject("Touch")->addComponent<hw::TouchHelper>();
+    hw::createRunObjects(world);  // as the game: Core, the touch tracker, the scene loader
     engine::content::SceneManager scenes(world);
     // Difficulty 0, in memory only, as the headless runner's bot plays by default.
     for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
