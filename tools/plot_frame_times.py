@@ -1,15 +1,18 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Frame-time plot of a whole play-through, as a PNG.
 
 Reads the per-frame files the window benchmark writes (bench_suspense_fields_window with
-HW_FRAME_TIMES=PREFIX writes PREFIX-WxH.csv: frame, wall_ms, cpu_ms, draws, triangles) and draws,
-for each file given, the wall time and the process CPU time of every frame against the frame
-number, with the median and twice the median of the frames once play has begun (after the first
-120), and the draws a frame on a second axis below.
+HW_FRAME_TIMES=PREFIX writes PREFIX-WxH.csv: frame, wall_ms, cpu_ms, main_cpu_ms, draws,
+triangles) and draws, for each file given, the wall time, the process CPU time and the main
+thread's CPU time of every frame against the frame number, with the median and twice the median
+of the frames once play has begun (after the first 120), and the draws a frame on a second axis
+below. The time axis stops at four times the largest median (or past the 99.5th percentile), so a
+few long frames do not flatten the rest; the legend counts the frames over twice the median.
 
-    python3 tools/plot_frame_times.py OUT.png RUN.csv [RUN2.csv ...] [--title TEXT]
+    tools/plot_frame_times.py OUT.png RUN.csv [RUN2.csv ...] [--title TEXT]
 
-Needs matplotlib (Debian: python3-matplotlib, listed in tools/packages.txt).
+Needs matplotlib: Debian's python3-matplotlib (listed in tools/packages.txt), for the system's
+/usr/bin/python3.
 """
 import argparse
 import csv
@@ -20,14 +23,15 @@ WARM_FRAMES = 120
 
 
 def read_run(path):
-    frames, wall, cpu, draws = [], [], [], []
+    frames, wall, cpu, main, draws = [], [], [], [], []
     with open(path, newline="") as f:
         for row in csv.DictReader(f):
             frames.append(int(row["frame"]))
             wall.append(float(row["wall_ms"]))
             cpu.append(float(row["cpu_ms"]))
+            main.append(float(row.get("main_cpu_ms") or "nan"))
             draws.append(int(row["draws"]))
-    return frames, wall, cpu, draws
+    return frames, wall, cpu, main, draws
 
 
 def main():
@@ -47,9 +51,10 @@ def main():
     fig, (top, bottom) = plt.subplots(
         2, 1, figsize=(12, 7), sharex=True, gridspec_kw={"height_ratios": [3, 1]}
     )
+    ceiling = 0.0  # the plot's top: spikes of a loaded machine would flatten the rest
     for i, path in enumerate(args.runs):
         try:
-            frames, wall, cpu, draws = read_run(path)
+            frames, wall, cpu, main, draws = read_run(path)
         except (OSError, KeyError, ValueError) as e:
             sys.exit(f"plot_frame_times: {path} could not be read: {e}")
         if not frames:
@@ -58,10 +63,14 @@ def main():
         played = wall[WARM_FRAMES:] or wall
         median = statistics.median(played)
         over = sum(1 for w in played if w > 2 * median)
+        ceiling = max(ceiling, 4 * median, sorted(played)[int(0.995 * (len(played) - 1))] * 1.2)
         name = path.rsplit("/", 1)[-1]
         top.plot(frames, wall, color=colour, linewidth=0.6,
                  label=f"{name}: wall (median {median:.1f} ms, {over} frames over 2x)")
         top.plot(frames, cpu, color=colour, linewidth=0.4, alpha=0.45, label=f"{name}: process CPU")
+        if all(m == m for m in main):  # files from before the main thread's column have NaN there
+            top.plot(frames, main, color=colour, linewidth=0.4, alpha=0.8, linestyle="-.",
+                     label=f"{name}: main thread CPU")
         top.axhline(median, color=colour, linestyle="--", linewidth=0.8)
         top.axhline(2 * median, color=colour, linestyle=":", linewidth=0.8)
         bottom.plot(frames, draws, color=colour, linewidth=0.8, label=name)
@@ -69,7 +78,7 @@ def main():
     top.set_ylabel("ms a frame")
     top.set_title(args.title)
     top.legend(fontsize=8, loc="upper right")
-    top.set_ylim(bottom=0)
+    top.set_ylim(0, ceiling)
     bottom.set_ylabel("draws a frame")
     bottom.set_xlabel("frame")
     bottom.set_ylim(bottom=0)

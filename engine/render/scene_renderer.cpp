@@ -126,12 +126,13 @@ void SceneRenderer::leave(Light& light) {
 void SceneRenderer::refreshBounds(RendererEntry& e, const MeshRenderer& mr, const glm::mat4& model) {
   const Mesh* mesh = mr.mesh.get();
   const MeshParts* parts = mr.parts();
-  if (e.boundsKnown && e.boundsMesh == mesh && e.boundsMeshVersion == mesh->version() && e.boundsParts == parts &&
+  if (e.boundsKnown && e.boundsMesh.get() == mesh && e.boundsMeshVersion == mesh->version() &&
+      e.boundsParts == parts && (!parts || parts->parts.size() == e.partBounds.size()) &&
       sameBits(e.boundsMatrix, model))
     return;
   ++boundsUpdates_;
   e.boundsKnown = true;
-  e.boundsMesh = mesh;
+  if (e.boundsMesh.get() != mesh) e.boundsMesh = mr.mesh;
   e.boundsMeshVersion = mesh->version();
   e.boundsParts = parts;
   e.boundsMatrix = model;

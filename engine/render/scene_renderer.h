@@ -74,7 +74,7 @@ class SceneRenderer {
     Kind kind = Kind::Other;
     // World bounds of a mesh renderer, and what they were made from.
     bool boundsKnown = false;
-    const Mesh* boundsMesh = nullptr;
+    std::shared_ptr<const Mesh> boundsMesh;  // held, so no later mesh can take its address
     uint32_t boundsMeshVersion = 0;
     const MeshParts* boundsParts = nullptr;
     glm::mat4 boundsMatrix{1};

@@ -12,10 +12,13 @@
 //   median_ms, p99_ms, max_ms       wall time a frame
 //   over_2x_median                  frames whose wall time is over twice the median
 //   cpu_median_ms, cpu_p99_ms       process CPU time a frame
+//   main_cpu_median_ms              CPU time of the main thread a frame (game, scene renderer, the
+//                                   driver's vertex side; llvmpipe's shading threads excluded)
 //   draws, triangles                a frame's draw calls and triangles (mean), draws_max, triangles_max
 //   frames, won                     frames played in all, 1 when the bot won
 // On a shared machine the wall-clock figures move with the load: state the load average beside
-// them. HW_FRAME_TIMES=PREFIX writes PREFIX-WxH.csv (frame, wall_ms, cpu_ms, draws, triangles),
+// them. HW_FRAME_TIMES=PREFIX writes PREFIX-WxH.csv (frame, wall_ms, cpu_ms, main_cpu_ms,
+// draws, triangles),
 // which tools/plot_frame_times.py turns into a picture. HW_BENCH_FRAMES=N stops after N frames.
 #include <benchmark/benchmark.h>
 
@@ -53,15 +56,16 @@ constexpr const char* kDataFolder = "/tmp/hw_bench_suspense_fields_window";
 constexpr long kWarmFrames = 120;
 constexpr long kMaxFrames = 8L * 60 * 60;
 
-double processCpuMs() {
+double cpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 struct FrameRecord {
   double wallMs = 0;
   double cpuMs = 0;
+  double mainCpuMs = 0;
   int draws = 0;
   int64_t triangles = 0;
 };
@@ -132,13 +136,15 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     engine::FixedStepDriver driver(world);
     while (static_cast<long>(frames.size()) < limit && bot->outcome() == hw::SceneBot::Outcome::Playing) {
       const auto t0 = std::chrono::steady_clock::now();
-      const double c0 = processCpuMs();
+      const double c0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+      const double m0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
       driver.runFrame();
       device.finish();
       window->swap();
-      const double c1 = processCpuMs();
+      const double m1 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+      const double c1 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       const auto t1 = std::chrono::steady_clock::now();
-      frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0,
+      frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, m1 - m0,
                         device.stats().drawCalls, device.stats().triangles});
     }
     won = bot->outcome() == hw::SceneBot::Outcome::Won;
@@ -149,13 +155,14 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   }
   if (frames.empty()) return;
 
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, mainCpu;
   double draws = 0, triangles = 0, drawsMax = 0, trianglesMax = 0;
   for (size_t i = static_cast<size_t>(std::min<long>(kWarmFrames, static_cast<long>(frames.size()) - 1));
        i < frames.size(); ++i) {
     const FrameRecord& f = frames[i];
     wall.push_back(f.wallMs);
     cpu.push_back(f.cpuMs);
+    mainCpu.push_back(f.mainCpuMs);
     draws += f.draws;
     triangles += static_cast<double>(f.triangles);
     drawsMax = std::max(drawsMax, static_cast<double>(f.draws));
@@ -170,6 +177,7 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
       static_cast<double>(std::count_if(wall.begin(), wall.end(), [median](double w) { return w > 2 * median; }));
   state.counters["cpu_median_ms"] = quantile(cpu, 0.5);
   state.counters["cpu_p99_ms"] = quantile(cpu, 0.99);
+  state.counters["main_cpu_median_ms"] = quantile(mainCpu, 0.5);
   state.counters["draws"] = draws / n;
   state.counters["triangles"] = triangles / n;
   state.counters["draws_max"] = drawsMax;
@@ -180,10 +188,10 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   if (const char* prefix = std::getenv("HW_FRAME_TIMES")) {
     const std::string path = std::string(prefix) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".csv";
     if (FILE* out = std::fopen(path.c_str(), "w")) {
-      std::fprintf(out, "frame,wall_ms,cpu_ms,draws,triangles\n");
+      std::fprintf(out, "frame,wall_ms,cpu_ms,main_cpu_ms,draws,triangles\n");
       for (size_t i = 0; i < frames.size(); ++i)
-        std::fprintf(out, "%zu,%.4f,%.4f,%d,%lld\n", i, frames[i].wallMs, frames[i].cpuMs, frames[i].draws,
-                     static_cast<long long>(frames[i].triangles));
+        std::fprintf(out, "%zu,%.4f,%.4f,%.4f,%d,%lld\n", i, frames[i].wallMs, frames[i].cpuMs, frames[i].mainCpuMs,
+                     frames[i].draws, static_cast<long long>(frames[i].triangles));
       std::fclose(out);
     } else {
       std::fprintf(stderr, "bench_suspense_fields_window: %s could not be written\n", path.c_str());
