@@ -176,6 +176,9 @@ void RenderAssets::forEachMaterial(const std::function<void(const std::shared_pt
 void RenderAssets::forEachMesh(const std::function<void(const std::shared_ptr<Mesh>&)>& visit) {
   for (const auto& [name, m] : caches().meshes) visit(m);
   for (const auto& [name, m] : caches().terrains) visit(m);
+  // A terrain is drawn in its squares: those are the meshes a frame uploads.
+  for (const auto& [name, parts] : caches().terrainParts)
+    for (const MeshPart& p : parts->parts) visit(p.mesh);
   for (const auto& [type, m] : caches().primitives) visit(m);
 }
 

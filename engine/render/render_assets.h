@@ -56,7 +56,8 @@ class RenderAssets {
   static std::shared_ptr<Texture> image(const std::string& file);
   /// The mesh of a primitive shape, shared by everything that draws it.
   static std::shared_ptr<Mesh> primitive(PrimitiveType type);
-  /// Every cached asset of a kind, in name order (the prepare-to-draw step walks them).
+  /// Every cached asset of a kind, in name order (the prepare-to-draw step walks them); the meshes
+  /// include the squares of every terrain cut into them.
   static void forEachMaterial(const std::function<void(const std::shared_ptr<Material>&)>& visit);
   static void forEachMesh(const std::function<void(const std::shared_ptr<Mesh>&)>& visit);
   static void forEachImage(const std::function<void(const std::shared_ptr<Texture>&)>& visit);
