@@ -29,26 +29,18 @@
 #include "game/monsters/spawning/MonsterSpawner.h"
 #include "game/player/villagers/VillagerSpawner.h"
 #include "game/progression/LootSpawn_Manager.h"
+#include "tests/support/scratch_content.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::World;
 
-fs::path contentDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("hw-bounded-content-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    ::setenv("HW_CONTENT_DIR", d.c_str(), 1);
-    return d;
-  }();
-  return dir;
-}
+// Every test process reads its content from a scratch folder of its own.
+fs::path contentDir() { return hw::test::scratchContentDir("hw-bounded-content"); }
 
 void put(const std::string& relative, const std::string& text) {
-  fs::path file = contentDir() / relative;
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
+  hw::test::putContentFile(contentDir(), relative, text);
 }
 
 template <class T>

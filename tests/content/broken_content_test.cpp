@@ -26,6 +26,7 @@
 #include "engine/render/render_assets.h"
 #include "engine/render/texture.h"
 #include "game/combat/CharStatsCurves.h"
+#include "tests/support/scratch_content.h"
 
 namespace {
 
@@ -33,20 +34,10 @@ namespace fs = std::filesystem;
 using engine::World;
 
 // Every test process reads its content from a scratch folder of its own.
-fs::path contentDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("hw-broken-content-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    ::setenv("HW_CONTENT_DIR", d.c_str(), 1);
-    return d;
-  }();
-  return dir;
-}
+fs::path contentDir() { return hw::test::scratchContentDir("hw-broken-content"); }
 
 void put(const std::string& relative, const std::string& text) {
-  fs::path file = contentDir() / relative;
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
+  hw::test::putContentFile(contentDir(), relative, text);
 }
 
 std::string header(const char* format) { return std::string(R"({"format": ")") + format + R"(", "version": 1, )"; }

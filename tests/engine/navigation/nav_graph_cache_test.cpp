@@ -12,22 +12,14 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "nav_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::navigation {
 namespace {
 
 /// A folder of its own for each test, removed afterwards.
-struct TempFolder {
-  std::filesystem::path path;
-  explicit TempFolder(const char* name)
-      : path(std::filesystem::temp_directory_path() /
-             ("hw_navcache_" + std::string(name) + "_" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+struct TempFolder : hw::test::ScopedTempFolder {
+  explicit TempFolder(const char* name) : ScopedTempFolder(std::string("hw_navcache_") + name) {}
 };
 
 /// A 40 x 40 m floor with a block in the middle and two tagged volumes.

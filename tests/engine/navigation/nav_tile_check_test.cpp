@@ -20,21 +20,14 @@
 #include "engine/core/log.h"
 #include "engine/navigation/nav_graph_cache.h"
 #include "nav_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::navigation {
 namespace {
 
-struct TempFolder {
-  std::filesystem::path path;
-  explicit TempFolder(const char* name)
-      : path(std::filesystem::temp_directory_path() /
-             ("hw_navlies_" + std::string(name) + "_" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+/// A folder of its own for each test, removed afterwards.
+struct TempFolder : hw::test::ScopedTempFolder {
+  explicit TempFolder(const char* name) : ScopedTempFolder(std::string("hw_navlies_") + name) {}
 };
 
 /// A 30 x 30 m floor with a raised block and one tagged volume: several polygons, detail meshes
