@@ -5,6 +5,7 @@
 #include "game/monsters/abilities/BeetleAbilities.h"
 #include "game/monsters/abilities/BranchScratch.h"
 #include "game/monsters/abilities/EnchanterAbilities.h"
+#include "game/monsters/abilities/InertAbilities.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
 #include "game/monsters/abilities/SpearOrcAbilities.h"
 #include "game/monsters/abilities/ThornKernelToss.h"
@@ -38,6 +39,54 @@ void registerMonsterAbilityTypes() {
   r.add<RecklessBarrage_projectile, engine::Component>("RecklessBarrage_projectile");
   r.add<ThornKernelToss, CharacterAbility>("ThornKernelToss");
   r.add<ThornKernelToss_Kernel, StandardProjectile_Abil>("ThornKernelToss_Kernel");
+  // Classes without behaviour of their own (two of them status marks).
+  r.add<Addiction, CharacterAbility>("Addiction");
+  r.add<AstralSpike, CharacterAbility>("AstralSpike");
+  r.add<BowmanDexterity, CharacterAbility>("BowmanDexterity");
+  r.add<CallToFinishOff, CharacterAbility>("CallToFinishOff");
+  r.add<CorpseThrow, CharacterAbility>("CorpseThrow");
+  r.add<CrematingTouch, CharacterAbility>("CrematingTouch");
+  r.add<DarkEmpowerment, CharacterAbility>("DarkEmpowerment");
+  r.add<DelayedFlash, CharacterAbility>("DelayedFlash");
+  r.add<DementedRise, CharacterAbility>("DementedRise");
+  r.add<Disarm, CharacterAbility>("Disarm");
+  r.add<Dissemination, CharacterAbility>("Dissemination");
+  r.add<DistractingBlow, CharacterAbility>("DistractingBlow");
+  r.add<DoomBell, CharacterAbility>("DoomBell");
+  r.add<DoomRoar, CharacterAbility>("DoomRoar");
+  r.add<FourDimensionalStrike, CharacterAbility>("FourDimensionalStrike");
+  r.add<FrostBite, CharacterAbility>("FrostBite");
+  r.add<HauntingMemories, CharacterAbility>("HauntingMemories");
+  r.add<Immunity, CharacterAbility>("Immunity");
+  r.add<KarmicRecoil, CharacterAbility>("KarmicRecoil");
+  r.add<KarmicWard, CharacterAbility>("KarmicWard");
+  r.add<Levitate, CharacterAbility>("Levitate");
+  r.add<Mangle, CharacterAbility>("Mangle");
+  r.add<Menace, CharacterAbility>("Menace");
+  r.add<MercilessVerdict, CharacterAbility>("MercilessVerdict");
+  r.add<MortalCut, CharacterAbility>("MortalCut");
+  r.add<NecroticRevival, CharacterAbility>("NecroticRevival");
+  r.add<OilSoak, CharacterAbility>("OilSoak");
+  r.add<OilyTouch, CharacterAbility>("OilyTouch");
+  r.add<PainfulAssault, CharacterAbility>("PainfulAssault");
+  r.add<PiercingShot, CharacterAbility>("PiercingShot");
+  r.add<PrecariousAnomaly, CharacterAbility>("PrecariousAnomaly");
+  r.add<RaiseDead, CharacterAbility>("RaiseDead");
+  r.add<RipArmor, CharacterAbility>("RipArmor");
+  r.add<RoarOfRebuke, CharacterAbility>("RoarOfRebuke");
+  r.add<RollAndSlam, CharacterAbility>("RollAndSlam");
+  r.add<Sacrifice, CharacterAbility>("Sacrifice");
+  r.add<SilenceSeverity, CharacterAbility>("SilenceSeverity");
+  r.add<SoulBurden, CharacterAbility>("SoulBurden");
+  r.add<TerrifyingRoar, CharacterAbility>("TerrifyingRoar");
+  r.add<TurnToStone, CharacterAbility>("TurnToStone");
+  r.add<UnderworldSolute, CharacterAbility>("UnderworldSolute");
+  r.add<UnexpectedBarking, CharacterAbility>("UnexpectedBarking");
+  r.add<UnimaginableDespair, CharacterAbility>("UnimaginableDespair");
+  r.add<UnspokenDebt, CharacterAbility>("UnspokenDebt");
+  r.add<UnstableCurse, CharacterAbility>("UnstableCurse");
+  r.add<WhispersOfDoubt, CharacterAbility>("WhispersOfDoubt");
+  r.add<WoundedVillagerBleed, CharacterAbility>("WoundedVillagerBleed");
 }
 
 }  // namespace hw
