@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
 
@@ -26,6 +27,12 @@ LoadScreen_InterScenes* LoadScreen_InterScenes::get_screen_ofCurrentScene() {
     if (s && &s->world() == &core->world() && s->gameObject().scene() == active) return s;
   }
   return nullptr;
+}
+
+bool LoadScreen_InterScenes::Launch(const std::string& destinationScene) {
+  engine::log::error("LoadScreen_InterScenes: this load screen has no panel to switch to \"" + destinationScene +
+                     "\"; nothing is loaded");
+  return false;
 }
 
 void LoadScreen_InterScenes::onCreated() { screens().emplace_back(this); }

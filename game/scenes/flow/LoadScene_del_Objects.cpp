@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/touch/TouchHelper.h"
 
 namespace hw {
 
@@ -19,6 +20,27 @@ void LoadScene_del_Objects::onCreated() {
 
 void LoadScene_del_Objects::onDestroyed() {
   if (_instance.get() == this) _instance = {};
+}
+
+namespace {
+/// Destroys `c` at once, with its object when the object holds only components for which `only` is true.
+template <typename Only>
+void destroyWithOwnObject(engine::World& world, engine::Component* c, Only only) {
+  engine::GameObject& go = c->gameObject();
+  bool alone = go.children().empty();
+  for (engine::Component* other : go.components()) alone = alone && (other == c || only(other));
+  if (alone)
+    world.destroyImmediate(&go);
+  else
+    world.destroyImmediate(c);
+}
+}  // namespace
+
+void LoadScene_del_Objects::DestroyOldCore_andTouchHelper(engine::World& world) {
+  if (Core* core = Core::instance())
+    destroyWithOwnObject(world, core, [](engine::Component* o) { return dynamic_cast<CoreLate*>(o) != nullptr; });
+  if (TouchHelper* touches = TouchHelper::instance())
+    destroyWithOwnObject(world, touches, [](engine::Component*) { return false; });
 }
 
 void LoadScene_del_Objects::restartCurrentScenes() { Core::Restart_CurrentScenes(); }

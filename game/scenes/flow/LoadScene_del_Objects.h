@@ -46,6 +46,11 @@ class LoadScene_del_Objects : public engine::Component {
                                      ScenesCallback onScenesLoaded_willActivate = nullptr,
                                      ScenesCallback onScenesActivated = nullptr);
   void restartCurrentScenes();
+  /// What the load screens do just before the destination activates: destroys at once the live
+  /// Core (with its late companion) and the live touch tracker, each with its object when the
+  /// object holds nothing else, so the destination's own take over when it activates (and the
+  /// scene records are read again by the new Core). Handles to the old ones read as absent after.
+  static void DestroyOldCore_andTouchHelper(engine::World& world);
   bool isLoading() const { return _isLoading; }
 
  protected:

@@ -10,6 +10,10 @@
 #include "game/scenes/flow/CurrentScene_Info.h"
 #include "game/scenes/flow/GameplayWarningsText.h"
 #include "game/scenes/flow/LoadScene_del_Objects.h"
+#include "game/scenes/flow/LoadScreenHints_Manager.h"
+#include "game/scenes/flow/LoadScreen_InterScenes_Panel.h"
+#include "game/scenes/flow/Loadbar_SmoothStretching.h"
+#include "game/scenes/LoadScreen_InterScenes.h"
 #include "game/scenes/flow/PauseGame_inspectMonsters.h"
 #include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
@@ -33,6 +37,9 @@ void registerSceneFlowTypes() {
   auto& r = engine::TypeRegistry::instance();
   r.add<CurrentScene_Info, engine::Component>("CurrentScene_Info");
   r.add<LoadScene_del_Objects, engine::Component>("LoadScene_del_Objects");
+  r.add<LoadScreen_InterScenes_Panel, LoadScreen_InterScenes>("LoadScreen_InterScenes_Panel");
+  r.add<LoadScreenHints_Manager, engine::Component>("LoadScreenHints_Manager");
+  r.add<Loadbar_SmoothStretching, engine::Component>("Loadbar_SmoothStretching");
   r.add<ClassicScene_Rewards, engine::Component>("ClassicScene_Rewards");
   r.add<ClassicScene_Rewards_withGems, ClassicScene_Rewards>("ClassicScene_Rewards_withGems");
   r.add<ImmuredVault_ClassicSR, ClassicScene_Rewards_withGems>("ImmuredVault_ClassicSR");
