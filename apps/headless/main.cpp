@@ -1,7 +1,7 @@
 // The headless runner: plays fixed-step frames of a scene without a window and prints a summary.
 //
 //   hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet]
-//                       [--bot [--difficulty D]] [--worst N]
+//                       [--bot [--difficulty D]] [--worst N] [--ability-showcase [NAME]]
 //
 // Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
 // tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
@@ -13,6 +13,10 @@
 // 6 the bot died or ran out of time, 128 + the signal's number when a signal ended the run (130
 // SIGINT, 143 SIGTERM, 129 SIGHUP).
 // --worst N prints the N slowest frames (wall clock) and the median frame.
+// --ability-showcase [NAME] fires every ability of the showcase list (or only the one of that class name) at a test
+// knight on the "Test Field" (unless --scene names another) and prints a line per ability; exit code 7 when one of
+// them did not end or left something behind (a registered ability, glue, a coefficient, a stat change, an object),
+// 2 for a name the list does not hold.
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -39,6 +43,7 @@
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/monsters/abilities/AbilityShowcase.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerGameplay_Info.h"
 #include "game/scenes/SceneDifficulty.h"
@@ -57,6 +62,9 @@ struct Options {
   long long worst = 0;
   std::string dataDir;
   std::string scene = "Demo Field";
+  bool sceneGiven = false;
+  bool showcase = false;
+  std::string showcaseOnly;  // a class name; empty: every listed ability
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -88,6 +96,10 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = value("--scene");
       if (!v) return false;
       o.scene = v;
+      o.sceneGiven = true;
+    } else if (a == "--ability-showcase") {
+      o.showcase = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') o.showcaseOnly = argv[++i];
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--difficulty") {
@@ -102,13 +114,18 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet] [--bot "
-          "[--difficulty D]] [--worst N]\n");
+          "[--difficulty D]] [--worst N] [--ability-showcase [NAME]]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
       return false;
     }
   }
+  if (o.showcase && o.bot) {
+    std::fprintf(stderr, "--ability-showcase and --bot cannot be played together\n");
+    return false;
+  }
+  if (o.showcase && !o.sceneGiven) o.scene = "Test Field";
   if (o.difficultyGiven && !o.bot) {
     // The difficulty is the bot's: a scene played without it keeps its recorded difficulty.
     std::fprintf(stderr, "--difficulty sets the difficulty the bot plays at; it needs --bot\n");
@@ -169,6 +186,19 @@ int main(int argc, char** argv) {
   }
   hw::CharacterAbility::Init();  // the ability framework's launch hook, after the first scene has loaded
 
+  engine::Handle<hw::AbilityShowcase> showcase;  // the run's frames check on it
+  if (opt.showcase) {
+    showcase = hw::AbilityShowcase::create(world, opt.showcaseOnly);
+    if (!showcase.get()) {
+      std::fprintf(stderr, "--ability-showcase: the list holds no ability \"%s\"; it holds:", opt.showcaseOnly.c_str());
+      for (const hw::ShowcaseRow& row : hw::showcaseRows()) std::fprintf(stderr, " %s", row.className);
+      std::fprintf(stderr, "\n");
+      services.detach();
+      return 2;
+    }
+    if (!opt.framesGiven) opt.frames = std::numeric_limits<int>::max();
+  }
+
   engine::FixedStepDriver driver(world);
   const int goldAtStart = savedGold();
   std::unique_ptr<hw::SceneBot> bot;
@@ -183,7 +213,7 @@ int main(int argc, char** argv) {
     ++played;
   };
   while (played < opt.frames && hw::app::caughtStopSignal() == 0 &&
-         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing))
+         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())))
     frame();
   if (bot) bot->giveUp();
   const int stopSignal = hw::app::caughtStopSignal();
@@ -196,6 +226,12 @@ int main(int argc, char** argv) {
     std::printf("bot: gold record %d -> %d\n", goldAtStart, savedGold());
     status = bot->outcome() == hw::SceneBot::Outcome::Won ? 0 : 6;
     bot.reset();
+  }
+  if (opt.showcase) {
+    const bool done = showcase.get() && showcase->finished();
+    std::printf("showcase: %zu abilities fired, %d left something behind or did not end%s\n",
+                showcase.get() ? showcase->lines().size() : size_t{0}, showcase.get() ? showcase->faults() : 0, done ? "" : " (the run stopped before the last one)");
+    if (!done || showcase->faults() > 0) status = 7;
   }
   times.printWorst(static_cast<int>(opt.worst));
   services.detach();

@@ -3,7 +3,7 @@
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
 //              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--villager-sample] [--monster-sample] [--field-spawns]
-//              [--scene NAME] [--bot] [--inspect-at N] [--worst N]
+//              [--scene NAME] [--bot] [--inspect-at N] [--worst N] [--ability-showcase [NAME]]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
@@ -31,6 +31,9 @@
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
 // him use the named ability (class or in-game name) at frame 20; with --among-monsters the foes are monsters of
 // three kinds (a skeleton, a spear orc and a toad) instead.
+// --ability-showcase [NAME] fires the monster abilities of the showcase list (or only the one of that class name) one
+// after another at a test knight on the "Test Field" scene (the default scene then), a villager on each side of him,
+// and prints a line per ability saying whether it left anything behind.
 // --kinds-sample stands the seven monster kinds side by side with their nameplates, each now and then playing a use
 // animation.
 // --kinds-fight-sample has the knight fight a skeleton and an archer orc on the "Test Field" scene (the default
@@ -54,6 +57,7 @@
 #include "apps/common/stop_signals.h"
 #include "apps/headless/scene_bot.h"
 #include "apps/hearthward/ability_sample.h"
+#include "game/monsters/abilities/AbilityShowcase.h"
 #include "apps/hearthward/character_sample.h"
 #include "apps/hearthward/field_spawns.h"
 #include "apps/hearthward/gold_sample.h"
@@ -109,6 +113,8 @@ struct Options {
   long long worst = 0;
   std::string abilitySample;
   bool amongMonsters = false;
+  bool showcase = false;
+  std::string showcaseOnly;
   bool sceneGiven = false;
   std::string scene = hw::demo::kDemoSceneName;
 };
@@ -194,6 +200,9 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
       }
       o.abilitySample = v;
+    } else if (a == "--ability-showcase") {
+      o.showcase = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') o.showcaseOnly = argv[++i];
     } else if (a == "--among-monsters") {
       o.amongMonsters = true;
     } else if (a == "--kinds-sample") {
@@ -219,6 +228,7 @@ bool parse(int argc, char** argv, Options& o) {
           "                  [--data-dir DIR] [--scene NAME] [--bot] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
           "                  [--kinds-sample] [--kinds-fight-sample] [--villager-sample] [--monster-sample] [--inspect-at N] [--worst N]\n"
+          "                  [--ability-showcase [NAME]]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
@@ -231,6 +241,7 @@ bool parse(int argc, char** argv, Options& o) {
   if (o.knightSample && !o.sceneGiven) o.scene = hw::demo::kKnightSampleScene;
   if (o.villagerSample && !o.sceneGiven) o.scene = hw::demo::kVillagerSampleScene;
   if (!o.abilitySample.empty() && !o.sceneGiven) o.scene = hw::demo::kAbilitySampleScene;
+  if (o.showcase && !o.sceneGiven) o.scene = "Test Field";
   if (o.monsterSample && !o.sceneGiven) o.scene = hw::demo::kMonsterSampleScene;
   if (o.kindsFightSample && !o.sceneGiven) o.scene = hw::demo::kKindsFightScene;
   return true;
@@ -340,6 +351,13 @@ int main(int argc, char** argv) {
       inspect = std::make_unique<hw::demo::InspectScript>(world, opt.inspectAt, [&bot] {
         if (bot) bot->giveUp();
       });
+    if (opt.showcase && !hw::AbilityShowcase::create(world, opt.showcaseOnly)) {
+      std::fprintf(stderr, "--ability-showcase: the list holds no ability \"%s\"; it holds:", opt.showcaseOnly.c_str());
+      for (const hw::ShowcaseRow& row : hw::showcaseRows()) std::fprintf(stderr, " %s", row.className);
+      std::fprintf(stderr, "\n");
+      status = 2;
+      opt.frames = 0;
+    }
     if (opt.monsterSample) monsterSample = std::make_unique<hw::demo::MonsterSample>(world);
     if (opt.kindsFightSample) kindsFightSample = std::make_unique<hw::demo::KindsFightSample>(world);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws

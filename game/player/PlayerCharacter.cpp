@@ -1,6 +1,7 @@
 #include "game/player/PlayerCharacter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include <glm/geometric.hpp>
@@ -10,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/combat/NavTagMasks.h"
+#include "game/combat/StatsExtras.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/QuickLayerMask.h"
@@ -153,7 +155,22 @@ engine::Sequence PlayerCharacter::DeathSequence(engine::Handle<PlayerCharacter> 
 
 void PlayerCharacter::OnSceneRestart() {
   cancel_notify_will_die();
-  character_stats().maxAndCurr_fromStartingStats(false);
+  // The restored knight carries no additive stat change of the ended scene: each is undone first,
+  // so the restore leaves no entry behind whose later removal (by its ability's end, which comes
+  // after this restore) would subtract it from the restored values.
+  CharacterStats& s = character_stats();
+  if (StatsExtras* x = s.statsExtras()) {
+    std::array<StatRequestor, 16> requestors{};
+    for (;;) {
+      size_t n = 0;
+      for (const StatsByRequestor* m : {&x->curr_tempChanges(), &x->max_tempChanges()})
+        for (const auto& e : m->entries())
+          if (n < requestors.size()) requestors[n++] = e.first;
+      if (n == 0) break;
+      for (size_t i = 0; i < n; ++i) s.Rmv_a_tempChange(requestors[i], StatName::unknown);
+    }
+  }
+  s.maxAndCurr_fromStartingStats(false);
 }
 
 void PlayerCharacter::OnDestroy_callback() {

@@ -4,6 +4,7 @@
 #include "game/monsters/abilities/ArcherArrows.h"
 #include "game/monsters/abilities/BeetleAbilities.h"
 #include "game/monsters/abilities/BranchScratch.h"
+#include "game/monsters/abilities/DespairAbilities.h"
 #include "game/monsters/abilities/EnchanterAbilities.h"
 #include "game/monsters/abilities/InertAbilities.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
@@ -87,6 +88,8 @@ void registerMonsterAbilityTypes() {
   r.add<UnstableCurse, CharacterAbility>("UnstableCurse");
   r.add<WhispersOfDoubt, CharacterAbility>("WhispersOfDoubt");
   r.add<WoundedVillagerBleed, CharacterAbility>("WoundedVillagerBleed");
+  r.add<DespairZone, CharacterAbility>("DespairZone");
+  r.add<DespairAura, CharacterAbility>("DespairAura");
 }
 
 }  // namespace hw
