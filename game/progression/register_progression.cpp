@@ -3,7 +3,16 @@
 #include "engine/animation/animation_events.h"
 #include "engine/core/type_registry.h"
 #include "game/combat/register_combat.h"
+#include "game/presentation/ui/register_presentation_ui.h"
 #include "game/progression/CoinsCollecting.h"
+#include "game/progression/CoreNetwork.h"
+#include "game/progression/GamepleyInfoUploadHandler.h"
+#include "game/progression/LeaderboardPlayerEntry.h"
+#include "game/progression/My_CloudProgress_Manager.h"
+#include "game/progression/PlayerEntryDataCache.h"
+#include "game/progression/PlayerGamplayInfoDisplayer.h"
+#include "game/progression/PlayerNetworkSession.h"
+#include "game/progression/UploaderPanelHandler.h"
 #include "game/progression/CurrentGear_Holder.h"
 #include "game/progression/GearPiece.h"
 #include "game/progression/Gold_UI_Manager.h"
@@ -24,6 +33,7 @@ namespace hw {
 void registerProgressionTypes() {
   registerCombatTypes();  // the bases first
   registerScenesTypes();
+  registerPresentationUiTypes();
   registerLootItemEnum();
   auto& r = engine::TypeRegistry::instance();
   r.add<PlayerPerk>("PlayerPerk");
@@ -65,6 +75,15 @@ void registerProgressionTypes() {
   r.add<BookArtifact, Artifact>("BookArtifact");
   r.add<CoffinArtifact, Artifact>("CoffinArtifact");
   r.add<SkullArtifact, Artifact>("SkullArtifact");
+  // The online-service client, the leaderboard cache and its rows, and the service's empty places.
+  r.add<CoreNetwork, engine::Component>("CoreNetwork");
+  r.add<UploaderPanelHandler, engine::Component>("UploaderPanelHandler");
+  r.add<PlayerEntryDataCache, UploaderPanelHandler>("PlayerEntryDataCache");
+  r.add<GamepleyInfoUploadHandler, UploaderPanelHandler>("GamepleyInfoUploadHandler");
+  r.add<LeaderboardPlayerEntry, CellView>("LeaderboardPlayerEntry");
+  r.add<PlayerNetworkSession, engine::Component>("PlayerNetworkSession");
+  r.add<SaveProgress_toCloud, engine::Component>("SaveProgress_toCloud");
+  r.add<PlayerGamplayInfoDisplayer, engine::Component>("PlayerGamplayInfoDisplayer");
 }
 
 }  // namespace hw
