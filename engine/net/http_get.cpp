@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -16,6 +17,28 @@ namespace engine::net {
 
 namespace {
 
+// The count of live workers. Allocated once and never freed, so that a worker finishing during
+// the program's exit still finds it. `closing` is set at exit: every worker then gives up as if
+// abandoned.
+struct WorkerCount {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int live = 0;
+  std::atomic<bool> closing{false};
+};
+WorkerCount& workerCount() {
+  static WorkerCount* count = new WorkerCount;
+  return *count;
+}
+
+// At exit, before libcurl's and OpenSSL's own exit handlers (registered earlier, inside
+// curl_global_init, so they run later): every worker is told to stop and is given a moment to do
+// so, so that none is inside the TLS library while it is torn down.
+void stopWorkersAtExit() {
+  workerCount().closing.store(true, std::memory_order_relaxed);
+  waitForWorkers(1.0);
+}
+
 // libcurl keeps process-wide state of its own; it is set up once, never torn down (a worker that
 // was abandoned may still be finishing while the program exits).
 bool curlReady() {
@@ -25,20 +48,9 @@ bool curlReady() {
     const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
     ok = code == CURLE_OK;
     if (!ok) log::error(std::string("net: libcurl could not be set up: ") + curl_easy_strerror(code));
+    if (ok) std::atexit(&stopWorkersAtExit);
   });
   return ok;
-}
-
-// The count of live workers. Allocated once and never freed, so that a worker finishing during
-// the program's exit still finds it.
-struct WorkerCount {
-  std::mutex mutex;
-  std::condition_variable ended;
-  int live = 0;
-};
-WorkerCount& workerCount() {
-  static WorkerCount* count = new WorkerCount;
-  return *count;
 }
 
 constexpr long kPollMs = 50;  // how long the worker sleeps in the network wait before it looks at the abandon flag
@@ -64,10 +76,14 @@ struct Transfer {
   std::string body;
 };
 
+bool givenUp(const HttpGet::Shared& s) {
+  return s.abandoned.load(std::memory_order_relaxed) || workerCount().closing.load(std::memory_order_relaxed);
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (t->shared->abandoned.load(std::memory_order_relaxed)) return 0;
+  if (givenUp(*t->shared)) return 0;
   if (n > t->maxBody - t->body.size()) {
     t->tooLarge = true;
     return 0;  // stops the transfer: nothing past the limit is read
@@ -78,7 +94,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
-  return t->shared->abandoned.load(std::memory_order_relaxed) ? 1 : 0;
+  return givenUp(*t->shared) ? 1 : 0;
 }
 
 // Every connection, the first and each redirect's: plain http may only reach 127.0.0.1.
@@ -160,7 +176,7 @@ void runWorker(std::shared_ptr<HttpGet::Shared> s) {
     int running = 1;
     CURLcode code = CURLE_OK;
     bool finished = false;
-    while (!s->abandoned.load(std::memory_order_relaxed)) {
+    while (!givenUp(*s)) {
       if (curl_multi_perform(multi, &running) != CURLM_OK) {
         code = CURLE_FAILED_INIT;
         finished = true;
@@ -179,7 +195,7 @@ void runWorker(std::shared_ptr<HttpGet::Shared> s) {
       }
       curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
-    if (s->abandoned.load(std::memory_order_relaxed)) {
+    if (givenUp(*s)) {
       s->result.status = HttpStatus::Abandoned;
       s->result.error = "abandoned";
     } else if (finished) {

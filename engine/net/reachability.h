@@ -8,11 +8,15 @@
 // the interfaces cannot be listed, the answer is Reachable (the request then finds out).
 #pragma once
 
+struct ifaddrs;
+
 namespace engine::net {
 
 enum class Reachability { NotReachable, Reachable };
 
 /// One query of the interfaces (a system call and a walk over a short list); not for every frame.
 Reachability reachability();
+/// The rule above applied to a list of interfaces as getifaddrs gives it (null: none).
+Reachability reachabilityOf(const ifaddrs* interfaces);
 
 }  // namespace engine::net

@@ -1,6 +1,10 @@
 #include "engine/net/http_get.h"
 
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <string>
@@ -225,10 +229,41 @@ TEST_F(HttpGetTest, NeverStartedIsNotDone) {
   EXPECT_EQ(get.response().status, HttpStatus::InProgress);
 }
 
-TEST(Reachability, AnswersWithoutBlocking) {
-  // Whatever this machine has, the query answers one of the two values.
-  const auto r = engine::net::reachability();
-  EXPECT_TRUE(r == engine::net::Reachability::Reachable || r == engine::net::Reachability::NotReachable);
+TEST(Reachability, OnlyARunningInterfaceOtherThanLoopbackWithAnAddressCounts) {
+  sockaddr_in v4{};
+  v4.sin_family = AF_INET;
+  sockaddr_in6 v6{};
+  v6.sin6_family = AF_INET6;
+  sockaddr link{};
+  link.sa_family = AF_PACKET;
+  const unsigned upRunning = IFF_UP | IFF_RUNNING;
+  const struct {
+    const char* name;
+    sockaddr* addr;
+    unsigned flags;
+    bool reachable;
+  } cases[] = {
+      {"loopback only", reinterpret_cast<sockaddr*>(&v4), upRunning | IFF_LOOPBACK, false},
+      {"IPv4, up and running", reinterpret_cast<sockaddr*>(&v4), upRunning, true},
+      {"IPv6, up and running", reinterpret_cast<sockaddr*>(&v6), upRunning, true},
+      {"up but no carrier", reinterpret_cast<sockaddr*>(&v4), IFF_UP, false},
+      {"down", reinterpret_cast<sockaddr*>(&v4), 0, false},
+      {"link layer only", &link, upRunning, false},
+      {"no address", nullptr, upRunning, false},
+  };
+  for (const auto& c : cases) {
+    ifaddrs lo{};
+    sockaddr_in loAddr{};
+    loAddr.sin_family = AF_INET;
+    lo.ifa_addr = reinterpret_cast<sockaddr*>(&loAddr);
+    lo.ifa_flags = upRunning | IFF_LOOPBACK;
+    ifaddrs i{};
+    i.ifa_addr = c.addr;
+    i.ifa_flags = c.flags;
+    lo.ifa_next = &i;
+    EXPECT_EQ(engine::net::reachabilityOf(&lo) == engine::net::Reachability::Reachable, c.reachable) << c.name;
+  }
+  EXPECT_EQ(engine::net::reachabilityOf(nullptr), engine::net::Reachability::NotReachable);
 }
 
 }  // namespace
