@@ -31,6 +31,7 @@ struct Reply {
     StallMidBody,      ///< announces `body` plus 100 bytes, sends `body`, then says nothing
     Stream,            ///< status 200 and `streamBytes` bytes of '7', with or without a length
     Redirect,          ///< 302 to `location`
+    EndlessHeader,     ///< a status line, then one header line of `streamBytes` bytes that never ends
   };
   Kind kind = Kind::Answer;
   int code = 200;
@@ -56,6 +57,12 @@ struct Reply {
     r.kind = Kind::Stream;
     r.streamBytes = bytes;
     r.declareLength = declareLength;
+    return r;
+  }
+  static Reply endlessHeader(uint64_t bytes) {
+    Reply r;
+    r.kind = Kind::EndlessHeader;
+    r.streamBytes = bytes;
     return r;
   }
   static Reply redirect(std::string location) {
@@ -194,8 +201,12 @@ class LoopbackHttpServer {
       case Reply::Kind::Redirect:
         sendAll(fd, head(302, "Found", "Location: " + r.location + "\r\n" + length(0)));
         return;
+      case Reply::Kind::EndlessHeader:
       case Reply::Kind::Stream: {
-        if (!sendAll(fd, head(200, "OK", r.declareLength ? length(r.streamBytes) : std::string()))) return;
+        const std::string start = r.kind == Reply::Kind::Stream
+                                      ? head(200, "OK", r.declareLength ? length(r.streamBytes) : std::string())
+                                      : std::string("HTTP/1.1 200 OK\r\nX-Long: ");
+        if (!sendAll(fd, start)) return;
         const std::string chunk(64 * 1024, '7');
         uint64_t left = r.streamBytes;
         while (left > 0) {

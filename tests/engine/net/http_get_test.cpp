@@ -1,18 +1,26 @@
 #include "engine/net/http_get.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/net/reachability.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -79,6 +87,7 @@ TEST_F(HttpGetTest, StatusesOfAnswersTable) {
       {"dropped inside the body", Reply::of(Reply::Kind::DropMidBody, "abc"), 1024, HttpStatus::NetworkError, 200,
        ""},
       {"redirects without end", Reply::redirect("/again"), 1024, HttpStatus::NetworkError, 302, ""},
+      {"a header line without end", Reply::endlessHeader(50'000'000), 1024, HttpStatus::NetworkError, 200, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +183,98 @@ TEST_F(HttpGetTest, StartingAgainReplacesTheRunningRequest) {
   ASSERT_TRUE(get.start(urlOf(answering), loopback()));
   EXPECT_EQ(finish(get).body, "second");
   EXPECT_TRUE(eventually([&] { return silent.clientsLeftEarly() == 1; }));
+}
+
+// A TLS server of the system's openssl tool with a certificate of its own (self-signed, for
+// 127.0.0.1): https reaches it, and the transfer is refused because nothing vouches for the
+// certificate, so certificate checks are on.
+class OpensslServer {
+ public:
+  OpensslServer() {
+    dir_ = hw::test::uniqueTempDir("hw_tls");
+    if (dir_.empty()) return;
+    const std::string key = (dir_ / "key.pem").string();
+    const std::string cert = (dir_ / "cert.pem").string();
+    if (run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1", "-days", "1", "-addext",
+             "subjectAltName=IP:127.0.0.1"}) != 0)
+      return;
+    port_ = freePort();
+    if (port_ == 0) return;
+    pid_ = spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert", cert, "-key", key,
+                  "-www", "-quiet"});
+    if (pid_ <= 0 || !eventually([&] { return connects(); }, 10)) port_ = 0;
+  }
+  ~OpensslServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  uint16_t port() const { return port_; }
+
+ private:
+  static pid_t spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+  }
+  static int run(const std::vector<std::string>& args) {
+    const pid_t pid = spawn(args);
+    if (pid <= 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static uint16_t freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    uint16_t port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+  }
+  bool connects() const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port_);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+  }
+  std::filesystem::path dir_;
+  uint16_t port_ = 0;
+  pid_t pid_ = -1;
+};
+
+TEST_F(HttpGetTest, HttpsRefusesACertificateNothingVouchesFor) {
+  OpensslServer server;
+  if (server.port() == 0) GTEST_SKIP() << "no openssl tool to run a TLS server";
+  HttpGet get;
+  ASSERT_TRUE(get.start("https://127.0.0.1:" + std::to_string(server.port()) + "/", {}));
+  const auto& r = finish(get);
+  EXPECT_EQ(r.status, HttpStatus::NetworkError) << engine::net::toString(r.status);
+  EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+  EXPECT_EQ(r.body, "");
 }
 
 TEST_F(HttpGetTest, AddressRulesTable) {
