@@ -6,6 +6,7 @@
 #include "game/monsters/abilities/BranchScratch.h"
 #include "game/monsters/abilities/DespairAbilities.h"
 #include "game/monsters/abilities/EnchanterAbilities.h"
+#include "game/monsters/abilities/FrostSweeps.h"
 #include "game/monsters/abilities/InertAbilities.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
 #include "game/monsters/abilities/SpearOrcAbilities.h"
@@ -90,6 +91,9 @@ void registerMonsterAbilityTypes() {
   r.add<WoundedVillagerBleed, CharacterAbility>("WoundedVillagerBleed");
   r.add<DespairZone, CharacterAbility>("DespairZone");
   r.add<DespairAura, CharacterAbility>("DespairAura");
+  r.add<Avalanche, CharacterAbility>("Avalanche");
+  r.add<ImpalingShards, CharacterAbility>("ImpalingShards");
+  r.add<Shatter, CharacterAbility>("Shatter");
 }
 
 }  // namespace hw
