@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "game/monsters/abilities/ArcherArrows.h"
 #include "game/monsters/abilities/BeetleAbilities.h"
+#include "game/monsters/abilities/BitesAndClaws.h"
 #include "game/monsters/abilities/BranchScratch.h"
 #include "game/monsters/abilities/DespairAbilities.h"
 #include "game/monsters/abilities/EnchanterAbilities.h"
@@ -10,6 +11,7 @@
 #include "game/monsters/abilities/InertAbilities.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
 #include "game/monsters/abilities/SpearOrcAbilities.h"
+#include "game/monsters/abilities/StrikesAround.h"
 #include "game/monsters/abilities/ThornKernelToss.h"
 #include "game/monsters/abilities/ToadAbilities.h"
 #include "game/monsters/kinds/register_monster_kinds.h"
@@ -94,6 +96,14 @@ void registerMonsterAbilityTypes() {
   r.add<Avalanche, CharacterAbility>("Avalanche");
   r.add<ImpalingShards, CharacterAbility>("ImpalingShards");
   r.add<Shatter, CharacterAbility>("Shatter");
+  r.add<Bite, CharacterAbility>("Bite");
+  r.add<InfectedBite, CharacterAbility>("InfectedBite");
+  r.add<ClawPunch, CharacterAbility>("ClawPunch");
+  r.add<TrainingBite, CharacterAbility>("TrainingBite");
+  r.add<Frenzy, CharacterAbility>("Frenzy");
+  r.add<AngryStomp, CharacterAbility>("AngryStomp");
+  r.add<HeadButt, CharacterAbility>("HeadButt");
+  r.add<InsecureSlap, CharacterAbility>("InsecureSlap");
 }
 
 }  // namespace hw

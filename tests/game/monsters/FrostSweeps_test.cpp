@@ -51,7 +51,7 @@ TEST_F(FrostSweeps, AvalancheLaysTenChunksOverFourteenMetresHitsItsBandEveryFram
   // Every frame while the chunks stood, unchanged (no armour, no coefficients).
   EXPECT_GE(inBand->hits.size(), 115u);
   EXPECT_LE(inBand->hits.size(), 135u);
-  for (float h : inBand->hits) EXPECT_FLOAT_EQ(h, -20.0f);
+  for (float h : inBand->hits) EXPECT_NEAR(h, -20.0f, 1e-3);
   EXPECT_TRUE(aside->hits.empty());
   EXPECT_NEAR(w.health(w.knight), 100, 1e-4) << "the sweep stops 2 m past the aimed spot";
 

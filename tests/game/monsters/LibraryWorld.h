@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/content/object_tree.h"
 #include "game/combat/abilities/AbilityRuntime.h"
 #include "game/monsters/abilities/InertAbilities.h"
 #include "tests/game/monsters/KindsWorld.h"
@@ -24,6 +25,29 @@ struct LibraryWorld : KindsWorld {
     Abil_std_InstantiationArgs args(owner, info, chest ? &chest->gameObject() : &owner->gameObject(), target);
     args._ability_aimedSpot = aimedSpot;
     return owner->gameObject().getComponent<AbilityInstantiator>()->InstantiateAbil(args);
+  }
+
+  /// An instance of the ability's template with some of its template values changed first (as a
+  /// content author's template would), owned by `owner` and made ready.
+  template <class A, class Tune>
+  A* madeFrom(const char* templateName, Character* owner, Tune tune, Character* target = nullptr) {
+    const engine::content::Template* t = engine::content::Template::find(templateName);
+    EXPECT_NE(t, nullptr) << templateName;
+    if (!t) return nullptr;
+    engine::GameObject* go = t->instantiate(world);
+    A* a = go->getComponent<A>();
+    EXPECT_NE(a, nullptr) << templateName;
+    if (!a) return nullptr;
+    tune(*a);
+    AbilityInstantiator::fillIn_OWNER_vars_forAbil_instance(*a, owner);
+    if (engine::Transform* chest = owner ? owner->chestBone_Transf() : nullptr) {
+      a->cdata()._ability_pivot = &chest->gameObject();
+      go->transform().setPosition(chest->position());
+    }
+    a->cdata()._targetAtBirthTime = target;
+    physics.syncTransforms();
+    a->OnAbility_Ready();
+    return a;
   }
 
   int active() { return AbilityRuntime::of(world).activeCount(); }
