@@ -9,9 +9,11 @@
 #include "game/monsters/abilities/EnchanterAbilities.h"
 #include "game/monsters/abilities/FrostSweeps.h"
 #include "game/monsters/abilities/InertAbilities.h"
+#include "game/monsters/abilities/SelfBuffs.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
 #include "game/monsters/abilities/SpearOrcAbilities.h"
 #include "game/monsters/abilities/StrikesAround.h"
+#include "game/monsters/abilities/SupportAndDrains.h"
 #include "game/monsters/abilities/ThornKernelToss.h"
 #include "game/monsters/abilities/ToadAbilities.h"
 #include "game/monsters/kinds/register_monster_kinds.h"
@@ -104,6 +106,13 @@ void registerMonsterAbilityTypes() {
   r.add<AngryStomp, CharacterAbility>("AngryStomp");
   r.add<HeadButt, CharacterAbility>("HeadButt");
   r.add<InsecureSlap, CharacterAbility>("InsecureSlap");
+  r.add<AutoImmune, CharacterAbility>("AutoImmune");
+  r.add<Fress, CharacterAbility>("Fress");
+  r.add<Histeria, CharacterAbility>("Histeria");
+  r.add<CorruptFeeding, CharacterAbility>("CorruptFeeding");
+  r.add<HorrorWardship, CharacterAbility>("HorrorWardship");
+  r.add<Leech, CharacterAbility>("Leech");
+  r.add<DryingTorpor, CharacterAbility>("DryingTorpor");
 }
 
 }  // namespace hw

@@ -13,7 +13,24 @@
 
 namespace hw::test {
 
+/// A character that stays through an in-place restart (as the knight does), so that what an ability
+/// left on it can be read after one.
+template <class C>
+class StaysOnRestart : public C {
+ protected:
+  void OnSceneRestart() override {}
+};
+
 struct LibraryWorld : KindsWorld {
+  /// A villager that stays through a restart.
+  TestCharacter* stayingVillager(glm::vec3 pos, float health = 100) {
+    TestCharacter::startHealth_forNext = health;
+    TestCharacter* v = world.createObject("villager")->addComponent<StaysOnRestart<TestCharacter>>();
+    v->transform().setPosition(pos);
+    dress(*v, "Villager");
+    return v;
+  }
+
   /// The ability spawned from its catalogue row by `owner` at its chest, with an aimed spot.
   CharacterAbility* spawnAimed(Character* owner, const std::string& className, glm::vec3 aimedSpot,
                                Character* target = nullptr) {
@@ -50,7 +67,13 @@ struct LibraryWorld : KindsWorld {
     return a;
   }
 
-  int active() { return AbilityRuntime::of(world).activeCount(); }
+  /// Active abilities of the world, the test strikes of changeHealth left out (classes each once).
+  int active() {
+    int n = 0;
+    for (AbilityClass c : AbilityRuntime::of(world).get_currentlyActiveAbilities_copy())
+      if (c && c->name != "TestStrike") ++n;
+    return n;
+  }
 
   /// A do-nothing ability glued on `c`, ticking every frame: its last tick saw the others.
   TestStrike* probe(Character* c) {
