@@ -97,9 +97,14 @@ void MarkLife::tick(CharacterAbility& mark) {
   }
 }
 
-void MarkLife::lateStep(CharacterAbility& mark) {
+void MarkLife::lateStep(CharacterAbility& mark, float maxAge) {
+  const float age = mfx::now(mark) - mark.bournTime();
   if (!_wasGlued) {
-    if (mfx::now(mark) - mark.bournTime() > inert::kSafetyAge) mark.KillAbility(0.0f);
+    if (age > inert::kSafetyAge) mark.KillAbility(0.0f);
+    return;
+  }
+  if (maxAge >= 0.0f && age > maxAge) {
+    mark.KillAbility(0.0f);
     return;
   }
   Character* c = _marked.get();

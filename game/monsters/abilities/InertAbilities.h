@@ -7,7 +7,9 @@
 // subclass does not count): `FrostBite` (made by Avalanche, read by Shatter) and `OilSoak` (made
 // and ended by the magic bog, read by Incinerate). A mark remembers the character of its first
 // tick and ends itself once that character is gone or dying, or no longer carries it; a mark that
-// was never glued ends at the safety age.
+// was never glued ends at the safety age. Marks end themselves: a frost bite `inert::kSafetyAge`
+// seconds after it was made (nobody ends it); an oil soak lasts while it is carried (its bog ends
+// it).
 //
 // The others are spawned only from a catalogue row by some brain and would never end: they end at
 // the safety age (`inert::kSafetyAge` seconds after their creation). `MercilessVerdict` writes
@@ -121,8 +123,9 @@ class MarkLife {
   void ready(CharacterAbility& mark);
   /// Remembers the character of the first tick.
   void tick(CharacterAbility& mark);
-  /// Ends the mark once its character is gone, dying or no longer carries it.
-  void lateStep(CharacterAbility& mark);
+  /// Ends the mark once its character is gone, dying or no longer carries it, or it is older than
+  /// `maxAge` seconds (none for a negative one).
+  void lateStep(CharacterAbility& mark, float maxAge);
   Character* markedCharacter() const { return _marked.get(); }
 
  private:
@@ -130,7 +133,7 @@ class MarkLife {
   bool _wasGlued = false;
 };
 
-#define HW_MARK_ABILITY(Name)                                                                                   \
+#define HW_MARK_ABILITY(Name, MaxAge)                                                                           \
   class Name : public CharacterAbility {                                                                        \
    public:                                                                                                      \
     void OnAbility_Ready() override { _life.ready(*this); }                                                     \
@@ -138,7 +141,7 @@ class MarkLife {
       _life.tick(*this);                                                                                        \
       return std::nullopt;                                                                                      \
     }                                                                                                           \
-    void AbilityLateUpdate() override { _life.lateStep(*this); }                                                \
+    void AbilityLateUpdate() override { _life.lateStep(*this, MaxAge); }                                        \
     void OnSceneRestart() override { inert::restart(*this); }                                                   \
     /** The character the mark was glued on (known from its first tick); null before it or once gone. */      \
     Character* markedCharacter() const { return _life.markedCharacter(); }                                     \
@@ -150,9 +153,9 @@ class MarkLife {
   };
 
 /// The frost-bite mark (see the file comment).
-HW_MARK_ABILITY(FrostBite)
+HW_MARK_ABILITY(FrostBite, inert::kSafetyAge)
 /// The oil mark (see the file comment).
-HW_MARK_ABILITY(OilSoak)
+HW_MARK_ABILITY(OilSoak, -1.0f)
 
 #undef HW_MARK_ABILITY
 

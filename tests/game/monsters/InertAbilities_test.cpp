@@ -63,7 +63,7 @@ TEST_F(InertAbilities, APlainOneDoesNothingAndEndsAtTheSafetyAgeAndAMarkNeverGlu
   EXPECT_EQ(active(), 0);
 }
 
-TEST_F(InertAbilities, AGluedMarkStaysPastTheSafetyAgeAndEndsItselfWhenItsCharacterGoesOrDropsIt) {
+TEST_F(InertAbilities, AGluedOilSoakStaysPastTheSafetyAgeAMarkEndsItselfWhenItsCharacterGoesOrDropsIt) {
   auto* owner = w.monster<DeliriousSkeleton>({0, 0, 3});
   TestCharacter* kept = w.villager({3, 0, 0});
   TestCharacter* killed = w.villager({-3, 0, 0});
@@ -74,22 +74,35 @@ TEST_F(InertAbilities, AGluedMarkStaysPastTheSafetyAgeAndEndsItselfWhenItsCharac
     c->GlueAbility(*m, 99999.0f, 999999);
     return m;
   };
-  engine::Handle<CharacterAbility> onKept = glue(kept, "FrostBite");
+  engine::Handle<CharacterAbility> onKept = glue(kept, "OilSoak");
   engine::Handle<CharacterAbility> onKilled = glue(killed, "OilSoak");
   engine::Handle<CharacterAbility> onUnglued = glue(unglued, "FrostBite");
   w.run(3);
   ASSERT_TRUE(onKept.get());
-  EXPECT_EQ(static_cast<FrostBite*>(onKept.get())->markedCharacter(), kept);
+  EXPECT_EQ(static_cast<OilSoak*>(onKept.get())->markedCharacter(), kept);
   unglued->UnGlueAbility_manual(*onUnglued);
   killed->notify_will_die(false);
   w.run(4);
   EXPECT_FALSE(onUnglued.get()) << "a mark no longer carried ends";
   EXPECT_FALSE(onKilled.get()) << "a mark whose character dies ends";
   w.runSeconds(inert::kSafetyAge + 2.0f);
-  EXPECT_TRUE(onKept.get()) << "a carried mark outlives the safety age";
+  EXPECT_TRUE(onKept.get()) << "a carried oil soak outlives the safety age (its bog ends it)";
   w.world.destroy(&kept->gameObject());
   w.run(4);
   EXPECT_FALSE(onKept.get());
+  EXPECT_EQ(active(), 0);
+}
+
+TEST_F(InertAbilities, ACarriedFrostBiteEndsItselfAtTheSafetyAge) {
+  auto* owner = w.monster<DeliriousSkeleton>({0, 0, 3});
+  TestCharacter* v = w.villager({3, 0, 0});
+  w.run(2);
+  engine::Handle<CharacterAbility> mark = w.spawn(owner, "FrostBite", nullptr);
+  v->GlueAbility(*mark, 99999.0f, 999999);
+  w.runSeconds(inert::kSafetyAge - 0.5f);
+  EXPECT_TRUE(mark.get() && mark->isActive());
+  w.runSeconds(1.0f);
+  EXPECT_FALSE(mark.get());
   EXPECT_EQ(active(), 0);
 }
 
