@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -199,11 +201,26 @@ class OpensslServer {
              "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1", "-days", "1", "-addext",
              "subjectAltName=IP:127.0.0.1"}) != 0)
       return;
-    port_ = freePort();
-    if (port_ == 0) return;
-    pid_ = spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert", cert, "-key", key,
-                  "-www", "-quiet"});
-    if (pid_ <= 0 || !eventually([&] { return connects(); }, 10)) port_ = 0;
+    // The server takes a free port itself and names it on its first line ("ACCEPT 127.0.0.1:N"),
+    // so that parallel test runs never race for one.
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = spawn({"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert, "-key", key, "-www"}, out[1]);
+    ::close(out[1]);
+    output_ = out[0];
+    if (pid_ <= 0) return;
+    std::string text;
+    const double until = now() + 10;
+    while (now() < until && text.find('\n', text.find("ACCEPT ")) == std::string::npos) {
+      pollfd p{output_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[256];
+      const ssize_t n = ::read(output_, buf, sizeof buf);
+      if (n <= 0) break;
+      text.append(buf, static_cast<size_t>(n));
+    }
+    const std::size_t at = text.find("ACCEPT 127.0.0.1:");
+    if (at != std::string::npos) port_ = static_cast<uint16_t>(std::atoi(text.c_str() + at + 17));
   }
   ~OpensslServer() {
     if (pid_ > 0) {
@@ -211,20 +228,25 @@ class OpensslServer {
       int status = 0;
       ::waitpid(pid_, &status, 0);
     }
+    if (output_ >= 0) ::close(output_);
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
   uint16_t port() const { return port_; }
 
  private:
-  static pid_t spawn(const std::vector<std::string>& args) {
+  // Runs a program with no input, its output to `outputFd` (-1: nowhere) and its errors nowhere.
+  static pid_t spawn(const std::vector<std::string>& args, int outputFd = -1) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (outputFd >= 0)
+      posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -238,32 +260,10 @@ class OpensslServer {
     if (::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  static uint16_t freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-  }
-  bool connects() const {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port_);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-  }
   std::filesystem::path dir_;
   uint16_t port_ = 0;
   pid_t pid_ = -1;
+  int output_ = -1;  // kept open: the server writes a line a connection
 };
 
 TEST_F(HttpGetTest, HttpsRefusesACertificateNothingVouchesFor) {

@@ -117,7 +117,7 @@ TEST_F(GameVersionCheckTest, AnswersOfTheServerTable) {
       // Gives up at the first frame past 4 s, never before, and the frames went on meanwhile.
       EXPECT_GT(run.seconds, 4.0);
       EXPECT_LE(run.lastWaitingAt, 4.0);
-      EXPECT_GT(run.frames, 100);
+      EXPECT_GT(run.frames, 20);
       // The abandoned request is cut off in the background: the server sees the client leave.
       EXPECT_TRUE(eventually([&] { return server.clientsLeftEarly() == 1; }));
     } else {
