@@ -14,7 +14,7 @@ trap 'rm -rf "$tmp"' EXIT
 # The shipped files are set aside during the runs, so every graph is built from its scene.
 mkdir -p content/navigation "$tmp/old"
 find content/navigation -name '*.navgraph' -exec mv {} "$tmp/old/" \;
-for scene in "Suspense Fields"; do
+for scene in "Suspense Fields" "Mushroom Grove" "Immured Vault"; do
   if ! "$runner" --scene "$scene" --frames 1 --quiet --data-dir "$tmp/data" >/dev/null; then
     find "$tmp/old" -name '*.navgraph' -exec mv {} content/navigation/ \;
     echo "bake_navigation: the scene \"$scene\" did not run" >&2
