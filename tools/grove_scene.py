@@ -66,6 +66,7 @@ def build(m):
     goal = (road.x_at(END_ZONE_Z + 7), END_ZONE_Z + 7)
     areas = m.place_areas(road, AREAS, lambda i: lists_of(i, m))
     zone_centres = [(a["position"][0], a["position"][2]) for a in areas]
+    road.fight_places = [(x, 0, z) for x, z in zone_centres]
 
     def clear_of_zones(x, z, r):
         return all(math.hypot(x - zx, z - zz) > r for zx, zz in zone_centres)
@@ -103,6 +104,8 @@ def build(m):
             continue
         if road.distance(x, z) < 2.5 * s + 4.5 or not clear_of_zones(x, z, 7 + 2.5 * s) or not free(x, z, 1.5 * s):
             continue
+        if road.in_view(x, z, 2.5 * s, 5.2 * s):
+            continue
         mushroom(x, z, s, rnd.choice(caps))
     # The Elder Ring: a ring of mushrooms round the end clearing, open to the path on the south.
     ex, ez = road.x_at(END_ZONE_Z), END_ZONE_Z
@@ -124,8 +127,8 @@ def build(m):
         s = rnd.uniform(1.1, 1.7)
         if road.distance(x, z) < 11 or not clear_of_zones(x, z, 9) or not free(x, z, 1.4):
             continue
-        if abs(x - START[0]) < 16 and z < START[1]:
-            continue  # before the camera at the start
+        if road.in_view(x, z, 1.5 * s, 5.6 * s):
+            continue
         placed.append((x, z, 0.5))
         solids.cylinder("a fir's trunk", (x, 0, z), 0.32 * s, 3.2 * s)
         solids.ellipsoid("a fir's crown", (x, 3.4 * s, z), (1.5 * s, 2.2 * s, 1.5 * s))
@@ -223,7 +226,7 @@ def build(m):
                                     [0.50, 0.60, 0.56], None)
     lights = [
         m.obj("Sun", rot=(55, -20, 0), comps=[
-            {"type": "Light", "lightType": "Directional", "color": [0.86, 0.95, 0.78, 1], "intensity": 0.8}]),
+            {"type": "Light", "lightType": "Directional", "color": [0.84, 0.94, 0.76, 1], "intensity": 0.7}]),
         m.obj("Sky Fill", rot=(-60, 150, 0), comps=[
             {"type": "Light", "lightType": "Directional", "color": [0.45, 0.7, 0.65, 1], "intensity": 0.4}]),
     ]
@@ -277,7 +280,7 @@ def build(m):
             ([-64, -130], 20, 6), ([62, -100], 22, 7), ([-66, -40], 20, 6), ([64, 10], 24, 8),
             ([-64, 60], 22, 7), ([62, 100], 18, 6), ([0, 170], 30, 8), ([-10, -178], 24, 5),
             ([30, -120], 6, 1.2), ([-32, 10], 7, 1.4), ([30, 80], 6, 1.0))],
-        "lowColor": [0.2, 0.31, 0.16], "highColor": [0.34, 0.3, 0.21], "colorHeight": 6,
+        "lowColor": [0.17, 0.27, 0.14], "highColor": [0.34, 0.3, 0.21], "colorHeight": 6,
     }
     terrain_comment = ['The ground of "Mushroom Grove": 170 x 330 m of damp wood around the path (x = -85..85,',
                        "z = -165..165): moss-dark where the path runs, a few low mounds in the wood, hills",

@@ -100,9 +100,36 @@ class Road:
         self.curves = catmull_to_bezier(points)
         self.samples = sample_road(self.curves, 1.0)
         self.length = sum(curve_length(c) for c in self.curves)
+        self.fight_places = []  # places off the road the knight fights at (spawn zones), (x, 0, z)
+        self._view = None
 
     def distance(self, x, z):
         return min(math.hypot(x - p[0], z - p[2]) for p in self.samples)
+
+    def in_view(self, x, z, radius, height, lateral=5.0):
+        """Whether something `height` tall and `radius` wide at (x, z) would stand in the camera's
+        near view of a knight anywhere on the road: between the camera and the knight (the camera
+        is behind it, south, at the rig's offset), within `lateral` metres of the knight's line,
+        and higher than the camera's line to the ground there."""
+        behind = -CAMERA_OFFSET[2]
+        for p, side in self.view_places(lateral):
+            d = p[2] - z
+            if d <= -radius or d > behind + radius or abs(x - p[0]) > side + radius:
+                continue
+            line = CAMERA_OFFSET[1] * max(0.0, d - radius) / behind
+            if height > line:
+                return True
+        return False
+
+    def view_places(self, lateral):
+        """Where the knight is seen from: the road, the spawn zones (the ground `lateral` metres
+        round them), and the strips 9 m either side of the road where it fights what comes at it
+        (its own footprint, 2.5 m)."""
+        if self._view is None or self._view[0] != lateral:
+            places = [(p, lateral) for p in self.samples[::2]] + [(p, lateral) for p in self.fight_places]
+            places += [((p[0] + dx, 0.0, p[2]), 2.5) for p in self.samples[::3] for dx in (-9.0, 9.0)]
+            self._view = (lateral, places)
+        return self._view[1]
 
     def x_at(self, z):
         """The road's x where it crosses z (the nearest sample)."""
@@ -231,6 +258,11 @@ def kill_rewards(base):
 
 def flow_objects(scene_name, rewards_type, graph_name, start, goal, camera_clear, road_dir_start):
     return [
+        # The scene's own frame driver and touch tracker (they take over when a load screen brings
+        # the player here) and the load screen that takes the player on.
+        obj("Core", comps=[{"type": "Core"}, {"type": "CoreLate"}]),
+        obj("Touch", comps=[{"type": "TouchHelper"}]),
+        obj("Load Screen", comps=[{"type": "LoadScreen_InterScenes_Panel"}]),
         obj("Scene Flow", comps=[
             {"type": "CurrentScene_Info", "_thisSceneName": scene_name},
             {"type": rewards_type},
