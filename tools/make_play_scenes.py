@@ -6,14 +6,16 @@ template (dome and colour probes), its terrain and the road spline the headless 
 Deterministic: every placement comes from fixed lists and a seeded random source, so running it
 again writes the same files. Run from the repository root, then bake the navigation graphs again
 (tools/bake_navigation.sh) and check the outcome table (tools/bot_outcomes.sh):
-    python3 tools/make_play_scenes.py [--check]
---check only reports where scenery stands between the gameplay camera and the road (nothing is
+    python3 tools/make_play_scenes.py [--check] [--build FOLDER]
+The road splines' cached lengths are then baked by FOLDER/tools/geometry_bake/geometry_bake
+(build/ by default), as every spline under content/geometry is. --check only reports where scenery stands between the gameplay camera and the road (nothing is
 written); the writing run refuses to write a scene that has such a place.
 """
 import json
 import math
 import os
 import random
+import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -472,7 +474,10 @@ import vault_scene  # noqa: E402
 
 
 def main():
-    check_only = "--check" in sys.argv[1:]
+    args = sys.argv[1:]
+    check_only = "--check" in args
+    build = args[args.index("--build") + 1] if "--build" in args and args.index("--build") + 1 < len(args) else "build"
+    baker = os.path.join(ROOT, build, "tools", "geometry_bake", "geometry_bake")
     failed = False
     for module in (grove_scene, vault_scene):
         built = module.build(sys.modules[__name__])
@@ -484,6 +489,13 @@ def main():
             continue
         for path, text in built["files"]:
             write(path, text)
+            if path.endswith(".spline.json"):
+                if not os.access(baker, os.X_OK):
+                    print("make_play_scenes: %s is missing (build it, then run it on content/%s)" % (baker, path))
+                    failed = True
+                elif subprocess.call([baker, "spline", os.path.join(CONTENT, path)], stdout=subprocess.DEVNULL) != 0:
+                    print("make_play_scenes: geometry_bake failed on content/" + path)
+                    failed = True
     return 1 if failed else 0
 
 
