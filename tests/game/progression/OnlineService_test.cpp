@@ -178,6 +178,30 @@ TEST(PlayerEntryDataCache, PullsAroundTheAskedIndexAndWaitsOrReplaces) {
   EXPECT_TRUE(w.cache->_onPullRoutineCompleted.empty());
 }
 
+TEST(PlayerEntryDataCache, RowAskingAgainWhenItsPullEndsStartsAPullThatKeepsItsCallback) {
+  // Regression guard: the callbacks of a finished pull may ask again (a row showing the next
+  // rank). The new pull must not be stopped from inside the finishing one, and its waiting
+  // callback must not be forgotten by the finishing one's clean-up.
+  ServiceWorld w;
+  Answers later;
+  int asked = 0;
+  auto askAgain = PlayerEntryLoadedDelegate::lambda(nullptr, [&](const playerEntryData&) {
+    ++asked;
+    w.cache->getDataAtIndex(60, later.callback());
+  });
+  w.cache->getDataAtIndex(3, askAgain);
+  w.cache->loadDataProgress(1, std::string(kMarker) + "9>1<x<3<m>", false);
+  w.g.run(2);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w.cache->pullRunning());
+  EXPECT_EQ(w.cache->_requestedMinMaxDataIndices, iVector2(50, 70));
+  ASSERT_EQ(w.cache->_onPullRoutineCompleted.count(60), 1u);
+  w.cache->loadDataProgress(1, std::string(kMarker) + "9>2<y<60<n>", false);
+  w.g.run(2);
+  ASSERT_EQ(later.got.size(), 1u);
+  EXPECT_EQ(later.got[0].nickname, "y");
+}
+
 TEST(PlayerEntryDataCache, CachedIndexAnswersAtOnce) {
   ServiceWorld w;
   w.cache->enrollDecodedEntries({{7, "a", 3, 0, "m"}, {8, "b", 14, 0, "n"}});
