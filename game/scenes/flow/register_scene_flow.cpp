@@ -10,7 +10,9 @@
 #include "game/scenes/flow/CurrentScene_Info.h"
 #include "game/scenes/flow/GameplayWarningsText.h"
 #include "game/scenes/flow/LoadScene_del_Objects.h"
+#include "game/scenes/flow/AndroidInstall_VerifyHasObb.h"
 #include "game/scenes/flow/LoadScreenHints_Manager.h"
+#include "game/scenes/flow/LoadScreen_fromWelcomeScene.h"
 #include "game/scenes/flow/LoadScreen_InterScenes_Panel.h"
 #include "game/scenes/flow/Loadbar_SmoothStretching.h"
 #include "game/scenes/LoadScreen_InterScenes.h"
@@ -39,6 +41,8 @@ void registerSceneFlowTypes() {
   r.add<LoadScene_del_Objects, engine::Component>("LoadScene_del_Objects");
   r.add<LoadScreen_InterScenes_Panel, LoadScreen_InterScenes>("LoadScreen_InterScenes_Panel");
   r.add<LoadScreenHints_Manager, engine::Component>("LoadScreenHints_Manager");
+  r.add<SceneLoading::LoadScreen_fromWelcomeScene, engine::Component>("LoadScreen_fromWelcomeScene");
+  r.add<AndroidInstall_VerifyHasObb, engine::Component>("AndroidInstall_VerifyHasObb");
   r.add<Loadbar_SmoothStretching, engine::Component>("Loadbar_SmoothStretching");
   r.add<ClassicScene_Rewards, engine::Component>("ClassicScene_Rewards");
   r.add<ClassicScene_Rewards_withGems, ClassicScene_Rewards>("ClassicScene_Rewards_withGems");
