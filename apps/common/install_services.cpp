@@ -95,11 +95,15 @@ void GameServices::attach(engine::World& world, std::unique_ptr<engine::audio::A
   hook_ = world.addHook(engine::FramePhase::Render, engine::HookOrder::Preferences,
                         [this](engine::World&) { prefs_->flushInBackground(); });
   // A play scene's pieces are checked once, at the end of its first frame (its rig has built the
-  // knight and the HUD by then): one log line names what it lacks.
+  // knight and the HUD by then; after a scene switch, the first frame after the switch): one log
+  // line names what it lacks.
   checkedRig_ = 0;
   checkHook_ = world.addHook(engine::FramePhase::Render, engine::HookOrder::Game, [this](engine::World& w) {
     SceneKnight_Rig* rig = SceneKnight_Rig::instance();
     if (!rig || rig->id().value() == checkedRig_) return;
+    // A scene that a load screen brings in is checked once the switch is over (its rig has then
+    // had its first frame and the scene is the active one).
+    if (LoadScene_del_Objects* loader = LoadScene_del_Objects::instance(); loader && loader->isLoading()) return;
     checkedRig_ = rig->id().value();
     logMissingPlayScenePieces(w);
   });

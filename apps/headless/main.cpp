@@ -1,6 +1,6 @@
 // The headless runner: plays fixed-step frames of a scene without a window and prints a summary.
 //
-//   hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet]
+//   hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet]
 //                       [--bot [--difficulty D]] [--worst N] [--ability-showcase [NAME]]
 //
 // Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
@@ -17,6 +17,9 @@
 // knight on the "Test Field" (unless --scene names another) and prints a line per ability; exit code 7 when one of
 // them did not end or left something behind (a registered ability, glue, a coefficient, a stat change, an object),
 // 2 for a name the list does not hold.
+// --startup plays the start-up road instead of a scene: the pre-welcome check, the welcome screen
+// (a scripted finger accepts the privacy policy), the load screen and the first play scene (20 s
+// of frames by default); the summary says which scene the road reached and at which frame.
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -30,6 +33,7 @@
 #include "apps/common/command_line.h"
 #include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
+#include "apps/common/startup_tapper.h"
 #include "apps/common/register_game_types.h"
 #include "apps/common/stop_signals.h"
 #include "apps/headless/scene_bot.h"
@@ -37,6 +41,7 @@
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/system_shell.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/serialization/data_folder.h"
@@ -47,6 +52,7 @@
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerGameplay_Info.h"
 #include "game/scenes/SceneDifficulty.h"
+#include "game/scenes/flow/CurrentScene_Info.h"
 
 namespace {
 
@@ -65,7 +71,11 @@ struct Options {
   bool sceneGiven = false;
   bool showcase = false;
   std::string showcaseOnly;  // a class name; empty: every listed ability
+  bool startup = false;
 };
+
+/// The scene the start-up road begins in.
+constexpr const char* kStartupScene = "Pre Welcome";
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -100,6 +110,8 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--ability-showcase") {
       o.showcase = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') o.showcaseOnly = argv[++i];
+    } else if (a == "--startup") {
+      o.startup = true;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--difficulty") {
@@ -113,8 +125,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.quiet = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
-          "usage: hearthward_headless [--frames N] [--scene NAME] [--seed S] [--data-dir DIR] [--quiet] [--bot "
-          "[--difficulty D]] [--worst N] [--ability-showcase [NAME]]\n");
+          "usage: hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet] "
+          "[--bot [--difficulty D]] [--worst N] [--ability-showcase [NAME]]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -126,6 +138,14 @@ bool parse(int argc, char** argv, Options& o) {
     return false;
   }
   if (o.showcase && !o.sceneGiven) o.scene = "Test Field";
+  if (o.startup && (o.sceneGiven || o.bot || o.showcase)) {
+    std::fprintf(stderr, "--startup plays the start-up road from its first scene; it takes no --scene, --bot or --ability-showcase\n");
+    return false;
+  }
+  if (o.startup) {
+    o.scene = kStartupScene;
+    if (!o.framesGiven) o.frames = 20 * 60;
+  }
   if (o.difficultyGiven && !o.bot) {
     // The difficulty is the bot's: a scene played without it keeps its recorded difficulty.
     std::fprintf(stderr, "--difficulty sets the difficulty the bot plays at; it needs --bot\n");
@@ -169,6 +189,9 @@ int main(int argc, char** argv) {
     nav->setGraphCacheFolder(engine::serialization::dataFolder() / "navigation");
   hw::createRunObjects(world);  // Core, the touch tracker, the scene loader
   engine::content::SceneManager scenes(world);
+  // Addresses the game would open (privacy page, store) go to the log.
+  engine::LoggingSystemShell shell;
+  world.attachService<engine::SystemShell>(&shell);
   if (opt.bot) {
     // The difficulty the bot plays at, in memory only (the record file keeps what it had, also
     // through the bot's win or loss).
@@ -200,6 +223,9 @@ int main(int argc, char** argv) {
   }
 
   engine::FixedStepDriver driver(world);
+  std::unique_ptr<hw::app::StartupTapper> tapper;
+  if (opt.startup) tapper = std::make_unique<hw::app::StartupTapper>(world);
+  long reachedAt = -1;  // the frame the road reached a play scene
   const int goldAtStart = savedGold();
   std::unique_ptr<hw::SceneBot> bot;
   if (opt.bot) bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
@@ -211,8 +237,9 @@ int main(int argc, char** argv) {
     driver.runFrame();
     if (opt.worst > 0) times.end();
     ++played;
+    if (opt.startup && reachedAt < 0 && hw::CurrentScene_Info::instance()) reachedAt = played;
   };
-  while (played < opt.frames && hw::app::caughtStopSignal() == 0 &&
+  while (played < opt.frames && hw::app::caughtStopSignal() == 0 && !world.quitRequested &&
          (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())))
     frame();
   if (bot) bot->giveUp();
@@ -233,13 +260,26 @@ int main(int argc, char** argv) {
                 showcase.get() ? showcase->lines().size() : size_t{0}, showcase.get() ? showcase->faults() : 0, done ? "" : " (the run stopped before the last one)");
     if (!done || showcase->faults() > 0) status = 7;
   }
+  if (opt.startup) {
+    const std::string reached = hw::CurrentScene_Info::thisSceneName();
+    if (reachedAt >= 0)
+      std::printf("startup: the road reached \"%s\" at frame %ld (%d tap%s)\n", reached.c_str(), reachedAt,
+                  tapper->taps(), tapper->taps() == 1 ? "" : "s");
+    else
+      std::printf("startup: the road reached no play scene in %ld frames\n", played);
+    if (reachedAt < 0) status = 6;
+  }
+  tapper.reset();
   times.printWorst(static_cast<int>(opt.worst));
+  world.detachService<engine::SystemShell>(&shell);
   services.detach();
   if (stopSignal != 0) {
     std::printf("headless run: stopped by %s after frame %ld\n", hw::app::stopSignalName(stopSignal), played);
     status = 128 + stopSignal;
   }
+  const engine::Scene* last = world.activeScene();
   std::printf("headless run: %ld frames, %.3f s of game time, %.3f us per frame, scene \"%s\"\n", played,
-              world.clock().time, played > 0 ? seconds * 1e6 / static_cast<double>(played) : 0.0, opt.scene.c_str());
+              world.clock().time, played > 0 ? seconds * 1e6 / static_cast<double>(played) : 0.0,
+              opt.startup && last ? last->name().c_str() : opt.scene.c_str());
   return status;
 }

@@ -6,7 +6,9 @@
 //              [--scene NAME] [--bot] [--inspect-at N] [--worst N] [--ability-showcase [NAME]]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
-// loads a content scene (--scene NAME; the demonstration scene "Demo Field" by default), and runs frames at the target
+// starts the game down its start-up road (the pre-welcome check, the welcome screen, the first play scene) or, with
+// --scene NAME or a sample, loads that content scene (a sample's own, else the demonstration scene "Demo Field"; --scene
+// "Demo Field" shows the demonstration scene alone), and runs frames at the target
 // frame rate with vertical sync until the window closes (or N frames have run). With --screenshot the frames are
 // exactly 1/60 s, so the picture is reproducible, and the PNG is written after frame N (default 10); then the game
 // quits. Exit codes: 0 done, 1 a screenshot could not be written or the scene could not be loaded, 2 bad arguments
@@ -55,6 +57,7 @@
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
 #include "apps/common/stop_signals.h"
+#include "apps/common/startup_tapper.h"
 #include "apps/headless/scene_bot.h"
 #include "apps/hearthward/ability_sample.h"
 #include "game/monsters/abilities/AbilityShowcase.h"
@@ -70,6 +73,7 @@
 #include "demo_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/scene_manager.h"
+#include "engine/platform/sdl_system_shell.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -116,8 +120,12 @@ struct Options {
   bool showcase = false;
   std::string showcaseOnly;
   bool sceneGiven = false;
+  bool startup = false;  // no scene and no sample given: the start-up road
   std::string scene = hw::demo::kDemoSceneName;
 };
+
+/// The scene the start-up road begins in.
+constexpr const char* kStartupScene = "Pre Welcome";
 
 bool parseSize(const char* text, int& w, int& h) {
   char* end = nullptr;
@@ -244,6 +252,11 @@ bool parse(int argc, char** argv, Options& o) {
   if (o.showcase && !o.sceneGiven) o.scene = "Test Field";
   if (o.monsterSample && !o.sceneGiven) o.scene = hw::demo::kMonsterSampleScene;
   if (o.kindsFightSample && !o.sceneGiven) o.scene = hw::demo::kKindsFightScene;
+  // No scene and no sample: the game as a player starts it, down the start-up road.
+  o.startup = !o.sceneGiven && !o.uiSample && !o.characterSample && !o.kindsSample && !o.hudSample && !o.goldSample &&
+              !o.monsterSample && !o.kindsFightSample && !o.knightSample && !o.villagerSample && !o.fieldSpawns &&
+              !o.bot && o.abilitySample.empty() && o.inspectAt == 0;
+  if (o.startup) o.scene = kStartupScene;
   return true;
 }
 
@@ -303,6 +316,12 @@ int main(int argc, char** argv) {
 
     hw::createRunObjects(world);  // Core, the touch tracker, the scene loader
     engine::content::SceneManager scenes(world);
+    // The privacy page and the store pages open in the system browser.
+    engine::platform::SdlSystemShell shell;
+    world.attachService<engine::SystemShell>(&shell);
+    // A screenshot run has no player: a scripted finger accepts the start-up road's panels.
+    std::unique_ptr<hw::app::StartupTapper> tapper;
+    if (opt.startup && !opt.screenshot.empty()) tapper = std::make_unique<hw::app::StartupTapper>(world);
     // After each scene load and its warm-up, before play draws anything: the GPU side of what
     // the scene and its templates draw (shader variants, meshes, textures, the UI's pictures).
     scenes.prepareStep = [&device, &window](engine::Scene*) {
@@ -415,6 +434,8 @@ int main(int argc, char** argv) {
       for (const GpuWork& g : gpuWork) std::printf(" %ld:%d/%d/%d", g.frame, g.programs, g.textures, g.meshes);
       std::printf("%s\n", gpuWork.empty() ? " none" : "");
     }
+    tapper.reset();
+    world.detachService<engine::SystemShell>(&shell);
     window->detach();
     services.detach();
   }

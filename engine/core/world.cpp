@@ -501,7 +501,10 @@ Camera* World::mainCamera() const {
 
 void World::renderCameras() {
   renderOrder_.clear();
-  for (Camera* c : cameras_) renderOrder_.emplace_back(c);
+  // A camera whose destruction was requested this frame reads as absent already (it leaves the
+  // list at the end of the frame): it neither renders nor takes part in the sort.
+  for (Camera* c : cameras_)
+    if (c->alive()) renderOrder_.emplace_back(c);
   // Insertion sort by depth: stable, and unlike std::stable_sort it needs no scratch buffer (a
   // frame allocates nothing); a world has a handful of cameras.
   for (size_t i = 1; i < renderOrder_.size(); ++i)

@@ -75,7 +75,8 @@ std::string game(const std::string& args, const fs::path& dataDir) {
 
 TEST_F(ConsoleTest, EverySampleModePrintsNoErrorLine) {
   const std::vector<std::string> modes = {
-      "",
+      "",  // the start-up road
+      "--scene 'Demo Field'",
       "--ui-sample",
       "--character-sample",
       "--hud-sample",

@@ -31,6 +31,26 @@ float noise(std::mt19937& rng) { return std::uniform_real_distribution<float>(-1
 
 std::vector<Sound> sounds() {
   return {
+      // The welcome logo's chime: four bell notes rising (C, E, G, high C), each a struck partial
+      // set decaying on its own, the last one held.
+      {"ui_logo_chime", 2.2f,
+       [](float t, float, std::mt19937&) {
+         const float starts[4] = {0.0f, 0.18f, 0.36f, 0.58f};
+         const float freqs[4] = {523.25f, 659.25f, 783.99f, 1046.5f};
+         float v = 0;
+         for (int i = 0; i < 4; ++i) {
+           const float d = t - starts[i];
+           if (d < 0) continue;
+           const float decay = std::exp(-d * (i == 3 ? 2.2f : 4.0f));
+           const float attack = d < 0.006f ? d / 0.006f : 1.0f;
+           const float f = freqs[i];
+           v += 0.22f * attack * decay *
+                (std::sin(2 * kPi * f * d) + 0.35f * std::sin(2 * kPi * 2.76f * f * d) * std::exp(-d * 6) +
+                 0.2f * std::sin(2 * kPi * 0.5f * f * d));
+         }
+         const float tail = t > 2.0f ? (2.2f - t) / 0.2f : 1.0f;
+         return v * tail;
+       }},
       {"ui_button_click", 0.06f,
        [](float t, float u, std::mt19937&) { return 0.6f * env(u, 0.05f, 3) * std::sin(2 * kPi * 1800 * t); }},
       {"ui_button_tap", 0.08f,

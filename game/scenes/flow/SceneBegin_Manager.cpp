@@ -5,6 +5,7 @@
 #include "game/foundation/Extensions.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/progression/NewGameVersion_welcomePanel.h"
+#include "engine/core/log.h"
 #include "game/scenes/BasicTutorialManager.h"
 #include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/CurrentScene_Info.h"
@@ -59,6 +60,13 @@ void SceneBegin_Manager::LaunchCallbacks(bool sceneWasRestarted) {
 
 engine::Sequence SceneBegin_Manager::OnSceneBegins(bool sceneWasRestarted, float sceneBeganPanel_delay) {
   Check_if_RecentSession();
+  // The tutorial's stages are not part of this game yet: a tutorial set waiting (by the start-up
+  // road on a first run) has nobody to take it up and would keep the monsters away for good, so
+  // the scene plays without it.
+  if (BasicTutorialManager::isWaitingToShowTutorial()) {
+    engine::log::info("SceneBegin_Manager: the tutorial is not part of this game yet; the scene plays without it");
+    BasicTutorialManager::set_waitingToShow_tutorial(false);
+  }
   co_await engine::NextFrame{};
   co_await engine::NextFrame{};
   LaunchCallbacks(sceneWasRestarted);

@@ -614,3 +614,31 @@ TEST(HandleDeathTest, DereferencingAnAbsentHandleStopsWithALogLine) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Regression: a camera whose object's destruction was requested earlier in the frame stayed in the
+// render list until the end of the frame, and sorting the list by depth read it through a handle
+// that already resolved to null (a crash when the start-up road's screen destroyed its root).
+TEST(World, ACameraWhoseDestructionWasRequestedThisFrameIsLeftOutOfTheRender) {
+  World world;
+  auto* keep = world.createObject("Kept Camera")->addComponent<Camera>();
+  keep->depth = 1;
+  GameObject* going = world.createObject("Going");
+  auto* gone = going->addComponent<Camera>();
+  gone->depth = 0;
+  auto* third = world.createObject("Third")->addComponent<Camera>();
+  third->depth = -1;
+  world.addHook(FramePhase::Late, HookOrder::Game, [going](World& w) {
+    if (going->alive()) w.destroy(going);
+  });
+  world.step(1.0 / 60);
+  EXPECT_EQ(keep->renderCount, 1);
+  EXPECT_EQ(third->renderCount, 1);
+  world.step(1.0 / 60);
+  EXPECT_EQ(keep->renderCount, 2);
+}
+
+}  // namespace
+}  // namespace engine

@@ -189,6 +189,21 @@ TEST(SceneBegin, AnOpenRunFoundAtSceneBeginCountsAsLost) {
   EXPECT_TRUE(SceneLoading::SwitchingScenes::IsScene_recentlyDecreased("Suspense Fields"));
 }
 
+// With no tutorial in the game yet, a tutorial set waiting by the start-up road is let go at scene
+// begin (after the open run is settled the tutorial's way), so the monsters come.
+TEST(SceneBegin, AWaitingTutorialWithNobodyToTakeItUpIsLetGoAndTheRunIsSettledItsWay) {
+  FlowWorld<> w;
+  SceneLoading::SwitchingScenes::StoreScene_asLatest_andUnstable("Immured Vault", true);
+  BasicTutorialManager::set_waitingToShow_tutorial(true);
+  w.world.createObject("Begin")->addComponent<SceneBegin_Manager>();
+  EXPECT_FALSE(BasicTutorialManager::isWaitingToShowTutorial());
+  std::string latest;
+  bool open = true;
+  SceneLoading::SwitchingScenes::getRecentScene(latest, open);
+  EXPECT_EQ(latest, "Immured Vault");  // the waiting tutorial's settlement keeps the lost scene as latest
+  EXPECT_FALSE(open);
+}
+
 TEST(SceneBegin, TheBeginEventTwoFramesInThenThePanelWaitsForATouch) {
   FlowWorld<> w;
   auto* panel = w.world.createObject("Begin Panel")->addComponent<SceneBegan_Panel>();
