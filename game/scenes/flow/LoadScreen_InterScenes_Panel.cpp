@@ -98,7 +98,8 @@ engine::Sequence LoadScreen_InterScenes_Panel::switchSequence(std::string destin
     engine::log::error("LoadScreen_InterScenes: there is no scene loader; \"" + destinationScene + "\" is not loaded");
     co_return;
   }
-  loader->loadAdditive_then_del_objects(
+  const bool wasLoading = loader->isLoading();
+  const bool started = loader->loadAdditive_then_del_objects(
       {destinationScene}, _ourRootGO_toSurive.get(), &_onProgress,
       [h = engine::Handle<LoadScreen_InterScenes_Panel>(this)](const std::vector<engine::Scene*>& s) {
         if (LoadScreen_InterScenes_Panel* self = h.get()) self->OnAllScenes_willActivate(s);
@@ -106,6 +107,15 @@ engine::Sequence LoadScreen_InterScenes_Panel::switchSequence(std::string destin
       [h = engine::Handle<LoadScreen_InterScenes_Panel>(this)](const std::vector<engine::Scene*>& s) {
         if (LoadScreen_InterScenes_Panel* self = h.get()) self->OnAllScenesLoaded(s);
       });
+  if (!started && !wasLoading) {
+    // Refused (logged by the loader): the player stays in this scene, so the screen goes again.
+    if (LoadScreenHints_Manager* hints = _hintsManager.get()) hints->Stop_ShowingHints();
+    startSequence(fadePanel(0, kFadeOutSeconds));
+    co_await engine::WaitRealtimeSeconds{kFadeOutSeconds};
+    if (engine::GameObject* canvas = _panel_canvas.get()) canvas->setActive(false);
+    Game_PageScroller::STATIC_isLoading_dontScroll = false;
+    _showing = false;
+  }
 }
 
 void LoadScreen_InterScenes_Panel::OnProgress_whileLoading(float progress01) {

@@ -69,7 +69,7 @@ Body build(GameObject& root) {
 
   // The hint plate: a dark band over the artwork's lower part.
   RectTransform* plate = rect(w, "Hint Plate", b.canvas, {0.5f, 0}, {0, 190}, {1500, 150});
-  image(plate->gameObject(), Color(0, 0, 0, 0.55f), true);
+  image(plate->gameObject(), Color(0, 0, 0, 0.62f), true);
   b.hintPlate = &plate->gameObject();
   engine::ui::Text* hint = text(w, "Hint Text", b.hintPlate, {0.5f, 0.5f}, {0, 0}, {1420, 130}, 36,
                                 Color(0.96f, 0.93f, 0.84f, 1));

@@ -95,7 +95,7 @@ void runWith(const std::string& launcher, const char* name) {
   fs::path dir = hw::test::uniqueTempDir(std::string("hw_render_") + name);
   ASSERT_FALSE(dir.empty()) << "no temporary folder";
   fs::path png = dir / "screenshot.png";
-  int rc = renderScreenshot(launcher, png);
+  int rc = renderScreenshot(launcher, png, " --scene \"Demo Field\"");  // the demonstration scene, not the start-up road
   ASSERT_EQ(rc, 0) << "the game failed to render under " << name << " (" << hw::test::exitMeaning(rc)
                    << "); its output is in " << (dir / "game.log");
   engine::Image img;

@@ -148,6 +148,22 @@ TEST_F(SceneSwitchTest, ASwitchReplacesCoreAndTouchHelperAndReadsTheRecordsAgain
   EXPECT_EQ(liveCores, 1);
 }
 
+TEST_F(SceneSwitchTest, AnUnknownDestinationIsRefusedAndTheScreenGoesAwayAgain) {
+  ASSERT_TRUE(scenes.loadScene("Scene A"));
+  driver.runFrame();
+  auto* screen = dynamic_cast<LoadScreen_InterScenes_Panel*>(LoadScreen_InterScenes::get_screen_ofCurrentScene());
+  ASSERT_TRUE(screen);
+  const engine::Handle<Core> core(Core::instance());
+  screen->Launch("No Such Scene");
+  for (int i = 0; i < 120; ++i) driver.runFrame();
+  EXPECT_FALSE(screen->isShowing());
+  EXPECT_FALSE(screen->_panel_canvas->activeSelf());
+  EXPECT_FALSE(Game_PageScroller::STATIC_isLoading_dontScroll);
+  EXPECT_TRUE(core.get()) << "nothing was switched";
+  ASSERT_TRUE(world.activeScene());
+  EXPECT_EQ(world.activeScene()->name(), "Scene A");
+}
+
 TEST_F(SceneSwitchTest, TheBaseScreenRefusesToLaunchWithALogLine) {
   auto* plain = world.createObject("Plain")->addComponent<LoadScreen_InterScenes>();
   EXPECT_FALSE(plain->Launch("Scene B"));
