@@ -47,6 +47,8 @@
 #include "game/progression/PlayerGameplay_Info.h"
 #include "game/progression/PlayerInventory_InitAndUpdate.h"
 #include "game/scenes/SceneDifficulty.h"
+#include "game/scenes/LoadScreen_InterScenes.h"
+#include "game/scenes/flow/CurrentScene_Info.h"
 #include "game/scenes/flow/PauseGame_inspectMonsters.h"
 #include "game/scenes/flow/SceneKnight_Rig.h"
 #include "tests/support/file_conditions.h"
@@ -309,6 +311,45 @@ TEST(PlayScenePieces, AWonRunsGoldAndEquippedAbilitiesReachAFreshProcessThroughT
   for (Villager* v : villagers) EXPECT_TRUE(GoodManners::holdsBonus(v)) << v->gameObject().name();
 }
 #endif
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+// A real switch between play scenes, as a chosen card makes it: the departing scene's load screen
+// takes the player to the next scene, whose own Core, touch tracker and pieces take over, and back
+// again; neither switch logs an error.
+TEST(PlayScenePieces, ASwitchBetweenPlayScenesHandsOverToTheNextScenesOwnPiecesWithoutAnError) {
+  RunnerScene run("Suspense Fields");
+  ASSERT_TRUE(run.loaded);
+  run.driver->runFrames(3);
+  for (const char* next : {"Mushroom Grove", "Suspense Fields"}) {
+    SCOPED_TRACE(next);
+    engine::LogCapture log;
+    const engine::Handle<Core> oldCore(Core::instance());
+    const engine::Handle<SceneKnight_Rig> oldRig(SceneKnight_Rig::instance());
+    LoadScreen_InterScenes* screen = LoadScreen_InterScenes::get_screen_ofCurrentScene();
+    ASSERT_TRUE(screen);
+    const engine::Handle<engine::GameObject> screenRoot(&screen->gameObject());
+    ASSERT_TRUE(screen->Launch(next));
+    for (int i = 0; i < 30 * 60 && screenRoot.get(); ++i) run.driver->runFrame();
+    run.driver->runFrames(3);
+    EXPECT_FALSE(screenRoot.get()) << "the departing screen is gone";
+    EXPECT_FALSE(oldCore.get());
+    EXPECT_FALSE(oldRig.get());
+    ASSERT_TRUE(Core::instance());
+    ASSERT_TRUE(SceneKnight_Rig::instance());
+    EXPECT_EQ(CurrentScene_Info::thisSceneName(), next);
+    EXPECT_EQ(log.count(std::string("\"") + next + "\" carries every piece of a play scene"), 1);
+    EXPECT_TRUE(missingPlayScenePieces(run.world).empty());
+    std::string errors;
+    for (const auto& line : log.lines())
+      if (line.level == engine::LogLevel::Error) errors += "\n  " + line.text;
+    EXPECT_TRUE(errors.empty()) << errors;
+  }
+}
 
 }  // namespace
 }  // namespace hw::test
