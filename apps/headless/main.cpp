@@ -19,7 +19,8 @@
 // 2 for a name the list does not hold.
 // --startup plays the start-up road instead of a scene: the pre-welcome check, the welcome screen
 // (a scripted finger accepts the privacy policy), the load screen and the first play scene (20 s
-// of frames by default); the summary says which scene the road reached and at which frame.
+// of frames by default); the summary says which scene the road reached and at which frame. With
+// --bot the scripted player then plays that scene.
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -29,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/common/command_line.h"
 #include "apps/common/frame_times.h"
@@ -52,6 +54,7 @@
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerGameplay_Info.h"
 #include "game/scenes/SceneDifficulty.h"
+#include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/CurrentScene_Info.h"
 
 namespace {
@@ -138,8 +141,8 @@ bool parse(int argc, char** argv, Options& o) {
     return false;
   }
   if (o.showcase && !o.sceneGiven) o.scene = "Test Field";
-  if (o.startup && (o.sceneGiven || o.bot || o.showcase)) {
-    std::fprintf(stderr, "--startup plays the start-up road from its first scene; it takes no --scene, --bot or --ability-showcase\n");
+  if (o.startup && (o.sceneGiven || o.showcase)) {
+    std::fprintf(stderr, "--startup plays the start-up road from its first scene; it takes no --scene or --ability-showcase\n");
     return false;
   }
   if (o.startup) {
@@ -195,11 +198,16 @@ int main(int argc, char** argv) {
   if (opt.bot) {
     // The difficulty the bot plays at, in memory only (the record file keeps what it had, also
     // through the bot's win or loss).
+    // Down the start-up road the bot plays whichever play scene the road reaches.
     hw::SceneDifficulty::holdInMemory(true);
-    for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
-      hw::SceneDifficulty::decrement_classicDifficulty(opt.scene, false);
-    for (long long i = 0; i < opt.difficulty; ++i) hw::SceneDifficulty::increment_classicDifficulty(opt.scene, false);
-    if (!opt.framesGiven) opt.frames = 8 * 60 * 60;
+    const std::vector<std::string> botScenes =
+        opt.startup ? hw::SceneLoading::SwitchingScenes::scene_inGameNames : std::vector<std::string>{opt.scene};
+    for (const std::string& name : botScenes) {
+      for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
+        hw::SceneDifficulty::decrement_classicDifficulty(name, false);
+      for (long long i = 0; i < opt.difficulty; ++i) hw::SceneDifficulty::increment_classicDifficulty(name, false);
+    }
+    if (!opt.framesGiven) opt.frames = 8 * 60 * 60 + (opt.startup ? 20 * 60 : 0);
   }
   if (!scenes.loadScene(opt.scene)) {
     std::fprintf(stderr, "hearthward_headless: the scene \"%s\" could not be loaded (see the log)\n",
@@ -228,7 +236,7 @@ int main(int argc, char** argv) {
   long reachedAt = -1;  // the frame the road reached a play scene
   const int goldAtStart = savedGold();
   std::unique_ptr<hw::SceneBot> bot;
-  if (opt.bot) bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
+  if (opt.bot && !opt.startup) bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
   auto start = std::chrono::steady_clock::now();
   long played = 0;
   hw::FrameTimes times(opt.worst > 0 ? opt.frames : 0);
@@ -237,12 +245,16 @@ int main(int argc, char** argv) {
     driver.runFrame();
     if (opt.worst > 0) times.end();
     ++played;
-    if (opt.startup && reachedAt < 0 && hw::CurrentScene_Info::instance()) reachedAt = played;
+    if (opt.startup && reachedAt < 0 && hw::CurrentScene_Info::instance()) {
+      reachedAt = played;
+      if (opt.bot) bot = std::make_unique<hw::SceneBot>(world, roadOf(hw::CurrentScene_Info::thisSceneName()));
+    }
   };
   while (played < opt.frames && hw::app::caughtStopSignal() == 0 && !world.quitRequested &&
          (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())))
     frame();
   if (bot) bot->giveUp();
+  if (opt.bot && !bot) std::printf("bot: the start-up road reached no play scene to play\n");
   const int stopSignal = hw::app::caughtStopSignal();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
