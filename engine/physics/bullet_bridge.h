@@ -300,6 +300,7 @@ struct PhysicsWorld::Impl {
   void reserveScratch();
   QueryGrid grid;                           // what sphere overlaps walk (query_grid.h)
   std::vector<ColliderEntry*> overlapHits;  // scratch of one sphere overlap
+  std::vector<Collider*> overlapBoxHits;    // scratch of one box overlap into a caller's span
   std::vector<RayHitScratch> rayHits;       // scratch of one ray (physics_queries.cpp)
   // Overlapping trigger pairs, each with the last step that saw it touching. Kept from step to
   // step: a step looks up the pairs it sees and ends those it did not see.

@@ -225,6 +225,20 @@ std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 half
   return result;
 }
 
+int PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation, std::span<Collider*> out,
+                             uint32_t layerMask, Triggers triggers) {
+  if (!finite(center) || !finite(halfExtents) || glm::any(glm::lessThanEqual(halfExtents, glm::vec3(0)))) return 0;
+  std::vector<Collider*>& hits = impl_->overlapBoxHits;
+  hits.clear();
+  btBoxShape shape(toBt(halfExtents));
+  ContactCollector cb;
+  cb.filter = {layerMask, triggers, layersCurrent()};
+  cb.grow = &hits;
+  probeContacts(impl_->dynamics, shape, btTransform(toBt(glm::normalize(rotation)), toBt(center)), cb);
+  for (size_t i = 0; i < hits.size() && i < out.size(); ++i) out[i] = hits[i];
+  return static_cast<int>(hits.size());
+}
+
 std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
                                                     float maxDistance, uint32_t layerMask, Triggers triggers) {
   std::vector<RaycastHit> hits;

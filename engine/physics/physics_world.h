@@ -97,6 +97,10 @@ class PhysicsWorld {
   /// Colliders overlapping the oriented box (half extents along the rotated axes), each once.
   std::vector<Collider*> overlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation,
                                     uint32_t layerMask = kAllLayers, Triggers triggers = Triggers::Include);
+  /// The same into `out` (as many as fit, in the same order); returns how many overlap. Allocates
+  /// nothing once the world's scratch list has grown to the largest answer.
+  int overlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation, std::span<Collider*> out,
+                 uint32_t layerMask = kAllLayers, Triggers triggers = Triggers::Include);
   /// A sphere swept along the direction: every collider it touches (nearest touch each), nearest
   /// first. Colliders already overlapping the sphere at the start are included with distance 0,
   /// normal opposite to the sweep and the point of contact on their surface.

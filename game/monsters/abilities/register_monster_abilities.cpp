@@ -10,6 +10,7 @@
 #include "game/monsters/abilities/FrostSweeps.h"
 #include "game/monsters/abilities/InertAbilities.h"
 #include "game/monsters/abilities/SelfBuffs.h"
+#include "game/monsters/abilities/OilAndFire.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
 #include "game/monsters/abilities/SpearOrcAbilities.h"
 #include "game/monsters/abilities/StrikesAround.h"
@@ -113,6 +114,8 @@ void registerMonsterAbilityTypes() {
   r.add<HorrorWardship, CharacterAbility>("HorrorWardship");
   r.add<Leech, CharacterAbility>("Leech");
   r.add<DryingTorpor, CharacterAbility>("DryingTorpor");
+  r.add<MagicBog, CharacterAbility>("MagicBog");
+  r.add<Incinerate, CharacterAbility>("Incinerate");
 }
 
 }  // namespace hw
