@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -108,6 +110,15 @@ TEST(PhysicsQueries, OrientedBoxOverlapFollowsTheBoxRotation) {
             (std::vector<std::string>{"WallEast", "WallWest"}));
   EXPECT_TRUE(s.physics.overlapBox(gap, {3, 0.5f, 0.2f}, quarter, walls).empty());
   EXPECT_TRUE(s.physics.overlapBox(gap, {1.9f, 0.5f, 0.4f}, none, walls).empty());
+  // Into a caller's buffer: the same answer, as many as fit, and the count of all of them.
+  std::array<Collider*, 2> room{};
+  ASSERT_EQ(s.physics.overlapBox(gap, {3, 0.5f, 0.2f}, none, std::span<Collider*>(room), walls), 2);
+  EXPECT_EQ(names(std::vector<Collider*>(room.begin(), room.end())), (std::vector<std::string>{"WallEast", "WallWest"}));
+  std::array<Collider*, 1> one{};
+  EXPECT_EQ(s.physics.overlapBox(gap, {3, 0.5f, 0.2f}, none, std::span<Collider*>(one), walls), 2);
+  EXPECT_NE(one[0], nullptr);
+  EXPECT_EQ(s.physics.overlapBox(gap, {3, 0.5f, 0.2f}, quarter, std::span<Collider*>(room), walls), 0);
+  EXPECT_EQ(s.physics.overlapBox(gap, {0, 0.5f, 0.2f}, none, std::span<Collider*>(room), walls), 0) << "a flat box";
 }
 
 TEST(PhysicsQueries, SphereCastAllIncludesShapesOverlappingAtTheStart) {
