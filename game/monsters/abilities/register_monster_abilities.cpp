@@ -5,6 +5,7 @@
 #include "game/monsters/abilities/BeetleAbilities.h"
 #include "game/monsters/abilities/BitesAndClaws.h"
 #include "game/monsters/abilities/BranchScratch.h"
+#include "game/monsters/abilities/Breaths.h"
 #include "game/monsters/abilities/DespairAbilities.h"
 #include "game/monsters/abilities/EnchanterAbilities.h"
 #include "game/monsters/abilities/FrostSweeps.h"
@@ -116,6 +117,10 @@ void registerMonsterAbilityTypes() {
   r.add<DryingTorpor, CharacterAbility>("DryingTorpor");
   r.add<MagicBog, CharacterAbility>("MagicBog");
   r.add<Incinerate, CharacterAbility>("Incinerate");
+  r.add<BreathJet_Abil, CharacterAbility>("BreathJet_Abil");
+  r.add<LavaBreath, BreathJet_Abil>("LavaBreath");
+  r.add<DoomBreath, BreathJet_Abil>("DoomBreath");
+  r.add<StinkyBreath, CharacterAbility>("StinkyBreath");
 }
 
 }  // namespace hw
