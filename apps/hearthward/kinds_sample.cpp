@@ -117,8 +117,9 @@ KindsSample::KindsSample(World& world) {
       continue;
     }
     // A row across the view, facing the camera, staggered; the gap in the middle leaves the scene's
-    // knight standing between the melee kinds and the others, for scale.
-    const float x = i < 3 ? -7.0f + 2.2f * static_cast<float>(i) : 2.2f * static_cast<float>(i - 2);
+    // knight standing between the melee kinds and the others, for scale; the others start right of
+    // the field's camp fire (at x 2.6), so no one stands in it.
+    const float x = i < 3 ? -7.0f + 2.2f * static_cast<float>(i) : 4.0f + 1.95f * static_cast<float>(i - 3);
     go->transform().setPosition({x, 0.0f, (i % 2) ? 0.6f : -0.6f});
     go->transform().setRotation(lookRotation(glm::vec3(0, 0, -1)));
     auto* m = go->getComponent<MonsterChar_with_ui_ChargeSlot>();

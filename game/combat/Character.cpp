@@ -326,6 +326,7 @@ void Character::SetLayerRecursively(engine::GameObject& object, int layer) {
 void Character::describeFields(engine::FieldVisitor& v) {
   Monobehoover::describeFields(v);
   engine::field(v, "_inGameName", _inGameName);
+  engine::field(v, "_portrait", _portrait);
   engine::field(v, "_statCurves", _statCurves);
   engine::field(v, "_renderers", _renderers);
   engine::field(v, "_incapacitations", _incapacitations);

@@ -43,6 +43,10 @@
 #include "game/foundation/GameInterfaces.h"
 #include "game/foundation/Monobehoover.h"
 
+namespace engine::ui {
+class Sprite;
+}
+
 namespace engine::animation {
 class Animator;
 }
@@ -77,6 +81,8 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
   // Properties ---------------------------------------------------------------------------------------
   bool initCompleted() const { return _initCompleted; }
   const std::string& inGame_name() const { return _inGameName; }
+  /// The portrait its nameplate and the information panel show (empty: none).
+  const engine::AssetRef<engine::ui::Sprite>& portrait() const { return _portrait; }
   CharacterStats& character_stats() { return _combatData->_character_stats; }
   const CharacterStats& character_stats() const { return _combatData->_character_stats; }
   bool is_will_die() const { return _is_will_die; }
@@ -198,6 +204,9 @@ class Character : public Monobehoover, public I_CombatCharacter, public I_Animat
 
   // Editor data ------------------------------------------------------------------------------------------
   std::string _inGameName;
+  /// The character's portrait (content/images/portraits), shown by its nameplate and the monster
+  /// information panel; empty: none.
+  engine::AssetRef<engine::ui::Sprite> _portrait;
   engine::AssetRef<CharStatsCurves> _statCurves;
   std::vector<engine::Handle<engine::Renderer>> _renderers;
   engine::Handle<Character_Incapacitations> _incapacitations;

@@ -115,6 +115,11 @@ void Char_InfoPanel::GetAndDisplayInfo_forCharacter(Character& character) {
   _character = engine::Handle<Character>(&character);
   setText(_Character_lvlText, std::to_string(character.Level_1based()));
   setText(_Character_NameText, character.inGame_name());
+  if (engine::ui::Image* img = _portrait_img.get()) {
+    const bool has = !character.portrait().empty();
+    img->setSprite(has ? engine::ui::loadSprite(character.portrait().name) : nullptr);
+    img->setEnabled(has);  // an image without a sprite would draw a flat square
+  }
 
   const StatLines lines = statLines_for(character);
   setText(_healthStatText, lines.health);
@@ -179,6 +184,7 @@ void Char_InfoPanel::describeFields(engine::FieldVisitor& v) {
   InfoPanel::describeFields(v);
   engine::field(v, "_Character_lvlText", _Character_lvlText);
   engine::field(v, "_Character_NameText", _Character_NameText);
+  engine::field(v, "_portrait_img", _portrait_img);
   engine::field(v, "_abilityNameText", _abilityNameText);
   engine::field(v, "_abilityDescriptionText", _abilityDescriptionText);
   engine::field(v, "_healthStatText", _healthStatText);

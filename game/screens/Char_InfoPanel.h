@@ -41,6 +41,8 @@ class Char_InfoPanel : public InfoPanel, public I_MonsterInfoPanel {
   };
 
   engine::Handle<engine::ui::Text> _Character_lvlText, _Character_NameText;
+  /// Shows the character's portrait beside its name [opt]; hidden for a character without one.
+  engine::Handle<engine::ui::Image> _portrait_img;
   engine::Handle<engine::ui::Text> _abilityNameText, _abilityDescriptionText;
   engine::Handle<engine::ui::Text> _healthStatText, _armorStatText, _speedStatText, _hasteStatText;
   engine::Handle<PageScroller> _abils_page_scroller;

@@ -60,6 +60,7 @@ bool CharacterNameplate::associateCharacter(Character* character) {
   _associated_char = engine::Handle<Character>(character);
   if (Healthbar_UI_2D* bar = _healthBar_script.get()) bar->Assign_Character(character);
   if (engine::ui::Text* t = _levelTagText.get()) t->setText(character ? std::to_string(character->Level_1based()) : "");
+  showPortrait(character);
   fadeEntireSlot(1, 0.3f);
   if (engine::ui::CanvasGroup* g = _abilityIconGrp.get()) g->alpha = 0;
   return true;
@@ -129,11 +130,20 @@ void CharacterNameplate::UpdateScale() {
     r->transform().setLocalScale(glm::vec3(Settings::nameplates_size()));
 }
 
+void CharacterNameplate::showPortrait(const Character* character) {
+  engine::ui::Image* img = _portrait_img.get();
+  if (!img) return;
+  const bool has = character && !character->portrait().empty();
+  img->setSprite(has ? engine::ui::loadSprite(character->portrait().name) : nullptr);
+  img->setEnabled(has);  // an image without a sprite would draw a flat square
+}
+
 void CharacterNameplate::OnReturn_toPool() {
   stopAll();
   setAbilityProgress(0);
   _charging_abil_info = nullptr;
   _associated_char = {};
+  showPortrait(nullptr);
   if (engine::ui::Image* d = _beveledEye_decor.get()) d->gameObject().setActive(false);
   canRespondToPress(false);
 }
@@ -284,6 +294,7 @@ void CharacterNameplate::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_button", _button);
   engine::field(v, "_beveledEye_decor", _beveledEye_decor);
   engine::field(v, "_ability_icon", _ability_icon);
+  engine::field(v, "_portrait_img", _portrait_img);
   engine::field(v, "_progress_icon", _progress_icon);
   engine::field(v, "_healthBar_script", _healthBar_script);
   engine::field(v, "_levelTagText", _levelTagText);

@@ -40,6 +40,8 @@ class CharacterNameplate : public engine::Component, public I_AbilityChargeSlot 
   engine::Handle<engine::ui::Button> _button;
   engine::Handle<engine::ui::Image> _beveledEye_decor;
   engine::Handle<engine::ui::Image> _ability_icon;
+  /// Shows the associated character's portrait under the charge slot [opt].
+  engine::Handle<engine::ui::Image> _portrait_img;
   engine::Handle<engine::ui::Image> _progress_icon;
   engine::Handle<Healthbar_UI_2D> _healthBar_script;
   engine::Handle<engine::ui::Text> _levelTagText;
@@ -76,6 +78,7 @@ class CharacterNameplate : public engine::Component, public I_AbilityChargeSlot 
   void fade_icon(float destAlpha, float duration, Callback0 onCompleted = {});
   void scaleEntireSlot(float originalHeight_factor, float duration);
   void fade_BeveledEye_Decoration(float destAlpha, float duration);
+  void showPortrait(const Character* character);
   void onRemoveAbilCharge_fadeCompleted();
 
   bool isInspectable() const { return _inspectable; }

@@ -26,6 +26,7 @@ class ListingBrain : public TestBrain {
 class StatCharacter : public TestCharacter {
  public:
   void setName(const std::string& n) { _inGameName = n; }
+  void setPortrait(const std::string& n) { _portrait.name = n; }
 };
 
 struct InfoPanelTest : ::testing::Test {
@@ -52,6 +53,7 @@ struct InfoPanelTest : ::testing::Test {
     panel = p->addComponent<Char_InfoPanel>();
     panel->_Character_lvlText = text(p);
     panel->_Character_NameText = text(p);
+    panel->_portrait_img = rect("Portrait", p)->gameObject().addComponent<engine::ui::Image>();
     panel->_abilityNameText = text(p);
     panel->_abilityDescriptionText = text(p);
     panel->_healthStatText = text(p);
@@ -122,6 +124,21 @@ TEST_F(InfoPanelTest, FillingShowsLevelNameStatsAndOnePagePerAbility) {
   EXPECT_FALSE(panel->_abilityNameText->text().empty()) << "the first page's ability is shown";
 }
 
+TEST_F(InfoPanelTest, ThePortraitFollowsTheShownCharacterAndIsHiddenForOneWithout) {
+  StatCharacter* toad = monster("Toad", 300, 1);
+  toad->setPortrait("portraits/toad");
+  StatCharacter* plain = monster("Plain", 300, 1);
+  w.run(2);
+  panel->Open();
+  panel->GetAndDisplayInfo_forCharacter(*toad);
+  ASSERT_TRUE(panel->_portrait_img->enabled());
+  const auto sprite = panel->_portrait_img->sprite();
+  ASSERT_TRUE(sprite && sprite->texture);
+  EXPECT_EQ(sprite->texture->image.width, 96);
+  panel->GetAndDisplayInfo_forCharacter(*plain);
+  EXPECT_FALSE(panel->_portrait_img->enabled()) << "no flat square for a character without a portrait";
+}
+
 TEST_F(InfoPanelTest, RefillingForASecondMonsterReplacesThePagesInTheSameStep) {
   StatCharacter* a = monster("A", 100, 2);
   StatCharacter* b = monster("B", 100, 1);
@@ -178,6 +195,7 @@ TEST(InfoPanelTemplate, ThePanelSlidesInWithItsShowClipAndIsPutAwayAfterItsHideC
   ASSERT_TRUE(panel);
   EXPECT_FALSE(panel->gameObject().activeSelf()) << "put away until opened";
   ASSERT_TRUE(panel->_closeEntirePanel_Button && panel->_abils_page_scroller && panel->_hasteStatText);
+  EXPECT_TRUE(panel->_portrait_img) << "the title holds the portrait";
   w.run(1);
   Core::PauseGame(true);
   engine::Transform& tf = panel->transform();

@@ -226,6 +226,22 @@ TEST_F(NameplateTest, TheLevelTagAndTheSlotFadeInOnBinding) {
   EXPECT_FLOAT_EQ(plate->_fade_canvGrp->alpha, 1);
 }
 
+TEST_F(NameplateTest, TheCharactersPortraitShowsOnItsPlateAndAPlateWithoutOneDrawsNothing) {
+  EXPECT_FALSE(plate->_portrait_img->enabled()) << "no portrait: no flat square";
+  manager->Remove_Char_and_Nameplate(*c);
+  HudCharacter* skeleton = w.hudCharacter("skeleton", 100, {1, 0, 0});
+  skeleton->setPortrait("portraits/skeleton");
+  CharacterNameplate* shown = manager->CreateNameplate_forChar(*skeleton);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(shown->_portrait_img->enabled());
+  const auto sprite = shown->_portrait_img->sprite();
+  ASSERT_TRUE(sprite && sprite->texture);
+  EXPECT_EQ(sprite->texture->image.width, 96) << "the picture read from content/images/portraits";
+  manager->Remove_Char_and_Nameplate(*skeleton);
+  EXPECT_FALSE(shown->_portrait_img->enabled()) << "a pooled plate keeps no portrait";
+  EXPECT_FALSE(shown->_portrait_img->sprite());
+}
+
 TEST_F(NameplateTest, AllowingTapsWhileTheIconShowsEnlargesTheSlotWithoutTheDecoration) {
   plate->emplaceAbilityCharge(&info, nullptr);
   w.run(20);

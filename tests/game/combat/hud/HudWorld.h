@@ -21,6 +21,7 @@ namespace hw::test {
 class HudCharacter : public TestCharacter {
  public:
   void setKind(CombatantKind k) { _combatantKind = k; }
+  void setPortrait(std::string name) { _portrait.name = std::move(name); }
 };
 
 struct HudWorld : CombatWorld {
@@ -76,6 +77,7 @@ struct HudWorld : CombatWorld {
     auto* iconRt = rect("Icon", go, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     plate->_abilityIconGrp = iconRt->gameObject().addComponent<engine::ui::CanvasGroup>();
     plate->_ability_icon = image(iconRt);
+    plate->_portrait_img = image(rect("Portrait", go, {0, 0}, {1, 1}, {0, 0}, {0, 0}));
     auto* ring = rect("Ring", go, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     plate->_progress_icon = image(ring);
     auto* decor = rect("Decor", go, {0, 0}, {1, 1}, {0, 0}, {0, 0});
