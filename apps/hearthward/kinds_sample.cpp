@@ -204,10 +204,16 @@ void registerKindsFightSampleTypes() {
   r.add<KindsFightDuel, Monobehoover>("KindsFightDuel");
 }
 
-KindsFightSample::KindsFightSample(World& world) {
+KindsFightSample::KindsFightSample(World& world, const std::string& kind) {
   registerKindsFightSampleTypes();
-  // The sample's catalogue: its blow and the packaged rows of the two kinds' abilities.
-  catalogue_ = makeSampleFightCatalogue("kinds fight sample", {"Gash", "RecklessCut", "AimedShot", "RecklessBarrage"});
+  // The sample's catalogue: its blow and the packaged rows of the kinds' abilities.
+  catalogue_ = kind.empty()
+                   ? makeSampleFightCatalogue("kinds fight sample", {"Gash", "RecklessCut", "AimedShot", "RecklessBarrage"})
+                   : makeSampleFightCatalogue("kinds fight sample",
+                                              {"Gash", "RecklessCut", "AimedShot", "RecklessBarrage", "DetainingPoke",
+                                               "LuckyJab", "DeterringGrowl", "Haunt", "SoulSteal", "SpectralBond",
+                                               "Autosuggestion", "BranchScratch", "ThornKernelToss", "PeskyNip",
+                                               "DozingPollen", "HardenedCarapace", "LashOut"});
   if (!catalogue_) return;
   AbilityManager::useCatalogue(catalogue_.get());
 
@@ -237,11 +243,12 @@ KindsFightSample::KindsFightSample(World& world) {
   duel->knight = knight;
   duel->instantiator = brain ? brain->abilityInstantiator() : nullptr;
   for (int i = 0; i < 2; ++i) {
-    const content::Template* t = content::Template::find(kKindsFightTemplates[i]);
+    const char* name = kind.empty() ? kKindsFightTemplates[i] : kind.c_str();
+    const content::Template* t = content::Template::find(name);
     GameObject* go = t ? t->instantiate(world, kFightPlaces[i], glm::quat(1, 0, 0, 0), nullptr, true) : nullptr;
     auto* m = go ? go->getComponent<SimpleMonster_for_MatrixAbilBrain>() : nullptr;
     if (!m) {
-      log::error(std::string("kinds fight sample: the template \"") + kKindsFightTemplates[i] + "\" gave no monster");
+      log::error(std::string("kinds fight sample: the template \"") + name + "\" gave no monster");
       monsters_.emplace_back();
       continue;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -42,6 +43,8 @@ class KindsSample {
 /// The knight goes for the nearer living one, re-planning every 0.5 s while farther than 2.2 m, and
 /// strikes it every 1.2 s once within 2.6 m (a sample blow of 8 damage that raises its aggro). The
 /// sample's catalogue: the blow and the packaged rows of the two kinds' abilities.
+/// With `--fight-kind NAME` (one of kKindTemplates) the knight fights two of that kind instead,
+/// the catalogue holding every kind's abilities: a picture of the knight against each kind.
 inline constexpr const char* kKindsFightScene = "Test Field";
 inline constexpr const char* kKindsFightTemplates[2] = {"Skeleton", "Archer Orc"};
 
@@ -49,13 +52,14 @@ void registerKindsFightSampleTypes();
 
 class KindsFightSample {
  public:
-  explicit KindsFightSample(engine::World& world);
+  /// `kind`: the template of both monsters (one of kKindTemplates); empty: a skeleton and an archer.
+  explicit KindsFightSample(engine::World& world, const std::string& kind = {});
   ~KindsFightSample();
   KindsFightSample(const KindsFightSample&) = delete;
   KindsFightSample& operator=(const KindsFightSample&) = delete;
 
   PlayerCharacter* knight() const;
-  /// The skeleton (0) and the archer (1); null once gone.
+  /// The skeleton (0) and the archer (1), or the two of the chosen kind; null once gone.
   SimpleMonster_for_MatrixAbilBrain* monster(int ix) const;
 
  private:

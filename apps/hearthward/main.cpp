@@ -2,7 +2,7 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
-//              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample] [--villager-sample] [--monster-sample] [--field-spawns]
+//              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--field-spawns]
 //              [--scene NAME] [--bot] [--inspect-at N] [--worst N] [--ability-showcase [NAME]]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
@@ -39,7 +39,8 @@
 // --kinds-sample stands the seven monster kinds side by side with their nameplates, each now and then playing a use
 // animation.
 // --kinds-fight-sample has the knight fight a skeleton and an archer orc on the "Test Field" scene (the default
-// scene then), both fighting through their matrix brains.
+// scene then), both fighting through their matrix brains; --fight-kind KIND (one of the seven kinds' template names)
+// makes them two of that kind.
 // --worst N prints the N slowest frames (wall clock of the frame's work and its present), the median frame and the
 // frames whose drawing built shader programs or uploaded textures or meshes.
 #include <cctype>
@@ -109,6 +110,7 @@ struct Options {
   bool goldSample = false;
   bool monsterSample = false;
   bool kindsFightSample = false;
+  std::string fightKind;  ///< --fight-kind: the kinds fight sample against two of this kind
   bool knightSample = false;
   bool villagerSample = false;
   bool fieldSpawns = false;
@@ -194,6 +196,21 @@ bool parse(int argc, char** argv, Options& o) {
       o.monsterSample = true;
     } else if (a == "--kinds-fight-sample") {
       o.kindsFightSample = true;
+    } else if (a == "--fight-kind") {
+      const char* v = value();
+      if (!v) return false;
+      bool known = false;
+      std::string names;
+      for (const char* k : hw::demo::kKindTemplates) {
+        known = known || k == std::string_view(v);
+        names += std::string(" \"") + k + "\"";
+      }
+      if (!known) {
+        std::fprintf(stderr, "--fight-kind takes a monster kind, not \"%s\"; the kinds are:%s\n", v, names.c_str());
+        return false;
+      }
+      o.fightKind = v;
+      o.kindsFightSample = true;
     } else if (a == "--knight-sample") {
       o.knightSample = true;
     } else if (a == "--villager-sample") {
@@ -235,7 +252,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--scene NAME] [--bot] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
-          "                  [--kinds-sample] [--kinds-fight-sample] [--villager-sample] [--monster-sample] [--inspect-at N] [--worst N]\n"
+          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--worst N]\n"
           "                  [--ability-showcase [NAME]]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
@@ -378,7 +395,7 @@ int main(int argc, char** argv) {
       opt.frames = 0;
     }
     if (opt.monsterSample) monsterSample = std::make_unique<hw::demo::MonsterSample>(world);
-    if (opt.kindsFightSample) kindsFightSample = std::make_unique<hw::demo::KindsFightSample>(world);
+    if (opt.kindsFightSample) kindsFightSample = std::make_unique<hw::demo::KindsFightSample>(world, opt.fightKind);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,

@@ -88,6 +88,7 @@ TEST_F(ConsoleTest, EverySampleModePrintsNoErrorLine) {
       "--ability-sample PowerLeap",
       "--kinds-sample",
       "--kinds-fight-sample",
+      "--kinds-fight-sample --fight-kind 'Tree Stump'",
       "--villager-sample",
       "--monster-sample",
       "--scene 'Suspense Fields' --bot --seed 1",
@@ -106,6 +107,14 @@ TEST_F(ConsoleTest, AnUnknownAbilityForTheSampleExitsWithTheValidNames) {
   EXPECT_NE(r.output.find("No Such Ability"), std::string::npos) << r.output;
   for (const char* name : {"Apathy", "Rhythm of Fury", "Shield Block"})
     EXPECT_NE(r.output.find(std::string("\n  ") + name + "\n"), std::string::npos) << name << " is not listed:\n" << r.output;
+}
+
+TEST_F(ConsoleTest, AnUnknownKindForTheFightSampleExitsWithTheKindsNamed) {
+  const Result r = run(game("--fight-kind Dragon --frames 5", data("unknown kind")));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("Dragon"), std::string::npos) << r.output;
+  for (const char* name : {"\"Skeleton\"", "\"Tree Stump\"", "\"Toad\""})
+    EXPECT_NE(r.output.find(name), std::string::npos) << name << " is not listed:\n" << r.output;
 }
 #endif
 
