@@ -110,7 +110,11 @@ void CharacterAbility::AutoKill_ifTrashcanned_allThese(std::span<const engine::H
 }
 
 void CharacterAbility::KillAbility(float optionalDelay, bool unregister_imediately) {
-  if (_isAlmostDisabled || !alive()) return;
+  if (!alive()) return;
+  // Later requests are ignored while a destruction is under way. One whose sequence was stopped
+  // (a restart stops every sequence of the ability, its pending destruction among them) is no
+  // longer under way: the ability would otherwise stay for good.
+  if (_isAlmostDisabled && (!_destructionCrtn || world().sequences().running(_destructionCrtn))) return;
   if (_destructionCrtn) stopSequence(_destructionCrtn);
   _destructionCrtn = startSequence(destructionSequence(optionalDelay, unregister_imediately));
   if (!_destructionCrtn) {

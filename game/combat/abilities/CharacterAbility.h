@@ -75,7 +75,8 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   bool isActive() const { return _isActive; }
 
   // Lifetime control ------------------------------------------------------------------------------------
-  /// Requests destruction (ignored once dying): delay 0 stops updates and leaves the active
+  /// Requests destruction (ignored while a destruction is under way; one whose sequence was
+  /// stopped, as a restart does, is not): delay 0 stops updates and leaves the active
   /// abilities now, destroys two frames later; with a delay it keeps running (unless
   /// `unregister_imediately`) for the delay, measured from the request, then ends.
   void KillAbility(float optionalDelay = 0.0f, bool unregister_imediately = false);

@@ -6,13 +6,15 @@
 #include "game/monsters/abilities/BitesAndClaws.h"
 #include "game/monsters/abilities/BranchScratch.h"
 #include "game/monsters/abilities/Breaths.h"
+#include "game/monsters/abilities/CloudsAndMarks.h"
 #include "game/monsters/abilities/DespairAbilities.h"
 #include "game/monsters/abilities/EnchanterAbilities.h"
 #include "game/monsters/abilities/FrostSweeps.h"
 #include "game/monsters/abilities/InertAbilities.h"
-#include "game/monsters/abilities/SelfBuffs.h"
 #include "game/monsters/abilities/OilAndFire.h"
+#include "game/monsters/abilities/SelfBuffs.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
+#include "game/monsters/abilities/SoundBlasts.h"
 #include "game/monsters/abilities/SpearOrcAbilities.h"
 #include "game/monsters/abilities/StrikesAround.h"
 #include "game/monsters/abilities/SupportAndDrains.h"
@@ -121,6 +123,13 @@ void registerMonsterAbilityTypes() {
   r.add<LavaBreath, BreathJet_Abil>("LavaBreath");
   r.add<DoomBreath, BreathJet_Abil>("DoomBreath");
   r.add<StinkyBreath, CharacterAbility>("StinkyBreath");
+  r.add<EffectSoundBlastBehav, engine::Component>("EffectSoundBlastBehav");
+  r.add<ReassuringYell, CharacterAbility>("ReassuringYell");
+  r.add<SonicBlast, CharacterAbility>("SonicBlast");
+  r.add<Turmoil, CharacterAbility>("Turmoil");
+  r.add<InfectiousCough, CharacterAbility>("InfectiousCough");
+  r.add<Fear, CharacterAbility>("Fear");
+  r.add<BegForHelp, CharacterAbility>("BegForHelp");
 }
 
 }  // namespace hw

@@ -120,6 +120,23 @@ TEST_F(AbilityTest, KillWithDelayKeepsRunningForTheDelayThenEnds) {
   EXPECT_FALSE(h);
 }
 
+// The restart step of an ability stops its sequences and asks for its end: an ability already
+// dying with a delay (a sleeping one, or one ending later) then lost its destruction and stayed.
+TEST_F(AbilityTest, AnAbilityWhosePendingDestructionWasStoppedCanStillBeKilled) {
+  for (const bool unregister : {false, true}) {
+    TestStrike* a = w.ability(owner, -1);
+    w.run(1);
+    engine::Handle<TestStrike> h(a);
+    a->KillAbility(99999.0f, unregister);
+    w.run(2);
+    a->stopAllSequences();
+    a->KillAbility(0, true);
+    EXPECT_FALSE(AbilityRuntime::of(w.world).IsAbilityActive(*a));
+    w.run(3);
+    EXPECT_FALSE(h) << unregister;
+  }
+}
+
 TEST_F(AbilityTest, KillWithDelayAndImmediateUnregisterStopsTicksAtOnce) {
   TestStrike* a = w.ability(owner, -1);
   target->GlueAbility(*a, 0, 999999);
