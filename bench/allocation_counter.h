@@ -1,6 +1,8 @@
 // Counts heap allocations for a benchmark program: include it in exactly one source file of the
 // program (it replaces the global operator new and delete and the C allocation calls) and read `allocationCount()` around the
-// part measured. The counter is atomic, so allocations on other threads count too.
+// part measured. It counts the main thread's allocations only (the thread that ran the program's
+// static initialisers): what a frame costs. Worker threads (the save writer, the audio device, the
+// driver's own threads) are counted apart in `otherThreadAllocationCount()`.
 //
 // To find where the allocations come from, arm the tracer around the part measured:
 // `armAllocationTrace(n)` prints the call stack (glibc's backtrace, to stderr) of each of the next
@@ -10,6 +12,7 @@
 #pragma once
 
 #include <execinfo.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,8 +24,14 @@ inline std::atomic<long>& allocationCounter() {
   static std::atomic<long> count{0};
   return count;
 }
-/// Heap allocations made by the program so far.
+inline std::atomic<long>& otherThreadAllocationCounter() {
+  static std::atomic<long> count{0};
+  return count;
+}
+/// Heap allocations made by the main thread so far.
 inline long allocationCount() { return allocationCounter().load(std::memory_order_relaxed); }
+/// Heap allocations made by every other thread so far.
+inline long otherThreadAllocationCount() { return otherThreadAllocationCounter().load(std::memory_order_relaxed); }
 
 inline std::atomic<long>& allocationTraceBudget() {
   static std::atomic<long> budget{0};
@@ -78,7 +87,18 @@ void __libc_free(void*);
 }
 
 namespace hw::bench::detail {
+// The main thread runs the static initialisers; before this one has run (allocations of earlier
+// initialisers) nothing is told apart, and those count as the main thread's.
+inline const pthread_t mainThread = pthread_self();
+inline bool onMainThread() {
+  static const pthread_t none{};
+  return pthread_equal(mainThread, none) || pthread_equal(pthread_self(), mainThread);
+}
 inline void countAllocation(std::size_t n) {
+  if (!onMainThread()) {
+    otherThreadAllocationCounter().fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
   allocationCounter().fetch_add(1, std::memory_order_relaxed);
   traceAllocation(n);
 }

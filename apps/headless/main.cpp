@@ -12,7 +12,9 @@
 // won), 1 the scene could not be loaded, 2 bad arguments (--difficulty without --bot among them),
 // 6 the bot died or ran out of time, 128 + the signal's number when a signal ended the run (130
 // SIGINT, 143 SIGTERM, 129 SIGHUP).
-// --worst N prints the N slowest frames (wall clock) and the median frame.
+// --worst N prints the N slowest frames (wall clock) and the median frame. Run under the allocation
+// interposer (LD_PRELOAD of tools/alloc_interposer, see tools/count_allocations.sh) it also prints
+// the heap allocations made after the load (after the first frame), on the main thread and others.
 // --ability-showcase [NAME] fires every ability of the showcase list (or only the one of that class name) at a test
 // knight on the "Test Field" (unless --scene names another) and prints a line per ability; exit code 7 when one of
 // them did not end or left something behind (a registered ability, glue, a coefficient, a stat change, an object),
@@ -21,6 +23,8 @@
 // (a scripted finger accepts the privacy policy), the load screen and the first play scene (20 s
 // of frames by default); the summary says which scene the road reached and at which frame. With
 // --bot the scripted player then plays that scene.
+#include <dlfcn.h>
+
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -165,6 +169,17 @@ std::string roadOf(const std::string& scene) {
   return name + "_road";
 }
 
+/// The allocation interposer's counts (main thread, other threads), when it is loaded.
+struct InterposedCounts {
+  using Read = void (*)(long*, long*);
+  Read read = reinterpret_cast<Read>(dlsym(RTLD_DEFAULT, "hw_interposed_allocations"));
+  long main = 0;
+  long others = 0;
+  void take() {
+    if (read) read(&main, &others);
+  }
+};
+
 /// The player's saved gold (the gold record), 0 when the scene keeps no records.
 int savedGold() {
   hw::Inventory* inv = hw::Inventory::getInventory_ofLocalPlayer();
@@ -240,11 +255,12 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   long played = 0;
   hw::FrameTimes times(opt.worst > 0 ? opt.frames : 0);
+  InterposedCounts afterLoad, atEnd;
   auto frame = [&] {
     if (opt.worst > 0) times.begin();
     driver.runFrame();
     if (opt.worst > 0) times.end();
-    ++played;
+    if (++played == 1) afterLoad.take();
     if (opt.startup && reachedAt < 0 && hw::CurrentScene_Info::instance()) {
       reachedAt = played;
       if (opt.bot) bot = std::make_unique<hw::SceneBot>(world, roadOf(hw::CurrentScene_Info::thisSceneName()));
@@ -253,6 +269,7 @@ int main(int argc, char** argv) {
   while (played < opt.frames && hw::app::caughtStopSignal() == 0 && !world.quitRequested &&
          (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())))
     frame();
+  atEnd.take();
   if (bot) bot->giveUp();
   if (opt.bot && !bot) std::printf("bot: the start-up road reached no play scene to play\n");
   const int stopSignal = hw::app::caughtStopSignal();
@@ -283,6 +300,9 @@ int main(int argc, char** argv) {
   }
   tapper.reset();
   times.printWorst(static_cast<int>(opt.worst));
+  if (atEnd.read && played > 0)
+    std::printf("allocations after the load: %ld on the main thread, %ld on other threads (%ld frames)\n",
+                atEnd.main - afterLoad.main, atEnd.others - afterLoad.others, played - 1);
   world.detachService<engine::SystemShell>(&shell);
   services.detach();
   if (stopSignal != 0) {

@@ -1,0 +1,163 @@
+// "Suspense Fields" played headless from its load to its end by the scene bot (seed 1), as the
+// headless runner plays it, once at difficulty 0 and once at difficulty 4, counting the main
+// thread's heap allocations with the project's counter (bench/allocation_counter.h):
+//   load_allocations         the scene's load, the ability framework's launch hook, the bot's road
+//   first_frame_allocations  the first frame (every object's start)
+//   after_load_allocations   every later frame to the bot's win or death (goal 0)
+//   allocating_frames        frames of those that allocated at all
+//   first_allocating_frame   the first of them (-1 when none)
+//   other_thread_allocations the save writer's and other workers' allocations over the frames
+//   frames, won              frames played, 1 when the bot won
+// Each case plays in a process of its own (forked before its world is made), as the game runs one
+// world a process, from an empty data folder. HW_ALLOCATION_FRAMES=1 lists each allocating frame with its count on stderr;
+// HW_TRACE_ALLOCATIONS=n prints the call stacks of the first n allocations after the load.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "apps/common/install_services.h"
+#include "apps/common/register_game_types.h"
+#include "apps/headless/scene_bot.h"
+#include "bench/allocation_counter.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_system.h"
+#include "engine/serialization/data_folder.h"
+#include "game/combat/abilities/CharacterAbility.h"
+#include "game/scenes/SceneDifficulty.h"
+
+namespace {
+
+constexpr const char* kScene = "Suspense Fields";
+constexpr const char* kDataFolder = "/tmp/hw_bench_suspense_fields_playthrough";
+constexpr long kMaxFrames = 8L * 60 * 60;
+
+struct PlayResult {
+  long loadAllocations = 0;
+  long firstFrameAllocations = 0;
+  long afterLoadAllocations = 0;
+  long allocatingFrames = 0;
+  long firstAllocatingFrame = -1;
+  long otherThreadAllocations = 0;
+  long frames = 0;
+  int won = 0;
+  int loaded = 0;
+};
+
+PlayResult play(int difficulty) {
+  PlayResult r;
+  engine::log::setStderrEnabled(false);
+  // Each play starts from an empty data folder (no gold or graph left by an earlier one).
+  std::error_code ignored;
+  std::filesystem::remove_all(kDataFolder, ignored);
+  engine::serialization::setDataFolderOverride(kDataFolder);
+  hw::registerGameTypes();
+  hw::seedGameRandomness(1, true);
+  const bool listFrames = std::getenv("HW_ALLOCATION_FRAMES") != nullptr;
+
+  hw::GameServices services;
+  engine::World world;
+  services.attach(world);
+  if (auto* nav = world.service<engine::navigation::NavSystem>())
+    nav->setGraphCacheFolder(engine::serialization::dataFolder() / "navigation");
+  hw::createRunObjects(world);
+  engine::content::SceneManager scenes(world);
+  hw::SceneDifficulty::holdInMemory(true);
+  for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
+    hw::SceneDifficulty::decrement_classicDifficulty(kScene, false);
+  for (int i = 0; i < difficulty; ++i) hw::SceneDifficulty::increment_classicDifficulty(kScene, false);
+
+  const long atStart = hw::bench::allocationCount();
+  if (!scenes.loadScene(kScene)) {
+    services.detach();
+    return r;
+  }
+  r.loaded = 1;
+  hw::CharacterAbility::Init();
+  engine::FixedStepDriver driver(world);
+  auto bot = std::make_unique<hw::SceneBot>(world, "suspense_fields_road");
+  const long loaded = hw::bench::allocationCount();
+  r.loadAllocations = loaded - atStart;
+  driver.runFrame();
+  r.frames = 1;
+  const long afterFirst = hw::bench::allocationCount();
+  r.firstFrameAllocations = afterFirst - loaded;
+
+  hw::bench::armAllocationTraceFromEnvironment();
+  const long otherBefore = hw::bench::otherThreadAllocationCount();
+  long last = afterFirst;
+  while (r.frames < kMaxFrames && bot->outcome() == hw::SceneBot::Outcome::Playing) {
+    driver.runFrame();
+    const long now = hw::bench::allocationCount();
+    if (now != last) {
+      ++r.allocatingFrames;
+      if (r.firstAllocatingFrame < 0) r.firstAllocatingFrame = r.frames;
+      if (listFrames) std::fprintf(stderr, "frame %ld: %ld allocations\n", r.frames, now - last);
+      last = now;
+    }
+    ++r.frames;
+  }
+  hw::bench::armAllocationTrace(0);
+  r.afterLoadAllocations = last - afterFirst;
+  r.otherThreadAllocations = hw::bench::otherThreadAllocationCount() - otherBefore;
+  r.won = bot->outcome() == hw::SceneBot::Outcome::Won ? 1 : 0;
+  bot->giveUp();
+  bot.reset();
+  services.detach();
+  return r;
+}
+
+void BM_SuspenseFieldsPlayThrough(benchmark::State& state) {
+  const int difficulty = static_cast<int>(state.range(0));
+  PlayResult r;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      const PlayResult played = play(difficulty);
+      (void)!write(fds[1], &played, sizeof played);
+      close(fds[1]);
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    close(fds[1]);
+    const bool got = child > 0 && read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+    close(fds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    if (!got || !r.loaded) {
+      state.SkipWithError("the play-through did not finish (the scene did not load or the process failed)");
+      return;
+    }
+  }
+  state.counters["load_allocations"] = static_cast<double>(r.loadAllocations);
+  state.counters["first_frame_allocations"] = static_cast<double>(r.firstFrameAllocations);
+  state.counters["after_load_allocations"] = static_cast<double>(r.afterLoadAllocations);
+  state.counters["allocating_frames"] = static_cast<double>(r.allocatingFrames);
+  state.counters["first_allocating_frame"] = static_cast<double>(r.firstAllocatingFrame);
+  state.counters["other_thread_allocations"] = static_cast<double>(r.otherThreadAllocations);
+  state.counters["frames"] = static_cast<double>(r.frames);
+  state.counters["won"] = r.won;
+}
+BENCHMARK(BM_SuspenseFieldsPlayThrough)
+    ->ArgName("difficulty")
+    ->Arg(0)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Counts the heap allocations of "Suspense Fields" played to its end by the bot (seed 1) at
+# difficulties 0 and 4, twice over: with the project's counter (the play-through benchmark) and
+# with a malloc interposer preloaded into the headless runner. Both count the main thread after the
+# load (after the first frame); the goal is 0. Extra arguments go to the runner (e.g. --seed 3).
+# Needs a configured build folder (build/, or HW_BUILD).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${HW_BUILD:-$root/build}"
+cmake --build "$build" -j "${HW_JOBS:-3}" --target hearthward_headless hw_alloc_interposer \
+  bench_suspense_fields_playthrough >/dev/null
+interposer="$build/tools/alloc_interposer/hw_alloc_interposer.so"
+data_dir="$(mktemp -d "${TMPDIR:-/tmp}/hw-allocations.XXXXXX")"
+trap 'rm -rf "$data_dir"' EXIT
+
+echo "== the project's counter (bench_suspense_fields_playthrough)"
+"$build/bench/game/scenes/bench_suspense_fields_playthrough" --benchmark_counters_tabular=true 2>&1 |
+  grep -E "^(Benchmark|BM_|-)" || true
+for difficulty in 0 4; do
+  echo "== the interposer, difficulty $difficulty"
+  rm -rf "${data_dir:?}"/* # each play from an empty data folder, as the benchmark plays
+  LD_PRELOAD="$interposer" "$build/apps/headless/hearthward_headless" --scene "Suspense Fields" --bot \
+    --difficulty "$difficulty" --seed 1 --quiet --data-dir "$data_dir" "$@" |
+    grep -E "^(allocations|bot|headless run)" || true
+done
