@@ -1,6 +1,7 @@
 #include "apps/common/register_game_types.h"
 
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/content/asset_warmup.h"
 #include "engine/core/type_registry.h"
@@ -9,6 +10,7 @@
 #include "engine/navigation/register_navigation_types.h"
 #include "engine/render/register_render_types.h"
 #include "game/combat/hud/register_combat_hud.h"
+#include "game/combat/CharStatsCurves.h"
 #include "game/combat/register_combat.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/foundation/averages/CurrentFPS.h"
@@ -71,6 +73,12 @@ void registerGameTypes() {
                          [](const std::string& name) { (void)engine::RenderAssets::image(name); });
   AssetWarmup::setLoader(engine::Mesh::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::RenderAssets::mesh(name); });
+  // Animator controllers (with the clips their states play) and stat curves: a character's first
+  // appearance in play, such as a monster made by a spawner, then parses nothing.
+  AssetWarmup::setLoader(engine::animation::AnimatorController::kAssetKind, ".json",
+                         [](const std::string& name) { (void)engine::animation::AnimatorControllers::load(name); });
+  AssetWarmup::setLoader(hw::CharStatsCurves::kAssetKind, ".json",
+                         [](const std::string& name) { (void)hw::CharStatsCurves::shared(name); });
 }
 
 }  // namespace hw

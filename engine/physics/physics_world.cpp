@@ -858,7 +858,10 @@ void PhysicsWorld::removeCollider(Collider& collider) {
 }
 
 void PhysicsWorld::teleport(RigidBody& body) {
-  for (Collider* c : body.gameObject().getComponents<Collider>()) {
+  // Walks the object's own list (no list of its colliders is made: a teleport happens in play).
+  for (Component* component : body.gameObject().components()) {
+    Collider* c = GameObject::match<Collider>(component);
+    if (!c || !component->alive()) continue;
     ColliderEntry* e = impl_->find(c->id());
     if (!e || !e->object) continue;
     btTransform pose = poseOf(*c);

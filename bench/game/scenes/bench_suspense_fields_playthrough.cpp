@@ -10,12 +10,14 @@
 //   frames, won              frames played, 1 when the bot won
 // Each case plays in a process of its own (forked before its world is made), as the game runs one
 // world a process, from an empty data folder. HW_ALLOCATION_FRAMES=1 lists each allocating frame with its count on stderr;
-// HW_TRACE_ALLOCATIONS=n prints the call stacks of the first n allocations after the load.
+// HW_TRACE_ALLOCATIONS=n prints the call stacks of the first n allocations after the load
+// (HW_TRACE_FROM_FRAME=f: from frame f on).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,10 +93,13 @@ PlayResult play(int difficulty) {
   const long afterFirst = hw::bench::allocationCount();
   r.firstFrameAllocations = afterFirst - loaded;
 
-  hw::bench::armAllocationTraceFromEnvironment();
+  long traceFrom = 1;
+  if (const char* f = std::getenv("HW_TRACE_FROM_FRAME")) traceFrom = std::max(1L, std::atol(f));
+  if (traceFrom == 1) hw::bench::armAllocationTraceFromEnvironment();
   const long otherBefore = hw::bench::otherThreadAllocationCount();
   long last = afterFirst;
   while (r.frames < kMaxFrames && bot->outcome() == hw::SceneBot::Outcome::Playing) {
+    if (r.frames == traceFrom && traceFrom > 1) hw::bench::armAllocationTraceFromEnvironment();
     driver.runFrame();
     const long now = hw::bench::allocationCount();
     if (now != last) {
