@@ -45,7 +45,7 @@ constexpr const char* kBodyFieldNames[kNumCharacterBodyparts] = {"_helm_Transf",
 
 }  // namespace
 
-Character::Character() { _renderers.reserve(15); }
+Character::Character() = default;
 
 void Character::set_Level_1based(int32_t level) {
   _level_1based = std::max<int32_t>(1, level);

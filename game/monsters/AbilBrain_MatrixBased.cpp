@@ -195,6 +195,14 @@ void AbilBrain_MatrixBased::setRule(const AbilityInfo* info, const AbilChooseRul
   _filteredBuf.reserve(n);
 }
 
+void AbilBrain_MatrixBased::reserveRules(size_t count) {
+  _abil_toChooseRule.reserve(count);
+  _attackBuf.reserve(count);
+  _buffBuf.reserve(count);
+  _healBuf.reserve(count);
+  _filteredBuf.reserve(count);
+}
+
 void AbilBrain_MatrixBased::describeFields(engine::FieldVisitor& v) {
   MonsterAbilityBrain::describeFields(v);
   engine::field(v, "_HelpSelfOrHelpOthers", _HelpSelfOrHelpOthers);

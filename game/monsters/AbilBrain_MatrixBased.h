@@ -165,6 +165,9 @@ class AbilBrain_MatrixBased : public MonsterAbilityBrain {
 
   /// The kind's rules: one per ability, in order (a second rule for the same ability replaces it).
   void setRule(const AbilityInfo* info, const AbilChooseRules& rules);
+  /// Room for `count` rules and the decision's lists over them, taken at once (a spawn then makes
+  /// one block per list rather than growing each with every rule).
+  void reserveRules(size_t count);
 
   // Lifecycle ---------------------------------------------------------------------------------------
   /// Called once when spawning completes: the kind's rules, the wait for reach, the restart step.

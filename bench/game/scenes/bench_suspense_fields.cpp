@@ -12,6 +12,17 @@
 //   on its own (--benchmark_filter='Frame/0/', 'Frame/1000/'). A later world in the same process
 //   starts with the effect templates' reserved name room spent by the earlier one, so its first
 //   effects of a kind take new names (Frame/1000 after another case: about 4-15 in 600 frames).
+// - BM_SuspenseFieldsFight/N: N monsters of the seven real kinds (skeleton, spear orc, archer orc,
+//   enchanter, tree stump, beetle, toad in turn, level 1) deployed over the fields as above, all
+//   engaged, fighting the knight and the villagers with their abilities while the bot fights back.
+//   The knight is healed to its starting health after each frame, so the fight goes on. 10 s of
+//   frames run first (the crowd reaches the knight), then 300 frames are timed. Counters:
+//   "cpu_ms_per_frame" (goal: 2 at 1,000; one 60 Hz frame, 16.7, at 10,000), "cpu_us_per_monster"
+//   and "cpu_vs_smallest" (the per-monster cost against the 1,000 case), "knight_damage_per_s"
+//   (health the knight lost a second in the timed frames: the abilities landing),
+//   "monsters_near_knight" (alive within 6 m at the end), "engaged", "allocations_per_frame".
+//   Both sizes run in one process (--benchmark_filter=Fight); the second world starts with the
+//   first one's spent name room, so its allocation count can be a few above the first one's.
 // - BM_SuspenseFieldsColdStart/stored:0|1: from an empty world through the end of the scene's
 //   first frame, with the navigation graph built (0, as on a first run) or taken from the graph
 //   file an earlier run left in the data folder (1, as the runner does on every later run).
@@ -26,6 +37,7 @@
 #include <memory>
 
 #include "apps/common/install_services.h"
+#include "bench/scaling.h"
 #include "apps/common/register_game_types.h"
 #include "apps/headless/scene_bot.h"
 #include "bench/allocation_counter.h"
@@ -37,6 +49,8 @@
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/serialization/data_folder.h"
+#include "game/combat/CharacterStats.h"
+#include "game/combat/StatName.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
@@ -75,9 +89,13 @@ struct Played {
 
   /// Deploys `count` test monsters engaged, on a grid over the fields (x -60..60, z -150..150)
   /// leaving out the 25 m around the start. Returns how many were made.
-  int deploy(int count) {
-    const engine::content::Template* t = engine::content::Template::find("Test Monster");
-    if (!t || count <= 0) return 0;
+  int deploy(int count) { return deploy(count, {"Test Monster"}); }
+  /// The same with the templates named taken in turn.
+  int deploy(int count, std::initializer_list<const char*> templates) {
+    std::vector<const engine::content::Template*> kinds;
+    for (const char* name : templates)
+      if (const engine::content::Template* k = engine::content::Template::find(name)) kinds.push_back(k);
+    if (kinds.size() != templates.size() || count <= 0) return 0;
     const glm::vec3 start(0, 0, -150);
     const int columns = static_cast<int>(std::ceil(std::sqrt(count * 120.0 / 300.0)));
     const int rows = (count + columns - 1) / columns + 3;  // rows past the start's circle make up for it
@@ -86,6 +104,7 @@ struct Played {
       for (int c = 0; c < columns && made < count; ++c) {
         const glm::vec3 p(-60.0f + 120.0f * (c + 0.5f) / columns, 0, -150.0f + 300.0f * (r + 0.5f) / rows);
         if (glm::distance(p, start) < 25.0f) continue;
+        const engine::content::Template* t = kinds[static_cast<size_t>(made) % kinds.size()];
         engine::GameObject* go = t->instantiate(world, p, glm::quat(1, 0, 0, 0), nullptr, true);
         auto* m = go ? go->getComponent<hw::SimpleMonster_for_MatrixAbilBrain>() : nullptr;
         if (!m) return made;
@@ -155,6 +174,69 @@ void BM_SuspenseFieldsFrame(benchmark::State& state) {
   state.counters["knight_alive"] = knight && !knight->is_will_die() ? 1 : 0;
 }
 BENCHMARK(BM_SuspenseFieldsFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BM_SuspenseFieldsFight(benchmark::State& state) {
+  setUp();
+  engine::Random::shared().seed(7);
+  Played p;
+  if (!p.ok) {
+    state.SkipWithError("the scene did not load");
+    return;
+  }
+  const int wanted = static_cast<int>(state.range(0));
+  if (p.deploy(wanted, {"Skeleton", "Spear Orc", "Archer Orc", "Enchanter", "Tree Stump", "Beetle", "Toad"}) <
+      wanted) {
+    state.SkipWithError("the monsters could not be deployed");
+    return;
+  }
+  hw::PlayerCharacter* knight = hw::PlayerCharacter::instance();
+  if (!knight) {
+    state.SkipWithError("the scene has no knight");
+    return;
+  }
+  auto heal = [knight] { knight->character_stats().setup_maxAndCurr(hw::StatName::health, false); };
+  auto health = [knight] { return knight->character_stats().getCurrent_stat(hw::StatName::health); };
+  p.driver.runFrames(2 * 60);  // past the begin panel
+  p.engageAll();
+  for (int i = 0; i < 10 * 60; ++i) {
+    p.driver.runFrame();
+    heal();
+  }
+  double lost = 0;
+  long allocations = 0;
+  int64_t frames = 0;
+  hw::bench::LoopTimer timer;
+  timer.start();
+  for (auto _ : state) {
+    const double full = health();
+    const long before = hw::bench::allocationCount();
+    steadyFrame(p.driver);
+    allocations += hw::bench::allocationCount() - before;
+    lost += full - health();
+    heal();
+    ++frames;
+  }
+  const double wallSeconds = timer.stopSeconds(), cpuSeconds = timer.stopCpuSeconds();
+  hw::bench::reportPerItem(state, "fight", wallSeconds, wanted);
+  hw::bench::reportCpuPerItem(state, "fight", cpuSeconds, wanted);
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / n;
+  state.counters["cpu_us_per_monster"] = cpuSeconds * 1e6 / n / wanted;
+  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
+  state.counters["knight_damage_per_s"] = lost / (n / 60.0);
+  int engaged = 0, near = 0;
+  const glm::vec3 at = knight->transform().position();
+  if (hw::FightZone* zone = hw::FightZone::instance())
+    for (const auto& h : zone->registeredMonsters())
+      if (hw::MonsterCharacter* m = h.get(); m && !m->is_will_die()) {
+        if (m->isEngaged()) ++engaged;
+        if (glm::distance(m->transform().position(), at) < 6.0f) ++near;
+      }
+  state.counters["engaged"] = engaged;
+  state.counters["monsters_near_knight"] = near;
+  state.counters["knight_alive"] = !knight->is_will_die() ? 1 : 0;
+}
+BENCHMARK(BM_SuspenseFieldsFight)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_SuspenseFieldsColdStart(benchmark::State& state) {
   setUp();

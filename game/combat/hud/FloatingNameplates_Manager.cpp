@@ -175,7 +175,7 @@ void FloatingNameplates_Manager::Spread_Nameplates() {
     const glm::vec2 size = rt ? rt->rect().size() : glm::vec2(0);
     e->_rect = {e->_naturalyWantedPos.x - size.x / 2, e->_naturalyWantedPos.y - size.y / 2, size.x, size.y};
   }
-  nameplate_spreading::spread(_spreadList);
+  nameplate_spreading::spread(_spreadList, _spreadScratch);
   const float dt = world().clock().unscaledDeltaTime;
   for (Bound& b : _char_toSpreadInfo) {
     SpreadableInfo* e = b.info;

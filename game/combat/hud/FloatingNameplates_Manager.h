@@ -91,6 +91,7 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   std::vector<SpreadableInfo*> _nameplates_pool;
   std::vector<Bound> _char_toSpreadInfo;
   std::vector<SpreadableInfo*> _spreadList;  // kept between frames
+  nameplate_spreading::SpreadScratch _spreadScratch;  // kept between frames
 };
 
 }  // namespace hw

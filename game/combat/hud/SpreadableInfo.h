@@ -4,7 +4,9 @@
 // passes and the smoothing that the manager runs over these boxes each frame.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -35,7 +37,17 @@ int passesFor(int count);
 void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float& h);
 /// Collects the pushes between `list[i]` and every later box.
 void ComputeOffset_atIter(std::span<SpreadableInfo* const> list, SpreadableInfo& s, int i);
-/// Runs every pass over the list (boxes move by their collected pushes after each pass).
+/// The lists a separation works in, kept by its caller so a frame's separation makes none.
+struct SpreadScratch {
+  std::vector<uint32_t> byLeftEdge;
+  std::vector<uint32_t> later;
+};
+/// Runs every pass over the list (boxes move by their collected pushes after each pass). Each pass
+/// gives what the pairwise walk gives (every box with each later box, in list order); it finds the
+/// overlapping pairs through the boxes sorted by left edge, so a crowd whose boxes lie apart costs
+/// about n log n a pass rather than n x n.
+void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch);
+/// The same with lists of its own.
 void spread(std::span<SpreadableInfo* const> list);
 /// `previous` moved toward `target` by at most `linear_speed` x `dt`.
 glm::vec2 LerpOffsets(glm::vec2 target, glm::vec2 previous, float linear_speed, float dt);

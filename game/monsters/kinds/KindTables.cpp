@@ -142,6 +142,34 @@ std::vector<KindRule> kindRules(MonsterKind kind, int32_t level, bool isForBasic
   return r;
 }
 
+namespace {
+// The rules depend on the level only through "level 2 or more": one table for level 1 and one for
+// the rest, with and without the tutorial's cut, per kind.
+constexpr int kLevelBuckets = 2;
+using RuleTables = std::array<std::vector<KindRule>, kMonsterKindCount * kLevelBuckets * 2>;
+size_t tableIndex(MonsterKind kind, int32_t level, bool tutorial) {
+  const int bucket = level >= 2 ? 1 : 0;
+  return static_cast<size_t>((static_cast<int>(kind) * kLevelBuckets + bucket) * 2 + (tutorial ? 1 : 0));
+}
+RuleTables makeRuleTables() {
+  RuleTables t;
+  for (int k = 0; k < kMonsterKindCount; ++k)
+    for (int32_t level = 1; level <= kLevelBuckets; ++level)
+      for (bool tutorial : {false, true})
+        t[tableIndex(static_cast<MonsterKind>(k), level, tutorial)] =
+            kindRules(static_cast<MonsterKind>(k), level, tutorial);
+  return t;
+}
+const RuleTables kRuleTables = makeRuleTables();
+}  // namespace
+
+const std::vector<KindRule>& kindRuleTable(MonsterKind kind, int32_t level, bool isForBasicTutorial) {
+  static const std::vector<KindRule> none;
+  const int k = static_cast<int>(kind);
+  if (k < 0 || k >= kMonsterKindCount || level < 1) return none;
+  return kRuleTables[tableIndex(kind, level, isForBasicTutorial)];
+}
+
 void addKindLevelBonuses(MonsterKind kind, std::string_view abilityClass, int32_t level,
                          AbilityParamTable& paramToValue) {
   const int steps = std::clamp(level - 1, 0, 4);

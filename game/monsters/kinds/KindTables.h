@@ -29,6 +29,9 @@ struct KindRule {
 /// The rules of a kind for a monster of that 1-based level, in the order they are added.
 /// `isForBasicTutorial` matters to the spear orc only (its rules stop after LuckyJab).
 std::vector<KindRule> kindRules(MonsterKind kind, int32_t level_1based, bool isForBasicTutorial);
+/// The same rules from tables made once when the program starts (what a monster's brain reads when
+/// it spawns in play, without making a list of its own).
+const std::vector<KindRule>& kindRuleTable(MonsterKind kind, int32_t level_1based, bool isForBasicTutorial);
 
 /// Adds the kind's level bonuses for one ability class to the table (adding to existing entries).
 void addKindLevelBonuses(MonsterKind kind, std::string_view abilityClass, int32_t level_1based,

@@ -34,9 +34,10 @@ void MonsterKindBrain::OnMatrixBrain_Init() {
     _abilsUrgentExit_ANIM->ToggleBool(false, false);
   }
   Character* owner = OWNER();
-  _rules = kindRules(kind(), owner ? owner->Level_1based() : 1, isTutorialOwner());
+  _rules = &kindRuleTable(kind(), owner ? owner->Level_1based() : 1, isTutorialOwner());
   const AbilityManager* catalogue = AbilityManager::instance();
-  for (const KindRule& r : _rules) {
+  reserveRules(_rules->size());
+  for (const KindRule& r : *_rules) {
     const AbilityInfo* info = catalogue ? catalogue->getAbilInfo_from_className(r.abilityClass) : nullptr;
     if (info)
       setRule(info, r.rules);

@@ -41,7 +41,7 @@ class MonsterKindBrain : public AbilBrain_MatrixBased {
 
   /// The kind's rules for the owner's level (and the spear orc's tutorial flag), as made by the
   /// last initialisation.
-  const std::vector<KindRule>& rules() const { return _rules; }
+  const std::vector<KindRule>& rules() const { return *_rules; }
   /// Makes the urgent-exit parameter and hands the kind's rules to the matrix brain's rule table
   /// (a rule whose ability the catalogue lacks is logged and left out).
   void OnMatrixBrain_Init() override;
@@ -68,7 +68,11 @@ class MonsterKindBrain : public AbilBrain_MatrixBased {
   static engine::audio::AudioClipPtr randomClip(const engine::AssetRef<engine::DataAsset>& set);
   engine::GameObject* bodyPoint(CharacterBodypart part) const;
 
-  std::vector<KindRule> _rules;
+  const std::vector<KindRule>* _rules = &noRules();  // a table made once (kindRuleTable)
+  static const std::vector<KindRule>& noRules() {
+    static const std::vector<KindRule> none;
+    return none;
+  }
   std::unique_ptr<SelfResetting_AnimParam> _abilsUrgentExit_ANIM;
 };
 

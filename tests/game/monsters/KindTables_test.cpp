@@ -48,9 +48,34 @@ TEST(KindRules, EachKindLevelAndTutorialFlagGetsItsAbilitiesInOrder) {
       {K::Toad, 1, false, {"DeterringGrowl", "LashOut"}},
       {K::Toad, 7, true, {"DeterringGrowl", "LashOut"}},
   };
-  for (const RulesCase& c : cases)
+  for (const RulesCase& c : cases) {
     EXPECT_EQ(names(kindRules(c.kind, c.level, c.tutorial)), c.abilities)
         << kindName(c.kind) << " level " << c.level << (c.tutorial ? " (tutorial)" : "");
+    EXPECT_EQ(names(kindRuleTable(c.kind, c.level, c.tutorial)), c.abilities)
+        << "the table made once: " << kindName(c.kind) << " level " << c.level << (c.tutorial ? " (tutorial)" : "");
+  }
+}
+
+TEST(KindRules, TheTablesMadeOnceHoldTheSameRulesAtEveryLevelAndFlag) {
+  // The tables keep one list for level 1 and one for the levels above: a rule that came to depend
+  // on a higher level would show here as a difference.
+  for (int k = 0; k < kMonsterKindCount; ++k)
+    for (int level = 1; level <= 12; ++level)
+      for (bool tutorial : {false, true}) {
+        const K kind = static_cast<K>(k);
+        const std::vector<KindRule> made = kindRules(kind, level, tutorial);
+        const std::vector<KindRule>& table = kindRuleTable(kind, level, tutorial);
+        ASSERT_EQ(names(table), names(made)) << kindName(kind) << " level " << level << " tutorial " << tutorial;
+        for (size_t i = 0; i < made.size(); ++i) {
+          EXPECT_EQ(table[i].rules.category, made[i].rules.category);
+          EXPECT_FLOAT_EQ(table[i].rules.choose_cummulWeight, made[i].rules.choose_cummulWeight);
+          EXPECT_FLOAT_EQ(table[i].rules.maxDist_whileCharging, made[i].rules.maxDist_whileCharging);
+        }
+        // The same list every time it is asked for: a brain keeps a reference to it.
+        EXPECT_EQ(&kindRuleTable(kind, level, tutorial), &table);
+      }
+  EXPECT_TRUE(kindRuleTable(K::Skeleton, 0, false).empty()) << "no level below 1";
+  EXPECT_TRUE(kindRuleTable(static_cast<K>(kMonsterKindCount), 1, false).empty()) << "no such kind";
 }
 
 TEST(KindRules, RuleFieldsCarryEachKindsRole) {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "engine/core/random.h"
+
 #include "HudWorld.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/presentation/ui/CoreUI.h"
@@ -63,6 +70,65 @@ TEST(NameplateSpreading, AFixedBoxPushesTheOtherByTheFullOverlap) {
   sp::spread(list);
   EXPECT_FLOAT_EQ(a._rect.center().y, 100);
   EXPECT_FLOAT_EQ(b._rect.center().y, 120);
+}
+
+// Every pass pushes each box against each later box in list order: the pairwise walk, pass by pass.
+void spreadPairwise(std::span<SpreadableInfo* const> list) {
+  for (int p = 0; p < sp::passesFor(static_cast<int>(list.size())); ++p) {
+    for (SpreadableInfo* e : list) e->_accumOffset = glm::vec2(0);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!list[i]->_isFixed) sp::ComputeOffset_atIter(list, *list[i], static_cast<int>(i));
+    for (SpreadableInfo* e : list) {
+      e->_rect.x += e->_accumOffset.x;
+      e->_rect.y += e->_accumOffset.y;
+      e->_accumOffset = glm::vec2(0);
+    }
+  }
+}
+
+TEST(NameplateSpreading, TheSortedSeparationEndsWhereThePairwiseWalkEnds) {
+  // Crowds of each shape: apart, in one tight cluster (every box overlapping most others), in a
+  // column on one x (ties in the sort), of mixed widths, with fixed boxes, and with a box whose
+  // coordinate is not finite.
+  struct Crowd {
+    const char* what;
+    int count;
+    float spreadX, spreadY;
+    bool mixedWidths, someFixed, oneNotFinite, oneColumn;
+  };
+  const Crowd crowds[] = {
+      {"apart", 300, 4000, 3000, false, false, false, false},
+      {"tight cluster", 120, 60, 40, false, false, false, false},
+      {"screen-sized crowd", 400, 1280, 720, true, true, false, false},
+      {"one column", 60, 0, 600, false, true, false, true},
+      {"not finite", 50, 300, 200, true, false, true, false},
+  };
+  for (const Crowd& c : crowds) {
+    engine::Random rng(11);
+    std::vector<SpreadableInfo> a, b;
+    for (int i = 0; i < c.count; ++i) {
+      const float x = c.oneColumn ? 100.0f : rng.range(0.0f, c.spreadX);
+      const float w = c.mixedWidths ? rng.range(10.0f, 90.0f) : 40.0f;
+      SpreadableInfo e = box(x, rng.range(0.0f, c.spreadY), w, 20);
+      e._isFixed = c.someFixed && i % 7 == 3;
+      if (c.oneNotFinite && i == c.count / 2) e._rect.x = std::numeric_limits<float>::quiet_NaN();
+      a.push_back(e);
+    }
+    b = a;
+    std::vector<SpreadableInfo*> la, lb;
+    for (auto& e : a) la.push_back(&e);
+    for (auto& e : b) lb.push_back(&e);
+    sp::SpreadScratch scratch;
+    sp::spread(la, scratch);
+    spreadPairwise(lb);
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (c.oneNotFinite && std::isnan(b[i]._rect.x)) {
+        EXPECT_TRUE(std::isnan(a[i]._rect.x)) << c.what << " box " << i;
+        continue;
+      }
+      EXPECT_EQ(a[i]._rect, b[i]._rect) << c.what << " box " << i;
+    }
+  }
 }
 
 TEST(NameplateSpreading, TheShownOffsetChangesByAtMostTheSpeedTimesTheFrameTime) {
