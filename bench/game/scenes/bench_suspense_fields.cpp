@@ -32,6 +32,7 @@
 // frames alone with --toggle-collect='*steadyFrame*'.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -98,11 +99,21 @@ struct Played {
     if (kinds.size() != templates.size() || count <= 0) return 0;
     const glm::vec3 start(0, 0, -150);
     const int columns = static_cast<int>(std::ceil(std::sqrt(count * 120.0 / 300.0)));
-    const int rows = (count + columns - 1) / columns + 3;  // rows past the start's circle make up for it
+    int rows = (count + columns - 1) / columns + 3;  // rows past the start's circle make up for it
+    auto cell = [columns, &rows](int r, int c) {
+      return glm::vec3(-60.0f + 120.0f * (c + 0.5f) / columns, 0, -150.0f + 300.0f * (r + 0.5f) / rows);
+    };
+    auto room = [&] {
+      int n = 0;
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) n += glm::distance(cell(r, c), start) < 25.0f ? 0 : 1;
+      return n;
+    };
+    while (room() < count) ++rows;  // a large crowd loses more cells to the circle
     int made = 0;
     for (int r = 0; r < rows && made < count; ++r)
       for (int c = 0; c < columns && made < count; ++c) {
-        const glm::vec3 p(-60.0f + 120.0f * (c + 0.5f) / columns, 0, -150.0f + 300.0f * (r + 0.5f) / rows);
+        const glm::vec3 p = cell(r, c);
         if (glm::distance(p, start) < 25.0f) continue;
         const engine::content::Template* t = kinds[static_cast<size_t>(made) % kinds.size()];
         engine::GameObject* go = t->instantiate(world, p, glm::quat(1, 0, 0, 0), nullptr, true);
@@ -225,13 +236,18 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["knight_damage_per_s"] = lost / (n / 60.0);
   int engaged = 0, near = 0;
+  float nearest = 1e9f;
   const glm::vec3 at = knight->transform().position();
   if (hw::FightZone* zone = hw::FightZone::instance())
     for (const auto& h : zone->registeredMonsters())
       if (hw::MonsterCharacter* m = h.get(); m && !m->is_will_die()) {
         if (m->isEngaged()) ++engaged;
-        if (glm::distance(m->transform().position(), at) < 6.0f) ++near;
+        const float d = glm::distance(m->transform().position(), at);
+        nearest = std::min(nearest, d);
+        if (d < 6.0f) ++near;
       }
+  state.counters["nearest_monster_m"] = nearest;
+  state.counters["knight_z"] = at.z;
   state.counters["engaged"] = engaged;
   state.counters["monsters_near_knight"] = near;
   state.counters["knight_alive"] = !knight->is_will_die() ? 1 : 0;
