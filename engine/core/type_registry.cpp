@@ -94,7 +94,7 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 }
 
 const TypeInfo* TypeRegistry::findByName(std::string_view name) const {
-  auto it = byName_.find(name);
+  auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -200,12 +200,7 @@ class TypeRegistry {
   std::vector<std::unique_ptr<TypeInfo>> refused_;
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
-  /// Hashes names and text views alike, so a look-up by a view makes no string.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
   std::vector<std::unique_ptr<EnumInfo>> enums_;
   std::unordered_map<std::type_index, EnumInfo*> enumsByType_;
 };

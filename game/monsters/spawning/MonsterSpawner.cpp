@@ -297,10 +297,14 @@ void MonsterSpawner::OnStart() {
   for (MonsterSpawner_BorderEdge* e : gameObject().getComponentsInChildren<MonsterSpawner_BorderEdge>(true))
     _borderEdges.emplace_back(e);
   _playerLayer = engine::Layers::project().nameToLayer("Player");
-  // The rows look their templates up now, at the scene's start: the copies a spawn decision makes
-  // carry what they found.
-  for (const SpawnInfo_Collection& list : _difficul_to_monsters)
-    for (const CharSpawnInfo& row : list._spawnInfos) (void)row.monsterTemplate();
+  // The rows of the scene's difficulty look their templates up now, at the scene's start: the
+  // copies a spawn decision makes carry what they found.
+  if (!_difficul_to_monsters.empty()) {
+    const int32_t last = static_cast<int32_t>(_difficul_to_monsters.size()) - 1;
+    const int32_t ix = std::clamp(SceneDifficulty::thisSceneDifficulty_0based(), 0, last);
+    for (const CharSpawnInfo& row : _difficul_to_monsters[static_cast<size_t>(ix)]._spawnInfos)
+      (void)row.monsterTemplate();
+  }
   if (!_restartRegistered) Core::register_OnSceneRestart(Callback0(this, &MonsterSpawner::OnSceneRestarted));
   _restartRegistered = true;
 }
