@@ -630,8 +630,9 @@ TEST(World, ACameraWhoseDestructionWasRequestedThisFrameIsLeftOutOfTheRender) {
   gone->depth = 0;
   auto* third = world.createObject("Third")->addComponent<Camera>();
   third->depth = -1;
-  world.addHook(FramePhase::Late, HookOrder::Game, [going](World& w) {
-    if (going->alive()) w.destroy(going);
+  const Handle<GameObject> goingHandle(going);
+  world.addHook(FramePhase::Late, HookOrder::Game, [goingHandle](World& w) {
+    if (GameObject* g = goingHandle.get()) w.destroy(g);
   });
   world.step(1.0 / 60);
   EXPECT_EQ(keep->renderCount, 1);
