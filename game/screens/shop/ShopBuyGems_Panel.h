@@ -4,10 +4,12 @@
 // first frame: a purchase changes gold and items together or not at all. The holders keep their
 // rule of never writing over a file they could not read. The reveal only shows what was bought.
 //
-// Prices (gold), balanced against the kill gold of the bot's runs (tools/bot_outcomes.sh): a won run
-// at difficulty 0 brings roughly 150 to 250 gold, at difficulty 2 a little more. The small bag (60
-// gems, enough for one or two ability recipes) costs about two runs, 400; the medium bag (150 gems)
-// 900, a small saving per gem; the massive bag (350 gems) 1900, the best rate per gem, about ten runs.
+// Prices (gold), balanced against the kill gold of the bot's runs (tools/bot_outcomes.sh): won runs
+// of Suspense Fields at difficulty 0 brought 288 and 216 gold (seeds 1 and 2). The small bag (60
+// gems, enough for one or two ability recipes of about ten gems each once the kinds fit) costs
+// about one and a half runs, 400 (6.7 gold a gem); the medium bag (150 gems) 900 (6.0 a gem); the
+// massive bag (350 gems) 1900 (5.4 a gem), about seven runs: bigger bags pay off, none is a
+// one-run purchase.
 #pragma once
 
 #include <cstdint>
