@@ -44,6 +44,7 @@ class HudSampleMonster : public Character {
   }
   void setUp(const std::string& name, GameObject* nameplatePoint, Component* brain) {
     _inGameName = name;
+    _portrait.name = "portraits/training_dummy";
     _nameplatesTransf = nameplatePoint;
     _abilityBrain = brain;
   }
@@ -92,10 +93,10 @@ constexpr const char* kHudCatalogue = R"({"format": "hearthward.data", "version"
   "fields": {
     "typeToInfo_keys": ["HudSampleSlam", "HudSampleHowl"],
     "typeToInfo_values": [
-      {"inGameName": "Grave Slam", "gist": "Physical", "_isFor_TestingGame": true,
+      {"inGameName": "Grave Slam", "gist": "Physical", "_isFor_TestingGame": true, "thumbnail": "abilities/DenialStomp",
        "description": "Pounds the ground in front of it for <(int)_shownDmg> damage.",
        "_keys": ["_shownDmg"], "_vals": [{"_defaultVal": 42}]},
-      {"inGameName": "Bone Howl", "gist": "Grim", "_isFor_TestingGame": true,
+      {"inGameName": "Bone Howl", "gist": "Grim", "_isFor_TestingGame": true, "thumbnail": "monster_abilities/DeterringGrowl",
        "description": "Calls the restless dead: nearby foes lose <(int)_shownDmg> health over 3 seconds.",
        "_keys": ["_shownDmg"], "_vals": [{"_defaultVal": 18}]}
     ]}})";

@@ -142,9 +142,11 @@ void Char_InfoPanel::GetAndDisplayInfo_forCharacter(Character& character) {
     for (PageScroller_PageData& page : _abilType_toPageScroller_PageData) {
       engine::GameObject* go = page.page_GO_instance.get();
       if (!go || go->children().empty()) continue;
-      if (auto* img = go->children().front()->getComponent<engine::ui::Image>())
-        img->setSprite(page.abilInfo->thumbnail.empty() ? nullptr
-                                                        : engine::ui::loadSprite(page.abilInfo->thumbnail.name));
+      if (auto* img = go->children().front()->getComponent<engine::ui::Image>()) {
+        const bool has = !page.abilInfo->thumbnail.empty();
+        img->setSprite(has ? engine::ui::loadSprite(page.abilInfo->thumbnail.name) : nullptr);
+        img->setEnabled(has);  // no thumbnail: nothing drawn rather than a flat square
+      }
     }
   } else if (!_abilType_toPageScroller_PageData.empty()) {
     engine::log::warning("Char_InfoPanel on " + gameObject().name() + ": no page scroller content or page template");

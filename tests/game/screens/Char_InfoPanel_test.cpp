@@ -139,6 +139,29 @@ TEST_F(InfoPanelTest, ThePortraitFollowsTheShownCharacterAndIsHiddenForOneWithou
   EXPECT_FALSE(panel->_portrait_img->enabled()) << "no flat square for a character without a portrait";
 }
 
+TEST_F(InfoPanelTest, APageShowsItsAbilitysIconAndDrawsNoFlatSquareForOneWithout) {
+  const AbilityManager* cat = AbilityManager::instance();
+  ASSERT_TRUE(cat);
+  AbilityInfo withIcon = *cat->getAbilInfo_from_className("TestStrike");
+  withIcon.thumbnail.name = "abilities/Apathy";
+  AbilityInfo without = *cat->getAbilInfo_from_className("TestWard");
+  without.thumbnail.name.clear();
+  StatCharacter* m = monster("Two Pages", 100, 0);
+  auto* brain = m->gameObject().getComponent<ListingBrain>();
+  brain->infos = {&withIcon, &without};
+  w.run(2);
+  panel->Open();
+  panel->GetAndDisplayInfo_forCharacter(*m);
+  ASSERT_EQ(panel->pages().size(), 2u);
+  auto thumb = [&](size_t i) {
+    return panel->pages()[i].page_GO_instance->children().front()->getComponent<engine::ui::Image>();
+  };
+  ASSERT_TRUE(thumb(0)->enabled());
+  ASSERT_TRUE(thumb(0)->sprite() && thumb(0)->sprite()->texture);
+  EXPECT_EQ(thumb(0)->sprite()->texture->image.width, 96) << "the icon read from content/images/abilities";
+  EXPECT_FALSE(thumb(1)->enabled()) << "an ability without an icon shows no flat square";
+}
+
 TEST_F(InfoPanelTest, RefillingForASecondMonsterReplacesThePagesInTheSameStep) {
   StatCharacter* a = monster("A", 100, 2);
   StatCharacter* b = monster("B", 100, 1);
