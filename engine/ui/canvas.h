@@ -7,6 +7,10 @@
 // pixels). Canvases are placed by UiSystem::refreshCanvases once per frame, before events.
 #pragma once
 
+#include <string_view>
+
+#include "engine/animation/property_targets.h"
+
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -60,13 +64,23 @@ class CanvasScaler : public Component {
   void describeFields(FieldVisitor& v) override;
 };
 
-class CanvasGroup : public Component {
+/// Its "alpha" can be driven by property clips.
+class CanvasGroup : public Component, public animation::PropertyTarget {
  public:
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
   void describeFields(FieldVisitor& v) override;
+  int animatedPropertySlot(std::string_view property) override {
+    return property == "alpha" ? 0 : animation::kNoAnimatedSlot;
+  }
+  void setAnimatedPropertySlot(int /*slot*/, float value) override { alpha = value; }
+  bool setAnimatedProperty(std::string_view property, float value) override {
+    if (property != "alpha") return false;
+    alpha = value;
+    return true;
+  }
 };
 
 /// Clips drawing and pointer hits of its subtree to its own rectangle (axis-aligned on screen).

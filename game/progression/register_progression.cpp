@@ -22,6 +22,7 @@
 #include "game/progression/LootProps.h"
 #include "game/progression/LootSpawn_Manager.h"
 #include "game/progression/NewGameVersion_welcomePanel.h"
+#include "game/progression/Reward_CraftLootToken.h"
 #include "game/progression/PlayerInventory_InitAndUpdate.h"
 #include "game/progression/PlayerPerk.h"
 #include "game/progression/PlayerPerksManager.h"
@@ -42,6 +43,8 @@ void registerProgressionTypes() {
   r.add<TestPerk2>("TestPerk2");
   r.add<PlayerInventory_InitAndUpdate>("PlayerInventory_InitAndUpdate");
   r.add<NewGameVersion_welcomePanel>("NewGameVersion_welcomePanel");
+  r.add<Reward_CraftLootToken_UI>("Reward_CraftLootToken_UI");
+  r.add<Reward_CraftLootToken_Spawner>("Reward_CraftLootToken_Spawner");
   r.add<PlayerPerksManager>("PlayerPerksManager");
   r.add<Inventory>("Inventory");
   r.add<LootItem_Resources>("LootItem_Resources");

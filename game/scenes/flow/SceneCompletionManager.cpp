@@ -19,6 +19,7 @@
 #include "game/scenes/flow/CurrentScene_Info.h"
 #include "game/scenes/flow/GameplayWarningsText.h"
 #include "game/scenes/flow/LoadScene_del_Objects.h"
+#include "game/scenes/flow/SceneCompletionPanel.h"
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
 #include "game/scenes/flow/SceneProgress_AnnounceText.h"
 #include "game/scenes/flow/SceneRemainingTime_tracker.h"
@@ -141,6 +142,9 @@ void SceneCompletionManager::ShowCompletionPanel() {
     pages->_lock.Lock(this);
     _pausedForPanel = true;
   }
+  if (SceneCompletionPanel* panel = SceneCompletionPanel::instance())
+    panel->Launch(SceneCompletionPanel::OnSelected(this, &SceneCompletionManager::OnNextScene_Selected),
+                  SceneLoading::SwitchingScenes::get_nextScenes_forWhenWin(), _collectedGold);
   onShowCompletionPanel();
 }
 
@@ -158,11 +162,13 @@ void SceneCompletionManager::OnNextScene_Selected(const std::string& newScene) {
   LoadScene_del_Objects* loader = LoadScene_del_Objects::instance();
   if (newScene != CurrentScene_Info::thisSceneName()) {
     if (loader) loader->loadAdditive_then_del_objects({newScene});
-  } else if (loader) {
-    loader->restartCurrentScenes();
-  } else {
-    Core::Restart_CurrentScenes();
+    return;
   }
+  if (loader)
+    loader->restartCurrentScenes();
+  else
+    Core::Restart_CurrentScenes();
+  if (SceneCompletionPanel* panel = SceneCompletionPanel::instance()) panel->FadeOutPanel_revertToOriginalState();
 }
 
 void SceneCompletionManager::OnCurrSceneRestart() {

@@ -21,12 +21,14 @@
 #include "game/player/VillagerPlayer_MoveUIController.h"
 #include "game/presentation/ui/CoreUI.h"
 #include "game/presentation/ui/FloatingText.h"
+#include "game/scenes/flow/EndPanels_Builder.h"
 #include "game/scenes/flow/GameplayWarningsText.h"
 #include "game/scenes/flow/PauseGame_inspectMonsters.h"
 #include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
 #include "game/scenes/flow/SceneProgress_AnnounceText.h"
+#include "game/scenes/flow/SceneFailedPanel.h"
 #include "game/screens/Char_InfoPanel.h"
 
 namespace hw {
@@ -38,6 +40,7 @@ using engine::GameObject;
 using engine::ui::RectTransform;
 
 constexpr int kNameplatesSortingOrder = 6;  // over the scene HUD (5), under the panels (8)
+constexpr int kEndPanelsSortingOrder = 9;   // over everything: the game is over for the scene
 constexpr float kVillagerSlotsDrop = 40;
 /// Button centres from the bottom corner of their column (pixels): bottom, then top.
 constexpr glm::vec2 kLowerButton{115, 130}, kUpperButton{115, 275};
@@ -352,6 +355,19 @@ void SceneKnight_Rig::buildHud() {
   fallen->setActive(false);
   death->_fallbackRoot = engine::Handle<GameObject>(fallen);
   if (PlayerCharacter* k = knight()) k->set_deathManager(death);
+
+  // The end-of-scene panels over everything, scaled from a 1280 x 720 reference by height: the
+  // failure panel (which replaces the band) and the win panel.
+  GameObject* endCanvas = w.createObject("End Panels Canvas");
+  endCanvas->addComponent<RectTransform>()->setSizeDelta(
+      {static_cast<float>(w.screenWidth), static_cast<float>(w.screenHeight)});
+  endCanvas->addComponent<engine::ui::Canvas>()->sortingOrder = kEndPanelsSortingOrder;
+  auto* endScaler = endCanvas->addComponent<engine::ui::CanvasScaler>();
+  endScaler->referenceResolution = {1280, 720};
+  endScaler->matchWidthOrHeight = 1;
+  ui.refreshCanvases();
+  death->_failedPanel = engine::InterfaceHandle<I_SceneFailedPanel>(end_panels::buildSceneFailedPanel(w, endCanvas));
+  end_panels::buildSceneCompletionPanel(w, endCanvas);
 }
 
 void SceneKnight_Rig::describeFields(engine::FieldVisitor& v) {

@@ -17,7 +17,11 @@
 #include "game/scenes/flow/Loadbar_SmoothStretching.h"
 #include "game/scenes/LoadScreen_InterScenes.h"
 #include "game/scenes/flow/PauseGame_inspectMonsters.h"
+#include "game/scenes/flow/NextScene_Cards.h"
 #include "game/scenes/flow/PlayerDeathManager.h"
+#include "game/scenes/flow/SceneCompleted_LootContainer.h"
+#include "game/scenes/flow/SceneCompletionPanel.h"
+#include "game/scenes/flow/SceneFailedPanel.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneCompletionManager.h"
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
@@ -64,6 +68,11 @@ void registerSceneFlowTypes() {
   r.add<SceneBegan_Panel, Monobehoover>("SceneBegan_Panel");
   r.add<PauseGame_inspectMonsters, PulloutPanel>("PauseGame_inspectMonsters");
   r.add<PlayerDeathManager, Monobehoover>("PlayerDeathManager");
+  r.add<SceneFailedPanel, Monobehoover>("SceneFailedPanel");
+  r.add<SceneCompletionPanel, Monobehoover>("SceneCompletionPanel");
+  r.add<SceneCompleted_LootContainer, engine::Component>("SceneCompleted_LootContainer");
+  r.add<NextScene_3_Cards_Dealer, engine::Component>("NextScene_3_Cards_Dealer");
+  r.add<NextScene_Card, engine::Component>("NextScene_Card");
   SceneNeighbours::hooks().currentSceneName = [] { return CurrentScene_Info::thisSceneName(); };
 }
 

@@ -1,0 +1,30 @@
+// EndPanels_Builder (ours): builds the end-of-scene panels of a play scene in code, on a canvas
+// laid out for a 1280 x 720 reference: the failure panel and the win panel, each with its own
+// next-scene card dealer, the win panel's three loot containers, three eyes and the reward-token
+// spawner. Their clips are content clips (content/animation/clips: "end_*", "loot_container_*",
+// "peephole_*", "scene_card*", "reward_token_*"), their pictures content/images/panels and the
+// scenes' card pictures. The scene rig calls it; the tests build the same panels with it.
+#pragma once
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace hw {
+
+class NextScene_3_Cards_Dealer;
+class SceneCompletionPanel;
+class SceneFailedPanel;
+
+namespace end_panels {
+
+/// The three cards and their holder, centred under `parent`.
+NextScene_3_Cards_Dealer* buildSceneCardsDealer(engine::World& w, engine::GameObject* parent);
+/// The failure panel over the whole of `canvas` (off until shown).
+SceneFailedPanel* buildSceneFailedPanel(engine::World& w, engine::GameObject* canvas);
+/// The win panel over the whole of `canvas` (it switches itself off on its first update).
+SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, engine::GameObject* canvas);
+
+}  // namespace end_panels
+}  // namespace hw
