@@ -57,10 +57,11 @@ void Reward_CraftLootToken_UI::FadeIn(float dur, bool play_PlacedAnim) {
   if (_fade) stopSequence(_fade);
   _fade = startSequence(fade(1, dur));
   if (play_PlacedAnim)
-    if (AnimateEvenWhenPaused* anim = _animComponent.get(); anim && _placedDown_CLIP) {
-      anim->setClip(_placedDown_CLIP);
-      anim->Play(nullptr, true);
-    }
+    if (AnimateEvenWhenPaused* anim = _animComponent.get())
+      if (auto clip = engine::animation::AnimationClips::load(_placedDown_CLIP.name)) {
+        anim->setClip(std::move(clip));
+        anim->Play(nullptr, true);
+      }
 }
 
 void Reward_CraftLootToken_UI::FadeOut(float dur) {
@@ -94,12 +95,13 @@ void Reward_CraftLootToken_UI::Lerp_FromTo(const engine::Transform& tokenFrom, c
 engine::Sequence Reward_CraftLootToken_UI::slide(glm::vec3 from, glm::vec3 to) {
   _slideOut_lerpCoeff01 = 0;
   AnimateEvenWhenPaused* anim = _animComponent.get();
-  if (!anim || !_slideOut_CLIP) {
+  engine::animation::AnimationClipPtr clip = engine::animation::AnimationClips::load(_slideOut_CLIP.name);
+  if (!anim || !clip) {
     transform().setPosition(to);
     _slide = {};
     co_return;
   }
-  anim->setClip(_slideOut_CLIP);
+  anim->setClip(std::move(clip));
   anim->Play(nullptr, true);
   for (;;) {
     const float k = _slideOut_lerpCoeff01;
@@ -107,8 +109,9 @@ engine::Sequence Reward_CraftLootToken_UI::slide(glm::vec3 from, glm::vec3 to) {
     if (k >= 1) break;
     AnimateEvenWhenPaused* a = _animComponent.get();
     if (!a || !a->isPlaying()) {
-      // The clip has ended short of 1: the slide stops where it is rather than never ending.
-      engine::log::warning("Reward_CraftLootToken_UI: the slide clip ended before its coefficient reached 1");
+      // The clip has ended short of 1 (or another clip took the animator): the slide stops
+      // where it is rather than never ending.
+      engine::log::debug("Reward_CraftLootToken_UI: the slide clip ended before its coefficient reached 1");
       break;
     }
     co_await engine::NextFrame{};
@@ -116,12 +119,29 @@ engine::Sequence Reward_CraftLootToken_UI::slide(glm::vec3 from, glm::vec3 to) {
   _slide = {};
 }
 
+void Reward_CraftLootToken_UI::StopSlide() {
+  if (_slide) stopSequence(_slide);
+  _slide = {};
+}
+
 void Reward_CraftLootToken_UI::Ensure_PlacedAnim_Completed() {
   FadeIn(0, false);
-  if (AnimateEvenWhenPaused* anim = _animComponent.get(); anim && _placedDown_CLIP) {
-    anim->setClip(_placedDown_CLIP);
-    anim->ToLastFrame_thenComplete(true);
-  }
+  if (AnimateEvenWhenPaused* anim = _animComponent.get())
+    if (auto clip = engine::animation::AnimationClips::load(_placedDown_CLIP.name)) {
+      anim->setClip(std::move(clip));
+      anim->ToLastFrame_thenComplete(true);
+    }
+}
+
+void Reward_CraftLootToken_UI::describeFields(engine::FieldVisitor& v) {
+  engine::Component::describeFields(v);
+  engine::field(v, "_rectTransf", _rectTransf);
+  engine::field(v, "_canvGrp", _canvGrp);
+  engine::field(v, "_animComponent", _animComponent);
+  engine::field(v, "_thumbnail_img", _thumbnail_img);
+  engine::field(v, "_quantity_txt", _quantity_txt);
+  engine::field(v, "_placedDown_CLIP", _placedDown_CLIP);
+  engine::field(v, "_slideOut_CLIP", _slideOut_CLIP);
 }
 
 // Reward_CraftLootToken_Spawner ------------------------------------------------------------------
@@ -231,6 +251,7 @@ engine::Sequence Reward_CraftLootToken_Spawner::allAtOnce() {
   for (size_t i = 0; i < n; ++i) {
     Reward_CraftLootToken_UI* token = _spawnedTokens[i].get();
     if (!token) continue;
+    token->StopSlide();
     if (!layout.empty())
       if (engine::ui::RectTransform* place = layout[std::min(i, layout.size() - 1)].get())
         token->transform().setPosition(place->transform().position());
@@ -245,6 +266,7 @@ void Reward_CraftLootToken_Spawner::Hide_AllTokens(float fadeOutDuration) {
   _allAtOnce = {};
   for (const auto& h : _spawnedTokens)
     if (Reward_CraftLootToken_UI* token = h.get()) {
+      token->StopSlide();
       token->Ensure_PlacedAnim_Completed();
       token->FadeOut(fadeOutDuration);
     }

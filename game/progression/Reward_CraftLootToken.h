@@ -40,8 +40,9 @@ class Reward_CraftLootToken_UI : public engine::Component, public engine::animat
   engine::Handle<AnimateEvenWhenPaused> _animComponent;
   engine::Handle<engine::ui::Image> _thumbnail_img;
   engine::Handle<engine::ui::Text> _quantity_txt;
-  engine::animation::AnimationClipPtr _placedDown_CLIP;
-  engine::animation::AnimationClipPtr _slideOut_CLIP;
+  /// Content clips by name (kept so that a copied token keeps them).
+  engine::AssetRef<engine::animation::AnimationClip> _placedDown_CLIP;
+  engine::AssetRef<engine::animation::AnimationClip> _slideOut_CLIP;
   float _slideOut_lerpCoeff01 = 0;
 
   engine::ui::CanvasGroup* canvGrp() const { return _canvGrp.get(); }
@@ -52,10 +53,13 @@ class Reward_CraftLootToken_UI : public engine::Component, public engine::animat
   void Lerp_FromTo(const engine::Transform& tokenFrom, const engine::Transform& tokenDestination);
   void Ensure_PlacedAnim_Completed();
   bool isSliding() const { return static_cast<bool>(_slide); }
+  /// Ends a running slide where the token is (the all-together step places it).
+  void StopSlide();
 
   int animatedPropertySlot(std::string_view property) override;
   void setAnimatedPropertySlot(int slot, float value) override;
   bool setAnimatedProperty(std::string_view property, float value) override;
+  void describeFields(engine::FieldVisitor& v) override;
 
  private:
   engine::Sequence fade(float target, float dur);

@@ -43,8 +43,8 @@ void registerProgressionTypes() {
   r.add<TestPerk2>("TestPerk2");
   r.add<PlayerInventory_InitAndUpdate>("PlayerInventory_InitAndUpdate");
   r.add<NewGameVersion_welcomePanel>("NewGameVersion_welcomePanel");
-  r.add<Reward_CraftLootToken_UI>("Reward_CraftLootToken_UI");
-  r.add<Reward_CraftLootToken_Spawner>("Reward_CraftLootToken_Spawner");
+  r.add<Reward_CraftLootToken_UI, engine::Component>("Reward_CraftLootToken_UI");
+  r.add<Reward_CraftLootToken_Spawner, engine::Component>("Reward_CraftLootToken_Spawner");
   r.add<PlayerPerksManager>("PlayerPerksManager");
   r.add<Inventory>("Inventory");
   r.add<LootItem_Resources>("LootItem_Resources");

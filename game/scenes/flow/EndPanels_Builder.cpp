@@ -293,6 +293,7 @@ SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, GameObject* ca
   RectTransform* tokensRt = stretch(w, "Reward Tokens", whole);
   auto* spawner = tokensRt->gameObject().addComponent<Reward_CraftLootToken_Spawner>();
   spawner->_myRectTransf = engine::Handle<RectTransform>(tokensRt);
+  panel->_rewardTokens_spawner = engine::Handle<Reward_CraftLootToken_Spawner>(spawner);
   spawner->_tokenFrom = engine::Handle<RectTransform>(rect(w, "Token From", &tokensRt->gameObject(),
                                                            {kLeftSideX, kContainerRowY}, {10, 10}));
   spawner->_tokenDestination = engine::Handle<RectTransform>(rect(w, "Token Destination", &tokensRt->gameObject(),
@@ -331,8 +332,8 @@ SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, GameObject* ca
   qtyText->alignment = engine::ui::TextAnchor::MiddleRight;
   qtyText->raycastTarget = false;
   token->_quantity_txt = engine::Handle<engine::ui::Text>(qtyText);
-  token->_slideOut_CLIP = clip("reward_token_slide_out");
-  token->_placedDown_CLIP = clip("reward_token_placed");
+  token->_slideOut_CLIP.name = "reward_token_slide_out";
+  token->_placedDown_CLIP.name = "reward_token_placed";
   tokenGo->setActive(false);
   spawner->_tokenTemplate = engine::Handle<GameObject>(tokenGo);
   spawner->_tokenName_text->color.a = 0;
