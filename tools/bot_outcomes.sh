@@ -48,7 +48,7 @@ table() {
   done | xargs -P "$jobs" -n 2 sh -c '
     mkdir -p "$0/data-$3-$4"
     rm -rf "$0/data-$3-$4"/*
-    "$1" --scene "$2" --bot --difficulty "$3" --seed "$4" --quiet --data-dir "$0/data-$3-$4" \
+    "$1" --scene "$2" --bot --stop-at-end --difficulty "$3" --seed "$4" --quiet --data-dir "$0/data-$3-$4" \
       > "$0/out-$3-$4" 2>/dev/null || true
   ' "$tmp" "$runner" "$scene"
 

@@ -1,13 +1,16 @@
 // The headless runner: plays fixed-step frames of a scene without a window and prints a summary.
 //
 //   hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet]
-//                       [--bot [--difficulty D]] [--worst N] [--ability-showcase [NAME]]
+//                       [--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]]
 //
 // Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
 // tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
 // runs with the same arguments behave the same. With --bot a scripted player plays the scene
 // through touches (at the scene difficulty D, 0 to 4) until it wins or dies, within --frames
-// (8 minutes of game time by default), and prints the outcome. SIGINT, SIGTERM and SIGHUP end the
+// (8 minutes of game time by default), and prints the outcome. After a win it taps through the
+// win panel (peeks, a chest, the tokens, a card), after a death through the failure panel (the kept
+// gold, a card), and the run ends when the chosen scene restarts or loads; --stop-at-end ends it
+// when the scene ends, before the panels. SIGINT, SIGTERM and SIGHUP end the
 // run at the end of the current frame, with the summary. Exit codes: 0 done (with --bot: the bot
 // won), 1 the scene could not be loaded, 2 bad arguments (--difficulty without --bot among them),
 // 6 the bot died or ran out of time, 128 + the signal's number when a signal ended the run (130
@@ -67,6 +70,7 @@ struct Options {
   long frames = 600;
   bool framesGiven = false;
   bool bot = false;
+  bool stopAtEnd = false;
   long long difficulty = 0;
   bool difficultyGiven = false;
   unsigned long long seed = 1;
@@ -121,6 +125,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.startup = true;
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--stop-at-end") {
+      o.stopAtEnd = true;
     } else if (a == "--difficulty") {
       const char* v = value("--difficulty");
       if (!v || !hw::cli::parseWhole("--difficulty", v, 0, 4, o.difficulty)) return false;
@@ -133,7 +139,7 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet] "
-          "[--bot [--difficulty D]] [--worst N] [--ability-showcase [NAME]]\n");
+          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -251,7 +257,10 @@ int main(int argc, char** argv) {
   long reachedAt = -1;  // the frame the road reached a play scene
   const int goldAtStart = savedGold();
   std::unique_ptr<hw::SceneBot> bot;
-  if (opt.bot && !opt.startup) bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
+  if (opt.bot && !opt.startup) {
+    bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
+    bot->stopAtEnd(opt.stopAtEnd);
+  }
   auto start = std::chrono::steady_clock::now();
   long played = 0;
   hw::FrameTimes times(opt.worst > 0 ? opt.frames : 0);
@@ -263,7 +272,10 @@ int main(int argc, char** argv) {
     if (++played == 1) afterLoad.take();
     if (opt.startup && reachedAt < 0 && hw::CurrentScene_Info::instance()) {
       reachedAt = played;
-      if (opt.bot) bot = std::make_unique<hw::SceneBot>(world, roadOf(hw::CurrentScene_Info::thisSceneName()));
+      if (opt.bot) {
+        bot = std::make_unique<hw::SceneBot>(world, roadOf(hw::CurrentScene_Info::thisSceneName()));
+        bot->stopAtEnd(opt.stopAtEnd);
+      }
     }
   };
   while (played < opt.frames && hw::app::caughtStopSignal() == 0 && !world.quitRequested &&
@@ -279,6 +291,7 @@ int main(int argc, char** argv) {
   if (bot) {
     std::printf("%s, difficulty %lld, seed %llu\n", bot->summary().c_str(), opt.difficulty, opt.seed);
     if (!bot->roadLoaded()) std::printf("bot: the scene has no road to follow\n");
+    if (const std::string panels = bot->panelSummary(); !panels.empty()) std::printf("%s\n", panels.c_str());
     std::printf("bot: gold record %d -> %d\n", goldAtStart, savedGold());
     status = bot->outcome() == hw::SceneBot::Outcome::Won ? 0 : 6;
     bot.reset();

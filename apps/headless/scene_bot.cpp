@@ -20,7 +20,13 @@
 #include "game/player/PlayerCharacter.h"
 #include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
+#include "game/scenes/flow/NextScene_Cards.h"
+#include "game/scenes/flow/SceneCompleted_LootContainer.h"
 #include "game/scenes/flow/SceneCompletionManager.h"
+#include "game/scenes/flow/SceneCompletionPanel.h"
+#include "game/scenes/flow/SceneFailedPanel.h"
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
 #include "game/scenes/flow/SceneKnight_Rig.h"
 
@@ -200,16 +206,31 @@ void SceneBot::step() {
   engine::Camera* cam = knight ? knight->playerCamera() : nullptr;
   const glm::vec2 top{world_.screenWidth * 0.5f, world_.screenHeight - 20.0f};
 
-  if (knight) health_ = static_cast<int>(knight->character_stats().currStat_toUsableValue(StatName::health));
+  // A card was chosen on an end panel: the run ends once the game runs again (the scene restarts in
+  // place or the chosen one loads).
+  if (cardTapped_) {
+    if (!Core::isPaused()) outcome_ = endOutcome_;
+    return;
+  }
+  if (knight && !endNoted_)
+    health_ = static_cast<int>(knight->character_stats().currStat_toUsableValue(StatName::health));
   if (judge && judge->isCompleted()) {
     releaseWalk();
     releaseVillagerFinger();
-    runSeconds_ = judge->timer().time_upToCompletion();
-    if (judge->completionSnapshot()) villagers_ = judge->completionSnapshot()->villagers_whenCompleted;
-    gold_ = judge->collectedGold();
+    if (!endNoted_) {
+      endNoted_ = true;
+      endOutcome_ = Outcome::Won;
+      runSeconds_ = judge->timer().time_upToCompletion();
+      if (judge->completionSnapshot()) villagers_ = judge->completionSnapshot()->villagers_whenCompleted;
+      gold_ = judge->collectedGold();
+    }
     // The completion text waits for touches; its end pauses the game for the win panel.
     if (Core::isPaused()) {
-      outcome_ = Outcome::Won;
+      if (stopAtEnd_ || !SceneCompletionPanel::instance()) {
+        outcome_ = Outcome::Won;
+        return;
+      }
+      driveWinPanel();
       return;
     }
     SceneCompletion_AnnounceText* text = SceneCompletion_AnnounceText::instance();
@@ -222,9 +243,18 @@ void SceneBot::step() {
     releaseVillagerFinger();
     PlayerDeathManager* death = PlayerDeathManager::instance();
     if (!death || death->isFailing()) {
-      if (judge) runSeconds_ = judge->timer().elapsedTime_upToNow(static_cast<float>(world_.clock().time));
-      gold_ = death ? death->lastKeptGold() : 0;
-      outcome_ = Outcome::Died;
+      if (!endNoted_) {
+        endNoted_ = true;
+        endOutcome_ = Outcome::Died;
+        if (judge) runSeconds_ = judge->timer().elapsedTime_upToNow(static_cast<float>(world_.clock().time));
+        gold_ = death ? death->lastKeptGold() : 0;
+        health_ = 0;
+      }
+      if (stopAtEnd_ || !death || !death->_failedPanel) {
+        outcome_ = Outcome::Died;
+        return;
+      }
+      driveFailedPanel();
     }
     return;
   }
@@ -303,6 +333,115 @@ void SceneBot::step() {
   }
   walkTo(clampToScreen(cam->worldToScreenPoint(roadPoint(progress_, kLookAhead, true))));
   steerVillagers(at, *cam);
+}
+
+namespace {
+/// The centre of a UI rectangle on the screen (pixels), or none.
+bool centreOf(const engine::GameObject* go, glm::vec2& at) {
+  const auto* rt = go && go->activeInHierarchy() ? go->getComponent<engine::ui::RectTransform>() : nullptr;
+  if (!rt) return false;
+  const std::array<glm::vec3, 4> c = rt->worldCorners();
+  at = glm::vec2(c[0] + c[2]) * 0.5f;
+  return true;
+}
+}  // namespace
+
+void SceneBot::driveWinPanel() {
+  SceneCompletionPanel* panel = SceneCompletionPanel::instance();
+  if (!panel || tapUpFrame_ >= 0 || frame_ < nextPanelFrame_) return;
+  const glm::vec2 top{world_.screenWidth * 0.5f, world_.screenHeight - 20.0f};
+  using Step = SceneCompletionPanel::Step;
+  glm::vec2 at;
+  auto tapped = [&](glm::vec2 p) {
+    tapAt(p);
+    nextPanelFrame_ = frame_ + 15;  // a quarter of a second between two taps, as a player reads
+  };
+  switch (panel->step()) {
+    case Step::FirstTouch:
+    case Step::GoldBox:
+    case Step::Tokens:
+      if (panel->waitsForTouch()) tapped(top);
+      return;
+    case Step::Peeking:
+      for (const auto& h : panel->_LootContainers)
+        if (SceneCompleted_LootContainer* c = h.get(); c && c->isShown() && !c->isPeeked()) {
+          if (centreOf(c->_selectingButonRegion ? &c->_selectingButonRegion->gameObject() : nullptr, at)) {
+            tapped(at);
+            ++peeks_;
+          }
+          return;
+        }
+      return;
+    case Step::Choosing: {
+      // The peeked container first (its colour is known), else the first one.
+      int pick = 0;
+      for (size_t i = 0; i < panel->_LootContainers.size(); ++i)
+        if (SceneCompleted_LootContainer* c = panel->_LootContainers[i].get(); c && c->isPeeked()) {
+          pick = static_cast<int>(i);
+          break;
+        }
+      SceneCompleted_LootContainer* c =
+          pick < static_cast<int>(panel->_LootContainers.size()) ? panel->_LootContainers[static_cast<size_t>(pick)].get() : nullptr;
+      if (c && centreOf(c->_selectingButonRegion ? &c->_selectingButonRegion->gameObject() : nullptr, at)) {
+        tapped(at);
+        chosenChest_ = pick;
+      }
+      return;
+    }
+    case Step::Confirming:
+      if (centreOf(panel->_confirmLootButton ? &panel->_confirmLootButton->gameObject() : nullptr, at)) {
+        if (SceneCompleted_LootContainer* c = panel->chosenContainer())
+          for (const auto& [gem, count] : c->itemsForReward_copy()) gems_ += count;
+        tapped(at);
+      }
+      return;
+    case Step::Cards:
+    case Step::CallingBack:
+      if (NextScene_3_Cards_Dealer* dealer = panel->_sceneCards_dealer.get()) tapFirstCard(*dealer);
+      return;
+    default:
+      return;
+  }
+}
+
+void SceneBot::driveFailedPanel() {
+  SceneFailedPanel* panel = SceneFailedPanel::instance();
+  if (!panel || tapUpFrame_ >= 0 || frame_ < nextPanelFrame_) return;
+  const glm::vec2 top{world_.screenWidth * 0.5f, world_.screenHeight - 20.0f};
+  if (panel->step() == SceneFailedPanel::Step::WaitingToHideGold) {
+    tapAt(top);
+    nextPanelFrame_ = frame_ + 15;
+    return;
+  }
+  if (NextScene_3_Cards_Dealer* dealer = panel->_sceneCardsDealer.get()) tapFirstCard(*dealer);
+}
+
+void SceneBot::tapFirstCard(const NextScene_3_Cards_Dealer& dealer) {
+  // The choice is made once the dealer has read a tap; until then a card is tapped when it is face
+  // up (its flip played), as a player taps what they can read.
+  if (!dealer.chosenScene().empty()) {
+    cardScene_ = dealer.chosenScene();
+    cardTapped_ = true;
+    return;
+  }
+  NextScene_Card* card = dealer.card(0);
+  glm::vec2 at;
+  if (!dealer.waitsForChoice() || !card || !card->waitsForTap()) return;
+  if (AnimateEvenWhenPaused* anim = card->_anim.get(); anim && anim->isPlaying()) return;
+  if (!centreOf(&card->gameObject(), at)) return;
+  tapAt(at);
+  nextPanelFrame_ = frame_ + 15;
+}
+
+std::string SceneBot::panelSummary() const {
+  if (cardScene_.empty()) return "";
+  char line[256];
+  if (endOutcome_ == Outcome::Won)
+    std::snprintf(line, sizeof line, "bot: win panel: %d peeks, chest %d taken (%d gems), card \"%s\"", peeks_,
+                  chosenChest_ + 1, gems_, cardScene_.c_str());
+  else
+    std::snprintf(line, sizeof line, "bot: failure panel: gold kept %d, card \"%s\"", gold_, cardScene_.c_str());
+  return line;
 }
 
 float SceneBot::reachOf(const AbilityInfo& a) {

@@ -27,6 +27,7 @@ class Camera;
 namespace hw {
 
 class AbilityInfo;
+class NextScene_3_Cards_Dealer;
 class MonsterCharacter;
 class PlayerCharacter;
 
@@ -57,10 +58,20 @@ class SceneBot {
   /// Marks the run as timed out unless it ended.
   void giveUp();
   std::string summary() const;
+  /// Stop when the scene ends (the win panel's pause or the death's hand-over), before the panels.
+  void stopAtEnd(bool on) { stopAtEnd_ = on; }
+  /// What the bot did on the end panels ("" when it met none): the peeks, the chest and its gems,
+  /// the card chosen.
+  std::string panelSummary() const;
 
  private:
   void step();
   void tapAt(glm::vec2 p);
+  /// Taps through the win panel and the failure panel as a player would, one tap at a time.
+  void driveWinPanel();
+  void driveFailedPanel();
+  void tapFirstCard(const NextScene_3_Cards_Dealer& dealer);
+  void noteEnd();
   void walkTo(glm::vec2 p);
   void releaseWalk();
   void releaseVillagerFinger();
@@ -100,6 +111,13 @@ class SceneBot {
   int64_t villagerUpFrame_ = -1, nextVillagerFrame_ = 0;
   glm::vec2 villagerPos_{0};
   std::vector<std::pair<const AbilityInfo*, float>> reaches_;
+  bool stopAtEnd_ = false;
+  bool endNoted_ = false;
+  bool cardTapped_ = false;  ///< a next-scene card was tapped: the run ends once the game runs again
+  Outcome endOutcome_ = Outcome::Playing;
+  int64_t nextPanelFrame_ = 0;
+  int peeks_ = 0, chosenChest_ = -1, gems_ = 0;
+  std::string cardScene_;
 };
 
 }  // namespace hw
