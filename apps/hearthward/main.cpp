@@ -27,7 +27,8 @@
 // scene then); at frame 30 the villagers are sent left of the knight and walk there in formation.
 // --monster-sample has the knight fight a "Test Monster" on the "Test Field" scene (the default scene then): the
 // monster walks out of the spawn hollow, and the knight walks up to it and strikes it by itself.
-// --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields").
+// --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields");
+// --difficulty D with it plays at difficulty D, in memory (the record keeps its own).
 // --inspect-at N (in a play scene) pulls the pause tab out at frame N with a scripted finger and taps the nameplate
 // of the engaged monster nearest the screen's middle, opening its information panel; the bot stops at that frame.
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
@@ -60,6 +61,7 @@
 #include "apps/common/stop_signals.h"
 #include "apps/common/startup_tapper.h"
 #include "apps/headless/scene_bot.h"
+#include "game/scenes/SceneDifficulty.h"
 #include "apps/hearthward/ability_sample.h"
 #include "game/monsters/abilities/AbilityShowcase.h"
 #include "apps/hearthward/character_sample.h"
@@ -115,6 +117,7 @@ struct Options {
   bool villagerSample = false;
   bool fieldSpawns = false;
   bool bot = false;
+  long long botDifficulty = -1;  ///< --difficulty with --bot: played in memory, the record keeps its own
   long inspectAt = 0;  // 0: no scripted inspection
   long long worst = 0;
   std::string abilitySample;
@@ -186,6 +189,9 @@ bool parse(int argc, char** argv, Options& o) {
       if (!v || !hw::cli::parseWhole("--worst", v, 1, 1000, o.worst)) return false;
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--difficulty") {
+      const char* v = value();
+      if (!v || !hw::cli::parseWhole("--difficulty", v, 0, 4, o.botDifficulty)) return false;
     } else if (a == "--inspect-at") {
       const char* v = value();
       if (!v) return false;
@@ -250,7 +256,7 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
-          "                  [--data-dir DIR] [--scene NAME] [--bot] [--ui-sample] [--character-sample] [--hud-sample]\n"
+          "                  [--data-dir DIR] [--scene NAME] [--bot [--difficulty D]] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
           "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--worst N]\n"
           "                  [--ability-showcase [NAME]]\n"
@@ -261,6 +267,10 @@ bool parse(int argc, char** argv, Options& o) {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
       return false;
     }
+  }
+  if (o.botDifficulty >= 0 && !o.bot) {
+    std::fprintf(stderr, "--difficulty sets the difficulty the bot plays at; it needs --bot\n");
+    return false;
   }
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 10;
   if (o.knightSample && !o.sceneGiven) o.scene = hw::demo::kKnightSampleScene;
@@ -339,6 +349,13 @@ int main(int argc, char** argv) {
     // A screenshot run has no player: a scripted finger accepts the start-up road's panels.
     std::unique_ptr<hw::app::StartupTapper> tapper;
     if (opt.startup && !opt.screenshot.empty()) tapper = std::make_unique<hw::app::StartupTapper>(world);
+    if (opt.botDifficulty >= 0) {
+      // As the headless runner's --difficulty: in memory only.
+      hw::SceneDifficulty::holdInMemory(true);
+      for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
+        hw::SceneDifficulty::decrement_classicDifficulty(opt.scene, false);
+      for (long long i = 0; i < opt.botDifficulty; ++i) hw::SceneDifficulty::increment_classicDifficulty(opt.scene, false);
+    }
     // After each scene load and its warm-up, before play draws anything: the GPU side of what
     // the scene and its templates draw (shader variants, meshes, textures, the UI's pictures).
     scenes.prepareStep = [&device, &window](engine::Scene*) {
