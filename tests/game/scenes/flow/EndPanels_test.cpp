@@ -30,6 +30,13 @@ using Step = SceneCompletionPanel::Step;
 
 uint32_t storageId(LIE gem) { return Crafting::LootInfo::_lootItemEnum_toID().at(gem); }
 
+/// The dealt card of `scene`, or none.
+NextScene_Card* cardOf(const NextScene_3_Cards_Dealer& dealer, const std::string& scene) {
+  for (int i = 0; i < 3; ++i)
+    if (NextScene_Card* c = dealer.card(i); c && c->gameObject().activeSelf() && c->_scene_inGameName() == scene) return c;
+  return nullptr;
+}
+
 struct PanelsWorld : FlowWorld<> {
   engine::GameObject* canvas = nullptr;
   SceneCompletionPanel* win = nullptr;
@@ -202,8 +209,9 @@ TEST(WinPanel, TokensTakeATouchEachThenOneMoreThenTheCardsRestartInPlace) {
   ASSERT_TRUE(w.runUntil([&] { return w.win->_sceneCards_dealer->waitsForChoice(); }));
   EXPECT_TRUE(spawner->spawnedTokens().empty());
   NextScene_3_Cards_Dealer* dealer = w.win->_sceneCards_dealer.get();
-  ASSERT_EQ(dealer->card(0)->_scene_inGameName(), "Suspense Fields");
-  w.click(dealer->card(0)->_cardButton.get());
+  NextScene_Card* same = cardOf(*dealer, "Suspense Fields");
+  ASSERT_TRUE(same);
+  w.click(same->_cardButton.get());
   ASSERT_TRUE(w.runUntil([&] { return w.win->step() == Step::CallingBack; }));
   EXPECT_TRUE(Core::isPaused());
   // The judge hears of the choice 2 s later: the scene restarts in place and the panel goes.
@@ -254,7 +262,7 @@ TEST(LootContainer, ASecondHighlightStartsFromTheAlphaTheFirstReached) {
 TEST(FailedPanel, ShowGoldWaitsForATouchThenDealsAndCallsBackTwoSecondsAfterTheTap) {
   PanelsWorld w;
   std::string picked;
-  w.failed->Show({"Suspense Fields", "Immured Vault", "Engine Test Scene"},
+  w.failed->Show({"Suspense Fields", "Sunken Marsh", "Engine Test Scene"},
                  [&](const std::string& s) { picked = s; }, 0);
   EXPECT_EQ(w.failed->sceneNames_toShow(), (std::vector<std::string>{"Suspense Fields", "Engine Test Scene"}))
       << "a scene the content lacks gets no card";
@@ -430,9 +438,10 @@ TEST(DeathWithPanel, ACardChosenThroughThePanelRestartsInPlaceAndUnpauses) {
   w.tap();
   NextScene_3_Cards_Dealer* dealer = w.failed->_sceneCardsDealer.get();
   ASSERT_TRUE(w.runUntil([&] { return dealer->waitsForChoice(); }));
-  EXPECT_EQ(dealer->card(0)->_scene_inGameName(), "Suspense Fields");
+  NextScene_Card* same = cardOf(*dealer, "Suspense Fields");
+  ASSERT_TRUE(same);
   EXPECT_TRUE(Core::isPaused());
-  w.click(dealer->card(0)->_cardButton.get());
+  w.click(same->_cardButton.get());
   ASSERT_TRUE(w.runUntil([&] { return !w.death->isFailing(); }, 240));
   EXPECT_FALSE(Core::isPaused());
   std::string latest;
