@@ -22,6 +22,8 @@
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/scenes/flow/CurrentScene_Info.h"
+#include "game/scenes/flow/LoadScene_del_Objects.h"
 #include "game/scenes/flow/NextScene_Cards.h"
 #include "game/scenes/flow/SceneCompleted_LootContainer.h"
 #include "game/scenes/flow/SceneCompletionManager.h"
@@ -209,7 +211,14 @@ void SceneBot::step() {
   // A card was chosen on an end panel: the run ends once the game runs again (the scene restarts in
   // place or the chosen one loads).
   if (cardTapped_) {
-    if (!Core::isPaused()) outcome_ = endOutcome_;
+    if (Core::isPaused()) return;
+    // The chosen scene is the current one once the switch behind the load screen ended (at once
+    // for a restart in place).
+    const LoadScene_del_Objects* loader = LoadScene_del_Objects::instance();
+    if (CurrentScene_Info::thisSceneName() == cardScene_ && !(loader && loader->isLoading())) {
+      outcome_ = endOutcome_;
+      sceneReached_ = true;
+    }
     return;
   }
   if (knight && !endNoted_)
@@ -348,6 +357,10 @@ bool centreOf(const engine::GameObject* go, glm::vec2& at) {
 
 void SceneBot::driveWinPanel() {
   SceneCompletionPanel* panel = SceneCompletionPanel::instance();
+  if (panel && static_cast<int>(panel->step()) != lastPanelStep_) {
+    lastPanelStep_ = static_cast<int>(panel->step());
+    engine::log::debug("bot: frame " + std::to_string(frame_) + ", win panel step " + std::to_string(lastPanelStep_));
+  }
   if (!panel || tapUpFrame_ >= 0 || frame_ < nextPanelFrame_) return;
   const glm::vec2 top{world_.screenWidth * 0.5f, world_.screenHeight - 20.0f};
   using Step = SceneCompletionPanel::Step;
@@ -406,6 +419,10 @@ void SceneBot::driveWinPanel() {
 
 void SceneBot::driveFailedPanel() {
   SceneFailedPanel* panel = SceneFailedPanel::instance();
+  if (panel && static_cast<int>(panel->step()) != lastPanelStep_) {
+    lastPanelStep_ = static_cast<int>(panel->step());
+    engine::log::debug("bot: frame " + std::to_string(frame_) + ", failure panel step " + std::to_string(lastPanelStep_));
+  }
   if (!panel || tapUpFrame_ >= 0 || frame_ < nextPanelFrame_) return;
   const glm::vec2 top{world_.screenWidth * 0.5f, world_.screenHeight - 20.0f};
   if (panel->step() == SceneFailedPanel::Step::WaitingToHideGold) {
@@ -437,10 +454,11 @@ std::string SceneBot::panelSummary() const {
   if (cardScene_.empty()) return "";
   char line[256];
   if (endOutcome_ == Outcome::Won)
-    std::snprintf(line, sizeof line, "bot: win panel: %d peeks, chest %d taken (%d gems), card \"%s\"", peeks_,
-                  chosenChest_ + 1, gems_, cardScene_.c_str());
+    std::snprintf(line, sizeof line, "bot: win panel: %d peeks, chest %d taken (%d gems), card \"%s\"%s", peeks_,
+                  chosenChest_ + 1, gems_, cardScene_.c_str(), sceneReached_ ? ", which plays now" : "");
   else
-    std::snprintf(line, sizeof line, "bot: failure panel: gold kept %d, card \"%s\"", gold_, cardScene_.c_str());
+    std::snprintf(line, sizeof line, "bot: failure panel: gold kept %d, card \"%s\"%s", gold_, cardScene_.c_str(),
+                  sceneReached_ ? ", which plays now" : "");
   return line;
 }
 

@@ -113,7 +113,9 @@ class SceneBot {
   std::vector<std::pair<const AbilityInfo*, float>> reaches_;
   bool stopAtEnd_ = false;
   bool endNoted_ = false;
-  bool cardTapped_ = false;  ///< a next-scene card was tapped: the run ends once the game runs again
+  bool cardTapped_ = false;
+  bool sceneReached_ = false;
+  int lastPanelStep_ = -1;  ///< for the debug trace of the panels' steps  ///< the chosen card's scene became the current one  ///< a next-scene card was tapped: the run ends once the game runs again
   Outcome endOutcome_ = Outcome::Playing;
   int64_t nextPanelFrame_ = 0;
   int peeks_ = 0, chosenChest_ = -1, gems_ = 0;

@@ -191,7 +191,7 @@ SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, GameObject* ca
   panel->_expand_BottomSection_fully_CLIP = clip("end_lower_section_fully");
   image(*whole, Color(0.02f, 0.03f, 0.06f, 0.74f), nullptr, true);
   RectTransform* card = rect(w, "Card", whole, {0, 0}, {1180, 680});
-  image(card->gameObject(), Color(0.07f, 0.08f, 0.12f, 0.9f), "hud_panel");
+  image(card->gameObject(), Color(0.07f, 0.08f, 0.12f, 0.97f), "hud_panel");
 
   // The header: the scene's name and level.
   Animated header = animated(w, "Header", whole, {0, 285}, {900, 110});

@@ -11,6 +11,7 @@
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/SceneGold_UI_Manager.h"
+#include "game/scenes/LoadScreen_InterScenes.h"
 #include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/CurrentScene_Info.h"
 #include "game/scenes/flow/LoadScene_del_Objects.h"
@@ -135,6 +136,9 @@ void PlayerDeathManager::OnSceneSelected(const std::string& newScene) {
   SceneLoading::SwitchingScenes::OnNextSceneChosen_forLoad(newScene);
   LoadScene_del_Objects* loader = LoadScene_del_Objects::instance();
   if (newScene != CurrentScene_Info::thisSceneName()) {
+    // Behind this scene's load screen; a scene with only the plain screen switches at once.
+    LoadScreen_InterScenes* screen = LoadScreen_InterScenes::get_screen_ofCurrentScene();
+    if (screen && screen->Launch(newScene)) return;
     if (loader) loader->loadAdditive_then_del_objects({newScene});
     else engine::log::error("PlayerDeathManager: no scene loader to leave for \"" + newScene + "\"");
   } else if (loader) {

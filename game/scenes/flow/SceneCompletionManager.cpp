@@ -13,6 +13,7 @@
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/progression/Inventory.h"
 #include "game/scenes/BasicTutorialManager.h"
+#include "game/scenes/LoadScreen_InterScenes.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/ClassicScene_Rewards.h"
@@ -161,7 +162,9 @@ void SceneCompletionManager::OnNextScene_Selected(const std::string& newScene) {
   SceneLoading::SwitchingScenes::Store_NextScenes_forWhenLoss(newScene, true);
   LoadScene_del_Objects* loader = LoadScene_del_Objects::instance();
   if (newScene != CurrentScene_Info::thisSceneName()) {
-    if (loader) loader->loadAdditive_then_del_objects({newScene});
+    // Behind this scene's load screen; a scene with only the plain screen switches at once.
+    LoadScreen_InterScenes* screen = LoadScreen_InterScenes::get_screen_ofCurrentScene();
+    if (!(screen && screen->Launch(newScene)) && loader) loader->loadAdditive_then_del_objects({newScene});
     return;
   }
   if (loader)
