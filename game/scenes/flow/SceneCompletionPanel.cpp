@@ -14,6 +14,7 @@
 #include "game/scenes/flow/ClassicScene_Rewards.h"
 #include "game/scenes/flow/CurrentScene_Info.h"
 #include "game/scenes/flow/SceneCompletionManager.h"
+#include "game/scenes/flow/SceneCompletion_AnnounceText.h"
 
 namespace hw {
 
@@ -84,6 +85,8 @@ void SceneCompletionPanel::Launch(OnSelected OnNextScene_selected, const std::ve
   _numRewarded_sceneGold = numRewarded_sceneGold;
   gameObject().setActive(true);
   Core::PauseGame(true);
+  // The completion text has said its piece: the panel takes the screen.
+  if (SceneCompletion_AnnounceText* text = SceneCompletion_AnnounceText::instance()) text->gameObject().setActive(false);
   if (_holdsCallback) _OnNextScene_Selected.remove(_callbackHeld);
   _callbackHeld = OnNextScene_selected;
   _holdsCallback = true;
