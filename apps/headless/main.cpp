@@ -255,6 +255,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<hw::app::StartupTapper> tapper;
   if (opt.startup) tapper = std::make_unique<hw::app::StartupTapper>(world);
   long reachedAt = -1;  // the frame the road reached a play scene
+  std::string reached;  // and that scene (the bot may go on to another through the end panels)
   const int goldAtStart = savedGold();
   std::unique_ptr<hw::SceneBot> bot;
   if (opt.bot && !opt.startup) {
@@ -272,6 +273,7 @@ int main(int argc, char** argv) {
     if (++played == 1) afterLoad.take();
     if (opt.startup && reachedAt < 0 && hw::CurrentScene_Info::instance()) {
       reachedAt = played;
+      reached = hw::CurrentScene_Info::thisSceneName();
       if (opt.bot) {
         bot = std::make_unique<hw::SceneBot>(world, roadOf(hw::CurrentScene_Info::thisSceneName()));
         bot->stopAtEnd(opt.stopAtEnd);
@@ -303,7 +305,6 @@ int main(int argc, char** argv) {
     if (!done || showcase->faults() > 0) status = 7;
   }
   if (opt.startup) {
-    const std::string reached = hw::CurrentScene_Info::thisSceneName();
     if (reachedAt >= 0)
       std::printf("startup: the road reached \"%s\" at frame %ld (%d tap%s)\n", reached.c_str(), reachedAt,
                   tapper->taps(), tapper->taps() == 1 ? "" : "s");
