@@ -59,7 +59,28 @@ Lists per difficulty (the same budget as the other scenes: cost 60 buys one mons
 - 2: archer orcs join; level 2 from the seventh area (Bone Gallery) on.
 - 3: the enchanter joins; otherwise as 2.
 - 4: skeletons, beetles and stumps cost 33, so an area may decide three; level 2 from the fourth
-  area (Armoury) on."""
+  area (Armoury) on.
+Outcomes (tools/bot_outcomes.sh build all 1 5: the headless bot, a fresh player with no upgrade
+stages, seeds 1 to 5; W won, D died; run time, villagers saved, gold, on a death the 30 % kept):
+  d   | seed 1            | seed 2            | seed 3            | seed 4            | seed 5            | wins
+  0   | W 106.9s v3 g216  | W 106.6s v3 g264  | W 126.1s v3 g264  | W 128.5s v3 g336  | W 144.4s v3 g360  | 5/5
+  1   | W 233.8s v2 g1014 | W 225.6s v3 g1068 | W 228.6s v2 g876  | W 197.5s v3 g840  | W 233.2s v3 g852  | 5/5
+  2   | W 246.9s v3 g1014 | W 234.7s v2 g1122 | W 241.0s v2 g1056 | W 232.0s v3 g966  | W 239.9s v3 g984  | 5/5
+  3   | W 231.2s v3 g1140 | W 257.5s v2 g1212 | W 258.0s v3 g1140 | D 250.0s v0 g270  | W 297.6s v2 g1248 | 4/5
+  4   | D 244.2s v0 g358  | W 273.9s v2 g1320 | D 205.5s v0 g293  | D 238.3s v0 g262  | W 237.2s v0 g1146 | 2/5
+Wins: difficulty 0 5/5, 1 5/5, 2 5/5, 3 4/5, 4 2/5 (the fields over the same seeds: 5, 5, 5, 5, 1;
+the grove: 5, 4, 5, 3, 2). Why these lists:
+- 0 is won on every seed well inside the fast limit (4.5 minutes): 107-144 s with all three
+  villagers, the large reward; nine kills, half of them skeletons (the second toughness step),
+  pay 216-360 gold, more than the grove's beetles and stumps.
+- 1 and 2 use the fields' budget (two an area) and are won as often as there; the step from 2 to 3
+  (the enchanter) and the level-2 monsters of the last areas carry the difficulty. A first
+  draft with level 2 from the sixth area at 2 and 3 (and skeletons at the others' weight above 0)
+  was won on 4 and 2 of 5, too hard for 3; from the seventh area on, 5 and 4.
+- 4: with skeletons at cost 45 the bot won 4 of 5 (too easy for the top difficulty); at 33 an area
+  may hold three skeletons, won on 2 of 5 (4 of 8 over seeds 1 to 8).
+- Every winning run at 1 to 4 stays inside the fast limit of its difficulty (5.5 to 7 minutes):
+  198-298 s."""
 
 
 def waypoints():

@@ -10,11 +10,12 @@
 //   seed 1. Run one case a process as the game runs one world a process, e.g.
 //   --benchmark_filter='PlayScene/1/0'. The whole process's time (start-up, load, play, exit) is
 //   what tools/bot_outcomes.sh's runs take; time one with `time hearthward_headless --scene ... --bot`.
-// Wall time per frame is measured (steady_clock); on a shared machine the figures follow the load.
+// Each frame's CPU time of the main thread is measured (the thread's CPU clock): on a shared machine
+// it follows the load far less than wall time, which the benchmark's own "Time" column gives.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,12 @@ constexpr const char* kScenes[] = {"Suspense Fields", "Mushroom Grove", "Immured
 constexpr const char* kRoads[] = {"suspense_fields_road", "mushroom_grove_road", "immured_vault_road"};
 constexpr size_t kStretch = 600;
 constexpr size_t kWarmUp = 120;
+
+double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 int engagedNow() {
   int n = 0;
@@ -84,9 +91,9 @@ void BM_PlayScene(benchmark::State& state) {
     us.reserve(8 * 60 * 60);
     int mostEngaged = 0;
     while (bot->outcome() == hw::SceneBot::Outcome::Playing && us.size() < 8 * 60 * 60) {
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = threadMicros();
       driver.runFrame();
-      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      us.push_back(threadMicros() - t0);
       if ((us.size() % 30) == 0) mostEngaged = std::max(mostEngaged, engagedNow());
     }
     bot->giveUp();

@@ -20,11 +20,15 @@
 // them. HW_FRAME_TIMES=PREFIX writes PREFIX-WxH.csv (frame, wall_ms, cpu_ms, main_cpu_ms,
 // draws, triangles),
 // which tools/plot_frame_times.py turns into a picture. HW_BENCH_FRAMES=N stops after N frames.
+// HW_BENCH_SCENE=NAME plays another play scene (its road: the geometry file named after it, as the
+// headless runner's bot finds it). busiest_ms and busiest_fps: the mean wall time of the costliest
+// 600 frames in a row (10 s of game time) and the frames a second it makes.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +55,7 @@
 
 namespace {
 
-constexpr const char* kScene = "Suspense Fields";
+constexpr const char* kDefaultScene = "Suspense Fields";
 constexpr const char* kDataFolder = "/tmp/hw_bench_suspense_fields_window";
 constexpr long kWarmFrames = 120;
 constexpr long kMaxFrames = 8L * 60 * 60;
@@ -99,6 +103,11 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     state.SkipWithError(("no display: " + error).c_str());
     return;
   }
+  const char* sceneVar = std::getenv("HW_BENCH_SCENE");
+  const std::string scene = sceneVar && *sceneVar ? sceneVar : kDefaultScene;
+  std::string road;
+  for (char c : scene) road += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  road += "_road";
   long limit = kMaxFrames;
   if (const char* v = std::getenv("HW_BENCH_FRAMES")) limit = std::max(1L, std::atol(v));
 
@@ -122,15 +131,15 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     engine::content::SceneManager scenes(world);
     // Difficulty 0, in memory only, as the headless runner's bot plays by default.
     for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
-      hw::SceneDifficulty::decrement_classicDifficulty(kScene, false);
-    if (!scenes.loadScene(kScene)) {
+      hw::SceneDifficulty::decrement_classicDifficulty(scene, false);
+    if (!scenes.loadScene(scene)) {
       state.SkipWithError("the scene did not load");
       window->detach();
       services.detach();
       break;
     }
     hw::CharacterAbility::Init();
-    auto bot = std::make_unique<hw::SceneBot>(world, "suspense_fields_road");
+    auto bot = std::make_unique<hw::SceneBot>(world, road);
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,
                   [&renderer](engine::World& w) { engine::ui::UiSystem::ensure(w).draw(renderer.overlay()); });
     engine::FixedStepDriver driver(world);
@@ -184,6 +193,17 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   state.counters["triangles_max"] = trianglesMax;
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["won"] = won ? 1 : 0;
+  // The costliest 600 frames in a row.
+  constexpr size_t kStretch = 600;
+  double run = 0, busiest = 0;
+  for (size_t i = 0; i < wall.size(); ++i) {
+    run += wall[i];
+    if (i >= kStretch) run -= wall[i - kStretch];
+    if (i + 1 >= std::min(kStretch, wall.size())) busiest = std::max(busiest, run);
+  }
+  const double stretch = static_cast<double>(std::min(kStretch, wall.size()));
+  state.counters["busiest_ms"] = busiest / stretch;
+  state.counters["busiest_fps"] = busiest > 0 ? 1000.0 * stretch / busiest : 0;
 
   if (const char* prefix = std::getenv("HW_FRAME_TIMES")) {
     const std::string path = std::string(prefix) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".csv";
