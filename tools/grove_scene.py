@@ -192,13 +192,17 @@ def build(m):
         x, z = p[0] + side * rnd.uniform(5.5, 7.5), p[2] + rnd.uniform(-2, 2)
         if not free(x, z, 0.8):
             continue
-        comps = []
-        if k % 2 == 0:
-            comps = [{"type": "Light", "lightType": "Point", "color": [0.45, 1, 0.85, 1], "intensity": 1.4,
-                      "range": 9}]
-            lit += 1
-        glows.append(m.obj("Glowcap Cluster", pos=(x, 0, z), rot=(0, rnd.uniform(0, 360), 0), comps=comps,
+        glows.append(m.obj("Glowcap Cluster", pos=(x, 0, z), rot=(0, rnd.uniform(0, 360), 0), comps=[],
                            children=[m.obj("Glowcaps", template="Glowcap Cluster")]))
+    # Two lit clusters either side of the end zone in the Elder Ring. Only these carry a light: the
+    # renderer shades every lit pixel with each point light of the scene (up to eight, nearest
+    # first, whatever their range), so each light costs the whole screen.
+    ex0 = road.x_at(END_ZONE_Z)
+    for side in (-1, 1):
+        glows.append(m.obj("Glowcap Cluster", pos=(ex0 + side * 6.5, 0, END_ZONE_Z + 2), comps=[
+            {"type": "Light", "lightType": "Point", "color": [0.45, 1, 0.85, 1], "intensity": 1.6, "range": 12}],
+            children=[m.obj("Glowcaps", template="Glowcap Cluster", scale=(1.6, 1.6, 1.6))]))
+        lit += 1
 
     # -- monster-only undergrowth: bramble thickets the knight cannot tread (tag 0) --------------
     thickets = []
@@ -286,7 +290,8 @@ def build(m):
          mushrooms + [elder]),
         (["The wood."], trees),
         (["Fallen logs, walls between the clusters."], logs),
-        (["Glowcaps by the path, every other cluster with a light (%d lights)." % lit], glows),
+        (["Glowcaps by the path; the two in the Elder Ring carry the scene's %d point lights (each point light" % lit,
+          "is shaded on every lit pixel, so there are few)."], glows),
         (["Bramble thickets: monster-only ground (tag 0)."], thickets),
         (None, puddles + stones),
         (None, [m.obj(NAME + " Spawns", template=NAME + " Spawns")]),

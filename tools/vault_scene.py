@@ -156,9 +156,13 @@ def build(m):
                                comps=[m.box_collider(), m.mesh("Box", "gate_wood")], children=[
                                    m.obj("Iron Band", pos=(0, y, 0), scale=(1.3, 0.06, 1.02),
                                          comps=[m.mesh("Box", "gate_iron")]) for y in (-0.3, 0.3)]))
-            # A torch on the tower's south face, lit.
+            # A torch on the tower's south face; only the gate into the Inner Vault's two carry a light
+            # (each point light of a scene is shaded on every lit pixel, up to eight, whatever its
+            # range: so there are few), the other flames shine unlit.
+            lit = k == len(HALLS) - 2
             torches.append(m.obj("Gate Torch", pos=(tx, 3.4, z1 - 1.35), comps=[
-                {"type": "Light", "lightType": "Point", "color": [1, 0.62, 0.3, 1], "intensity": 1.6, "range": 10}],
+                {"type": "Light", "lightType": "Point", "color": [1, 0.62, 0.3, 1], "intensity": 1.8, "range": 12}]
+                if lit else [],
                 children=[m.obj("Bracket", pos=(0, -0.35, 0), scale=(0.12, 0.6, 0.12),
                                 comps=[m.mesh("Cylinder", "gate_iron")]),
                           m.obj("Flame", pos=(0, 0.1, 0), scale=(0.32, 0.45, 0.32),
@@ -279,9 +283,8 @@ def build(m):
             {"type": "NavTagVolume", "size": [2.8, 4, 30], "tag": 0}], children=[
             m.obj("Niche Floor", pos=(0, 0.02, 0), scale=(2.6, 0.02, 30), comps=[m.mesh("Box", "earth")])]))
 
-    # Floors: each hall's flagstones, the way's lighter stones over them.
-    floors = [m.obj("Hall Floor", pos=(0, 0.012, (z0 + z1) / 2), scale=(2 * hw, 0.02, z1 - z0),
-                    comps=[m.mesh("Box", "vault_floor")]) for name, z0, z1, hw, gx in HALLS]
+    # The halls' floors are the ground itself (its low colour is the flagstones'): a floor laid over
+    # it would shade every pixel of the halls twice.
 
     flow, nav, rig = m.flow_objects(NAME, "ImmuredVault_ClassicSR", "immured vault", START, goal,
                                     [0.22, 0.24, 0.32], None)
@@ -301,10 +304,11 @@ def build(m):
         "(z = %d). Gates with open doors join the halls; the walls between them stay low (%.1f m) so the" % (
             HALLS[-1][2], CROSS_WALL_H),
         "camera behind the knight sees over them, the outer walls are higher. Pillars, cisterns, racks,",
-        "sarcophagi and treasure stand in the halls, off the way; torches burn on every gate. The crypt",
-        "niches are ground only monsters tread (navigation tag 0; the rest is tag 1, the knight's",
-        "ground). The start zone's wall lights when the knight passes it, the end zone lies before the",
-        "vault door, three countdown volumes along the way show the time left for the pace.",
+        "sarcophagi and treasure stand in the halls, off the way; torches burn on every gate (the two at",
+        "the Inner Vault's gate are the scene's only point lights). The crypt niches are ground only",
+        "monsters tread (navigation tag 0; the rest is tag 1, the knight's ground). The start zone's",
+        "wall lights when the knight passes it, the end zone lies before the vault door, three",
+        "countdown volumes along the way show the time left for the pace.",
         "Written by tools/make_play_scenes.py (vault_scene.py): edit the script, not this file.",
     ]
     sections = [
@@ -318,7 +322,6 @@ def build(m):
         (["Bounds nobody sees beyond the outer walls, in case anything slips past a corner."],
          m.bounds(-30, 30, -174, 176)),
         (None, [m.obj("Sky", template="Vault Sky")] + rig),
-        (None, floors),
         (["The way, in flagstones along its spline."], road.tiles(4.4, "vault_flagstone")),
         (None, m.zone_objects(road, START_ZONE_Z, END_ZONE_Z, [0.55, 0.8, 1, 0.55], [1, 0.8, 0.4, 0.6], 9)),
         (None, m.countdowns(road, [-80, 0, 80], (1, 0.65, 0, 1))),
@@ -338,10 +341,11 @@ def build(m):
         "hills": [{"center": c, "radius": r, "height": h} for c, r, h in (
             ([-62, -120], 20, 7), ([60, -60], 22, 8), ([-60, 20], 18, 6), ([62, 90], 24, 9),
             ([-62, 140], 20, 7), ([0, 205], 30, 10), ([0, -205], 26, 6))],
-        "lowColor": [0.4, 0.38, 0.33], "highColor": [0.46, 0.42, 0.34], "colorHeight": 8,
+        "lowColor": [0.36, 0.35, 0.32], "highColor": [0.46, 0.42, 0.34], "colorHeight": 8,
     }
     terrain_comment = ['The ground of "Immured Vault": 160 x 370 m (x = -80..80, z = -185..185), flat and stony',
-                       "under the halls, rising into bare hills outside the walls. Written by tools/make_play_scenes.py."]
+                       "under the halls (the low colour is their flagstones'), rising into bare hills outside the",
+                       "walls. Written by tools/make_play_scenes.py."]
     sky_comment, sky_doc = m.sky_template(
         "Vault Sky", [(0.62, 0.5, 0.42), (0.52, 0.46, 0.46), (0.42, 0.42, 0.5), (0.34, 0.36, 0.5)],
         [(0.42, 0.42, 0.56), (0.36, 0.38, 0.56), (0.3, 0.33, 0.54), (0.26, 0.3, 0.52)],
@@ -351,7 +355,6 @@ def build(m):
     materials = {
         "vault_wall": ("The vault's walls: old grey-brown stone.", "Hearthward/Lit", [0.5, 0.47, 0.42, 1]),
         "vault_coping": ("Dressed stone: wall copings, plinths, sarcophagi.", "Hearthward/Lit", [0.62, 0.6, 0.55, 1]),
-        "vault_floor": ("The halls' floors: dark flagstones.", "Hearthward/Lit", [0.33, 0.32, 0.3, 1]),
         "vault_flagstone": ("The way through the vault: worn, lighter flagstones.", "Hearthward/Lit",
                             [0.56, 0.52, 0.45, 1]),
         "vault_pillar": ("The galleries' pillars.", "Hearthward/Lit", [0.58, 0.55, 0.5, 1]),
