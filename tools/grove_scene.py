@@ -61,9 +61,9 @@ Outcomes (tools/bot_outcomes.sh build all 1 5: the headless bot, a fresh player 
 stages, seeds 1 to 5; W won, D died; run time, villagers saved, gold, on a death the 30 % kept):
   d   | seed 1            | seed 2            | seed 3            | seed 4            | seed 5            | wins
   0   | W 127.8s v3 g144  | W 156.3s v3 g264  | W 106.4s v3 g144  | W 132.6s v3 g264  | W 125.1s v3 g168  | 5/5
-  1   | D 237.7s v0 g194  | W 265.1s v3 g690  | W 236.7s v3 g654  | W 267.7s v1 g672  | W 261.3s v1 g696  | 4/5
+  1   | D 237.7s v0 g194  | W 265.1s v3 g690  | W 235.5s v3 g738  | W 267.7s v1 g672  | W 261.3s v1 g696  | 4/5
   2   | W 240.4s v3 g900  | W 262.8s v2 g876  | W 265.0s v3 g828  | W 279.1s v3 g750  | W 270.1s v3 g840  | 5/5
-  3   | W 244.7s v3 g816  | W 237.0s v3 g1098 | D 242.7s v0 g273  | D 226.2s v0 g253  | W 238.5s v3 g1026 | 3/5
+  3   | W 244.7s v3 g816  | W 237.0s v3 g1098 | D 242.7s v0 g273  | D 226.9s v0 g280  | W 238.5s v3 g1026 | 3/5
   4   | D 174.2s v0 g214  | W 264.8s v3 g876  | D 140.4s v0 g142  | W 222.3s v3 g1050 | D 160.2s v0 g189  | 2/5
 Wins: difficulty 0 5/5, 1 4/5, 2 5/5, 3 3/5, 4 2/5 (the fields over the same seeds: 5, 5, 5, 5, 1;
 the vault: 5, 5, 5, 4, 2). Why these lists:
