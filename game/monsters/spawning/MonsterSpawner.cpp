@@ -42,7 +42,7 @@ TemplateFacts factsOf(const engine::content::Template& t) {
   if (!root.is_object() || !root.contains("components") || !root["components"].is_array()) return f;
   for (const nlohmann::json& c : root["components"]) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
-    const engine::TypeInfo* type = reg.findByName(c["type"].get_ref<const std::string&>());
+    const engine::TypeInfo* type = reg.findByName(c["type"].get<std::string>());
     if (!type) continue;
     if (monster && type->is(*monster)) f.isMonster = true;
     if (behaviour && type->is(*behaviour)) {
@@ -55,32 +55,18 @@ TemplateFacts factsOf(const engine::content::Template& t) {
 }
 }  // namespace
 
-void CharSpawnInfo::resolve() const {
-  if (_resolved) return;
-  _resolved = true;
-  _template = nullptr;
-  _mask = SpawnType::None;
-  if (_character.empty()) return;
-  const engine::content::Template* t = engine::content::Template::find(_character.name);
-  if (!t) return;
-  const TemplateFacts facts = factsOf(*t);
-  if (!facts.isMonster) return;
-  _template = t;
-  _mask = facts.mask;
-}
-
 const engine::content::Template* CharSpawnInfo::monsterTemplate() const {
-  resolve();
-  return _template;
+  if (_character.empty()) return nullptr;
+  const engine::content::Template* t = engine::content::Template::find(_character.name);
+  return t && factsOf(*t).isMonster ? t : nullptr;
 }
 
 SpawnType CharSpawnInfo::templateSpawnMask() const {
-  resolve();
-  return _template ? _mask : SpawnType::None;
+  const engine::content::Template* t = monsterTemplate();
+  return t ? factsOf(*t).mask : SpawnType::None;
 }
 
 void CharSpawnInfo::describeFields(engine::FieldVisitor& v) {
-  _resolved = false;  // the fields may change here: look the template up again at the next use
   engine::field(v, "_character", _character);
   engine::fieldInRange(v, "_lvl", _lvl, 1, kMaxMonsterLevel);
   engine::fieldInRange(v, "_probabilWeight", _probabilWeight, 0.001f, kMaxProbabilWeight);
@@ -297,14 +283,6 @@ void MonsterSpawner::OnStart() {
   for (MonsterSpawner_BorderEdge* e : gameObject().getComponentsInChildren<MonsterSpawner_BorderEdge>(true))
     _borderEdges.emplace_back(e);
   _playerLayer = engine::Layers::project().nameToLayer("Player");
-  // The rows of the scene's difficulty look their templates up now, at the scene's start: the
-  // copies a spawn decision makes carry what they found.
-  if (!_difficul_to_monsters.empty()) {
-    const int32_t last = static_cast<int32_t>(_difficul_to_monsters.size()) - 1;
-    const int32_t ix = std::clamp(SceneDifficulty::thisSceneDifficulty_0based(), 0, last);
-    for (const CharSpawnInfo& row : _difficul_to_monsters[static_cast<size_t>(ix)]._spawnInfos)
-      (void)row.monsterTemplate();
-  }
   if (!_restartRegistered) Core::register_OnSceneRestart(Callback0(this, &MonsterSpawner::OnSceneRestarted));
   _restartRegistered = true;
 }

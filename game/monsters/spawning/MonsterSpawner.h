@@ -66,19 +66,11 @@ struct CharSpawnInfo {
   int32_t _minNum = 0;
   int32_t _maxNum = 9999;
 
-  /// The row's template when it exists and carries a MonsterCharacter, else null. The template and
-  /// what its content says are looked up once per row (again after its fields are read), so a
-  /// spawn reads no template content.
+  /// The row's template when it exists and carries a MonsterCharacter, else null.
   const engine::content::Template* monsterTemplate() const;
   /// The link kinds the template's spawn behaviour can use (none without a spawn behaviour).
   SpawnType templateSpawnMask() const;
   void describeFields(engine::FieldVisitor& v);
-
- private:
-  void resolve() const;
-  mutable bool _resolved = false;
-  mutable const engine::content::Template* _template = nullptr;  // null: none, or not a monster
-  mutable SpawnType _mask = SpawnType::None;
 };
 
 /// The spawn list of one difficulty.
