@@ -65,7 +65,7 @@ stages, seeds 1 to 5; W won, D died; run time, villagers saved, gold, on a death
   2   | W 240.4s v3 g900  | W 262.8s v2 g876  | W 265.0s v3 g828  | W 279.1s v3 g750  | W 270.1s v3 g840  | 5/5
   3   | W 244.7s v3 g816  | W 237.0s v3 g1098 | D 242.7s v0 g273  | D 226.9s v0 g280  | W 238.5s v3 g1026 | 3/5
   4   | D 174.2s v0 g214  | W 264.8s v3 g876  | D 140.4s v0 g142  | W 222.3s v3 g1050 | D 160.2s v0 g189  | 2/5
-Wins: difficulty 0 5/5, 1 4/5, 2 5/5, 3 3/5, 4 2/5 (the fields over the same seeds: 5, 5, 5, 5, 1;
+Wins: difficulty 0 5/5, 1 4/5, 2 5/5, 3 3/5, 4 2/5 (the fields over the same seeds: 5, 5, 5, 4, 3;
 the vault: 5, 5, 5, 4, 2). Why these lists:
 - 0 is won on every seed well inside the fast limit (4 minutes): 106-156 s, all three villagers
   saved, so a careful first run earns the large reward; eight weak kills pay 144-264 gold.

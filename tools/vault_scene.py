@@ -68,7 +68,7 @@ stages, seeds 1 to 5; W won, D died; run time, villagers saved, gold, on a death
   2   | W 246.9s v3 g1014 | W 234.7s v2 g1122 | W 241.0s v2 g1056 | W 232.0s v3 g966  | W 239.9s v3 g984  | 5/5
   3   | W 231.2s v3 g1140 | W 257.5s v2 g1212 | W 258.0s v3 g1140 | D 250.0s v0 g270  | W 297.6s v2 g1248 | 4/5
   4   | D 244.2s v0 g358  | W 273.9s v2 g1320 | D 205.5s v0 g293  | D 240.2s v0 g262  | W 237.2s v0 g1146 | 2/5
-Wins: difficulty 0 5/5, 1 5/5, 2 5/5, 3 4/5, 4 2/5 (the fields over the same seeds: 5, 5, 5, 5, 1;
+Wins: difficulty 0 5/5, 1 5/5, 2 5/5, 3 4/5, 4 2/5 (the fields over the same seeds: 5, 5, 5, 4, 3;
 the grove: 5, 4, 5, 3, 2). Why these lists:
 - 0 is won on every seed well inside the fast limit (4.5 minutes): 107-144 s with all three
   villagers, the large reward; nine kills, half of them skeletons (the second toughness step),
