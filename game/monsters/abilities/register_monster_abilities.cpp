@@ -11,8 +11,10 @@
 #include "game/monsters/abilities/EnchanterAbilities.h"
 #include "game/monsters/abilities/FrostSweeps.h"
 #include "game/monsters/abilities/InertAbilities.h"
-#include "game/monsters/abilities/OilAndFire.h"
 #include "game/monsters/abilities/SelfBuffs.h"
+#include "game/monsters/abilities/SkyStrikes.h"
+#include "game/monsters/abilities/Spits.h"
+#include "game/monsters/abilities/OilAndFire.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
 #include "game/monsters/abilities/SoundBlasts.h"
 #include "game/monsters/abilities/SpearOrcAbilities.h"
@@ -130,6 +132,18 @@ void registerMonsterAbilityTypes() {
   r.add<InfectiousCough, CharacterAbility>("InfectiousCough");
   r.add<Fear, CharacterAbility>("Fear");
   r.add<BegForHelp, CharacterAbility>("BegForHelp");
+  r.add<LobbedSpit_Abil, CharacterAbility>("LobbedSpit_Abil");
+  r.add<PoisonSpittle, LobbedSpit_Abil>("PoisonSpittle");
+  r.add<SolarSpittle, LobbedSpit_Abil>("SolarSpittle");
+  r.add<CatalystSpit, LobbedSpit_Abil>("CatalystSpit");
+  r.add<ParalysisGlew, CharacterAbility>("ParalysisGlew");
+  r.add<BorealSpittle, CharacterAbility>("BorealSpittle");
+  r.add<BorealSpittle_projectile, engine::Component>("BorealSpittle_projectile");
+  r.add<HarmlessSlobber, CharacterAbility>("HarmlessSlobber");
+  r.add<HarmlessSlobber_projectile, engine::Component>("HarmlessSlobber_projectile");
+  r.add<HitsGround, engine::Component>("HitsGround");
+  r.add<ArrowShower, CharacterAbility>("ArrowShower");
+  r.add<PlanetCrash, CharacterAbility>("PlanetCrash");
 }
 
 }  // namespace hw
