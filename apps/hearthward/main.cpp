@@ -282,7 +282,7 @@ bool parse(int argc, char** argv, Options& o) {
   // No scene and no sample: the game as a player starts it, down the start-up road.
   o.startup = !o.sceneGiven && !o.uiSample && !o.characterSample && !o.kindsSample && !o.hudSample && !o.goldSample &&
               !o.monsterSample && !o.kindsFightSample && !o.knightSample && !o.villagerSample && !o.fieldSpawns &&
-              !o.bot && o.abilitySample.empty() && o.inspectAt == 0;
+              !o.bot && o.abilitySample.empty() && !o.showcase && o.inspectAt == 0;
   if (o.startup) o.scene = kStartupScene;
   return true;
 }

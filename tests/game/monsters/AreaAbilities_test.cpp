@@ -2,6 +2,8 @@
 // numbers: the despair zone and aura, the magic bog and the incineration.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/combat/StatsExtras.h"
 #include "game/foundation/Core.h"
 #include "engine/content/object_tree.h"
@@ -288,7 +290,7 @@ TEST_F(AreaAbilities, IncinerationBurnsOnlyTheOilSoakedUntilItIsFourSecondsOld) 
   w.runSeconds(4.5f);
   EXPECT_FALSE(h.get());
   const float lost = 1000 - w.health(soaked);
-  EXPECT_NEAR(std::fmod(lost, 10.0f), 0.0f, 1e-3) << lost;
+  EXPECT_NEAR(std::remainder(lost, 10.0f), 0.0f, 1e-3) << lost;
   EXPECT_GE(lost, 110.0f - 1e-3f) << "about a dozen burn hits";
   EXPECT_LE(lost, 140.0f + 1e-3f);
   EXPECT_NEAR(w.health(dry), 100, 1e-3) << "no oil, no fire";
@@ -322,10 +324,10 @@ TEST_F(AreaAbilities, ABurningCharactersTrailHurtsWhoStandsInItButNeverItself) {
   w.runSeconds(2.0f);
   EXPECT_FALSE(h.get());
   const float runnerLost = 1000 - w.health(runner);
-  EXPECT_NEAR(std::fmod(runnerLost, 10.0f), 0.0f, 1e-3) << "only burn hits: its own trail never hurts it";
+  EXPECT_NEAR(std::remainder(runnerLost, 10.0f), 0.0f, 1e-3) << "only burn hits: its own trail never hurts it";
   const float bystanderLost = 1000 - w.health(bystander);
   EXPECT_GT(bystanderLost, 0.0f);
-  EXPECT_NEAR(std::fmod(bystanderLost, 5.0f), 0.0f, 1e-3) << "trail hits of 5";
+  EXPECT_NEAR(std::remainder(bystanderLost, 5.0f), 0.0f, 1e-3) << "trail hits of 5";
 }
 
 TEST_F(AreaAbilities, ACaughtCharacterRemovedBeforeItsFirstTickDoesNotKeepTheIncinerationAlive) {
