@@ -104,10 +104,16 @@ engine::ui::Button* button(engine::World& w, const char* name, GameObject* paren
 
 }  // namespace
 
-NextScene_3_Cards_Dealer* buildSceneCardsDealer(engine::World& w, GameObject* parent) {
+NextScene_3_Cards_Dealer* buildSceneCardsDealer(engine::World& w, GameObject* parent, bool coverPanel) {
   RectTransform* holderRt = rect(w, "Scene Cards", parent, {0, kCardRowY}, {1000, 400});
   GameObject* holder = &holderRt->gameObject();
   holder->addComponent<engine::ui::CanvasGroup>();
+  if (coverPanel) {
+    // From just under the win panel's header (its bottom edge at y 230 of the panel) to the panel
+    // card's bottom edge (y -340), in the card's own colour; it fades in with the deal.
+    RectTransform* cover = rect(w, "Backdrop", holder, {0, (230.0f - 340.0f) / 2 - kCardRowY}, {1170, 570});
+    image(cover->gameObject(), Color(0.07f, 0.08f, 0.12f, 1.0f), "hud_panel");
+  }
   auto* dealer = holder->addComponent<NextScene_3_Cards_Dealer>();
   dealer->_sceneCardsHolder_anim = engine::Handle<AnimateEvenWhenPaused>(holder->addComponent<AnimateEvenWhenPaused>());
   dealer->_dealSceneCards_CLIP = clip("scene_cards_deal");
@@ -338,7 +344,7 @@ SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, GameObject* ca
   spawner->_tokenTemplate = engine::Handle<GameObject>(tokenGo);
   spawner->_tokenName_text->color.a = 0;
 
-  panel->_sceneCards_dealer = engine::Handle<NextScene_3_Cards_Dealer>(buildSceneCardsDealer(w, whole));
+  panel->_sceneCards_dealer = engine::Handle<NextScene_3_Cards_Dealer>(buildSceneCardsDealer(w, whole, true));
   for (GameObject* go : {header.go, villagersLine.go, paceLine.go, gold.go})
     panel->_revertTransforms.emplace_back(revertOf(*go));
   gold.go->setActive(false);

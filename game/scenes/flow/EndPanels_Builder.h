@@ -20,7 +20,9 @@ class SceneFailedPanel;
 namespace end_panels {
 
 /// The three cards and their holder, centred under `parent`.
-NextScene_3_Cards_Dealer* buildSceneCardsDealer(engine::World& w, engine::GameObject* parent);
+/// `coverPanel`: the cards come with an opaque backdrop over the panel below its header, so what the
+/// panel showed before the deal (the criteria lines, the eyes) does not show through the cards.
+NextScene_3_Cards_Dealer* buildSceneCardsDealer(engine::World& w, engine::GameObject* parent, bool coverPanel = false);
 /// The failure panel over the whole of `canvas` (off until shown).
 SceneFailedPanel* buildSceneFailedPanel(engine::World& w, engine::GameObject* canvas);
 /// The win panel over the whole of `canvas` (it switches itself off on its first update).
