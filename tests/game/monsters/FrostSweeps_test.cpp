@@ -127,7 +127,8 @@ TEST_F(FrostSweeps, TheDriversRowStopsAndItsChunksGoWhenTheAbilityIsGoneOrTheSce
   for (const bool restart : {false, true}) {
     LibraryWorld k;
     auto* caster = k.monster<DeliriousSkeleton>({0, 0, 20});
-    TestCharacter* v = k.villager({0, 0, 15}, 100000);
+    // A handle: the restart may take the villager with it.
+    const engine::Handle<TestCharacter> v(k.villager({0, 0, 15}, 100000));
     k.run(2);
     engine::Handle<CharacterAbility> a = k.spawnAimed(caster, "Avalanche", {0, 0, 5});
     const auto* av = static_cast<Avalanche*>(a.get());
@@ -143,9 +144,9 @@ TEST_F(FrostSweeps, TheDriversRowStopsAndItsChunksGoWhenTheAbilityIsGoneOrTheSce
     EXPECT_FALSE(a.get()) << restart;
     EXPECT_EQ(alive(chunks), 0u) << restart;
     EXPECT_LT(k.world.sequences().count(), driverSequences) << "the row on the driver stopped";
-    const size_t hits = v->hits.size();
+    const size_t hits = v ? v->hits.size() : 0;
     k.runSeconds(2.0f);
-    EXPECT_EQ(v->hits.size(), hits) << restart;
+    if (const TestCharacter* villager = v.get()) EXPECT_EQ(villager->hits.size(), hits) << restart;
     EXPECT_EQ(k.active(), restart ? 0 : 1) << "the frost bite stays with its villager until a restart";
   }
 }
