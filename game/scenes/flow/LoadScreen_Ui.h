@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/scenes/flow/UiBuild.h"
 
 namespace hw {
 
@@ -37,12 +38,11 @@ struct Body {
 /// Builds the body under `root`.
 Body build(engine::GameObject& root);
 
-engine::ui::RectTransform* rect(engine::World& w, const char* name, engine::GameObject* parent, glm::vec2 anchor,
-                                glm::vec2 pos, glm::vec2 size);
-engine::ui::RectTransform* stretch(engine::World& w, const char* name, engine::GameObject* parent);
-engine::ui::Image* image(engine::GameObject& go, engine::Color c, bool catchesPointers);
-engine::ui::Text* text(engine::World& w, const char* name, engine::GameObject* parent, glm::vec2 anchor,
-                       glm::vec2 pos, glm::vec2 size, int fontSize, engine::Color c, const std::string& content = "");
+// The shared builders, under this namespace for the screens that build on the body.
+using ui_build::image;
+using ui_build::rect;
+using ui_build::stretch;
+using ui_build::text;
 
 }  // namespace load_screen_ui
 }  // namespace hw

@@ -29,6 +29,7 @@
 #include "game/scenes/flow/SceneCompletion_AnnounceText.h"
 #include "game/scenes/flow/SceneProgress_AnnounceText.h"
 #include "game/scenes/flow/SceneFailedPanel.h"
+#include "game/scenes/flow/UiBuild.h"
 #include "game/screens/Char_InfoPanel.h"
 
 namespace hw {
@@ -45,40 +46,14 @@ constexpr float kVillagerSlotsDrop = 40;
 /// Button centres from the bottom corner of their column (pixels): bottom, then top.
 constexpr glm::vec2 kLowerButton{115, 130}, kUpperButton{115, 275};
 
-RectTransform* rect(engine::World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                    glm::vec2 size) {
-  auto* rt = w.createObject(name, parent)->addComponent<RectTransform>();
-  rt->setAnchors(anchor, anchor);
-  rt->setSizeDelta(size);
-  rt->setAnchoredPosition(pos);
-  return rt;
-}
-
-RectTransform* stretch(engine::World& w, const char* name, GameObject* parent, bool active = true) {
-  auto* rt = w.createObject(name, parent, active)->addComponent<RectTransform>();
-  rt->setAnchors({0, 0}, {1, 1});
-  rt->setOffsetMin({0, 0});
-  rt->setOffsetMax({0, 0});
-  return rt;
-}
-
-engine::ui::Image* image(GameObject& go, Color c, bool catchesPointers) {
-  auto* img = go.addComponent<engine::ui::Image>();
-  img->color = c;
-  img->raycastTarget = catchesPointers;
-  return img;
-}
+using ui_build::image;
+using ui_build::rect;
+using ui_build::stretch;
 
 engine::ui::Text* text(engine::World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                        glm::vec2 size, int fontSize, Color c, const std::string& content = "") {
-  RectTransform* rt = rect(w, name, parent, anchor, pos, size);
-  auto* t = rt->gameObject().addComponent<engine::ui::Text>();
-  t->fontSize = fontSize;
-  t->color = c;
-  t->alignment = engine::ui::TextAnchor::MiddleCenter;
-  t->horizontalOverflow = engine::ui::HorizontalWrap::Overflow;
-  t->raycastTarget = false;
-  t->setText(content);
+  engine::ui::Text* t = ui_build::text(w, name, parent, anchor, pos, size, fontSize, c, content);
+  t->horizontalOverflow = engine::ui::HorizontalWrap::Overflow;  // HUD lines never wrap
   return t;
 }
 
