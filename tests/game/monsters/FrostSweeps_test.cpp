@@ -146,7 +146,9 @@ TEST_F(FrostSweeps, TheDriversRowStopsAndItsChunksGoWhenTheAbilityIsGoneOrTheSce
     EXPECT_LT(k.world.sequences().count(), driverSequences) << "the row on the driver stopped";
     const size_t hits = v ? v->hits.size() : 0;
     k.runSeconds(2.0f);
-    if (const TestCharacter* villager = v.get()) EXPECT_EQ(villager->hits.size(), hits) << restart;
+    if (const TestCharacter* villager = v.get()) {
+      EXPECT_EQ(villager->hits.size(), hits) << restart;
+    }
     EXPECT_EQ(k.active(), restart ? 0 : 1) << "the frost bite stays with its villager until a restart";
   }
 }
