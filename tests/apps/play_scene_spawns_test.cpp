@@ -11,18 +11,8 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <vector>
 
-#include "apps/common/register_game_types.h"
-#include "engine/content/object_tree.h"
-#include "engine/core/game_object.h"
-#include "engine/core/random.h"
-#include "engine/core/world.h"
-#include "game/monsters/spawning/MonsterSpawn_Manager.h"
-#include "game/monsters/spawning/MonsterSpawner.h"
-#include "game/monsters/spawning/SpawnerLink.h"
-#include "game/player/villagers/DefZone.h"
-#include "game/player/villagers/VillagerSpawner.h"
+#include "tests/apps/spawn_list_world.h"
 
 namespace hw::test {
 namespace {
@@ -39,47 +29,9 @@ const SpawnCase kCases[] = {
     {"Immured Vault Spawns", 9, {"Skeleton", "Beetle", "Toad"}, "Skeleton"},
 };
 
-struct Decided {
-  int monsters = 0;
-  int levels = 0;  ///< the levels of all the monsters added up
-  int maxLevel = 0, minLevel = 1000;
-  std::set<std::string> kinds;
-  std::map<std::string, int> perKind;
-};
-
-class PlaySceneSpawns : public ::testing::TestWithParam<SpawnCase> {
+class PlaySceneSpawns : public ::testing::TestWithParam<SpawnCase>, public SpawnListWorld {
  protected:
-  PlaySceneSpawns() {
-    registerGameTypes();
-    MonsterSpawn_Manager::ResetInstance_forTests();
-    DefZone::ResetInstance_forTests();
-    engine::Random::shared().seed(5);
-    const engine::content::Template* t = engine::content::Template::find(GetParam().templateName);
-    EXPECT_NE(t, nullptr) << GetParam().templateName;
-    root = t ? t->instantiate(world) : nullptr;
-    if (root) areas = root->getComponentsInChildren<MonsterSpawner>(true);
-  }
-  ~PlaySceneSpawns() override {
-    MonsterSpawn_Manager::ResetInstance_forTests();
-    DefZone::ResetInstance_forTests();
-  }
-  Decided decide(int difficulty, int times = 1) {
-    Decided d;
-    for (int i = 0; i < times; ++i)
-      for (MonsterSpawner* a : areas)
-        for (const CharSpawnInfo& row : a->decide_ifSpawnCreatures(difficulty)) {
-          ++d.monsters;
-          d.levels += row._lvl;
-          d.maxLevel = std::max(d.maxLevel, row._lvl);
-          d.minLevel = std::min(d.minLevel, row._lvl);
-          d.kinds.insert(row._character.name);
-          ++d.perKind[row._character.name];
-        }
-    return d;
-  }
-  engine::World world;
-  engine::GameObject* root = nullptr;
-  std::vector<MonsterSpawner*> areas;
+  PlaySceneSpawns() : SpawnListWorld(GetParam().templateName, 5) {}
 };
 
 void PrintTo(const SpawnCase& c, std::ostream* os) { *os << c.templateName; }
@@ -130,24 +82,7 @@ TEST_P(PlaySceneSpawns, TheScenesOwnMixDrawsItsLeadingKindMostOften) {
   EXPECT_EQ(most->first, GetParam().mostDrawn);
 }
 
-TEST_P(PlaySceneSpawns, EveryAreaHasAZoneLinkAHeldBackLinkAnExitAndATrigger) {
-  ASSERT_NE(root, nullptr);
-  ASSERT_EQ(areas.size(), GetParam().areas);
-  for (MonsterSpawner* a : areas) {
-    int zone = 0, heldBack = 0;
-    for (SpawnerLink* l : a->gameObject().getComponentsInChildren<SpawnerLink>(true))
-      (l->isForInstantSpawn() ? zone : heldBack) += 1;
-    EXPECT_EQ(zone, 1) << a->gameObject().name();
-    EXPECT_EQ(heldBack, 1) << a->gameObject().name();
-    EXPECT_EQ(a->gameObject().getComponentsInChildren<MonsterSpawner_BorderEdge>(true).size(), 1u);
-    EXPECT_EQ(a->gameObject().getComponentsInChildren<MonsterSpawner_OnTriggerEnter>(true).size(), 1u);
-    EXPECT_NE(a->dispencer(), nullptr) << a->gameObject().name();
-  }
-  std::vector<VillagerSpawner*> spawners = root->getComponentsInChildren<VillagerSpawner>(true);
-  ASSERT_EQ(spawners.size(), 1u);
-  EXPECT_EQ(spawners[0]->numVillagersToSpawn, 3);
-  EXPECT_EQ(spawners[0]->gameObject().getComponentsInChildren<SpawnerLink>(true).size(), 3u);
-}
+TEST_P(PlaySceneSpawns, EveryAreaHasAZoneLinkAHeldBackLinkAnExitAndATrigger) { expectEveryAreaWired(GetParam().areas); }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaySceneSpawns, ::testing::ValuesIn(kCases), caseName);
 
