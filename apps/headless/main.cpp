@@ -2,6 +2,7 @@
 //
 //   hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet]
 //                       [--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]]
+//                       [--tutorial]
 //
 // Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
 // tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
@@ -26,6 +27,11 @@
 // (a scripted finger accepts the privacy policy), the load screen and the first play scene (20 s
 // of frames by default); the summary says which scene the road reached and at which frame. With
 // --bot the scripted player then plays that scene.
+// The first-run tutorial: a run here is not a player's first start, so unless --tutorial is given the
+// runner marks the tutorial as completed in the data folder's preferences before the first scene
+// (a fresh folder then goes down the start-up road straight into a normal run, as before the
+// tutorial). With --tutorial the preference is left as it is: a fresh folder's start-up road runs the
+// tutorial, and --scene "Suspense Fields" sets it waiting as the settings' replay button does.
 #include <dlfcn.h>
 
 #include <cctype>
@@ -43,6 +49,7 @@
 #include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
 #include "apps/common/startup_tapper.h"
+#include "apps/common/tutorial_choice.h"
 #include "apps/common/register_game_types.h"
 #include "apps/common/stop_signals.h"
 #include "apps/headless/scene_bot.h"
@@ -83,6 +90,7 @@ struct Options {
   bool showcase = false;
   std::string showcaseOnly;  // a class name; empty: every listed ability
   bool startup = false;
+  bool tutorial = false;  // --tutorial: the first-run tutorial is not marked as completed
 };
 
 /// The scene the start-up road begins in.
@@ -123,6 +131,8 @@ bool parse(int argc, char** argv, Options& o) {
       if (i + 1 < argc && argv[i + 1][0] != '-') o.showcaseOnly = argv[++i];
     } else if (a == "--startup") {
       o.startup = true;
+    } else if (a == "--tutorial") {
+      o.tutorial = true;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--stop-at-end") {
@@ -139,7 +149,7 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet] "
-          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]]\n");
+          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -207,6 +217,7 @@ int main(int argc, char** argv) {
 
   engine::World world;
   services.attach(world);
+  hw::app::chooseTutorial(opt.tutorial, opt.scene);
   // Built navigation graphs are kept in the data folder: a scene whose geometry did not change loads
   // its graph instead of building it again.
   if (auto* nav = world.service<engine::navigation::NavSystem>())

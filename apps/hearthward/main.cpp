@@ -3,7 +3,7 @@
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
 //              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--field-spawns]
-//              [--scene NAME] [--bot] [--inspect-at N] [--worst N] [--ability-showcase [NAME]]
+//              [--scene NAME] [--bot] [--inspect-at N] [--worst N] [--ability-showcase [NAME]] [--tutorial]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // starts the game down its start-up road (the pre-welcome check, the welcome screen, the first play scene) or, with
@@ -29,6 +29,10 @@
 // monster walks out of the spawn hollow, and the knight walks up to it and strikes it by itself.
 // --bot lets the headless runner's scripted player play a scene of the scene flow (e.g. --scene "Suspense Fields");
 // --difficulty D with it plays at difficulty D, in memory (the record keeps its own).
+// The first-run tutorial runs on the default start as a player gets it (a data folder where it was never
+// completed goes down the start-up road into it). --bot marks it as completed in the data folder's
+// preferences unless --tutorial is given; --tutorial with --scene "Suspense Fields" sets it waiting, as the
+// settings' replay button does.
 // --inspect-at N (in a play scene) pulls the pause tab out at frame N with a scripted finger and taps the nameplate
 // of the engaged monster nearest the screen's middle, opening its information panel; the bot stops at that frame.
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
@@ -60,6 +64,7 @@
 #include "apps/common/register_game_types.h"
 #include "apps/common/stop_signals.h"
 #include "apps/common/startup_tapper.h"
+#include "apps/common/tutorial_choice.h"
 #include "apps/headless/scene_bot.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "apps/hearthward/ability_sample.h"
@@ -117,6 +122,7 @@ struct Options {
   bool villagerSample = false;
   bool fieldSpawns = false;
   bool bot = false;
+  bool tutorial = false;  ///< --tutorial: the bot leaves the tutorial's completion as it is; Suspense Fields runs it
   long long botDifficulty = -1;  ///< --difficulty with --bot: played in memory, the record keeps its own
   long inspectAt = 0;  // 0: no scripted inspection
   long long worst = 0;
@@ -187,6 +193,8 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--worst") {
       const char* v = value();
       if (!v || !hw::cli::parseWhole("--worst", v, 1, 1000, o.worst)) return false;
+    } else if (a == "--tutorial") {
+      o.tutorial = true;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--difficulty") {
@@ -259,7 +267,7 @@ bool parse(int argc, char** argv, Options& o) {
           "                  [--data-dir DIR] [--scene NAME] [--bot [--difficulty D]] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
           "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--worst N]\n"
-          "                  [--ability-showcase [NAME]]\n"
+          "                  [--ability-showcase [NAME]] [--tutorial]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
@@ -333,6 +341,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<hw::demo::KindsFightSample> kindsFightSample;  // the same
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
+    if (opt.bot || opt.tutorial) hw::app::chooseTutorial(opt.tutorial, opt.scene);
     // Built navigation graphs are kept in the data folder: a scene whose geometry did not change loads
     // its graph instead of building it again.
     if (auto* nav = world.service<engine::navigation::NavSystem>())
