@@ -14,6 +14,7 @@
 #include "game/player/PlayerCharacter.h"
 #include "game/player/villagers/Villager.h"
 #include "game/presentation/ui/CoreUI.h"
+#include "game/presentation/ui/Game_PageScroller.h"
 #include "game/progression/LootSpawn_Manager.h"
 #include "game/progression/NewGameVersion_welcomePanel.h"
 #include "game/progression/PlayerInventory_InitAndUpdate.h"
@@ -53,7 +54,19 @@ bool every(const World& w, Ok ok) {
   return true;
 }
 
-const std::array<PlayScenePiece, 27> kPieces = {{
+/// The main scroller with its four pages, and the HUD (the pause tab) on the gameplay page.
+bool mainPagesWhole(const World&) {
+  Game_PageScroller* pages = Game_PageScroller::instance();
+  if (!pages || !pages->shopPage() || !pages->craftingPage() || !pages->mainGameplayPage() || !pages->abilitiesPage())
+    return false;
+  SceneKnight_Rig* rig = SceneKnight_Rig::instance();
+  PauseGame_inspectMonsters* tab = rig ? rig->pausePullout() : nullptr;
+  for (const engine::GameObject* go = tab ? &tab->gameObject() : nullptr; go; go = go->parent())
+    if (go == &pages->mainGameplayPage()->gameObject()) return true;
+  return false;
+}
+
+const std::array<PlayScenePiece, 28> kPieces = {{
     {"scene name (CurrentScene_Info)", &has<CurrentScene_Info>},
     {"scene begin manager (SceneBegin_Manager)", &has<SceneBegin_Manager>},
     {"start zone (SceneStarting_Zone)", &has<SceneStarting_Zone>},
@@ -93,6 +106,7 @@ const std::array<PlayScenePiece, 27> kPieces = {{
        return ui && ui->monster_infoPanel();
      }},
     {"pause pull-out (PauseGame_inspectMonsters)", &has<PauseGame_inspectMonsters>},
+    {"main four-page scroller with the HUD on its gameplay page (Game_PageScroller)", &mainPagesWhole},
     {"news panel (NewGameVersion_welcomePanel)", &has<NewGameVersion_welcomePanel>},
     {"villagers' selection rings",
      [](const World& w) { return every<Villager>(w, [](Villager& v) { return v.selectionMarker() != nullptr; }); }},

@@ -16,6 +16,10 @@ namespace {
 /// The touch device the mouse's finger is filed under (SDL's own id for mouse-made touches; no
 /// touch screen carries it).
 constexpr int64_t kMouseFingerDevice = SDL_MOUSE_TOUCHID;
+/// The mouse's fingers on that device: the left button's one, and the right button's two.
+constexpr int64_t kLeftFinger = 0, kRightFingers[2] = {1, 2};
+/// How far either of the right button's fingers sits from the pointer (pixels, left and right).
+constexpr float kTwoFingerHalfSpread = 20;
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error, WindowFailure* failure) {
@@ -180,10 +184,11 @@ void Window::pumpEvents() {
         // A window that loses the focus with the left button held never hears the release: the
         // mouse's finger is cancelled, as a phone cancels touches when another app takes over.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-          if (int id = fingerIndex(kMouseFingerDevice, 0, false); id >= 0) {
-            in.push({InputEvent::Kind::FingerCancel, id, in.mousePosition(), {}});
-            fingers_.erase({kMouseFingerDevice, 0});
-          }
+          for (int64_t f : {kLeftFinger, kRightFingers[0], kRightFingers[1]})
+            if (int id = fingerIndex(kMouseFingerDevice, f, false); id >= 0) {
+              in.push({InputEvent::Kind::FingerCancel, id, in.mousePosition(), {}});
+              fingers_.erase({kMouseFingerDevice, f});
+            }
         break;
       case SDL_FINGERDOWN: {
         int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, true);
@@ -206,8 +211,11 @@ void Window::pumpEvents() {
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         in.mouseMove(mousePos(e.motion.x, e.motion.y));
-        if (int id = fingerIndex(kMouseFingerDevice, 0, false); id >= 0)
+        if (int id = fingerIndex(kMouseFingerDevice, kLeftFinger, false); id >= 0)
           in.fingerMove(id, mousePos(e.motion.x, e.motion.y));
+        for (int k = 0; k < 2; ++k)
+          if (int id = fingerIndex(kMouseFingerDevice, kRightFingers[k], false); id >= 0)
+            in.fingerMove(id, mousePos(e.motion.x, e.motion.y) + glm::vec2(k ? kTwoFingerHalfSpread : -kTwoFingerHalfSpread, 0));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -223,12 +231,26 @@ void Window::pumpEvents() {
         // mouse (stationary in frames without motion) and lifts with the button.
         if (b == 0) {
           if (e.type == SDL_MOUSEBUTTONDOWN) {
-            if (fingerIndex(kMouseFingerDevice, 0, false) < 0) in.fingerDown(fingerIndex(kMouseFingerDevice, 0, true), at);
-          } else if (int id = fingerIndex(kMouseFingerDevice, 0, false); id >= 0) {
+            if (fingerIndex(kMouseFingerDevice, kLeftFinger, false) < 0)
+              in.fingerDown(fingerIndex(kMouseFingerDevice, kLeftFinger, true), at);
+          } else if (int id = fingerIndex(kMouseFingerDevice, kLeftFinger, false); id >= 0) {
             in.fingerUp(id, at);
-            fingers_.erase({kMouseFingerDevice, 0});
+            fingers_.erase({kMouseFingerDevice, kLeftFinger});
           }
         }
+        // The held right button is two fingers side by side (a desktop's stand-in for the
+        // two-finger gestures): both land on the press, move with the mouse and lift together.
+        if (b == 1)
+          for (int k = 0; k < 2; ++k) {
+            const glm::vec2 p = at + glm::vec2(k ? kTwoFingerHalfSpread : -kTwoFingerHalfSpread, 0);
+            const int64_t f = kRightFingers[k];
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+              if (fingerIndex(kMouseFingerDevice, f, false) < 0) in.fingerDown(fingerIndex(kMouseFingerDevice, f, true), p);
+            } else if (int id = fingerIndex(kMouseFingerDevice, f, false); id >= 0) {
+              in.fingerUp(id, p);
+              fingers_.erase({kMouseFingerDevice, f});
+            }
+          }
         break;
       }
       case SDL_KEYDOWN:

@@ -7,7 +7,8 @@
 // fingers (ids numbered from 0 in the order they land), the mouse (buttons 0 left, 1 right,
 // 2 middle; touch-synthesised mouse events are ignored), the held left button also as one finger
 // (numbered with the others: it lands on the press, moves with the mouse, lifts on the release and
-// is cancelled when the window loses the focus), keys by lower-case name ("space", "a",
+// is cancelled when the window loses the focus), the held right button likewise as two fingers 40
+// pixels apart side by side on the pointer (the desktop's two-finger gestures), keys by lower-case name ("space", "a",
 // "left shift"), the window size into world.screenWidth/screenHeight, and a close request into
 // world.quitRequested. Positions are pixels from the bottom-left.
 #pragma once

@@ -353,3 +353,169 @@ TEST(PlayScenePieces, ASwitchBetweenPlayScenesHandsOverToTheNextScenesOwnPiecesW
 
 }  // namespace
 }  // namespace hw::test
+
+#include "engine/audio/audio_source.h"
+#include "game/foundation/GameInterfaces.h"
+#include "game/player/PlayerAbilActionButton.h"
+#include "game/presentation/ui/Game_PageScroller.h"
+#include "game/progression/SceneGold_UI_Manager.h"
+
+namespace hw::test {
+namespace {
+
+bool isUnder(const engine::GameObject* go, const engine::ui::RectTransform* page) {
+  for (; go && page; go = go->parent())
+    if (go == &page->gameObject()) return true;
+  return false;
+}
+
+// The play scene's main screen: four full-screen pages in order (shop, crafting, gameplay,
+// abilities), the game on the gameplay page with the HUD and the gold on it, the field's camera on.
+TEST(MainPages, APlaySceneStartsOnTheGameplayPageOfFourWithTheHudOnIt) {
+  RunnerScene run("Suspense Fields");
+  ASSERT_TRUE(run.loaded);
+  run.driver->runFrames(3);
+  Game_PageScroller* pages = Game_PageScroller::instance();
+  ASSERT_TRUE(pages);
+  ASSERT_EQ(SceneKnight_Rig::instance()->mainPages(), pages);
+  const engine::ui::RectTransform* order[] = {pages->shopPage(), pages->craftingPage(), pages->mainGameplayPage(),
+                                              pages->abilitiesPage()};
+  const float w = static_cast<float>(run.world.screenWidth), h = static_cast<float>(run.world.screenHeight);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(order[i]) << i;
+    EXPECT_EQ(order[i]->gameObject().siblingIndex(), i);
+    const engine::ui::Rect r = engine::ui::screenRectOf(*order[i], nullptr);
+    EXPECT_NEAR(r.width, w, 0.5f) << i;
+    EXPECT_NEAR(r.height, h, 0.5f) << i;
+    EXPECT_NEAR(r.x, (i - 2) * w, 0.5f) << "page " << i << " sits beside the gameplay page on the screen";
+  }
+  EXPECT_EQ(pages->currPage(), pages->mainGameplayPage());
+  SceneKnight_Rig* rig = SceneKnight_Rig::instance();
+  EXPECT_TRUE(isUnder(&rig->pausePullout()->gameObject(), pages->mainGameplayPage()));
+  EXPECT_TRUE(isUnder(&rig->button(0)->gameObject(), pages->mainGameplayPage()));
+  ASSERT_TRUE(SceneGold_UI_Manager::instance());
+  EXPECT_TRUE(isUnder(&SceneGold_UI_Manager::instance()->gameObject(), pages->mainGameplayPage()));
+  ASSERT_TRUE(LocalPlayer_Access::camera());
+  EXPECT_TRUE(LocalPlayer_Access::camera()->enabled());
+  // Each other page carries its content over an opaque backdrop that takes the pointers.
+  for (const engine::ui::RectTransform* page : {pages->shopPage(), pages->craftingPage(), pages->abilitiesPage()}) {
+    const engine::GameObject* backdrop = page->gameObject().findChild("Backdrop");
+    ASSERT_TRUE(backdrop) << page->gameObject().name();
+    auto* img = backdrop->getComponent<engine::ui::Image>();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->color.a, 1.0f);
+    EXPECT_TRUE(img->raycastTarget);
+    EXPECT_GE(page->gameObject().childCount(), 2) << page->gameObject().name() << " has no content";
+  }
+  // Taken away, the scroller is named by the scene check.
+  run.world.destroyImmediate(pages);
+  const std::vector<std::string> missing = missingPlayScenePieces(run.world);
+  EXPECT_NE(std::find_if(missing.begin(), missing.end(),
+                         [](const std::string& m) { return m.find("Game_PageScroller") != std::string::npos; }),
+            missing.end());
+}
+
+struct SwipeCase {
+  const char* what;
+  bool paused, locked, loading;
+  int fingers;
+  bool pages;  ///< the swipe reaches the abilities page
+};
+
+class MainPagesSwipe : public ::testing::TestWithParam<SwipeCase> {};
+
+// Fingers through the world's input, as a phone reports them: they land on the field, move left
+// by half the screen together, and lift.
+TEST_P(MainPagesSwipe, OnlyTwoFingersWhilePausedAndFreeTurnThePage) {
+  const SwipeCase c = GetParam();
+  RunnerScene run("Suspense Fields");
+  ASSERT_TRUE(run.loaded);
+  run.driver->runFrames(3);
+  Game_PageScroller* pages = Game_PageScroller::instance();
+  ASSERT_TRUE(pages);
+  run.driver->runFrames(3);  // the scroller counts touches from its third frame
+  engine::audio::AudioSource* src = pages->_audioSrc.get();
+  ASSERT_TRUE(src);
+  if (c.paused) SceneKnight_Rig::instance()->pausePullout()->PauseManual(true);
+  const LockOwner lockOwner(&run.world);
+  if (c.locked) pages->_lock.Lock(lockOwner);
+  Game_PageScroller::STATIC_isLoading_dontScroll = c.loading;
+
+  const float w = static_cast<float>(run.world.screenWidth);
+  auto at = [&](int finger, float dx) { return glm::vec2(w * 0.5f + 50.0f * finger + dx, 230.0f); };
+  for (int f = 0; f < c.fingers; ++f) run.world.input().fingerDown(f, at(f, 0));
+  run.driver->runFrames(2);
+  for (int step = 1; step <= 10; ++step) {
+    for (int f = 0; f < c.fingers; ++f) run.world.input().fingerMove(f, at(f, -w * 0.05f * static_cast<float>(step)));
+    run.driver->runFrame();
+  }
+  for (int f = 0; f < c.fingers; ++f) run.world.input().fingerUp(f, at(f, -w * 0.5f));
+  run.driver->runFrames(60);  // the glide (unscaled time) ends
+
+  EXPECT_EQ(pages->currPage(), c.pages ? pages->abilitiesPage() : pages->mainGameplayPage());
+  EXPECT_EQ(src->clip() != nullptr, c.pages) << "a swipe sound plays on a page change, only then";
+  EXPECT_EQ(LocalPlayer_Access::camera()->enabled(), !c.pages) << "the field's camera is off on other pages";
+  EXPECT_NEAR(engine::ui::screenRectOf(*pages->currPage(), nullptr).x, 0, 0.5f);
+
+  if (c.pages) {
+    // Brought back by code: no swipe sound, and the camera is on again on arrival.
+    src->setClip(nullptr);
+    pages->Force_GoToPage(pages->mainGameplayPage());
+    run.driver->runFrames(60);
+    EXPECT_EQ(pages->currPage(), pages->mainGameplayPage());
+    EXPECT_EQ(src->clip(), nullptr);
+    EXPECT_TRUE(LocalPlayer_Access::camera()->enabled());
+  }
+  Game_PageScroller::STATIC_isLoading_dontScroll = false;
+  if (c.locked) pages->_lock.quit_the_lock(lockOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainPagesSwipe,
+                         ::testing::Values(SwipeCase{"two fingers, paused", true, false, false, 2, true},
+                                           SwipeCase{"three fingers, paused", true, false, false, 3, true},
+                                           SwipeCase{"one finger, paused", true, false, false, 1, false},
+                                           SwipeCase{"two fingers, running", false, false, false, 2, false},
+                                           SwipeCase{"two fingers, locked", true, true, false, 2, false},
+                                           SwipeCase{"two fingers, loading", true, false, true, 2, false}),
+                         [](const ::testing::TestParamInfo<SwipeCase>& i) {
+                           std::string n = i.param.what;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+// Lifting fingers one by one: the swipe lives while two remain and ends (stepping on, the page
+// displaced by more than 5% of the screen) as soon as only one is left.
+TEST(MainPages, ASwipeEndsWhenAllButOneFingerHaveLifted) {
+  RunnerScene run("Suspense Fields");
+  ASSERT_TRUE(run.loaded);
+  run.driver->runFrames(6);
+  Game_PageScroller* pages = Game_PageScroller::instance();
+  ASSERT_TRUE(pages);
+  SceneKnight_Rig::instance()->pausePullout()->PauseManual(true);
+  const float w = static_cast<float>(run.world.screenWidth);
+  auto at = [&](int finger, float dx) { return glm::vec2(w * 0.5f + 50.0f * finger + dx, 230.0f); };
+  for (int f = 0; f < 3; ++f) run.world.input().fingerDown(f, at(f, 0));
+  run.driver->runFrames(2);
+  for (int step = 1; step <= 4; ++step) {
+    for (int f = 0; f < 3; ++f) run.world.input().fingerMove(f, at(f, 0.04f * w * static_cast<float>(step)));
+    run.driver->runFrame();
+  }
+  EXPECT_EQ(pages->_curr_numTouches, 3);
+  EXPECT_TRUE(pages->isDragging());
+  run.world.input().fingerUp(2, at(2, 0.16f * w));
+  run.driver->runFrame();
+  EXPECT_TRUE(pages->isDragging()) << "two fingers still on the screen";
+  EXPECT_EQ(pages->currPage(), pages->mainGameplayPage());
+  run.world.input().fingerUp(1, at(1, 0.16f * w));
+  run.driver->runFrame();
+  EXPECT_FALSE(pages->isDragging());
+  EXPECT_EQ(pages->currPage(), pages->craftingPage()) << "16% to the right steps to the page on the left";
+  run.world.input().fingerUp(0, at(0, 0.16f * w));
+  run.driver->runFrames(60);
+  EXPECT_EQ(pages->_curr_numTouches, 0);
+  EXPECT_NEAR(engine::ui::screenRectOf(*pages->craftingPage(), nullptr).x, 0, 0.5f);
+}
+
+}  // namespace
+}  // namespace hw::test

@@ -67,6 +67,18 @@ std::vector<Sound> sounds() {
        }},
       {"ui_page_swipe", 0.25f,
        [](float, float u, std::mt19937& r) { return 0.3f * env(u, 0.3f, 1.5f) * noise(r) * (0.3f + u); }},
+      // Two more swipes for the pages' random set: a shorter, brighter brush (noise less smoothed)
+      // and a longer, softer one with a low whoosh under it.
+      {"ui_page_swipe_2", 0.2f,
+       [last = 0.0f](float, float u, std::mt19937& r) mutable {
+         last = 0.35f * last + 0.65f * noise(r);
+         return 0.28f * env(u, 0.4f, 2.0f) * last * (0.4f + u);
+       }},
+      {"ui_page_swipe_3", 0.32f,
+       [low = 0.0f](float t, float u, std::mt19937& r) mutable {
+         low += 0.15f * (noise(r) - low);
+         return 0.3f * env(u, 0.25f, 1.2f) * (0.7f * low + 0.3f * std::sin(2 * kPi * (90 + 60 * u) * t));
+       }},
       {"hit_sword_1", 0.18f,
        [](float t, float u, std::mt19937& r) {
          return env(u, 0.01f, 4) * (0.6f * noise(r) + 0.4f * std::sin(2 * kPi * 220 * t));

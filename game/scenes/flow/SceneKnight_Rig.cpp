@@ -20,9 +20,12 @@
 #include "game/player/PlayerKnightLocomotion.h"
 #include "game/player/VillagerPlayer_MoveUIController.h"
 #include "game/presentation/ui/CoreUI.h"
+#include "game/progression/SceneGold_UI_Manager.h"
 #include "game/presentation/ui/FloatingText.h"
+#include "game/presentation/ui/Game_PageScroller.h"
 #include "game/scenes/flow/EndPanels_Builder.h"
 #include "game/scenes/flow/GameplayWarningsText.h"
+#include "game/scenes/flow/MainPages_Builder.h"
 #include "game/scenes/flow/PauseGame_inspectMonsters.h"
 #include "game/scenes/flow/PlayerDeathManager.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
@@ -75,6 +78,8 @@ PauseGame_inspectMonsters* SceneKnight_Rig::pausePullout() const {
   return dynamic_cast<PauseGame_inspectMonsters*>(_pause.get());
 }
 
+Game_PageScroller* SceneKnight_Rig::mainPages() const { return dynamic_cast<Game_PageScroller*>(_pages.get()); }
+
 glm::vec2 SceneKnight_Rig::buttonCentre(int i) const {
   // Where the button is laid out (the columns may be moved inward by the settings).
   if (PlayerAbilActionButton* b = button(i))
@@ -115,8 +120,18 @@ void SceneKnight_Rig::onStart() {
     GameObject* shakeGo = world().createObject("Camera Shake", &cam->gameObject());
     _shaker = engine::Handle<engine::Component>(shakeGo->addComponent<PlayerCamera_Shaker>());
   }
+  if (Game_PageScroller* pages = main_pages::build(world(), _swipePageSounds.name)) {
+    _pages = engine::Handle<engine::Component>(pages);
+    using PageChange = engine::Delegate<void(RectTransform*, RectTransform*)>;
+    using PageReached = engine::Delegate<void(RectTransform*)>;
+    pages->_onNew_currPageAccquired.add(PageChange(this, &SceneKnight_Rig::OnPageChanged));
+    pages->_onDestinationPageReached.add(PageReached(this, &SceneKnight_Rig::OnPageReached));
+  } else {
+    engine::log::error("SceneKnight_Rig: the scene already has a main page scroller; the HUD goes on a canvas of its own");
+  }
   buildCombatHud();
   buildHud();
+  buildPageContents();
   onLateUpdate();
 }
 
@@ -141,6 +156,8 @@ void SceneKnight_Rig::buildCombatHud() {
   GameObject* platesCanvas = w.createObject("Nameplates Canvas");
   platesCanvas->addComponent<RectTransform>()->setSizeDelta(screen);
   platesCanvas->addComponent<engine::ui::Canvas>()->sortingOrder = kNameplatesSortingOrder;
+  platesCanvas->addComponent<engine::ui::CanvasGroup>();  // hidden off the gameplay page
+  _platesCanvas = engine::Handle<GameObject>(platesCanvas);
   ui.refreshCanvases();
   RectTransform* plateArea = stretch(w, "Nameplate Area", platesCanvas);
   RectTransform* numberArea = stretch(w, "Floating Numbers", platesCanvas);
@@ -223,11 +240,17 @@ void SceneKnight_Rig::buildPausePullout(GameObject* canvasGo) {
 void SceneKnight_Rig::buildHud() {
   engine::World& w = world();
   engine::ui::UiSystem& ui = engine::ui::UiSystem::ensure(w);
-  GameObject* canvasGo = w.createObject("Scene HUD");
-  canvasGo->addComponent<RectTransform>()->setSizeDelta(
-      {static_cast<float>(w.screenWidth), static_cast<float>(w.screenHeight)});
-  canvasGo->addComponent<engine::ui::Canvas>()->sortingOrder = 5;
-  ui.refreshCanvases();
+  // On the gameplay page, so it slides with it; a canvas of its own when the scene has no pages.
+  GameObject* canvasGo = nullptr;
+  if (Game_PageScroller* pages = mainPages(); pages && pages->mainGameplayPage()) {
+    canvasGo = &stretch(w, "Scene HUD", &pages->mainGameplayPage()->gameObject())->gameObject();
+  } else {
+    canvasGo = w.createObject("Scene HUD");
+    canvasGo->addComponent<RectTransform>()->setSizeDelta(
+        {static_cast<float>(w.screenWidth), static_cast<float>(w.screenHeight)});
+    canvasGo->addComponent<engine::ui::Canvas>()->sortingOrder = main_pages::kSortingOrder;
+    ui.refreshCanvases();
+  }
 
   // The movement surface behind everything else.
   RectTransform* surface = stretch(w, "Movement Surface", canvasGo, false);
@@ -343,6 +366,66 @@ void SceneKnight_Rig::buildHud() {
   ui.refreshCanvases();
   death->_failedPanel = engine::InterfaceHandle<I_SceneFailedPanel>(end_panels::buildSceneFailedPanel(w, endCanvas));
   end_panels::buildSceneCompletionPanel(w, endCanvas);
+
+  // The scene's gold counter and flying coins (a canvas of the scene's own) go on the gameplay
+  // page too, over the HUD, so they slide with it.
+  Game_PageScroller* pages = mainPages();
+  SceneGold_UI_Manager* goldHud = SceneGold_UI_Manager::instance();
+  engine::ui::Canvas* goldCanvas = goldHud ? engine::ui::Canvas::nearestOf(goldHud->gameObject()) : nullptr;
+  if (pages && pages->mainGameplayPage() && goldCanvas && goldCanvas->isRootCanvas()) {
+    GameObject& goldGo = goldCanvas->gameObject();
+    goldGo.setParent(&pages->mainGameplayPage()->gameObject(), false);
+    if (auto* rt = goldGo.getComponent<RectTransform>()) {
+      rt->setAnchors({0, 0}, {1, 1});
+      rt->setOffsetMin({0, 0});
+      rt->setOffsetMax({0, 0});
+    }
+  }
+}
+
+void SceneKnight_Rig::buildPageContents() {
+  Game_PageScroller* pages = mainPages();
+  if (!pages) return;
+  engine::World& w = world();
+  const std::pair<const std::string*, RectTransform*> contents[] = {
+      {&_shopPageTemplate.name, pages->shopPage()},
+      {&_craftingPageTemplate.name, pages->craftingPage()},
+      {&_abilitiesPageTemplate.name, pages->abilitiesPage()},
+  };
+  for (const auto& [name, page] : contents) {
+    if (!page || name->empty()) continue;
+    const engine::content::Template* t = engine::content::Template::find(*name);
+    GameObject* made = t ? t->instantiate(w, &page->gameObject()) : nullptr;
+    if (!made) {
+      engine::log::error("SceneKnight_Rig: the page template \"" + *name + "\" gave nothing; its page stays empty");
+      continue;
+    }
+    // Stretched over the page, whatever the template's root rectangle says.
+    if (auto* rt = made->getComponent<RectTransform>()) {
+      rt->setAnchors({0, 0}, {1, 1});
+      rt->setOffsetMin({0, 0});
+      rt->setOffsetMax({0, 0});
+    }
+  }
+}
+
+void SceneKnight_Rig::showNameplates(bool show) {
+  GameObject* canvas = _platesCanvas.get();
+  auto* group = canvas ? canvas->getComponent<engine::ui::CanvasGroup>() : nullptr;
+  if (!group) return;
+  group->alpha = show ? 1.0f : 0.0f;
+  group->blocksRaycasts = show;
+  group->interactable = show;
+}
+
+void SceneKnight_Rig::OnPageChanged(RectTransform*, RectTransform* newPage) {
+  Game_PageScroller* pages = mainPages();
+  showNameplates(pages && newPage == pages->mainGameplayPage());
+}
+
+void SceneKnight_Rig::OnPageReached(RectTransform* page) {
+  Game_PageScroller* pages = mainPages();
+  showNameplates(pages && page == pages->mainGameplayPage());
 }
 
 void SceneKnight_Rig::describeFields(engine::FieldVisitor& v) {
@@ -357,6 +440,10 @@ void SceneKnight_Rig::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_nameplateTemplate", _nameplateTemplate);
   engine::field(v, "_infoPanelTemplate", _infoPanelTemplate);
   engine::field(v, "_newsPanelTemplate", _newsPanelTemplate);
+  engine::field(v, "_shopPageTemplate", _shopPageTemplate);
+  engine::field(v, "_craftingPageTemplate", _craftingPageTemplate);
+  engine::field(v, "_abilitiesPageTemplate", _abilitiesPageTemplate);
+  engine::field(v, "_swipePageSounds", _swipePageSounds);
   engine::field(v, "_cameraOffset", _cameraOffset);
   engine::field(v, "_villagerGroup", _villagerGroup);
 }

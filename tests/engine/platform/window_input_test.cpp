@@ -132,16 +132,57 @@ TEST_F(WindowInput, APressAndReleaseInOneFrameIsSeenBeganThenEnded) {
   EXPECT_EQ(in().touchCount(), 0);
 }
 
-TEST_F(WindowInput, OtherButtonsAndMotionWithoutAPressStayMouseOnly) {
+TEST_F(WindowInput, TheMiddleButtonAndMotionWithoutAPressStayMouseOnly) {
   mouseMotion(30, 40);
-  mouseButton(true, 30, 40, SDL_BUTTON_RIGHT);
+  mouseButton(true, 30, 40, SDL_BUTTON_MIDDLE);
   frame();
   EXPECT_EQ(in().touchCount(), 0);
-  EXPECT_TRUE(in().mouseButtonDown(1));
+  EXPECT_TRUE(in().mouseButtonDown(2));
   EXPECT_EQ(in().mousePosition(), px(30, 40));
-  mouseButton(false, 30, 40, SDL_BUTTON_RIGHT);
+  mouseButton(false, 30, 40, SDL_BUTTON_MIDDLE);
   // A second release of the left button that never went down makes no finger either.
   mouseButton(false, 30, 40);
+  frame();
+  EXPECT_EQ(in().touchCount(), 0);
+}
+
+TEST_F(WindowInput, AHeldRightButtonIsTwoFingersSideBySideThatMoveAndLiftTogether) {
+  struct Step {
+    const char* what;
+    std::function<void()> events;
+    TouchPhase phase;
+    glm::vec2 at;  // the pointer; the fingers sit 20 pixels either side of it
+  };
+  const Step steps[] = {
+      {"press", [] { mouseButton(true, 100, 50, SDL_BUTTON_RIGHT); }, TouchPhase::Began, px(100, 50)},
+      {"hold", [] {}, TouchPhase::Stationary, px(100, 50)},
+      {"drag", [] { mouseMotion(160, 55); }, TouchPhase::Moved, px(160, 55)},
+      {"release", [] { mouseButton(false, 170, 55, SDL_BUTTON_RIGHT); }, TouchPhase::Ended, px(170, 55)},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.events();
+    frame();
+    ASSERT_EQ(in().touchCount(), 2);
+    const Touch* a = in().touchById(0);
+    const Touch* b = in().touchById(1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->phase, s.phase);
+    EXPECT_EQ(b->phase, s.phase);
+    EXPECT_EQ(a->position, s.at - glm::vec2(20, 0));
+    EXPECT_EQ(b->position, s.at + glm::vec2(20, 0));
+  }
+  frame();
+  EXPECT_EQ(in().touchCount(), 0);
+  // With the left button held too there are three fingers; losing the focus cancels all of them.
+  mouseButton(true, 10, 10);
+  mouseButton(true, 60, 60, SDL_BUTTON_RIGHT);
+  frame();
+  ASSERT_EQ(in().touchCount(), 3);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  frame();
+  for (const Touch& t : in().touches()) EXPECT_EQ(t.phase, TouchPhase::Canceled);
+  mouseButton(false, 60, 60, SDL_BUTTON_RIGHT);
   frame();
   EXPECT_EQ(in().touchCount(), 0);
 }

@@ -110,17 +110,38 @@ TEST_F(TrackerBehindWindow, AHeldAndDraggedLeftButtonIsOneTouchUntilItsRelease) 
   EXPECT_EQ(tracker->maxNumTouches_recentInteraction(), 0);
 }
 
-TEST_F(TrackerBehindWindow, TheRightButtonKeepsTheMouseRuleOfOneRefresh) {
+TEST_F(TrackerBehindWindow, TheMiddleButtonKeepsTheMouseRuleOfOneRefresh) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.button = SDL_BUTTON_MIDDLE;
   e.button.state = SDL_PRESSED;
   e.button.x = 10;
   e.button.y = 10;
   SDL_PushEvent(&e);
   w->run(1);
   w->run(1);  // still held, but a mouse touch ends at the next refresh
-  EXPECT_EQ(log, (std::vector<std::string>{"down -2", "up -2 at 10,290"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"down -3", "up -3 at 10,290"}));
+}
+
+// The held right button is the desktop's two fingers: two touches for the whole hold, side by side.
+TEST_F(TrackerBehindWindow, AHeldRightButtonIsTwoTouchesUntilItsRelease) {
+  auto right = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  };
+  right(SDL_MOUSEBUTTONDOWN, 200, 100);
+  w->run(1);
+  w->run(30);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 0", "down 1"}));
+  EXPECT_EQ(tracker->maxNumTouches_recentInteraction(), 2);
+  right(SDL_MOUSEBUTTONUP, 200, 100);
+  w->run(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 0", "down 1", "up 0 at 180,200", "up 1 at 220,200"}));
 }
 
 }  // namespace
