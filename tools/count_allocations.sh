@@ -2,7 +2,8 @@
 # Counts the heap allocations of "Suspense Fields" played to its end by the bot (seed 1) at
 # difficulties 0 and 4, twice over: with the project's counter (the play-through benchmark) and
 # with a malloc interposer preloaded into the headless runner. Both count the main thread after the
-# load (after the first frame); the goal is 0. Extra arguments go to the runner (e.g. --seed 3).
+# load (after the first frame) until the win or the death (the end panels and the next scene's load
+# are not play); the goal is 0. Extra arguments go to the runner (e.g. --seed 3).
 # Needs a configured build folder (build/, or HW_BUILD).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +21,6 @@ for difficulty in 0 4; do
   echo "== the interposer, difficulty $difficulty"
   rm -rf "${data_dir:?}"/* # each play from an empty data folder, as the benchmark plays
   LD_PRELOAD="$interposer" "$build/apps/headless/hearthward_headless" --scene "Suspense Fields" --bot \
-    --difficulty "$difficulty" --seed 1 --quiet --data-dir "$data_dir" "$@" |
+    --difficulty "$difficulty" --seed 1 --stop-at-end --quiet --data-dir "$data_dir" "$@" |
     grep -E "^(allocations|bot|headless run)" || true
 done

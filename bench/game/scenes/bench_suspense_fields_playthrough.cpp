@@ -86,6 +86,7 @@ PlayResult play(int difficulty) {
   hw::CharacterAbility::Init();
   engine::FixedStepDriver driver(world);
   auto bot = std::make_unique<hw::SceneBot>(world, "suspense_fields_road");
+  bot->stopAtEnd(true);  // play ends at the win or the death: the panels and the next load are not play
   const long loaded = hw::bench::allocationCount();
   r.loadAllocations = loaded - atStart;
   driver.runFrame();

@@ -42,7 +42,7 @@ TemplateFacts factsOf(const engine::content::Template& t) {
   if (!root.is_object() || !root.contains("components") || !root["components"].is_array()) return f;
   for (const nlohmann::json& c : root["components"]) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
-    const engine::TypeInfo* type = reg.findByName(c["type"].get<std::string>());
+    const engine::TypeInfo* type = reg.findByName(c["type"].get_ref<const std::string&>());
     if (!type) continue;
     if (monster && type->is(*monster)) f.isMonster = true;
     if (behaviour && type->is(*behaviour)) {
@@ -55,15 +55,31 @@ TemplateFacts factsOf(const engine::content::Template& t) {
 }
 }  // namespace
 
+void CharSpawnInfo::resolve() const {
+  // The look-up by name is kept cheap (the template cache's map); what the template's content says
+  // is read again only when the name finds another template than last time (a row given another
+  // name, a template replaced under its name, one loaded after a first look found nothing).
+  const engine::content::Template* t = _character.empty() ? nullptr : engine::content::Template::find(_character.name);
+  if (_resolved && t == _found) return;
+  _resolved = true;
+  _found = t;
+  _template = nullptr;
+  _mask = SpawnType::None;
+  if (!t) return;
+  const TemplateFacts facts = factsOf(*t);
+  if (!facts.isMonster) return;
+  _template = t;
+  _mask = facts.mask;
+}
+
 const engine::content::Template* CharSpawnInfo::monsterTemplate() const {
-  if (_character.empty()) return nullptr;
-  const engine::content::Template* t = engine::content::Template::find(_character.name);
-  return t && factsOf(*t).isMonster ? t : nullptr;
+  resolve();
+  return _template;
 }
 
 SpawnType CharSpawnInfo::templateSpawnMask() const {
-  const engine::content::Template* t = monsterTemplate();
-  return t ? factsOf(*t).mask : SpawnType::None;
+  resolve();
+  return _template ? _mask : SpawnType::None;
 }
 
 void CharSpawnInfo::describeFields(engine::FieldVisitor& v) {
@@ -283,6 +299,14 @@ void MonsterSpawner::OnStart() {
   for (MonsterSpawner_BorderEdge* e : gameObject().getComponentsInChildren<MonsterSpawner_BorderEdge>(true))
     _borderEdges.emplace_back(e);
   _playerLayer = engine::Layers::project().nameToLayer("Player");
+  // The rows of the scene's difficulty look their templates up now, at the scene's start: the
+  // copies a spawn decision makes carry what they found.
+  if (!_difficul_to_monsters.empty()) {
+    const int32_t last = static_cast<int32_t>(_difficul_to_monsters.size()) - 1;
+    const int32_t ix = std::clamp(SceneDifficulty::thisSceneDifficulty_0based(), 0, last);
+    for (const CharSpawnInfo& row : _difficul_to_monsters[static_cast<size_t>(ix)]._spawnInfos)
+      (void)row.monsterTemplate();
+  }
   if (!_restartRegistered) Core::register_OnSceneRestart(Callback0(this, &MonsterSpawner::OnSceneRestarted));
   _restartRegistered = true;
 }

@@ -66,11 +66,20 @@ struct CharSpawnInfo {
   int32_t _minNum = 0;
   int32_t _maxNum = 9999;
 
-  /// The row's template when it exists and carries a MonsterCharacter, else null.
+  /// The row's template when it exists and carries a MonsterCharacter, else null. What the
+  /// template's content says is read once per template the row's name finds, so a spawn reads no
+  /// template content.
   const engine::content::Template* monsterTemplate() const;
   /// The link kinds the template's spawn behaviour can use (none without a spawn behaviour).
   SpawnType templateSpawnMask() const;
   void describeFields(engine::FieldVisitor& v);
+
+ private:
+  void resolve() const;
+  mutable bool _resolved = false;
+  mutable const engine::content::Template* _found = nullptr;     // what the name found last time
+  mutable const engine::content::Template* _template = nullptr;  // null: none, or not a monster
+  mutable SpawnType _mask = SpawnType::None;
 };
 
 /// The spawn list of one difficulty.

@@ -34,6 +34,39 @@ TEST_F(MonsterSpawnerTest, AMinimumIsChargedOnceAndComesBeforeAnyDraw) {
   EXPECT_EQ(result[3]._character.name, b);
 }
 
+// A row keeps what its template's content said, but follows its name: another name, or a template
+// replaced under the same name, is read again (a row kept from before would spawn the old kind).
+TEST_F(MonsterSpawnerTest, ARowFollowsItsNameAndATemplateReplacedUnderIt) {
+  const std::string digOnly = w.monsterTemplate(SpawnType::DigOut);
+  const std::string plain = w.plainTemplate();
+  CharSpawnInfo row = SpawningWorld::row(digOnly, 10);
+  ASSERT_NE(row.monsterTemplate(), nullptr);
+  EXPECT_EQ(row.templateSpawnMask(), SpawnType::DigOut);
+
+  row._character = engine::AssetRef<engine::content::Template>(plain);
+  EXPECT_EQ(row.monsterTemplate(), nullptr) << "a template without a monster";
+  EXPECT_EQ(row.templateSpawnMask(), SpawnType::None);
+
+  // The plain template's name now holds a monster that crawls out.
+  engine::content::ContentReport report;
+  auto replaced = engine::content::Template::fromText(
+      plain,
+      R"({"format": "hearthward.template", "version": 1, "root": {"name": "m", "components": [
+        {"type": "SpawnTestMonster", "id": "m", "_spawnBehavior": "@b"},
+        {"type": "Simple_MonsterSpawnBehavior", "id": "b", "_OWNER_character": "@m", "_spawnType_mask": )" +
+          std::to_string(static_cast<int>(SpawnType::CrawlOut)) + "}]}}",
+      report);
+  ASSERT_TRUE(replaced) << report.firstLine();
+  const engine::content::Template* now = engine::content::Template::remember(std::move(replaced));
+  EXPECT_EQ(row.monsterTemplate(), now);
+  EXPECT_EQ(row.templateSpawnMask(), SpawnType::CrawlOut);
+
+  const CharSpawnInfo copy = row;  // a spawn decision's copy carries what the row found
+  EXPECT_EQ(copy.monsterTemplate(), now);
+  row._character = engine::AssetRef<engine::content::Template>();
+  EXPECT_EQ(row.monsterTemplate(), nullptr) << "no name";
+}
+
 struct BudgetCase {
   const char* what;
   int32_t cost;
