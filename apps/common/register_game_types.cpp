@@ -26,6 +26,8 @@
 #include "game/presentation/anim/register_presentation_anim.h"
 #include "game/presentation/register_presentation.h"
 #include "game/presentation/ui/register_presentation_ui.h"
+#include "game/progression/LootInfo.h"
+#include "game/progression/LootItem_Resources.h"
 #include "game/progression/register_progression.h"
 #include "game/scenes/flow/register_scene_flow.h"
 #include "game/screens/register_screens.h"
@@ -79,6 +81,10 @@ void registerGameTypes() {
                          [](const std::string& name) { (void)engine::animation::AnimatorControllers::load(name); });
   AssetWarmup::setLoader(hw::CharStatsCurves::kAssetKind, ".json",
                          [](const std::string& name) { (void)hw::CharStatsCurves::shared(name); });
+  // Made on first use by the knight's gear at its first update, named by code alone: the loot
+  // catalogue and the loot items' resources.
+  AssetWarmup::addStep([] { (void)hw::Crafting::LootInfo::_lootItemEnum_toID(); });
+  AssetWarmup::addStep([] { (void)hw::LootItem_Resources::instance(); });
 }
 
 }  // namespace hw

@@ -21,6 +21,11 @@ std::vector<KindLoader>& kindLoaders() {
   return loaders;
 }
 
+std::vector<AssetWarmup::Step>& steps() {
+  static std::vector<AssetWarmup::Step> registered;
+  return registered;
+}
+
 /// Reads a field description and hands every asset it names to the warm-up (a writing visitor:
 /// it changes nothing).
 class AssetCollector final : public FieldWalker {
@@ -45,6 +50,13 @@ void AssetWarmup::setLoader(const std::string& kind, const std::string& extensio
       return;
     }
   kindLoaders().push_back({kind, extension, loader});
+}
+
+void AssetWarmup::addStep(Step step) {
+  if (!step) return;
+  for (Step s : steps())
+    if (s == step) return;
+  steps().push_back(step);
 }
 
 void AssetWarmup::addWorld(const World& world) {
@@ -109,6 +121,8 @@ size_t AssetWarmup::run() {
 }
 
 size_t AssetWarmup::warmWorld(const World& world) {
+  // The steps first: the data assets they load are followed like the rest.
+  for (Step step : steps()) step();
   AssetWarmup warmup;
   warmup.addWorld(world);
   warmup.addLoadedDataAssets();

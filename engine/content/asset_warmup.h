@@ -48,6 +48,13 @@ class AssetWarmup {
   /// ending (".wav"). Registered once by the composition root, like the types; a kind without a
   /// loader is not warmed. Templates and data assets need none.
   static void setLoader(const std::string& kind, const std::string& extension, Loader loader);
+  /// What play would otherwise make on first use though no field names it: tables kept by class
+  /// and assets that code names (a catalogue made at its first look-up). Registered once by the
+  /// composition root (a step registered again is kept once); every world warm-up runs them first,
+  /// in the order registered, and follows the fields of the data assets they load. A step follows the same rule as the rest: it fills what the
+  /// first use would fill and changes nothing play sees.
+  using Step = void (*)();
+  static void addStep(Step step);
 
   /// Every live object of every scene of `world`.
   void addWorld(const World& world);
@@ -61,8 +68,8 @@ class AssetWarmup {
   /// Warms everything added and what it refers to. Returns the number of assets visited.
   size_t run();
 
-  /// Warms what the objects of `world` and the data assets loaded so far refer to (SceneManager's
-  /// step after a load).
+  /// Runs the registered steps, then warms what the objects of `world` and the data assets loaded
+  /// so far refer to (SceneManager's step after a load).
   static size_t warmWorld(const World& world);
 
  private:

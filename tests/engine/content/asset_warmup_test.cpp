@@ -120,5 +120,38 @@ TEST_F(Warmups, AMissingTemplateIsLeftForItsFirstUseToReport) {
   EXPECT_TRUE(log.contains("No Such Warmup Template")) << "the first use still reports the missing template";
 }
 
+// A step stands for a table the code makes on first use: here it makes a template known that no
+// file holds. It runs before the walk, so the hall's field finds that template and its chime is
+// loaded; registered twice, it still runs once a warm-up.
+int stepRuns = 0;
+bool stepActive = false;  // steps stay registered: later tests' warm-ups pass over this one
+void makeStepBell() {
+  if (!stepActive) return;
+  ++stepRuns;
+  ContentReport report;
+  Template::remember(Template::fromText("Warmup Step Bell", R"({
+    "format": "hearthward.template", "version": 1,
+    "root": { "name": "Step Bell", "components": [{ "type": "TestBell", "ring": "coin_pickup" }] }
+  })", report));
+}
+
+TEST_F(Warmups, RegisteredStepsRunFirstAndWhatTheyMakeKnownIsFollowed) {
+  stepActive = true;
+  stepRuns = 0;
+  AssetWarmup::addStep(&makeStepBell);
+  AssetWarmup::addStep(&makeStepBell);
+  world.createObject("Hall")->addComponent<Belfry>()->bells = {AssetRef<Template>("Warmup Step Bell")};
+  {
+    LogCapture quiet;
+    AssetWarmup::warmWorld(world);
+    EXPECT_TRUE(quiet.lines().empty());
+  }
+  EXPECT_EQ(stepRuns, 1);
+  EXPECT_EQ(chimesLoaded(), (std::vector<std::string>{"coin_pickup"})) << "the step's template was followed";
+  AssetWarmup::warmWorld(world);
+  EXPECT_EQ(stepRuns, 2) << "every warm-up runs the steps";
+  stepActive = false;
+}
+
 }  // namespace
 }  // namespace engine
