@@ -166,7 +166,13 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uTex;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+uniform float uEffect;
+uniform float uBrightness;
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+  fragColor = vec4(mix(c.rgb, vec3(grey), clamp(uEffect, 0.0, 1.0)) * uBrightness, c.a);
+}
 )";
 
 // `prelude` (the #version line and any #defines) goes before `src`.
@@ -263,7 +269,7 @@ struct GlDevice::Impl {
   uint64_t passSerial = 0;
   bool frameCleared = false;  // the frame's one full clear is done
   GLuint lines = 0, overlay = 0;
-  GLint linesViewProj = -1, overlayScreen = -1, overlayTex = -1;
+  GLint linesViewProj = -1, overlayScreen = -1, overlayTex = -1, overlayEffect = -1, overlayBrightness = -1;
   GLuint white = 0;
   GpuMesh stream;  // dynamic meshes
   GLuint lineVao = 0, lineVbo = 0;
@@ -434,6 +440,8 @@ GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
   d.linesViewProj = glGetUniformLocation(d.lines, "uViewProj");
   d.overlayScreen = glGetUniformLocation(d.overlay, "uScreen");
   d.overlayTex = glGetUniformLocation(d.overlay, "uTex");
+  d.overlayEffect = glGetUniformLocation(d.overlay, "uEffect");
+  d.overlayBrightness = glGetUniformLocation(d.overlay, "uBrightness");
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &d.white);
@@ -675,6 +683,9 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
   glUseProgram(d.overlay);
   glUniform2f(d.overlayScreen, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(d.overlayTex, 0);
+  Effect2D effect;
+  glUniform1f(d.overlayEffect, effect.grayscale);
+  glUniform1f(d.overlayBrightness, effect.brightness);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(d.overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.overlayVbo);
@@ -690,6 +701,11 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
                 static_cast<GLsizei>(b.clip.w));
     } else {
       glDisable(GL_SCISSOR_TEST);
+    }
+    if (b.effect != effect) {
+      effect = b.effect;
+      glUniform1f(d.overlayEffect, effect.grayscale);
+      glUniform1f(d.overlayBrightness, effect.brightness);
     }
     glBindTexture(GL_TEXTURE_2D, d.textureFor(b.texture));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,

@@ -25,27 +25,36 @@ void DrawList2D::clear() {
   clips_.clear();
 }
 
-void DrawList2D::addBatchFor(const std::shared_ptr<Texture>& texture) {
+glm::vec4 Effect2D::apply(glm::vec4 c) const {
+  const float g = std::clamp(grayscale, 0.0f, 1.0f);
+  const float grey = glm::dot(glm::vec3(c), glm::vec3(0.299f, 0.587f, 0.114f));
+  const glm::vec3 rgb = (glm::vec3(c) + (glm::vec3(grey) - glm::vec3(c)) * g) * brightness;
+  return {rgb, c.a};
+}
+
+void DrawList2D::addBatchFor(const std::shared_ptr<Texture>& texture, Effect2D effect) {
   const bool clipped = !clips_.empty();
   const glm::vec4 clip = clipped ? clips_.back() : glm::vec4(0);
   if (!batches_.empty()) {
     const Batch2D& b = batches_.back();
-    if (b.texture == texture && b.clipped == clipped && (!clipped || b.clip == clip)) return;
+    if (b.texture == texture && b.effect == effect && b.clipped == clipped && (!clipped || b.clip == clip)) return;
   }
-  batches_.push_back({texture, clipped, clip, static_cast<uint32_t>(indices_.size()), 0});
+  batches_.push_back({texture, clipped, clip, static_cast<uint32_t>(indices_.size()), 0, effect});
 }
 
-void DrawList2D::quad(glm::vec4 rect, glm::vec4 color, std::shared_ptr<Texture> texture, glm::vec4 uvRect) {
+void DrawList2D::quad(glm::vec4 rect, glm::vec4 color, std::shared_ptr<Texture> texture, glm::vec4 uvRect,
+                      Effect2D effect) {
   std::array<Vertex2D, 4> c = {
       Vertex2D{{rect.x, rect.y}, {uvRect.x, uvRect.y}, color},
       Vertex2D{{rect.x + rect.z, rect.y}, {uvRect.x + uvRect.z, uvRect.y}, color},
       Vertex2D{{rect.x + rect.z, rect.y + rect.w}, {uvRect.x + uvRect.z, uvRect.y + uvRect.w}, color},
       Vertex2D{{rect.x, rect.y + rect.w}, {uvRect.x, uvRect.y + uvRect.w}, color},
   };
-  quad(c, std::move(texture));
+  quad(c, texture, effect);
 }
 
-void DrawList2D::quad(const std::array<Vertex2D, 4>& corners, std::shared_ptr<Texture> texture) {
+void DrawList2D::quad(const std::array<Vertex2D, 4>& corners, const std::shared_ptr<Texture>& texture,
+                      Effect2D effect) {
   if (!clips_.empty()) {
     glm::vec2 lo = corners[0].position, hi = corners[0].position;
     for (const Vertex2D& v : corners) {
@@ -55,7 +64,7 @@ void DrawList2D::quad(const std::array<Vertex2D, 4>& corners, std::shared_ptr<Te
     const glm::vec4 c = clips_.back();
     if (hi.x <= c.x || hi.y <= c.y || lo.x >= c.x + c.z || lo.y >= c.y + c.w) return;
   }
-  addBatchFor(texture);
+  addBatchFor(texture, effect);
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.insert(vertices_.end(), corners.begin(), corners.end());
   indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});

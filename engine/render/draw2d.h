@@ -3,7 +3,13 @@
 //
 // Rules: commands are recorded during the frame (before the render phase) and drawn over every
 // camera in the order recorded; the list is cleared after it is drawn. Consecutive quads with the
-// same texture and clip rectangle share one batch. A quad entirely outside the clip is dropped.
+// same texture, clip rectangle and effect share one batch. A quad entirely outside the clip is
+// dropped.
+//
+// Effects: a quad may be drawn with an effect (`Effect2D`, taken from a UI graphic's material):
+// the textured, tinted colour is greyed by `grayscale` (0 full colour, 1 fully grey, by the
+// luminance weights 0.299, 0.587, 0.114) and its colour channels multiplied by `brightness`;
+// alpha is kept. `Effect2D::apply` is that step on the CPU, the model the backends follow.
 #pragma once
 
 #include <array>
@@ -23,12 +29,23 @@ struct Vertex2D {
   glm::vec4 color{1};
 };
 
+/// The grey-out and brightness step of a 2-D draw (the identity by default).
+struct Effect2D {
+  float grayscale = 0;   ///< clamped to 0..1 when applied
+  float brightness = 1;  ///< multiplies the colour channels
+  bool identity() const { return grayscale == 0 && brightness == 1; }
+  /// The colour after the step (what a backend's pixel shows before blending).
+  glm::vec4 apply(glm::vec4 color) const;
+  friend bool operator==(const Effect2D&, const Effect2D&) = default;
+};
+
 struct Batch2D {
   std::shared_ptr<Texture> texture;  ///< none: white
   bool clipped = false;
   glm::vec4 clip{0};  ///< x, y, width, height in pixels (when clipped)
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  Effect2D effect;
 };
 
 class DrawList2D {
@@ -38,9 +55,10 @@ class DrawList2D {
   void popClip();
   /// An axis-aligned quad; `uvRect` is (u, v, width, height) in the texture.
   void quad(glm::vec4 rect, glm::vec4 color, std::shared_ptr<Texture> texture = nullptr,
-            glm::vec4 uvRect = {0, 0, 1, 1});
+            glm::vec4 uvRect = {0, 0, 1, 1}, Effect2D effect = {});
   /// Any four corners (counter-clockwise on screen from the bottom-left), with their uvs and colours.
-  void quad(const std::array<Vertex2D, 4>& corners, std::shared_ptr<Texture> texture = nullptr);
+  void quad(const std::array<Vertex2D, 4>& corners, const std::shared_ptr<Texture>& texture = nullptr,
+            Effect2D effect = {});
   void clear();
 
   const std::vector<Vertex2D>& vertices() const { return vertices_; }
@@ -49,7 +67,7 @@ class DrawList2D {
   bool empty() const { return batches_.empty(); }
 
  private:
-  void addBatchFor(const std::shared_ptr<Texture>& texture);
+  void addBatchFor(const std::shared_ptr<Texture>& texture, Effect2D effect);
   std::vector<Vertex2D> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Batch2D> batches_;

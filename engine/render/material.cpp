@@ -30,6 +30,9 @@ const std::vector<ShaderInfo>& shaderTable() {
     dissolve.push_back({p::DissolveEdgeWidth, 0.05f});
     dissolve.push_back({p::NoiseScale, 4.0f});
     std::vector<std::pair<PropertyId, PropertyValue>> particle = {{p::TintColor, grey}, {p::MainTex, TextureSlot{}}};
+    // The 2-D layer's effect material: drawn by the UI's own shader, which reads these two.
+    std::vector<std::pair<PropertyId, PropertyValue>> uiEffect = {
+        {p::Color, white}, {p::MainTex, TextureSlot{}}, {p::BrightnessAmount, 1.0f}, {p::EffectAmount, 0.0f}};
     std::vector<ShaderInfo> t;
     t.push_back({"Hearthward/Lit", true, false, false, BlendMode::Opaque, 2000, lit});
     t.push_back({"Hearthward/Unlit", false, false, false, BlendMode::Opaque, 2000, common});
@@ -37,6 +40,7 @@ const std::vector<ShaderInfo>& shaderTable() {
     t.push_back({"Hearthward/Transparent", true, false, false, BlendMode::AlphaBlend, 3000, lit});
     t.push_back({"Particles/Additive", false, false, true, BlendMode::Additive, 3000, particle});
     t.push_back({"Particles/Alpha Blended", false, false, true, BlendMode::AlphaBlend, 3000, particle});
+    t.push_back({"UI/Grayscale", false, false, false, BlendMode::AlphaBlend, 3000, uiEffect});
     return t;
   }();
   return table;

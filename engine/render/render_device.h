@@ -95,11 +95,12 @@ class NullRenderDevice final : public RenderDevice {
 
   int frames = 0;
   int overlayBatches = 0;              ///< of the last finished frame
+  int overlayEffectBatches = 0;        ///< of those, the ones drawn with an effect (Effect2D)
   std::vector<glm::vec4> clearColors;  ///< of the last finished frame, one per pass
 
  private:
   RenderStats current_, last_;
-  int currentOverlay_ = 0;
+  int currentOverlay_ = 0, currentEffects_ = 0;
   std::vector<glm::vec4> currentClears_;
 };
 

@@ -18,6 +18,7 @@ namespace engine {
 void NullRenderDevice::beginFrame(int, int) {
   current_ = {};
   currentOverlay_ = 0;
+  currentEffects_ = 0;
   currentClears_.clear();
 }
 
@@ -33,6 +34,7 @@ void NullRenderDevice::drawPass(const CameraPass& pass) {
 
 void NullRenderDevice::drawOverlay(const DrawList2D& list, int, int) {
   currentOverlay_ += static_cast<int>(list.batches().size());
+  for (const Batch2D& b : list.batches()) currentEffects_ += b.effect.identity() ? 0 : 1;
   current_.drawCalls += static_cast<int>(list.batches().size());
 }
 
@@ -40,6 +42,7 @@ void NullRenderDevice::endFrame() {
   ++frames;
   last_ = current_;
   overlayBatches = currentOverlay_;
+  overlayEffectBatches = currentEffects_;
   clearColors = currentClears_;
 }
 

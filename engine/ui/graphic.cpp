@@ -37,6 +37,16 @@ void Graphic::populateMesh(UiMesh& mesh) {
   mesh.addQuad(r.min(), r.max(), {0, 0}, {1, 1}, drawColor());
 }
 
+Effect2D Graphic::drawEffect() const {
+  Effect2D e;
+  if (!material) return e;
+  if (const PropertyValue* v = material->find(properties::EffectAmount); v && std::holds_alternative<float>(*v))
+    e.grayscale = std::get<float>(*v);
+  if (const PropertyValue* v = material->find(properties::BrightnessAmount); v && std::holds_alternative<float>(*v))
+    e.brightness = std::get<float>(*v);
+  return e;
+}
+
 bool Graphic::raycast(glm::vec2 localPoint) const {
   RectTransform* rt = rectTransform();
   return rt && rt->rect().contains(localPoint);

@@ -51,8 +51,9 @@ class Graphic : public Component {
   bool raycastTarget = true;
   /// Multiplies the colour (set by selectable transitions).
   glm::vec4 tint{1};
-  /// Optional material whose float properties effects drive (null: the plain UI look). The 2-D
-  /// layer draws with its own shader; the material is the hand-over point for effect shaders.
+  /// Optional effect material (null: the plain UI look). The 2-D layer draws the graphic with the
+  /// material's "_EffectAmount" (grey level, 0 full colour) and "_BrightnessAmount" (colour
+  /// multiplier); other properties are not drawn. "UI/Grayscale" is the shader made for it.
   std::shared_ptr<Material> material;
 
   RectTransform* rectTransform() const { return gameObject().getComponent<RectTransform>(); }
@@ -66,6 +67,9 @@ class Graphic : public Component {
   /// Hit test in the rectangle (overridable for non-rectangular graphics).
   virtual bool raycast(glm::vec2 localPoint) const;
   glm::vec4 drawColor() const { return color.vec() * tint; }
+  /// The 2-D effect its material gives (identity without one; a property the material lacks
+  /// keeps its identity value).
+  Effect2D drawEffect() const;
 
   void describeFields(FieldVisitor& v) override;
 };

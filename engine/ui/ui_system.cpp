@@ -508,6 +508,7 @@ void UiSystem::drawTree(GameObject& go, DrawList2D& list, const Camera* cam, flo
       g->populateMesh(scratch_);
       if (scratch_.quads.empty()) continue;
       auto tex = g->mainTexture();
+      const Effect2D effect = g->drawEffect();
       const glm::mat4& m = g->transform().localToWorldMatrix();
       for (auto& q : scratch_.quads) {
         std::array<Vertex2D, 4> s = q;
@@ -516,7 +517,7 @@ void UiSystem::drawTree(GameObject& go, DrawList2D& list, const Camera* cam, flo
           v.position = worldToScreenPoint(cam, w);
           v.color.a *= alpha;
         }
-        list.quad(s, tex);
+        list.quad(s, tex, effect);
       }
     }
   }

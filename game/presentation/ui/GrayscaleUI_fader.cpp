@@ -14,7 +14,7 @@ void GrayscaleUI_fader::onCreated() {
   if (!_image) _image = engine::Handle<engine::ui::Image>(gameObject().getComponent<engine::ui::Image>());
   engine::ui::Image* img = _image.get();
   if (!img) return;
-  img->material = img->material ? img->material->clone() : std::make_shared<engine::Material>("Hearthward/Unlit");
+  img->material = img->material ? img->material->clone() : std::make_shared<engine::Material>("UI/Grayscale");
   currGrayscale = _grayscale_atStart;
   img->material->setFloat(engine::properties::EffectAmount, _grayscale_atStart);
   img->material->setFloat(engine::properties::BrightnessAmount, _brightness_atStart);

@@ -152,6 +152,38 @@ TEST_F(Device, TheFrameIsClearedOnceWithBlackOutsideAPartialFirstPass) {
   expectNear(glm::ivec4(next.at(kSize - 2, kSize - 2)), {0, 0, 255}, "full first pass, far corner");
 }
 
+TEST_F(Device, TheOverlayDrawsEachEffectAsItsCpuModelGives) {
+  // Four columns of 8 pixels: plain, a locked card's grey (0.9), full grey at half brightness, and
+  // a half-transparent quad greyed fully over the black frame. A 2 x 1 texture (orange, teal)
+  // checks that the effect applies after the texture and the vertex colour.
+  auto tex = std::make_shared<Texture>();
+  tex->image.width = 2;
+  tex->image.height = 1;
+  tex->image.rgba = {255, 128, 0, 255, 0, 128, 128, 255};
+  tex->filtered = false;
+  struct Column {
+    Effect2D effect;
+    glm::vec4 color;
+  };
+  const Column cols[] = {{{}, {1, 1, 1, 1}}, {{0.9f, 1}, {1, 1, 1, 1}}, {{1, 0.5f}, {1, 1, 1, 1}}, {{1, 1}, {1, 1, 1, 0.5f}}};
+  DrawList2D list;
+  for (int i = 0; i < 4; ++i) list.quad({i * 8.0f, 0, 8, kSize}, cols[i].color, tex, {0, 0, 1, 1}, cols[i].effect);
+  ASSERT_EQ(list.batches().size(), 4u);
+  device->beginFrame(kSize, kSize);
+  device->drawOverlay(list, kSize, kSize);
+  device->endFrame();
+  Image img;
+  ASSERT_TRUE(device->readPixels(img));
+  const glm::vec4 texels[2] = {{1, 128 / 255.0f, 0, 1}, {0, 128 / 255.0f, 128 / 255.0f, 1}};
+  for (int i = 0; i < 4; ++i)
+    for (int half = 0; half < 2; ++half) {
+      const glm::vec4 c = cols[i].effect.apply(texels[half] * cols[i].color);
+      const glm::vec3 want = glm::vec3(c) * c.a * 255.0f;  // blended over black
+      expectNear(glm::ivec4(img.at(i * 8 + 1 + half * 5, kSize / 2)), glm::ivec3(glm::round(want)),
+                 "column " + std::to_string(i) + (half ? ", teal texel" : ", orange texel"));
+    }
+}
+
 /// A frame of play as a fight draws it: a lit mesh flashing its hit rim, a monster dissolving, a
 /// particle, and a HUD picture; it returns the frame's counts.
 RenderStats playFrame(GlDevice& device) {

@@ -39,5 +39,46 @@ TEST(DrawList2D, NestedClipsIntersectAndQuadsOutsideAreDropped) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST(Effect2D, GreysByLuminanceAndScalesBrightnessKeepingAlpha) {
+  struct Case {
+    Effect2D effect;
+    glm::vec4 in, want;
+  };
+  const glm::vec4 red(1, 0, 0, 0.5f);
+  const float y = 0.299f;  // the luminance of pure red
+  const Case cases[] = {
+      {{}, red, red},                                                    // identity
+      {{1, 1}, red, {y, y, y, 0.5f}},                                    // fully grey
+      {{0.9f, 1}, red, {1 + (y - 1) * 0.9f, y * 0.9f, y * 0.9f, 0.5f}},  // a locked card's level
+      {{0, 0.5f}, {0.8f, 0.4f, 0.2f, 1}, {0.4f, 0.2f, 0.1f, 1}},         // brightness only
+      {{3, 1}, red, {y, y, y, 0.5f}},                                    // the level is clamped to 1
+      {{-1, 1}, red, red},                                               // and to 0
+      {{1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}},                              // white stays white
+  };
+  for (const Case& c : cases) {
+    const glm::vec4 got = c.effect.apply(c.in);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(got[i], c.want[i], 1e-5f) << "grey " << c.effect.grayscale << " bright " << c.effect.brightness;
+  }
+  EXPECT_TRUE(Effect2D{}.identity());
+  EXPECT_FALSE((Effect2D{0, 0.5f}).identity());
+}
+
+TEST(DrawList2D, AnEffectChangeStartsABatchAndTheSameEffectJoinsIt) {
+  DrawList2D list;
+  const Effect2D grey{0.9f, 1};
+  list.quad({0, 0, 10, 10}, glm::vec4(1));
+  list.quad({10, 0, 10, 10}, glm::vec4(1), nullptr, {0, 0, 1, 1}, grey);
+  list.quad({20, 0, 10, 10}, glm::vec4(1), nullptr, {0, 0, 1, 1}, grey);
+  list.quad({30, 0, 10, 10}, glm::vec4(1), nullptr, {0, 0, 1, 1}, {0.5f, 1});
+  list.quad({40, 0, 10, 10}, glm::vec4(1));
+  ASSERT_EQ(list.batches().size(), 4u);
+  EXPECT_TRUE(list.batches()[0].effect.identity());
+  EXPECT_EQ(list.batches()[1].effect, grey);
+  EXPECT_EQ(list.batches()[1].indexCount, 12u);
+  EXPECT_FLOAT_EQ(list.batches()[2].effect.grayscale, 0.5f);
+  EXPECT_TRUE(list.batches()[3].effect.identity());
+}
+
 }  // namespace
 }  // namespace engine

@@ -86,6 +86,34 @@ TEST(GrayscaleUIFader, ZeroDurationGreysAtOnceAndASecondFadeStartsFromTheLastVal
   EXPECT_FLOAT_EQ(img->material->getFloat("_EffectAmount"), 1.0f);
 }
 
+TEST(GrayscaleUIFader, TheTwoDLayerDrawsTheImageWithItsGreyLevelAndBrightness) {
+  testing::KitScene s;
+  auto* plain = s.rect("plain")->gameObject().addComponent<engine::ui::Image>();
+  RectTransform* rt = s.rect("locked");
+  rt->setAnchoredPosition({200, 0});
+  auto* img = rt->gameObject().addComponent<engine::ui::Image>();
+  auto* fader = rt->gameObject().addComponent<GrayscaleUI_fader>();
+  fader->FadeGrayScale(0.9f, 0);
+  ASSERT_TRUE(plain && img->material);
+  img->material->setFloat("_BrightnessAmount", 0.8f);
+  engine::DrawList2D list;
+  engine::ui::UiSystem::ensure(s.world).draw(list);
+  ASSERT_EQ(list.batches().size(), 2u);
+  EXPECT_TRUE(list.batches()[0].effect.identity());
+  EXPECT_FLOAT_EQ(list.batches()[1].effect.grayscale, 0.9f);
+  EXPECT_FLOAT_EQ(list.batches()[1].effect.brightness, 0.8f);
+  fader->FadeGrayScale(0, 0);  // unlocked: full colour again, the brightness stays
+  list.clear();
+  engine::ui::UiSystem::ensure(s.world).draw(list);
+  ASSERT_EQ(list.batches().size(), 2u);
+  EXPECT_FLOAT_EQ(list.batches()[1].effect.grayscale, 0.0f);
+  EXPECT_FLOAT_EQ(list.batches()[1].effect.brightness, 0.8f);
+  img->material->setFloat("_BrightnessAmount", 1.0f);
+  list.clear();
+  engine::ui::UiSystem::ensure(s.world).draw(list);
+  ASSERT_EQ(list.batches().size(), 1u) << "an identity effect batches with plain graphics";
+}
+
 TEST(CanvasGroupAlphaToggler, ToggleTwiceEndsAtTheStartAlphaAndCompletesTheFirstFade) {
   testing::KitScene s;
   RectTransform* rt = s.rect("panel");
