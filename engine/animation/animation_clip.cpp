@@ -196,6 +196,13 @@ void writeTransformAxis(Transform& t, PropertyRoute route, int axis, float value
   }
 }
 
+void forEachMaterialTarget(GameObject& object, MaterialTargetVisit visit, void* context) {
+  for (Component* c : object.components())
+    if (auto* m = dynamic_cast<MaterialFloatTarget*>(c); m && c->alive()) visit(context, c, m);
+  for (GameObject* child : object.children())
+    if (child) forEachMaterialTarget(*child, visit, context);
+}
+
 void applyPose(GameObject& root, const Pose& pose) {
   for (const PoseValue& v : pose) {
     GameObject* target = findByPath(root, *v.path);
@@ -203,9 +210,17 @@ void applyPose(GameObject& root, const Pose& pose) {
     std::string_view p = *v.property;
     const RoutedProperty r = routeOf(p);
     if (r.route == PropertyRoute::Material) {
-      for (Component* c : target->components())
-        if (auto* m = dynamic_cast<MaterialFloatTarget*>(c); m && c->alive())
-          m->setAnimatedMaterialFloat(materialFloatName(p), v.value);
+      struct Write {
+        std::string_view name;
+        float value;
+      } write{materialFloatName(p), v.value};
+      forEachMaterialTarget(
+          *target,
+          [](void* w, Component*, MaterialFloatTarget* m) {
+            auto* x = static_cast<Write*>(w);
+            m->setAnimatedMaterialFloat(x->name, x->value);
+          },
+          &write);
     } else if (r.route == PropertyRoute::Property) {
       for (Component* c : target->components())
         if (auto* pt = dynamic_cast<PropertyTarget*>(c); pt && c->alive())

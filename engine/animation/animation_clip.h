@@ -6,6 +6,9 @@
 // Paths name children below the animated object, separated by "/" ("" is the object itself).
 // Properties: localPosition.x|y|z, localRotation.x|y|z (Euler degrees), localScale.x|y|z,
 // material.<name> (MaterialFloatTarget), anything else goes to PropertyTarget components.
+// A material curve reaches every material target on its object and on the objects below it, so
+// one curve on a model's root dissolves or tints every part the model is drawn with, its held
+// items included; targets that do not have the float answer no slot and are left alone.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "engine/core/curve.h"
 
 namespace engine {
+class Component;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -87,6 +91,13 @@ RoutedProperty routeOf(std::string_view property);
 void writeTransformAxis(Transform& t, PropertyRoute route, int axis, float value);
 /// The material float name of a "material.<name>" property.
 inline std::string_view materialFloatName(std::string_view property) { return property.substr(9); }
+
+class MaterialFloatTarget;
+/// Calls `visit(context, component, target)` for every live material target on `object` and on the
+/// objects below it (inactive ones included), depth first, parents before children. Walks the
+/// subtree: for bind time, not for every frame. Allocates nothing.
+using MaterialTargetVisit = void (*)(void* context, Component* component, MaterialFloatTarget* target);
+void forEachMaterialTarget(GameObject& object, MaterialTargetVisit visit, void* context);
 
 /// Writes a pose to `root`; values of the same path and property later in the list win.
 void applyPose(GameObject& root, const Pose& pose);

@@ -67,11 +67,19 @@ void PoseBinding::bindChannel(GameObject& root, Channel& ch) {
   if (!object) return;
   const std::string_view p = *ch.property;
   if (ch.route.route == PropertyRoute::Material) {
-    // Every material target on the object takes the value.
-    for (Component* c : object->components())
-      if (auto* m = dynamic_cast<MaterialFloatTarget*>(c); m && c->alive())
-        if (int slot = m->animatedMaterialFloatSlot(materialFloatName(p)); slot != kNoAnimatedSlot)
-          targets_.push_back({c, slot});
+    // Every material target on the object and below it takes the value.
+    struct Bind {
+      PoseBinding* self;
+      std::string_view name;
+    } bind{this, materialFloatName(p)};
+    forEachMaterialTarget(
+        *object,
+        [](void* b, Component* c, MaterialFloatTarget* m) {
+          auto* x = static_cast<Bind*>(b);
+          if (int slot = m->animatedMaterialFloatSlot(x->name); slot != kNoAnimatedSlot)
+            x->self->targets_.push_back({c, slot});
+        },
+        &bind);
   } else if (ch.route.route == PropertyRoute::Property) {
     // The first component that takes the value keeps it: one with a slot surely does, a by-name
     // one answers each time.

@@ -71,6 +71,29 @@ void colorField(FieldVisitor& v, std::string_view name, glm::vec4& color) {
   if (v.isReading()) color = c.vec();
 }
 
+int Renderer::animatedMaterialFloatSlot(std::string_view name) {
+  const std::optional<PropertyId> id = propertyId(name);
+  if (!id) return animation::kNoAnimatedSlot;
+  for (const auto& m : materials_) {
+    const PropertyValue* declared = m && m->hasProperty(*id) ? m->find(*id) : nullptr;
+    if (declared && std::holds_alternative<float>(*declared)) {
+      if (!block_) block_.emplace();  // made here so the frames that write it allocate nothing
+      return id->index;
+    }
+  }
+  return animation::kNoAnimatedSlot;
+}
+
+void Renderer::setAnimatedMaterialFloatSlot(int slot, float value) {
+  if (slot < 0 || slot >= properties::kCount) return;
+  if (!block_) block_.emplace();
+  block_->setFloat(PropertyId{uint8_t(slot)}, value);
+}
+
+void Renderer::setAnimatedMaterialFloat(std::string_view name, float value) {
+  if (const int slot = animatedMaterialFloatSlot(name); slot >= 0) setAnimatedMaterialFloatSlot(slot, value);
+}
+
 void Renderer::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
   // A list of asset names, described element by element as field() does a std::vector.

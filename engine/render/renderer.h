@@ -4,6 +4,9 @@
 // its own copy the first time it is called (and that copy from then on); a property block
 // overrides properties for this renderer only.
 // Renderers are drawn by cameras whose culling mask holds the bit of their object's layer.
+// Property clips drive a renderer's floats through its property block ("material.<name>" curves):
+// a renderer answers a slot for a built-in float one of its materials declares, and the value goes
+// to the block, so shared materials and other renderers stay as they are.
 //
 // Content fields: "materials" (material asset names, one per slot) and "sortingOrder"; a
 // MeshRenderer adds one of "mesh" (a mesh asset), "terrain" (a terrain asset) or "primitive"
@@ -20,6 +23,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/animation/property_targets.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/small_vector.h"
@@ -41,7 +45,7 @@ class MaterialSlots : public InlineList<std::shared_ptr<Material>, 2> {
   operator std::vector<std::shared_ptr<Material>>() const { return {begin(), end()}; }  // NOLINT: on purpose
 };
 
-class Renderer : public Component {
+class Renderer : public Component, public animation::MaterialFloatTarget {
  public:
   /// The first material slot (null when there is none).
   std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
@@ -73,6 +77,11 @@ class Renderer : public Component {
   bool visibleTo(const Camera& camera) const;
 
   void describeFields(FieldVisitor& v) override;
+
+  /// Clip binding: the slot of a built-in float a material of this renderer declares, else none.
+  int animatedMaterialFloatSlot(std::string_view name) override;
+  void setAnimatedMaterialFloatSlot(int slot, float value) override;
+  void setAnimatedMaterialFloat(std::string_view name, float value) override;
 
  protected:
   /// Resolves the authored materials. Subclasses that override it call it first.

@@ -20,6 +20,7 @@
 #include "game/presentation/FX_MoveAround.h"
 #include "game/presentation/FireLightScript.h"
 #include "game/presentation/InEditorSphereGizmo.h"
+#include "game/presentation/BlobShadow.h"
 #include "game/presentation/Light_Fade.h"
 #include "game/presentation/Light_Particle_Trigger.h"
 #include "game/presentation/Object_ActivateDeactivate.h"
@@ -62,6 +63,7 @@ void registerPresentationTypes() {
   r.addEnum(typeid(RotationSpace), "Space", {{"Self", 0}, {"World", 1}});
   r.add<ExpensiveParticleVFX_Optimizer, Monobehoover>("ExpensiveParticleVFX_Optimizer");
   r.add<Dissolver, Component>("Dissolver");
+  r.add<BlobShadow, Component>("BlobShadow");
   r.add<Particles_PlayStop, Component>("Particles_PlayStop");
   r.add<ParticleSystem_GameObjects_Cache, GameObject_Cache>("ParticleSystem_GameObjects_Cache");
   r.add<PS_Leaves_OnHitGround, ParticleSystem_GameObjects_Cache>("PS_Leaves_OnHitGround");

@@ -40,6 +40,9 @@ class SlotTarget : public engine::Component, public PropertyTarget, public Mater
   void setAnimatedMaterialFloatSlot(int slot, float v) override {
     if (slot == 3) glow = v;
   }
+  void setAnimatedMaterialFloat(std::string_view n, float v) override {
+    if (n == "_Glow") glow = v;
+  }
 };
 
 // Takes "alpha" by name only (the default bind answer).
@@ -181,6 +184,49 @@ TEST_F(PoseBindingTest, ComponentsAddedOrDestroyedAreBoundAgainAndDestroyedTarge
   frame();
   frame();
   EXPECT_EQ(binding.bindCount(), binds + 1);
+}
+
+TEST_F(PoseBindingTest, AMaterialCurveReachesTheTargetsOfItsObjectAndEveryObjectBelowIt) {
+  // A model of parts: a curve on the arm takes the arm's own target, the sword's below it and
+  // one nested deeper, but nothing beside or above the arm.
+  AnimationClipPtr onArm = parse(R"({"format": "hearthward.clip", "version": 1, "curves": [
+      {"path": "Arm", "property": "material._Glow", "keys": [[0, 0.5]]}]})");
+  PoseBinding b;
+  const int id = b.addClip(onArm);
+  auto* armT = arm->addComponent<SlotTarget>();
+  auto* swordT = sword->addComponent<SlotTarget>();
+  auto* gem = world.createObject("Gem", sword)->addComponent<SlotTarget>();
+  auto* rootT = root->addComponent<SlotTarget>();
+  auto* shield = world.createObject("Shield", root)->addComponent<SlotTarget>();
+  auto apply = [&] {
+    b.bindTo(*root);
+    b.beginPose();
+    b.setClip(id, 0);
+    b.apply(false);
+  };
+  apply();
+  EXPECT_FLOAT_EQ(armT->glow, 0.5f);
+  EXPECT_FLOAT_EQ(swordT->glow, 0.5f);
+  EXPECT_FLOAT_EQ(gem->glow, 0.5f);
+  EXPECT_FLOAT_EQ(rootT->glow, 0);
+  EXPECT_FLOAT_EQ(shield->glow, 0);
+
+  // An item put in the hand later (a reparent below the arm) takes the curve from the next bind.
+  shield->gameObject().setParent(sword, false);
+  apply();
+  EXPECT_FLOAT_EQ(shield->glow, 0.5f);
+  // One that leaves the arm keeps its last value and is written no more.
+  shield->gameObject().setParent(root, false);
+  shield->glow = 9;
+  apply();
+  EXPECT_FLOAT_EQ(shield->glow, 9);
+
+  // applyPose (the by-path writer) reaches the same targets.
+  gem->glow = 0;
+  Pose pose;
+  onArm->sample(0, pose);
+  applyPose(*root, pose);
+  EXPECT_FLOAT_EQ(gem->glow, 0.5f);
 }
 
 TEST(PoseBindingComponents, ClipPlayerAndAnimatorBindOnceAndAgainAfterARename) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/animation/property_targets.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -275,6 +276,41 @@ TEST(MaterialProperties, NamesNoShaderReadsAreKeptInTheSideTable) {
   block.clear();
   EXPECT_TRUE(block.empty());
   EXPECT_EQ(block.getFloat("_Shift"), std::nullopt);
+}
+
+TEST(RendererClipFloats, ARendererTakesTheFloatsItsMaterialsDeclareIntoItsBlockOnly) {
+  World world;
+  auto dissolving = std::make_shared<Material>("Hearthward/Dissolve");
+  auto lit = std::make_shared<Material>("Hearthward/Lit");
+  auto* body = world.createObject("body")->addComponent<MeshRenderer>();
+  auto* other = world.createObject("other")->addComponent<MeshRenderer>();
+  auto* plain = world.createObject("plain")->addComponent<MeshRenderer>();
+  auto* bare = world.createObject("bare")->addComponent<MeshRenderer>();
+  body->setSharedMaterial(dissolving);
+  other->setSharedMaterial(dissolving);
+  plain->setSharedMaterial(lit);
+  // A table of names: built-in floats the shader declares bind; a colour, an undeclared float and
+  // a name no shader reads do not.
+  struct Case {
+    const char* name;
+    MeshRenderer* renderer;
+    bool binds;
+  } cases[] = {{"_DissolveAmount", body, true}, {"_RimStrength", body, true}, {"_DissolveEdgeColor", body, false},
+               {"_DissolveAmount", plain, false}, {"_Glow", body, false},      {"_DissolveAmount", bare, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.renderer->animatedMaterialFloatSlot(c.name) >= 0, c.binds)
+        << c.name << " on " << c.renderer->gameObject().name();
+
+  const int slot = body->animatedMaterialFloatSlot("_DissolveAmount");
+  body->setAnimatedMaterialFloatSlot(slot, 0.75f);
+  EXPECT_FLOAT_EQ(resolveFloat(*body->sharedMaterial(), body->propertyBlock(), properties::DissolveAmount, 0), 0.75f);
+  EXPECT_FLOAT_EQ(resolveFloat(*other->sharedMaterial(), other->propertyBlock(), properties::DissolveAmount, 0), 0);
+  EXPECT_FLOAT_EQ(dissolving->getFloat("_DissolveAmount"), 0) << "the shared material is not written";
+  EXPECT_FALSE(body->hasPrivateMaterial()) << "no copy is made";
+  body->setAnimatedMaterialFloat("_DissolveAmount", 0.25f);  // the by-name form lands in the same place
+  EXPECT_FLOAT_EQ(resolveFloat(*body->sharedMaterial(), body->propertyBlock(), properties::DissolveAmount, 0), 0.25f);
+  plain->setAnimatedMaterialFloat("_DissolveAmount", 1);  // a material without it: nothing happens
+  EXPECT_EQ(plain->propertyBlock(), nullptr);
 }
 
 }  // namespace
