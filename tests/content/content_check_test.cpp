@@ -24,7 +24,10 @@
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
+#include "engine/animation/animation_clip.h"
 #include "game/combat/abilities/AbilityManager.h"
+#include "game/combat/Character.h"
+#include "game/monsters/AbilBrain_MatrixBased.h"
 #include "game/presentation/Dissolver.h"
 #include "tests/engine/content/tree_dump.h"
 
@@ -169,6 +172,88 @@ TEST_F(ContentCheck, EveryAbilityWithAThumbnailHasADescription) {
     EXPECT_FALSE(info.description.empty()) << info.inGameName << " has no description";
   }
   EXPECT_GE(shown, 30);
+}
+
+// Every ability that says what it does (the ones a player reads about on a card, an action button
+// or a monster's information page) shows an icon: its thumbnail names a picture that exists.
+TEST_F(ContentCheck, EveryDescribedAbilityHasAnIconPicture) {
+  ContentReport report;
+  std::ifstream in(engine::contentRoot() / "data" / (std::string(hw::AbilityManager::kAssetName) + ".json"));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::unique_ptr<engine::DataAsset> asset = engine::DataAssets::fromText(hw::AbilityManager::kAssetName, ss.str(), report);
+  auto* catalogue = dynamic_cast<hw::AbilityManager*>(asset.get());
+  ASSERT_TRUE(catalogue);
+  int described = 0;
+  for (const hw::AbilityInfo& info : catalogue->entries()) {
+    if (info.description.empty() || info._isFor_TestingGame) continue;
+    ++described;
+    ASSERT_FALSE(info.thumbnail.name.empty()) << info.inGameName << " has a description but no icon";
+    EXPECT_TRUE(fs::exists(engine::contentRoot() / "images" / (info.thumbnail.name + ".png")))
+        << info.inGameName << ": no picture " << info.thumbnail.name;
+  }
+  EXPECT_GE(described, 60);
+}
+
+// A monster's use clip starts when its charge is most of the way done and the ability lands when
+// the charge ends: the clip's blow (the sword down, the spear out, the mouth widest) must come at
+// that moment, (1 - the use-clip threshold) of the charging time into the clip. A held pose (an
+// aim, a staff held out) must be reached by then and still held.
+TEST_F(ContentCheck, MonsterUseClipsStrikeWhenTheirAbilityLands) {
+  ContentReport report;
+  std::ifstream in(engine::contentRoot() / "data" / (std::string(hw::AbilityManager::kAssetName) + ".json"));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::unique_ptr<engine::DataAsset> asset = engine::DataAssets::fromText(hw::AbilityManager::kAssetName, ss.str(), report);
+  auto* catalogue = dynamic_cast<hw::AbilityManager*>(asset.get());
+  ASSERT_TRUE(catalogue);
+  const float threshold = hw::AbilChooseRules{}.do_useAnim_when_ChargedPcnt;
+  struct Blow {
+    const char* ability;
+    const char* clip;
+    const char* path;
+    const char* property;
+    int key;       ///< the key of the blow (or the first key of a held pose)
+    int heldTo;    ///< the last key of a held pose, or -1
+  } blows[] = {
+      {"Gash", "skeleton_gash", "Body/Arm R", "localRotation.y", 2, -1},  // the blade across the front
+      {"RecklessCut", "skeleton_cut", "Body/Arm R", "localRotation.x", 2, -1},
+      {"LuckyJab", "spear_orc_jab", "Body/Arm R", "localRotation.x", 2, -1},
+      {"DetainingPoke", "spear_orc_poke", "Body/Arm R", "localRotation.x", 2, -1},
+      {"Autosuggestion", "spear_orc_roar", "Body/Head", "localRotation.x", 1, -1},
+      {"AimedShot", "archer_orc_shoot", "Body/Arm R", "localRotation.x", 1, 2},
+      {"RecklessBarrage", "archer_orc_barrage", "Body/Arm L", "localRotation.y", 1, -1},
+      {"BranchScratch", "tree_stump_scratch", "Body/Branch R", "localRotation.x", 1, -1},
+      {"ThornKernelToss", "tree_stump_toss", "Body/Branch R", "localRotation.z", 1, -1},
+      {"PeskyNip", "beetle_nip", "Body/Head", "localPosition.z", 1, -1},
+      {"HardenedCarapace", "beetle_harden", "Body/Shell", "localScale.y", 1, -1},
+      {"DozingPollen", "beetle_pollen", "Body/Shell", "localRotation.x", 1, -1},
+      {"LashOut", "toad_lash", "Body/Mouth", "localScale.y", 1, -1},
+      {"DeterringGrowl", "toad_growl", "Body/Throat", "localScale.x", 1, -1},
+      {"Haunt", "enchanter_cast", "Body/Arm R", "localRotation.x", 1, -1},
+      {"SoulSteal", "enchanter_cast", "Body/Arm R", "localRotation.x", 1, -1},
+      {"SpectralBond", "enchanter_bond", "Body/Arm R", "localRotation.x", 1, 2},
+  };
+  for (const Blow& b : blows) {
+    SCOPED_TRACE(std::string(b.ability) + " / " + b.clip);
+    const hw::AbilityInfo* info = catalogue->getAbilInfo_from_className(b.ability);
+    ASSERT_NE(info, nullptr);
+    engine::animation::AnimationClipPtr clip = engine::animation::AnimationClips::load(b.clip);
+    ASSERT_NE(clip, nullptr);
+    const float lands = (1 - threshold) * info->chargingTime;
+    const engine::animation::ClipCurve* curve = nullptr;
+    for (const auto& c : clip->curves)
+      if (c.path == b.path && c.property == b.property) curve = &c;
+    ASSERT_NE(curve, nullptr) << b.path << " " << b.property;
+    const auto keys = curve->curve.keys();
+    ASSERT_LT(size_t(std::max(b.key, b.heldTo)), keys.size());
+    if (b.heldTo < 0) {
+      EXPECT_NEAR(keys[size_t(b.key)].time, lands, 0.03f) << "the blow comes off the moment the ability lands";
+    } else {
+      EXPECT_LE(keys[size_t(b.key)].time, lands + 0.01f) << "the pose is reached by the time the ability lands";
+      EXPECT_GE(keys[size_t(b.heldTo)].time, lands) << "and held through it";
+    }
+  }
 }
 
 // Every scene that declares a navigation graph builds it when it loads, and a walker gets from
