@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
 
     // The shop: the counter follows the saved gold; a small bag is bought.
     GameShopPage::ShopPage_goldHUD_UI counter;
-    GameShopPage::ShopPage_Manager shop(&counter);
+    GameShopPage::ShopPage_Manager shop;
     float now = 0;
-    shop.LateUpdate(inv._playerGameplay_info()._goldFromDisk(), now);
+    shop.LateUpdate(&counter, inv._playerGameplay_info()._goldFromDisk(), now);
     counter.Update(now += 0.7f);
     std::printf("counter before %s\n", counter.text().c_str());
     engine::Random rng(11);
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < kinds.size(); ++i)
       std::printf(" %u x%d", Crafting::LootInfo::_lootItemEnum_toID().at(kinds[i]), amounts[i]);
     std::printf("\n");
-    shop.LateUpdate(inv._playerGameplay_info()._goldFromDisk(), now);
+    shop.LateUpdate(&counter, inv._playerGameplay_info()._goldFromDisk(), now);
     for (int f = 1; f <= 3; ++f) {
       counter.Update(now += 0.25f);
       std::printf("counter %s\n", counter.text().c_str());

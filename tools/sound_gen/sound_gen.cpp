@@ -244,6 +244,62 @@ std::vector<Sound> sounds() {
 
 }  // namespace
 
+// The shop page's sounds: coins pouring into the gold counter (three jingles the counter's loop
+// alternates), the gem bag landing, a gem coming out of it (three sparkles), the buy confirmation
+// and the chord of a restored scene difficulty.
+std::vector<Sound> shopSounds() {
+  const auto jingle = [](float pitch) {
+    return [pitch](float t, float, std::mt19937& r) {
+      float v = 0;
+      const float starts[5] = {0.0f, 0.045f, 0.09f, 0.15f, 0.21f};
+      for (int i = 0; i < 5; ++i) {
+        const float d = t - starts[i];
+        if (d < 0) continue;
+        const float f = pitch * (2600 + 380 * float(i % 3));
+        v += 0.16f * std::exp(-d * 38) * (std::sin(2 * kPi * f * d) + 0.5f * std::sin(2 * kPi * 1.48f * f * d));
+      }
+      return v + 0.02f * noise(r) * std::exp(-t * 20);
+    };
+  };
+  const auto sparkle = [](float base) {
+    return [base](float t, float u, std::mt19937&) {
+      const float f = base * (1 + 0.5f * u);
+      return 0.35f * env(u, 0.02f, 2.5f) * (std::sin(2 * kPi * f * t) + 0.4f * std::sin(2 * kPi * 2.01f * f * t));
+    };
+  };
+  return {
+      {"shop_coin_enter_1", 0.32f, jingle(1.0f)},
+      {"shop_coin_enter_2", 0.32f, jingle(1.09f)},
+      {"shop_coin_enter_3", 0.32f, jingle(0.93f)},
+      {"shop_bag_land", 0.25f,
+       [low = 0.0f](float t, float u, std::mt19937& r) mutable {
+         low += 0.15f * (noise(r) - low);  // a soft cloth thud with a few gems clinking inside
+         const float clink = t > 0.03f ? 0.12f * std::exp(-(t - 0.03f) * 45) * std::sin(2 * kPi * 3100 * t) : 0;
+         return 0.9f * env(u, 0.02f, 4) * (low + 0.5f * std::sin(2 * kPi * 90 * t)) + clink;
+       }},
+      {"shop_gem_out_1", 0.35f, sparkle(1320)},
+      {"shop_gem_out_2", 0.35f, sparkle(1480)},
+      {"shop_gem_out_3", 0.35f, sparkle(1760)},
+      {"shop_confirm", 0.3f,
+       [](float t, float, std::mt19937&) {
+         const float f = t < 0.1f ? 880 : 1320;  // two rising notes
+         const float d = t < 0.1f ? t : t - 0.1f;
+         return 0.4f * std::exp(-d * 12) * std::sin(2 * kPi * f * t);
+       }},
+      {"shop_restore_confirm", 0.7f,
+       [](float t, float, std::mt19937&) {
+         const float freqs[3] = {523.25f, 659.25f, 783.99f};  // a major chord struck one note after another
+         float v = 0;
+         for (int i = 0; i < 3; ++i) {
+           const float d = t - 0.08f * float(i);
+           if (d < 0) continue;
+           v += 0.2f * std::exp(-d * 4) * std::sin(2 * kPi * freqs[i] * d);
+         }
+         return v * std::min(1.0f, (0.7f - t) / 0.1f);
+       }},
+  };
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: sound_gen <output folder>\n");
@@ -253,7 +309,9 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   int written = 0;
-  for (const Sound& s : sounds()) {
+  std::vector<Sound> all = sounds();
+  for (Sound& s : shopSounds()) all.push_back(std::move(s));
+  for (const Sound& s : all) {
     std::mt19937 rng(0x5EED);
     int n = int(s.seconds * kRate);
     std::vector<float> samples(static_cast<size_t>(n));

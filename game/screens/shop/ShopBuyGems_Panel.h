@@ -1,8 +1,15 @@
-// The shop's gem bags: three bag sizes, each a number of gems in total and a range of gem kinds.
+// The shop's gem bags: three bag sizes, each a number of gems in total and a range of gem kinds,
+// and the single panel that sells one bag at a time.
+//
 // Buying takes the price off the saved gold and adds the drawn gems to the craft items in the same
 // step, and both records are marked for writing in that frame's late phase, before the reveal's
 // first frame: a purchase changes gold and items together or not at all. The holders keep their
-// rule of never writing over a file they could not read. The reveal only shows what was bought.
+// rule of never writing over a file they could not read. The reveal only shows what was bought:
+// the bag moves aside, then each gem comes out of it (its token and name gliding in over 0.3 s; a
+// touch hurries the glide) and waits for a touch; the touch after the last gem closes the panel.
+// Affordability is taken when the panel opens (price colour, whether Buy acts) and checked again
+// at Buy against the saved gold then. While shown, the panel holds the shop's touch-blocker lock
+// and the main scroller's lock; during the reveal the close button does nothing.
 //
 // Prices (gold), balanced against the kill gold of the bot's runs (tools/bot_outcomes.sh): won runs
 // of Suspense Fields at difficulty 0 brought 288 and 216 gold (seeds 1 and 2). The small bag (60
@@ -17,7 +24,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
+#include "engine/core/sequence.h"
+#include "engine/ui/rect_transform.h"
+#include "game/foundation/touch/TouchInfo.h"
+#include "game/presentation/anim/LegacyAnimator_EventReceiver.h"
+#include "game/presentation/anim/RandomAudioScriptableObj.h"
 #include "game/progression/LootInfo.h"
+#include "game/progression/Reward_CraftLootToken.h"
+#include "game/screens/shop/ShopPage_ConfirmBuyPanel.h"
 
 namespace engine {
 class Random;
@@ -59,5 +74,76 @@ void ChooseGems(int32_t numGemTypes, int32_t totalNumGems, engine::Random& rng, 
 bool buyGems(PlayerGameplay_Info* gold, CraftItems_ofPlayer* items, int32_t price, int32_t numGemTypes,
              int32_t totalNumGems, engine::Random& rng, std::vector<LIE>& kinds_,
              std::vector<int32_t>& amounts_);
+
+class ShopBuyGems_Panel : public ShopPage_ConfirmBuyPanel {
+ public:
+  static constexpr float kMoveBagWait = 0.85f;  ///< real seconds
+  static constexpr float kRecoilWait = 0.1f;    ///< real seconds
+  static constexpr float kGemGlide = 0.3f;      ///< unscaled seconds
+
+  engine::Handle<engine::ui::RectTransform> _gemName_from, _gemName_destin;
+  engine::Handle<engine::ui::RectTransform> _gem_from, _gem_destin;
+  engine::Handle<engine::ui::RectTransform> _gemParent;
+  /// An inactive reward token the reveal copies (its Reward_CraftLootToken_UI at its root).
+  engine::Handle<engine::GameObject> _gemTokenTemplate;
+  engine::Handle<engine::ui::Text> _gemNameTxt;
+  engine::Handle<AnimateEvenWhenPaused> _bag_anim;
+  engine::Handle<LegacyAnimator_EventReceiver> _animEventReceiver;
+  engine::animation::AnimationClipPtr _showBag_CLIP, _moveBag_left_CLIP, _recoilBag_CLIP;
+  engine::Handle<engine::audio::AudioSource> _anim_audioSource;
+  engine::audio::AudioClipPtr _bagLanded_sound;
+  engine::AssetRef<RandomAudioScriptableObj> _bagGiveGem_rndAudio;
+  engine::Handle<engine::audio::AudioSource> _confirmButton_audioSrc;
+  engine::audio::AudioClipPtr _confirmButton_audio;
+  int32_t _totalNumGems = 0;
+  int32_t _numGemTypes = 0;
+
+  static ShopBuyGems_Panel* instance() { return _instance.get(); }
+  static void ResetInstance_forTests() { _instance = {}; }
+
+  void Show(const std::string& headerText, int32_t totalNumGems, int32_t numGemTypes, int32_t price);
+  void Hide();
+  void OnBuyButton();
+  void OnClosePanel_Button();
+  void OnBagLanded();
+
+  bool isShown() const { return _shown; }
+  bool isRevealing() const { return static_cast<bool>(_showGems_crtn); }
+  /// The reveal shows a gem and waits for a touch to go on.
+  bool revealWaitsForTouch() const { return _waitingForTouch; }
+  /// The gem token of the running reveal, or null.
+  Reward_CraftLootToken_UI* revealToken() const { return _token.get(); }
+  /// The kinds and amounts of the last purchase, in reveal order.
+  const std::vector<LIE>& boughtKinds() const { return _kinds; }
+  const std::vector<int32_t>& boughtAmounts() const { return _amounts; }
+
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void Awake_callback() override;
+  void Start_FirstUpdate() override;
+  void OnDestroy_callback() override;
+
+ private:
+  static engine::Sequence showPurchasedGemsUI_crtn(engine::Handle<ShopBuyGems_Panel> self);
+  static engine::Sequence showGem_UI_crtn(engine::Handle<ShopBuyGems_Panel> self, LIE gem_lie, int32_t numGem,
+                                          bool bagRecoilAnim);
+  void onTouch_hurry(const TouchInfoRef& touch);
+  void onTouch_next(const TouchInfoRef& touch);
+  void lockScroller(bool lock);
+
+  static inline engine::Handle<ShopBuyGems_Panel> _instance;
+  engine::SequenceHandle _show_oneGem_crtn, _showGems_crtn;
+  engine::Handle<Reward_CraftLootToken_UI> _token;
+  std::vector<LIE> _kinds;
+  std::vector<int32_t> _amounts;
+  bool _shown = false;
+  bool _hurried = false;
+  bool _oneGemDone = false;
+  bool _touched = false;
+  bool _waitingForTouch = false;
+  bool _boundClose = false, _boundBuy = false;
+  bool _boundBagEvent = false;
+};
 
 }  // namespace hw::GameShopPage

@@ -67,25 +67,25 @@ TEST(ShopGoldCounter, TheRollArithmeticHoldsAtThe32BitLimits) {
 
 TEST(ShopPageManager, RollsOnAChangeOnlyAndALockedChangeIsNeverRolledLater) {
   ShopPage_goldHUD_UI c;
-  ShopPage_Manager m(&c);
-  m.LateUpdate(std::nullopt, 0.0f);  // no knight yet: nothing
+  ShopPage_Manager m;
+  m.LateUpdate(&c, std::nullopt, 0.0f);  // no knight yet: nothing
   EXPECT_EQ(m.prevNumGold(), std::numeric_limits<int32_t>::min());
-  m.LateUpdate(800, 0.0f);  // the first late phase rolls from 0
+  m.LateUpdate(&c, 800, 0.0f);  // the first late phase rolls from 0
   EXPECT_TRUE(c.isRolling());
   EXPECT_EQ(c.currGoldNum(), 800);
   c.Update(0.7f);
   EXPECT_EQ(c.text(), "800");
   int owner = 0;
   m.lock_autoUpdateGoldNum_text().Lock(LockOwner(static_cast<const void*>(&owner)));
-  m.LateUpdate(400, 1.0f);
+  m.LateUpdate(&c, 400, 1.0f);
   EXPECT_EQ(c.currGoldNum(), 800);
   m.lock_autoUpdateGoldNum_text().quit_the_lock(LockOwner(static_cast<const void*>(&owner)));
-  m.LateUpdate(400, 2.0f);  // unchanged since: still not rolled
+  m.LateUpdate(&c, 400, 2.0f);  // unchanged since: still not rolled
   EXPECT_EQ(c.currGoldNum(), 800);
-  m.LateUpdate(300, 3.0f);
+  m.LateUpdate(&c, 300, 3.0f);
   EXPECT_EQ(c.currGoldNum(), 300);
   m.lock_antiClick_behindPanels().Lock(LockOwner(static_cast<const void*>(&owner)));
-  m.LateUpdate(300, 4.0f);
+  m.LateUpdate(&c, 300, 4.0f);
   EXPECT_TRUE(m.antiClickShown());
 }
 
