@@ -31,6 +31,7 @@
 #include "game/progression/register_progression.h"
 #include "game/scenes/flow/register_scene_flow.h"
 #include "game/screens/register_screens.h"
+#include "game/screens/shop/register_shop.h"
 
 namespace hw {
 
@@ -52,6 +53,7 @@ void registerGameTypes() {
   registerScreensTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens
   registerSceneFlowTypes();
+  registerShopTypes();  // also the shop side of the scene hooks
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");
   r.add<CurrentFPS, Monobehoover>("CurrentFPS");

@@ -52,6 +52,7 @@
 #include "apps/common/tutorial_choice.h"
 #include "apps/common/register_game_types.h"
 #include "apps/common/stop_signals.h"
+#include "apps/common/shop_script.h"
 #include "apps/headless/scene_bot.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
@@ -91,6 +92,8 @@ struct Options {
   std::string showcaseOnly;  // a class name; empty: every listed ability
   bool startup = false;
   bool tutorial = false;  // --tutorial: the first-run tutorial is not marked as completed
+  bool shopScript = false;  // --shop-script [STOP]: a scripted player buys in the shop page
+  std::string shopStopAt;
 };
 
 /// The scene the start-up road begins in.
@@ -129,6 +132,9 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--ability-showcase") {
       o.showcase = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') o.showcaseOnly = argv[++i];
+    } else if (a == "--shop-script") {
+      o.shopScript = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') o.shopStopAt = argv[++i];
     } else if (a == "--startup") {
       o.startup = true;
     } else if (a == "--tutorial") {
@@ -149,7 +155,7 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet] "
-          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial]\n");
+          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial] [--shop-script [STOP]]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -273,6 +279,11 @@ int main(int argc, char** argv) {
     bot = std::make_unique<hw::SceneBot>(world, roadOf(opt.scene));
     bot->stopAtEnd(opt.stopAtEnd);
   }
+  std::unique_ptr<hw::app::ShopScript> shop;
+  if (opt.shopScript) {
+    shop = std::make_unique<hw::app::ShopScript>(world, opt.shopStopAt);
+    if (!opt.framesGiven) opt.frames = 20000;
+  }
   auto start = std::chrono::steady_clock::now();
   long played = 0;
   hw::FrameTimes times(opt.worst > 0 ? opt.frames : 0);
@@ -292,7 +303,7 @@ int main(int argc, char** argv) {
     }
   };
   while (played < opt.frames && hw::app::caughtStopSignal() == 0 && !world.quitRequested &&
-         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())))
+         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())) && (!shop || !shop->finished()))
     frame();
   atEnd.take();
   if (bot) bot->giveUp();
@@ -314,6 +325,11 @@ int main(int argc, char** argv) {
     std::printf("showcase: %zu abilities fired, %d left something behind or did not end%s\n",
                 showcase.get() ? showcase->lines().size() : size_t{0}, showcase.get() ? showcase->faults() : 0, done ? "" : " (the run stopped before the last one)");
     if (!done || showcase->faults() > 0) status = 7;
+  }
+  if (shop) {
+    if (!shop->finished()) std::printf("shop: the script did not finish in %ld frames\n", played);
+    if (!shop->finished() || !shop->ok()) status = 8;
+    shop.reset();
   }
   if (opt.startup) {
     if (reachedAt >= 0)

@@ -73,6 +73,7 @@
 #include "apps/hearthward/field_spawns.h"
 #include "apps/hearthward/gold_sample.h"
 #include "apps/hearthward/hud_sample.h"
+#include "apps/common/shop_script.h"
 #include "apps/hearthward/inspect_script.h"
 #include "apps/hearthward/kinds_sample.h"
 #include "apps/hearthward/knight_sample.h"
@@ -125,6 +126,8 @@ struct Options {
   bool tutorial = false;  ///< --tutorial: the bot leaves the tutorial's completion as it is; Suspense Fields runs it
   long long botDifficulty = -1;  ///< --difficulty with --bot: played in memory, the record keeps its own
   long inspectAt = 0;  // 0: no scripted inspection
+  bool shopScript = false;  // --shop-script [STOP]: a scripted player buys in the shop page
+  std::string shopStopAt;
   long long worst = 0;
   std::string abilitySample;
   bool amongMonsters = false;
@@ -200,6 +203,9 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--difficulty") {
       const char* v = value();
       if (!v || !hw::cli::parseWhole("--difficulty", v, 0, 4, o.botDifficulty)) return false;
+    } else if (a == "--shop-script") {
+      o.shopScript = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') o.shopStopAt = argv[++i];
     } else if (a == "--inspect-at") {
       const char* v = value();
       if (!v) return false;
@@ -266,7 +272,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--scene NAME] [--bot [--difficulty D]] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
-          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--worst N]\n"
+          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--shop-script [STOP]] [--worst N]\n"
           "                  [--ability-showcase [NAME]] [--tutorial]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
@@ -290,7 +296,7 @@ bool parse(int argc, char** argv, Options& o) {
   // No scene and no sample: the game as a player starts it, down the start-up road.
   o.startup = !o.sceneGiven && !o.uiSample && !o.characterSample && !o.kindsSample && !o.hudSample && !o.goldSample &&
               !o.monsterSample && !o.kindsFightSample && !o.knightSample && !o.villagerSample && !o.fieldSpawns &&
-              !o.bot && o.abilitySample.empty() && !o.showcase && o.inspectAt == 0;
+              !o.bot && o.abilitySample.empty() && !o.showcase && o.inspectAt == 0 && !o.shopScript;
   if (o.startup) o.scene = kStartupScene;
   return true;
 }
@@ -408,6 +414,8 @@ int main(int argc, char** argv) {
       for (char c : opt.scene) road += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       bot = std::make_unique<hw::SceneBot>(world, road + "_road");
     }
+    std::unique_ptr<hw::app::ShopScript> shopScript;
+    if (opt.shopScript) shopScript = std::make_unique<hw::app::ShopScript>(world, opt.shopStopAt);
     std::unique_ptr<hw::demo::InspectScript> inspect;
     if (opt.inspectAt > 0)
       inspect = std::make_unique<hw::demo::InspectScript>(world, opt.inspectAt, [&bot] {

@@ -120,7 +120,7 @@ void buildCounter(engine::World& w, GameObject* page) {
 void buildBag(engine::World& w, GameObject* row, float x, GemsProduct_Tier tier, int32_t price, const char* name,
               float bagScale) {
   const GemsTierInfo info = gemsTierInfo(tier);
-  Animated card = animated(w, name, row, {x, 0}, {300, 300});
+  Animated card = animated(w, name, row, {x, 0}, {300, 270});
   image(*card.go, Color(0.12f, 0.1f, 0.09f, 0.95f), "hud_card", true);
   auto* offer = card.go->addComponent<Shop_GemsBagOffer_UI>();
   offer->_anim = engine::Handle<AnimateEvenWhenPaused>(card.anim);
@@ -128,19 +128,19 @@ void buildBag(engine::World& w, GameObject* row, float x, GemsProduct_Tier tier,
   offer->_unPressed_CLIP.name = "shop_offer_release";
   offer->_tier = tier;
   offer->_price = price;
-  RectTransform* bag = rect(w, "Bag", card.go, {0, 40}, {150 * bagScale, 150 * bagScale});
+  RectTransform* bag = rect(w, "Bag", card.go, {0, 40}, {140 * bagScale, 140 * bagScale});
   image(bag->gameObject(), kWhite, "shop/gem_bag");
-  text(w, "Name", card.go, {0, -70}, {280, 36}, 28, kGold, name);
-  text(w, "Gems", card.go, {0, -102}, {280, 30}, 22, kDim, std::to_string(info.totalGems) + " gems");
-  RectTransform* coin = rect(w, "Coin", card.go, {-40, -135}, {28, 28});
+  text(w, "Name", card.go, {0, -55}, {280, 36}, 28, kGold, name);
+  text(w, "Gems", card.go, {0, -85}, {280, 30}, 22, kDim, std::to_string(info.totalGems) + " gems");
+  RectTransform* coin = rect(w, "Coin", card.go, {-38, -115}, {28, 28});
   image(coin->gameObject(), kWhite, "hud_coin");
-  text(w, "Price", card.go, {20, -135}, {120, 34}, 28, kWhite, std::to_string(price), TextAnchor::MiddleLeft);
+  text(w, "Price", card.go, {38, -115}, {100, 34}, 28, kWhite, std::to_string(price), TextAnchor::MiddleLeft);
 }
 
 // The restore card template (the manager copies it once per further scene).
 void buildRestoreRow(engine::World& w, GameObject* page) {
-  text(w, "Restore Title", page, {0, -130}, {900, 40}, 28, kWhite, "Restore a lowered difficulty");
-  RectTransform* row = rect(w, "Restore Cards", page, {0, -255}, {1000, 200});
+  text(w, "Restore Title", page, {0, -92}, {900, 40}, 28, kWhite, "Restore a lowered difficulty");
+  RectTransform* row = rect(w, "Restore Cards", page, {0, -225}, {1000, 200});
   auto* layout = row->gameObject().addComponent<engine::ui::HorizontalLayoutGroup>();
   layout->spacing = 40;
   layout->childAlignment = TextAnchor::MiddleCenter;
@@ -176,7 +176,7 @@ void buildRestoreRow(engine::World& w, GameObject* page) {
   c->_cardAvailability_text = engine::Handle<engine::ui::Text>(
       text(w, "Availability", card.go, {0, -86}, {260, 28}, 18, kDim, "Lowered by a lost run only"));
   // The prompt shown while the card asks for its confirming tap (the ask clip shows it).
-  Animated prompt = animated(w, "Confirm Prompt", card.go, {0, 118}, {260, 34});
+  Animated prompt = animated(w, "Confirm Prompt", card.go, {0, 70}, {260, 34});
   prompt.group->alpha = 0;
   image(*prompt.go, Color(0.08f, 0.07f, 0.06f, 0.92f), "hud_plate");
   text(w, "Prompt", prompt.go, {0, 0}, {250, 30}, 20, kWhite, "Tap the card again to buy");
@@ -194,7 +194,8 @@ void buildGemsPanel(engine::World& w, GameObject* page) {
   panel->_hidePanel_CLIP = clip("shop_panel_hide");
   RectTransform* cardRt = rect(w, "Card", whole.go, {0, 0}, {760, 560});
   GameObject* card = &cardRt->gameObject();
-  image(*card, Color(0.07f, 0.08f, 0.12f, 0.97f), "hud_panel", true);
+  image(*card, Color(0.05f, 0.05f, 0.07f, 1), nullptr, true);  // opaque under the framed picture
+  image(stretch(w, "Frame", card)->gameObject(), Color(0.07f, 0.08f, 0.12f, 1), "hud_panel");
   panel->_headerText = engine::Handle<engine::ui::Text>(text(w, "Header", card, {0, 235}, {700, 50}, 36, kGold));
   // The bag and its animator (event 0 of its show clip: it landed).
   Animated bag = animated(w, "Bag", card, {0, 40}, {220, 220});
@@ -218,9 +219,9 @@ void buildGemsPanel(engine::World& w, GameObject* page) {
   buy->targetGraphic = engine::Handle<engine::ui::Graphic>(buyImg);
   panel->_buyButton = engine::Handle<engine::ui::Button>(buy);
   text(w, "Buy", buyGo, {-60, 0}, {110, 50}, 30, kWhite, "Buy");
-  RectTransform* coin = rect(w, "Coin", buyGo, {10, 0}, {32, 32});
+  RectTransform* coin = rect(w, "Coin", buyGo, {12, 0}, {32, 32});
   image(coin->gameObject(), kWhite, "hud_coin");
-  panel->_buyButtonTxt = engine::Handle<engine::ui::Text>(text(w, "Price", buyGo, {70, 0}, {100, 50}, 30, kGold, "", TextAnchor::MiddleLeft));
+  panel->_buyButtonTxt = engine::Handle<engine::ui::Text>(text(w, "Price", buyGo, {82, 0}, {100, 50}, 30, kGold, "", TextAnchor::MiddleLeft));
   panel->_confirmButton_audioSrc = engine::Handle<engine::audio::AudioSource>(audioSource(*buyGo));
   panel->_confirmButton_audio = engine::audio::AudioClips::load("shop_confirm");
   panel->_closePanelButton = engine::Handle<engine::ui::Button>(
@@ -236,7 +237,7 @@ void buildGemsPanel(engine::World& w, GameObject* page) {
   engine::ui::Text* gemName = text(w, "Gem Name", card, {170, 130}, {360, 44}, 32, kGold);
   gemName->color.a = 0;
   panel->_gemNameTxt = engine::Handle<engine::ui::Text>(gemName);
-  text(w, "Hint", card, {0, -255}, {700, 26}, 18, kDim, "");
+  text(w, "Hint", card, {0, -255}, {700, 26}, 18, kDim, "Each gem goes to the crafting table's rows");
   // The token template: a square with the gem's picture and its amount in the corner.
   RectTransform* tokenRt = rect(w, "Gem Token", &gemParent->gameObject(), {0, 0}, {150, 150});
   GameObject* tokenGo = &tokenRt->gameObject();
@@ -288,8 +289,8 @@ ShopPage_Manager* buildShopPage(engine::World& w, GameObject* page) {
   image(title->gameObject(), Color(0.08f, 0.07f, 0.06f, 0.9f), "hud_plate");
   text(w, "Title Text", &title->gameObject(), {0, 0}, {380, 56}, 40, kGold, "Shop");
   buildCounter(w, root);
-  text(w, "Bags Title", root, {0, 250}, {900, 40}, 28, kWhite, "Gem bags for the crafting table");
-  RectTransform* bags = rect(w, "Gem Bags", root, {0, 60}, {1000, 300});
+  text(w, "Bags Title", root, {0, 262}, {900, 40}, 28, kWhite, "Gem bags for the crafting table");
+  RectTransform* bags = rect(w, "Gem Bags", root, {0, 100}, {1000, 270});
   buildBag(w, &bags->gameObject(), -340, GemsProduct_Tier::n60, kPrice_n60, "Small Pack", 0.75f);
   buildBag(w, &bags->gameObject(), 0, GemsProduct_Tier::n150, kPrice_n150, "Medium Pack", 0.9f);
   buildBag(w, &bags->gameObject(), 340, GemsProduct_Tier::n350, kPrice_n350, "Massive Pack", 1.05f);

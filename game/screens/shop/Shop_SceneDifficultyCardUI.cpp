@@ -72,7 +72,7 @@ void Shop_SceneDifficultyCardUI::UpdateDifficultyText() {
 
 void Shop_SceneDifficultyCardUI::ReInitPrice() {
   _price = priceFor(SceneDifficulty::scene_classicDifficul_0based(_sceneName));
-  if (engine::ui::Text* t = _cardPrice_text.get()) t->setText(std::to_string(_price));
+  if (engine::ui::Text* t = _cardPrice_text.get()) t->setText("Restore for " + std::to_string(_price) + " gold");
 }
 
 void Shop_SceneDifficultyCardUI::MakeAvailable(float fadeDur) {

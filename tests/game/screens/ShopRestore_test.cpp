@@ -71,7 +71,7 @@ TEST_F(ShopRestore, ATapOutsideCancelsWithoutChargeAndATapOnTheCardBuysTheRestor
   Shop_SceneDifficultyCardUI& c = card(MG);
   ASSERT_TRUE(c.isAvailable());
   EXPECT_EQ(c.price(), 300);
-  EXPECT_EQ(c._cardPrice_text->text(), "300");
+  EXPECT_EQ(c._cardPrice_text->text(), "Restore for 300 gold") << "the price charged";
   EXPECT_EQ(c._cardDifficulty_text->text(), "2");
   EXPECT_FLOAT_EQ(grey(MG), 0.0f);
 
