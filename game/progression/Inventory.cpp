@@ -1,6 +1,7 @@
 #include "game/progression/Inventory.h"
 
 #include "engine/core/log.h"
+#include "game/progression/CardPageHooks.h"
 #include "game/progression/ClassWideAsset.h"
 #include "game/progression/PlayerKnight.h"
 
@@ -79,6 +80,8 @@ void Inventory::Exit_BasicTutorialMode() {
   _abilities->InitMe_duringAwake();
   _perks = owned(std::make_unique<PlayerPerks_Info>());
   _perks->InitMe_duringAwake();
+  // The ability page shows the real record again; the perk page is not rebuilt.
+  if (auto* hook = CardPageHooks::installed().abilitiesRecordReplaced) hook();
 }
 
 }  // namespace hw

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/CharacterAbility.h"
+#include "game/progression/CardPageHooks.h"
 #include "game/progression/PlayerKnight.h"
 
 namespace hw {
@@ -73,6 +74,7 @@ void PlayerAbils_Info::Unlock_Abil_ifNeeded(const std::string& abil_inGameName) 
   PlayerAbil_Savable& s = record();
   if (!contains(s._unlockedAbil_inGameNames, abil_inGameName)) s._unlockedAbil_inGameNames.push_back(abil_inGameName);
   markDirty();
+  if (auto* hook = CardPageHooks::installed().abilityUnlocked) hook(abil_inGameName);
 }
 
 void PlayerAbils_Info::Increase_abilUpgrade_MaxIx(const std::string& abil_inGameName) {

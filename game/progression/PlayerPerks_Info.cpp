@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "game/progression/CardPageHooks.h"
 #include "game/progression/PlayerKnight.h"
 #include "game/progression/PlayerPerk.h"
 #include "game/progression/PlayerPerksManager.h"
@@ -60,6 +61,7 @@ void PlayerPerks_Info::Unlock_Perk_ifNeeded(const std::string& perk_inGameName) 
   if (std::find(unlocked.begin(), unlocked.end(), perk_inGameName) == unlocked.end())
     unlocked.push_back(perk_inGameName);
   markDirty();
+  if (auto* hook = CardPageHooks::installed().perkUnlocked) hook(perk_inGameName);
 }
 
 void PlayerPerks_Info::Tell_Perk_it_is_Equipped(const std::string& name) {

@@ -57,6 +57,20 @@ std::vector<Sound> sounds() {
        [](float t, float u, std::mt19937&) {
          return 0.5f * env(u, 0.05f, 2) * std::sin(2 * kPi * (900 + 600 * u) * t);
        }},
+      // An ability card bought an upgrade stage: two quick rising notes with a bright shimmer.
+      {"ability_upgraded", 0.45f,
+       [](float t, float, std::mt19937&) {
+         float v = 0;
+         const float starts[2] = {0.0f, 0.11f};
+         const float freqs[2] = {659.25f, 987.77f};
+         for (int i = 0; i < 2; ++i) {
+           const float d = t - starts[i];
+           if (d < 0) continue;
+           const float a = (d < 0.005f ? d / 0.005f : 1.0f) * std::exp(-d * 7.0f);
+           v += 0.3f * a * (std::sin(2 * kPi * freqs[i] * d) + 0.25f * std::sin(2 * kPi * 3 * freqs[i] * d));
+         }
+         return v;
+       }},
       {"ui_toggle_on", 0.12f,
        [](float t, float u, std::mt19937&) {
          return 0.5f * env(u, 0.1f, 2) * std::sin(2 * kPi * (600 + 500 * u) * t);

@@ -1,0 +1,49 @@
+// AbilitiesPage_Builder: makes the content of the abilities page in code (the page is the fourth
+// page of the play scene's main scroller): the ribbon with its two buttons, the ability card page
+// (eight equipped slots in a fixed row, the alternative rows beneath), the perk card page (two
+// equipped slots with close buttons and touch areas, the alternative rows), the token and row
+// templates, and the two card windows. Laid out for a 1280 x 720 reference page.
+//
+// The component `AbilitiesPage_Builder` is placed in every play scene: it waits until the main
+// scroller and its abilities page are there, then builds once under that page. `build` makes the
+// same content under any rectangle (tests and samples).
+#pragma once
+
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/foundation/Monobehoover.h"
+
+namespace hw {
+
+class AbilCardToken_Manager;
+class AbilityCard_infoPanel;
+class AbilsAndPerks_Ribbon;
+class PerkCardToken_Manager;
+class PerkCard_infoPanel;
+
+struct AbilitiesPageParts {
+  engine::GameObject* root = nullptr;
+  AbilCardToken_Manager* abilPage = nullptr;
+  PerkCardToken_Manager* perkPage = nullptr;
+  AbilsAndPerks_Ribbon* ribbon = nullptr;
+  AbilityCard_infoPanel* abilWindow = nullptr;
+  PerkCard_infoPanel* perkWindow = nullptr;
+};
+
+class AbilitiesPage_Builder : public Monobehoover {
+ public:
+  /// Builds the page content under `page` (a UI rectangle's object). Never null members on success.
+  static AbilitiesPageParts build(engine::World& w, engine::GameObject* page);
+
+  bool built() const { return _built; }
+
+ protected:
+  void Update_callback() override;
+
+ private:
+  bool _built = false;
+  int _framesWaited = 0;
+};
+
+}  // namespace hw

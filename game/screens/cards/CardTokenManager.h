@@ -1,0 +1,79 @@
+// CardTokenManager: the base of the two card pages (abilities and perks): the row and token
+// templates (live objects copied for each row and token), the chosen token waiting for its swap
+// partner, the event raised after every completed swap or move, and the wobble of a set of tokens.
+//
+// Both pages build once the knight, its inventory and the page's record are there: each build
+// waits frame by frame until they are (it never builds on missing data, and logs once while it
+// waits for more than a second).
+#pragma once
+
+#include <vector>
+
+#include "engine/core/delegate.h"
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "game/foundation/Monobehoover.h"
+#include "game/screens/cards/AltCurrToken_UI.h"
+
+namespace hw {
+
+class CardTokenManager : public Monobehoover {
+ public:
+  /// One row of alternative slots: a live object whose children are four slots (copied per row).
+  engine::Handle<engine::GameObject> _rowTemplate;
+  /// The token copied for each card.
+  engine::Handle<AltCurrToken_UI> _tokenTemplate;
+  engine::Handle<AltCurrToken_UI> _wanted_use_token;
+  /// Raised after every completed swap or move.
+  engine::Multicast<void(AltCurrToken_UI*, AltCurrToken_UI*)> onTokenEquipped;
+
+  AltCurrToken_UI* wantedUseToken() const { return _wanted_use_token.get(); }
+
+  /// Starts (isShake) or ends the wobble of every live token of the list.
+  template <class T>
+  static void ShakeTokens(const std::vector<engine::Handle<T>>& tokens, bool isShake) {
+    for (const auto& h : tokens)
+      if (T* t = h.get()) isShake ? t->ShakeLaunch() : t->ShakeEnd();
+  }
+  template <class T>
+  static void ShakeTokens(const std::vector<T*>& tokens, bool isShake) {
+    for (T* t : tokens)
+      if (t) isShake ? t->ShakeLaunch() : t->ShakeEnd();
+  }
+
+  void describeFields(engine::FieldVisitor& v) override;
+
+ protected:
+  /// True once the knight, its inventory and (through `recordReady`) the page's record are there.
+  static bool dataReady(bool (*recordReady)());
+  /// One frame of a build's wait: true while the data is not ready (the build waits a frame and
+  /// asks again); logs once when a build has waited a second.
+  static bool stillWaiting(const char* page, bool (*recordReady)(), int& framesWaited);
+  /// A copy of the row template inside `parent`, at scale 1 and position 0; null (logged) without
+  /// a template or parent.
+  engine::GameObject* makeRow(engine::GameObject* parent);
+  /// A copy of the token template inside `slot`; null (logged) without a template.
+  engine::GameObject* makeTokenObject(AltCurrToken_Slot_UI& slot);
+};
+
+/// Adds `h` to `set` unless it is there; removes `h` from `set`.
+template <class T>
+void addToSet(std::vector<engine::Handle<T>>& set, T* t) {
+  for (const auto& h : set)
+    if (h.get() == t) return;
+  set.emplace_back(t);
+}
+template <class T>
+void removeFromSet(std::vector<engine::Handle<T>>& set, T* t) {
+  std::erase_if(set, [t](const engine::Handle<T>& h) { return h.get() == t; });
+}
+template <class T>
+bool inSet(const std::vector<engine::Handle<T>>& set, const T* t) {
+  for (const auto& h : set)
+    if (h.get() == t) return true;
+  return false;
+}
+
+}  // namespace hw

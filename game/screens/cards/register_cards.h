@@ -1,0 +1,8 @@
+// Registers the card pages' types and installs the records' hooks into the pages.
+#pragma once
+
+namespace hw {
+
+void registerCardsTypes();
+
+}  // namespace hw
