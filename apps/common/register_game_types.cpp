@@ -30,6 +30,7 @@
 #include "game/progression/LootItem_Resources.h"
 #include "game/progression/register_progression.h"
 #include "game/scenes/flow/register_scene_flow.h"
+#include "game/screens/cards/register_cards.h"
 #include "game/screens/register_screens.h"
 #include "game/screens/shop/register_shop.h"
 
@@ -51,6 +52,7 @@ void registerGameTypes() {
   registerMonsterAbilityTypes();  // with the monster kinds
   registerCombatHudTypes();
   registerScreensTypes();
+  registerCardsTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens
   registerSceneFlowTypes();
   registerShopTypes();  // also the shop side of the scene hooks

@@ -2,7 +2,7 @@
 //
 //   hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet]
 //                       [--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]]
-//                       [--tutorial]
+//                       [--tutorial] [--cards-at N]
 //
 // Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
 // tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
@@ -23,6 +23,9 @@
 // knight on the "Test Field" (unless --scene names another) and prints a line per ability; exit code 7 when one of
 // them did not end or left something behind (a registered ability, glue, a coefficient, a stat change, an object),
 // 2 for a name the list does not hold.
+// --cards-at N (in a play scene) plays the scripted card run from frame N (apps/common/cards_script.h): pause,
+// a two-finger swipe to the abilities page, a swap by use-then-tap, an upgrade stage bought with tokens, the perk
+// page; the run ends with it (unless --frames), exit code 8 when a step did not reach the records or the screen.
 // --startup plays the start-up road instead of a scene: the pre-welcome check, the welcome screen
 // (a scripted finger accepts the privacy policy), the load screen and the first play scene (20 s
 // of frames by default); the summary says which scene the road reached and at which frame. With
@@ -45,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/cards_script.h"
 #include "apps/common/command_line.h"
 #include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
@@ -94,6 +98,7 @@ struct Options {
   bool tutorial = false;  // --tutorial: the first-run tutorial is not marked as completed
   bool shopScript = false;  // --shop-script [STOP]: a scripted player buys in the shop page
   std::string shopStopAt;
+  long long cardsAt = 0;  // --cards-at N: the scripted card run from frame N (0: none)
 };
 
 /// The scene the start-up road begins in.
@@ -150,12 +155,15 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--worst") {
       const char* v = value("--worst");
       if (!v || !hw::cli::parseWhole("--worst", v, 1, 1000, o.worst)) return false;
+    } else if (a == "--cards-at") {
+      const char* v = value("--cards-at");
+      if (!v || !hw::cli::parseWhole("--cards-at", v, 1, 1000000, o.cardsAt)) return false;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet] "
-          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial] [--shop-script [STOP]]\n");
+          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial] [--shop-script [STOP]] [--cards-at N]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -284,6 +292,11 @@ int main(int argc, char** argv) {
     shop = std::make_unique<hw::app::ShopScript>(world, opt.shopStopAt);
     if (!opt.framesGiven) opt.frames = 20000;
   }
+  std::unique_ptr<hw::demo::CardsScript> cards;
+  if (opt.cardsAt > 0) {
+    cards = std::make_unique<hw::demo::CardsScript>(world, static_cast<long>(opt.cardsAt));
+    if (!opt.framesGiven) opt.frames = static_cast<long>(opt.cardsAt) + 400;
+  }
   auto start = std::chrono::steady_clock::now();
   long played = 0;
   hw::FrameTimes times(opt.worst > 0 ? opt.frames : 0);
@@ -303,7 +316,7 @@ int main(int argc, char** argv) {
     }
   };
   while (played < opt.frames && hw::app::caughtStopSignal() == 0 && !world.quitRequested &&
-         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())) && (!shop || !shop->finished()))
+         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())) && (!shop || !shop->finished()) && (!cards || !cards->finished()))
     frame();
   atEnd.take();
   if (bot) bot->giveUp();
@@ -338,6 +351,12 @@ int main(int argc, char** argv) {
     else
       std::printf("startup: the road reached no play scene in %ld frames\n", played);
     if (reachedAt < 0) status = 6;
+  }
+  if (cards) {
+    std::printf("cards run: %s\n", cards->succeeded() ? "equipped by use-then-tap, bought a stage with tokens, showed the perk page"
+                                                       : "did not complete (see the log)");
+    if (!cards->succeeded()) status = 8;
+    cards.reset();
   }
   tapper.reset();
   times.printWorst(static_cast<int>(opt.worst));

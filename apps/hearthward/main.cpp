@@ -3,7 +3,7 @@
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
 //              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--field-spawns]
-//              [--scene NAME] [--bot] [--inspect-at N] [--worst N] [--ability-showcase [NAME]] [--tutorial]
+//              [--scene NAME] [--bot] [--inspect-at N] [--cards-at N] [--worst N] [--ability-showcase [NAME]] [--tutorial]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
 // starts the game down its start-up road (the pre-welcome check, the welcome screen, the first play scene) or, with
@@ -33,6 +33,7 @@
 // completed goes down the start-up road into it). --bot marks it as completed in the data folder's
 // preferences unless --tutorial is given; --tutorial with --scene "Suspense Fields" sets it waiting, as the
 // settings' replay button does.
+// --cards-at N (in a play scene) plays the scripted card run from frame N (apps/common/cards_script.h).
 // --inspect-at N (in a play scene) pulls the pause tab out at frame N with a scripted finger and taps the nameplate
 // of the engaged monster nearest the screen's middle, opening its information panel; the bot stops at that frame.
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
@@ -73,6 +74,7 @@
 #include "apps/hearthward/field_spawns.h"
 #include "apps/hearthward/gold_sample.h"
 #include "apps/hearthward/hud_sample.h"
+#include "apps/common/cards_script.h"
 #include "apps/common/shop_script.h"
 #include "apps/hearthward/inspect_script.h"
 #include "apps/hearthward/kinds_sample.h"
@@ -128,6 +130,7 @@ struct Options {
   long inspectAt = 0;  // 0: no scripted inspection
   bool shopScript = false;  // --shop-script [STOP]: a scripted player buys in the shop page
   std::string shopStopAt;
+  long long cardsAt = 0;  // --cards-at N: the scripted card run from frame N (0: none)
   long long worst = 0;
   std::string abilitySample;
   bool amongMonsters = false;
@@ -212,6 +215,9 @@ bool parse(int argc, char** argv, Options& o) {
       long long at = 0;
       if (!hw::cli::parseWhole("--inspect-at", v, 1, std::numeric_limits<int>::max(), at)) return false;
       o.inspectAt = static_cast<long>(at);
+    } else if (a == "--cards-at") {
+      const char* v = value();
+      if (!v || !hw::cli::parseWhole("--cards-at", v, 1, 1000000, o.cardsAt)) return false;
     } else if (a == "--monster-sample") {
       o.monsterSample = true;
     } else if (a == "--kinds-fight-sample") {
@@ -272,7 +278,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--scene NAME] [--bot [--difficulty D]] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
-          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--shop-script [STOP]] [--worst N]\n"
+          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--shop-script [STOP]] [--cards-at N] [--worst N]\n"
           "                  [--ability-showcase [NAME]] [--tutorial]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
@@ -421,6 +427,8 @@ int main(int argc, char** argv) {
       inspect = std::make_unique<hw::demo::InspectScript>(world, opt.inspectAt, [&bot] {
         if (bot) bot->giveUp();
       });
+    std::unique_ptr<hw::demo::CardsScript> cards;
+    if (opt.cardsAt > 0) cards = std::make_unique<hw::demo::CardsScript>(world, static_cast<long>(opt.cardsAt));
     if (opt.showcase && !hw::AbilityShowcase::create(world, opt.showcaseOnly)) {
       std::fprintf(stderr, "--ability-showcase: the list holds no ability \"%s\"; it holds:", opt.showcaseOnly.c_str());
       for (const hw::ShowcaseRow& row : hw::showcaseRows()) std::fprintf(stderr, " %s", row.className);

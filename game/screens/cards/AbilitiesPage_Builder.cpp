@@ -9,7 +9,6 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "game/presentation/anim/AnimateEvenWhenPaused.h"
-#include "game/presentation/ui/Game_PageScroller.h"
 #include "game/presentation/ui/GrayscaleUI_fader.h"
 #include "game/scenes/flow/UiBuild.h"
 #include "game/screens/cards/AbilCardToken_Manager.h"
@@ -28,12 +27,12 @@ namespace ub = ui_build;
 
 namespace {
 
-constexpr glm::vec2 kSlot{104, 128};   // one card slot
+constexpr glm::vec2 kSlot{86, 106};  // one card slot
 constexpr float kSlotGap = 14;
 constexpr float kRowGap = 16;
 const Color kInk{0.93f, 0.90f, 0.82f, 1};
 const Color kDimInk{0.70f, 0.68f, 0.62f, 1};
-const Color kSlotColor{0.16f, 0.15f, 0.19f, 0.85f};
+const Color kSlotColor{0.32f, 0.30f, 0.36f, 0.55f};
 const Color kPanelColor{0.09f, 0.08f, 0.11f, 0.96f};
 const Color kButtonColor{0.33f, 0.25f, 0.16f, 1};
 const Color kUseColor{0.20f, 0.42f, 0.22f, 1};
@@ -63,7 +62,7 @@ engine::ui::Button* button(World& w, const char* name, GameObject* parent, glm::
 AltCurrToken_Slot_UI* slot(World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                            bool equipped, int ix, bool catchesPointers) {
   RectTransform* rt = ub::rect(w, name, parent, anchor, pos, kSlot);
-  sprite(rt->gameObject(), "hud_frame", kSlotColor, catchesPointers);
+  sprite(rt->gameObject(), "hud_card", kSlotColor, catchesPointers);
   auto* s = rt->gameObject().addComponent<AltCurrToken_Slot_UI>();
   s->_isForEquipped = equipped;
   s->_slotIx = ix;
@@ -140,7 +139,7 @@ engine::ui::Text* line(World& w, const char* name, GameObject* parent, float y, 
 /// The window's frame: a panel at the right of the page with its fade group and close button.
 RectTransform* windowFrame(World& w, const char* name, GameObject* parent, glm::vec2 size,
                            engine::ui::CanvasGroup*& group, engine::ui::Button*& close) {
-  RectTransform* rt = ub::rect(w, name, parent, {1, 0.5f}, {-size.x / 2 - 24, -30}, size);
+  RectTransform* rt = ub::rect(w, name, parent, {1, 0.5f}, {-size.x / 2 - 24, 0}, size);
   sprite(rt->gameObject(), "hud_panel", kPanelColor, true);
   group = rt->gameObject().addComponent<engine::ui::CanvasGroup>();
   close = button(w, "Close Button", &rt->gameObject(), {1, 1}, {-26, -26}, {40, 40}, "X", kButtonColor, 20);
@@ -150,7 +149,7 @@ RectTransform* windowFrame(World& w, const char* name, GameObject* parent, glm::
 AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent) {
   engine::ui::CanvasGroup* group = nullptr;
   engine::ui::Button* close = nullptr;
-  RectTransform* rt = windowFrame(w, "Ability Card Window", parent, {440, 620}, group, close);
+  RectTransform* rt = windowFrame(w, "Ability Card Window", parent, {440, 600}, group, close);
   GameObject* go = &rt->gameObject();
   auto* p = go->addComponent<AbilityCard_infoPanel>();
   p->_fadeGroup = H(group);
@@ -186,24 +185,24 @@ AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent) {
     p->_recipieNumColors_text.emplace_back(n);
   }
   // The upgrade rows: the first is made here, the window copies it for the other four stages.
-  RectTransform* rows = ub::rect(w, "Upgrade Rows", go, {0.5f, 0}, {0, 170}, {410, 320});
+  RectTransform* rows = ub::rect(w, "Upgrade Rows", go, {0.5f, 1}, {0, -428}, {410, 276});
   auto* v = rows->gameObject().addComponent<engine::ui::VerticalLayoutGroup>();
   v->spacing = 4;
   v->childAlignment = engine::ui::TextAnchor::UpperCenter;
   v->childControlWidth = v->childControlHeight = false;
   v->childForceExpandWidth = v->childForceExpandHeight = false;
-  RectTransform* row = ub::rect(w, "Upgrade Row", &rows->gameObject(), {0.5f, 1}, {0, 0}, {410, 60});
+  RectTransform* row = ub::rect(w, "Upgrade Row", &rows->gameObject(), {0.5f, 1}, {0, 0}, {410, 52});
   GameObject* r = &row->gameObject();
   sprite(*r, "hud_row", Color{0.2f, 0.19f, 0.23f, 0.9f}, false);
   auto* d = r->addComponent<Abil_UpgradeData_Displayer>();
   d->_fadeGrp = H(r->addComponent<engine::ui::CanvasGroup>());
-  engine::ui::Text* header = ub::text(w, "Scene Level", r, {0, 1}, {70, -14}, {130, 22}, 15, kInk);
+  engine::ui::Text* header = ub::text(w, "Scene Level", r, {0, 1}, {70, -13}, {130, 22}, 15, kInk);
   d->_sceneLvl_headerTxt = H(header);
-  d->_upgradeButton = H(button(w, "Upgrade Button", r, {0, 1}, {70, -17}, {124, 28}, "Upgrade", kUseColor, 16));
+  d->_upgradeButton = H(button(w, "Upgrade Button", r, {0, 1}, {70, -16}, {124, 28}, "Upgrade", kUseColor, 16));
   d->_upgradeButton->gameObject().setActive(false);
-  engine::ui::Text* cards = ub::text(w, "Cards", r, {0, 0}, {70, 14}, {130, 22}, 15, kDimInk);
+  engine::ui::Text* cards = ub::text(w, "Cards", r, {0, 0}, {70, 12}, {130, 22}, 15, kDimInk);
   d->_numCards_txt = H(cards);
-  engine::ui::Text* sd = ub::text(w, "Stage Description", r, {1, 0.5f}, {-132, 0}, {256, 56}, 14, kInk);
+  engine::ui::Text* sd = ub::text(w, "Stage Description", r, {1, 0.5f}, {-132, 0}, {256, 50}, 14, kInk);
   sd->alignment = engine::ui::TextAnchor::MiddleLeft;
   d->_description_txt = H(sd);
   d->_audioSrc = H(r->addComponent<engine::audio::AudioSource>());
@@ -244,7 +243,7 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
     engine::log::error("Abilities page: no page to build into");
     return parts;
   }
-  RectTransform* rootRt = ub::stretch(w, "Abilities Page Content", page);
+  RectTransform* rootRt = ub::stretch(w, "Card Pages", page);
   GameObject* root = &rootRt->gameObject();
   parts.root = root;
 
@@ -252,7 +251,8 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
   RectTransform* abilsRt = ub::stretch(w, "Ability Cards", root);
   abilsRt->setOffsetMax({0, -84});
   abilsRt->gameObject().addComponent<engine::ui::CanvasGroup>();
-  RectTransform* perksRt = ub::stretch(w, "Perk Cards", root, false);
+  // Built on, switched off at the end (a rectangle placed while its object is off would lose its place).
+  RectTransform* perksRt = ub::stretch(w, "Perk Cards", root);
   perksRt->setOffsetMax({0, -84});
   perksRt->gameObject().addComponent<engine::ui::CanvasGroup>();
   GameObject* abils = &abilsRt->gameObject();
@@ -327,19 +327,14 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
   ribbon->_hidePerksPage_CLIP.name = "perk_cards_hide";
   ribbon->_abilsPage_go = H(abils);
   ribbon->_perksPage_go = H(perks);
+  perks->setActive(false);
   return parts;
 }
 
-void AbilitiesPage_Builder::Update_callback() {
+void AbilitiesPage_Builder::Start_FirstUpdate() {
   if (_built) return;
-  Game_PageScroller* scroller = Game_PageScroller::instance();
-  engine::ui::RectTransform* page = scroller ? scroller->abilitiesPage() : nullptr;
-  if (!page) {
-    if (++_framesWaited == 120) engine::log::info("Abilities page: waiting for the main scroller's abilities page");
-    return;
-  }
   _built = true;
-  build(world(), &page->gameObject());
+  build(world(), &gameObject());
 }
 
 }  // namespace hw

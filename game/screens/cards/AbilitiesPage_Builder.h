@@ -4,9 +4,10 @@
 // equipped slots with close buttons and touch areas, the alternative rows), the token and row
 // templates, and the two card windows. Laid out for a 1280 x 720 reference page.
 //
-// The component `AbilitiesPage_Builder` is placed in every play scene: it waits until the main
-// scroller and its abilities page are there, then builds once under that page. `build` makes the
-// same content under any rectangle (tests and samples).
+// The component `AbilitiesPage_Builder` sits on the root of the template "Abilities Page", which the
+// play scene's rig instantiates on the abilities page: in its first update it builds the content
+// once under its own object. `build` makes the same content under any rectangle (tests). The
+// pages themselves wait for the knight, the inventory and the records before they make tokens.
 #pragma once
 
 #include "engine/core/fields.h"
@@ -39,11 +40,10 @@ class AbilitiesPage_Builder : public Monobehoover {
   bool built() const { return _built; }
 
  protected:
-  void Update_callback() override;
+  void Start_FirstUpdate() override;
 
  private:
   bool _built = false;
-  int _framesWaited = 0;
 };
 
 }  // namespace hw

@@ -17,6 +17,7 @@
 #include "game/progression/PlayerKnight.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "game/screens/cards/AbilCardToken_UI.h"
+#include "game/screens/cards/CardTokenManager.h"
 
 namespace hw {
 
@@ -261,14 +262,22 @@ void AbilityCard_infoPanel::Start_FirstUpdate() {
     for (int i = 1; i < kRows; ++i) {
       engine::GameObject* go = engine::content::instantiateCopy(world(), &first->gameObject(), parent);
       if (!go) break;
+      keepSpritesSetInCode(first->gameObject(), *go);
       go->transform().setLocalPosition({0, 0, 0});
       Abil_UpgradeData_Displayer* row = go->getComponent<Abil_UpgradeData_Displayer>();
       if (!row) break;
       row->_thisUpgrade_ix = i;
       _upgradePanels.emplace_back(row);
     }
+    relayoutRows(parent);
   }
   gameObject().setActive(true);
+  if (!gameObject().activeInHierarchy()) {
+    // Its page is off: there is no layout to wait for, the window just starts hidden.
+    if (engine::ui::CanvasGroup* g = _fadeGroup.get()) g->alpha = 0;
+    if (!_isShowing) gameObject().setActive(false);
+    return;
+  }
   startSequence(layout(engine::Handle<AbilityCard_infoPanel>(this)));
 }
 

@@ -1,13 +1,30 @@
 #include "game/screens/cards/CardTokenManager.h"
 
+#include <algorithm>
+
 #include "engine/content/object_tree.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerKnight.h"
 
 namespace hw {
+
+void keepSpritesSetInCode(const engine::GameObject& original, engine::GameObject& copy) {
+  const engine::ui::Image* from = original.getComponent<engine::ui::Image>();
+  engine::ui::Image* to = copy.getComponent<engine::ui::Image>();
+  if (from && to && from->spriteName().empty() && to->spriteName().empty()) to->setSprite(from->sprite());
+  const int n = std::min(original.childCount(), copy.childCount());
+  for (int i = 0; i < n; ++i) keepSpritesSetInCode(*original.child(i), *copy.child(i));
+}
+
+void relayoutRows(engine::GameObject* container) {
+  if (engine::ui::RectTransform* rt = container ? container->getComponent<engine::ui::RectTransform>() : nullptr)
+    engine::ui::markLayoutForRebuild(*rt);
+}
 
 bool CardTokenManager::dataReady(bool (*recordReady)()) {
   if (!PlayerKnight::instance()) return false;
@@ -30,9 +47,11 @@ engine::GameObject* CardTokenManager::makeRow(engine::GameObject* parent) {
   }
   engine::GameObject* row = engine::content::instantiateCopy(world(), tmpl, parent);
   if (!row) return nullptr;
+  keepSpritesSetInCode(*tmpl, *row);
   row->setActive(true);
   row->transform().setLocalScale({1, 1, 1});
   row->transform().setLocalPosition({0, 0, 0});
+  relayoutRows(parent);
   return row;
 }
 
@@ -43,7 +62,9 @@ engine::GameObject* CardTokenManager::makeTokenObject(AltCurrToken_Slot_UI& slot
     return nullptr;
   }
   engine::GameObject* go = engine::content::instantiateCopy(world(), &tmpl->gameObject(), &slot.gameObject());
-  if (go) go->setActive(true);
+  if (!go) return nullptr;
+  keepSpritesSetInCode(tmpl->gameObject(), *go);
+  go->setActive(true);
   return go;
 }
 

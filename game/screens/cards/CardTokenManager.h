@@ -58,6 +58,12 @@ class CardTokenManager : public Monobehoover {
   engine::GameObject* makeTokenObject(AltCurrToken_Slot_UI& slot);
 };
 
+/// Gives every image of `copy` the sprite of the image at the same place in `original` (a copied
+/// tree keeps sprites named in content, not those set in code). Both trees must have one shape.
+void keepSpritesSetInCode(const engine::GameObject& original, engine::GameObject& copy);
+/// Lays the rows of an alternative container out again after a row came, went on or went off.
+void relayoutRows(engine::GameObject* container);
+
 /// Adds `h` to `set` unless it is there; removes `h` from `set`.
 template <class T>
 void addToSet(std::vector<engine::Handle<T>>& set, T* t) {

@@ -174,7 +174,9 @@ void PerkCardToken_Manager::OnSlot_clicked(AltCurrToken_Slot_UI* destin) {
     S->AssignToken(nullptr);
     if (!S->_isForEquipped) {
       S->gameObject().setActive(false);
-      disableAltRow_ifInactiveSlots(S->transform().parent() ? &S->transform().parent()->gameObject() : nullptr);
+      engine::GameObject* row = S->transform().parent() ? &S->transform().parent()->gameObject() : nullptr;
+      disableAltRow_ifInactiveSlots(row);
+      if (row && row->transform().parent()) relayoutRows(&row->transform().parent()->gameObject());
     }
   }
   _wanted_use_token = {};
@@ -218,6 +220,7 @@ void PerkCardToken_Manager::OnCurToken_CloseButton(AltCurrToken_Slot_UI* equippe
   }
   free->gameObject().setActive(true);
   freeRow->setActive(true);
+  if (freeRow->transform().parent()) relayoutRows(&freeRow->transform().parent()->gameObject());
   OnSlot_clicked(free);
 }
 

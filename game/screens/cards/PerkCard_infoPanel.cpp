@@ -30,6 +30,12 @@ void PerkCard_infoPanel::Start_FirstUpdate() {
   if (engine::ui::Button* b = _closeWindow_button.get())
     b->onClick.add(engine::Delegate<void()>::lambda(this, [this] { Hide(kFade); }));
   gameObject().setActive(true);
+  if (!gameObject().activeInHierarchy()) {
+    // Its page is off: there is no layout to wait for, the window just starts hidden.
+    if (engine::ui::CanvasGroup* g = _fadeGroup.get()) g->alpha = 0;
+    if (!_isShowing) gameObject().setActive(false);
+    return;
+  }
   startSequence(layout(engine::Handle<PerkCard_infoPanel>(this)));
 }
 
