@@ -12,39 +12,82 @@ using nlohmann::json;
 
 JsonFieldReader::JsonFieldReader(const json& node, ContentReport& report, std::string file, std::string path,
                                  RefResolver resolver, std::set<std::string> reserved)
-    : report_(report), file_(std::move(file)), resolver_(std::move(resolver)), reserved_(std::move(reserved)) {
-  stack_.push_back({&node, std::move(path), {}});
+    : report_(report),
+      file_(std::move(file)),
+      rootPath_(std::move(path)),
+      resolver_(std::move(resolver)),
+      reserved_(std::move(reserved)) {
+  push(&node, nullptr, 0, false);
 }
 
-void JsonFieldReader::reportUnused(Frame& f) {
+void JsonFieldReader::push(const json* node, const std::string* key, size_t index, bool element) {
+  Frame f;
+  f.node = node;
+  f.key = key;
+  f.index = index;
+  f.element = element;
+  f.usedBegin = static_cast<uint32_t>(used_.size());
+  stack_.push_back(f);
+}
+
+std::string JsonFieldReader::pathOf(std::string_view name) const {
+  std::string p = rootPath_;
+  for (size_t i = 1; i < stack_.size(); ++i) {
+    const Frame& f = stack_[i];
+    if (f.element) {
+      p += "[";
+      p += std::to_string(f.index);
+      p += "]";
+    } else if (f.key) {  // (a frame entered by an empty name is its parent's node again)
+      if (!p.empty()) p += ".";
+      p += *f.key;
+    }
+  }
+  if (!name.empty()) {
+    if (!p.empty()) p += ".";
+    p.append(name);
+  }
+  return p;
+}
+
+void JsonFieldReader::reportUnusedOfTop() {
+  const Frame& f = stack_.back();
   if (f.element || !f.node->is_object()) return;
-  for (auto& [key, value] : f.node->items()) {
-    (void)value;
-    if (f.used.count(key) || (&f == &stack_.front() && reserved_.count(key))) continue;
-    report_.add(file_, f.path.empty() ? key : f.path + "." + key, "unknown field");
+  const bool root = stack_.size() == 1;
+  for (auto it = f.node->begin(); it != f.node->end(); ++it) {
+    const std::string& key = it.key();
+    bool claimed = false;
+    for (size_t i = f.usedBegin; i < used_.size() && !claimed; ++i) claimed = used_[i] == &key;
+    if (claimed || (root && reserved_.count(key))) continue;
+    report_.add(file_, pathOf(key), "unknown field");
   }
 }
 
 void JsonFieldReader::finish() {
-  if (!stack_.empty()) reportUnused(stack_.front());
+  // Frames left open (a description that entered without leaving) are not checked.
+  while (stack_.size() > 1) {
+    used_.resize(stack_.back().usedBegin);
+    stack_.pop_back();
+  }
+  if (!stack_.empty()) reportUnusedOfTop();
 }
 
-const json* JsonFieldReader::find(std::string_view name, std::string& path) {
-  Frame& f = stack_.back();
-  if (name.empty()) {
-    path = f.path;
-    return f.node;
-  }
-  path = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
+const json* JsonFieldReader::find(std::string_view name, const std::string** keyOut) {
+  const Frame& f = stack_.back();
+  if (name.empty()) return f.node;  // the frame itself (no key of its own)
   if (!f.node->is_object()) return nullptr;
-  auto it = f.node->find(std::string(name));
+  auto it = f.node->find(name);
   if (it == f.node->end()) return nullptr;
-  f.used.insert(std::string(name));
+  const std::string* key = &it.key();
+  bool claimed = false;
+  for (size_t i = f.usedBegin; i < used_.size() && !claimed; ++i) claimed = used_[i] == key;
+  if (!claimed) used_.push_back(key);
+  if (keyOut) *keyOut = key;
   return &*it;
 }
 
-void JsonFieldReader::wrong(const std::string& path, const char* expected) {
-  report_.add(file_, path, std::string("expected ") + expected);
+void JsonFieldReader::wrong(std::string_view name, const char* expected) {
+  report_.add(file_, pathOf(name), std::string("expected ") + expected);
 }
 
 template <int N>
@@ -53,71 +96,60 @@ bool JsonFieldReader::readFloats(const json& j, float (&out)[N]) {
 }
 
 void JsonFieldReader::visit(std::string_view name, bool& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
-  if (!j->is_boolean()) return wrong(path, "true or false");
+  if (!j->is_boolean()) return wrong(name, "true or false");
   v = j->get<bool>();
 }
 
 void JsonFieldReader::visit(std::string_view name, int32_t& v) {
-  std::string path;
-  if (const json* j = find(name, path); j && !toInteger(*j, v)) wrong(path, "a whole number (32-bit)");
+  if (const json* j = find(name); j && !toInteger(*j, v)) wrong(name, "a whole number (32-bit)");
 }
 void JsonFieldReader::visit(std::string_view name, uint32_t& v) {
-  std::string path;
-  if (const json* j = find(name, path); j && !toInteger(*j, v)) wrong(path, "a whole number >= 0 (32-bit)");
+  if (const json* j = find(name); j && !toInteger(*j, v)) wrong(name, "a whole number >= 0 (32-bit)");
 }
 void JsonFieldReader::visit(std::string_view name, int64_t& v) {
-  std::string path;
-  if (const json* j = find(name, path); j && !toInteger(*j, v)) wrong(path, "a whole number");
+  if (const json* j = find(name); j && !toInteger(*j, v)) wrong(name, "a whole number");
 }
 void JsonFieldReader::visit(std::string_view name, float& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
-  if (!toFloat(*j, v)) return wrong(path, "a finite number in float range");
+  if (!toFloat(*j, v)) return wrong(name, "a finite number in float range");
 }
 void JsonFieldReader::visit(std::string_view name, double& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
-  if (!toDouble(*j, v)) return wrong(path, "a finite number");
+  if (!toDouble(*j, v)) return wrong(name, "a finite number");
 }
 void JsonFieldReader::visit(std::string_view name, std::string& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
-  if (!j->is_string()) return wrong(path, "text");
+  if (!j->is_string()) return wrong(name, "text");
   v = j->get<std::string>();
 }
 void JsonFieldReader::visit(std::string_view name, glm::vec2& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
   float f[2];
-  if (!readFloats(*j, f)) return wrong(path, "[x, y]");
+  if (!readFloats(*j, f)) return wrong(name, "[x, y]");
   v = {f[0], f[1]};
 }
 void JsonFieldReader::visit(std::string_view name, glm::vec3& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
   float f[3];
-  if (!readFloats(*j, f)) return wrong(path, "[x, y, z]");
+  if (!readFloats(*j, f)) return wrong(name, "[x, y, z]");
   v = {f[0], f[1], f[2]};
 }
 void JsonFieldReader::visit(std::string_view name, glm::vec4& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
   float f[4];
-  if (!readFloats(*j, f)) return wrong(path, "[x, y, z, w]");
+  if (!readFloats(*j, f)) return wrong(name, "[x, y, z, w]");
   v = {f[0], f[1], f[2], f[3]};
 }
 void JsonFieldReader::visit(std::string_view name, glm::quat& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
   float e[3], q[4];
   if (readFloats(*j, e)) {
@@ -125,7 +157,7 @@ void JsonFieldReader::visit(std::string_view name, glm::quat& v) {
   } else if (readFloats(*j, q) && glm::length(glm::vec4(q[0], q[1], q[2], q[3])) > 1e-6f) {
     v = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
   } else {
-    wrong(path, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+    wrong(name, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
   }
 }
 
@@ -157,8 +189,7 @@ bool parseHexColor(const std::string& s, Color& c) {
 }  // namespace
 
 void JsonFieldReader::visit(std::string_view name, Color& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
   float f3[3], f4[4];
   if (j->is_string() && parseHexColor(j->get<std::string>(), v)) return;
@@ -167,15 +198,14 @@ void JsonFieldReader::visit(std::string_view name, Color& v) {
   } else if (readFloats(*j, f3)) {
     v = {f3[0], f3[1], f3[2], 1};
   } else {
-    wrong(path, "a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]");
+    wrong(name, "a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]");
   }
 }
 
 void JsonFieldReader::visit(std::string_view name, Curve& v) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
-  if (!j->is_array()) return wrong(path, "a list of keys [time, value(, inTangent, outTangent)]");
+  if (!j->is_array()) return wrong(name, "a list of keys [time, value(, inTangent, outTangent)]");
   std::vector<Keyframe> keys;
   for (const json& k : *j) {
     float two[2], four[4];
@@ -184,28 +214,26 @@ void JsonFieldReader::visit(std::string_view name, Curve& v) {
     } else if (readFloats(k, two)) {
       keys.push_back({two[0], two[1], 0, 0});
     } else {
-      return wrong(path, "a list of keys [time, value(, inTangent, outTangent)]");
+      return wrong(name, "a list of keys [time, value(, inTangent, outTangent)]");
     }
   }
   v.setKeys(std::move(keys));
 }
 
 void JsonFieldReader::visitEnum(std::string_view name, int64_t& value, const EnumInfo& info) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
-  if (!j->is_string()) return wrong(path, ("a name of " + info.name).c_str());
+  if (!j->is_string()) return wrong(name, ("a name of " + info.name).c_str());
   auto found = info.valueOf(j->get<std::string>());
   if (!found) {
-    report_.add(file_, path, "unknown value \"" + j->get<std::string>() + "\" of " + info.name);
+    report_.add(file_, pathOf(name), "unknown value \"" + j->get<std::string>() + "\" of " + info.name);
     return;
   }
   value = *found;
 }
 
 void JsonFieldReader::visitRef(std::string_view name, RefSlot slot) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
   if (j->is_null()) {
     slot.assign(nullptr);
@@ -213,13 +241,13 @@ void JsonFieldReader::visitRef(std::string_view name, RefSlot slot) {
   }
   if (!j->is_string() || j->get<std::string>().size() < 2 ||
       (j->get<std::string>()[0] != '@' && j->get<std::string>()[0] != '#'))
-    return wrong(path, "a reference \"@id\" or null");
+    return wrong(name, "a reference \"@id\" or null");
   std::string text = j->get<std::string>();
   Object* target = nullptr;
   if (text[0] == '@') {
     target = resolver_ ? resolver_(text.substr(1)) : nullptr;
     if (!target) {
-      report_.add(file_, path, "dangling reference " + text);
+      report_.add(file_, pathOf(name), "dangling reference " + text);
       return;
     }
   } else {
@@ -232,65 +260,64 @@ void JsonFieldReader::visitRef(std::string_view name, RefSlot slot) {
     }
   }
   if (!slot.accepts(target)) {
-    report_.add(file_, path, "reference " + text + " is not a " + std::string(slot.expected.name()));
+    report_.add(file_, pathOf(name), "reference " + text + " is not a " + std::string(slot.expected.name()));
     return;
   }
   slot.assign(target);
 }
 
 void JsonFieldReader::visitAsset(std::string_view name, AssetRefBase& ref, const char* kind) {
-  std::string path;
-  const json* j = find(name, path);
+  const json* j = find(name);
   if (!j) return;
   if (j->is_null()) {
     ref.name.clear();
     return;
   }
-  if (!j->is_string()) return wrong(path, "an asset name");
+  if (!j->is_string()) return wrong(name, "an asset name");
   ref.name = j->get<std::string>();
   if (!ref.name.empty()) report_.assetRefs.emplace_back(kind, ref.name);
 }
 
 bool JsonFieldReader::enterList(std::string_view name, size_t currentSize, size_t& count) {
-  std::string path;
-  const json* j = find(name, path);
+  const std::string* key = nullptr;
+  const json* j = find(name, &key);
   count = currentSize;
   if (!j) return false;
   if (!j->is_array()) {
-    wrong(path, "a list");
+    wrong(name, "a list");
     return false;
   }
   count = j->size();
-  stack_.push_back({j, path, {}});
+  push(j, key, 0, false);
   return true;
 }
 
 void JsonFieldReader::enterElement(size_t index) {
   const Frame& list = stack_.back();
-  stack_.push_back({&(*list.node)[index], list.path + "[" + std::to_string(index) + "]", {}, true});
+  push(&(*list.node)[index], nullptr, index, true);
 }
 
 bool JsonFieldReader::enterRecord(std::string_view name) {
-  std::string path;
-  const json* j = find(name, path);
+  const std::string* key = nullptr;
+  const json* j = find(name, &key);
   if (!j) return false;
   if (!j->is_object()) {
-    wrong(path, "a record { ... }");
+    wrong(name, "a record { ... }");
     return false;
   }
-  stack_.push_back({j, path, {}});
+  push(j, key, 0, false);
   return true;
 }
 
 void JsonFieldReader::outOfRange(std::string_view name, std::string_view allowed) {
-  const Frame& f = stack_.back();
-  std::string path = name.empty() ? f.path : f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
-  report_.correct(file_, path, "out of range, expected " + std::string(allowed) + "; the nearest allowed value is used");
+  report_.correct(file_, pathOf(name),
+                  "out of range, expected " + std::string(allowed) + "; the nearest allowed value is used");
 }
 
 void JsonFieldReader::leave() {
   if (stack_.size() <= 1) return;
-  reportUnused(stack_.back());
+  reportUnusedOfTop();
+  used_.resize(stack_.back().usedBegin);
   stack_.pop_back();
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/content_reader.h"
 #include "engine/core/fields.h"
+#include "engine/core/small_vector.h"
 
 namespace engine::content {
 
@@ -50,23 +51,33 @@ class JsonFieldReader final : public FieldVisitor {
   void outOfRange(std::string_view name, std::string_view allowed) override;
 
  private:
+  // A read allocates nothing while the content is sound: the frames and the keys they claimed sit
+  // in the reader (past their in-place room they take the heap), and a path is written out only
+  // for a report.
   struct Frame {
     const nlohmann::json* node;
-    std::string path;
-    std::set<std::string> used;
-    bool element = false;  // a list element: its record frame (if any) checks the keys
+    const std::string* key = nullptr;  // its key in the record above (a list element has none)
+    size_t index = 0;                  // a list element's index
+    bool element = false;              // a list element: its record frame (if any) checks the keys
+    uint32_t usedBegin = 0;            // its claimed keys: used_ from here while it is the top frame
   };
-  const nlohmann::json* find(std::string_view name, std::string& path);
-  void wrong(const std::string& path, const char* expected);
+  /// The node of field `name` in the top frame (claimed there), or null; `key` gets its key.
+  const nlohmann::json* find(std::string_view name, const std::string** key = nullptr);
+  /// The path of field `name` of the top frame ("" names the frame itself), as reports show it.
+  std::string pathOf(std::string_view name) const;
+  void wrong(std::string_view name, const char* expected);
+  void push(const nlohmann::json* node, const std::string* key, size_t index, bool element);
   template <int N>
   bool readFloats(const nlohmann::json& j, float (&out)[N]);
-  void reportUnused(Frame& f);
+  void reportUnusedOfTop();
 
   ContentReport& report_;
   std::string file_;
+  std::string rootPath_;
   RefResolver resolver_;
   std::set<std::string> reserved_;
-  std::vector<Frame> stack_;
+  SmallVector<Frame, 8> stack_;
+  SmallVector<const std::string*, 24> used_;  // claimed keys (the json's own key strings)
 };
 
 /// Writes fields as JSON. References inside the copied set are written as "@<local id>", others
