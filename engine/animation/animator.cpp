@@ -46,6 +46,8 @@ void Animator::build() {
   pose_.clear();
   stateClips_.clear();
   if (!controller_) return;
+  // Each list takes its room once (an animator is made at every spawn of its object).
+  params_.reserve(controller_->parameters.size());
   for (const ParameterDef& p : controller_->parameters) {
     Param r{p.type};
     r.f = p.defaultValue;
@@ -53,10 +55,13 @@ void Animator::build() {
     r.b = p.defaultValue != 0;
     params_.push_back(r);
   }
+  layers_.reserve(controller_->layers.size());
+  stateClips_.reserve(controller_->layers.size());
   for (const LayerDef& l : controller_->layers) {
     LayerRun run;
     auto make = [this](const std::vector<BehaviourDef>& defs) {
       std::vector<std::unique_ptr<StateBehaviour>> out;
+      if (!defs.empty()) out.reserve(defs.size());
       for (const BehaviourDef& d : defs) {
         auto b = createStateBehaviour(d.type);
         if (!b) continue;
@@ -67,9 +72,12 @@ void Animator::build() {
       }
       return out;
     };
+    run.stateBehaviours.reserve(l.states.size());
     for (const StateDef& s : l.states) run.stateBehaviours.push_back(make(s.behaviours));
     std::vector<int>& clips = stateClips_.emplace_back();
+    clips.reserve(l.states.size());
     for (const StateDef& s : l.states) clips.push_back(s.clip ? pose_.addClip(s.clip) : -1);
+    run.machineBehaviours.reserve(l.machines.size());
     for (const MachineDef& m : l.machines) run.machineBehaviours.push_back(make(m.behaviours));
     layers_.push_back(std::move(run));
   }
