@@ -193,32 +193,49 @@ struct HitWalk {
     return glm::vec2(l.x, l.y);
   }
 
+  /// The rectangle of `rt` given its parent's size (what RectTransform::rect works out through
+  /// its parents, here from the size the walk brings down).
+  static Rect rectIn(const RectTransform& rt, glm::vec2 parentSize) {
+    const glm::vec2 s = parentSize * (rt.anchorMax() - rt.anchorMin()) + rt.sizeDelta();
+    return {-rt.pivot().x * s.x, -rt.pivot().y * s.y, s.x, s.y};
+  }
+
   /// `root`: the canvas object the walk starts at, whose ancestors' groups count too.
-  void walk(GameObject& go, bool clippedOut, bool root = false) {
+  /// `parentSize`: the size of the parent's rectangle (0 when the parent has none).
+  void walk(GameObject& go, bool clippedOut, bool root, glm::vec2 parentSize) {
     if (!go.activeInHierarchy()) return;
     UiSystem::HitNode& node = system.hitNode(go);
     if (!(root ? groupsBlockRaycasts(go) : ownGroupsBlockRaycasts(node))) {
       // A group that does not block raycasts hides its subtree from pointers.
       return;
     }
+    RectTransform* rt = node.rect;  // g->rectTransform() of each graphic here: this object's
+    const Rect rect = !rt ? Rect{} : root ? rt->rect() : rectIn(*rt, parentSize);
+    std::optional<glm::vec2> local;
+    bool localDone = false;
+    auto localOnce = [&]() -> const std::optional<glm::vec2>& {
+      if (!localDone) local = localPoint(*rt, node);
+      localDone = true;
+      return local;
+    };
     if (RectMask2D* mask = node.mask; mask && mask->alive() && mask->enabled()) {
-      if (RectTransform* rt = node.rect) {
-        auto local = localPoint(*rt, node);
-        if (!(local && rt->rect().contains(*local))) clippedOut = true;
-      }
+      if (rt && !(localOnce() && rect.contains(*local))) clippedOut = true;
     }
+    // Nothing under a mask that clips the point away can be hit; the depths of what is walked
+    // after it keep their order without it (a scroller's pages outside its view are passed over).
+    if (clippedOut) return;
     for (Graphic* g : node.graphics) {
       if (!g->isActiveAndEnabled()) continue;  // (which a destroyed graphic is not)
       ++depth;
-      if (clippedOut || !g->raycastTarget) continue;
-      RectTransform* rt = node.rect;  // g->rectTransform(): the graphic's object is this one
-      if (!rt) continue;
-      auto local = localPoint(*rt, node);
-      if (local && g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
+      if (!g->raycastTarget || !rt) continue;
+      // A graphic is hit inside its rectangle only, and there as its own test says.
+      if (!(localOnce() && rect.contains(*local))) continue;
+      if (g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
     }
     // An inactive child's subtree is passed over here, before the (dearer) check that it is alive.
+    const glm::vec2 size = rt ? rect.size() : glm::vec2(0);
     for (GameObject* ch : go.children())
-      if (ch->activeInHierarchy() && ch->alive()) walk(*ch, clippedOut);
+      if (ch->activeInHierarchy() && ch->alive()) walk(*ch, false, false, size);
   }
 };
 
@@ -253,7 +270,7 @@ void UiSystem::raycastInto(glm::vec2 screen, std::vector<RaycastResult>& out) co
       Canvas* c = *it;
       const auto first = static_cast<std::ptrdiff_t>(out.size());
       HitWalk w{*this, screen, c->eventCamera(), 0, out};
-      w.walk(c->gameObject(), false, true);
+      w.walk(c->gameObject(), false, true, glm::vec2(0));
       // Depths are unique within one canvas's walk, so the order is fully determined.
       std::sort(out.begin() + first, out.end(),
                 [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });

@@ -124,5 +124,33 @@ TEST(UiHitNodes, GroupsAndMasksAreReadAsTheyAreNow) {
   EXPECT_EQ(t.hits(), (Names{"button", "spill", "panel"}));
 }
 
+// A rectangle's size comes down its parents: a stretched leaf under a stretched, inset middle under
+// a 400 x 200 box in the screen's middle (800 x 600) is 300 x 100, and follows the box when it is
+// resized between two raycasts.
+TEST(UiHitNodes, AStretchedRectangleIsHitWithinTheSizeItsParentsGiveIt) {
+  UiScene s;
+  RectTransform* box = s.rect("box", nullptr);
+  box->setSizeDelta({400, 200});
+  RectTransform* mid = s.rect("mid", &box->gameObject(), true);
+  mid->setSizeDelta({-100, -100});
+  RectTransform* leaf = s.rect("leaf", &mid->gameObject(), true);
+  leaf->gameObject().addComponent<Image>();
+  auto hit = [&](glm::vec2 at) {
+    const std::vector<RaycastResult> r = UiSystem::ensure(s.world).raycastAll(at);
+    return !r.empty() && r.front().gameObject.get() == &leaf->gameObject();
+  };
+  struct Probe {
+    glm::vec2 at;
+    bool inside;
+  };
+  for (const Probe& p : {Probe{{400, 300}, true}, Probe{{260, 300}, true}, Probe{{240, 300}, false},
+                         Probe{{400, 345}, true}, Probe{{400, 355}, false}, Probe{{545, 255}, true}})
+    EXPECT_EQ(hit(p.at), p.inside) << p.at.x << ", " << p.at.y;
+  box->setSizeDelta({200, 200});  // the leaf is 100 x 100 now
+  for (const Probe& p : {Probe{{440, 300}, true}, Probe{{460, 300}, false}, Probe{{400, 345}, true},
+                         Probe{{400, 355}, false}})
+    EXPECT_EQ(hit(p.at), p.inside) << "resized: " << p.at.x << ", " << p.at.y;
+}
+
 }  // namespace
 }  // namespace engine::ui
