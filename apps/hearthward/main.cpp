@@ -49,7 +49,6 @@
 // makes them two of that kind.
 // --worst N prints the N slowest frames (wall clock of the frame's work and its present), the median frame and the
 // frames whose drawing built shader programs or uploaded textures or meshes.
-#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -384,11 +383,8 @@ int main(int argc, char** argv) {
       const glm::ivec2 size = window->size();
       // The lit variants are chosen by the pass's number of point lights: the scene's own, as its
       // first frames draw them.
-      int points = 0;
-      for (const engine::Light* l : world.findAll<engine::Light>())
-        if (l->isActiveAndEnabled() && l->type != engine::LightType::Directional) ++points;
       const engine::DrawPreparationCounts c =
-          engine::prepareDrawing(device, size.x, size.y, std::min(points, engine::kMaxPointLights));
+          engine::prepareDrawing(device, size.x, size.y, engine::activePointLights(world));
       engine::log::info("hearthward: prepared " + std::to_string(c.materials) + " materials, " +
                         std::to_string(c.meshes) + " meshes and " + std::to_string(c.images) + " pictures to draw");
     };

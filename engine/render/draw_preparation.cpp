@@ -4,7 +4,9 @@
 #include <deque>
 #include <memory>
 
+#include "engine/core/world.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -66,6 +68,13 @@ DrawPreparationCounts prepareDrawing(RenderDevice& device, int width, int height
   device.drawOverlay(overlay, std::max(1, width), std::max(1, height));
   device.endFrame();
   return counts;
+}
+
+int activePointLights(const World& world) {
+  int points = 0;
+  for (const Light* l : world.findAll<Light>())
+    if (l->isActiveAndEnabled() && l->type != LightType::Directional) ++points;
+  return std::min(points, kMaxPointLights);
 }
 
 }  // namespace engine

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class World;
+
 struct DrawPreparationCounts {
   int materials = 0;
   int meshes = 0;
@@ -24,5 +26,9 @@ struct DrawPreparationCounts {
 /// Draws the unseen preparation frame on `device` for a `width` x `height` screen with
 /// `pointLights` point lights in the pass (the lit variants are chosen by that count).
 DrawPreparationCounts prepareDrawing(RenderDevice& device, int width, int height, int pointLights = 0);
+/// The point lights a pass of `world` draws now (its enabled lights on active objects that are not
+/// directional, at most kMaxPointLights): the count to prepare a loaded scene with. Walks the
+/// world's lights: for a load, not for a frame.
+int activePointLights(const World& world);
 
 }  // namespace engine

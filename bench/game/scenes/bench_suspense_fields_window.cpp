@@ -16,6 +16,9 @@
 //                                   driver's vertex side; llvmpipe's shading threads excluded)
 //   draws, triangles                a frame's draw calls and triangles (mean), draws_max, triangles_max
 //   frames, won                     frames played in all, 1 when the bot won
+//   gpu_work_frames, gpu_work_max_ms frames once play has begun whose drawing built a shader program
+//                                   or uploaded a texture or mesh (the load prepares what the scene
+//                                   can show, as the game's window does), and the costliest of them
 // On a shared machine the wall-clock figures move with the load: state the load average beside
 // them. HW_FRAME_TIMES=PREFIX writes PREFIX-WxH.csv (frame, wall_ms, cpu_ms, main_cpu_ms,
 // draws, triangles),
@@ -47,6 +50,7 @@
 #include "engine/gl/gl_device.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/platform/window.h"
+#include "engine/render/draw_preparation.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/serialization/data_folder.h"
 #include "engine/ui/ui_system.h"
@@ -72,6 +76,7 @@ struct FrameRecord {
   double mainCpuMs = 0;
   int draws = 0;
   int64_t triangles = 0;
+  bool gpuWork = false;  // built a program or uploaded a texture or mesh
 };
 
 double quantile(std::vector<double> v, double q) {
@@ -129,6 +134,10 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     engine::SceneRenderer renderer(world, device);
     hw::createRunObjects(world);  // as the game: Core, the touch tracker, the scene loader
     engine::content::SceneManager scenes(world);
+    // As the game's window: the load prepares the shader variants, textures and meshes to draw.
+    scenes.prepareStep = [&device, &world, width, height](engine::Scene*) {
+      (void)engine::prepareDrawing(device, width, height, engine::activePointLights(world));
+    };
     // Difficulty 0, in memory only, as the headless runner's bot plays by default.
     for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
       hw::SceneDifficulty::decrement_classicDifficulty(scene, false);
@@ -153,8 +162,9 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
       const double m1 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
       const double c1 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       const auto t1 = std::chrono::steady_clock::now();
-      frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, m1 - m0,
-                        device.stats().drawCalls, device.stats().triangles});
+      const engine::RenderStats& drawn = device.stats();
+      frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, m1 - m0, drawn.drawCalls,
+                        drawn.triangles, drawn.programsBuilt + drawn.texturesUploaded + drawn.meshesUploaded > 0});
     }
     won = bot->outcome() == hw::SceneBot::Outcome::Won;
     bot->giveUp();
@@ -165,7 +175,7 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   if (frames.empty()) return;
 
   std::vector<double> wall, cpu, mainCpu;
-  double draws = 0, triangles = 0, drawsMax = 0, trianglesMax = 0;
+  double draws = 0, triangles = 0, drawsMax = 0, trianglesMax = 0, gpuWorkFrames = 0, gpuWorkMax = 0;
   for (size_t i = static_cast<size_t>(std::min<long>(kWarmFrames, static_cast<long>(frames.size()) - 1));
        i < frames.size(); ++i) {
     const FrameRecord& f = frames[i];
@@ -176,6 +186,10 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     triangles += static_cast<double>(f.triangles);
     drawsMax = std::max(drawsMax, static_cast<double>(f.draws));
     trianglesMax = std::max(trianglesMax, static_cast<double>(f.triangles));
+    if (f.gpuWork) {
+      ++gpuWorkFrames;
+      gpuWorkMax = std::max(gpuWorkMax, f.wallMs);
+    }
   }
   const double median = quantile(wall, 0.5);
   const double n = static_cast<double>(wall.size());
@@ -193,6 +207,8 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   state.counters["triangles_max"] = trianglesMax;
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["won"] = won ? 1 : 0;
+  state.counters["gpu_work_frames"] = gpuWorkFrames;
+  state.counters["gpu_work_max_ms"] = gpuWorkMax;
   // The costliest 600 frames in a row.
   constexpr size_t kStretch = 600;
   double run = 0, busiest = 0;
