@@ -29,6 +29,7 @@
 #include "game/monsters/kinds/MonsterKindBrains.h"
 #include "game/player/PlayerAbilBrain.h"
 #include "game/player/PlayerCamera_Follow.h"
+#include "game/presentation/CameraProbesSampler.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/PlayerKnightLocomotion.h"
 
@@ -235,6 +236,20 @@ KindsFightSample::KindsFightSample(World& world, const std::string& kind) {
   PlayerCharacter* knight = placeSampleKnight(world, field, "kinds fight sample");
   if (!knight) return;
   knight_ = Handle<Component>(knight);
+  // Framed as the play scenes frame the knight: the rig 18.9 m up and 21.8 m behind it, pitched
+  // 38 degrees down, the camera on the rig with the play camera's 36 degree view (the field's
+  // probe sampler, which would move the camera's arm and set its view, is taken off).
+  if (follow && field.camera) {
+    GameObject& rig = follow->gameObject();
+    for (auto* sampler : rig.getComponentsInChildren<CameraProbesSampler>(true)) world.destroy(sampler);
+    rig.transform().setPosition(knight->gameObject().transform().position() + glm::vec3(0, 18.9f, -21.8f));
+    rig.transform().setRotation(glm::quat(glm::radians(glm::vec3(38, 0, 0))));
+    for (GameObject* g = field.cameraGo; g && g != &rig; g = g->parent()) {
+      g->transform().setLocalPosition(glm::vec3(0));
+      g->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    }
+    field.camera->fieldOfView = 36;
+  }
   if (follow) follow->follow(&knight->gameObject());
   auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
 

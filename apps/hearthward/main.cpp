@@ -45,7 +45,7 @@
 // --kinds-sample stands the seven monster kinds side by side with their nameplates, each now and then playing a use
 // animation.
 // --kinds-fight-sample has the knight fight a skeleton and an archer orc on the "Test Field" scene (the default
-// scene then), both fighting through their matrix brains; --fight-kind KIND (one of the seven kinds' template names)
+// scene then, seen through the play scenes' camera framing), both fighting through their matrix brains; --fight-kind KIND (one of the seven kinds' template names)
 // makes them two of that kind.
 // --worst N prints the N slowest frames (wall clock of the frame's work and its present), the median frame and the
 // frames whose drawing built shader programs or uploaded textures or meshes.
