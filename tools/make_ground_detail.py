@@ -145,7 +145,7 @@ def main():
                 o = side * off
                 pts.append((x + sx * t * (length + 0.1) + side_x * o, 0.012, z + sz * t * (length + 0.1) + side_z * o))
             chunk_of(z).flat(pts, VERGE if rnd.random() < 0.7 else VERGE_DRY)
-        steps = max(1, int(length / 0.9))
+        steps = max(1, int(length / 1.1))
         for s in range(steps):
             t = (s + rnd.random()) / steps - 0.5
             cx, cz = x + sx * t * length, z + sz * t * length
@@ -164,11 +164,11 @@ def main():
     z = z0
     while z < z1:
         rx, _, _, _, _ = road_at(z)
-        for _ in range(3):  # clusters per metre of road, thicker near the road
+        for _ in range(1 + (rnd.random() < 0.4)):  # clusters per metre of road, thicker near the road
             off = (ROAD_HALF + 0.8 + (FIELD - ROAD_HALF - 0.8) * rnd.random() ** 1.6) * rnd.choice((-1, 1))
             cx, cz = rx + off, z + rnd.uniform(0, 1)
             m = chunk_of(cz)
-            for _ in range(rnd.randint(1, 3)):
+            for _ in range(rnd.randint(1, 2)):
                 m.tuft(rnd, cx + rnd.uniform(-0.5, 0.5), cz + rnd.uniform(-0.5, 0.5), rnd.uniform(0.8, 1.3), GRASS_TIPS)
         if rnd.random() < 0.3:
             off = rnd.uniform(ROAD_HALF + 1.5, FIELD) * rnd.choice((-1, 1))
