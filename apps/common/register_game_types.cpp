@@ -31,6 +31,7 @@
 #include "game/progression/register_progression.h"
 #include "game/scenes/flow/register_scene_flow.h"
 #include "game/screens/cards/register_cards.h"
+#include "game/screens/crafting/CraftingPage_UI.h"
 #include "game/screens/register_screens.h"
 #include "game/screens/shop/register_shop.h"
 
@@ -53,6 +54,7 @@ void registerGameTypes() {
   registerCombatHudTypes();
   registerScreensTypes();
   registerCardsTypes();
+  registerCraftPageTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens
   registerSceneFlowTypes();
   registerShopTypes();  // also the shop side of the scene hooks

@@ -26,6 +26,9 @@
 // --cards-at N (in a play scene) plays the scripted card run from frame N (apps/common/cards_script.h): pause,
 // a two-finger swipe to the abilities page, a swap by use-then-tap, an upgrade stage bought with tokens, the perk
 // page; the run ends with it (unless --frames), exit code 8 when a step did not reach the records or the screen.
+// --craft-run (in a play scene): scripted fingers pause, swipe with two fingers to the crafting page,
+// drag the Rapid Punch token's reagents (given to the records first) onto the table and press the
+// craft button; exit code 9 when the token was not crafted or the ability not unlocked.
 // --startup plays the start-up road instead of a scene: the pre-welcome check, the welcome screen
 // (a scripted finger accepts the privacy policy), the load screen and the first play scene (20 s
 // of frames by default); the summary says which scene the road reached and at which frame. With
@@ -52,6 +55,7 @@
 #include "apps/common/command_line.h"
 #include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
+#include "apps/common/craft_script.h"
 #include "apps/common/startup_tapper.h"
 #include "apps/common/tutorial_choice.h"
 #include "apps/common/register_game_types.h"
@@ -99,6 +103,7 @@ struct Options {
   bool shopScript = false;  // --shop-script [STOP]: a scripted player buys in the shop page
   std::string shopStopAt;
   long long cardsAt = 0;  // --cards-at N: the scripted card run from frame N (0: none)
+  bool craftRun = false;  // --craft-run: scripted fingers craft the Rapid Punch token on the crafting page
 };
 
 /// The scene the start-up road begins in.
@@ -144,6 +149,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.startup = true;
     } else if (a == "--tutorial") {
       o.tutorial = true;
+    } else if (a == "--craft-run") {
+      o.craftRun = true;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--stop-at-end") {
@@ -163,7 +170,7 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet] "
-          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial] [--shop-script [STOP]] [--cards-at N]\n");
+          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial] [--shop-script [STOP]] [--cards-at N] [--craft-run]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -279,6 +286,11 @@ int main(int argc, char** argv) {
   engine::FixedStepDriver driver(world);
   std::unique_ptr<hw::app::StartupTapper> tapper;
   if (opt.startup) tapper = std::make_unique<hw::app::StartupTapper>(world);
+  std::unique_ptr<hw::app::CraftScript> craftScript;
+  if (opt.craftRun) {
+    craftScript = std::make_unique<hw::app::CraftScript>(world);
+    if (!opt.framesGiven) opt.frames = 60 * 60;
+  }
   long reachedAt = -1;  // the frame the road reached a play scene
   std::string reached;  // and that scene (the bot may go on to another through the end panels)
   const int goldAtStart = savedGold();
@@ -316,8 +328,11 @@ int main(int argc, char** argv) {
     }
   };
   while (played < opt.frames && hw::app::caughtStopSignal() == 0 && !world.quitRequested &&
-         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())) && (!shop || !shop->finished()) && (!cards || !cards->finished()))
+         (!bot || bot->outcome() == hw::SceneBot::Outcome::Playing) && (!opt.showcase || (showcase.get() && !showcase->finished())) && (!shop || !shop->finished()) && (!cards || !cards->finished()) &&
+         (!craftScript || !craftScript->finished()))
     frame();
+  // The records' late-phase writes of the craft's last frame.
+  if (craftScript && craftScript->finished()) frame();
   atEnd.take();
   if (bot) bot->giveUp();
   if (opt.bot && !bot) std::printf("bot: the start-up road reached no play scene to play\n");
@@ -357,6 +372,11 @@ int main(int argc, char** argv) {
                                                        : "did not complete (see the log)");
     if (!cards->succeeded()) status = 8;
     cards.reset();
+  }
+  if (craftScript) {
+    if (!craftScript->finished()) std::printf("craft run: the run stopped before the craft was done\n");
+    if (!craftScript->crafted()) status = 9;
+    craftScript.reset();
   }
   tapper.reset();
   times.printWorst(static_cast<int>(opt.worst));

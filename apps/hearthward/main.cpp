@@ -34,6 +34,9 @@
 // preferences unless --tutorial is given; --tutorial with --scene "Suspense Fields" sets it waiting, as the
 // settings' replay button does.
 // --cards-at N (in a play scene) plays the scripted card run from frame N (apps/common/cards_script.h).
+// --craft-run (in a play scene): the headless runner's scripted fingers craft the Rapid Punch token on the
+// crafting page (pause, two-finger swipe, drags onto the table, the craft button), e.g. with --frames and
+// --screenshot to see the page mid-drag (frame 215) or after the craft (frame 390).
 // --inspect-at N (in a play scene) pulls the pause tab out at frame N with a scripted finger and taps the nameplate
 // of the engaged monster nearest the screen's middle, opening its information panel; the bot stops at that frame.
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
@@ -65,6 +68,7 @@
 #include "apps/common/register_game_types.h"
 #include "apps/common/stop_signals.h"
 #include "apps/common/startup_tapper.h"
+#include "apps/common/craft_script.h"
 #include "apps/common/tutorial_choice.h"
 #include "apps/headless/scene_bot.h"
 #include "game/scenes/SceneDifficulty.h"
@@ -125,6 +129,7 @@ struct Options {
   bool villagerSample = false;
   bool fieldSpawns = false;
   bool bot = false;
+  bool craftRun = false;  ///< --craft-run: scripted fingers craft on the crafting page
   bool tutorial = false;  ///< --tutorial: the bot leaves the tutorial's completion as it is; Suspense Fields runs it
   long long botDifficulty = -1;  ///< --difficulty with --bot: played in memory, the record keeps its own
   long inspectAt = 0;  // 0: no scripted inspection
@@ -201,6 +206,8 @@ bool parse(int argc, char** argv, Options& o) {
       if (!v || !hw::cli::parseWhole("--worst", v, 1, 1000, o.worst)) return false;
     } else if (a == "--tutorial") {
       o.tutorial = true;
+    } else if (a == "--craft-run") {
+      o.craftRun = true;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--difficulty") {
@@ -279,7 +286,7 @@ bool parse(int argc, char** argv, Options& o) {
           "                  [--data-dir DIR] [--scene NAME] [--bot [--difficulty D]] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
           "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--shop-script [STOP]] [--cards-at N] [--worst N]\n"
-          "                  [--ability-showcase [NAME]] [--tutorial]\n"
+          "                  [--ability-showcase [NAME]] [--tutorial] [--craft-run]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
       std::exit(0);
@@ -353,7 +360,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<hw::demo::KindsFightSample> kindsFightSample;  // the same
     engine::World world;
     services.attach(world, engine::audio::makeAudioDevice(opt.screenshot.empty() ? "sdl" : "null"));
-    if (opt.bot || opt.tutorial) hw::app::chooseTutorial(opt.tutorial, opt.scene);
+    if (opt.bot || opt.tutorial || opt.craftRun) hw::app::chooseTutorial(opt.tutorial, opt.scene);
     // Built navigation graphs are kept in the data folder: a scene whose geometry did not change loads
     // its graph instead of building it again.
     if (auto* nav = world.service<engine::navigation::NavSystem>())
@@ -425,6 +432,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<hw::app::ShopScript> shopScript;
     if (opt.shopScript) shopScript = std::make_unique<hw::app::ShopScript>(world, opt.shopStopAt);
+    std::unique_ptr<hw::app::CraftScript> craftScript;
+    if (opt.craftRun) craftScript = std::make_unique<hw::app::CraftScript>(world);
     std::unique_ptr<hw::demo::InspectScript> inspect;
     if (opt.inspectAt > 0)
       inspect = std::make_unique<hw::demo::InspectScript>(world, opt.inspectAt, [&bot] {

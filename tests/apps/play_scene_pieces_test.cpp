@@ -519,3 +519,163 @@ TEST(MainPages, ASwipeEndsWhenAllButOneFingerHaveLifted) {
 
 }  // namespace
 }  // namespace hw::test
+
+#include "apps/common/craft_script.h"
+#include "game/progression/CraftItems_ofPlayer.h"
+#include "game/progression/LootInfo.h"
+#include "game/screens/crafting/CraftingPage_UI.h"
+
+namespace hw::test {
+namespace {
+
+/// A play scene paused on its crafting page, with fingers through the world's input.
+struct CraftingPageRun {
+  RunnerScene run{"Suspense Fields"};
+  CraftingPage_UI* page = nullptr;
+
+  CraftingPageRun() {
+    run.driver->runFrames(8);
+    SceneKnight_Rig::instance()->pausePullout()->PauseManual(true);
+    Game_PageScroller* pages = Game_PageScroller::instance();
+    pages->Force_GoToPage(pages->craftingPage());
+    run.driver->runFrames(40);
+    page = CraftingPage_UI::instance();
+  }
+  CraftItems_ofPlayer& items() { return Inventory::getInventory_ofLocalPlayer()->_craftItems_ofPlayer(); }
+  void give(int32_t item, int32_t n) {
+    items().AddItem_orAppend_inNewSlot(item, n);
+    run.driver->runFrames(2);  // the rows follow the record
+  }
+  void tap(glm::vec2 at) {
+    run.world.input().fingerDown(4, at);
+    run.driver->runFrames(2);
+    run.world.input().fingerUp(4, at);
+    run.driver->runFrames(2);
+  }
+  void drag(glm::vec2 from, glm::vec2 to) {
+    run.world.input().fingerDown(4, from);
+    run.driver->runFrames(2);
+    for (int i = 1; i <= 12; ++i) {
+      run.world.input().fingerMove(4, from + (to - from) * (static_cast<float>(i) / 12));
+      run.driver->runFrame();
+    }
+    run.world.input().fingerUp(4, to);
+    run.driver->runFrames(3);
+  }
+  glm::vec2 centreOf(TokenId id) {
+    glm::vec2 c(-1);
+    EXPECT_TRUE(page->tokenCentre(id, c)) << "token " << id << " has no object";
+    return c;
+  }
+  /// Taps the slotted token of `item` until `amount` is selected, then drags it to `to`.
+  TokenId layOut(uint32_t item, int32_t amount, glm::vec2 to) {
+    const TokenId id = page->slottedTokenOf(item);
+    if (id == kNoToken) return kNoToken;
+    tap(centreOf(id));
+    while (page->craftTable()->token(id) && page->craftTable()->token(id)->_toDrag_quantity != amount) tap(centreOf(id));
+    drag(centreOf(id), to);
+    return page->craftTable()->currDragged() == kNoToken ? page->craftTable()->itemsOnTable().back() : kNoToken;
+  }
+};
+
+// The slots the rows hold, as the record writes them.
+std::vector<std::pair<int32_t, int32_t>> recordSlots(CraftItems_ofPlayer& items) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (const auto& s : items.record()._craftScrollerSlots) out.emplace_back(s.itemId, s.quantity);
+  return out;
+}
+
+TEST(CraftingPage, FingersSplitAStackOntoTheTableAndTheRecordFollowsTheRows) {
+  CraftingPageRun c;
+  ASSERT_TRUE(c.page && c.page->built());
+  c.give(111, 7);
+  const TokenId slotted = c.page->slottedTokenOf(111);
+  ASSERT_NE(slotted, kNoToken);
+  EXPECT_NEAR(c.page->tipAlpha(), CraftingPage_UI::kTipAlpha, 1e-3f) << "an empty table shows the tip";
+  // Three of seven onto the table: a tap selects all seven, taps cycle 1, 2, 3.
+  const TokenId split = c.layOut(111, 3, c.page->tableCentre());
+  ASSERT_NE(split, kNoToken);
+  ASSERT_NE(split, slotted);
+  EXPECT_EQ(c.page->craftTable()->token(slotted)->_quantity, 4);
+  EXPECT_EQ(c.page->craftTable()->token(split)->_quantity, 3);
+  EXPECT_EQ(c.items().getTableCount(111), 3);
+  EXPECT_EQ(c.items().getQuickCount(111), 7) << "pieces on the table are still the player's";
+  c.run.driver->runFrames(15);
+  EXPECT_NEAR(c.page->tipAlpha(), 0, 1e-3f) << "the tip fades once a token lies on the table";
+  // The rows' layout in the record is the screen's.
+  const auto slots = recordSlots(c.items());
+  ASSERT_GE(slots.size(), 1u);
+  EXPECT_EQ(slots[0], std::make_pair(111, 4));
+  // The split token lies where the finger let it go.
+  EXPECT_LT(glm::distance(c.centreOf(split), c.page->tableCentre()), 2.0f);
+  // Back into the rows' panel, below the rows: a new last row takes it; nothing is on the table.
+  // (It is still the highlighted token with all three selected: a drag takes them; a tap would
+  // have cycled the selection to 1.)
+  const glm::vec2 belowRows = {c.centreOf(slotted).x, 60};
+  ASSERT_EQ(c.page->craftTable()->highlighted(), split);
+  c.drag(c.centreOf(split), belowRows);
+  c.run.driver->runFrames(3);
+  EXPECT_TRUE(c.page->craftTable()->itemsOnTable().empty());
+  EXPECT_EQ(c.items().getTableCount(111), 0);
+  EXPECT_EQ(c.items().getQuickCount(111), 7);
+  int inRows = 0;
+  for (const auto& [id, q] : recordSlots(c.items()))
+    if (id == 111) inRows += q;
+  EXPECT_EQ(inRows, 7);
+}
+
+TEST(CraftingPage, ATokenLetGoOutsideEverythingComesToTheTableAndNothingIsLost) {
+  CraftingPageRun c;
+  ASSERT_TRUE(c.page && c.page->built());
+  c.give(113, 2);
+  // Over the gold line at the top right: no slot, no panel, no table.
+  const glm::vec2 outside(static_cast<float>(c.run.world.screenWidth) - 40, static_cast<float>(c.run.world.screenHeight) - 20);
+  const TokenId id = c.layOut(113, 2, outside);
+  ASSERT_NE(id, kNoToken);
+  c.run.driver->runFrames(12);  // the glide to the nearest lost-token point
+  EXPECT_TRUE(c.page->isInsideTable(c.centreOf(id))) << "the token was brought onto the table";
+  const auto& onTable = c.page->craftTable()->itemsOnTable();
+  EXPECT_NE(std::find(onTable.begin(), onTable.end(), id), onTable.end());
+  EXPECT_EQ(c.items().getQuickCount(113), 2);
+  EXPECT_EQ(c.items().getTableCount(113), 2);
+}
+
+TEST(CraftingPage, TheScriptedFingersCraftRapidPunchAndARepeatWithoutReagentsListsWhatIsMissing) {
+  RunnerScene run("Suspense Fields");
+  ASSERT_TRUE(run.loaded);
+  app::CraftScript script(run.world);
+  for (int i = 0; i < 900 && !script.finished(); ++i) run.driver->runFrame();
+  ASSERT_TRUE(script.crafted());
+  run.driver->runFrames(2);
+  CraftingPage_UI* page = CraftingPage_UI::instance();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->craftButtonLabel(), "Repeat?");
+  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+  EXPECT_TRUE(inv->_playerAbilities_info().isUnlocked("Rapid Punch"));
+  for (int32_t gem : {111, 113, 114}) EXPECT_EQ(inv->_craftItems_ofPlayer().getQuickCount(gem), 0) << gem;
+  // The made token lies alone on the table; the reagents' objects were pulled in and are gone.
+  ASSERT_EQ(page->craftTable()->itemsOnTable().size(), 1u);
+  int tokenObjects = 0;
+  for (engine::ui::RectTransform* rt : run.world.findAll<engine::ui::RectTransform>())
+    if (rt->gameObject().name().starts_with("craft loot token (")) ++tokenObjects;
+  EXPECT_EQ(tokenObjects, 1);
+  // A repeat: no reagents left, so the window lists the three missing kinds; a touch outside closes it.
+  const glm::vec2 button = page->craftButtonCentre();
+  run.world.input().fingerDown(4, button);
+  run.driver->runFrames(2);
+  run.world.input().fingerUp(4, button);
+  run.driver->runFrames(3);
+  EXPECT_TRUE(page->missingWindowShown());
+  EXPECT_EQ(page->missingWindowRows(), 3);
+  EXPECT_EQ(page->craftButtonLabel(), "Repeat?") << "a refused repeat leaves the label";
+  EXPECT_EQ(page->craftButton().state(), CraftButton::CraftState::Craft);
+  run.world.input().fingerDown(4, {20, 20});
+  run.driver->runFrames(2);
+  run.world.input().fingerUp(4, {20, 20});
+  run.driver->runFrames(2);
+  EXPECT_FALSE(page->missingWindowShown());
+  EXPECT_EQ(page->missingWindowRows(), 0);
+}
+
+}  // namespace
+}  // namespace hw::test

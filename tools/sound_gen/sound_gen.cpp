@@ -93,6 +93,18 @@ std::vector<Sound> sounds() {
          low += 0.15f * (noise(r) - low);
          return 0.3f * env(u, 0.25f, 1.2f) * (0.7f * low + 0.3f * std::sin(2 * kPi * (90 + 60 * u) * t));
        }},
+      // The crafting table: the reagents drawn into the combiner (a falling, filtered rush) and the
+      // made token coming out (two bright notes, a fifth apart, over a short shimmer).
+      {"craft_consume", 0.45f,
+       [low = 0.0f](float t, float u, std::mt19937& r) mutable {
+         low += (0.05f + 0.25f * (1 - u)) * (noise(r) - low);
+         return 0.35f * env(u, 0.15f, 1.6f) * (0.7f * low + 0.3f * std::sin(2 * kPi * (420 - 260 * u) * t));
+       }},
+      {"craft_produce", 0.7f,
+       [](float t, float u, std::mt19937& r) {
+         const float a = std::sin(2 * kPi * 880 * t), b = t > 0.12f ? std::sin(2 * kPi * 1318.5f * t) : 0.0f;
+         return 0.3f * env(u, 0.02f, 2.5f) * (0.55f * a + 0.45f * b) + 0.04f * env(u, 0.05f, 4) * noise(r);
+       }},
       {"hit_sword_1", 0.18f,
        [](float t, float u, std::mt19937& r) {
          return env(u, 0.01f, 4) * (0.6f * noise(r) + 0.4f * std::sin(2 * kPi * 220 * t));

@@ -98,6 +98,11 @@ class CraftingTable_UI : public I_CraftTable {
   /// A drag starting on the highlighted token takes the selection out under the finger: the whole
   /// stack, or a new token split off. Answers the dragged token (kNoToken when nothing moved).
   TokenId TakeOut(TokenId id, int32_t touchId);
+  /// Ends the highlight of the highlighted token (its selection reset), as a craft or a touch on
+  /// the results display does; nothing when no token is highlighted.
+  void stopHighlight() {
+    if (_currHighlighted != kNoToken) StopHighlight(true);
+  }
   /// The dragging finger is inside the table area (or not) this frame.
   void dragMoved(bool insideTable);
   /// The dragging finger lifted over `target`.
