@@ -48,11 +48,14 @@ engine::ui::Image* sprite(GameObject& go, const char* name, Color c, bool catche
   return img;
 }
 
-/// A button with a centred label.
+/// A button with a centred label: a plain coloured face, or the dark rimmed plate (`plate`).
 engine::ui::Button* button(World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                           glm::vec2 size, const std::string& label, Color c, int fontSize = 20) {
+                           glm::vec2 size, const std::string& label, Color c, int fontSize = 20, bool plate = false) {
   RectTransform* rt = ub::rect(w, name, parent, anchor, pos, size);
-  sprite(rt->gameObject(), "hud_plate", c, true);
+  if (plate)
+    sprite(rt->gameObject(), "hud_plate", c, true);
+  else
+    ub::image(rt->gameObject(), c, true);
   auto* b = rt->gameObject().addComponent<engine::ui::Button>();
   ub::text(w, "Label", &rt->gameObject(), {0.5f, 0.5f}, {0, 0}, size, fontSize, kInk, label);
   return b;
@@ -316,9 +319,9 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
   auto* ribbon = root->addComponent<AbilsAndPerks_Ribbon>();
   parts.ribbon = ribbon;
   ribbon->_abilPage_button =
-      H(button(w, "Abilities Button", &ribbonRt->gameObject(), {0.5f, 0.5f}, {-104, 0}, {196, 56}, "Abilities", kButtonColor, 24));
+      H(button(w, "Abilities Button", &ribbonRt->gameObject(), {0.5f, 0.5f}, {-104, 0}, {196, 56}, "Abilities", kButtonColor, 24, true));
   ribbon->_perkPage_button =
-      H(button(w, "Perks Button", &ribbonRt->gameObject(), {0.5f, 0.5f}, {104, 0}, {196, 56}, "Perks", kButtonColor, 24));
+      H(button(w, "Perks Button", &ribbonRt->gameObject(), {0.5f, 0.5f}, {104, 0}, {196, 56}, "Perks", kButtonColor, 24, true));
   ribbon->_pages_showerAnim = H(root->addComponent<AnimateEvenWhenPaused>());
   ribbon->_pages_hiderAnim = H(root->addComponent<AnimateEvenWhenPaused>());
   ribbon->_showAbilsPage_CLIP.name = "ability_cards_show";

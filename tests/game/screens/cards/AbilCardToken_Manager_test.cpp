@@ -4,6 +4,8 @@
 
 #include "card_pages_world.h"
 #include "engine/core/transform.h"
+#include "engine/render/draw2d.h"
+#include "engine/ui/ui_system.h"
 
 namespace hw::test {
 namespace {
@@ -194,6 +196,63 @@ TEST_F(AbilityPageTest, LeavingTheTutorialRebuildsTheAbilityPageButNotThePerkPag
   if (perkBefore) {
     EXPECT_EQ(parts_.perkPage->_notEquippedTokens[0].get(), perkBefore);
   }
+}
+
+TEST_F(AbilityPageTest, OnlyTheLockedCardDrawsGrey) {
+  // The canvas draws the page: one batch carries the grey level of the one locked card (Power Leap).
+  engine::DrawList2D list;
+  engine::ui::UiSystem::ensure(w_->world).draw(list);
+  int grey = 0;
+  for (const auto& b : list.batches())
+    if (b.effect.grayscale > 0) {
+      ++grey;
+      EXPECT_FLOAT_EQ(b.effect.grayscale, 0.9f);
+    }
+  EXPECT_EQ(grey, 1);
+  inv()._playerAbilities_info().Unlock_Abil_ifNeeded("Power Leap");
+  engine::DrawList2D after;
+  engine::ui::UiSystem::ensure(w_->world).draw(after);
+  for (const auto& b : after.batches()) EXPECT_EQ(b.effect.grayscale, 0.0f);
+}
+
+TEST_F(AbilityPageTest, AGlideInterruptedByASecondMoveStartsFromWhereTheTokenIs) {
+  AbilCardToken_UI* t = abil("Apathy");
+  AltCurrToken_Slot_UI* far = abil("Rhythm of Fury")->slot();
+  AltCurrToken_Slot_UI* other = abil("Cold Reproach")->slot();
+  t->MoveToSlot(far);
+  w_->run(6);  // part of the way
+  const glm::vec3 midway = t->transform().position();
+  t->MoveToSlot(other);
+  EXPECT_NEAR(glm::distance(t->transform().position(), midway), 0.0f, 0.01f) << "the new glide starts in place";
+  settle();
+  EXPECT_EQ(t->_myRectTransf->offsetMin(), glm::vec2(0));
+  EXPECT_EQ(t->_myRectTransf->offsetMax(), glm::vec2(0));
+  EXPECT_EQ(&t->transform().parent()->gameObject(), &other->gameObject());
+}
+
+TEST_F(AbilityPageTest, TheWobbleSwingsWithinTwoDegreesAndARelaunchWhileEasingBackStartsAfresh) {
+  AbilCardToken_UI* t = abil("Apathy");
+  t->ShakeLaunch();
+  float most = 0;
+  for (int i = 0; i < 60; ++i) {
+    w_->run(1);
+    most = std::max(most, std::abs(t->shakeAngle()));
+  }
+  EXPECT_LE(most, 2.0f + 1e-4f);
+  EXPECT_GT(most, 1.0f);
+  t->ShakeEnd();
+  w_->run(3);
+  EXPECT_TRUE(t->isWobbling()) << "easing back to 0";
+  t->ShakeLaunch();
+  EXPECT_TRUE(t->_isShaking);
+  EXPECT_FALSE(t->_stopShaking) << "the new wobble does not inherit the end request";
+  w_->run(30);
+  EXPECT_TRUE(t->isWobbling()) << "it swings on instead of ending";
+  EXPECT_LE(std::abs(t->shakeAngle()), 2.0f + 1e-4f);
+  t->ShakeEnd();
+  settle();
+  EXPECT_FALSE(t->isWobbling());
+  EXPECT_FLOAT_EQ(t->shakeAngle(), 0.0f);
 }
 
 class PageWaitTest : public CardPagesWorld {};
