@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "game/foundation/Extensions.h"
+#include "game/presentation/ui/Game_PageScroller.h"
 
 namespace hw::GameShopPage {
 
@@ -51,7 +52,10 @@ void ShopPage_goldHUD_UI::Roll_GoldText_To(int32_t newNum, float duration, float
   _rolling = true;
   _start = now;
   _duration = duration;
-  if (newNum > _from && created()) KeepPlaying_coinsEnterSounds();
+  if (newNum > _from && created() && shopPageShown()) {
+    KeepPlaying_coinsEnterSounds();
+    _rollStartedLoop = true;
+  }
   Update(now);
 }
 
@@ -62,11 +66,17 @@ void ShopPage_goldHUD_UI::Update(float now) {
     _goldNumText_str = std::to_string(_to);
     _rolling = false;
     show();
-    if (_coinsEnterLoopSound_crtn) StopPlaying_coinsEnterSounds();
+    if (_rollStartedLoop && _coinsEnterLoopSound_crtn) StopPlaying_coinsEnterSounds();
+    _rollStartedLoop = false;
     return;
   }
   _goldNumText_str = std::to_string(rolledValue(_from, _to, t));
   show();
+}
+
+bool ShopPage_goldHUD_UI::shopPageShown() {
+  const Game_PageScroller* s = Game_PageScroller::instance();
+  return s && s->currPage() && s->currPage() == s->shopPage();
 }
 
 void ShopPage_goldHUD_UI::Update_callback() {
@@ -76,6 +86,7 @@ void ShopPage_goldHUD_UI::Update_callback() {
 
 void ShopPage_goldHUD_UI::KeepPlaying_coinsEnterSounds() {
   _stop_CoinsEnterLoopSound = false;
+  _rollStartedLoop = false;
   if (auto* a = _audioSrc_a.get()) a->setVolume(1);
   if (auto* b = _audioSrc_b.get()) b->setVolume(1);
   if (_coinsEnterLoopSound_crtn) stopSequence(_coinsEnterLoopSound_crtn);
@@ -98,7 +109,7 @@ engine::Sequence ShopPage_goldHUD_UI::coinsLoop(engine::Handle<ShopPage_goldHUD_
     engine::audio::AudioSource* a = c->_audioSrc_a.get();
     engine::audio::AudioSource* b = c->_audioSrc_b.get();
     if (c->_stop_CoinsEnterLoopSound) {
-      co_await engine::WaitSeconds{kCoinLoopStopWait};
+      co_await engine::WaitUnscaledSeconds{kCoinLoopStopWait};
       c = self.get();
       if (!c) co_return;
       const double fadeStart = c->world().clock().unscaledTime;

@@ -4,8 +4,12 @@
 //
 // The coin-entry loop (KeepPlaying / StopPlaying_coinsEnterSounds) plays clips of
 // `_LargeGoldAdd_rndAudio` on two voices, a new clip starting whenever the other voice passes the
-// middle of its clip, for at most 9 s (unscaled); a stop request ends it 0.7 s of game time later
-// with a 0.4 s fade (unscaled). The counter plays it over a roll that raises the number.
+// middle of its clip, for at most 9 s (unscaled); a stop request ends it 0.7 s later with a 0.4 s
+// fade, both unscaled like the rest of the shop (the page is used while the game is paused, when
+// game time all but stands still). The counter plays it over a roll that raises the number while
+// the shop page is the main scroller's current page (the loop draws its clips and pitches from the
+// shared generator, so a roll off the shop page, such as the first one at a scene's start, leaves
+// the game's random draws as they were).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +28,7 @@ namespace hw::GameShopPage {
 class ShopPage_goldHUD_UI : public Monobehoover {
  public:
   static constexpr float kCoinLoopMaxSeconds = 9.0f;
-  static constexpr float kCoinLoopStopWait = 0.7f;  ///< game time
+  static constexpr float kCoinLoopStopWait = 0.7f;  ///< unscaled
   static constexpr float kCoinLoopFade = 0.4f;      ///< unscaled
 
   engine::Handle<engine::ui::Text> _goldNumText;
@@ -67,6 +71,7 @@ class ShopPage_goldHUD_UI : public Monobehoover {
   static engine::Sequence coinsLoop(engine::Handle<ShopPage_goldHUD_UI> self);
   void show();
   float unscaledNow() const;
+  static bool shopPageShown();
 
   static inline engine::Handle<ShopPage_goldHUD_UI> _instance;
   int32_t _currGoldNum = 0;
@@ -76,6 +81,7 @@ class ShopPage_goldHUD_UI : public Monobehoover {
   float _start = 0, _duration = 0;
   engine::SequenceHandle _coinsEnterLoopSound_crtn;
   bool _stop_CoinsEnterLoopSound = false;
+  bool _rollStartedLoop = false;  ///< the running roll started the loop (its end asks the loop to stop)
 };
 
 }  // namespace hw::GameShopPage

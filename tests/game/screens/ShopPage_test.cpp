@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "engine/core/random.h"
+
 #include "game/progression/CraftItems_ofPlayer.h"
 #include "game/progression/PlayerGameplay_Info.h"
 #include "shop_page_world.h"
@@ -192,6 +194,66 @@ TEST_F(ShopPageOnScreen, AGoldChangeWhileTheCounterIsLockedIsNotRolledUntilTheNe
   setGold(950);
   run(1);
   EXPECT_EQ(counter->currGoldNum(), 950);
+}
+
+}  // namespace
+}  // namespace hw::GameShopPage
+
+namespace hw::GameShopPage {
+namespace {
+
+TEST_F(ShopPageOnScreen, TheCoinLoopPlaysOverARisingRollAndItsStopEndsItOnUnscaledTimeWhilePaused) {
+  setGold(0);
+  buildPage();
+  ShopPage_goldHUD_UI* counter = ShopPage_goldHUD_UI::instance();
+  setGold(2000);
+  run(1);
+  ASSERT_TRUE(counter->isRolling());
+  EXPECT_TRUE(counter->coinsLoopPlaying()) << "coins pour in while the number rises";
+  EXPECT_TRUE(counter->_audioSrc_a->isPlaying() || counter->_audioSrc_b->isPlaying());
+  // The roll ends at 0.7 s and asks the loop to stop: 0.7 s more, then a 0.4 s fade, all while
+  // paused (game time nearly stands still then).
+  ASSERT_TRUE(Core::isPaused());
+  runSeconds(0.7 + 0.5);
+  EXPECT_TRUE(counter->coinsLoopPlaying());
+  runSeconds(0.8);
+  EXPECT_FALSE(counter->coinsLoopPlaying());
+  EXPECT_FLOAT_EQ(counter->_audioSrc_a->volume(), 0.0f);
+  // A falling roll plays no coins, and its end leaves alone a loop it did not start; a loop never
+  // asked to stop ends at 9 s.
+  setGold(100);
+  run(1);
+  EXPECT_FALSE(counter->coinsLoopPlaying());
+  counter->KeepPlaying_coinsEnterSounds();
+  EXPECT_FLOAT_EQ(counter->_audioSrc_a->volume(), 1.0f);
+  runSeconds(8.5);
+  EXPECT_TRUE(counter->coinsLoopPlaying());
+  runSeconds(1.0);
+  EXPECT_FALSE(counter->coinsLoopPlaying());
+}
+
+}  // namespace
+}  // namespace hw::GameShopPage
+
+namespace hw::GameShopPage {
+namespace {
+
+// Regression: the counter's first roll at a scene's start played the coin loop, whose clip and
+// pitch draws moved the shared generator and changed how a bot's run went (a Mushroom Grove win
+// turned into a death). Off the shop page a roll plays no coins and draws nothing.
+TEST_F(ShopPageOnScreen, ARollOffTheShopPageDrawsNothingFromTheSharedGenerator) {
+  scroller->_defaultPage = pages[2];
+  setGold(0);
+  buildPage();
+  scroller->Force_GoToPage(pages[2]);
+  runSeconds(1.0);
+  ASSERT_EQ(scroller->currPage(), pages[2]);
+  engine::Random before = engine::Random::shared();
+  setGold(900);
+  run(2);
+  EXPECT_TRUE(ShopPage_goldHUD_UI::instance()->isRolling());
+  EXPECT_FALSE(ShopPage_goldHUD_UI::instance()->coinsLoopPlaying());
+  EXPECT_EQ(before.range(0, 1 << 30), engine::Random::shared().range(0, 1 << 30));
 }
 
 }  // namespace
