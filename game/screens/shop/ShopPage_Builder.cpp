@@ -149,9 +149,10 @@ void buildRestoreRow(engine::World& w, GameObject* page) {
   auto* manager = page->addComponent<Shop_SceneDifficultyManager>();
   manager->_cardsParent = engine::Handle<RectTransform>(row);
 
+  // The card template's images are plain colours: a copy keeps an image's colour, not a picture set
+  // in code (the scene's picture is set by the card's Init).
   Animated card = animated(w, "Restore Card", &row->gameObject(), {0, 0}, {280, 200});
-  engine::ui::Image* frame = image(*card.go, Color(0.12f, 0.1f, 0.09f, 0.95f), "hud_card", true);
-  (void)frame;
+  image(*card.go, Color(0.13f, 0.11f, 0.1f, 0.97f), nullptr, true);
   auto* c = card.go->addComponent<Shop_SceneDifficultyCardUI>();
   c->_anim = engine::Handle<AnimateEvenWhenPaused>(card.anim);
   c->_pressed_CLIP.name = "shop_offer_press";
@@ -178,7 +179,7 @@ void buildRestoreRow(engine::World& w, GameObject* page) {
   // The prompt shown while the card asks for its confirming tap (the ask clip shows it).
   Animated prompt = animated(w, "Confirm Prompt", card.go, {0, 70}, {260, 34});
   prompt.group->alpha = 0;
-  image(*prompt.go, Color(0.08f, 0.07f, 0.06f, 0.92f), "hud_plate");
+  image(*prompt.go, Color(0.05f, 0.04f, 0.03f, 0.9f));
   text(w, "Prompt", prompt.go, {0, 0}, {250, 30}, 20, kWhite, "Tap the card again to buy");
 }
 

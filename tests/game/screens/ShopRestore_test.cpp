@@ -209,3 +209,23 @@ TEST_F(ShopRestore, DuringTheTutorialAReleaseShowsThePopupAndStartsNothing) {
 
 }  // namespace
 }  // namespace hw::GameShopPage
+
+namespace hw::GameShopPage {
+namespace {
+
+TEST_F(ShopRestore, TheCopiedCardsLookLikeTheTemplate) {
+  buildPage();
+  const auto& cards = Shop_SceneDifficultyManager::instance()->cards();
+  ASSERT_EQ(cards.size(), 3u);
+  const auto* first = cards[0]->gameObject().getComponent<engine::ui::Image>();
+  for (size_t i = 1; i < cards.size(); ++i) {
+    const auto* img = cards[i]->gameObject().getComponent<engine::ui::Image>();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->spriteName(), first->spriteName());
+    EXPECT_EQ(img->sprite() != nullptr, first->sprite() != nullptr) << i;
+    EXPECT_FLOAT_EQ(img->color.r, first->color.r);
+  }
+}
+
+}  // namespace
+}  // namespace hw::GameShopPage
