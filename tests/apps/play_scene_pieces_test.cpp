@@ -624,6 +624,31 @@ TEST(CraftingPage, FingersSplitAStackOntoTheTableAndTheRecordFollowsTheRows) {
   EXPECT_EQ(inRows, 7);
 }
 
+TEST(CraftingPage, AFingerOnTheRowsScrollsThemWithinTheirLengthAndSelectsNothing) {
+  CraftingPageRun c;
+  ASSERT_TRUE(c.page && c.page->built());
+  for (int32_t id : {1, 2, 3, 4, 5, 6, 7, 111, 112, 113, 114, 115, 116}) c.items().AddItem_orAppend_inNewSlot(id, 2);
+  c.run.driver->runFrames(2);
+  ASSERT_GE(c.page->craftTable()->numRows(), 7u);
+  const TokenId first = c.page->slotToken(0, 0);
+  ASSERT_NE(first, kNoToken);
+  const glm::vec2 at = c.centreOf(first);
+  // Up by 100 pixels on a token that is not selected: the rows follow the finger.
+  c.drag(at, at + glm::vec2(0, 100));
+  EXPECT_NEAR(c.page->rowsScroll(), 100, 1);
+  EXPECT_NEAR(c.centreOf(first).y, at.y + 100, 1);
+  EXPECT_EQ(c.page->craftTable()->highlighted(), kNoToken) << "a scroll is no tap";
+  // Far past the end: the last row's bottom stops at the panel's bottom (seven rows of 108 pixels
+  // and a 12-pixel gap in a 600-pixel panel).
+  c.drag(at, at + glm::vec2(0, 900));
+  const float rowsHeight = 12 + static_cast<float>(c.page->craftTable()->numRows()) * 108;
+  EXPECT_NEAR(c.page->rowsScroll(), rowsHeight - 600, 1);
+  // And back down past the start: the first row sits at the top again.
+  // (The first row now lies above the panel, clipped: the finger presses where it was.)
+  c.drag(at, at - glm::vec2(0, 2000));
+  EXPECT_NEAR(c.page->rowsScroll(), 0, 1e-3f);
+}
+
 TEST(CraftingPage, ATokenLetGoOutsideEverythingComesToTheTableAndNothingIsLost) {
   CraftingPageRun c;
   ASSERT_TRUE(c.page && c.page->built());
@@ -644,8 +669,21 @@ TEST(CraftingPage, TheScriptedFingersCraftRapidPunchAndARepeatWithoutReagentsLis
   RunnerScene run("Suspense Fields");
   ASSERT_TRUE(run.loaded);
   app::CraftScript script(run.world);
-  for (int i = 0; i < 900 && !script.finished(); ++i) run.driver->runFrame();
+  std::vector<TokenId> made;
+  bool subscribed = false;
+  for (int i = 0; i < 900 && !script.finished(); ++i) {
+    run.driver->runFrame();
+    if (CraftingPage_UI* p = CraftingPage_UI::instance(); p && p->built() && !subscribed) {
+      subscribed = true;
+      p->craftTable()->onNewItemsMade_DuringCraft += engine::Delegate<void(const std::vector<TokenId>&)>::lambda(
+          nullptr, [&made](const std::vector<TokenId>& ids) { made.insert(made.end(), ids.begin(), ids.end()); });
+    }
+  }
   ASSERT_TRUE(script.crafted());
+  ASSERT_EQ(made.size(), 1u) << "the craft event names the one made token";
+  ASSERT_TRUE(CraftingPage_UI::instance()->craftTable()->token(made[0]));
+  EXPECT_EQ(CraftingPage_UI::instance()->craftTable()->token(made[0])->_item_id,
+            Crafting::LootInfo::_lootItemEnum_toID().at(LIE::RapidPunch_AbilToken));
   run.driver->runFrames(2);
   CraftingPage_UI* page = CraftingPage_UI::instance();
   ASSERT_TRUE(page);

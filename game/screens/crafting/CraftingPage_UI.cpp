@@ -13,6 +13,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "game/combat/abilities/AbilityManager.h"
+#include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/player/PlayerCharacter.h"
@@ -66,9 +67,18 @@ void setTextIfChanged(engine::ui::Text* t, const std::string& s) {
 
 // Set-up ---------------------------------------------------------------------------------------------
 
-void CraftingPage_UI::Awake_callback() { _claimed = Extensions::TrySet_SingletonInstance(this, _instance); }
+void CraftingPage_UI::Awake_callback() {
+  _claimed = Extensions::TrySet_SingletonInstance(this, _instance);
+  if (_claimed) Core::register_OnSceneRestart(Callback0(this, &CraftingPage_UI::OnSceneRestart));
+}
+
+void CraftingPage_UI::OnSceneRestart() {
+  _button.OnSceneRestart();
+  if (_table) _table->onNewItemsMade_DuringCraft.clear();
+}
 
 void CraftingPage_UI::OnDestroy_callback() {
+  if (_claimed) Core::unregister_OnSceneRestart(Callback0(this, &CraftingPage_UI::OnSceneRestart));
   if (_claimed && _instance.get() == this) _instance = {};
   if (_table && _table->onAnyTokenHighlighted) _table->onAnyTokenHighlighted = nullptr;
 }
@@ -480,6 +490,15 @@ void CraftingPage_UI::onPointerDown(engine::ui::PointerEventData& e) {
       }
       return;
     }
+    if (_rowsPanel.get() && go == &_rowsPanel->gameObject()) {
+      // The panel's empty space or a slot: the finger scrolls the rows.
+      if (_scrollTouch == kNoTouch && _press.touch == kNoTouch) {
+        _scrollTouch = e.pointerId;
+        _scrollStartY = e.position.y;
+        _scrollStartOffset = _scrollOffset;
+      }
+      return;
+    }
     for (const TokenView& v : _views) {
       if (v.pulling || v.go.get() != go) continue;
       const CraftLootToken* t = _table->token(v.id);
@@ -639,7 +658,15 @@ void CraftingPage_UI::Update_callback() {
     if (TouchHelper* th = TouchHelper::instance())
       if (TouchInfoRef touch = th->getCurrent_TouchInfo_forTouch(_press.touch)) {
         const glm::vec2 d = touch->mostRecent_pixelPos - _press.start;
-        if (d.x * d.x + d.y * d.y >= 100.0f && th->maxNumTouches_recentInteraction() <= 2 &&
+        const CraftLootToken* pressed = _table->token(_press.token);
+        if (d.x * d.x + d.y * d.y >= 100.0f && pressed && pressed->_mySlot.valid() &&
+            _table->highlighted() != _press.token && _scrollTouch == kNoTouch) {
+          // Not selected: the finger scrolls the rows instead of taking anything out.
+          _scrollTouch = _press.touch;
+          _scrollStartY = _press.start.y;
+          _scrollStartOffset = _scrollOffset;
+          _press.dragged = _press.token;  // the press is spent: its lift is no tap
+        } else if (d.x * d.x + d.y * d.y >= 100.0f && th->maxNumTouches_recentInteraction() <= 2 &&
             _table->highlighted() == _press.token) {
           glm::vec2 from(0);
           tokenCentre(_press.token, from);
@@ -674,6 +701,7 @@ void CraftingPage_UI::Update_callback() {
   _table->LateUpdate();
   checkRecordChangedElsewhere();
   syncRows();
+  updateScroll();
   syncViews();
   updateResults(t_now);
   updateInfo(t_now);
@@ -681,6 +709,22 @@ void CraftingPage_UI::Update_callback() {
   updateGold();
   updateButton();
   updateMissingWindow();
+}
+
+void CraftingPage_UI::updateScroll() {
+  TouchHelper* th = TouchHelper::instance();
+  TouchInfoRef touch = th && _scrollTouch != kNoTouch ? th->getCurrent_TouchInfo_forTouch(_scrollTouch) : TouchInfoRef();
+  if (!touch) _scrollTouch = kNoTouch;
+  float wanted = _scrollOffset;
+  if (touch) wanted = _scrollStartOffset + (touch->mostRecent_pixelPos.y - _scrollStartY);
+  // Scrolled no further than the last row's bottom reaching the panel's bottom.
+  const float rowsHeight = kGap + static_cast<float>(_rowViews.size()) * (kSlot + kGap);
+  const float room = std::max(0.0f, rowsHeight - screenRect(_rowsPanel).height);
+  wanted = std::clamp(wanted, 0.0f, room);
+  if (wanted != _scrollOffset || (_rowsContainer.get() && _rowsContainer->anchoredPosition().y != wanted)) {
+    _scrollOffset = wanted;
+    if (RectTransform* c = _rowsContainer.get()) c->setAnchoredPosition({0, wanted});
+  }
 }
 
 void CraftingPage_UI::checkRecordChangedElsewhere() {

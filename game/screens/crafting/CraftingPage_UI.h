@@ -90,6 +90,8 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   bool resultShown() const;
   std::string resultQuantityText() const;
   bool missingWindowShown() const;
+  /// How far the rows are scrolled up (pixels; 0 shows the first row at the top).
+  float rowsScroll() const { return _scrollOffset; }
   int missingWindowRows() const { return static_cast<int>(_missingRows.size()); }
 
   // Input (the UI's events and the craft button's component) ------------------------------------------
@@ -99,6 +101,9 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   void onButtonDown();
   void onButtonUp();
   void onButtonExit();
+
+  /// The scene restarted in place: the button reads "Craft" again and the craft event loses its subscribers.
+  void OnSceneRestart();
 
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -181,6 +186,10 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   std::vector<TokenView> _views;
   std::vector<RowView> _rowViews;
   Press _press;
+  // The rows' scrolling by a finger that pressed the panel (or a token that is not highlighted).
+  int32_t _scrollTouch = kNoTouch;
+  float _scrollStartY = 0, _scrollStartOffset = 0, _scrollOffset = 0;
+  void updateScroll();
   std::vector<Crafting::CraftTokenAmount> _lastTable;  // the table's tokens at the last results check
   std::vector<Crafting::CraftTokenAmount> _tableNow;
   std::vector<glm::vec2> _lostPoints;  // layer pixels

@@ -339,8 +339,11 @@ void CraftingTable_UI::register_craftedTokens(const std::vector<CraftTokenAmount
     for (TokenId id : old) kill(id);
     _itemsOnTable.clear();
   }
-  for (const auto& t : tokens) _itemsOnTable.push_back(make(t.item_id, t.quantity));
+  std::vector<TokenId> made;
+  made.reserve(tokens.size());
+  for (const auto& t : tokens) made.push_back(_itemsOnTable.emplace_back(make(t.item_id, t.quantity)));
   if (!_itemsOnTable.empty()) _tipShown = false;
+  if (!onNewItemsMade_DuringCraft.empty()) onNewItemsMade_DuringCraft(made);
 }
 
 void CraftingTable_UI::ReduceCount_ofItem(int32_t itemID, int32_t numToRemove) {

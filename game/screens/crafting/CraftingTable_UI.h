@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/delegate.h"
 #include "game/screens/crafting/CraftTable_TokenCombiner.h"
 
 namespace hw {
@@ -120,6 +121,9 @@ class CraftingTable_UI : public I_CraftTable {
   // Panels ----------------------------------------------------------------------------------------
   bool tipShown() const { return _tipShown; }
   const std::string& tipText() const { return _tipText; }
+  /// Raised with the ids of the tokens a craft or a repeat made, once they lie on the table (the
+  /// tutorial's craft lesson waits on it). The page drops every subscriber when the scene restarts.
+  engine::Multicast<void(const std::vector<TokenId>& made)> onNewItemsMade_DuringCraft;
   /// Called when a token becomes highlighted (the craft button listens); true for an instant one.
   std::function<void(bool isInstant)> onAnyTokenHighlighted;
 
