@@ -30,6 +30,7 @@
 #include "game/progression/LootItem_Resources.h"
 #include "game/progression/register_progression.h"
 #include "game/scenes/flow/register_scene_flow.h"
+#include "game/scenes/tutorial/register_tutorial.h"
 #include "game/screens/cards/register_cards.h"
 #include "game/screens/crafting/CraftingPage_UI.h"
 #include "game/screens/register_screens.h"
@@ -58,6 +59,7 @@ void registerGameTypes() {
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens
   registerSceneFlowTypes();
   registerShopTypes();  // also the shop side of the scene hooks
+  registerTutorialTypes();
   auto& r = engine::TypeRegistry::instance();
   r.add<TouchHelper, engine::Component>("TouchHelper");
   r.add<CurrentFPS, Monobehoover>("CurrentFPS");

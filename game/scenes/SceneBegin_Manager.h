@@ -1,7 +1,8 @@
 // SceneBegin_Manager: begins every play scene, after its load and after each in-place restart: it
 // settles a run left open (an open run counts as lost), raises the class-wide begin event for the
 // records that wait for it (`onSceneWithPlayer_Start`, with whether the scene was restarted in
-// place), and then shows the begin panel. The event lives for the whole run and survives scene
+// place), and then shows the begin panel, or, when the first-run tutorial waits to start, hands the
+// scene over to the tutorial manager once it is set up (a scene without one plays without it, logged). The event lives for the whole run and survives scene
 // loads; the player's records subscribe to it once per holder.
 //
 // The component is the scene's single instance; its methods live in the scene-flow library
@@ -22,6 +23,8 @@ class SceneBegin_Manager : public Monobehoover {
   static void ResetInstance_forTests() { _instance = {}; }
 
   bool do_onSceneWithPlayer_Start = true;
+  /// Frames a waiting tutorial is given for its manager to set itself up before the scene plays without it.
+  static constexpr int kTutorialSetUpFrames = 10;
 
   void OnSceneRestart();
   /// Settles an open run: it counts as lost; otherwise the current scene becomes latest and stable.

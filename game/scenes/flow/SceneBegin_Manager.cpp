@@ -60,18 +60,32 @@ void SceneBegin_Manager::LaunchCallbacks(bool sceneWasRestarted) {
 
 engine::Sequence SceneBegin_Manager::OnSceneBegins(bool sceneWasRestarted, float sceneBeganPanel_delay) {
   Check_if_RecentSession();
-  // The tutorial's stages are not part of this game yet: a tutorial set waiting (by the start-up
-  // road on a first run) has nobody to take it up and would keep the monsters away for good, so
-  // the scene plays without it.
-  if (BasicTutorialManager::isWaitingToShowTutorial()) {
-    engine::log::info("SceneBegin_Manager: the tutorial is not part of this game yet; the scene plays without it");
-    BasicTutorialManager::set_waitingToShow_tutorial(false);
-  }
   co_await engine::NextFrame{};
   co_await engine::NextFrame{};
   LaunchCallbacks(sceneWasRestarted);
-  // The tutorial manager's stages are not part of this game yet: with none in the scene the begin
-  // panel shows without waiting for it.
+  if (BasicTutorialManager::isWaitingToShowTutorial()) {
+    // The tutorial takes the scene over once its manager has set itself up; the latest scene of
+    // the progress record is where it sends the player at its end.
+    std::string latest;
+    bool open = false;
+    SceneLoading::SwitchingScenes::getRecentScene(latest, open);
+    for (int frame = 0;; ++frame) {
+      BasicTutorialManager* tutorial = BasicTutorialManager::instance();
+      if (tutorial && tutorial->_initComplete()) {
+        tutorial->ShowTutorial(latest);
+        co_return;
+      }
+      // A scene without a tutorial manager (or one that took itself away) never takes it up: the
+      // scene plays without it rather than waiting for ever.
+      if (frame >= kTutorialSetUpFrames) {
+        engine::log::error("SceneBegin_Manager: the tutorial waits to start but \"" + CurrentScene_Info::thisSceneName() +
+                           "\" has no tutorial manager; the scene plays without it");
+        BasicTutorialManager::set_waitingToShow_tutorial(false);
+        break;
+      }
+      co_await engine::NextFrame{};
+    }
+  }
   while (!SceneBegan_Panel::instance()) co_await engine::NextFrame{};
   SceneBegan_Panel::instance()->ShowPanel(sceneBeganPanel_delay);
 }

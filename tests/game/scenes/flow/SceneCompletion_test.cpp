@@ -189,19 +189,25 @@ TEST(SceneBegin, AnOpenRunFoundAtSceneBeginCountsAsLost) {
   EXPECT_TRUE(SceneLoading::SwitchingScenes::IsScene_recentlyDecreased("Suspense Fields"));
 }
 
-// With no tutorial in the game yet, a tutorial set waiting by the start-up road is let go at scene
-// begin (after the open run is settled the tutorial's way), so the monsters come.
-TEST(SceneBegin, AWaitingTutorialWithNobodyToTakeItUpIsLetGoAndTheRunIsSettledItsWay) {
+// A tutorial set waiting in a scene that has no tutorial manager is not waited for for ever: after
+// the frames a manager is given to set itself up, the scene plays without it (logged). The open run
+// is settled the tutorial's way at once.
+TEST(SceneBegin, AWaitingTutorialWithNoManagerIsLetGoAfterItsSetUpFramesAndTheRunIsSettledItsWay) {
   FlowWorld<> w;
   SceneLoading::SwitchingScenes::StoreScene_asLatest_andUnstable("Immured Vault", true);
   BasicTutorialManager::set_waitingToShow_tutorial(true);
+  engine::LogCapture log;
   w.world.createObject("Begin")->addComponent<SceneBegin_Manager>();
-  EXPECT_FALSE(BasicTutorialManager::isWaitingToShowTutorial());
   std::string latest;
   bool open = true;
   SceneLoading::SwitchingScenes::getRecentScene(latest, open);
   EXPECT_EQ(latest, "Immured Vault");  // the waiting tutorial's settlement keeps the lost scene as latest
   EXPECT_FALSE(open);
+  w.run(4);
+  EXPECT_TRUE(BasicTutorialManager::isWaitingToShowTutorial()) << "a manager may still be setting itself up";
+  w.run(SceneBegin_Manager::kTutorialSetUpFrames + 2);
+  EXPECT_FALSE(BasicTutorialManager::isWaitingToShowTutorial());
+  EXPECT_TRUE(log.contains("has no tutorial manager; the scene plays without it"));
 }
 
 TEST(SceneBegin, TheBeginEventTwoFramesInThenThePanelWaitsForATouch) {
