@@ -182,6 +182,7 @@ class BasicTutorialManager : public Monobehoover {
   void GiveInventory_several_ingredients();
 
   // Helpers.
+  DetainingPoke* ensurePlaceholder();
   std::string groupTemplate(int group) const;
   H<MonsterSpawner> groupSpawner(int group) const;
   void closeGroup(int group);

@@ -31,6 +31,7 @@
 #include "game/progression/Inventory.h"
 #include "game/progression/LootInfo.h"
 #include "game/scenes/BasicTutorialManager.h"
+#include "game/scenes/flow/PauseGame_inspectMonsters.h"
 #include "game/scenes/flow/SceneBegan_Panel.h"
 #include "game/scenes/flow/SceneStarting_Zone.h"
 #include "game/scenes/tutorial/BasicTutorialManger_sceneObjs.h"
@@ -170,7 +171,7 @@ engine::Sequence BasicTutorialManager::Create_TutorialMonsters(std::vector<std::
     orc->set_Level_1based(1);
     orc->isForBasicTutorial = true;
     // Every health change the monster deals, damage or healing, is multiplied by 0.
-    if (DetainingPoke* owner = _placeholderAbil.get())
+    if (DetainingPoke* owner = ensurePlaceholder())
       orc->Plug_statChange_EnhancementCopy(StatChange_EnhancementType::Dealt, *owner, AbilityGist::All,
                                            e_coeffs(StatName::health, 0, 0, -1));
     _currMonster_instances.emplace_back(orc);
@@ -253,6 +254,8 @@ engine::Sequence BasicTutorialManager::show_swipeAnotherPage() {
   co_await engine::WaitRealtimeSeconds{0.8f};
   if (!page(kAbilities)) {
     engine::log::warning("BasicTutorialManager: the scene has no abilities page; the ability page lessons are skipped");
+    // The swipe prompt frees the pause button; without it the inspect lesson could never be paused.
+    if (PauseGame_inspectMonsters* pause = tutorial_refs::pauseButton()) pause->_allowToggle_lock.Unlock(this);
     co_return;
   }
   lockKnight(true, true);

@@ -55,9 +55,7 @@ void BasicTutorialManager::Start_FirstUpdate() {
     world().destroy(this);
     return;
   }
-  engine::GameObject* holder = world().createObject("placeholder");
-  _abil_placeholderGO = holder;
-  _placeholderAbil = holder->addComponent<DetainingPoke>();
+  ensurePlaceholder();
   _bso = BasicTutorialManger_sceneObjs::instance();
   if (BasicTutorialManger_sceneObjs* bso = _bso.get())
     bso->validate();
@@ -431,4 +429,14 @@ void BasicTutorialManager::describeFields(engine::FieldVisitor& v) {
 
 namespace hw {
 DetainingPoke* BasicTutorialManager::placeholderAbil() const { return _placeholderAbil.get(); }
+
+DetainingPoke* BasicTutorialManager::ensurePlaceholder() {
+  // A scene restart ends the scene's abilities, this one with them: it is made again when gone.
+  if (DetainingPoke* kept = _placeholderAbil.get()) return kept;
+  if (engine::GameObject* old = _abil_placeholderGO.get()) world().destroy(old);
+  engine::GameObject* holder = world().createObject("placeholder");
+  _abil_placeholderGO = holder;
+  _placeholderAbil = holder->addComponent<DetainingPoke>();
+  return _placeholderAbil.get();
+}
 }  // namespace hw
