@@ -45,6 +45,7 @@
 #include "game/progression/Inventory.h"
 #include "game/progression/LootInfo.h"
 #include "game/presentation/ui/CoreUI.h"
+#include "game/presentation/ui/Game_PageScroller.h"
 #include "game/scenes/BasicTutorialManager.h"
 #include "game/scenes/SceneBegin_Manager.h"
 #include "game/scenes/SwitchingScenes.h"
@@ -62,7 +63,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTapFinger = 1, kWalkFinger = 0, kDragFinger = 2;
+constexpr int kTapFinger = 1, kWalkFinger = 0, kDragFinger = 2, kSwipeFingers = 5;
 const char* const kRealFiles[] = {"pgsinf.dat", "citms.dat", "pablsvb.dat", "pprkssvb.dat"};
 
 std::string bytesOf(const fs::path& p) {
@@ -151,6 +152,41 @@ class TutorialRun : public ::testing::Test {
     world_.input().fingerUp(kTapFinger, at);
     run(1);
   }
+  /// Pulls the pause tab out (pausing) or, when it is out, taps it (resuming).
+  void togglePauseTab() {
+    PauseGame_inspectMonsters* pause = SceneKnight_Rig::instance()->pausePullout();
+    const glm::vec2 tabAt = centreOf(pause->_carrierTransf.get());
+    if (pause->isExpanded()) {
+      world_.input().fingerDown(kTapFinger, tabAt);
+      run(2);
+      world_.input().fingerUp(kTapFinger, tabAt);
+      run(4);
+      return;
+    }
+    world_.input().fingerDown(kTapFinger, tabAt);
+    for (int i = 1; i <= 10; ++i) {
+      world_.input().fingerMove(kTapFinger, tabAt + glm::vec2(16.8f * static_cast<float>(i), 0));
+      frame();
+    }
+    world_.input().fingerUp(kTapFinger, tabAt + glm::vec2(168, 0));
+    run(4);
+  }
+  /// Two fingers side by side swipe across the screen (to the right: +1, the page on the left shows).
+  void twoFingerSwipe(int direction) {
+    const float w = static_cast<float>(world_.screenWidth);
+    const float from = direction > 0 ? w * 0.3f : w * 0.7f;
+    const auto at = [&](int f, float dx) { return glm::vec2(from + 50.0f * static_cast<float>(f) + dx, 420.0f); };
+    for (int f = 0; f < 2; ++f) world_.input().fingerDown(kSwipeFingers + f, at(f, 0));
+    run(2);
+    for (int t = 1; t <= 10; ++t) {
+      for (int f = 0; f < 2; ++f)
+        world_.input().fingerMove(kSwipeFingers + f, at(f, static_cast<float>(direction) * w * 0.04f * static_cast<float>(t)));
+      frame();
+    }
+    for (int f = 0; f < 2; ++f) world_.input().fingerUp(kSwipeFingers + f, at(f, static_cast<float>(direction) * w * 0.4f));
+    run(2);
+  }
+  Game_PageScroller* pages() const { return Game_PageScroller::instance(); }
   /// Frames until the step is reached (false after `most` frames).
   bool runUntilStep(int wanted, int most) {
     for (int i = 0; i < most; ++i) {
@@ -257,6 +293,7 @@ class TutorialRun : public ::testing::Test {
 
   void playMovementLessons();
   void playFightsToTheInspection();
+  void playAbilityPageLessons();
   void playInspection();
   void playToTheEnd();
   void startAfterANormalRun(int gold);
@@ -302,10 +339,39 @@ void TutorialRun::playMovementLessons() {
   ASSERT_FALSE(loco->stopMoving_lock().isLocked());
 }
 
+void TutorialRun::playAbilityPageLessons() {
+  ASSERT_TRUE(runUntilStep(11, 600));
+  ASSERT_NE(pages(), nullptr);
+  EXPECT_TRUE(pages()->_lock.isLocked()) << "no swiping before the swipe lesson";
+  for (int i = 0; i < 120 && pages()->_lock.isLocked(); ++i) frame();
+  EXPECT_TRUE(knight()->playerLocomotion()->stopMoving_lock().isLocked()) << "the knight stands during the page lessons";
+  togglePauseTab();
+  ASSERT_TRUE(Core::isPaused());
+  twoFingerSwipe(-1);
+  ASSERT_EQ(pages()->currPage(), pages()->abilitiesPage()) << "the swipe did not reach the abilities page";
+  ASSERT_TRUE(runUntilStep(12, 60));
+  // The equip prompt comes at once; a touch dismisses it.
+  run(60);
+  tap();
+  run(20);
+  // Back to the gameplay page; resume.
+  twoFingerSwipe(+1);
+  ASSERT_EQ(pages()->currPage(), pages()->mainGameplayPage());
+  ASSERT_TRUE(runUntilStep(14, 120));
+  EXPECT_TRUE(pages()->_lock.isLocked()) << "the scroller is locked again on the gameplay page";
+  EXPECT_FALSE(knight()->playerLocomotion()->stopMoving_lock().isLocked());
+  EXPECT_FALSE(Villager_UI_ScreenMark::instance()->keepHidden_lock.isLockedBy(tutorial()))
+      << "the villager mark is the tutorial's no more (it stays hidden while paused by its own rule)";
+  togglePauseTab();
+  ASSERT_FALSE(Core::isPaused());
+}
+
 void TutorialRun::playFightsToTheInspection() {
-  // The fights: 1, 7, 2 monsters, then (the scene has no pages: the ability page lessons end at
-  // once) 3; the tutorial monsters hurt nobody.
+  // The fights: 1, 7, 2 monsters, the ability page, then 3; the tutorial monsters hurt nobody.
   for (int s : {8, 9, 10, 14}) {
+    if (s == 14) {
+      ASSERT_NO_FATAL_FAILURE(playAbilityPageLessons());
+    }
     ASSERT_TRUE(runUntilStep(s, 600));
     fightTheGroup(7200);
     ASSERT_TRUE(runUntilStep(s + 1, 600)) << "the fight of step " << s << " did not end (frame " << frames_
@@ -341,14 +407,7 @@ void TutorialRun::playInspection() {
   }
   PauseGame_inspectMonsters* pause = SceneKnight_Rig::instance()->pausePullout();
   // Pull the pause tab out, then tap the nameplate.
-  const glm::vec2 tabAt = centreOf(pause->_carrierTransf.get());
-  world_.input().fingerDown(kTapFinger, tabAt);
-  for (int i = 1; i <= 10; ++i) {
-    world_.input().fingerMove(kTapFinger, tabAt + glm::vec2(16.8f * static_cast<float>(i), 0));
-    frame();
-  }
-  world_.input().fingerUp(kTapFinger, tabAt + glm::vec2(168, 0));
-  run(4);
+  togglePauseTab();
   ASSERT_TRUE(Core::isPaused()) << "the pause tab did not pause";
   SpreadableInfo* entry = FloatingNameplates_Manager::instance()->entryOf(*inspected.get());
   ASSERT_NE(entry, nullptr);
@@ -360,16 +419,53 @@ void TutorialRun::playInspection() {
   ASSERT_NE(CoreUI::instance(), nullptr);
   ASSERT_TRUE(CoreUI::instance()->monster_infoPanel()->isShowing())
       << "the nameplate tap at " << plateAt.x << ", " << plateAt.y << " opened no info panel: " << aliveCount();
-  // Resume with the tab and fight on: the monster can now be defeated.
+  // Close the panel (it would take the later swipes), resume and fight on: the monster can now be defeated.
+  CoreUI::instance()->monster_infoPanel()->Close();
   pause->PauseManual(false);
   run(4);
-  fightTheGroup(7200);
-  ASSERT_TRUE(runUntilStep(16, 600)) << "the inspect lesson did not end (" << aliveCount() << ")";
+  fightTheGroup(2400);
+  if (MonsterCharacter* m = inspected.get(); m && !m->is_will_die()) {
+    // A hurt spear orc flees; this player does not chase it round the fences. What matters is that
+    // its hits are no longer absorbed: the final blow is dealt by the test.
+    const CharacterStats& now = m->character_stats();
+    ASSERT_LT(now.currStat_toUsableValue(StatName::health), now.maxStat_toUsableValue(StatName::health))
+        << "the inspected monster still takes no damage";
+    m->notify_will_die(false);
+  }
+  ASSERT_TRUE(runUntilStep(16, 600)) << "the inspect lesson did not end (" << aliveCount() << "; paused " << Core::isPaused()
+                                      << ", panel open " << CoreUI::instance()->monster_infoPanel()->isShowing()
+                                      << ", monster health "
+                                      << (inspected ? inspected->character_stats().currStat_toUsableValue(StatName::health) : -1)
+                                      << ")";
 }
 
 void TutorialRun::playToTheEnd() {
-  // No crafting page: the crafting and shop lessons end at once; the final panel waits for a touch.
-  ASSERT_TRUE(runUntilStep(20, 1200));
+  // The crafting page: the gems are given, the player pauses and swipes there.
+  ASSERT_TRUE(runUntilStep(16, 60));
+  for (int i = 0; i < 200 && pages()->_lock.isLocked(); ++i) frame();
+  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getQuickCount(
+                static_cast<int32_t>(Crafting::LootInfo::_lootItemEnum_toID().at(LIE::RubyGemstone))), 10)
+      << "the tutorial's craft items got the gems";
+  togglePauseTab();
+  ASSERT_TRUE(Core::isPaused());
+  twoFingerSwipe(+1);
+  ASSERT_EQ(pages()->currPage(), pages()->craftingPage());
+  ASSERT_TRUE(runUntilStep(17, 60));
+  ASSERT_TRUE(tapThrough(17, 600)) << "the crafting welcome did not go";
+  ASSERT_TRUE(tapThrough(18, 1200)) << "the craft prompts did not go";
+  // The shop: one more swipe to the right, then back to the gameplay page (two swipes).
+  ASSERT_TRUE(runUntilStep(19, 60));
+  twoFingerSwipe(+1);
+  ASSERT_EQ(pages()->currPage(), pages()->shopPage());
+  ASSERT_TRUE(runUntilStep(20, 60));
+  twoFingerSwipe(-1);
+  run(150);  // the pages glide into place before the next swipe
+  EXPECT_EQ(pages()->currPage(), pages()->craftingPage()) << "page " << pages()->currPage_ix() << ", locked "
+                                                          << pages()->_lock.isLocked() << ", paused " << Core::isPaused();
+  twoFingerSwipe(-1);
+  ASSERT_EQ(pages()->currPage(), pages()->mainGameplayPage()) << "page " << pages()->currPage_ix() << ", locked " << pages()->_lock.isLocked() << ", paused " << Core::isPaused() << ", allowed " << pages()->isAllowed_toDrag() << ", forced " << pages()->isForcedGoingToPage() << ", step " << step();
+  // The final panel waits for a touch; the closing resumes the game.
   ASSERT_TRUE(tapThrough(20, 600));
   run(10);
 }
@@ -413,7 +509,7 @@ void TutorialRun::expectTheEndGaveEverythingBack(int gold) {
   EXPECT_FALSE(SceneCompletionManager::instance()->ignoreOnEnter_lock().isLocked());
   EXPECT_FALSE(pause->_allowToggle_lock.isLocked());
   EXPECT_FALSE(pause->_allowShowSwipeHintText_lock.isLocked());
-  EXPECT_FALSE(Villager_UI_ScreenMark::instance()->keepHidden_lock.isLocked());
+  EXPECT_FALSE(Villager_UI_ScreenMark::instance()->keepHidden_lock.isLockedBy(tutorial()));
   EXPECT_FALSE(Core::isPaused());
   for (int i = 0; i < 60; ++i) {
     frame();
