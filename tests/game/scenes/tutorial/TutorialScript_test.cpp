@@ -109,8 +109,9 @@ class TutorialRun : public ::testing::Test {
       lastStep_ = step();
       if (PlayerCharacter* k = knight()) {
         const glm::vec3 p = k->transform().position();
-        std::printf("frame %ld step %d knight %.1f, %.1f health %.1f\n", frames_, lastStep_, p.x, p.z,
-                    k->character_stats().currStat_toUsableValue(StatName::health));
+        std::printf("frame %ld step %d knight %.1f, %.1f health %.1f page %d paused %d\n", frames_, lastStep_, p.x, p.z,
+                    k->character_stats().currStat_toUsableValue(StatName::health),
+                    Game_PageScroller::instance() ? Game_PageScroller::instance()->currPage_ix() : -1, Core::isPaused());
         for (MonsterCharacter* m : world_.findAll<MonsterCharacter>())
           std::printf("  monster %s at %.1f, %.1f%s\n", m->gameObject().name().c_str(), m->transform().position().x,
                       m->transform().position().z, m->gameObject().activeInHierarchy() ? "" : " (inactive)");
@@ -479,10 +480,10 @@ void TutorialRun::startAfterANormalRun(int gold) {
   Inventory::getInventory_ofLocalPlayer()->_playerGameplay_info().plusGold_directlyToSavable(gold, true);
   // The save writer writes on its own thread: wait until every real file is there.
   auto allWritten = [this] { return !bytesOf(dir_ / "pgsinf.dat").empty() && !bytesOf(dir_ / "pablsvb.dat").empty(); };
-  for (int i = 0; i < 2000 && !allWritten(); ++i) {
-    frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  // A fixed number of frames (the run stays the same from one test run to the next), then the
+  // writer's thread is given real time without frames.
+  run(150);
+  for (int i = 0; i < 2000 && !allWritten(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(allWritten()) << "the normal run wrote no gold or abilities record";
   for (const char* f : kRealFiles) before_[f] = bytesOf(dir_ / f);  // the craft items and perks: written on a change
   BasicTutorialManager::set_waitingToShow_tutorial(true);
@@ -511,10 +512,8 @@ void TutorialRun::expectTheEndGaveEverythingBack(int gold) {
   EXPECT_FALSE(pause->_allowShowSwipeHintText_lock.isLocked());
   EXPECT_FALSE(Villager_UI_ScreenMark::instance()->keepHidden_lock.isLockedBy(tutorial()));
   EXPECT_FALSE(Core::isPaused());
-  for (int i = 0; i < 60; ++i) {
-    frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  run(60);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the writer's thread
   for (const char* f : kRealFiles) {
     // A record file the normal run had not written yet may be written once the real records are
     // read again; what it holds must still be the player's own (no gem given by the tutorial).
