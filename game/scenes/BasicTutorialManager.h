@@ -46,6 +46,7 @@ class MonsterCharacter;
 class MonsterSpawner;
 class Game_PageScroller;
 class TouchInfo;
+class AltCurrToken_UI;
 
 class BasicTutorialManager : public Monobehoover {
  public:
@@ -199,6 +200,7 @@ class BasicTutorialManager : public Monobehoover {
   void onStartedZone() { _walkedIntoStart = true; }
   void onInfoPanelOpened() { _inspecting = true; }
   void onClipDone() { _clipDone = true; }
+  void onTokenEquipped(AltCurrToken_UI*, AltCurrToken_UI*) { _equipped = true; }
 
   static inline bool _isWaitingToShowTutorial = false;
   static inline bool _isShowingTutorial = false;

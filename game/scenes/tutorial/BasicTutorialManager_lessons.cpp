@@ -37,6 +37,7 @@
 #include "game/scenes/tutorial/BasicTutorialManger_sceneObjs.h"
 #include "game/scenes/tutorial/TutorialRefs.h"
 #include "game/screens/Char_InfoPanel.h"
+#include "game/screens/cards/AbilCardToken_Manager.h"
 
 namespace hw {
 
@@ -271,16 +272,26 @@ engine::Sequence BasicTutorialManager::show_Abils_panel() {
   while (!onPage(kAbilities)) co_await engine::NextFrame{};
   co_await engine::WaitRealtimeSeconds{0.7f};
   if (onPage(kMain)) co_return;
-  // The equip event of the ability card page is not part of this game yet: the prompt shows until
-  // the player goes back to the main gameplay page.
   _equipped = false;
+  const engine::Delegate<void(AltCurrToken_UI*, AltCurrToken_UI*)> equipped(this, &BasicTutorialManager::onTokenEquipped);
+  // The card page builds itself once it is shown: it is looked for until it is there.
+  H<AbilCardToken_Manager> cards;
   double lastPrompt = -999999;
   for (;;) {
+    if (!cards)
+      if (AbilCardToken_Manager* c = AbilCardToken_Manager::instance()) {
+        cards = c;
+        c->onTokenEquipped.add(equipped);
+      }
     if (_equipped) {
+      if (AbilCardToken_Manager* c = cards.get()) c->onTokenEquipped.remove(equipped);
       startSequence(tell_about_AbilityInfoWindow());
       co_return;
     }
-    if (onPage(kMain)) co_return;
+    if (onPage(kMain)) {
+      if (AbilCardToken_Manager* c = cards.get()) c->onTokenEquipped.remove(equipped);
+      co_return;
+    }
     if (realNow(world()) - lastPrompt < kEquipPromptSeconds) {
       co_await engine::NextFrame{};
       continue;

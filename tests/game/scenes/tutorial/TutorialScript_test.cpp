@@ -44,6 +44,7 @@
 #include "game/progression/CraftItems_ofPlayer.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/LootInfo.h"
+#include "game/presentation/anim/AnimateEvenWhenPaused.h"
 #include "game/presentation/ui/CoreUI.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/scenes/BasicTutorialManager.h"
@@ -56,6 +57,7 @@
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/combat/hud/FloatingNameplates_Manager.h"
 #include "game/scenes/tutorial/BasicTutorialManger_sceneObjs.h"
+#include "game/screens/cards/AbilCardToken_Manager.h"
 #include "tests/support/file_conditions.h"
 
 namespace hw {
@@ -293,8 +295,8 @@ class TutorialRun : public ::testing::Test {
   }
 
   void playMovementLessons();
-  void playFightsToTheInspection();
-  void playAbilityPageLessons();
+  void playFightsToTheInspection(bool equipAndWait = false);
+  void playAbilityPageLessons(bool equipAndWait);
   void playInspection();
   void playToTheEnd();
   void startAfterANormalRun(int gold);
@@ -340,7 +342,7 @@ void TutorialRun::playMovementLessons() {
   ASSERT_FALSE(loco->stopMoving_lock().isLocked());
 }
 
-void TutorialRun::playAbilityPageLessons() {
+void TutorialRun::playAbilityPageLessons(bool equipAndWait) {
   ASSERT_TRUE(runUntilStep(11, 600));
   ASSERT_NE(pages(), nullptr);
   EXPECT_TRUE(pages()->_lock.isLocked()) << "no swiping before the swipe lesson";
@@ -351,10 +353,37 @@ void TutorialRun::playAbilityPageLessons() {
   twoFingerSwipe(-1);
   ASSERT_EQ(pages()->currPage(), pages()->abilitiesPage()) << "the swipe did not reach the abilities page";
   ASSERT_TRUE(runUntilStep(12, 60));
-  // The equip prompt comes at once; a touch dismisses it.
-  run(60);
+  // The equip prompt comes 0.7 s after the page is reached; a touch 0.7 s later dismisses it.
+  run(100);
+  EXPECT_TRUE(tutorial()->_pressAltAbil_panel_Anim->gameObject().activeSelf()) << "no equip prompt";
   tap();
   run(20);
+  if (equipAndWait) {
+    // The ability page's equip event (the cards' own tests play the equip by touches) starts the
+    // information panel; after its dismissal the swipe-back reminder comes at 15, 20 and 25 s.
+    ASSERT_NE(AbilCardToken_Manager::instance(), nullptr);
+    AbilCardToken_Manager::instance()->onTokenEquipped(nullptr, nullptr);
+    run(2);
+    AnimateEvenWhenPaused* info = tutorial()->_plzRead_abilInfo_panel_Anim.get();
+    AnimateEvenWhenPaused* reminder = tutorial()->_2fingersReminder_panel_Anim.get();
+    ASSERT_TRUE(info && info->gameObject().activeSelf()) << "no information panel after the equip";
+    run(40);
+    tap();
+    double dismissed = world_.clock().unscaledTime;
+    for (double expected : {15.0, 20.0, 25.0}) {
+      double shown = -1;
+      for (int i = 0; i < 60 * 40 && shown < 0; ++i) {
+        frame();
+        if (reminder->gameObject().activeSelf()) shown = world_.clock().unscaledTime;
+      }
+      ASSERT_GE(shown, 0) << "no reminder " << expected << " s after the dismissal";
+      EXPECT_NEAR(shown - dismissed, expected, 0.3) << "the reminder after " << expected << " s";
+      run(40);
+      tap();
+      dismissed = world_.clock().unscaledTime;
+      run(20);
+    }
+  }
   // Back to the gameplay page; resume.
   twoFingerSwipe(+1);
   ASSERT_EQ(pages()->currPage(), pages()->mainGameplayPage());
@@ -367,11 +396,11 @@ void TutorialRun::playAbilityPageLessons() {
   ASSERT_FALSE(Core::isPaused());
 }
 
-void TutorialRun::playFightsToTheInspection() {
+void TutorialRun::playFightsToTheInspection(bool equipAndWait) {
   // The fights: 1, 7, 2 monsters, the ability page, then 3; the tutorial monsters hurt nobody.
   for (int s : {8, 9, 10, 14}) {
     if (s == 14) {
-      ASSERT_NO_FATAL_FAILURE(playAbilityPageLessons());
+      ASSERT_NO_FATAL_FAILURE(playAbilityPageLessons(equipAndWait));
     }
     ASSERT_TRUE(runUntilStep(s, 600));
     fightTheGroup(7200);
@@ -547,7 +576,7 @@ TEST_F(TutorialRun, AReplayWalksTheWholeScriptEndsInARestartAndGivesTheRealRecor
   EXPECT_TRUE(Villager_UI_ScreenMark::instance()->keepHidden_lock.isLocked());
 
   ASSERT_NO_FATAL_FAILURE(playMovementLessons());
-  ASSERT_NO_FATAL_FAILURE(playFightsToTheInspection());
+  ASSERT_NO_FATAL_FAILURE(playFightsToTheInspection(true));
   ASSERT_NO_FATAL_FAILURE(playInspection());
   ASSERT_NO_FATAL_FAILURE(playToTheEnd());
   // The latest scene is the tutorial scene itself: it restarts in place and plays normally.
