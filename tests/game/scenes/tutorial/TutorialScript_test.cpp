@@ -267,7 +267,9 @@ class TutorialRun : public ::testing::Test {
           if (d < best && d < 40.0f) best = d, foe = m;  // a monster being placed is parked far away first
         }
       if (foe && best > 1.8f) {
-        const glm::vec3 target = foe->transform().position();
+        // A point at most 4 m toward the monster, so it stays on the screen whatever the way.
+        const glm::vec3 at = k->transform().position();
+        const glm::vec3 target = at + (foe->transform().position() - at) * (std::min(best, 4.0f) / best);
         // Kept on the screen between the button columns (a far monster projects off the screen).
         walkAt = screenOf(target);
         walkAt = {std::clamp(walkAt.x, 260.0f, 1020.0f), std::clamp(walkAt.y, 40.0f, 680.0f)};
