@@ -36,7 +36,7 @@
 // --cards-at N (in a play scene) plays the scripted card run from frame N (apps/common/cards_script.h).
 // --craft-run (in a play scene): the headless runner's scripted fingers craft the Rapid Punch token on the
 // crafting page (pause, two-finger swipe, drags onto the table, the craft button), e.g. with --frames and
-// --screenshot to see the page mid-drag (frame 215) or after the craft (frame 390).
+// --screenshot to see the page mid-drag (frame 216) or after the craft (frame 390).
 // --inspect-at N (in a play scene) pulls the pause tab out at frame N with a scripted finger and taps the nameplate
 // of the engaged monster nearest the screen's middle, opening its information panel; the bot stops at that frame.
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has

@@ -562,6 +562,11 @@ struct CraftingPageRun {
     run.world.input().fingerUp(4, to);
     run.driver->runFrames(3);
   }
+  /// Whether the results display shows a result once its fades have run (9 per second).
+  bool resultShownAfterFade() {
+    run.driver->runFrames(20);
+    return page->resultShown();
+  }
   glm::vec2 centreOf(TokenId id) {
     glm::vec2 c(-1);
     EXPECT_TRUE(page->tokenCentre(id, c)) << "token " << id << " has no object";
@@ -647,6 +652,41 @@ TEST(CraftingPage, AFingerOnTheRowsScrollsThemWithinTheirLengthAndSelectsNothing
   // (The first row now lies above the panel, clipped: the finger presses where it was.)
   c.drag(at, at - glm::vec2(0, 2000));
   EXPECT_NEAR(c.page->rowsScroll(), 0, 1e-3f);
+}
+
+TEST(CraftingPage, TheRecipesResultFadesInAndATouchOnItShowsItsQuantityUntilATokenIsTouched) {
+  CraftingPageRun c;
+  ASSERT_TRUE(c.page && c.page->built());
+  c.give(113, 1);
+  c.give(111, 7);
+  c.give(114, 2);
+  EXPECT_FALSE(c.page->resultShown());
+  const glm::vec2 t = c.page->tableCentre();
+  ASSERT_NE(c.layOut(113, 1, t + glm::vec2(-120, 0)), kNoToken);
+  ASSERT_NE(c.layOut(111, 7, t), kNoToken);
+  c.run.driver->runFrames(20);
+  EXPECT_FALSE(c.resultShownAfterFade()) << "two of three reagents make nothing";
+  const TokenId white = c.layOut(114, 2, t + glm::vec2(120, 0));
+  ASSERT_NE(white, kNoToken);
+  EXPECT_TRUE(c.resultShownAfterFade()) << "the Rapid Punch recipe's result fades in";
+  EXPECT_EQ(c.page->resultQuantityText(), "1");
+  // A touch on the entry: scaled up, and the info section shows the result with its quantity.
+  c.tap(c.page->resultEntryCentre());
+  c.run.driver->runFrames(15);
+  EXPECT_NEAR(c.page->resultEntryScale(), CraftingPage_UI::kEntryScale, 1e-3f);
+  EXPECT_EQ(c.page->craftTable()->highlighted(), kNoToken) << "the token highlight ends";
+  EXPECT_EQ(c.page->infoNameShown(), "Rapid Punch Token") << "the result's name";
+  EXPECT_EQ(c.page->infoQuantityShown(), "quantity: 1");
+  // A touch on a token: the entry shrinks back and the item shows without a quantity.
+  c.tap(c.centreOf(white));
+  c.run.driver->runFrames(15);
+  EXPECT_NEAR(c.page->resultEntryScale(), 1, 1e-3f);
+  EXPECT_EQ(c.page->infoNameShown(), "Diamond Gemstone");
+  EXPECT_EQ(c.page->infoQuantityShown(), "");
+  // One more item of another colour on the table: no recipe, the preview fades out.
+  c.give(112, 1);
+  ASSERT_NE(c.layOut(112, 1, t + glm::vec2(0, 120)), kNoToken);
+  EXPECT_FALSE(c.resultShownAfterFade());
 }
 
 TEST(CraftingPage, ATokenLetGoOutsideEverythingComesToTheTableAndNothingIsLost) {

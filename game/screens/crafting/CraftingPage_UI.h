@@ -89,6 +89,12 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   /// The results display: whether the preview shows a result (faded in), and its quantity text.
   bool resultShown() const;
   std::string resultQuantityText() const;
+  /// The result entry's centre and scale (1.2 while highlighted), and what the info section shows.
+  glm::vec2 resultEntryCentre() const;
+  float resultEntryScale() const;
+  std::string infoNameShown() const;
+  /// The quantity line, "" while it is hidden (an item, not a result, is shown).
+  std::string infoQuantityShown() const;
   bool missingWindowShown() const;
   /// How far the rows are scrolled up (pixels; 0 shows the first row at the top).
   float rowsScroll() const { return _scrollOffset; }
