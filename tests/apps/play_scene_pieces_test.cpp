@@ -457,7 +457,25 @@ TEST_P(MainPagesSwipe, OnlyTwoFingersWhilePausedAndFreeTurnThePage) {
   EXPECT_EQ(LocalPlayer_Access::camera()->enabled(), !c.pages) << "the field's camera is off on other pages";
   EXPECT_NEAR(engine::ui::screenRectOf(*pages->currPage(), nullptr).x, 0, 0.5f);
 
+  engine::ui::CanvasGroup* plates = nullptr;
+  for (engine::ui::Canvas* canvas : run.world.findAll<engine::ui::Canvas>())
+    if (canvas->gameObject().name() == "Nameplates Canvas") plates = canvas->gameObject().getComponent<engine::ui::CanvasGroup>();
+  ASSERT_TRUE(plates);
+  EXPECT_EQ(plates->alpha, c.pages ? 0.0f : 1.0f) << "the nameplates show on the gameplay page only";
   if (c.pages) {
+    // Two fingers that slide the pages a little turn the field's camera on for the slide; let go
+    // short of the threshold, the page glides back and the camera is off again.
+    for (int f = 0; f < 2; ++f) run.world.input().fingerDown(f, at(f, 0));
+    run.driver->runFrames(2);
+    for (int step = 1; step <= 3; ++step) {
+      for (int f = 0; f < 2; ++f) run.world.input().fingerMove(f, at(f, 0.01f * w * static_cast<float>(step)));
+      run.driver->runFrame();
+    }
+    EXPECT_TRUE(LocalPlayer_Access::camera()->enabled()) << "the field renders while the pages slide";
+    for (int f = 0; f < 2; ++f) run.world.input().fingerUp(f, at(f, 0.03f * w));
+    run.driver->runFrames(60);
+    EXPECT_EQ(pages->currPage(), pages->abilitiesPage());
+    EXPECT_FALSE(LocalPlayer_Access::camera()->enabled());
     // Brought back by code: no swipe sound, and the camera is on again on arrival.
     src->setClip(nullptr);
     pages->Force_GoToPage(pages->mainGameplayPage());
@@ -465,6 +483,7 @@ TEST_P(MainPagesSwipe, OnlyTwoFingersWhilePausedAndFreeTurnThePage) {
     EXPECT_EQ(pages->currPage(), pages->mainGameplayPage());
     EXPECT_EQ(src->clip(), nullptr);
     EXPECT_TRUE(LocalPlayer_Access::camera()->enabled());
+    EXPECT_EQ(plates->alpha, 1.0f);
   }
   Game_PageScroller::STATIC_isLoading_dontScroll = false;
   if (c.locked) pages->_lock.quit_the_lock(lockOwner);
