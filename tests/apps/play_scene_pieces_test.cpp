@@ -648,6 +648,40 @@ TEST(CraftingPage, FingersSplitAStackOntoTheTableAndTheRecordFollowsTheRows) {
   EXPECT_EQ(inRows, 7);
 }
 
+TEST(CraftingPage, PiecesDroppedOnATokenOfTheSameItemStackAndOnAnotherItemOpenANewRow) {
+  CraftingPageRun c;
+  ASSERT_TRUE(c.page && c.page->built());
+  c.give(111, 7);
+  c.give(112, 2);
+  const TokenId ruby = c.page->slottedTokenOf(111), emerald = c.page->slottedTokenOf(112);
+  ASSERT_NE(ruby, kNoToken);
+  ASSERT_NE(emerald, kNoToken);
+  const TokenId onTable = c.layOut(111, 3, c.page->tableCentre());
+  ASSERT_NE(onTable, kNoToken);
+  // Two more rubies from the slot onto the rubies on the table: one stack of five there.
+  ASSERT_NE(c.layOut(111, 2, c.centreOf(onTable)), kNoToken);
+  ASSERT_TRUE(c.page->craftTable()->token(onTable));
+  EXPECT_EQ(c.page->craftTable()->token(onTable)->_quantity, 5);
+  EXPECT_EQ(c.page->craftTable()->token(ruby)->_quantity, 2);
+  EXPECT_EQ(c.page->craftTable()->itemsOnTable().size(), 1u);
+  EXPECT_EQ(c.items().getTableCount(111), 5);
+  EXPECT_EQ(c.items().getQuickCount(111), 7);
+  // The last two rubies onto the emerald in its slot: no stack, a new row takes them.
+  const size_t rows = c.page->craftTable()->numRows();
+  const glm::vec2 emeraldAt = c.centreOf(emerald);
+  ASSERT_NE(c.page->slottedTokenOf(111), kNoToken);
+  c.tap(c.centreOf(ruby));
+  c.drag(c.centreOf(ruby), emeraldAt);
+  c.run.driver->runFrames(3);
+  EXPECT_EQ(c.page->craftTable()->token(emerald)->_quantity, 2);
+  EXPECT_EQ(c.page->craftTable()->numRows(), rows + 1) << "a new row opened for them";
+  int slottedRubies = 0;
+  for (const auto& [id, q] : recordSlots(c.items()))
+    if (id == 111) slottedRubies += q;
+  EXPECT_EQ(slottedRubies, 2);
+  EXPECT_EQ(c.items().getTableCount(111), 5);
+}
+
 TEST(CraftingPage, AFingerOnTheRowsScrollsThemWithinTheirLengthAndSelectsNothing) {
   CraftingPageRun c;
   ASSERT_TRUE(c.page && c.page->built());
