@@ -1,5 +1,7 @@
 #include "apps/common/cards_script.h"
 
+#include <cstdio>
+
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -7,6 +9,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/Core.h"
+#include "game/player/PlayerAbilActionButton.h"
+#include "game/player/PlayerAbilActionButton_Manager.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/LootInfo.h"
@@ -119,6 +123,19 @@ void CardsScript::step() {
       swapped_ = names.size() > 1 && names[1] == std::optional<std::string>("Cold Reproach");
       say(frame_, std::string("equipped slot 1 is now ") + (names.size() > 1 ? names[1].value_or("empty") : "missing"));
       if (!swapped_) return fail("the swap did not reach the abilities record");
+      // The action buttons read the slots again: slot 1 is the back of the first button.
+      PlayerAbilActionButton_Manager* buttons = PlayerAbilActionButton_Manager::instance();
+      const AbilityInfo* back = nullptr;
+      if (buttons)
+        for (const auto& h : buttons->_actionButtons)
+          if (PlayerAbilActionButton* b = h.get();
+              b && b->_actionButtonNumber == PlayerAbilActionButton::PlayerActionButton_number::zero)
+            back = b->backAbil();
+      char cooldown[32];
+      std::snprintf(cooldown, sizeof cooldown, "%.1f", static_cast<double>(buttons ? buttons->globalCooldown_remain() : 0.0f));
+      say(frame_, std::string("the first action button's back is ") + (back ? back->inGameName : "none") +
+                      ", the global cooldown " + cooldown + " s");
+      if (!back || back->inGameName != "Cold Reproach") return fail("the action buttons did not take the swap");
       // The stage's tokens, as a craft would have made them.
       const auto id = Crafting::LootInfo::_lootItemEnum_toID().at(LIE::RapidPunch_AbilToken);
       inv->_craftItems_ofPlayer().AddItem_orAppend_inNewSlot(static_cast<int32_t>(id), 4);
