@@ -45,8 +45,10 @@ TEST_F(AbilityPageTest, BuildsTheEightEquippedTokensInSlotOrderAndTheOthersInARo
     EXPECT_FLOAT_EQ(t->_iconGrayscaleFader->currGrayscale, i == 2 ? 0.9f : 0.0f) << alts[i];
   }
   EXPECT_FALSE(alt.child(3)->activeSelf()) << "a slot that receives no token is left off";
-  // A token fills its slot exactly.
+  // A token fills its slot exactly, and its copied face keeps the card picture set in code.
   AbilCardToken_UI* t = abil("Apathy");
+  ASSERT_NE(t->gameObject().getComponent<engine::ui::Image>(), nullptr);
+  EXPECT_NE(t->gameObject().getComponent<engine::ui::Image>()->sprite(), nullptr) << "a copy lost its card face";
   EXPECT_EQ(t->_myRectTransf->offsetMin(), glm::vec2(0));
   EXPECT_EQ(t->_myRectTransf->offsetMax(), glm::vec2(0));
 }

@@ -122,6 +122,8 @@ TEST_F(PerkPageTest, ACloseButtonSendsThePerkToTheFirstFreeSlotOrANewRow) {
   ASSERT_EQ(parts_.perkPage->_altSlot_rows.size(), 2u);
   EXPECT_EQ(&perk(P0)->slot()->gameObject(), altRow(1).child(0));
   EXPECT_TRUE(altRow(1).activeSelf());
+  w_->run(1);  // the rows' layout
+  EXPECT_LT(altRow(1).transform().position().y, altRow(0).transform().position().y - 50) << "the new row sits below";
   EXPECT_EQ(eqSlot(0)->token(), nullptr);
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0].second, perk(P0));
