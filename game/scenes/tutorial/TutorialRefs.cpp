@@ -20,7 +20,8 @@ PauseGame_inspectMonsters* pauseButton() {
 Game_PageScroller* scroller() { return Game_PageScroller::instance(); }
 
 void rebuildCraftTokens() {
-  // The crafting page is not part of the play scenes yet: nothing to rebuild.
+  // The crafting page follows the inventory's holders by itself (it makes its table again over the
+  // swapped records on its next update), so there is nothing to ask of it here.
 }
 
 }  // namespace hw::tutorial_refs

@@ -96,13 +96,36 @@ bool CraftingPage_UI::readyToBuild() const {
 
 float CraftingPage_UI::now() const { return static_cast<float>(world().clock().unscaledTime); }
 
+void CraftingPage_UI::makeTableAndCombiner(Inventory& inv) {
+  CraftItems_ofPlayer* items = &inv._craftItems_ofPlayer();
+  _builtOn_items = items;
+  _builtOn_abilities = &inv._playerAbilities_info();
+  _table = std::make_unique<CraftingTable_UI>(items);
+  CraftRecords records{items, &inv._playerAbilities_info(), AbilityManager::instance(), nullptr};
+  _combiner = std::make_unique<CraftTable_TokenCombiner>(records, _table.get());
+  _table->onAnyTokenHighlighted = [this](bool instant) { _button.OnAnyTokenHighlighted(instant); };
+}
+
+bool CraftingPage_UI::followInventoryHolders() {
+  // The tutorial swaps the inventory's holders for its copies and back: the table and the combiner
+  // hold the holders they were made with, so they are made again over the new ones (the old ones
+  // are gone) and the rows are read from the new record.
+  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+  if (!inv || (&inv->_craftItems_ofPlayer() == _builtOn_items && &inv->_playerAbilities_info() == _builtOn_abilities))
+    return false;
+  while (!_views.empty()) destroyView(_views.size() - 1);
+  _press = Press{};
+  makeTableAndCombiner(*inv);
+  _table->Rebuild_accordingToInventory();
+  syncRows();
+  syncViews();
+  return true;
+}
+
 void CraftingPage_UI::build() {
   Inventory* inv = Inventory::getInventory_ofLocalPlayer();
   if (!inv) return;
-  CraftItems_ofPlayer* items = &inv->_craftItems_ofPlayer();
-  _table = std::make_unique<CraftingTable_UI>(items);
-  CraftRecords records{items, &inv->_playerAbilities_info(), AbilityManager::instance(), nullptr};
-  _combiner = std::make_unique<CraftTable_TokenCombiner>(records, _table.get());
+  makeTableAndCombiner(*inv);
   _button.isCombining = [this] { return _combiner && _combiner->_isCombining(); };
   _button.try_combine_craft = [this](std::function<void()> done) {
     return _table->try_combine_craft(*_combiner, now(), std::move(done));
@@ -112,7 +135,6 @@ void CraftingPage_UI::build() {
     if (!ok && _table->missingReagentsShown()) showMissing(*_table->missingReagentsShown());
     return ok;
   };
-  _table->onAnyTokenHighlighted = [this](bool instant) { _button.OnAnyTokenHighlighted(instant); };
   buildLayout();
   _table->Rebuild_accordingToInventory();
   _views.reserve(32);
@@ -663,6 +685,7 @@ void CraftingPage_UI::Update_callback() {
     if (readyToBuild()) build();
     return;
   }
+  if (followInventoryHolders()) return;
   const float t_now = now();
   // A press on the highlighted token that moves beyond the drag threshold takes the selection out.
   if (_press.touch != kNoTouch && _press.dragged == kNoToken)

@@ -46,6 +46,8 @@ class Template;
 
 namespace hw {
 
+class Inventory;
+
 class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandler {
  public:
   // Editor data ------------------------------------------------------------------------------------
@@ -148,6 +150,9 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
 
   bool readyToBuild() const;
   void build();
+  void makeTableAndCombiner(Inventory& inv);
+  /// True when the inventory's craft-items or abilities holder is another than the table's (made again then).
+  bool followInventoryHolders();
   void buildLayout();
   void buildMissingWindow(engine::GameObject* root);
   float now() const;
@@ -186,6 +191,8 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
 
   std::unique_ptr<CraftingTable_UI> _table;
   std::unique_ptr<CraftTable_TokenCombiner> _combiner;
+  const void* _builtOn_items = nullptr;      ///< the holders the table and combiner were made with (compared only)
+  const void* _builtOn_abilities = nullptr;
   CraftButton _button;
   bool _buttonPressedVisual = false;
 
