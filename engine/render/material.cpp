@@ -41,6 +41,7 @@ const std::vector<ShaderInfo>& shaderTable() {
     t.push_back({"Particles/Additive", false, false, true, BlendMode::Additive, 3000, particle});
     t.push_back({"Particles/Alpha Blended", false, false, true, BlendMode::AlphaBlend, 3000, particle});
     t.push_back({"UI/Grayscale", false, false, false, BlendMode::AlphaBlend, 3000, uiEffect});
+    t.push_back({"Sprites/Default", false, false, false, BlendMode::AlphaBlend, 3000, common});
     return t;
   }();
   return table;

@@ -22,6 +22,7 @@
 //   "Hearthward/Transparent"  lit and alpha-blended (fades)
 //   "Particles/Additive"      2 x _TintColor x texture x vertex colour, added
 //   "Particles/Alpha Blended" 2 x _TintColor x texture x vertex colour, alpha-blended
+//   "Sprites/Default"         colour x texture x vertex colour, alpha-blended (world sprites)
 //   "UI/Grayscale"            a UI graphic's effect material: the 2-D layer greys the graphic by
 //                             _EffectAmount and multiplies it by _BrightnessAmount (draw2d.h)
 #pragma once

@@ -312,4 +312,28 @@ Mesh make(PrimitiveType type) {
 }
 
 }  // namespace primitives
+void applyBlendShapes(const Mesh& base, const float* weights, size_t weightCount, Mesh& out) {
+  out.vertices.assign(base.vertices.begin(), base.vertices.end());
+  if (out.indices.size() != base.indices.size() || out.indices != base.indices)
+    out.indices.assign(base.indices.begin(), base.indices.end());
+  const size_t n = base.vertices.size();
+  bool normalsMoved = false;
+  for (size_t s = 0; s < base.blendShapes.size() && s < weightCount; ++s) {
+    const float w = weights[s] / 100.0f;
+    const BlendShape& shape = base.blendShapes[s];
+    if (w == 0 || shape.deltaPositions.size() != n) continue;
+    for (size_t i = 0; i < n; ++i) out.vertices[i].position += shape.deltaPositions[i] * w;
+    if (shape.deltaNormals.size() == n) {
+      normalsMoved = true;
+      for (size_t i = 0; i < n; ++i) out.vertices[i].normal += shape.deltaNormals[i] * w;
+    }
+  }
+  if (normalsMoved)
+    for (Vertex& v : out.vertices) {
+      const float len = glm::length(v.normal);
+      if (len > 1e-8f) v.normal /= len;
+    }
+  out.markChanged();
+}
+
 }  // namespace engine

@@ -31,12 +31,22 @@ struct Bounds3 {
   glm::vec3 size() const { return max - min; }
 };
 
+/// A named shape the mesh can morph toward: per-vertex offsets of position and normal, one per
+/// vertex of the mesh (normals may be empty: no change). Weights are 0..100: 100 adds the whole
+/// offset; weights outside that range extrapolate.
+struct BlendShape {
+  std::string name;
+  std::vector<glm::vec3> deltaPositions;
+  std::vector<glm::vec3> deltaNormals;
+};
+
 class Mesh {
  public:
   static constexpr const char* kAssetKind = "render/meshes";
   std::string name;
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;  ///< three per triangle
+  std::vector<BlendShape> blendShapes;
   /// Rebuilt every frame (particles, trails): backends stream it instead of caching it.
   bool dynamic = false;
 
@@ -53,6 +63,12 @@ class Mesh {
  private:
   uint32_t version_ = 1;
 };
+
+/// `out`'s vertices become `base`'s with every blend shape's offsets added by its weight / 100
+/// (missing weights count as 0; normals are normalised again when any shape moves them); its
+/// indices are `base`'s. `out` keeps its storage, so a steady re-blend allocates nothing. A shape
+/// whose offset count differs from the vertex count is skipped. Marks `out` changed.
+void applyBlendShapes(const Mesh& base, const float* weights, size_t weightCount, Mesh& out);
 
 /// One piece of a mesh cut into pieces: its own mesh (the whole's vertices it uses, as they were)
 /// and that mesh's bounds.

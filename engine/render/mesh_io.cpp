@@ -81,7 +81,7 @@ LoadResult loadFile(const std::filesystem::path& path, Parse parse) {
 }
 
 const content::ContentKind kMeshKind{
-    "hearthward.mesh", kMeshFormatVersion, {"name", "positions", "normals", "uvs", "colors", "triangles"}};
+    "hearthward.mesh", kMeshFormatVersion, {"name", "positions", "normals", "uvs", "colors", "triangles", "blendShapes"}};
 const content::ContentKind kTerrainKind{
     "hearthward.terrain",
     kTerrainFormatVersion,
@@ -130,6 +130,31 @@ LoadResult parseMeshJson(std::string_view text, Mesh& out) {
     if (!col.empty()) v.color = {col[4 * i], col[4 * i + 1], col[4 * i + 2], col[4 * i + 3]};
   }
   if (nrm.empty()) m.recalculateNormals();
+  if (auto shapes = doc.find("blendShapes"); shapes != doc.end()) {
+    if (!shapes->is_array()) return fail(LoadStatus::InvalidData, "\"blendShapes\" is not an array");
+    for (const json& sh : *shapes) {
+      const std::string where = "blend shape " + std::to_string(m.blendShapes.size());
+      if (!sh.is_object()) return fail(LoadStatus::InvalidData, where + " is not an object");
+      for (auto it = sh.begin(); it != sh.end(); ++it)
+        if (it.key() != "name" && it.key() != "positions" && it.key() != "normals")
+          return fail(LoadStatus::InvalidData, where + " has an unknown key \"" + it.key() + "\"");
+      BlendShape b;
+      auto name = sh.find("name");
+      if (name == sh.end() || !name->is_string()) return fail(LoadStatus::InvalidData, where + " has no \"name\" text");
+      b.name = name->get<std::string>();
+      std::vector<float> dp, dn;
+      if (LoadResult r = readFloats(sh, "positions", 3, true, dp); !r.ok())
+        return fail(r.status, where + " (\"" + b.name + "\"): " + r.message);
+      if (LoadResult r = readFloats(sh, "normals", 3, false, dn); !r.ok())
+        return fail(r.status, where + " (\"" + b.name + "\"): " + r.message);
+      if (dp.size() / 3 != n || (!dn.empty() && dn.size() / 3 != n))
+        return fail(LoadStatus::InvalidData, where + " (\"" + b.name + "\") has " + std::to_string(dp.size() / 3) +
+                                                 " offsets for " + std::to_string(n) + " vertices");
+      for (size_t i = 0; i < n; ++i) b.deltaPositions.emplace_back(dp[3 * i], dp[3 * i + 1], dp[3 * i + 2]);
+      for (size_t i = 0; i < dn.size() / 3; ++i) b.deltaNormals.emplace_back(dn[3 * i], dn[3 * i + 1], dn[3 * i + 2]);
+      m.blendShapes.push_back(std::move(b));
+    }
+  }
   m.markChanged();
   out = std::move(m);
   return {};

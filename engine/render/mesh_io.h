@@ -2,7 +2,9 @@
 //
 //   {"format": "hearthward.mesh", "version": 1, "name": "rock",
 //    "positions": [x, y, z, ...], "normals": [...]?, "uvs": [u, v, ...]?, "colors": [r, g, b, a, ...]?,
-//    "triangles": [i0, i1, i2, ...]}
+//    "triangles": [i0, i1, i2, ...],
+//    "blendShapes": [{"name": "wide", "positions": [dx, dy, dz, ...], "normals": [...]?}]?}
+//   (a blend shape gives one offset per vertex; see BlendShape in mesh.h)
 //   {"format": "hearthward.terrain", "version": 1, "size": [sx, sz], "origin": [x, y, z]?,
 //    "resolution": n (vertices per side, 2..513), "baseHeight": h?, "heights": [[...] n rows of n]?,
 //    "hills": [{"center": [x, z], "radius": r, "height": h}]?, "lowColor": [r, g, b]?,

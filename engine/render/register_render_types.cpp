@@ -13,6 +13,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -56,6 +57,8 @@ void registerRenderTypes() {
   r.addEnum(typeid(ParticleRenderMode), "ParticleSystemRenderMode", {{"Billboard", 0}, {"HorizontalBillboard", 1}});
   r.add<Renderer, Component>("Renderer", "Engine");
   r.add<MeshRenderer, Renderer>("MeshRenderer", "Engine");
+  r.add<SkinnedMeshRenderer, MeshRenderer>("SkinnedMeshRenderer", "Engine");
+  r.add<SpriteRenderer, Renderer>("SpriteRenderer", "Engine");
   r.add<ParticleSystemRenderer, Renderer>("ParticleSystemRenderer", "Engine");
   r.add<LineRenderer, Renderer>("LineRenderer", "Engine");
   r.add<TrailRenderer, Renderer>("TrailRenderer", "Engine");

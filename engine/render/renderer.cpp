@@ -2,6 +2,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/render/render_assets.h"
@@ -144,6 +145,55 @@ void MeshRenderer::onCreated() {
     mesh = RenderAssets::mesh(meshRef_.name);
   else if (primitive_ != MeshPrimitive::None)
     mesh = RenderAssets::primitive(static_cast<PrimitiveType>(static_cast<int>(primitive_) - 1));
+}
+
+void SkinnedMeshRenderer::describeFields(FieldVisitor& v) {
+  MeshRenderer::describeFields(v);
+  field(v, "blendShapeWeights", weights_);
+}
+
+void SkinnedMeshRenderer::onCreated() {
+  MeshRenderer::onCreated();
+  setSharedMesh(mesh);
+}
+
+void SkinnedMeshRenderer::setSharedMesh(std::shared_ptr<Mesh> m) {
+  shared_ = std::move(m);
+  if (!shared_) {
+    mesh = nullptr;
+    return;
+  }
+  weights_.resize(shared_->blendShapes.size(), 0.0f);
+  if (!mesh || mesh == shared_) {
+    mesh = std::make_shared<Mesh>();
+    mesh->name = shared_->name + " (blended)";
+  }
+  reblend();
+}
+
+int SkinnedMeshRenderer::blendShapeIndex(std::string_view name) const {
+  for (int i = 0; i < blendShapeCount(); ++i)
+    if (shared_->blendShapes[static_cast<size_t>(i)].name == name) return i;
+  return -1;
+}
+
+float SkinnedMeshRenderer::getBlendShapeWeight(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < weights_.size() ? weights_[static_cast<size_t>(index)] : 0.0f;
+}
+
+void SkinnedMeshRenderer::setBlendShapeWeight(int index, float weight) {
+  if (index < 0 || index >= blendShapeCount()) {
+    log::warning("SkinnedMeshRenderer on \"" + gameObject().name() + "\": no blend shape " + std::to_string(index) +
+                 " (the mesh has " + std::to_string(blendShapeCount()) + ")");
+    return;
+  }
+  if (weights_[static_cast<size_t>(index)] == weight) return;
+  weights_[static_cast<size_t>(index)] = weight;
+  reblend();
+}
+
+void SkinnedMeshRenderer::reblend() {
+  if (shared_ && mesh && mesh != shared_) applyBlendShapes(*shared_, weights_.data(), weights_.size(), *mesh);
 }
 
 void Light::onEnable() {

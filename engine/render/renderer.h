@@ -132,6 +132,32 @@ class MeshRenderer : public Renderer {
   MeshPrimitive primitive_ = MeshPrimitive::None;
 };
 
+/// A mesh renderer over a mesh with blend shapes: it draws its own copy of the shared mesh with
+/// the shapes' offsets added by their weights (0..100 each). Content fields: those of MeshRenderer
+/// ("mesh" names the shared mesh) and "blendShapeWeights" (one number per shape, missing ones 0).
+/// The drawn copy is made again at once whenever a weight changes.
+class SkinnedMeshRenderer : public MeshRenderer {
+ public:
+  /// The mesh with the blend shapes (what `mesh` was when created, or what was set since).
+  const std::shared_ptr<Mesh>& sharedMesh() const { return shared_; }
+  void setSharedMesh(std::shared_ptr<Mesh> m);
+  int blendShapeCount() const { return shared_ ? static_cast<int>(shared_->blendShapes.size()) : 0; }
+  /// The index of the named shape, or -1.
+  int blendShapeIndex(std::string_view name) const;
+  float getBlendShapeWeight(int index) const;
+  /// Out of range: one log line, nothing changes.
+  void setBlendShapeWeight(int index, float weight);
+  void describeFields(FieldVisitor& v) override;
+
+ protected:
+  void onCreated() override;
+
+ private:
+  void reblend();
+  std::shared_ptr<Mesh> shared_;
+  std::vector<float> weights_;
+};
+
 enum class LightType { Directional, Point, Spot };
 
 /// A light. Disabled lights (component or object) light nothing. Spot lights light as point

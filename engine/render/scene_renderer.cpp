@@ -10,6 +10,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -102,6 +103,8 @@ void SceneRenderer::join(Renderer& renderer) {
     kind = Kind::Line;
   else if (dynamic_cast<TrailRenderer*>(&renderer))
     kind = Kind::Trail;
+  else if (dynamic_cast<SpriteRenderer*>(&renderer))
+    kind = Kind::Sprite;
   renderer.registrySlot_ = static_cast<int>(renderers_.size());
   RendererEntry& e = renderers_.emplace_back();
   e.renderer = Handle<Renderer>(&renderer);
@@ -289,6 +292,17 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         auto mesh = scratchMesh();
         appendStrip(pts, tr->style, out.cameraPosition, *mesh);
         if (!mesh->indices.empty()) add({mesh, mat, r->propertyBlock(), glm::mat4(1), distance, 0, true, order});
+        break;
+      }
+      case Kind::Sprite: {
+        auto* sr = static_cast<SpriteRenderer*>(r);
+        const std::shared_ptr<Mesh>& q = sr->quad();
+        const glm::mat4& model = sr->transform().localToWorldMatrix();
+        if (!frustum.intersects(transformBounds(q->bounds(), model))) {
+          ++culled;
+          break;
+        }
+        add({q, mat, r->propertyBlock(), model, distance, 0, true, order});
         break;
       }
       case Kind::Other:

@@ -68,7 +68,7 @@ class SceneRenderer {
   int culledLastPass() const { return culledLastPass_; }
 
  private:
-  enum class Kind : uint8_t { Mesh, Particles, Line, Trail, Other };
+  enum class Kind : uint8_t { Mesh, Particles, Line, Trail, Sprite, Other };
   struct RendererEntry {
     Handle<Renderer> renderer;
     Kind kind = Kind::Other;

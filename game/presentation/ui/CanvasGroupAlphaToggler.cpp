@@ -13,7 +13,7 @@ void CanvasGroupAlphaToggler::onStart() {
   _initialStates_Sprites.clear();
   _isOn_extraSprites.clear();
   for (auto& h : _extraSpriteRenderersToFade) {
-    engine::ui::Graphic* s = h.get();
+    engine::SpriteRenderer* s = h.get();
     bool on = s && s->color.a > 0;
     _initialStates_Sprites.push_back(on);
     _isOn_extraSprites.push_back(on);
@@ -29,7 +29,7 @@ void CanvasGroupAlphaToggler::fadeGroup(float to) {
       g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, to, _fadeSpeed);
 }
 
-void CanvasGroupAlphaToggler::fadeSprite(engine::ui::Graphic* s, float to) {
+void CanvasGroupAlphaToggler::fadeSprite(engine::SpriteRenderer* s, float to) {
   engine::tween::TweenRunner::ensure(world()).toFloat(
       s, [s] { return s->color.a; }, [s](float a) { s->color.a = a; }, to, _fadeSpeed);
 }
@@ -42,7 +42,7 @@ void CanvasGroupAlphaToggler::Toggle() {
 
 void CanvasGroupAlphaToggler::FadeExtraSprites() {
   for (size_t i = 0; i < _extraSpriteRenderersToFade.size() && i < _isOn_extraSprites.size(); ++i) {
-    engine::ui::Graphic* s = _extraSpriteRenderersToFade[i].get();
+    engine::SpriteRenderer* s = _extraSpriteRenderersToFade[i].get();
     if (!s) continue;
     engine::tween::TweenRunner::ensure(world()).completeAll(s);
     fadeSprite(s, _isOn_extraSprites[i] ? 0.0f : 1.0f);
@@ -58,7 +58,7 @@ void CanvasGroupAlphaToggler::Return_toInitialState() {
 
 void CanvasGroupAlphaToggler::ReturnExtraSprites_toInitialStates() {
   for (size_t i = 0; i < _extraSpriteRenderersToFade.size() && i < _initialStates_Sprites.size(); ++i) {
-    engine::ui::Graphic* s = _extraSpriteRenderersToFade[i].get();
+    engine::SpriteRenderer* s = _extraSpriteRenderersToFade[i].get();
     if (!s) continue;
     fadeSprite(s, _initialStates_Sprites[i] ? 1.0f : 0.0f);
     _isOn_extraSprites[i] = _initialStates_Sprites[i];

@@ -1,6 +1,6 @@
-// CanvasGroupAlphaToggler: fades its canvas group, and a list of extra graphics, in and out.
-// Each fade first completes the fades still running on the same target. The extra "sprites" are
-// UI graphics (the game draws its 2-D pieces through the UI layer).
+// CanvasGroupAlphaToggler: fades its canvas group, and a list of extra world sprites, in and out.
+// Each fade first completes the fades still running on the same target. A sprite counts as on
+// when its colour's alpha is above 0 before the first frame.
 #pragma once
 
 #include <vector>
@@ -8,14 +8,14 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/graphic.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace hw {
 
 class CanvasGroupAlphaToggler : public engine::Component {
  public:
   float _fadeSpeed = 0.2f;
-  std::vector<engine::Handle<engine::ui::Graphic>> _extraSpriteRenderersToFade;
+  std::vector<engine::Handle<engine::SpriteRenderer>> _extraSpriteRenderersToFade;
   bool _isOn = true;
   bool _initialState = false;
   std::vector<bool> _initialStates_Sprites;
@@ -34,7 +34,7 @@ class CanvasGroupAlphaToggler : public engine::Component {
 
  private:
   void fadeGroup(float to);
-  void fadeSprite(engine::ui::Graphic* g, float to);
+  void fadeSprite(engine::SpriteRenderer* s, float to);
 };
 
 }  // namespace hw

@@ -13,6 +13,8 @@
 #include "game/presentation/ui/FontSizeViaNeighborFontSize.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/presentation/ui/GrayscaleUI_fader.h"
+#include "game/presentation/ui/SpriteScalerRelativeToAnchors.h"
+#include "game/presentation/ui/gui3DaspectMorpher.h"
 #include "game/presentation/ui/GridAutoStretcher.h"
 #include "game/presentation/ui/GridLayoutGroupContentResizer.h"
 #include "game/presentation/ui/HueShift.h"
@@ -64,6 +66,8 @@ void registerPresentationUiTypes() {
   r.add<PunchScale_theChangedText, engine::Component>("PunchScale_theChangedText");
   r.add<CanvasGroupAlphaToggler, engine::Component>("CanvasGroupAlphaToggler");
   r.add<GrayscaleUI_fader, engine::Component>("GrayscaleUI_fader");
+  r.add<gui3DaspectMorpher, engine::Component>("gui3DaspectMorpher");
+  r.add<SpriteScalerRelativeToAnchors, engine::Component>("SpriteScalerRelativeToAnchors");
   r.add<RevertTransform, engine::Component>("RevertTransform");
   r.add<FlippingCard_FrontBackSwapper, engine::Component>("FlippingCard_FrontBackSwapper");
   r.add<HueShift, engine::Component>("HueShift");

@@ -7,12 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/camera.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/world.h"
 #include "engine/gl/gl_device.h"
 #include "engine/platform/window.h"
 #include "engine/render/material.h"
 #include "engine/render/draw_preparation.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine::gl {
 namespace {
@@ -182,6 +187,52 @@ TEST_F(Device, TheOverlayDrawsEachEffectAsItsCpuModelGives) {
       expectNear(glm::ivec4(img.at(i * 8 + 1 + half * 5, kSize / 2)), glm::ivec3(glm::round(want)),
                  "column " + std::to_string(i) + (half ? ", teal texel" : ", orange texel"));
     }
+}
+
+TEST_F(Device, AWorldSpriteDrawsItsPictureBlendedOverTheScene) {
+  // A camera looking along +z at two sprites of a 2 x 1 picture (orange, teal) over a blue clear:
+  // one opaque in the left half of the view, one at half alpha in the right half.
+  World world;
+  world.screenWidth = kSize;
+  world.screenHeight = kSize;
+  SceneRenderer scene(world, *device);
+  FixedStepDriver driver(world);
+  GameObject* camGo = world.createObject("cam");
+  camGo->tag = "MainCamera";
+  auto* cam = camGo->addComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 2;  // the view spans -2..2 on both axes
+  cam->clearColor = {0, 0, 1, 1};
+  camGo->transform().setPosition({0, 0, -10});
+  auto tex = std::make_shared<Texture>();
+  tex->image.width = 2;
+  tex->image.height = 1;
+  tex->image.rgba = {255, 128, 0, 255, 0, 128, 128, 255};
+  tex->filtered = false;
+  auto sprite = [&](float x, float alpha) {
+    GameObject* go = world.createObject("sprite", nullptr, false);
+    go->transform().setPosition({x, 0, 0});
+    auto* s = go->addComponent<SpriteRenderer>();
+    s->setTexture(tex);
+    s->pixelsPerUnit = 1;  // 2 x 1 units
+    s->color.a = alpha;
+    go->setActive(true);
+    return s;
+  };
+  sprite(-1, 1);
+  sprite(1, 0.5f);
+  driver.runFrame();
+  Image img;
+  ASSERT_TRUE(device->readPixels(img));
+  // Screen x of world x: (x + 2) / 4 * kSize; the sprites span y -0.5..0.5 (pixels 12..20).
+  auto at = [&](float x, float y) {
+    return glm::ivec4(img.at(static_cast<int>((x + 2) / 4 * kSize), static_cast<int>((2 - y) / 4 * kSize)));
+  };
+  expectNear(at(-1.5f, 0), {255, 128, 0}, "left sprite, left texel");
+  expectNear(at(-0.5f, 0), {0, 128, 128}, "left sprite, right texel");
+  expectNear(at(0.5f, 0), {128, 64, 128}, "half-transparent orange over blue");
+  expectNear(at(1.5f, 0), {0, 64, 191}, "half-transparent teal over blue");
+  expectNear(at(0, 1.5f), {0, 0, 255}, "above the sprites: the clear colour");
 }
 
 /// A frame of play as a fight draws it: a lit mesh flashing its hit rim, a monster dissolving, a

@@ -118,10 +118,10 @@ TEST(CanvasGroupAlphaToggler, ToggleTwiceEndsAtTheStartAlphaAndCompletesTheFirst
   testing::KitScene s;
   RectTransform* rt = s.rect("panel");
   auto* group = rt->gameObject().addComponent<engine::ui::CanvasGroup>();
-  auto* extra = s.rect("glow")->gameObject().addComponent<engine::ui::Image>();
+  auto* extra = s.world.createObject("glow")->addComponent<engine::SpriteRenderer>();
   extra->color.a = 0;
   auto* tog = rt->gameObject().addComponent<CanvasGroupAlphaToggler>();
-  tog->_extraSpriteRenderersToFade = {engine::Handle<engine::ui::Graphic>(extra)};
+  tog->_extraSpriteRenderersToFade = {engine::Handle<engine::SpriteRenderer>(extra)};
   s.driver.runFrame();
   ASSERT_TRUE(tog->_isOn);
   tog->Toggle();
