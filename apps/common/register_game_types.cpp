@@ -35,6 +35,7 @@
 #include "game/screens/crafting/CraftingPage_UI.h"
 #include "game/screens/register_screens.h"
 #include "game/screens/shop/register_shop.h"
+#include "game/screens/settings/SettingsWidgets.h"
 
 namespace hw {
 
@@ -56,6 +57,7 @@ void registerGameTypes() {
   registerScreensTypes();
   registerCardsTypes();
   registerCraftPageTypes();
+  registerSettingsWidgetTypes();
   registerProgressionTypes();  // with the loot-item enumeration, by which the ability catalogue maps tokens
   registerSceneFlowTypes();
   registerShopTypes();  // also the shop side of the scene hooks

@@ -2,7 +2,7 @@
 //
 //   hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet]
 //                       [--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]]
-//                       [--tutorial] [--cards-at N]
+//                       [--tutorial] [--cards-at N] [--settings-at N]
 //
 // Plays the named content scene ("Demo Field" by default) with the frame driver and the touch
 // tracker, so the mean cost of a frame is that of a real scene. Frames are exactly 1/60 s, so two
@@ -33,6 +33,9 @@
 // (a scripted finger accepts the privacy policy), the load screen and the first play scene (20 s
 // of frames by default); the summary says which scene the road reached and at which frame. With
 // --bot the scripted player then plays that scene.
+// --settings-at N (in a play scene, without --bot) opens the settings panel at frame N with a scripted finger (pause
+// tab, "Settings"), moves two sliders and a switch, prints the settings, presses "Reset settings" and prints them
+// again; it needs N + 90 frames (exit 6 when it could not finish).
 // The first-run tutorial: a run here is not a player's first start, so unless --tutorial is given the
 // runner marks the tutorial as completed in the data folder's preferences before the first scene
 // (a fresh folder then goes down the start-up road straight into a normal run, as before the
@@ -59,6 +62,7 @@
 #include "apps/common/startup_tapper.h"
 #include "apps/common/tutorial_choice.h"
 #include "apps/common/register_game_types.h"
+#include "apps/common/settings_script.h"
 #include "apps/common/stop_signals.h"
 #include "apps/common/shop_script.h"
 #include "apps/headless/scene_bot.h"
@@ -86,6 +90,7 @@ struct Options {
   long frames = 600;
   bool framesGiven = false;
   bool bot = false;
+  long settingsAt = 0;  // --settings-at N: the scripted settings run from frame N (0: none)
   bool stopAtEnd = false;
   long long difficulty = 0;
   bool difficultyGiven = false;
@@ -165,12 +170,17 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--cards-at") {
       const char* v = value("--cards-at");
       if (!v || !hw::cli::parseWhole("--cards-at", v, 1, 1000000, o.cardsAt)) return false;
+    } else if (a == "--settings-at") {
+      const char* v = value("--settings-at");
+      long long at = 0;
+      if (!v || !hw::cli::parseWhole("--settings-at", v, 1, std::numeric_limits<int>::max(), at)) return false;
+      o.settingsAt = static_cast<long>(at);
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "usage: hearthward_headless [--frames N] [--scene NAME | --startup] [--seed S] [--data-dir DIR] [--quiet] "
-          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial] [--shop-script [STOP]] [--cards-at N] [--craft-run]\n");
+          "[--bot [--difficulty D] [--stop-at-end]] [--worst N] [--ability-showcase [NAME]] [--tutorial] [--shop-script [STOP]] [--cards-at N] [--craft-run] [--settings-at N]\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "unknown option %s (try --help)\n", a.c_str());
@@ -309,6 +319,8 @@ int main(int argc, char** argv) {
     cards = std::make_unique<hw::demo::CardsScript>(world, static_cast<long>(opt.cardsAt));
     if (!opt.framesGiven) opt.frames = static_cast<long>(opt.cardsAt) + 400;
   }
+  std::unique_ptr<hw::demo::SettingsScript> settingsRun;
+  if (opt.settingsAt > 0) settingsRun = std::make_unique<hw::demo::SettingsScript>(world, opt.settingsAt, nullptr);
   auto start = std::chrono::steady_clock::now();
   long played = 0;
   hw::FrameTimes times(opt.worst > 0 ? opt.frames : 0);
@@ -358,6 +370,11 @@ int main(int argc, char** argv) {
     if (!shop->finished()) std::printf("shop: the script did not finish in %ld frames\n", played);
     if (!shop->finished() || !shop->ok()) status = 8;
     shop.reset();
+  if (settingsRun) {
+    const bool done = settingsRun->ok() && played >= opt.settingsAt + hw::demo::SettingsScript::kResetDoneAt;
+    std::printf("settings run: %s\n", done ? "changed and reset through the panel" : "did not finish");
+    if (!done) status = 6;
+    settingsRun.reset();
   }
   if (opt.startup) {
     if (reachedAt >= 0)

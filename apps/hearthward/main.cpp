@@ -39,6 +39,8 @@
 // --screenshot to see the page mid-drag (frame 216) or after the craft (frame 390).
 // --inspect-at N (in a play scene) pulls the pause tab out at frame N with a scripted finger and taps the nameplate
 // of the engaged monster nearest the screen's middle, opening its information panel; the bot stops at that frame.
+// --settings-at N (in a play scene) opens the settings panel at frame N with a scripted finger, moves two sliders and
+// a switch, prints the settings, presses "Reset settings" 60 frames later and prints them again (the bot stops at N).
 // --ability-sample NAME puts the knight among three straw foes and two villagers on the "Test Field" scene and has
 // him use the named ability (class or in-game name) at frame 20; with --among-monsters the foes are monsters of
 // three kinds (a skeleton, a spear orc and a toad) instead.
@@ -66,6 +68,7 @@
 #include "apps/common/frame_times.h"
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
+#include "apps/common/settings_script.h"
 #include "apps/common/stop_signals.h"
 #include "apps/common/startup_tapper.h"
 #include "apps/common/craft_script.h"
@@ -136,6 +139,7 @@ struct Options {
   bool shopScript = false;  // --shop-script [STOP]: a scripted player buys in the shop page
   std::string shopStopAt;
   long long cardsAt = 0;  // --cards-at N: the scripted card run from frame N (0: none)
+  long settingsAt = 0;  // 0: no scripted settings run
   long long worst = 0;
   std::string abilitySample;
   bool amongMonsters = false;
@@ -225,6 +229,12 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--cards-at") {
       const char* v = value();
       if (!v || !hw::cli::parseWhole("--cards-at", v, 1, 1000000, o.cardsAt)) return false;
+    } else if (a == "--settings-at") {
+      const char* v = value();
+      if (!v) return false;
+      long long at = 0;
+      if (!hw::cli::parseWhole("--settings-at", v, 1, std::numeric_limits<int>::max(), at)) return false;
+      o.settingsAt = static_cast<long>(at);
     } else if (a == "--monster-sample") {
       o.monsterSample = true;
     } else if (a == "--kinds-fight-sample") {
@@ -285,7 +295,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--scene NAME] [--bot [--difficulty D]] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
-          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--shop-script [STOP]] [--cards-at N] [--worst N]\n"
+          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--shop-script [STOP]] [--cards-at N] [--settings-at N] [--worst N]\n"
           "                  [--ability-showcase [NAME]] [--tutorial] [--craft-run]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
@@ -309,7 +319,7 @@ bool parse(int argc, char** argv, Options& o) {
   // No scene and no sample: the game as a player starts it, down the start-up road.
   o.startup = !o.sceneGiven && !o.uiSample && !o.characterSample && !o.kindsSample && !o.hudSample && !o.goldSample &&
               !o.monsterSample && !o.kindsFightSample && !o.knightSample && !o.villagerSample && !o.fieldSpawns &&
-              !o.bot && o.abilitySample.empty() && !o.showcase && o.inspectAt == 0 && !o.shopScript;
+              !o.bot && o.abilitySample.empty() && !o.showcase && o.inspectAt == 0 && !o.shopScript && o.settingsAt == 0;
   if (o.startup) o.scene = kStartupScene;
   return true;
 }
@@ -441,6 +451,11 @@ int main(int argc, char** argv) {
       });
     std::unique_ptr<hw::demo::CardsScript> cards;
     if (opt.cardsAt > 0) cards = std::make_unique<hw::demo::CardsScript>(world, static_cast<long>(opt.cardsAt));
+    std::unique_ptr<hw::demo::SettingsScript> settingsRun;
+    if (opt.settingsAt > 0)
+      settingsRun = std::make_unique<hw::demo::SettingsScript>(world, opt.settingsAt, [&bot] {
+        if (bot) bot->giveUp();
+      });
     if (opt.showcase && !hw::AbilityShowcase::create(world, opt.showcaseOnly)) {
       std::fprintf(stderr, "--ability-showcase: the list holds no ability \"%s\"; it holds:", opt.showcaseOnly.c_str());
       for (const hw::ShowcaseRow& row : hw::showcaseRows()) std::fprintf(stderr, " %s", row.className);

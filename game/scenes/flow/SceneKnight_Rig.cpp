@@ -198,7 +198,7 @@ void SceneKnight_Rig::buildCombatHud() {
   scaler->matchWidthOrHeight = 1;
   ui.refreshCanvases();
   Char_InfoPanel* infoPanel = nullptr;
-  for (const std::string* name : {&_infoPanelTemplate.name, &_newsPanelTemplate.name}) {
+  for (const std::string* name : {&_infoPanelTemplate.name, &_newsPanelTemplate.name, &_settingsPanelTemplate.name}) {
     const engine::content::Template* t = engine::content::Template::find(*name);
     GameObject* made = t ? t->instantiate(w, panelsCanvas) : nullptr;
     if (!made)
@@ -440,6 +440,7 @@ void SceneKnight_Rig::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_nameplateTemplate", _nameplateTemplate);
   engine::field(v, "_infoPanelTemplate", _infoPanelTemplate);
   engine::field(v, "_newsPanelTemplate", _newsPanelTemplate);
+  engine::field(v, "_settingsPanelTemplate", _settingsPanelTemplate);
   engine::field(v, "_shopPageTemplate", _shopPageTemplate);
   engine::field(v, "_craftingPageTemplate", _craftingPageTemplate);
   engine::field(v, "_abilitiesPageTemplate", _abilitiesPageTemplate);

@@ -52,6 +52,7 @@ class SceneKnight_Rig : public engine::Component {
   engine::AssetRef<engine::content::Template> _nameplateTemplate{"Monster Nameplate"};
   engine::AssetRef<engine::content::Template> _infoPanelTemplate{"Monster Info Panel"};
   engine::AssetRef<engine::content::Template> _newsPanelTemplate{"News Panel"};
+  engine::AssetRef<engine::content::Template> _settingsPanelTemplate{"Settings Panel"};
   /// The content of the main scroller's other pages (each instantiated stretched over its page).
   engine::AssetRef<engine::content::Template> _shopPageTemplate{"Shop Page"};
   engine::AssetRef<engine::content::Template> _craftingPageTemplate{"Crafting Page"};

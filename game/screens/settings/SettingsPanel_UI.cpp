@@ -3,6 +3,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "game/foundation/Core.h"
+#include "game/presentation/ui/Game_PageScroller.h"
 
 namespace hw {
 
@@ -16,7 +17,10 @@ void SettingsPanel_UI::onCreated() {
 void SettingsPanel_UI::onDestroyed() { Core::unregisterForUpdate(Callback0(this, &SettingsPanel_UI::Step)); }
 
 void SettingsPanel_UI::Step() {
-  const bool paused = Core::isPaused();
+  bool paused = Core::isPaused();
+  // Over every page of the main scroller, but it belongs to the gameplay page.
+  if (Game_PageScroller* pages = Game_PageScroller::instance(); pages && pages->currPage() != pages->mainGameplayPage())
+    paused = false;
   if (engine::GameObject* b = _openButtonObj.get()) {
     const bool show = paused && !isOpen();
     if (b->activeSelf() != show) b->setActive(show);

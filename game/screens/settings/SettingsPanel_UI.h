@@ -1,6 +1,7 @@
 // SettingsPanel_UI: the settings screen's window and the button that opens it. The button shows
-// while the game is paused (the settings are changed from the pause); a press opens the window,
-// its close button (or the pause ending) closes it. The widgets live on the window's controls.
+// while the game is paused on the main scroller's gameplay page (the settings are changed from the
+// pause); a press opens the window, its close button (or the pause ending, or another page) closes
+// it. The widgets live on the window's controls.
 #pragma once
 
 #include "engine/core/component.h"

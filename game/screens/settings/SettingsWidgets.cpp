@@ -20,6 +20,7 @@
 #include "game/scenes/LoadScreen_InterScenes.h"
 #include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/CurrentScene_Info.h"
+#include "game/screens/settings/SettingsPanel_UI.h"
 
 namespace gameSettings {
 
@@ -310,6 +311,7 @@ void registerSettingsWidgetTypes() {
   r.add<gameSettings::Settings_LoadTutorial, engine::Component>("Settings_LoadTutorial");
   r.add<Credits_Open_GameDevVideoURL, engine::Component>("Credits_Open_GameDevVideoURL");
   r.add<Settings_SyncDevices, engine::Component>("Settings_SyncDevices");
+  r.add<SettingsPanel_UI, engine::Component>("SettingsPanel_UI");
 }
 
 }  // namespace hw

@@ -202,7 +202,7 @@ class Credits_Open_GameDevVideoURL : public engine::Component {
 /// A widget without a control: its steps are empty.
 class Settings_SyncDevices : public engine::Component {};
 
-/// Registers the widget types for content.
+/// Registers the widget types (and the panel, SettingsPanel_UI) for content.
 void registerSettingsWidgetTypes();
 
 }  // namespace hw

@@ -12,14 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/object_tree.h"
 #include "engine/core/system_shell.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/register_ui.h"
+#include "game/foundation/averages/FPS_counter_UI_text.h"
+#include "game/foundation/register_foundation.h"
 #include "game/foundation/settings/Settings.h"
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/scenes/BasicTutorialManager.h"
 #include "game/scenes/LoadScreen_InterScenes.h"
 #include "game/scenes/flow/CurrentScene_Info.h"
+#include "game/screens/settings/SettingsPanel_UI.h"
 #include "tests/game/presentation/ui/ui_kit_scene.h"
 
 namespace hw {
@@ -358,6 +364,77 @@ TEST_F(SettingsScreen, TheVideoButtonOpensOnlyHttpsAddresses) {
   b->onClick();
   EXPECT_EQ(shell.opened(), 1) << "only https addresses are handed to the browser";
   scene->world.detachService<engine::SystemShell>(&shell);
+}
+
+}  // namespace
+}  // namespace hw
+
+namespace hw {
+namespace {
+
+// The settings panel as content gives it: every widget finds its control, the button shows only
+// while paused, and the panel's controls change and reset the settings.
+TEST_F(SettingsScreen, ThePanelTemplateBindsEveryWidgetAndOpensOnlyWhilePaused) {
+  engine::ui::registerUiTypes();
+  registerFoundationTypes();
+  engine::TypeRegistry::instance().add<FPS_counter_UI_text, Monobehoover>("FPS_counter_UI_text");
+  registerSettingsWidgetTypes();
+  const engine::content::Template* t = engine::content::Template::find("Settings Panel");
+  ASSERT_TRUE(t);
+  engine::GameObject* root = t->instantiate(scene->world, scene->canvasGo);
+  ASSERT_TRUE(root);
+  auto* panel = root->getComponent<SettingsPanel_UI>();
+  ASSERT_TRUE(panel && panel->_openButton && panel->_closeButton && panel->_window);
+  run(0.1);
+  EXPECT_FALSE(panel->_openButtonObj->activeSelf()) << "hidden while the game runs";
+  EXPECT_FALSE(panel->isOpen());
+  EXPECT_FALSE(FPS_counter_UI_text::instance()->gameObject().activeSelf()) << "the frame rate starts hidden";
+  Core::PauseGame(true);
+  run(0.05);
+  EXPECT_TRUE(panel->_openButtonObj->activeSelf());
+  panel->_openButton->onClick();
+  EXPECT_TRUE(panel->isOpen());
+  run(0.05);
+  EXPECT_FALSE(panel->_openButtonObj->activeSelf()) << "the button hides while the window is open";
+
+  // Every widget has its control.
+  using namespace gameSettings;
+  int sliders = 0, toggles = 0;
+  for (SettingsSlider* s : scene->world.findAll<SettingsSlider>()) {
+    EXPECT_TRUE(s->slider) << s->gameObject().name();
+    ++sliders;
+  }
+  for (auto* w : scene->world.findAll<Settings_EnableVibration>()) toggles += w->toggle ? 1 : 0;
+  for (auto* w : scene->world.findAll<Settings_EnableCameraShake>()) toggles += w->toggle ? 1 : 0;
+  for (auto* w : scene->world.findAll<Settings_ShowFPS>()) toggles += w->toggle ? 1 : 0;
+  EXPECT_EQ(sliders, 6);
+  EXPECT_EQ(toggles, 3);
+  auto* reset = scene->world.findAll<Settings_ResetSettings>().at(0);
+  auto* tutorial = scene->world.findAll<Settings_LoadTutorial>().at(0);
+  auto* video = scene->world.findAll<Credits_Open_GameDevVideoURL>().at(0);
+  ASSERT_TRUE(reset->button && tutorial->_button && video->button);
+  EXPECT_EQ(video->videoURL.rfind("https://", 0), 0u);
+  EXPECT_EQ(scene->world.findAll<Settings_SyncDevices>().size(), 1u);
+
+  // The frame-rate switch shows the display; the volume slider stores; reset brings both back.
+  auto* fps = scene->world.findAll<Settings_ShowFPS>().at(0);
+  fps->toggle->setIsOn(true);
+  EXPECT_TRUE(FPS_counter_UI_text::instance()->gameObject().activeSelf());
+  auto* volume = scene->world.findAll<Settings_GlobalVolume>().at(0);
+  volume->slider->setNormalizedValue(0.3f);
+  EXPECT_FLOAT_EQ(Settings::globalVolume(), 0.3f);
+  reset->button->onClick();
+  run(0.4);
+  EXPECT_FLOAT_EQ(Settings::globalVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(volume->slider->normalizedValue(), 1.0f);
+  EXPECT_FALSE(FPS_counter_UI_text::instance()->gameObject().activeSelf());
+
+  panel->_closeButton->onClick();
+  EXPECT_FALSE(panel->isOpen());
+  panel->Open();
+  Core::PauseGame(false);
+  run(0.05);
+  EXPECT_FALSE(panel->isOpen()) << "the end of the pause closes the window";
 }
 
 }  // namespace
