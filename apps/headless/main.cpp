@@ -370,6 +370,7 @@ int main(int argc, char** argv) {
     if (!shop->finished()) std::printf("shop: the script did not finish in %ld frames\n", played);
     if (!shop->finished() || !shop->ok()) status = 8;
     shop.reset();
+  }
   if (settingsRun) {
     const bool done = settingsRun->ok() && played >= opt.settingsAt + hw::demo::SettingsScript::kResetDoneAt;
     std::printf("settings run: %s\n", done ? "changed and reset through the panel" : "did not finish");
