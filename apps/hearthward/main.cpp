@@ -73,6 +73,7 @@
 #include "apps/common/startup_tapper.h"
 #include "apps/common/craft_script.h"
 #include "apps/common/tutorial_choice.h"
+#include "game/scenes/BasicTutorialManager.h"
 #include "apps/headless/scene_bot.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "apps/hearthward/ability_sample.h"
@@ -387,6 +388,17 @@ int main(int argc, char** argv) {
     // A screenshot run has no player: a scripted finger accepts the start-up road's panels.
     std::unique_ptr<hw::app::StartupTapper> tapper;
     if (opt.startup && !opt.screenshot.empty()) tapper = std::make_unique<hw::app::StartupTapper>(world);
+    // A tutorial screenshot run has no player either: a finger taps the tutorial's first prompts away
+    // (every 1.5 s, up to its first lesson), so a picture can show the lesson's pointer.
+    int tutorialTapHook = 0;
+    if (opt.tutorial && !opt.screenshot.empty())
+      tutorialTapHook = world.addHook(engine::FramePhase::Input, engine::HookOrder::Game, [frame = 0L](engine::World& w) mutable {
+        const hw::BasicTutorialManager* t = hw::BasicTutorialManager::instance();
+        const bool prompts = t && t->currentStep() >= 3 && t->currentStep() < 4;
+        const glm::vec2 at(static_cast<float>(w.screenWidth) * 0.5f, static_cast<float>(w.screenHeight) * 0.85f);
+        if (++frame % 90 == 0 && prompts) w.input().fingerDown(7, at);
+        if (frame % 90 == 3) w.input().fingerUp(7, at);
+      });
     if (opt.botDifficulty >= 0) {
       // As the headless runner's --difficulty: in memory only.
       hw::SceneDifficulty::holdInMemory(true);
@@ -521,6 +533,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n", gpuWork.empty() ? " none" : "");
     }
     tapper.reset();
+    if (tutorialTapHook) world.removeHook(tutorialTapHook);
     world.detachService<engine::SystemShell>(&shell);
     window->detach();
     services.detach();
