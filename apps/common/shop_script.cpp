@@ -12,6 +12,7 @@
 #include "game/progression/LootInfo.h"
 #include "game/progression/PlayerGameplay_Info.h"
 #include "game/scenes/SceneDifficulty.h"
+#include "game/scenes/SceneNeighbours.h"
 #include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/PauseGame_inspectMonsters.h"
 #include "game/scenes/flow/SceneKnight_Rig.h"
@@ -27,7 +28,8 @@ using namespace GameShopPage;
 
 constexpr int kFinger = 9;
 constexpr int kPullFrames = 10;
-/// The scene whose card the script restores (not the scene played, so nothing restarts).
+/// The scene whose card the script restores (not the scene played, so nothing restarts), unless
+/// the script was asked for the scene played ("here").
 const char* const kRestoreScene = "Mushroom Grove";
 
 glm::vec2 centreOf(const engine::GameObject* go) {
@@ -60,6 +62,7 @@ std::string gems() {
 }  // namespace
 
 ShopScript::ShopScript(engine::World& world, std::string stopAt) : world_(world), stopAt_(std::move(stopAt)) {
+  restoreScene_ = kRestoreScene;
   hook_ = world_.addHook(engine::FramePhase::Input, engine::HookOrder::Game, [this](engine::World&) { frame(); });
 }
 
@@ -105,13 +108,14 @@ void ShopScript::frame() {
       }
       goldBefore_ = savedGold();
       std::printf("shop: gold record %d, gems%s\n", goldBefore_, gems().c_str());
-      if (!SceneLoading::SwitchingScenes::IsScene_recentlyDecreased(kRestoreScene)) {
-        // A lost run in the grove at difficulty 1, as the scene flow reports it: its card becomes available.
-        if (SceneDifficulty::scene_classicDifficul_0based(kRestoreScene) < 1)
-          SceneDifficulty::increment_classicDifficulty(kRestoreScene, true);
-        SceneLoading::SwitchingScenes::OnSceneLost(kRestoreScene, kRestoreScene);
-        std::printf("shop: setup: a run lost in %s at difficulty 1 lowers it to %d\n", kRestoreScene,
-                    SceneDifficulty::scene_classicDifficul_0based(kRestoreScene));
+      if (stopAt_ == "here") restoreScene_ = SceneNeighbours::currentScene();
+      if (!SceneLoading::SwitchingScenes::IsScene_recentlyDecreased(restoreScene_)) {
+        // A lost run at difficulty 1, as the scene flow reports it: the scene's card becomes available.
+        if (SceneDifficulty::scene_classicDifficul_0based(restoreScene_) < 1)
+          SceneDifficulty::increment_classicDifficulty(restoreScene_, true);
+        SceneLoading::SwitchingScenes::OnSceneLost(restoreScene_, restoreScene_);
+        std::printf("shop: setup: a run lost in %s at difficulty 1 lowers it to %d\n", restoreScene_.c_str(),
+                    SceneDifficulty::scene_classicDifficul_0based(restoreScene_));
       }
       in.fingerDown(kFinger, centreOf(&rig->pausePullout()->_carrierTransf->gameObject()));
       tapAt_ = centreOf(&rig->pausePullout()->_carrierTransf->gameObject());
@@ -208,11 +212,11 @@ void ShopScript::frame() {
       return;
     }
     case Step::Restoring: {
-      Shop_SceneDifficultyCardUI* card = Shop_SceneDifficultyManager::instance()->cardOf(kRestoreScene);
-      if (!card) return fail("no restore card for the grove");
+      Shop_SceneDifficultyCardUI* card = Shop_SceneDifficultyManager::instance()->cardOf(restoreScene_);
+      if (!card) return fail("no restore card for " + restoreScene_);
       if (t_ == 1) {
-        restoreDifficulty_ = SceneDifficulty::scene_classicDifficul_0based(kRestoreScene);
-        std::printf("shop: %s card: %s, price %d, shown level %s\n", kRestoreScene,
+        restoreDifficulty_ = SceneDifficulty::scene_classicDifficul_0based(restoreScene_);
+        std::printf("shop: %s card: %s, price %d, shown level %s\n", restoreScene_.c_str(),
                     card->isAvailable() ? "available" : "unavailable", card->price(), card->_cardDifficulty_text->text().c_str());
         tapAt(centreOf(&card->gameObject()));
       } else if (t_ == 20) {
@@ -223,10 +227,20 @@ void ShopScript::frame() {
         tapAt(centreOf(&card->gameObject()));
       } else if (t_ == 120) {
         std::printf("shop: restored: %s difficulty %d -> %d (shown level %s), gold record %d -> %d, card %s\n",
-                    kRestoreScene, restoreDifficulty_, SceneDifficulty::scene_classicDifficul_0based(kRestoreScene),
+                    restoreScene_.c_str(), restoreDifficulty_, SceneDifficulty::scene_classicDifficul_0based(restoreScene_),
                     card->_cardDifficulty_text->text().c_str(), goldBefore_, savedGold(),
                     card->isAvailable() ? "available" : "unavailable");
-        step_ = Step::Done;
+        if (stopAt_ != "here") step_ = Step::Done;
+      } else if (t_ > 120 && stopAt_ == "here") {
+        // The scene played restarts in place, unpaused, on the gameplay page.
+        if (!card->buying() && !Core::isPaused() && scroller->currPage() == scroller->mainGameplayPage() &&
+            scroller->reachedDestination()) {
+          std::printf("shop: the scene restarted in place %.2f s after the confirming tap, unpaused, on the gameplay page\n",
+                      static_cast<double>(t_ - 20) / 60.0);
+          step_ = Step::Done;
+        } else if (t_ > 600) {
+          fail("the scene played was not restarted on the gameplay page");
+        }
       }
       return;
     }

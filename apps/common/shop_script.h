@@ -19,7 +19,8 @@ class ShopScript {
   enum class Step { Waiting, Pausing, Swiping, OnShop, BagPanel, Revealing, Restoring, Done };
 
   /// `stopAt`: "page" (the shop page shown), "panel" (the bag's panel open), "reveal" (the first
-  /// gem shown), "restore" (the card asking for its confirming tap), or "" (play every step).
+  /// gem shown), "restore" (the card asking for its confirming tap), "here" (every step, restoring
+  /// the card of the scene played, which then restarts in place), or "" (every step).
   ShopScript(engine::World& world, std::string stopAt);
   ~ShopScript();
   ShopScript(const ShopScript&) = delete;
