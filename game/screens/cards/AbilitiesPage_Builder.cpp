@@ -34,6 +34,7 @@ const Color kInk{0.93f, 0.90f, 0.82f, 1};
 const Color kDimInk{0.70f, 0.68f, 0.62f, 1};
 const Color kSlotColor{0.32f, 0.30f, 0.36f, 0.55f};
 const Color kPanelColor{0.09f, 0.08f, 0.11f, 0.96f};
+const Color kPanelFace{0.023f, 0.013f, 0.011f, 1};  // the panel sprite's face under kPanelColor, opaque
 const Color kButtonColor{0.33f, 0.25f, 0.16f, 1};
 const Color kUseColor{0.20f, 0.42f, 0.22f, 1};
 
@@ -133,17 +134,25 @@ RectTransform* rowsContainer(World& w, GameObject* parent, float top) {
   return rt;
 }
 
+/// A section heading, centred on the page like the cards under it.
 engine::ui::Text* line(World& w, const char* name, GameObject* parent, float y, float h, int fontSize, Color c) {
-  engine::ui::Text* t = ub::text(w, name, parent, {0.5f, 1}, {0, y}, {400, h}, fontSize, c);
-  t->alignment = engine::ui::TextAnchor::MiddleLeft;
+  engine::ui::Text* t = ub::text(w, name, parent, {0.5f, 1}, {0, y}, {800, h}, fontSize, c);
+  t->alignment = engine::ui::TextAnchor::MiddleCenter;
   return t;
 }
 
-/// The window's frame: a panel at the right of the page with its fade group and close button.
+/// The window's frame: a panel centred across its sub-page and a little low, so that the top heading
+/// stays whole above it; with its fade group and close button.
 RectTransform* windowFrame(World& w, const char* name, GameObject* parent, glm::vec2 size,
                            engine::ui::CanvasGroup*& group, engine::ui::Button*& close) {
-  RectTransform* rt = ub::rect(w, name, parent, {1, 0.5f}, {-size.x / 2 - 24, 0}, size);
+  RectTransform* rt = ub::rect(w, name, parent, {0.5f, 0.5f}, {0, -22}, size);
   sprite(rt->gameObject(), "hud_panel", kPanelColor, true);
+  // The panel's face lets a little through; over the cards it must not, so an opaque backing of the
+  // face's colour sits inside the rim (the first child, under everything else in the window).
+  RectTransform* backing = ub::stretch(w, "Backing", &rt->gameObject());
+  backing->setOffsetMin({6, 6});
+  backing->setOffsetMax({-6, -6});
+  ub::image(backing->gameObject(), kPanelFace, false);
   group = rt->gameObject().addComponent<engine::ui::CanvasGroup>();
   close = button(w, "Close Button", &rt->gameObject(), {1, 1}, {-26, -26}, {40, 40}, "X", kButtonColor, 20);
   return rt;
@@ -152,7 +161,7 @@ RectTransform* windowFrame(World& w, const char* name, GameObject* parent, glm::
 AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent) {
   engine::ui::CanvasGroup* group = nullptr;
   engine::ui::Button* close = nullptr;
-  RectTransform* rt = windowFrame(w, "Ability Card Window", parent, {440, 600}, group, close);
+  RectTransform* rt = windowFrame(w, "Ability Card Window", parent, {440, 584}, group, close);
   GameObject* go = &rt->gameObject();
   auto* p = go->addComponent<AbilityCard_infoPanel>();
   p->_fadeGroup = H(group);
@@ -261,11 +270,11 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
   GameObject* abils = &abilsRt->gameObject();
   GameObject* perks = &perksRt->gameObject();
 
-  // The card area sits left of the windows.
+  // The cards are centred on the whole page; the card windows open over them, centred too. (A card area
+  // kept left of the windows put the cards off the page's middle and pushed the equipped row past the
+  // left edge on a narrow screen.)
   RectTransform* abilArea = ub::stretch(w, "Card Area", abils);
-  abilArea->setOffsetMax({-480, 0});
   RectTransform* perkArea = ub::stretch(w, "Card Area", perks);
-  perkArea->setOffsetMax({-480, 0});
 
   RectTransform* templRt = ub::stretch(w, "Templates", root);
   GameObject* tmpl = &templRt->gameObject();

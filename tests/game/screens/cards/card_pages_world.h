@@ -42,11 +42,13 @@ class CardPagesWorld : public PlayerRecordsWorld {
     startScene();
   }
 
-  /// Builds the page (after the test has shaped the records) and plays until both pages are built.
-  void buildPage() {
+  /// Builds the page (after the test has shaped the records) on a screen of `screen` pixels and plays
+  /// until both pages are built.
+  void buildPage(glm::vec2 screen = {1280, 720}) {
     engine::GameObject* canvas = w_->world.createObject("Canvas");
     auto* rt = canvas->addComponent<engine::ui::RectTransform>();
-    rt->setSizeDelta({1280, 720});
+    rt->setSizeDelta(screen);
+    canvasRt_ = rt;
     canvas->addComponent<engine::ui::Canvas>();
     parts_ = AbilitiesPage_Builder::build(w_->world, canvas);
     ASSERT_NE(parts_.abilPage, nullptr);
@@ -100,6 +102,7 @@ class CardPagesWorld : public PlayerRecordsWorld {
     size_t toldSoFar;
   };
   AbilitiesPageParts parts_;
+  engine::ui::RectTransform* canvasRt_ = nullptr;  // the screen the page was built on
   std::vector<Told> told_;
   std::vector<Event> events_;
 };
