@@ -196,6 +196,13 @@ void writeTransformAxis(Transform& t, PropertyRoute route, int axis, float value
   }
 }
 
+float readTransformAxis(const Transform& t, PropertyRoute route, int axis) {
+  if (route == PropertyRoute::Position) return t.localPosition()[axis];
+  if (route == PropertyRoute::Rotation) return t.localEulerAngles()[axis];
+  if (route == PropertyRoute::Scale) return t.localScale()[axis];
+  return 0;
+}
+
 void forEachMaterialTarget(GameObject& object, MaterialTargetVisit visit, void* context) {
   for (Component* c : object.components())
     if (auto* m = dynamic_cast<MaterialFloatTarget*>(c); m && c->alive()) visit(context, c, m);

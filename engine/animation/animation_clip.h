@@ -89,6 +89,8 @@ struct RoutedProperty {
 RoutedProperty routeOf(std::string_view property);
 /// Writes one axis of a transform route.
 void writeTransformAxis(Transform& t, PropertyRoute route, int axis, float value);
+/// The transform's value for a transform route and axis; 0 for any other route.
+float readTransformAxis(const Transform& t, PropertyRoute route, int axis);
 /// The material float name of a "material.<name>" property.
 inline std::string_view materialFloatName(std::string_view property) { return property.substr(9); }
 

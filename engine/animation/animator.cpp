@@ -153,6 +153,16 @@ void Animator::setBool(std::string_view name, bool value) {
   else
     p.b = value;
 }
+void Animator::setBoolById(int id, bool value) {
+  if (id < 0 || size_t(id) >= params_.size()) return;
+  Param& p = params_[size_t(id)];
+  if (p.type == ParameterType::Int)
+    p.i = value ? 1 : 0;
+  else if (p.type == ParameterType::Float)
+    p.f = value ? 1.0f : 0.0f;
+  else
+    p.b = value;
+}
 void Animator::setTrigger(std::string_view name) { setBool(name, true); }
 void Animator::resetTrigger(std::string_view name) { setBool(name, false); }
 
@@ -470,21 +480,34 @@ void Animator::applyPoseNow() {
     return f * s.clip->length;
   };
   pose_.bindTo(gameObject());
+  pose_.beginPose();
   for (int l = 0; l < layerCount(); ++l) {
     const LayerRun& L = layers_[size_t(l)];
     const LayerDef& def = controller_->layers[size_t(l)];
     if (L.current.state < 0) continue;
     const std::vector<int>& clips = stateClips_[size_t(l)];
     const StateDef& cs = def.states[size_t(L.current.state)];
-    pose_.beginPose();
-    if (cs.clip) pose_.setClip(clips[size_t(L.current.state)], clipTime(cs, normalizedTimeOf(l, L.current)));
-    if (L.transitioning) {
-      const StateDef& ns = def.states[size_t(L.next.state)];
-      float w = L.transitionDuration > 0 ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f) : 1.0f;
-      if (ns.clip) pose_.blendClip(clips[size_t(L.next.state)], clipTime(ns, normalizedTimeOf(l, L.next)), w);
+    const StateDef* ns = L.transitioning ? &def.states[size_t(L.next.state)] : nullptr;
+    const float w = !ns                         ? 0.0f
+                    : L.transitionDuration > 0 ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f)
+                                               : 1.0f;
+    if (l == 0) {
+      if (cs.clip) pose_.setClip(clips[size_t(L.current.state)], clipTime(cs, normalizedTimeOf(l, L.current)));
+      if (ns && ns->clip) pose_.blendClip(clips[size_t(L.next.state)], clipTime(*ns, normalizedTimeOf(l, L.next)), w);
+      continue;
     }
-    pose_.apply(false);
+    // An upper layer lies over the layers below: a state without a clip leaves them as they are,
+    // and a transition from or to one fades the other state's clip in or out over them.
+    LayerRun& run = layers_[size_t(l)];
+    if (cs.clip)
+      pose_.layerClip(clips[size_t(L.current.state)], clipTime(cs, normalizedTimeOf(l, L.current)),
+                      ns && !ns->clip ? 1 - w : 1.0f);
+    else if (!ns && run.shownClip >= 0)
+      pose_.layerClip(run.shownClip, 0, 0);  // the fade-out ended: its channels go back to the pose below
+    if (ns && ns->clip) pose_.layerClip(clips[size_t(L.next.state)], clipTime(*ns, normalizedTimeOf(l, L.next)), w);
+    run.shownClip = ns && ns->clip ? clips[size_t(L.next.state)] : cs.clip ? clips[size_t(L.current.state)] : -1;
   }
+  pose_.apply(false);
 }
 
 }  // namespace engine::animation

@@ -8,6 +8,11 @@
 // hold (and exit time, when it has one) starts. A transition of duration 0 switches at once.
 // The destination enters when its transition starts. Triggers are consumed by the transition
 // that uses them. Queries and parameter calls with unknown names log once and answer 0/false.
+//
+// Layers after the first lie over the ones before: their clips override the channels they
+// animate, a state without a clip leaves the pose below as it is, and a transition between a
+// clip and no clip fades the clip in or out (over the rest pose where no lower layer animates
+// the channel). A hit or stun layer thus plays over whatever the base layer is doing.
 #pragma once
 
 #include <memory>
@@ -34,6 +39,10 @@ class Animator : public Component {
   const AnimatorController* controller() const { return controller_.get(); }
 
   // Parameters ---------------------------------------------------------------------------------
+  /// The index of the parameter `name` (for the by-index setter), or -1 without a warning.
+  int parameterId(std::string_view name) const { return controller_ ? controller_->parameterIndex(name) : -1; }
+  /// Sets parameter `id` as setBool does; a bad id does nothing.
+  void setBoolById(int id, bool value);
   float getFloat(std::string_view name) const;
   int getInteger(std::string_view name) const;
   bool getBool(std::string_view name) const;
@@ -101,6 +110,9 @@ class Animator : public Component {
     std::string pendingPlay;
     float pendingTime = 0;
     bool hasPendingPlay = false;
+    /// Upper layers: the clip the last pose showed (-1: none), so that when a fade-out ends on a
+    /// state without a clip its channels get one last write at the pose below.
+    int shownClip = -1;
   };
 
   int paramIndex(std::string_view name) const;

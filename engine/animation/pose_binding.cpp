@@ -65,6 +65,10 @@ void PoseBinding::bindChannel(GameObject& root, Channel& ch) {
   ch.firstTarget = uint32_t(targets_.size());
   ch.targetCount = 0;
   if (!object) return;
+  if (!ch.hasRest) {
+    ch.hasRest = true;
+    ch.rest = readTransformAxis(object->transform(), ch.route.route, ch.route.axis);
+  }
   const std::string_view p = *ch.property;
   if (ch.route.route == PropertyRoute::Material) {
     // Every material target on the object and below it takes the value.
@@ -130,6 +134,19 @@ void PoseBinding::blendClip(int clip, float time, float w) {
       ch.value = ch.value + (v - ch.value) * w;
     else
       touch(channels[k]).value = v;
+  }
+}
+
+void PoseBinding::layerClip(int clip, float time, float w) {
+  const BoundClip& b = clips_[size_t(clip)];
+  const float t = b.clip->clampTime(time);
+  const ClipCurve* curves = b.clip->curves.data();
+  const uint32_t* channels = curveChannelsOf(b);
+  for (size_t k = 0, n = b.clip->curves.size(); k < n; ++k) {
+    const float v = curves[k].curve.evaluate(t);
+    Channel& ch = channels_[channels[k]];
+    if (!ch.touched) touch(channels[k]).value = ch.rest;
+    ch.value = ch.value + (v - ch.value) * w;
   }
 }
 

@@ -48,6 +48,11 @@ class PoseBinding {
   void setClip(int clip, float time);
   /// Blends the clip's values at `time` toward what is set by `w`; channels not set take them as they are.
   void blendClip(int clip, float time, float w);
+  /// Blends the clip's values at `time` toward what is set by `w`, as blendClip does, except that
+  /// a channel not set yet blends from its rest value (what its target held when first bound):
+  /// an upper animator layer fades in and out over the layers below, or over the rest pose where
+  /// they leave a channel alone.
+  void layerClip(int clip, float time, float w);
   /// Adds the clip's values at `time` with weight `w` to a weighted mean per channel.
   void accumulateClip(int clip, float time, float w);
   /// Writes the pose to the bound targets (weighted means are divided first when `mean`).
@@ -67,6 +72,8 @@ class PoseBinding {
     uint32_t targetCount = 0;
     float value = 0;
     float weight = 0;
+    float rest = 0;  ///< the target's value when the channel was first bound (transform axes; else 0)
+    bool hasRest = false;
     bool touched = false;
   };
   struct BoundClip {

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/combat/Character.h"
+#include "game/combat/CharacterReactions_Anim.h"
 #include "game/combat/Character_Incapacitations.h"
 #include "game/combat/Loco_spread_fromChars.h"
 #include "game/combat/Locomotion_NavChar.h"
@@ -41,6 +42,7 @@ void registerCombatTypes() {
              {"rightPalmGrip_Transf", 12}});
   r.add<Character_Incapacitations, engine::Component>("Character_Incapacitations");
   r.add<Character, Monobehoover>("Character");
+  r.add<CharacterReactions_Anim, Monobehoover>("CharacterReactions_Anim");
   r.add<Locomotion_NavChar, Monobehoover>("Locomotion_NavChar");
   r.add<Loco_spread_fromChars, engine::Component>("Loco_spread_fromChars");
   r.add<CharacterAbility, Monobehoover>("CharacterAbility");

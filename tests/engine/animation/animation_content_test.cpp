@@ -3,10 +3,19 @@
 
 #include <filesystem>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "apps/common/register_game_types.h"
+#include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/content/content_files.h"
 #include "engine/core/content_paths.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/monsters/MonsterAnimEvents_Receiver.h"
 
 namespace {
 
@@ -43,4 +52,101 @@ TEST(AnimationContent, EveryClipAndControllerLoads) {
   EXPECT_GT(files, 0);
 }
 
+// The reactions layer of every character's animator: "is stunned" holds the stun over whatever the
+// base layer plays and lets the body come back to its rest pose when released; "was hit" plays the
+// hit for one pulse and returns.
+/// An angle difference in degrees, brought into [-180, 180).
+float turn(float d) { return std::fmod(std::fmod(d + 180.0f, 360.0f) + 360.0f, 360.0f) - 180.0f; }
+
+TEST(AnimationContent, EveryCharacterStunsAndRecoversOnItsReactionsLayer) {
+  hw::registerGameTypes();
+  for (const char* name : {"knight", "villager", "skeleton", "spear_orc", "archer_orc", "enchanter", "tree_stump",
+                           "beetle", "toad"}) {
+    SCOPED_TRACE(name);
+    engine::World world;
+    engine::animation::AnimatorControllerPtr controller = engine::animation::AnimatorControllers::load(name);
+    ASSERT_TRUE(controller);
+    engine::GameObject* root = world.createObject("Model");
+    engine::GameObject* body = world.createObject("Body", root);
+    const glm::vec3 rest = body->transform().localEulerAngles();
+    auto* a = root->addComponent<engine::animation::Animator>();
+    a->setController(controller);
+    ASSERT_EQ(a->layerCount(), 2);
+    auto layerState = [&] { return std::string(a->currentStateInfo(1).name); };
+    for (int i = 0; i < 10; ++i) a->advance(0.05f);
+    EXPECT_EQ(layerState(), "None");
+
+    a->setBool("is stunned", true);
+    float swayed = 0;
+    for (int i = 0; i < 40; ++i) {
+      a->advance(0.05f);
+      swayed = std::max(swayed, std::abs(turn(body->transform().localEulerAngles().z - rest.z)));
+    }
+    EXPECT_EQ(layerState(), "Stunned");
+    EXPECT_GT(swayed, 3.0f) << "the stunned body sways";
+
+    a->setBool("is stunned", false);
+    for (int i = 0; i < 12; ++i) a->advance(0.05f);
+    EXPECT_EQ(layerState(), "None");
+    const glm::vec3 after = body->transform().localEulerAngles();
+    EXPECT_NEAR(turn(after.x - rest.x), 0, 0.01f);
+    EXPECT_NEAR(turn(after.z - rest.z), 0, 0.01f) << "the body is back upright once the stun is over";
+
+    a->setBool("was hit", true);
+    a->advance(0.02f);
+    a->setBool("was hit", false);
+    for (int i = 0; i < 3; ++i) a->advance(0.02f);
+    EXPECT_EQ(layerState(), "Hit");
+    EXPECT_LT(turn(body->transform().localEulerAngles().x - rest.x), -3) << "the hit throws the body back";
+    for (int i = 0; i < 20; ++i) a->advance(0.05f);
+    EXPECT_EQ(layerState(), "None");
+  }
+}
+
+std::vector<std::string>* gEvents = nullptr;
+void recordEvent(const hw::Guaranteed_AnimEvent& e, const std::string&) {
+  if (gEvents) gEvents->push_back(e._stringParam);
+}
+
+// A hit while a monster swings plays over the swing: the use state runs to its end and its events
+// come in order, at their times, so the ability waiting for them still lands.
+TEST(AnimationContent, AHitDuringAUseLeavesTheUseAndItsEventsWhole) {
+  hw::registerGameTypes();
+  engine::World world;
+  engine::FixedStepDriver driver{world};
+  engine::GameObject* root = world.createObject("Skeleton");
+  world.createObject("Body", root);
+  auto* receiver = root->addComponent<hw::MonsterAnimEvents_Receiver>();
+  std::vector<std::string> events;
+  gEvents = &events;
+  receiver->_on_abil_VFX_event.add(&recordEvent);
+  auto* a = root->addComponent<engine::animation::Animator>();
+  a->setController(engine::animation::AnimatorControllers::load("skeleton"));
+  for (int i = 0; i < 4; ++i) a->advance(0.05f);
+  a->setInteger("Abil Anim_id int", 1);  // Gash
+  a->advance(0.02f);
+  a->advance(0.02f);
+  ASSERT_EQ(std::string(a->nextStateInfo(0).name.empty() ? a->currentStateInfo(0).name : a->nextStateInfo(0).name),
+            "Gash");
+  a->setBool("was hit", true);
+  a->advance(0.02f);
+  a->setBool("was hit", false);
+  bool sawHit = false;
+  int framesInGash = 0;
+  for (int i = 0; i < 100 && (a->currentStateInfo(0).isName("Gash") || a->nextStateInfo(0).isName("Gash")); ++i) {
+    sawHit |= a->currentStateInfo(1).isName("Hit");
+    if (a->currentStateInfo(0).isName("Gash")) ++framesInGash;
+    if (a->currentStateInfo(0).isName("Gash") && a->currentStateInfo(0).normalizedTime < 0.14f) {
+      EXPECT_TRUE(events.empty()) << "nothing comes before its time";
+    }
+    a->advance(0.02f);
+  }
+  gEvents = nullptr;
+  EXPECT_TRUE(sawHit);
+  const float gashLength = engine::animation::AnimationClips::load("skeleton_gash")->length;
+  EXPECT_GE(framesInGash * 0.02f, gashLength * 0.95f) << "the use ran its whole length";
+  EXPECT_EQ(events, (std::vector<std::string>{"fade in trail", "fade out trail THEN DESTROY IT"}));
+}
+
 }  // namespace
+
