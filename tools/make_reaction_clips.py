@@ -25,8 +25,8 @@ CONTROLLERS = os.path.join(ROOT, "controllers")
 MONSTERS = ["skeleton", "spear_orc", "archer_orc", "enchanter", "tree_stump", "beetle", "toad"]
 # Sway amplitude (degrees) and forward lean per kind: tall ones sway more, the low beetle and toad
 # rock less.
-SWAY = {"skeleton": (9, 12), "spear_orc": (7, 10), "archer_orc": (8, 10), "enchanter": (8, 8),
-        "tree_stump": (5, 6), "beetle": (4, 0), "toad": (5, 4), "knight": (6, 8), "villager": (7, 10)}
+SWAY = {"skeleton": (12, 20), "spear_orc": (10, 18), "archer_orc": (11, 18), "enchanter": (10, 14),
+        "tree_stump": (8, 10), "beetle": (7, 6), "toad": (8, 8), "knight": (8, 14), "villager": (10, 16)}
 
 
 def read(path):

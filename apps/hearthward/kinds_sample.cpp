@@ -18,6 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/combat/Character_Incapacitations.h"
 #include "game/combat/hud/FloatingNameplates_Manager.h"
 #include "game/combat/abilities/AbilityCharger.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
@@ -158,9 +159,15 @@ class KindsFightDuel : public Monobehoover {
   Handle<PlayerCharacter> knight;
   std::vector<Handle<SimpleMonster_for_MatrixAbilBrain>> monsters;
   Handle<AbilityInstantiator> instantiator;
+  double stunAtSec = -1;
 
  protected:
   void Update_callback() override {
+    if (stunAtSec >= 0 && !_stunned && world().clock().time >= stunAtSec) {
+      _stunned = true;
+      for (const auto& h : monsters)
+        if (SimpleMonster_for_MatrixAbilBrain* m = h.get(); m && m->incap()) m->incap()->_incapacit_stunned.Lock(this);
+    }
     PlayerCharacter* k = knight.get();
     if (!k || k->is_will_die() || Core::isPaused()) return;
     const glm::vec3 kp = k->transform().position();
@@ -194,6 +201,7 @@ class KindsFightDuel : public Monobehoover {
  private:
   double _lastPath = -1e9, _lastStrike = -1e9;
   bool _standing = false;
+  bool _stunned = false;
 };
 
 }  // namespace
@@ -205,7 +213,7 @@ void registerKindsFightSampleTypes() {
   r.add<KindsFightDuel, Monobehoover>("KindsFightDuel");
 }
 
-KindsFightSample::KindsFightSample(World& world, const std::string& kind) {
+KindsFightSample::KindsFightSample(World& world, const std::string& kind, double stunAtSec) {
   registerKindsFightSampleTypes();
   // The sample's catalogue: its blow and the packaged rows of the kinds' abilities.
   catalogue_ = kind.empty()
@@ -256,6 +264,7 @@ KindsFightSample::KindsFightSample(World& world, const std::string& kind) {
   GameObject* duelGo = world.createObject("Kinds Fight", nullptr, false);
   auto* duel = duelGo->addComponent<KindsFightDuel>();
   duel->knight = knight;
+  duel->stunAtSec = stunAtSec;
   duel->instantiator = brain ? brain->abilityInstantiator() : nullptr;
   for (int i = 0; i < 2; ++i) {
     const char* name = kind.empty() ? kKindsFightTemplates[i] : kind.c_str();

@@ -45,6 +45,8 @@ class KindsSample {
 /// sample's catalogue: the blow and the packaged rows of the two kinds' abilities.
 /// With `--fight-kind NAME` (one of kKindTemplates) the knight fights two of that kind instead,
 /// the catalogue holding every kind's abilities: a picture of the knight against each kind.
+/// With `stunAtSec` at 0 or more (`--stun-at SECONDS`) both monsters are stunned from that game
+/// time on (nothing in the game stuns yet): a picture of the stun.
 inline constexpr const char* kKindsFightScene = "Test Field";
 inline constexpr const char* kKindsFightTemplates[2] = {"Skeleton", "Archer Orc"};
 
@@ -53,7 +55,7 @@ void registerKindsFightSampleTypes();
 class KindsFightSample {
  public:
   /// `kind`: the template of both monsters (one of kKindTemplates); empty: a skeleton and an archer.
-  explicit KindsFightSample(engine::World& world, const std::string& kind = {});
+  explicit KindsFightSample(engine::World& world, const std::string& kind = {}, double stunAtSec = -1);
   ~KindsFightSample();
   KindsFightSample(const KindsFightSample&) = delete;
   KindsFightSample& operator=(const KindsFightSample&) = delete;

@@ -2,7 +2,7 @@
 //
 //   hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]
 //              [--data-dir DIR] [--ui-sample] [--character-sample] [--hud-sample] [--gold-sample] [--knight-sample]
-//              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--field-spawns]
+//              [--ability-sample NAME] [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND] [--stun-at SECONDS]] [--villager-sample] [--monster-sample] [--field-spawns]
 //              [--scene NAME] [--bot] [--inspect-at N] [--cards-at N] [--worst N] [--ability-showcase [NAME]] [--tutorial]
 //
 // Opens an SDL2 window with an OpenGL 3.3 core context, builds the world with the frame driver,
@@ -129,6 +129,7 @@ struct Options {
   bool monsterSample = false;
   bool kindsFightSample = false;
   std::string fightKind;  ///< --fight-kind: the kinds fight sample against two of this kind
+  double stunAt = -1;     ///< --stun-at: the kinds fight sample's monsters are stunned from this time on
   bool knightSample = false;
   bool villagerSample = false;
   bool fieldSpawns = false;
@@ -238,6 +239,9 @@ bool parse(int argc, char** argv, Options& o) {
       o.settingsAt = static_cast<long>(at);
     } else if (a == "--monster-sample") {
       o.monsterSample = true;
+    } else if (a == "--stun-at" && i + 1 < argc) {
+      o.stunAt = std::atof(argv[++i]);
+      o.kindsFightSample = true;
     } else if (a == "--kinds-fight-sample") {
       o.kindsFightSample = true;
     } else if (a == "--fight-kind") {
@@ -296,7 +300,7 @@ bool parse(int argc, char** argv, Options& o) {
           "usage: hearthward [--window WxH] [--fullscreen] [--frames N] [--screenshot FILE] [--debug-draw] [--seed S]\n"
           "                  [--data-dir DIR] [--scene NAME] [--bot [--difficulty D]] [--ui-sample] [--character-sample] [--hud-sample]\n"
           "                  [--gold-sample] [--knight-sample [--field-spawns]] [--ability-sample NAME [--among-monsters]]\n"
-          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND]] [--villager-sample] [--monster-sample] [--inspect-at N] [--shop-script [STOP]] [--cards-at N] [--settings-at N] [--worst N]\n"
+          "                  [--kinds-sample] [--kinds-fight-sample [--fight-kind KIND] [--stun-at SECONDS]] [--villager-sample] [--monster-sample] [--inspect-at N] [--shop-script [STOP]] [--cards-at N] [--settings-at N] [--worst N]\n"
           "                  [--ability-showcase [NAME]] [--tutorial] [--craft-run]\n"
           "  Escape quits; the left mouse button is a finger.\n"
           "  F3 switches debug drawing on and off.\n");
@@ -476,7 +480,7 @@ int main(int argc, char** argv) {
       opt.frames = 0;
     }
     if (opt.monsterSample) monsterSample = std::make_unique<hw::demo::MonsterSample>(world);
-    if (opt.kindsFightSample) kindsFightSample = std::make_unique<hw::demo::KindsFightSample>(world, opt.fightKind);
+    if (opt.kindsFightSample) kindsFightSample = std::make_unique<hw::demo::KindsFightSample>(world, opt.fightKind, opt.stunAt);
     // The UI records into the renderer's overlay list after the late updates; the renderer draws
     // that list after every camera, so the UI lies over the 3-D scene.
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,
