@@ -16,6 +16,7 @@
 // code by the tutorial's panel builder unless the scene gives them. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ class BasicTutorialManager : public Monobehoover {
   // The monsters of the fight lessons -------------------------------------------------------
   /// The monsters of the latest creation step.
   const std::vector<H<MonsterCharacter>>& currMonster_instances() const { return _currMonster_instances; }
+  /// The tokens the craft stage's awaited craft put on the crafting table (empty until then).
+  const std::vector<uint32_t>& madeTokens() const { return _madeTokens; }
   /// Whether every monster of the list is gone or about to die (a list of none counts as defeated).
   static bool areDefeated(const std::vector<H<MonsterCharacter>>& monsters);
   DetainingPoke* placeholderAbil() const;
@@ -201,6 +204,10 @@ class BasicTutorialManager : public Monobehoover {
   void onInfoPanelOpened() { _inspecting = true; }
   void onClipDone() { _clipDone = true; }
   void onTokenEquipped(AltCurrToken_UI*, AltCurrToken_UI*) { _equipped = true; }
+  void onNewItemsMade(const std::vector<uint32_t>& made) {
+    _madeTokens = made;
+    _crafted = true;
+  }
 
   static inline bool _isWaitingToShowTutorial = false;
   static inline bool _isShowingTutorial = false;
@@ -222,6 +229,8 @@ class BasicTutorialManager : public Monobehoover {
   bool _clipDone = false;
   bool _equipped = false;
   bool _crafted = false;
+  /// The tokens the awaited craft put on the crafting table (empty until a craft is made).
+  std::vector<uint32_t> _madeTokens;
 };
 
 }  // namespace hw

@@ -38,6 +38,8 @@
 #include "game/scenes/tutorial/TutorialRefs.h"
 #include "game/screens/Char_InfoPanel.h"
 #include "game/screens/cards/AbilCardToken_Manager.h"
+#include "game/screens/crafting/CraftingPage_UI.h"
+#include "game/screens/crafting/CraftingTable_UI.h"
 
 namespace hw {
 
@@ -472,17 +474,36 @@ engine::Sequence BasicTutorialManager::welcomeCrafting() {
 
 engine::Sequence BasicTutorialManager::craft_AbilToken() {
   if (!page(kCrafting)) co_return;
-  // The crafting table's made-tokens event is not part of this game yet: the stage shows its prompts
-  // and goes on once the player has dismissed them.
   _crafted = false;
+  _madeTokens.clear();
+  const engine::Delegate<void(const std::vector<TokenId>&)> made(this, &BasicTutorialManager::onNewItemsMade);
+  // The page makes its table again when the records' holders change, and a scene restart drops the
+  // table's subscribers: the subscription is renewed on the table there is now, each time.
+  const auto followTable = [&made] {
+    CraftingPage_UI* cp = CraftingPage_UI::instance();
+    if (CraftingTable_UI* table = cp ? cp->craftTable() : nullptr) {
+      table->onNewItemsMade_DuringCraft.remove(made);
+      table->onNewItemsMade_DuringCraft.add(made);
+    }
+  };
+  followTable();
   showPanel(_craftMakeAbilToken_panel_Anim.get());
   co_await run(hidePanel_if_touchedScreen(_craftMakeAbilToken_panel_Anim, _hidePopupPanel_CLIP, 0.5f));
   unlockScroller();
   moveUnder(_craftStackSplitting_panel_Anim.get(), page(kCrafting));
   showPanel(_craftStackSplitting_panel_Anim.get());
-  co_await run(hidePanel_if_touchedScreen(_craftStackSplitting_panel_Anim, _hidePopupPanel_CLIP, 0.5f));
+  if (!CraftingPage_UI::instance())
+    engine::log::warning("BasicTutorialManager: the crafting page has no crafting table yet; the craft stage waits for one");
+  // Any craft that puts tokens on the table ends the wait, whatever it made.
+  while (!_crafted) {
+    followTable();
+    co_await engine::NextFrame{};
+  }
   if (Game_PageScroller* pages = scroller()) pages->Force_GoToPage(page(kCrafting));
   lockScroller();
+  if (CraftingPage_UI* cp = CraftingPage_UI::instance())
+    if (CraftingTable_UI* table = cp->craftTable()) table->onNewItemsMade_DuringCraft.remove(made);
+  hidePanel(_craftStackSplitting_panel_Anim.get(), _hidePopupPanel_CLIP);
   co_await engine::WaitRealtimeSeconds{2};
   co_await engine::WaitRealtimeSeconds{0.5f};
   showPanel(_craftedToken_panel_Anim.get());

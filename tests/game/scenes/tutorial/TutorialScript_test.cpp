@@ -58,6 +58,8 @@
 #include "game/combat/hud/FloatingNameplates_Manager.h"
 #include "game/scenes/tutorial/BasicTutorialManger_sceneObjs.h"
 #include "game/screens/cards/AbilCardToken_Manager.h"
+#include "game/screens/crafting/CraftingPage_UI.h"
+#include "game/screens/crafting/CraftingTable_UI.h"
 #include "tests/support/file_conditions.h"
 
 namespace hw {
@@ -296,6 +298,51 @@ class TutorialRun : public ::testing::Test {
     run(2);
   }
 
+  /// One finger: down at `from`, `moves` frames of travel to `to`, lifted there.
+  void gesture(glm::vec2 from, glm::vec2 to, int moves) {
+    world_.input().fingerDown(kDragFinger, from);
+    for (int i = 1; i <= moves; ++i) {
+      world_.input().fingerMove(kDragFinger, from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+      frame();
+    }
+    world_.input().fingerUp(kDragFinger, to);
+    frame();
+  }
+  /// Crafts a Rapid Punch token on the crafting page as a player does: for each reagent a tap on its
+  /// token in the rows (and further taps until the selection is the amount), a drag of the selection
+  /// onto the table, then a press on the craft button.
+  void craftRapidPunchByFingers() {
+    CraftingPage_UI* page = CraftingPage_UI::instance();
+    ASSERT_TRUE(page && page->built()) << "no crafting page";
+    struct Reagent {
+      LIE item;
+      int32_t amount;
+    };
+    const Reagent reagents[] = {{LIE::AmberGemstone, 1}, {LIE::RubyGemstone, 7}, {LIE::DiamondGemstone, 2}};
+    for (size_t r = 0; r < std::size(reagents); ++r) {
+      const uint32_t item = Crafting::LootInfo::_lootItemEnum_toID().at(reagents[r].item);
+      CraftingTable_UI* table = page->craftTable();
+      TokenId id = page->slottedTokenOf(item);
+      glm::vec2 at(0);
+      ASSERT_TRUE(id != kNoToken && page->tokenCentre(id, at)) << "no token of item " << item << " in the rows";
+      for (int taps = 0; taps < 30; ++taps) {
+        if (table->highlighted() != kNoToken && table->token(table->highlighted())->_toDrag_quantity == reagents[r].amount) break;
+        gesture(at, at, 1);
+        run(2);
+        ASSERT_NE(table->highlighted(), kNoToken) << "a tap on item " << item << " selected nothing";
+        id = table->highlighted();
+        ASSERT_TRUE(page->tokenCentre(id, at));
+      }
+      ASSERT_EQ(table->token(table->highlighted())->_toDrag_quantity, reagents[r].amount) << "item " << item;
+      const glm::vec2 onTable = page->tableCentre() + glm::vec2((static_cast<float>(r) - 1) * 120, -60);
+      gesture(at, onTable, 14);
+      run(6);
+    }
+    ASSERT_EQ(page->craftTable()->itemsOnTable().size(), std::size(reagents)) << "the reagents are not on the table";
+    const glm::vec2 button = page->craftButtonCentre();
+    gesture(button, button, 2);
+  }
+
   void playMovementLessons();
   void playFightsToTheInspection(bool equipAndWait = false);
   void playAbilityPageLessons(bool equipAndWait);
@@ -485,7 +532,39 @@ void TutorialRun::playToTheEnd() {
   ASSERT_EQ(pages()->currPage(), pages()->craftingPage());
   ASSERT_TRUE(runUntilStep(17, 60));
   ASSERT_TRUE(tapThrough(17, 600)) << "the crafting welcome did not go";
-  ASSERT_TRUE(tapThrough(18, 1200)) << "the craft prompts did not go";
+  // The craft stage: its first prompt goes on a touch, the second stays until a token is crafted.
+  ASSERT_TRUE(runUntilStep(18, 60));
+  AnimateEvenWhenPaused* splitting = tutorial()->_craftStackSplitting_panel_Anim.get();
+  AnimateEvenWhenPaused* crafted = tutorial()->_craftedToken_panel_Anim.get();
+  ASSERT_TRUE(splitting && crafted);
+  for (int i = 0; i < 1200 && !splitting->gameObject().activeSelf(); i += 54) {
+    run(50);
+    if (!splitting->gameObject().activeSelf()) tap();
+  }
+  ASSERT_TRUE(splitting->gameObject().activeSelf()) << "the make-a-token prompt did not go";
+  run(40);
+  tap({640, 40});
+  run(120);
+  EXPECT_EQ(step(), 18) << "the craft stage went on without a craft";
+  EXPECT_TRUE(splitting->gameObject().activeSelf()) << "the stack prompt went without a craft";
+  EXPECT_TRUE(tutorial()->madeTokens().empty());
+  ASSERT_NO_FATAL_FAILURE(craftRapidPunchByFingers());
+  const double craftedAt = world_.clock().realtimeSinceStartup;
+  for (int i = 0; i < 600 && tutorial()->madeTokens().empty(); ++i) frame();
+  ASSERT_FALSE(tutorial()->madeTokens().empty()) << "the craft button made no token the tutorial heard of";
+  const double heardAt = world_.clock().realtimeSinceStartup;
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getQuickCount(
+                static_cast<int32_t>(Crafting::LootInfo::_lootItemEnum_toID().at(LIE::RapidPunch_AbilToken))), 1)
+      << "the tutorial's craft items hold the made token";
+  double shown = -1;
+  for (int i = 0; i < 600 && shown < 0; ++i) {
+    frame();
+    if (crafted->gameObject().activeSelf()) shown = world_.clock().realtimeSinceStartup;
+  }
+  ASSERT_GE(shown, 0) << "no crafted-token panel after the craft";
+  EXPECT_NEAR(shown - heardAt, 2.5, 0.1) << "the crafted-token panel after the craft (pressed at " << craftedAt << ")";
+  EXPECT_EQ(pages()->currPage(), pages()->craftingPage());
+  EXPECT_FALSE(pages()->_lock.isLocked()) << "the scroller is free for the shop swipe";
   // The shop: one more swipe to the right, then back to the gameplay page (two swipes).
   ASSERT_TRUE(runUntilStep(19, 60));
   twoFingerSwipe(+1);
