@@ -682,6 +682,35 @@ TEST(CraftingPage, PiecesDroppedOnATokenOfTheSameItemStackAndOnAnotherItemOpenAN
   EXPECT_EQ(c.items().getTableCount(111), 5);
 }
 
+// The tutorial puts stand-in records in place of the player's and gives them back: the page makes
+// its rules again on whichever records are live (it held the replaced ones before, and read freed
+// memory once they were gone).
+TEST(CraftingPage, RecordsSwappedInAndBackAreTheOnesThePageShowsAndChanges) {
+  CraftingPageRun c;
+  ASSERT_TRUE(c.page && c.page->built());
+  c.give(111, 7);
+  ASSERT_NE(c.page->slottedTokenOf(111), kNoToken);
+  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+  CraftItems_ofPlayer* real = &inv->_craftItems_ofPlayer();
+  c.page->startSequence(inv->Enter_BasicTutorMode_crtn());
+  c.run.driver->runFrames(4);
+  ASSERT_NE(&inv->_craftItems_ofPlayer(), real) << "the tutorial's holders are in place";
+  inv->_craftItems_ofPlayer().AddItem_orAppend_inNewSlot(113, 2);
+  c.run.driver->runFrames(2);
+  EXPECT_EQ(c.page->slottedTokenOf(111), kNoToken) << "the player's own rubies are not on the stand-in page";
+  const TokenId amber = c.page->slottedTokenOf(113);
+  ASSERT_NE(amber, kNoToken);
+  // A move on the page reaches the live records.
+  ASSERT_NE(c.layOut(113, 2, c.page->tableCentre()), kNoToken);
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getTableCount(113), 2);
+  inv->Exit_BasicTutorialMode();
+  c.run.driver->runFrames(2);
+  EXPECT_NE(c.page->slottedTokenOf(111), kNoToken) << "the player's rubies are back";
+  EXPECT_EQ(c.page->slottedTokenOf(113), kNoToken);
+  EXPECT_TRUE(c.page->craftTable()->itemsOnTable().empty());
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getQuickCount(111), 7);
+}
+
 TEST(CraftingPage, AFingerOnTheRowsScrollsThemWithinTheirLengthAndSelectsNothing) {
   CraftingPageRun c;
   ASSERT_TRUE(c.page && c.page->built());

@@ -96,36 +96,17 @@ bool CraftingPage_UI::readyToBuild() const {
 
 float CraftingPage_UI::now() const { return static_cast<float>(world().clock().unscaledTime); }
 
-void CraftingPage_UI::makeTableAndCombiner(Inventory& inv) {
-  CraftItems_ofPlayer* items = &inv._craftItems_ofPlayer();
-  _builtOn_items = items;
-  _builtOn_abilities = &inv._playerAbilities_info();
-  _table = std::make_unique<CraftingTable_UI>(items);
-  CraftRecords records{items, &inv._playerAbilities_info(), AbilityManager::instance(), nullptr};
-  _combiner = std::make_unique<CraftTable_TokenCombiner>(records, _table.get());
-  _table->onAnyTokenHighlighted = [this](bool instant) { _button.OnAnyTokenHighlighted(instant); };
-}
-
-bool CraftingPage_UI::followInventoryHolders() {
-  // The tutorial swaps the inventory's holders for its copies and back: the table and the combiner
-  // hold the holders they were made with, so they are made again over the new ones (the old ones
-  // are gone) and the rows are read from the new record.
-  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
-  if (!inv || (&inv->_craftItems_ofPlayer() == _builtOn_items && &inv->_playerAbilities_info() == _builtOn_abilities))
-    return false;
-  while (!_views.empty()) destroyView(_views.size() - 1);
-  _press = Press{};
-  makeTableAndCombiner(*inv);
-  _table->Rebuild_accordingToInventory();
-  syncRows();
-  syncViews();
-  return true;
-}
-
 void CraftingPage_UI::build() {
   Inventory* inv = Inventory::getInventory_ofLocalPlayer();
   if (!inv) return;
-  makeTableAndCombiner(*inv);
+  CraftItems_ofPlayer* items = &inv->_craftItems_ofPlayer();
+  _builtInventory = inv;
+  _builtItems = items;
+  _builtAbils = &inv->_playerAbilities_info();
+  _table = std::make_unique<CraftingTable_UI>(items);
+  CraftRecords records{items, &inv->_playerAbilities_info(), AbilityManager::instance(), nullptr};
+  _combiner = std::make_unique<CraftTable_TokenCombiner>(records, _table.get());
+  _button = CraftButton{};
   _button.isCombining = [this] { return _combiner && _combiner->_isCombining(); };
   _button.try_combine_craft = [this](std::function<void()> done) {
     return _table->try_combine_craft(*_combiner, now(), std::move(done));
@@ -135,13 +116,61 @@ void CraftingPage_UI::build() {
     if (!ok && _table->missingReagentsShown()) showMissing(*_table->missingReagentsShown());
     return ok;
   };
-  buildLayout();
+  _table->onAnyTokenHighlighted = [this](bool instant) { _button.OnAnyTokenHighlighted(instant); };
+  if (!_layoutBuilt) {
+    buildLayout();
+    _layoutBuilt = true;
+  }
+  _combiner->_departureCoord = _buttonRest;
+  _combiner->destinationCoords_tripple = _madeTokenPoints;
+  _combiner->destinationCoords_double = {_madeTokenPoints[0], _madeTokenPoints[2]};
+  _combiner->destinationCoords_quadro = _madeTokenPoints;
+  _combiner->_buttonHolderWidth = 240;
   _table->Rebuild_accordingToInventory();
   _views.reserve(32);
   _lastTable.reserve(16);
   _tableNow.reserve(16);
   syncRows();
   syncViews();
+}
+
+bool CraftingPage_UI::recordsStillOurs() const {
+  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+  return inv && inv == _builtInventory && &inv->_craftItems_ofPlayer() == _builtItems &&
+         &inv->_playerAbilities_info() == _builtAbils;
+}
+
+void CraftingPage_UI::teardownRules() {
+  // The records the rules point at were replaced (the tutorial's stand-in records, their return):
+  // every token object and row goes, and the rules are made again on the new records.
+  for (TokenView& v : _views)
+    if (GameObject* go = v.go.get()) world().destroy(go);
+  _views.clear();
+  for (RowView& r : _rowViews)
+    if (GameObject* go = r.go.get()) world().destroy(go);
+  _rowViews.clear();
+  hideMissing();
+  _press = Press{};
+  _scrollTouch = kNoTouch;
+  _scrollOffset = 0;
+  if (RectTransform* c = _rowsContainer.get()) c->setAnchoredPosition({0, 0});
+  _lastTable.clear();
+  _recentReagents.clear();
+  _combin = nullptr;
+  _resultTarget = 0;
+  _resultFadeInAfterOut = false;
+  if (engine::ui::CanvasGroup* g = _resultGroup.get()) g->alpha = 0;
+  _entryResult.reset();
+  _entryHighlighted = false;
+  _resultPress = kNoTouch;
+  _infoPhase = InfoPhase::Hidden;
+  _infoToken = kNoToken;
+  if (engine::ui::CanvasGroup* g = _infoGroup.get()) g->alpha = 0;
+  _madeToken = kNoToken;
+  _showWasRunning = false;
+  if (_table) _table->onAnyTokenHighlighted = nullptr;
+  _combiner.reset();
+  _table.reset();
 }
 
 void CraftingPage_UI::buildLayout() {
@@ -231,13 +260,9 @@ void CraftingPage_UI::buildLayout() {
   _lostPoints = {{tc.x - tr.width * 0.3f, tc.y - tr.height * 0.25f},
                  {tc.x, tc.y - tr.height * 0.3f},
                  {tc.x + tr.width * 0.3f, tc.y - tr.height * 0.25f}};
-  _combiner->_departureCoord = _buttonRest;
-  _combiner->destinationCoords_tripple = {{tc.x - kSlot * 1.4f, tc.y + tr.height * 0.22f},
-                                          {tc.x, tc.y + tr.height * 0.22f},
-                                          {tc.x + kSlot * 1.4f, tc.y + tr.height * 0.22f}};
-  _combiner->destinationCoords_double = {_combiner->destinationCoords_tripple[0], _combiner->destinationCoords_tripple[2]};
-  _combiner->destinationCoords_quadro = _combiner->destinationCoords_tripple;
-  _combiner->_buttonHolderWidth = 240;
+  _madeTokenPoints = {{tc.x - kSlot * 1.4f, tc.y + tr.height * 0.22f},
+                      {tc.x, tc.y + tr.height * 0.22f},
+                      {tc.x + kSlot * 1.4f, tc.y + tr.height * 0.22f}};
 }
 
 void CraftingPage_UI::buildMissingWindow(GameObject* r) {
@@ -509,8 +534,13 @@ void CraftingPage_UI::placeView(TokenView& v, const CraftLootToken& t, float t_n
 
 // Input ------------------------------------------------------------------------------------------------
 
+bool CraftingPage_UI::live() {
+  if (_table && !recordsStillOurs()) teardownRules();
+  return _table != nullptr;
+}
+
 void CraftingPage_UI::onPointerDown(engine::ui::PointerEventData& e) {
-  if (!_table) return;
+  if (!live()) return;
   TouchHelper* th = TouchHelper::instance();
   if (!th || th->maxNumTouches_recentInteraction() > 2 || e.pointerId == kNoTouch) return;
   // A press on a token (its object or a child of it).
@@ -544,7 +574,7 @@ void CraftingPage_UI::onPointerDown(engine::ui::PointerEventData& e) {
 }
 
 void CraftingPage_UI::OnTouchUp_ofPress(const TouchInfoRef& touch) {
-  if (!touch || !_table || touch->touchID != _press.touch) return;
+  if (!touch || !live() || touch->touchID != _press.touch) return;
   const Press p = _press;
   _press = Press{};
   const glm::vec2 at = touch->mostRecent_pixelPos;
@@ -565,7 +595,7 @@ void CraftingPage_UI::OnTouchUp_ofPress(const TouchInfoRef& touch) {
 }
 
 void CraftingPage_UI::OnTouchUp_ofResultPress(const TouchInfoRef& touch) {
-  if (!touch || touch->touchID != _resultPress) return;
+  if (!touch || touch->touchID != _resultPress || !live()) return;
   _resultPress = kNoTouch;
   if (!screenRect(_resultEntry).contains(touch->mostRecent_pixelPos)) return;
   // Highlight the entry: the token highlight ends and the info section shows the result.
@@ -627,14 +657,14 @@ void CraftingPage_UI::afterDrop(TokenId id, glm::vec2 screen, const DropTarget& 
 }
 
 void CraftingPage_UI::onButtonDown() {
-  if (!_table) return;
+  if (!live()) return;
   _button.OnPointerDown();
 }
 void CraftingPage_UI::onButtonExit() {
-  if (_table) _button.OnPointerExit();
+  if (live()) _button.OnPointerExit();
 }
 void CraftingPage_UI::onButtonUp() {
-  if (!_table || !_button.isPressed()) return;
+  if (!live() || !_button.isPressed()) return;
   recordTablePositions();
   _button.OnPointerUp();
   startCraftOrRepeat();
@@ -681,11 +711,10 @@ void CraftingPage_UI::startCraftOrRepeat() {
 // The frame step ------------------------------------------------------------------------------------
 
 void CraftingPage_UI::Update_callback() {
-  if (!_table) {
+  if (!live()) {
     if (readyToBuild()) build();
     return;
   }
-  if (followInventoryHolders()) return;
   const float t_now = now();
   // A press on the highlighted token that moves beyond the drag threshold takes the selection out.
   if (_press.touch != kNoTouch && _press.dragged == kNoToken)

@@ -46,8 +46,6 @@ class Template;
 
 namespace hw {
 
-class Inventory;
-
 class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandler {
  public:
   // Editor data ------------------------------------------------------------------------------------
@@ -149,10 +147,12 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   };
 
   bool readyToBuild() const;
+  /// The inventory and records the rules were made on are still the live ones.
+  bool recordsStillOurs() const;
+  void teardownRules();
+  /// The rules exist on the live records (made again when those were replaced); false without them.
+  bool live();
   void build();
-  void makeTableAndCombiner(Inventory& inv);
-  /// True when the inventory's craft-items or abilities holder is another than the table's (made again then).
-  bool followInventoryHolders();
   void buildLayout();
   void buildMissingWindow(engine::GameObject* root);
   float now() const;
@@ -191,8 +191,6 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
 
   std::unique_ptr<CraftingTable_UI> _table;
   std::unique_ptr<CraftTable_TokenCombiner> _combiner;
-  const void* _builtOn_items = nullptr;      ///< the holders the table and combiner were made with (compared only)
-  const void* _builtOn_abilities = nullptr;
   CraftButton _button;
   bool _buttonPressedVisual = false;
 
@@ -206,6 +204,12 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   std::vector<Crafting::CraftTokenAmount> _lastTable;  // the table's tokens at the last results check
   std::vector<Crafting::CraftTokenAmount> _tableNow;
   std::vector<glm::vec2> _lostPoints;  // layer pixels
+  std::vector<glm::vec2> _madeTokenPoints{3, glm::vec2(0)};
+  bool _layoutBuilt = false;
+  // The records the rules were made on; compared only, never followed.
+  const void* _builtInventory = nullptr;
+  const void* _builtItems = nullptr;
+  const void* _builtAbils = nullptr;
   TokenId _madeToken = kNoToken;
   bool _showWasRunning = false;
   bool _produceSoundPlayed = false;
