@@ -82,8 +82,6 @@ glm::vec2 centreOf(engine::ui::RectTransform* rt) {
 class TutorialRun : public ::testing::Test {
  protected:
   TutorialRun() {
-    dir_ = test::freshTestFolder("hw_tutorial_run");
-    engine::serialization::setDataFolderOverride(dir_.string());
     engine::log::setStderrEnabled(std::getenv("HW_TEST_LOG") != nullptr);
     registerGameTypes();
     seedGameRandomness(1, true);
@@ -351,7 +349,14 @@ class TutorialRun : public ::testing::Test {
   void startAfterANormalRun(int gold);
   void expectTheEndGaveEverythingBack(int gold);
 
-  fs::path dir_;
+  /// The test's own data folder, chosen before the services open their preferences and log there.
+  static fs::path ownDataFolder() {
+    fs::path dir = test::freshTestFolder("hw_tutorial_run");
+    engine::serialization::setDataFolderOverride(dir.string());
+    return dir;
+  }
+
+  fs::path dir_ = ownDataFolder();
   std::map<std::string, std::string> before_;
   GameServices services_;
   engine::World world_;
