@@ -93,11 +93,7 @@ engine::Sequence AbilCardToken_Manager::Show_CurrAbilTokens_crtn(engine::Handle<
 }
 
 engine::Sequence AbilCardToken_Manager::Show_AltAbilTokens_crtn(engine::Handle<AbilCardToken_Manager> self) {
-  if (AbilCardToken_Manager* m = self.get())
-    if (engine::ui::RectTransform* parent = m->_altAbils_SlotsRows_parent.get()) {
-      engine::GameObject& p = parent->gameObject();
-      for (int i = p.childCount() - 1; i >= 0; --i) m->world().destroy(p.child(i));
-    }
+  if (AbilCardToken_Manager* m = self.get()) m->clearAltRows(m->_altAbils_SlotsRows_parent.get());
   int waited = 0;
   while (stillWaiting("Ability card page", &abilsRecordReady, waited)) co_await engine::NextFrame{};
   AbilCardToken_Manager* m = self.get();
@@ -109,46 +105,22 @@ engine::Sequence AbilCardToken_Manager::Show_AltAbilTokens_crtn(engine::Handle<A
     m->_altBuilt = true;
     co_return;
   }
-  int k = 0;
-  for (AbilityClass cls : catalogue->getPlayerType_abils_copy()) {
-    const AbilityInfo* info = catalogue->getAbilityInfo(cls);
-    if (!info || record->isEquipped(info->inGameName)) continue;
-    if (k % 4 == 0) m->Make_AltTokens_SlotRow();
-    if (m->_altSlot_rows.empty() || !m->_altSlot_rows.back()) break;
-    engine::GameObject* child = m->_altSlot_rows.back()->gameObject().child(k % 4);
-    AltCurrToken_Slot_UI* slot = child ? child->getComponent<AltCurrToken_Slot_UI>() : nullptr;
-    if (!slot) {
-      engine::log::error("Ability card page: the row template has fewer than four slots");
-      break;
-    }
-    child->setActive(true);
-    AbilCardToken_UI* t = m->Make_Token(info->inGameName, slot, false);
-    if (!t) break;
-    setGreyAtOnce(t->_iconGrayscaleFader.get(), record->isUnlocked(info->inGameName) ? 0.0f : 0.9f);
-    addToSet(m->_notEquippedTokens, t);
-    ++k;
-  }
+  std::vector<std::string> names;
+  for (AbilityClass cls : catalogue->getPlayerType_abils_copy())
+    if (const AbilityInfo* info = catalogue->getAbilityInfo(cls); info && !record->isEquipped(info->inGameName))
+      names.push_back(info->inGameName);
+  m->fillAltRows(
+      "Ability card page", names, m->_altAbils_SlotsRows_parent.get(),
+      [m](const std::string& name, AltCurrToken_Slot_UI* slot) { return m->Make_Token(name, slot, false); },
+      [record](const std::string& name) { return record->isUnlocked(name); }, m->_notEquippedTokens);
   m->_altBuilt = true;
 }
 
-void AbilCardToken_Manager::Make_AltTokens_SlotRow() {
-  engine::ui::RectTransform* parent = _altAbils_SlotsRows_parent.get();
-  engine::GameObject* row = makeRow(parent ? &parent->gameObject() : nullptr);
-  if (!row) return;
-  _altSlot_rows.emplace_back(row->getComponent<engine::ui::RectTransform>());
-}
+void AbilCardToken_Manager::Make_AltTokens_SlotRow() { makeAltRow(_altAbils_SlotsRows_parent.get()); }
 
-AbilCardToken_UI* AbilCardToken_Manager::Make_Token(const std::string& inGameName, AltCurrToken_Slot_UI* slot,
-                                                    bool /*isEquipped*/) {
-  if (!slot) return nullptr;
-  engine::GameObject* go = makeTokenObject(*slot);
-  AbilCardToken_UI* t = go ? go->getComponent<AbilCardToken_UI>() : nullptr;
-  if (!t) {
-    engine::log::error("Ability card page: the token template carries no AbilCardToken_UI");
-    if (go) world().destroy(go);
-    return nullptr;
-  }
-  t->Init_abilToken(inGameName, slot, _abil_infoPanel.get());
+AbilCardToken_UI* AbilCardToken_Manager::Make_Token(const std::string& inGameName, AltCurrToken_Slot_UI* slot, bool /*isEquipped*/) {
+  AbilCardToken_UI* t = makeCardToken<AbilCardToken_UI>(slot, "Ability card page", "AbilCardToken_UI");
+  if (t) t->Init_abilToken(inGameName, slot, _abil_infoPanel.get());
   return t;
 }
 

@@ -33,7 +33,6 @@ class AbilCardToken_Manager : public CardTokenManager {
   engine::Handle<engine::ui::RectTransform> _currAbils_Slots_parent;
   engine::Handle<engine::ui::RectTransform> _altAbils_SlotsRows_parent;
   engine::Handle<AbilityCard_infoPanel> _abil_infoPanel;
-  std::vector<engine::Handle<engine::ui::RectTransform>> _altSlot_rows;
 
   /// Who hears a swap in place of the action buttons (tests); empty: the scene's action buttons.
   std::function<void(const AbilityInfo* unequipped, const AbilityInfo* equipped)> _tellActionButtons;

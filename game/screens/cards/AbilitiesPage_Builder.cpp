@@ -158,21 +158,30 @@ RectTransform* windowFrame(World& w, const char* name, GameObject* parent, glm::
   return rt;
 }
 
-AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent) {
+/// A card window (frame, fade group, close button) carrying its panel, with the card's thumbnail
+/// (and its grey fader) at `thumbPos` from the top left corner.
+template <class Panel>
+Panel* cardWindow(World& w, const char* name, GameObject* parent, glm::vec2 size, glm::vec2 thumbPos,
+                  glm::vec2 thumbSize) {
   engine::ui::CanvasGroup* group = nullptr;
   engine::ui::Button* close = nullptr;
-  RectTransform* rt = windowFrame(w, "Ability Card Window", parent, {440, 584}, group, close);
-  GameObject* go = &rt->gameObject();
-  auto* p = go->addComponent<AbilityCard_infoPanel>();
+  RectTransform* rt = windowFrame(w, name, parent, size, group, close);
+  auto* p = rt->gameObject().addComponent<Panel>();
   p->_fadeGroup = H(group);
   p->_closeWindow_button = H(close);
-  RectTransform* thumb = ub::rect(w, "Thumbnail", go, {0, 1}, {62, -62}, {88, 88});
+  RectTransform* thumb = ub::rect(w, "Thumbnail", &rt->gameObject(), {0, 1}, thumbPos, thumbSize);
   auto* img = ub::image(thumb->gameObject(), Color{1, 1, 1, 1}, false);
   img->preserveAspect = true;
   auto* fader = thumb->gameObject().addComponent<GrayscaleUI_fader>();
   fader->_image = H(img);
   p->_imageThumbnail = H(img);
   p->_iconGrayscaleFader = H(fader);
+  return p;
+}
+
+AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent) {
+  auto* p = cardWindow<AbilityCard_infoPanel>(w, "Ability Card Window", parent, {440, 584}, {62, -62}, {88, 88});
+  GameObject* go = &p->gameObject();
   auto left = [&](const char* name, glm::vec2 pos, glm::vec2 size, int fs, Color c) {
     engine::ui::Text* t = ub::text(w, name, go, {0, 1}, pos, size, fs, c);
     t->alignment = engine::ui::TextAnchor::MiddleLeft;
@@ -224,20 +233,8 @@ AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent) {
 }
 
 PerkCard_infoPanel* perkWindow(World& w, GameObject* parent) {
-  engine::ui::CanvasGroup* group = nullptr;
-  engine::ui::Button* close = nullptr;
-  RectTransform* rt = windowFrame(w, "Perk Card Window", parent, {440, 360}, group, close);
-  GameObject* go = &rt->gameObject();
-  auto* p = go->addComponent<PerkCard_infoPanel>();
-  p->_fadeGroup = H(group);
-  p->_closeWindow_button = H(close);
-  RectTransform* thumb = ub::rect(w, "Thumbnail", go, {0, 1}, {72, -72}, {104, 104});
-  auto* img = ub::image(thumb->gameObject(), Color{1, 1, 1, 1}, false);
-  img->preserveAspect = true;
-  auto* fader = thumb->gameObject().addComponent<GrayscaleUI_fader>();
-  fader->_image = H(img);
-  p->_imageThumbnail = H(img);
-  p->_iconGrayscaleFader = H(fader);
+  auto* p = cardWindow<PerkCard_infoPanel>(w, "Perk Card Window", parent, {440, 360}, {72, -72}, {104, 104});
+  GameObject* go = &p->gameObject();
   engine::ui::Text* name = ub::text(w, "Name", go, {0, 1}, {260, -60}, {220, 40}, 24, kInk);
   name->alignment = engine::ui::TextAnchor::MiddleLeft;
   p->_name_txt = H(name);

@@ -68,6 +68,35 @@ engine::GameObject* CardTokenManager::makeTokenObject(AltCurrToken_Slot_UI& slot
   return go;
 }
 
+void CardTokenManager::clearAltRows(engine::ui::RectTransform* rowsParent) {
+  if (!rowsParent) return;
+  engine::GameObject& p = rowsParent->gameObject();
+  for (int i = p.childCount() - 1; i >= 0; --i) world().destroy(p.child(i));
+}
+
+void CardTokenManager::makeAltRow(engine::ui::RectTransform* rowsParent) {
+  engine::GameObject* row = makeRow(rowsParent ? &rowsParent->gameObject() : nullptr);
+  if (!row) return;
+  _altSlot_rows.emplace_back(row->getComponent<engine::ui::RectTransform>());
+}
+
+void CardTokenManager::discardToken(engine::GameObject* go, const char* page, const char* tokenType) {
+  engine::log::error(std::string(page) + ": the token template carries no " + tokenType);
+  if (go) world().destroy(go);
+}
+
+AltCurrToken_Slot_UI* CardTokenManager::openAltSlot(int i, const char* page) {
+  if (_altSlot_rows.empty() || !_altSlot_rows.back()) return nullptr;
+  engine::GameObject* child = _altSlot_rows.back()->gameObject().child(i);
+  AltCurrToken_Slot_UI* slot = child ? child->getComponent<AltCurrToken_Slot_UI>() : nullptr;
+  if (!slot) {
+    engine::log::error(std::string(page) + ": the row template has fewer than four slots");
+    return nullptr;
+  }
+  child->setActive(true);
+  return slot;
+}
+
 void CardTokenManager::describeFields(engine::FieldVisitor& v) {
   Monobehoover::describeFields(v);
   engine::field(v, "_rowTemplate", _rowTemplate);

@@ -7,6 +7,7 @@
 // waits for more than a second).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/delegate.h"
@@ -19,6 +20,24 @@
 
 namespace hw {
 
+/// Adds `h` to `set` unless it is there; removes `h` from `set`.
+template <class T>
+void addToSet(std::vector<engine::Handle<T>>& set, T* t) {
+  for (const auto& h : set)
+    if (h.get() == t) return;
+  set.emplace_back(t);
+}
+template <class T>
+void removeFromSet(std::vector<engine::Handle<T>>& set, T* t) {
+  std::erase_if(set, [t](const engine::Handle<T>& h) { return h.get() == t; });
+}
+template <class T>
+bool inSet(const std::vector<engine::Handle<T>>& set, const T* t) {
+  for (const auto& h : set)
+    if (h.get() == t) return true;
+  return false;
+}
+
 class CardTokenManager : public Monobehoover {
  public:
   /// One row of alternative slots: a live object whose children are four slots (copied per row).
@@ -28,6 +47,8 @@ class CardTokenManager : public Monobehoover {
   engine::Handle<AltCurrToken_UI> _wanted_use_token;
   /// Raised after every completed swap or move.
   engine::Multicast<void(AltCurrToken_UI*, AltCurrToken_UI*)> onTokenEquipped;
+  /// The rows of alternative slots made so far, in order (four slots each).
+  std::vector<engine::Handle<engine::ui::RectTransform>> _altSlot_rows;
 
   AltCurrToken_UI* wantedUseToken() const { return _wanted_use_token.get(); }
 
@@ -56,6 +77,45 @@ class CardTokenManager : public Monobehoover {
   engine::GameObject* makeRow(engine::GameObject* parent);
   /// A copy of the token template inside `slot`; null (logged) without a template.
   engine::GameObject* makeTokenObject(AltCurrToken_Slot_UI& slot);
+  /// Destroys every row left beneath `rowsParent` by an earlier build. Null is ignored.
+  void clearAltRows(engine::ui::RectTransform* rowsParent);
+  /// Appends a copy of the row template beneath `rowsParent` to `_altSlot_rows` (nothing, logged,
+  /// without a template or parent).
+  void makeAltRow(engine::ui::RectTransform* rowsParent);
+  /// A token of type T copied from the token template into `slot`; null without a slot, and null
+  /// (logged, the copy destroyed) when the template carries no T.
+  template <class T>
+  T* makeCardToken(AltCurrToken_Slot_UI* slot, const char* page, const char* tokenType) {
+    if (!slot) return nullptr;
+    engine::GameObject* go = makeTokenObject(*slot);
+    T* t = go ? go->getComponent<T>() : nullptr;
+    if (!t) discardToken(go, page, tokenType);
+    return t;
+  }
+  /// Puts one token per name into the alternative rows in order, four to a row (a new row beneath
+  /// `rowsParent` every fourth), each made by `makeToken(name, slot)` and grey unless
+  /// `isUnlocked(name)`; every token made joins `into`. Stops (logged) when a row or token cannot
+  /// be made.
+  template <class T, class MakeToken, class IsUnlocked>
+  void fillAltRows(const char* page, const std::vector<std::string>& names, engine::ui::RectTransform* rowsParent,
+                   MakeToken makeToken, IsUnlocked isUnlocked, std::vector<engine::Handle<T>>& into) {
+    for (size_t k = 0; k < names.size(); ++k) {
+      if (k % 4 == 0) makeAltRow(rowsParent);
+      AltCurrToken_Slot_UI* slot = openAltSlot(static_cast<int>(k % 4), page);
+      if (!slot) return;
+      T* t = makeToken(names[k], slot);
+      if (!t) return;
+      setGreyAtOnce(t->_iconGrayscaleFader.get(), isUnlocked(names[k]) ? 0.0f : 0.9f);
+      addToSet(into, t);
+    }
+  }
+
+ private:
+  /// Logs that the token template carries no `tokenType` and destroys the copy `go` (if any).
+  void discardToken(engine::GameObject* go, const char* page, const char* tokenType);
+  /// Slot `i` of the last alternative row, switched on; null when there is no row, or (logged)
+  /// when the row has no such slot.
+  AltCurrToken_Slot_UI* openAltSlot(int i, const char* page);
 };
 
 /// Gives every image of `copy` the sprite of the image at the same place in `original` (a copied
@@ -63,23 +123,5 @@ class CardTokenManager : public Monobehoover {
 void keepSpritesSetInCode(const engine::GameObject& original, engine::GameObject& copy);
 /// Lays the rows of an alternative container out again after a row came, went on or went off.
 void relayoutRows(engine::GameObject* container);
-
-/// Adds `h` to `set` unless it is there; removes `h` from `set`.
-template <class T>
-void addToSet(std::vector<engine::Handle<T>>& set, T* t) {
-  for (const auto& h : set)
-    if (h.get() == t) return;
-  set.emplace_back(t);
-}
-template <class T>
-void removeFromSet(std::vector<engine::Handle<T>>& set, T* t) {
-  std::erase_if(set, [t](const engine::Handle<T>& h) { return h.get() == t; });
-}
-template <class T>
-bool inSet(const std::vector<engine::Handle<T>>& set, const T* t) {
-  for (const auto& h : set)
-    if (h.get() == t) return true;
-  return false;
-}
 
 }  // namespace hw

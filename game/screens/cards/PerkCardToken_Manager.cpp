@@ -73,11 +73,7 @@ engine::Sequence PerkCardToken_Manager::Show_CurrPerkTokens_crtn(engine::Handle<
 }
 
 engine::Sequence PerkCardToken_Manager::Show_AltPerkTokens_crtn(engine::Handle<PerkCardToken_Manager> self) {
-  if (PerkCardToken_Manager* m = self.get())
-    if (engine::ui::RectTransform* parent = m->_altTokens_SlotsRows_parent.get()) {
-      engine::GameObject& p = parent->gameObject();
-      for (int i = p.childCount() - 1; i >= 0; --i) m->world().destroy(p.child(i));
-    }
+  if (PerkCardToken_Manager* m = self.get()) m->clearAltRows(m->_altTokens_SlotsRows_parent.get());
   int waited = 0;
   while (stillWaiting("Perk card page", &perksRecordReady, waited)) co_await engine::NextFrame{};
   PerkCardToken_Manager* m = self.get();
@@ -89,46 +85,22 @@ engine::Sequence PerkCardToken_Manager::Show_AltPerkTokens_crtn(engine::Handle<P
     m->_altBuilt = true;
     co_return;
   }
-  int k = 0;
-  for (PerkClass cls : catalogue->getPlayerType_perks_copy()) {
-    const PlayerPerk_Info* info = catalogue->getPerkInfo(cls);
-    if (!info || record->isEquipped(info->inGameName)) continue;
-    if (k % 4 == 0) m->Make_AltTokens_SlotRow();
-    if (m->_altSlot_rows.empty() || !m->_altSlot_rows.back()) break;
-    engine::GameObject* child = m->_altSlot_rows.back()->gameObject().child(k % 4);
-    AltCurrToken_Slot_UI* slot = child ? child->getComponent<AltCurrToken_Slot_UI>() : nullptr;
-    if (!slot) {
-      engine::log::error("Perk card page: the row template has fewer than four slots");
-      break;
-    }
-    child->setActive(true);
-    PerkCardToken_UI* t = m->Make_Token(info->inGameName, slot, false);
-    if (!t) break;
-    setGreyAtOnce(t->_iconGrayscaleFader.get(), record->isUnlocked(info->inGameName) ? 0.0f : 0.9f);
-    addToSet(m->_notEquippedTokens, t);
-    ++k;
-  }
+  std::vector<std::string> names;
+  for (PerkClass cls : catalogue->getPlayerType_perks_copy())
+    if (const PlayerPerk_Info* info = catalogue->getPerkInfo(cls); info && !record->isEquipped(info->inGameName))
+      names.push_back(info->inGameName);
+  m->fillAltRows(
+      "Perk card page", names, m->_altTokens_SlotsRows_parent.get(),
+      [m](const std::string& name, AltCurrToken_Slot_UI* slot) { return m->Make_Token(name, slot, false); },
+      [record](const std::string& name) { return record->isUnlocked(name); }, m->_notEquippedTokens);
   m->_altBuilt = true;
 }
 
-void PerkCardToken_Manager::Make_AltTokens_SlotRow() {
-  engine::ui::RectTransform* parent = _altTokens_SlotsRows_parent.get();
-  engine::GameObject* row = makeRow(parent ? &parent->gameObject() : nullptr);
-  if (!row) return;
-  _altSlot_rows.emplace_back(row->getComponent<engine::ui::RectTransform>());
-}
+void PerkCardToken_Manager::Make_AltTokens_SlotRow() { makeAltRow(_altTokens_SlotsRows_parent.get()); }
 
-PerkCardToken_UI* PerkCardToken_Manager::Make_Token(const std::string& inGameName, AltCurrToken_Slot_UI* slot,
-                                                    bool /*isEquipped*/) {
-  if (!slot) return nullptr;
-  engine::GameObject* go = makeTokenObject(*slot);
-  PerkCardToken_UI* t = go ? go->getComponent<PerkCardToken_UI>() : nullptr;
-  if (!t) {
-    engine::log::error("Perk card page: the token template carries no PerkCardToken_UI");
-    if (go) world().destroy(go);
-    return nullptr;
-  }
-  t->Init_perkToken(inGameName, slot, _perk_infoPanel.get());
+PerkCardToken_UI* PerkCardToken_Manager::Make_Token(const std::string& inGameName, AltCurrToken_Slot_UI* slot, bool /*isEquipped*/) {
+  PerkCardToken_UI* t = makeCardToken<PerkCardToken_UI>(slot, "Perk card page", "PerkCardToken_UI");
+  if (t) t->Init_perkToken(inGameName, slot, _perk_infoPanel.get());
   return t;
 }
 

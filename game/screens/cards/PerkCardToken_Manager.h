@@ -28,7 +28,6 @@ class PerkCardToken_Manager : public CardTokenManager {
   std::vector<engine::Handle<engine::ui::Button>> _currTokSlot_closeButton;
   engine::Handle<engine::ui::RectTransform> _altTokens_SlotsRows_parent;
   engine::Handle<PerkCard_infoPanel> _perk_infoPanel;
-  std::vector<engine::Handle<engine::ui::RectTransform>> _altSlot_rows;
 
   virtual void OnUseToken(PerkCardToken_UI* tokenToUse);
   void OnSlot_clicked(AltCurrToken_Slot_UI* destinSlot);
