@@ -37,7 +37,7 @@ class AbilCardToken_Manager : public CardTokenManager {
   /// Who hears a swap in place of the action buttons (tests); empty: the scene's action buttons.
   std::function<void(const AbilityInfo* unequipped, const AbilityInfo* equipped)> _tellActionButtons;
 
-  /// Destroys every token and starts both builds again.
+  /// Destroys every token and starts both builds again (`built()` is false until both have run).
   void ReInit();
   virtual void OnUseToken(AbilCardToken_UI* tokenToUse);
   void OnTokenClicked(AbilCardToken_UI* clickedToken);
@@ -45,8 +45,6 @@ class AbilCardToken_Manager : public CardTokenManager {
   void Make_AltTokens_SlotRow();
   AbilCardToken_UI* Make_Token(const std::string& inGameName, AltCurrToken_Slot_UI* slot, bool isEquipped);
 
-  /// True once both builds have run since the last ReInit.
-  bool built() const { return _equippedBuilt && _altBuilt; }
   /// The token of that ability, or null.
   AbilCardToken_UI* tokenOf(const std::string& inGameName) const;
 
@@ -63,9 +61,6 @@ class AbilCardToken_Manager : public CardTokenManager {
   void bookkeepMove(AbilCardToken_UI* token, AltCurrToken_Slot_UI* slot);
   void destroyTokens();
   static engine::Handle<AbilCardToken_Manager> _instance;
-  bool _isTheInstance = false;
-  bool _equippedBuilt = false;
-  bool _altBuilt = false;
 };
 
 }  // namespace hw

@@ -31,30 +31,16 @@ void AbilCardToken_UI::Init_abilToken(const std::string& name, AltCurrToken_Slot
   _myAbilInfo = catalogue ? catalogue->getAbilInfo_from_InGameName(name) : nullptr;
   if (_myAbilInfo) showCardFace(_icon.get(), _myAbilInfo->thumbnail);
   _infoPanel = engine::Handle<AbilityCard_infoPanel>(infoPanel);
-  if (engine::ui::Button* b = _use_button.get()) {
-    b->onClick.add(engine::Delegate<void()>(this, &AbilCardToken_UI::OnUseButton_pressed));
-    b->gameObject().setActive(false);
-  }
-  if (engine::ui::Button* b = _info_button.get()) {
-    b->onClick.add(engine::Delegate<void()>(this, &AbilCardToken_UI::OnInfoButton_pressed));
-    b->gameObject().setActive(false);
-  }
+  bindHiddenButton(_use_button.get(), engine::Delegate<void()>(this, &AbilCardToken_UI::OnUseButton_pressed));
+  bindHiddenButton(_info_button.get(), engine::Delegate<void()>(this, &AbilCardToken_UI::OnInfoButton_pressed));
   Init(mySlot);
-}
-
-void AbilCardToken_UI::play(const engine::AssetRef<engine::animation::AnimationClip>& clip) {
-  AnimateEvenWhenPaused* anim = _anim.get();
-  if (!anim || clip.empty()) return;
-  anim->ToLastFrame_thenComplete(false);
-  anim->setClip(engine::animation::AnimationClips::load(clip.name));
-  anim->Play({}, true);
 }
 
 void AbilCardToken_UI::Deselect() {
   if (_highlightedToken.get() == this) _highlightedToken = {};
-  play(_gotDeselected_CLIP);
-  if (engine::ui::Button* b = _use_button.get()) b->gameObject().setActive(false);
-  if (engine::ui::Button* b = _info_button.get()) b->gameObject().setActive(false);
+  playClip(_anim.get(), _gotDeselected_CLIP);
+  showButton(_use_button.get(), false);
+  showButton(_info_button.get(), false);
 }
 
 void AbilCardToken_UI::onPointerDown(engine::ui::PointerEventData& /*e*/) {
@@ -66,12 +52,12 @@ void AbilCardToken_UI::onPointerDown(engine::ui::PointerEventData& /*e*/) {
   if (AbilityCard_infoPanel* w = _infoPanel.get()) w->Hide(kWindowFade);
   if (AbilCardToken_UI* other = _highlightedToken.get()) other->Deselect();
   if (wasShaking) return;
-  play(_gotSelected_CLIP);
+  playClip(_anim.get(), _gotSelected_CLIP);
   _highlightedToken = engine::Handle<AbilCardToken_UI>(this);
-  if (engine::ui::Button* b = _info_button.get()) b->gameObject().setActive(true);
+  showButton(_info_button.get(), true);
   Inventory* inv = Inventory::getInventory_ofLocalPlayer();
   const bool unlocked = _myAbilInfo && inv && inv->_playerAbilities_info().isUnlocked(_myAbilInfo->inGameName);
-  if (engine::ui::Button* b = _use_button.get()) b->gameObject().setActive(unlocked);
+  showButton(_use_button.get(), unlocked);
 }
 
 void AbilCardToken_UI::OnInfoButton_pressed() {

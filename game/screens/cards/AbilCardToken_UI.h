@@ -50,7 +50,6 @@ class AbilCardToken_UI : public AltCurrToken_UI {
   void onDestroyed() override;
 
  private:
-  void play(const engine::AssetRef<engine::animation::AnimationClip>& clip);
   static engine::Handle<AbilCardToken_UI> _highlightedToken;
 };
 

@@ -1,6 +1,7 @@
 #include "game/screens/cards/AltCurrToken_UI.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
+#include "game/presentation/anim/AnimateEvenWhenPaused.h"
 #include "game/presentation/ui/GrayscaleUI_fader.h"
 
 namespace hw {
@@ -181,6 +183,24 @@ engine::Sequence AltCurrToken_UI::ShakeRotation_crtn(engine::Handle<AltCurrToken
 void AltCurrToken_UI::onDestroyed() {
   stopOnCore(_lerpToParent_crtn);
   stopOnCore(_shake_crtn);
+}
+
+void AltCurrToken_UI::playClip(AnimateEvenWhenPaused* anim,
+                               const engine::AssetRef<engine::animation::AnimationClip>& clip) {
+  if (!anim || clip.empty()) return;
+  anim->ToLastFrame_thenComplete(false);
+  anim->setClip(engine::animation::AnimationClips::load(clip.name));
+  anim->Play({}, true);
+}
+
+void AltCurrToken_UI::bindHiddenButton(engine::ui::Button* b, engine::Delegate<void()> onClick) {
+  if (!b) return;
+  b->onClick.add(std::move(onClick));
+  b->gameObject().setActive(false);
+}
+
+void AltCurrToken_UI::showButton(engine::ui::Button* b, bool show) {
+  if (b) b->gameObject().setActive(show);
 }
 
 void AltCurrToken_UI::describeFields(engine::FieldVisitor& v) {

@@ -15,15 +15,20 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/animation/animation_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/delegate.h"
+#include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/events.h"
 #include "engine/ui/rect_transform.h"
 
 namespace hw {
 
 class AltCurrToken_UI;
+class AnimateEvenWhenPaused;
 class GrayscaleUI_fader;
 
 /// One slot of a card page.
@@ -72,6 +77,13 @@ class AltCurrToken_UI : public engine::Component, public engine::ui::PointerDown
  protected:
   virtual void OnMovingToSlot() {}
   void onDestroyed() override;
+  /// Plays `clip` once on `anim` from its start, also while paused (the clip before is finished
+  /// first). Nothing without an animator or a clip.
+  static void playClip(AnimateEvenWhenPaused* anim, const engine::AssetRef<engine::animation::AnimationClip>& clip);
+  /// Adds `onClick` to the button and hides it. Null is ignored.
+  static void bindHiddenButton(engine::ui::Button* b, engine::Delegate<void()> onClick);
+  /// Shows or hides the button. Null is ignored.
+  static void showButton(engine::ui::Button* b, bool show);
 
  private:
   static engine::Sequence LerpToParent_crtn(engine::Handle<AltCurrToken_UI> self, float duration);

@@ -51,6 +51,8 @@ class CardTokenManager : public Monobehoover {
   std::vector<engine::Handle<engine::ui::RectTransform>> _altSlot_rows;
 
   AltCurrToken_UI* wantedUseToken() const { return _wanted_use_token.get(); }
+  /// True once both builds (the equipped tokens and the alternative rows) have run.
+  bool built() const { return _equippedBuilt && _altBuilt; }
 
   /// Starts (isShake) or ends the wobble of every live token of the list.
   template <class T>
@@ -67,6 +69,11 @@ class CardTokenManager : public Monobehoover {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
+  /// True when this page is the one instance (a second page stays idle).
+  bool _isTheInstance = false;
+  bool _equippedBuilt = false;
+  bool _altBuilt = false;
+
   /// True once the knight, its inventory and (through `recordReady`) the page's record are there.
   static bool dataReady(bool (*recordReady)());
   /// One frame of a build's wait: true while the data is not ready (the build waits a frame and

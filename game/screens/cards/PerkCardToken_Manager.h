@@ -38,7 +38,6 @@ class PerkCardToken_Manager : public CardTokenManager {
   void Make_AltTokens_SlotRow();
   PerkCardToken_UI* Make_Token(const std::string& inGameName, AltCurrToken_Slot_UI* slot, bool isEquipped);
 
-  bool built() const { return _equippedBuilt && _altBuilt; }
   PerkCardToken_UI* tokenOf(const std::string& inGameName) const;
 
   void describeFields(engine::FieldVisitor& v) override;
@@ -53,9 +52,6 @@ class PerkCardToken_Manager : public CardTokenManager {
   static engine::Sequence Show_AltPerkTokens_crtn(engine::Handle<PerkCardToken_Manager> self);
   void joinSide(PerkCardToken_UI* token, AltCurrToken_Slot_UI* slot);
   static engine::Handle<PerkCardToken_Manager> _instance;
-  bool _isTheInstance = false;
-  bool _equippedBuilt = false;
-  bool _altBuilt = false;
 };
 
 }  // namespace hw

@@ -26,30 +26,16 @@ void PerkCardToken_UI::Init_perkToken(const std::string& name, AltCurrToken_Slot
   if (!_myPerkInfo) engine::log::warning("Perk card page: no perk named \"" + name + "\" in the catalogue");
   if (_myPerkInfo) showCardFace(_icon.get(), _myPerkInfo->thumbnail);
   _infoPanel = engine::Handle<PerkCard_infoPanel>(infoPanel);
-  if (engine::ui::Button* b = _use_button.get()) {
-    b->onClick.add(engine::Delegate<void()>(this, &PerkCardToken_UI::OnUseButton_pressed));
-    b->gameObject().setActive(false);
-  }
-  if (engine::ui::Button* b = _info_button.get()) {
-    b->onClick.add(engine::Delegate<void()>(this, &PerkCardToken_UI::OnInfoButton_pressed));
-    b->gameObject().setActive(false);
-  }
+  bindHiddenButton(_use_button.get(), engine::Delegate<void()>(this, &PerkCardToken_UI::OnUseButton_pressed));
+  bindHiddenButton(_info_button.get(), engine::Delegate<void()>(this, &PerkCardToken_UI::OnInfoButton_pressed));
   Init(mySlot);
-}
-
-void PerkCardToken_UI::play(const engine::AssetRef<engine::animation::AnimationClip>& clip) {
-  AnimateEvenWhenPaused* anim = _anim.get();
-  if (!anim || clip.empty()) return;
-  anim->ToLastFrame_thenComplete(false);
-  anim->setClip(engine::animation::AnimationClips::load(clip.name));
-  anim->Play({}, true);
 }
 
 void PerkCardToken_UI::Deselect() {
   if (_highlightedToken.get() == this) _highlightedToken = {};
-  play(_gotDeselected_CLIP);
-  if (engine::ui::Button* b = _use_button.get()) b->gameObject().setActive(false);
-  if (engine::ui::Button* b = _info_button.get()) b->gameObject().setActive(false);
+  playClip(_anim.get(), _gotDeselected_CLIP);
+  showButton(_use_button.get(), false);
+  showButton(_info_button.get(), false);
 }
 
 void PerkCardToken_UI::onPointerDown(engine::ui::PointerEventData& /*e*/) {
@@ -61,13 +47,13 @@ void PerkCardToken_UI::onPointerDown(engine::ui::PointerEventData& /*e*/) {
   if (PerkCard_infoPanel* w = _infoPanel.get()) w->Hide(kWindowFade);
   if (PerkCardToken_UI* other = _highlightedToken.get()) other->Deselect();
   if (wasShaking) return;
-  play(_gotSelected_CLIP);
+  playClip(_anim.get(), _gotSelected_CLIP);
   _highlightedToken = engine::Handle<PerkCardToken_UI>(this);
-  if (engine::ui::Button* b = _info_button.get()) b->gameObject().setActive(true);
+  showButton(_info_button.get(), true);
   Inventory* inv = Inventory::getInventory_ofLocalPlayer();
   const bool unlocked = _myPerkInfo && inv && inv->_playerPerks_info().isUnlocked(_myPerkInfo->inGameName);
   const AltCurrToken_Slot_UI* s = slot();
-  if (engine::ui::Button* b = _use_button.get()) b->gameObject().setActive(unlocked && !(s && s->_isForEquipped));
+  showButton(_use_button.get(), unlocked && !(s && s->_isForEquipped));
 }
 
 void PerkCardToken_UI::OnInfoButton_pressed() {

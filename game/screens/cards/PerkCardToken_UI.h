@@ -45,7 +45,6 @@ class PerkCardToken_UI : public AltCurrToken_UI {
   void onDestroyed() override;
 
  private:
-  void play(const engine::AssetRef<engine::animation::AnimationClip>& clip);
   static engine::Handle<PerkCardToken_UI> _highlightedToken;
 };
 
