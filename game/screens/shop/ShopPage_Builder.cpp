@@ -18,6 +18,7 @@
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerKnight.h"
 #include "game/progression/Reward_CraftLootToken.h"
+#include "game/scenes/flow/UiBuild.h"
 #include "game/screens/shop/Buff_ShopCard.h"
 #include "game/screens/shop/ShopBuyGems_Panel.h"
 #include "game/screens/shop/ShopPage_Manager.h"
@@ -39,65 +40,13 @@ const Color kInk(0.3f, 0.08f, 0.04f, 1);
 
 engine::animation::AnimationClipPtr clip(const char* name) { return engine::animation::AnimationClips::load(name); }
 
-RectTransform* rect(engine::World& w, const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
-                    glm::vec2 anchor = {0.5f, 0.5f}) {
-  auto* rt = w.createObject(name, parent)->addComponent<RectTransform>();
-  rt->setAnchors(anchor, anchor);
-  rt->setSizeDelta(size);
-  rt->setAnchoredPosition(pos);
-  return rt;
-}
-
-RectTransform* stretch(engine::World& w, const char* name, GameObject* parent) {
-  auto* rt = w.createObject(name, parent)->addComponent<RectTransform>();
-  rt->setAnchors({0, 0}, {1, 1});
-  rt->setOffsetMin({0, 0});
-  rt->setOffsetMax({0, 0});
-  return rt;
-}
-
-engine::ui::Image* image(GameObject& go, Color c, const char* sprite = nullptr, bool catches = false) {
-  auto* img = go.addComponent<engine::ui::Image>();
-  img->color = c;
-  img->raycastTarget = catches;
-  if (sprite) img->setSprite(engine::ui::loadSprite(sprite));
-  return img;
-}
-
-engine::ui::Text* text(engine::World& w, const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size, int fontSize,
-                       Color c, const std::string& content = "", TextAnchor align = TextAnchor::MiddleCenter) {
-  RectTransform* rt = rect(w, name, parent, pos, size);
-  auto* t = rt->gameObject().addComponent<engine::ui::Text>();
-  t->fontSize = fontSize;
-  t->color = c;
-  t->alignment = align;
-  t->horizontalOverflow = engine::ui::HorizontalWrap::Overflow;
-  t->raycastTarget = false;
-  t->setText(content);
-  return t;
-}
-
-/// An object with a canvas group and a paused-time animator.
-struct Animated {
-  GameObject* go;
-  engine::ui::CanvasGroup* group;
-  AnimateEvenWhenPaused* anim;
-};
-Animated animated(engine::World& w, const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
-  RectTransform* rt = rect(w, name, parent, pos, size);
-  GameObject* go = &rt->gameObject();
-  return {go, go->addComponent<engine::ui::CanvasGroup>(), go->addComponent<AnimateEvenWhenPaused>()};
-}
-
-engine::ui::Button* button(engine::World& w, const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
-                           const char* label, Color c = kGold) {
-  RectTransform* rt = rect(w, name, parent, pos, size);
-  engine::ui::Image* img = image(rt->gameObject(), c, "hud_badge", true);
-  auto* b = rt->gameObject().addComponent<engine::ui::Button>();
-  b->targetGraphic = engine::Handle<engine::ui::Graphic>(img);
-  if (label) text(w, "Label", &rt->gameObject(), {0, 0}, size, 26, kInk, label);
-  return b;
-}
+using ui_build::centred::Animated;
+using ui_build::centred::animated;
+using ui_build::centred::button;
+using ui_build::centred::image;
+using ui_build::centred::rect;
+using ui_build::centred::stretch;
+using ui_build::centred::text;
 
 engine::audio::AudioSource* audioSource(GameObject& go) { return go.addComponent<engine::audio::AudioSource>(); }
 
