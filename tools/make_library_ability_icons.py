@@ -16,12 +16,9 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_monster_ability_icons import any_of, arrow, disc, lines, png, ring, seg, tri  # noqa: E402
+from make_monster_ability_icons import any_of, arrow, badge, disc, lines, ring, seg, tri  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
-SIZE = 64
-GLYPH = (255, 246, 222)
-RIM = (30, 24, 20)
 
 ELEMENT_RGB = {
     "fire": (214, 92, 30), "darkfire": (92, 40, 120), "poison": (88, 160, 50), "sun": (222, 176, 40),
@@ -691,37 +688,6 @@ ICONS = {
 }
 
 
-def render(rgb, glyph):
-    rows = []
-    sub = 3  # 3 x 3 samples per pixel for smooth edges
-    for py in range(SIZE):
-        row = []
-        for px in range(SIZE):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(sub):
-                for sx in range(sub):
-                    x = (px + (sx + 0.5) / sub) / SIZE * 2 - 1
-                    y = (py + (sy + 0.5) / sub) / SIZE * 2 - 1
-                    r = math.hypot(x, y)
-                    if r > 0.97:
-                        continue
-                    if r > 0.86:
-                        c = RIM
-                    elif glyph(x / 0.8, y / 0.8):
-                        c = GLYPH
-                    else:
-                        shade = 1.0 - 0.35 * (y + 1) / 2  # lit from above
-                        c = tuple(int(v * shade) for v in rgb)
-                    for i in range(3):
-                        acc[i] += c[i]
-                    acc[3] += 255
-            n = sub * sub
-            a = acc[3] / n
-            row.append(tuple(int(acc[i] / max(1, acc[3] / 255)) for i in range(3)) + (int(a),))
-        rows.append(row)
-    return png(rows, SIZE)
-
-
 def catalogue_rows():
     """The ability classes whose catalogue rows name an icon of this tool."""
     text = (ROOT / "content/data/AbilityManager.json").read_text()
@@ -743,7 +709,7 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     for name in rows:
         element, glyph = ICONS[name]
-        (out / f"{name}.png").write_bytes(render(ELEMENT_RGB[element], glyph))
+        (out / f"{name}.png").write_bytes(badge(ELEMENT_RGB[element], glyph))
 
 
 if __name__ == "__main__":

@@ -149,8 +149,8 @@ def png(pixels, size):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def render(kind, glyph):
-    rgb = KIND_RGB[kind]
+def badge(rgb, glyph):
+    """A round badge of colour rgb under a light glyph(x, y) (x, y in -1..1), with a dark rim; PNG bytes."""
     rows = []
     sub = 3  # 3 x 3 samples per pixel for smooth edges
     for py in range(SIZE):
@@ -179,6 +179,10 @@ def render(kind, glyph):
             row.append(tuple(int(acc[i] / max(1, acc[3] / 255)) for i in range(3)) + (int(a),))
         rows.append(row)
     return png(rows, SIZE)
+
+
+def render(kind, glyph):
+    return badge(KIND_RGB[kind], glyph)
 
 
 def main():

@@ -7,48 +7,12 @@ repository root:
 """
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from supersampled_png import render, write_png  # noqa: E402
 
 OUT = os.path.join("content", "images", "panels")
-SS = 4
-
-
-def write_png(path, w, h, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def render(w, h, shade):
-    """shade(u, v) -> (r, g, b, a) in 0..1 for u, v in 0..1 (v down); averaged over SS x SS."""
-    out = []
-    for y in range(h):
-        for x in range(w):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SS):
-                for sx in range(SS):
-                    u = (x + (sx + 0.5) / SS) / w
-                    v = (y + (sy + 0.5) / SS) / h
-                    r, g, b, a = shade(u, v)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            n = SS * SS
-            a = acc[3] / n
-            if a > 0:
-                out += [int(255 * min(1, acc[i] / acc[3]) + 0.5) for i in range(3)] + [int(255 * a + 0.5)]
-            else:
-                out += [0, 0, 0, 0]
-    return out
 
 
 def chest(u, v):
