@@ -51,10 +51,7 @@ void Buff_ShopCard::OnPress_FrontBuy() {
   Ensure_Siblings_NotHighlighted();
   if (_bought) return;
   if (_isNeedsConfirm) {
-    if (!Buy()) return;
-    _isNeedsConfirm = false;
-    if (AnimateEvenWhenPaused* a = _entireCardAnim.get()) a->ToLastFrame_thenComplete(false);
-    playClip(_entireCardAnim.get(), _cardBought_fromFront_CLIP);
+    confirmBuy(_cardBought_fromFront_CLIP);
     return;
   }
   _isRotating = true;
@@ -63,21 +60,28 @@ void Buff_ShopCard::OnPress_FrontBuy() {
   playClip(_entireCardAnim.get(), _flipCard_CLIP, [self] {
     if (Buff_ShopCard* c = self.get()) c->_isRotating = false;
   });
-  if (AnimateEvenWhenPaused* b = _backFace_BuyButtonAnim.get()) b->ToLastFrame_thenComplete(false);
-  playClip(_backFace_BuyButtonAnim.get(), _buyButton_intoConfirm_CLIP);
+  showBackConfirm();
 }
 
 void Buff_ShopCard::OnPress_BackBuy() {
   Ensure_Siblings_NotHighlighted();
   if (_bought) return;
   if (_isNeedsConfirm) {
-    if (!Buy()) return;
-    _isNeedsConfirm = false;
-    if (AnimateEvenWhenPaused* a = _entireCardAnim.get()) a->ToLastFrame_thenComplete(false);
-    playClip(_entireCardAnim.get(), _cardBought_fromBack_CLIP);
+    confirmBuy(_cardBought_fromBack_CLIP);
     return;
   }
   _isNeedsConfirm = true;
+  showBackConfirm();
+}
+
+void Buff_ShopCard::confirmBuy(const engine::animation::AnimationClipPtr& boughtClip) {
+  if (!Buy()) return;
+  _isNeedsConfirm = false;
+  if (AnimateEvenWhenPaused* a = _entireCardAnim.get()) a->ToLastFrame_thenComplete(false);
+  playClip(_entireCardAnim.get(), boughtClip);
+}
+
+void Buff_ShopCard::showBackConfirm() {
   if (AnimateEvenWhenPaused* b = _backFace_BuyButtonAnim.get()) b->ToLastFrame_thenComplete(false);
   playClip(_backFace_BuyButtonAnim.get(), _buyButton_intoConfirm_CLIP);
 }

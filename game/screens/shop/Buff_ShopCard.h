@@ -77,6 +77,10 @@ class Buff_ShopCard : public Monobehoover {
  private:
   void collectSiblings();
   bool frontShown() const;
+  /// The confirming press of either buy button: buys, then plays `boughtClip` on the whole card.
+  void confirmBuy(const engine::animation::AnimationClipPtr& boughtClip);
+  /// Turns the back face's buy button into its confirm state.
+  void showBackConfirm();
   bool _isNeedsConfirm = false;
   bool _bought = false;
   bool _highlighted = false;
