@@ -44,7 +44,7 @@
 #include "game/foundation/Monobehoover.h"
 
 namespace engine::ui {
-class Sprite;
+struct Sprite;
 }
 
 namespace engine::animation {

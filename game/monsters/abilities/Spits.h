@@ -185,9 +185,11 @@ class BorealSpittle : public CharacterAbility {
 
  private:
   engine::Handle<Character> targetCharacter;
-  glm::vec3 start_worldPos{0.0f};
+  // Where the spittle set off and how long it has flown: kept with the projectile's state, read by
+  // nothing in the flight as it stands.
+  [[maybe_unused]] glm::vec3 start_worldPos{0.0f};
   engine::Handle<engine::GameObject> trail, projectile_instance;
-  float existedFor = 0.0f;
+  [[maybe_unused]] float existedFor = 0.0f;
 };
 
 class HarmlessSlobber : public CharacterAbility {
