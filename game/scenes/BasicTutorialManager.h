@@ -62,6 +62,12 @@ class BasicTutorialManager : public Monobehoover {
   static bool isWaitingToShowTutorial() { return _isWaitingToShowTutorial; }
   static void isWaitingToShowTutorial(bool waiting) { _isWaitingToShowTutorial = waiting; }
   static void set_waitingToShow_tutorial(bool waiting) { _isWaitingToShowTutorial = waiting; }
+  /// Hands the waiting tutorial to this scene's manager once it has set itself up; true when it
+  /// started. The scene begin asks each frame. A manager installs how that is done when it wakes,
+  /// so code that only asks (the scene flow) needs nothing of the tutorial's library.
+  static bool tryShowTutorial(const std::string& goToScene_whenDone) {
+    return _showTutorialHook && _showTutorialHook(goToScene_whenDone);
+  }
   static bool isShowingTutorial() { return _isShowingTutorial; }
   static void isShowingTutorial(bool showing) { _isShowingTutorial = showing; }
 
@@ -212,6 +218,8 @@ class BasicTutorialManager : public Monobehoover {
   static inline bool _isWaitingToShowTutorial = false;
   static inline bool _isShowingTutorial = false;
   static inline engine::Handle<BasicTutorialManager> _instance;
+  static inline bool (*_showTutorialHook)(const std::string&) = nullptr;
+  static bool showWhenReady(const std::string& goToScene_whenDone);
 
   bool _claimed = false;
   bool _initCompleteFlag = false;

@@ -70,11 +70,7 @@ engine::Sequence SceneBegin_Manager::OnSceneBegins(bool sceneWasRestarted, float
     bool open = false;
     SceneLoading::SwitchingScenes::getRecentScene(latest, open);
     for (int frame = 0;; ++frame) {
-      BasicTutorialManager* tutorial = BasicTutorialManager::instance();
-      if (tutorial && tutorial->_initComplete()) {
-        tutorial->ShowTutorial(latest);
-        co_return;
-      }
+      if (BasicTutorialManager::tryShowTutorial(latest)) co_return;
       // A scene without a tutorial manager (or one that took itself away) never takes it up: the
       // scene plays without it rather than waiting for ever.
       if (frame >= kTutorialSetUpFrames) {

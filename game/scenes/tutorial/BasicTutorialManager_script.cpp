@@ -43,7 +43,15 @@ bool BasicTutorialManager::isTutorialScene() {
   return CurrentScene_Info::thisSceneName() == SceneLoading::SwitchingScenes::basicTutorial_scene;
 }
 
+bool BasicTutorialManager::showWhenReady(const std::string& goToScene_whenDone) {
+  BasicTutorialManager* tutorial = instance();
+  if (!tutorial || !tutorial->_initComplete()) return false;
+  tutorial->ShowTutorial(goToScene_whenDone);
+  return true;
+}
+
 void BasicTutorialManager::Awake_callback() {
+  _showTutorialHook = &showWhenReady;
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _claimed = true;
 }
