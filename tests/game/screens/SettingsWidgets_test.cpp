@@ -87,6 +87,15 @@ struct SettingsScreen : ::testing::Test {
   void run(double seconds) { scene->driver.runFor(seconds); }
 };
 
+/// Destroys a slider widget and its slider (their own object, or one object for both); both objects
+/// are read before either goes.
+void dropWidget(engine::World& world, gameSettings::SettingsSlider* w, Slider* s) {
+  engine::GameObject* widgetObject = &w->gameObject();
+  engine::GameObject* sliderObject = &s->gameObject();
+  world.destroyImmediate(widgetObject);
+  if (sliderObject != widgetObject) world.destroyImmediate(sliderObject);
+}
+
 // The slider family's mapping: where the stored value puts the slider, and what each end stores.
 struct SliderCase {
   const char* name;
@@ -140,8 +149,7 @@ TEST_F(SettingsScreen, EachSliderMapsItsSettingAndStoresItsEnds) {
     s->setNormalizedValue(1);
     EXPECT_NEAR(c.get(), c.hi, 1e-5f);
     EXPECT_NEAR(store->getFloat(c.key, -1), c.hi, 1e-5f);
-    scene->world.destroyImmediate(&w->gameObject());
-    if (&s->gameObject() != &w->gameObject()) scene->world.destroyImmediate(&s->gameObject());
+    dropWidget(scene->world, w, s);
 
     // Beyond the range: shown at the nearer end, stored again only when the slider moves.
     c.set(c.outside);
@@ -151,8 +159,7 @@ TEST_F(SettingsScreen, EachSliderMapsItsSettingAndStoresItsEnds) {
     EXPECT_FLOAT_EQ(s->normalizedValue(), 1.0f);
     EXPECT_FLOAT_EQ(c.get(), kept);
     EXPECT_FALSE(store->hasKey(c.key));
-    scene->world.destroyImmediate(&w->gameObject());
-    if (&s->gameObject() != &w->gameObject()) scene->world.destroyImmediate(&s->gameObject());
+    dropWidget(scene->world, w, s);
   }
 }
 
