@@ -36,7 +36,6 @@ using engine::ui::RectTransform;
 using engine::ui::TextAnchor;
 
 const Color kWhite(1, 1, 1, 1), kGold(1, 0.85f, 0.4f, 1), kDim(0.85f, 0.82f, 0.75f, 1);
-const Color kInk(0.3f, 0.08f, 0.04f, 1);
 
 engine::animation::AnimationClipPtr clip(const char* name) { return engine::animation::AnimationClips::load(name); }
 
