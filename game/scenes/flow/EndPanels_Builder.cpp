@@ -130,6 +130,33 @@ SceneFailedPanel* buildSceneFailedPanel(engine::World& w, GameObject* canvas) {
   return panel;
 }
 
+Reward_CraftLootToken_UI* buildRewardTokenTemplate(engine::World& w, const char* name, GameObject* parent, float size,
+                                                   float inset, glm::vec2 qtyPos, glm::vec2 qtySize, int fontSize) {
+  RectTransform* tokenRt = rect(w, name, parent, {0, 0}, {size, size});
+  GameObject* tokenGo = &tokenRt->gameObject();
+  auto* tokenGroup = tokenGo->addComponent<engine::ui::CanvasGroup>();
+  auto* tokenAnim = tokenGo->addComponent<AnimateEvenWhenPaused>();
+  image(*tokenGo, Color(0.15f, 0.13f, 0.12f, 0.95f), "hud_frame");
+  RectTransform* thumb = stretch(w, "Thumbnail", tokenGo);
+  thumb->setOffsetMin({inset, inset});
+  thumb->setOffsetMax({-inset, -inset});
+  auto* token = tokenGo->addComponent<Reward_CraftLootToken_UI>();
+  token->_rectTransf = engine::Handle<RectTransform>(tokenRt);
+  token->_canvGrp = engine::Handle<engine::ui::CanvasGroup>(tokenGroup);
+  token->_animComponent = engine::Handle<AnimateEvenWhenPaused>(tokenAnim);
+  token->_thumbnail_img = engine::Handle<engine::ui::Image>(image(thumb->gameObject(), kWhite));
+  RectTransform* qty = rect(w, "Quantity", tokenGo, qtyPos, qtySize, {1, 0});
+  qty->setPivot({1, 0.5f});
+  auto* qtyText = qty->gameObject().addComponent<engine::ui::Text>();
+  qtyText->fontSize = fontSize;
+  qtyText->color = kWhite;
+  qtyText->alignment = engine::ui::TextAnchor::MiddleRight;
+  qtyText->raycastTarget = false;
+  token->_quantity_txt = engine::Handle<engine::ui::Text>(qtyText);
+  tokenGo->setActive(false);
+  return token;
+}
+
 SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, GameObject* canvas) {
   RectTransform* rootRt = stretch(w, "Completion Panel", canvas);
   GameObject* root = &rootRt->gameObject();
@@ -265,30 +292,11 @@ SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, GameObject* ca
           rect(w, "Token Place", &tokensRt->gameObject(), {x, kContainerRowY}, {10, 10}));
     }
   // The token template: a square with the item's picture and its quantity in the corner.
-  RectTransform* tokenRt = rect(w, "Reward Token", &tokensRt->gameObject(), {0, 0}, {120, 120});
-  GameObject* tokenGo = &tokenRt->gameObject();
-  auto* tokenGroup = tokenGo->addComponent<engine::ui::CanvasGroup>();
-  auto* tokenAnim = tokenGo->addComponent<AnimateEvenWhenPaused>();
-  image(*tokenGo, Color(0.15f, 0.13f, 0.12f, 0.95f), "hud_frame");
-  RectTransform* thumb = stretch(w, "Thumbnail", tokenGo);
-  thumb->setOffsetMin({10, 10});
-  thumb->setOffsetMax({-10, -10});
-  auto* token = tokenGo->addComponent<Reward_CraftLootToken_UI>();
-  token->_rectTransf = engine::Handle<RectTransform>(tokenRt);
-  token->_canvGrp = engine::Handle<engine::ui::CanvasGroup>(tokenGroup);
-  token->_animComponent = engine::Handle<AnimateEvenWhenPaused>(tokenAnim);
-  token->_thumbnail_img = engine::Handle<engine::ui::Image>(image(thumb->gameObject(), kWhite));
-  RectTransform* qty = rect(w, "Quantity", tokenGo, {-8, 14}, {90, 36}, {1, 0});
-  qty->setPivot({1, 0.5f});
-  auto* qtyText = qty->gameObject().addComponent<engine::ui::Text>();
-  qtyText->fontSize = 30;
-  qtyText->color = kWhite;
-  qtyText->alignment = engine::ui::TextAnchor::MiddleRight;
-  qtyText->raycastTarget = false;
-  token->_quantity_txt = engine::Handle<engine::ui::Text>(qtyText);
+  Reward_CraftLootToken_UI* token = buildRewardTokenTemplate(w, "Reward Token", &tokensRt->gameObject(), 120, 10,
+                                                             {-8, 14}, {90, 36}, 30);
+  GameObject* tokenGo = &token->gameObject();
   token->_slideOut_CLIP.name = "reward_token_slide_out";
   token->_placedDown_CLIP.name = "reward_token_placed";
-  tokenGo->setActive(false);
   spawner->_tokenTemplate = engine::Handle<GameObject>(tokenGo);
   spawner->_tokenName_text->color.a = 0;
 

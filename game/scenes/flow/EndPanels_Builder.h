@@ -6,6 +6,8 @@
 // scenes' card pictures. The scene rig calls it; the tests build the same panels with it.
 #pragma once
 
+#include <glm/vec2.hpp>
+
 namespace engine {
 class GameObject;
 class World;
@@ -14,6 +16,7 @@ class World;
 namespace hw {
 
 class NextScene_3_Cards_Dealer;
+class Reward_CraftLootToken_UI;
 class SceneCompletionPanel;
 class SceneFailedPanel;
 
@@ -23,6 +26,12 @@ namespace end_panels {
 /// `coverPanel`: the cards come with an opaque backdrop over the panel below its header, so what the
 /// panel showed before the deal (the criteria lines, the eyes) does not show through the cards.
 NextScene_3_Cards_Dealer* buildSceneCardsDealer(engine::World& w, engine::GameObject* parent, bool coverPanel = false);
+/// A reward token template under `parent`, off: a framed square `size` wide with the item's picture
+/// `inset` inside the frame and the quantity (`fontSize`) in a box of `qtySize` at `qtyPos` from the
+/// lower right corner. The win panel's spawner and the shop's gem reveal copy it.
+Reward_CraftLootToken_UI* buildRewardTokenTemplate(engine::World& w, const char* name, engine::GameObject* parent,
+                                                   float size, float inset, glm::vec2 qtyPos, glm::vec2 qtySize,
+                                                   int fontSize);
 /// The failure panel over the whole of `canvas` (off until shown).
 SceneFailedPanel* buildSceneFailedPanel(engine::World& w, engine::GameObject* canvas);
 /// The win panel over the whole of `canvas` (it switches itself off on its first update).

@@ -18,6 +18,7 @@
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerKnight.h"
 #include "game/progression/Reward_CraftLootToken.h"
+#include "game/scenes/flow/EndPanels_Builder.h"
 #include "game/scenes/flow/UiBuild.h"
 #include "game/screens/shop/Buff_ShopCard.h"
 #include "game/screens/shop/ShopBuyGems_Panel.h"
@@ -188,28 +189,9 @@ void buildGemsPanel(engine::World& w, GameObject* page) {
   panel->_gemNameTxt = engine::Handle<engine::ui::Text>(gemName);
   text(w, "Hint", card, {0, -255}, {700, 26}, 18, kDim, "Each gem goes to the crafting table's rows");
   // The token template: a square with the gem's picture and its amount in the corner.
-  RectTransform* tokenRt = rect(w, "Gem Token", &gemParent->gameObject(), {0, 0}, {150, 150});
-  GameObject* tokenGo = &tokenRt->gameObject();
-  auto* tokenGroup = tokenGo->addComponent<engine::ui::CanvasGroup>();
-  auto* tokenAnim = tokenGo->addComponent<AnimateEvenWhenPaused>();
-  image(*tokenGo, Color(0.15f, 0.13f, 0.12f, 0.95f), "hud_frame");
-  RectTransform* thumb = stretch(w, "Thumbnail", tokenGo);
-  thumb->setOffsetMin({12, 12});
-  thumb->setOffsetMax({-12, -12});
-  auto* token = tokenGo->addComponent<Reward_CraftLootToken_UI>();
-  token->_rectTransf = engine::Handle<RectTransform>(tokenRt);
-  token->_canvGrp = engine::Handle<engine::ui::CanvasGroup>(tokenGroup);
-  token->_animComponent = engine::Handle<AnimateEvenWhenPaused>(tokenAnim);
-  token->_thumbnail_img = engine::Handle<engine::ui::Image>(image(thumb->gameObject(), kWhite));
-  RectTransform* qty = rect(w, "Quantity", tokenGo, {-8, 16}, {110, 40}, {1, 0});
-  qty->setPivot({1, 0.5f});
-  auto* qtyText = qty->gameObject().addComponent<engine::ui::Text>();
-  qtyText->fontSize = 34;
-  qtyText->color = kWhite;
-  qtyText->alignment = TextAnchor::MiddleRight;
-  qtyText->raycastTarget = false;
-  token->_quantity_txt = engine::Handle<engine::ui::Text>(qtyText);
-  tokenGo->setActive(false);
+  Reward_CraftLootToken_UI* token = end_panels::buildRewardTokenTemplate(w, "Gem Token", &gemParent->gameObject(), 150,
+                                                                         12, {-8, 16}, {110, 40}, 34);
+  GameObject* tokenGo = &token->gameObject();
   panel->_gemTokenTemplate = engine::Handle<GameObject>(tokenGo);
   // Off until shown; built active so each rectangle keeps its place.
   whole.go->setActive(false);
