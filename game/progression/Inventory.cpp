@@ -56,6 +56,7 @@ engine::Sequence Inventory::Enter_BasicTutorMode_crtn() {
   // still dirty is written now, so no change to the real records is lost with the old holders.
   LateUpdateMe();
 
+  holdersReplaced();
   if (!wasInTutorial) _cached_gameplayInfo = std::move(_gold);
   _gold = owned(std::make_unique<PlayerGameplay_Info>(kTutorialGoldFile, true));
   _craftItems = std::make_unique<CraftItems_ofPlayer>(kTutorialCraftItemsFile, true);
@@ -73,6 +74,7 @@ void Inventory::Exit_BasicTutorialMode() {
     return;
   }
   _isInBasicTutorialMode = false;
+  holdersReplaced();
   _gold = std::move(_cached_gameplayInfo);
   _craftItems = std::make_unique<CraftItems_ofPlayer>();
   _craftItems->InitMe_duringInventoryAwake();

@@ -9,8 +9,13 @@
 // ("bctpgsinf.dat", "bctcitms.dat", "bctcpablsvb.dat", "bctpprkssvb.dat", each deleted when the
 // tutorial begins) and swaps the real records back when it ends; the real gold holder is kept
 // aside meanwhile. The worn gear has no tutorial copy.
+//
+// What keeps a holder across frames keeps an `InventoryHolderRef` (from `craftItemsRef`,
+// `abilitiesRef`, ...), never a pointer: a swap replaces (and frees) the holders, and a reference
+// taken before it answers null from then on; `current` takes the holder now in place.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -24,6 +29,41 @@
 namespace hw {
 
 class Character;
+class Inventory;
+
+/// The part of an inventory its holder references share: who owns the holders and how many times
+/// they were replaced. It lives as long as the inventory.
+struct InventoryHolders {
+  Inventory* owner = nullptr;
+  uint64_t generation = 1;
+};
+
+/// A checked reference to one of an inventory's holders. `get` answers the holder while the
+/// inventory lives and has not replaced its holders since the reference was taken, null afterwards
+/// (a replaced holder is freed); an empty reference answers null too. Cheap to copy; allocates nothing.
+template <class H>
+class InventoryHolderRef {
+ public:
+  InventoryHolderRef() = default;
+  H* get() const {
+    const std::shared_ptr<const InventoryHolders> s = _state.lock();
+    return s && s->generation == _generation ? _holder : nullptr;
+  }
+  /// Taken from an inventory (whether or not it still answers).
+  bool taken() const { return _pick != nullptr; }
+  /// Taken, but the holder was replaced since (or its inventory is gone).
+  bool stale() const { return taken() && get() == nullptr; }
+  /// A reference to the holder the same inventory has in place now (empty once it is gone).
+  InventoryHolderRef current() const;
+
+ private:
+  friend class Inventory;
+  using Pick = H& (Inventory::*)();
+  std::weak_ptr<const InventoryHolders> _state;
+  uint64_t _generation = 0;
+  H* _holder = nullptr;
+  Pick _pick = nullptr;
+};
 
 class Inventory : public engine::DataAsset {
  public:
@@ -36,6 +76,8 @@ class Inventory : public engine::DataAsset {
   /// Makes the four holders over the real files, in this order: gold, craft items, abilities, perks.
   /// Nothing is read.
   Inventory();
+  Inventory(const Inventory&) = delete;  // its holder references name this object
+  Inventory& operator=(const Inventory&) = delete;
 
   /// The local player's inventory: loads the data asset "Inventory" when none is in use (null,
   /// logged by the loader, when it is missing or of another type).
@@ -54,6 +96,14 @@ class Inventory : public engine::DataAsset {
   PlayerAbils_Info& _playerAbilities_info() { return *_abilities; }
   PlayerPerks_Info& _playerPerks_info() { return *_perks; }
   bool isInBasicTutorialMode() const { return _isInBasicTutorialMode; }
+
+  /// Checked references to the current holders (see `InventoryHolderRef`).
+  InventoryHolderRef<PlayerGameplay_Info> goldRef() { return ref(&Inventory::_playerGameplay_info); }
+  InventoryHolderRef<CraftItems_ofPlayer> craftItemsRef() { return ref(&Inventory::_craftItems_ofPlayer); }
+  InventoryHolderRef<PlayerAbils_Info> abilitiesRef() { return ref(&Inventory::_playerAbilities_info); }
+  InventoryHolderRef<PlayerPerks_Info> perksRef() { return ref(&Inventory::_playerPerks_info); }
+  /// How many times the holders were replaced (1 while the first ones are in place).
+  uint64_t holdersGeneration() const { return _holders->generation; }
 
   /// Initialises the current holders: craft items (reloaded every time), gold, abilities, perks.
   void InitMe_duringInventoryAwake();
@@ -74,6 +124,20 @@ class Inventory : public engine::DataAsset {
 
  private:
   template <class H>
+  InventoryHolderRef<H> ref(H& (Inventory::*pick)()) {
+    InventoryHolderRef<H> r;
+    r._state = _holders;
+    r._generation = _holders->generation;
+    r._holder = &(this->*pick)();
+    r._pick = pick;
+    return r;
+  }
+  template <class H>
+  friend class InventoryHolderRef;
+  /// Every reference taken so far stops answering.
+  void holdersReplaced() { ++_holders->generation; }
+
+  template <class H>
   std::unique_ptr<H> owned(std::unique_ptr<H> holder) {
     holder->flushedByOwner();
     return holder;
@@ -86,6 +150,13 @@ class Inventory : public engine::DataAsset {
   std::unique_ptr<PlayerPerks_Info> _perks;
   bool _isInBasicTutorialMode = false;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  std::shared_ptr<InventoryHolders> _holders = std::make_shared<InventoryHolders>(InventoryHolders{this, 1});
 };
+
+template <class H>
+InventoryHolderRef<H> InventoryHolderRef<H>::current() const {
+  const std::shared_ptr<const InventoryHolders> s = _state.lock();
+  return s && _pick ? s->owner->ref(_pick) : InventoryHolderRef{};
+}
 
 }  // namespace hw

@@ -682,9 +682,9 @@ TEST(CraftingPage, PiecesDroppedOnATokenOfTheSameItemStackAndOnAnotherItemOpenAN
   EXPECT_EQ(c.items().getTableCount(111), 5);
 }
 
-// The tutorial puts stand-in records in place of the player's and gives them back: the page makes
-// its rules again on whichever records are live (it held the replaced ones before, and read freed
-// memory once they were gone).
+// The tutorial puts stand-in records in place of the player's and gives them back: the page shows
+// and changes whichever records are live (it once held the replaced ones and read freed memory
+// after they were gone).
 TEST(CraftingPage, RecordsSwappedInAndBackAreTheOnesThePageShowsAndChanges) {
   CraftingPageRun c;
   ASSERT_TRUE(c.page && c.page->built());
@@ -709,6 +709,97 @@ TEST(CraftingPage, RecordsSwappedInAndBackAreTheOnesThePageShowsAndChanges) {
   EXPECT_EQ(c.page->slottedTokenOf(113), kNoToken);
   EXPECT_TRUE(c.page->craftTable()->itemsOnTable().empty());
   EXPECT_EQ(inv->_craftItems_ofPlayer().getQuickCount(111), 7);
+}
+
+// A finger drags rubies while the tutorial's holders are swapped in, and again while the player's
+// come back: the dragged token goes with the record it came from, the page shows the new rows, and
+// when the finger lifts over the table nothing lands on either record's table.
+TEST(CraftingPage, AFingerDraggingAcrossAHolderSwapLiftsWithNothingAndTheRecordsKeepTheirPieces) {
+  CraftingPageRun c;
+  ASSERT_TRUE(c.page && c.page->built());
+  c.give(111, 7);
+  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+  // Presses the slotted token of `item`, selects `n` and drags it halfway to the table, the finger
+  // staying down; answers the dragged token.
+  const auto startDrag = [&](uint32_t item, int32_t n) {
+    const TokenId id = c.page->slottedTokenOf(item);
+    EXPECT_NE(id, kNoToken);
+    if (id == kNoToken) return kNoToken;
+    c.tap(c.centreOf(id));
+    while (c.page->craftTable()->token(id) && c.page->craftTable()->token(id)->_toDrag_quantity != n) c.tap(c.centreOf(id));
+    const glm::vec2 from = c.centreOf(id), to = (from + c.page->tableCentre()) * 0.5f;
+    c.run.world.input().fingerDown(4, from);
+    c.run.driver->runFrames(2);
+    for (int i = 1; i <= 6; ++i) {
+      c.run.world.input().fingerMove(4, from + (to - from) * (static_cast<float>(i) / 6));
+      c.run.driver->runFrame();
+    }
+    return c.page->craftTable()->currDragged();
+  };
+  const auto liftOverTheTable = [&] {
+    c.run.world.input().fingerMove(4, c.page->tableCentre());
+    c.run.driver->runFrames(2);
+    c.run.world.input().fingerUp(4, c.page->tableCentre());
+    c.run.driver->runFrames(3);
+  };
+
+  ASSERT_NE(startDrag(111, 3), kNoToken);
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getTableCount(111), 3);
+  CraftItems_ofPlayer* real = &inv->_craftItems_ofPlayer();
+  c.page->startSequence(inv->Enter_BasicTutorMode_crtn());
+  c.run.driver->runFrames(4);
+  ASSERT_NE(&inv->_craftItems_ofPlayer(), real) << "the tutorial's holders are in place";
+  EXPECT_EQ(c.page->craftTable()->currDragged(), kNoToken) << "the drag went with the player's record";
+  inv->_craftItems_ofPlayer().AddItem_orAppend_inNewSlot(113, 2);
+  liftOverTheTable();
+  EXPECT_TRUE(c.page->craftTable()->itemsOnTable().empty());
+  EXPECT_EQ(c.page->slottedTokenOf(111), kNoToken) << "the player's rubies are not on the stand-in page";
+  EXPECT_NE(c.page->slottedTokenOf(113), kNoToken);
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getTableCount(111), 0);
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getQuickCount(111), 0);
+
+  // Now the stand-in's ambers under the finger while the player's records come back.
+  ASSERT_NE(startDrag(113, 1), kNoToken);
+  inv->Exit_BasicTutorialMode();
+  c.run.driver->runFrames(2);
+  EXPECT_EQ(c.page->craftTable()->currDragged(), kNoToken);
+  liftOverTheTable();
+  EXPECT_TRUE(c.page->craftTable()->itemsOnTable().empty());
+  EXPECT_EQ(c.page->slottedTokenOf(113), kNoToken) << "the stand-in's ambers stay with it";
+  const TokenId rubies = c.page->slottedTokenOf(111);
+  ASSERT_NE(rubies, kNoToken);
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getQuickCount(111), 7) << "the rubies dragged at the swap came back";
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getTableCount(111), 0);
+  int inRows = 0;
+  for (const auto& [id, q] : recordSlots(inv->_craftItems_ofPlayer()))
+    if (id == 111) inRows += q;
+  EXPECT_EQ(inRows, 7);
+  // The page still works on the records now in place: three rubies onto the table.
+  ASSERT_NE(c.layOut(111, 3, c.page->tableCentre()), kNoToken);
+  EXPECT_EQ(inv->_craftItems_ofPlayer().getTableCount(111), 3);
+}
+
+// Stacks left on the table when the record was last written come back one slot each when it is
+// read again, so the record can hold an odd number of slots: the rows show it with an empty last
+// slot and stay as they are (they were once built again every frame, and a tap's selection with
+// them).
+TEST(CraftingPage, ARecordReadBackWithAnOddNumberOfSlotsKeepsItsRowsAndASelection) {
+  CraftingPageRun c;
+  ASSERT_TRUE(c.page && c.page->built());
+  c.give(111, 7);
+  ASSERT_NE(c.layOut(111, 3, c.page->tableCentre()), kNoToken);
+  c.run.driver->runFrames(2);  // written with three rubies on the table
+  c.items().InitMe_duringInventoryAwake();  // read again, as at a scene start
+  ASSERT_EQ(c.items().numSlots_inScroller() % 2, 1) << "the table's stack came back as one more slot";
+  c.run.driver->runFrames(2);
+  ASSERT_EQ(c.page->craftTable()->numRows(), 2u);
+  const TokenId back = c.page->slotToken(1, 0);
+  ASSERT_NE(back, kNoToken);
+  EXPECT_EQ(c.page->craftTable()->token(back)->_quantity, 3);
+  c.tap(c.centreOf(back));
+  c.run.driver->runFrames(10);
+  EXPECT_EQ(c.page->slotToken(1, 0), back) << "the rows were built again";
+  EXPECT_EQ(c.page->craftTable()->highlighted(), back) << "the tap's selection holds";
 }
 
 TEST(CraftingPage, AFingerOnTheRowsScrollsThemWithinTheirLengthAndSelectsNothing) {

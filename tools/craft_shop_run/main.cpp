@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
     items.AddItem_orAppend_inNewSlot(113, 1);
     items.AddItem_orAppend_inNewSlot(111, 7);
     items.AddItem_orAppend_inNewSlot(114, 2);
-    CraftingTable_UI table(&items);
+    CraftingTable_UI table(inv.craftItemsRef());
     table.Rebuild_accordingToInventory();
-    CraftTable_TokenCombiner combiner({&items, &abils, AbilityManager::instance(), nullptr}, &table);
+    CraftTable_TokenCombiner combiner({inv.craftItemsRef(), inv.abilitiesRef(), AbilityManager::instance(), nullptr}, &table);
     combiner.destinationCoords_tripple = {{-60, 0}, {0, 90}, {60, 0}};
     auto layOut = [&](uint32_t item, int32_t n) {
       for (size_t r = 0; r < table.numRows(); ++r)

@@ -477,8 +477,8 @@ engine::Sequence BasicTutorialManager::craft_AbilToken() {
   _crafted = false;
   _madeTokens.clear();
   const engine::Delegate<void(const std::vector<TokenId>&)> made(this, &BasicTutorialManager::onNewItemsMade);
-  // The page makes its table again when the records' holders change, and a scene restart drops the
-  // table's subscribers: the subscription is renewed on the table there is now, each time.
+  // A scene restart drops the table's subscribers (and a page built late makes its table then): the
+  // subscription is renewed on the table there is now, each time.
   const auto followTable = [&made] {
     CraftingPage_UI* cp = CraftingPage_UI::instance();
     if (CraftingTable_UI* table = cp ? cp->craftTable() : nullptr) {

@@ -4,6 +4,7 @@
 #include "game/presentation/ui/Game_PageScroller.h"
 #include "game/scenes/flow/PauseGame_inspectMonsters.h"
 #include "game/scenes/flow/SceneKnight_Rig.h"
+#include "game/screens/crafting/CraftingPage_UI.h"
 
 namespace hw::tutorial_refs {
 
@@ -20,8 +21,10 @@ PauseGame_inspectMonsters* pauseButton() {
 Game_PageScroller* scroller() { return Game_PageScroller::instance(); }
 
 void rebuildCraftTokens() {
-  // The crafting page follows the inventory's holders by itself (it makes its table again over the
-  // swapped records on its next update), so there is nothing to ask of it here.
+  // The table would follow the swapped holder at its next use anyway; rebuilt now, the rows show
+  // the records now in place from this frame on.
+  CraftingPage_UI* page = CraftingPage_UI::instance();
+  if (CraftingTable_UI* table = page ? page->craftTable() : nullptr) table->Rebuild_accordingToInventory();
 }
 
 }  // namespace hw::tutorial_refs

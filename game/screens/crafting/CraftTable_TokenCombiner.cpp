@@ -66,8 +66,9 @@ bool CraftTable_TokenCombiner::RepeatCombine(const ReagentMap& reagents_id_and_n
     _combining = false;
     return false;
   }
+  CraftItems_ofPlayer* stock = items();
   for (const auto& [id, n] : reagents_id_and_num) {
-    const int32_t have = _records.items ? _records.items->getQuickCount(id) : 0;
+    const int32_t have = stock ? stock->getQuickCount(id) : 0;
     if (have < n) {
       if (!missingReagents_) missingReagents_.emplace();
       (*missingReagents_)[id] = n - have;
@@ -77,9 +78,9 @@ bool CraftTable_TokenCombiner::RepeatCombine(const ReagentMap& reagents_id_and_n
   auto rewards = InstantiateRewards_fromCombin(combin);
   if (rewards.empty()) return false;
   const ReagentMap rewardMap = tokens_to_ids_and_quantities(rewards);
-  if (_records.items) {
+  if (stock) {
     for (const auto& [id, n] : reagents_id_and_num) {
-      const int32_t fromTable = _records.items->SubtractItem_fromSlotsAndTable(id, n);
+      const int32_t fromTable = stock->SubtractItem_fromSlotsAndTable(id, n);
       if (fromTable > 0 && _table) _table->ReduceCount_ofItem(id, fromTable);
     }
   }
@@ -91,7 +92,7 @@ bool CraftTable_TokenCombiner::RepeatCombine(const ReagentMap& reagents_id_and_n
 }
 
 void CraftTable_TokenCombiner::UpdateSerializedData(const ReagentMap* reagents, const ReagentMap* rewards) {
-  CraftItems_ofPlayer* items = _records.items;
+  CraftItems_ofPlayer* items = this->items();
   if (!items) {
     engine::log::error("CraftTable_TokenCombiner: no craft-item record; the craft changes no record");
     return;
@@ -114,7 +115,7 @@ void CraftTable_TokenCombiner::UpdateSerializedData(const ReagentMap* reagents, 
                          "\" in the catalogue; the token is kept, nothing unlocked");
       continue;
     }
-    if (_records.abils) _records.abils->Unlock_Abil_ifNeeded(info->inGameName);
+    if (PlayerAbils_Info* a = abils()) a->Unlock_Abil_ifNeeded(info->inGameName);
     if (_records.ensureCardUnlocked) _records.ensureCardUnlocked(info->inGameName);
   }
 }
@@ -153,6 +154,15 @@ glm::vec2 CraftTable_TokenCombiner::madeTokenPosition(size_t ix) const {
   const float t = std::clamp(_flyElapsed / kTokenLerpDuration, 0.0f, 1.0f);
   const float e = std::sin(t * std::numbers::pi_v<float> / 2.0f);
   return _departureCoord * (1.0f - e) + dest * e;
+}
+
+void CraftTable_TokenCombiner::stopShow() {
+  _showRunning = false;
+  _rewardsShown = false;
+  _combining = false;
+  _flyElapsed = -1;
+  _shakeOffset = {0, 0};
+  _onDone = nullptr;
 }
 
 void CraftTable_TokenCombiner::Update(float now) {

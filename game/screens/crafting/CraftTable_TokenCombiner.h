@@ -18,20 +18,21 @@
 #include <glm/vec2.hpp>
 
 #include "game/progression/CraftRecipes.h"
+#include "game/progression/Inventory.h"
 
 namespace hw {
 
 class AbilityManager;
-class CraftItems_ofPlayer;
-class PlayerAbils_Info;
 
 /// Storage id to quantity.
 using ReagentMap = std::map<int32_t, int32_t>;
 
-/// The records a craft changes. Every member may be null: a missing record is skipped with a log line.
+/// The records a craft changes. Every member may be empty: a missing record is skipped with a log
+/// line. The holders are checked references and each use takes the holder the inventory has in
+/// place at that moment, so a craft after the tutorial's swap changes the records now in use.
 struct CraftRecords {
-  CraftItems_ofPlayer* items = nullptr;
-  PlayerAbils_Info* abils = nullptr;
+  InventoryHolderRef<CraftItems_ofPlayer> items;
+  InventoryHolderRef<PlayerAbils_Info> abils;
   const AbilityManager* abilCatalogue = nullptr;
   /// The ability page's card of that in-game name shows as unlocked (may be empty).
   std::function<void(const std::string&)> ensureCardUnlocked;
@@ -94,6 +95,8 @@ class CraftTable_TokenCombiner {
 
   /// Advances the show; ends it (and calls the completion) once its time has passed.
   void Update(float unscaledNow);
+  /// Ends a running show at once without its completion (the table it showed was emptied).
+  void stopShow();
 
   // What the show draws this frame ------------------------------------------------------------------
   /// Offset of the button holder from its resting anchored position.
@@ -108,6 +111,8 @@ class CraftTable_TokenCombiner {
 
  private:
   void startShow(std::vector<Crafting::CraftTokenAmount> rewards, bool withDelay, float now, Callback done);
+  CraftItems_ofPlayer* items() const { return _records.items.current().get(); }
+  PlayerAbils_Info* abils() const { return _records.abils.current().get(); }
 
   CraftRecords _records;
   I_CraftTable* _table;

@@ -80,7 +80,10 @@ void CraftingPage_UI::OnSceneRestart() {
 void CraftingPage_UI::OnDestroy_callback() {
   if (_claimed) Core::unregister_OnSceneRestart(Callback0(this, &CraftingPage_UI::OnSceneRestart));
   if (_claimed && _instance.get() == this) _instance = {};
-  if (_table && _table->onAnyTokenHighlighted) _table->onAnyTokenHighlighted = nullptr;
+  if (_table) {
+    _table->onAnyTokenHighlighted = nullptr;
+    _table->onRecordReplaced = nullptr;
+  }
 }
 
 void CraftingPage_UI::Start_FirstUpdate() {
@@ -99,12 +102,8 @@ float CraftingPage_UI::now() const { return static_cast<float>(world().clock().u
 void CraftingPage_UI::build() {
   Inventory* inv = Inventory::getInventory_ofLocalPlayer();
   if (!inv) return;
-  CraftItems_ofPlayer* items = &inv->_craftItems_ofPlayer();
-  _builtInventory = inv;
-  _builtItems = items;
-  _builtAbils = &inv->_playerAbilities_info();
-  _table = std::make_unique<CraftingTable_UI>(items);
-  CraftRecords records{items, &inv->_playerAbilities_info(), AbilityManager::instance(), nullptr};
+  _table = std::make_unique<CraftingTable_UI>(inv->craftItemsRef());
+  CraftRecords records{inv->craftItemsRef(), inv->abilitiesRef(), AbilityManager::instance(), nullptr};
   _combiner = std::make_unique<CraftTable_TokenCombiner>(records, _table.get());
   _button = CraftButton{};
   _button.isCombining = [this] { return _combiner && _combiner->_isCombining(); };
@@ -117,6 +116,7 @@ void CraftingPage_UI::build() {
     return ok;
   };
   _table->onAnyTokenHighlighted = [this](bool instant) { _button.OnAnyTokenHighlighted(instant); };
+  _table->onRecordReplaced = [this] { onRecordReplaced(); };
   if (!_layoutBuilt) {
     buildLayout();
     _layoutBuilt = true;
@@ -134,21 +134,12 @@ void CraftingPage_UI::build() {
   syncViews();
 }
 
-bool CraftingPage_UI::recordsStillOurs() const {
-  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
-  return inv && inv == _builtInventory && &inv->_craftItems_ofPlayer() == _builtItems &&
-         &inv->_playerAbilities_info() == _builtAbils;
-}
-
-void CraftingPage_UI::teardownRules() {
-  // The records the rules point at were replaced (the tutorial's stand-in records, their return):
-  // every token object and row goes, and the rules are made again on the new records.
+void CraftingPage_UI::onRecordReplaced() {
+  // The tokens are gone with the record they came from; the rows' objects stay (their number
+  // follows the new rows).
   for (TokenView& v : _views)
     if (GameObject* go = v.go.get()) world().destroy(go);
   _views.clear();
-  for (RowView& r : _rowViews)
-    if (GameObject* go = r.go.get()) world().destroy(go);
-  _rowViews.clear();
   hideMissing();
   _press = Press{};
   _scrollTouch = kNoTouch;
@@ -168,9 +159,8 @@ void CraftingPage_UI::teardownRules() {
   if (engine::ui::CanvasGroup* g = _infoGroup.get()) g->alpha = 0;
   _madeToken = kNoToken;
   _showWasRunning = false;
-  if (_table) _table->onAnyTokenHighlighted = nullptr;
-  _combiner.reset();
-  _table.reset();
+  if (_combiner) _combiner->stopShow();
+  _button.OnSceneRestart();
 }
 
 void CraftingPage_UI::buildLayout() {
@@ -535,8 +525,9 @@ void CraftingPage_UI::placeView(TokenView& v, const CraftLootToken& t, float t_n
 // Input ------------------------------------------------------------------------------------------------
 
 bool CraftingPage_UI::live() {
-  if (_table && !recordsStillOurs()) teardownRules();
-  return _table != nullptr;
+  if (!_table) return false;
+  _table->followRecord();
+  return true;
 }
 
 void CraftingPage_UI::onPointerDown(engine::ui::PointerEventData& e) {
@@ -794,14 +785,18 @@ void CraftingPage_UI::checkRecordChangedElsewhere() {
   // The record's slots changed from elsewhere (loot given, a purchase): the rows follow it. Our own
   // moves were written into it by the table's late step just before, so they compare equal.
   if (_table->currDragged() != kNoToken || _combiner->_isCombining()) return;
-  Inventory* inv = Inventory::getInventory_ofLocalPlayer();
-  if (!inv) return;
-  const auto& slots = inv->_craftItems_ofPlayer().record()._craftScrollerSlots;
-  bool same = slots.size() == 2 * _table->numRows();
-  for (size_t s = 0; same && s < slots.size(); ++s) {
+  const CraftItems_ofPlayer* rec = _table->record();
+  if (!rec) return;
+  const auto& slots = rec->record()._craftScrollerSlots;
+  // A record read from its file may lack the last row's right slot (stacks left on the table come
+  // back one slot each): that slot counts as empty.
+  const size_t n = 2 * _table->numRows();
+  bool same = slots.size() == n || slots.size() + 1 == n;
+  for (size_t s = 0; same && s < n; ++s) {
+    const CraftItem_inventoryRecord r = s < slots.size() ? slots[s] : CraftItem_inventoryRecord{};
     const CraftLootToken* t = _table->token(_table->slotToken({static_cast<int32_t>(s / 2), static_cast<int32_t>(s % 2)}));
     const int32_t id = t ? static_cast<int32_t>(t->_item_id) : 0, q = t ? t->_quantity : 0;
-    same = (slots[s].itemId == id && slots[s].quantity == q) || (slots[s].itemId <= 0 && !t) || (slots[s].quantity <= 0 && !t);
+    same = (r.itemId == id && r.quantity == q) || (r.itemId <= 0 && !t) || (r.quantity <= 0 && !t);
   }
   if (!same) {
     _table->syncRows_fromRecord();

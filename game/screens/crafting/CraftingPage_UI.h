@@ -147,10 +147,10 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   };
 
   bool readyToBuild() const;
-  /// The inventory and records the rules were made on are still the live ones.
-  bool recordsStillOurs() const;
-  void teardownRules();
-  /// The rules exist on the live records (made again when those were replaced); false without them.
+  /// The table dropped the tokens of a replaced record (the tutorial's swaps): every token object,
+  /// the press, the results, the info section, the show and the button's state go with them.
+  void onRecordReplaced();
+  /// The rules exist and follow the live record; false without them.
   bool live();
   void build();
   void buildLayout();
@@ -206,10 +206,6 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   std::vector<glm::vec2> _lostPoints;  // layer pixels
   std::vector<glm::vec2> _madeTokenPoints{3, glm::vec2(0)};
   bool _layoutBuilt = false;
-  // The records the rules were made on; compared only, never followed.
-  const void* _builtInventory = nullptr;
-  const void* _builtItems = nullptr;
-  const void* _builtAbils = nullptr;
   TokenId _madeToken = kNoToken;
   bool _showWasRunning = false;
   bool _produceSoundPlayed = false;

@@ -53,7 +53,7 @@ void CraftingTable_UI::kill(TokenId id) {
 void CraftingTable_UI::markRecord() {
   if (_rebuilding) return;
   _needsRescan = true;
-  if (_record) _record->Mark_craftScroller_forRescan();
+  if (CraftItems_ofPlayer* r = record()) r->Mark_craftScroller_forRescan();
 }
 
 std::vector<CraftTokenAmount> CraftingTable_UI::tableAmounts() const {
@@ -80,6 +80,7 @@ void CraftingTable_UI::StopHighlight(bool resetToDrag) {
 }
 
 void CraftingTable_UI::tap(TokenId id, float inchesTravelled) {
+  followRecord();
   CraftLootToken* t = tok(id);
   if (!t || t->isDragging) return;
   if (_currDraggedToken != kNoToken && _currDraggedToken != id) return;
@@ -92,6 +93,7 @@ void CraftingTable_UI::tap(TokenId id, float inchesTravelled) {
 }
 
 TokenId CraftingTable_UI::TakeOut(TokenId id, int32_t touchId) {
+  followRecord();
   CraftLootToken* t = tok(id);
   if (!t || _currHighlighted != id || t->isDragging || _currDraggedToken != kNoToken || touchId == kNoTouch) return kNoToken;
   // A selection of nothing takes nothing out (no token of 0 pieces is ever made).
@@ -101,7 +103,7 @@ TokenId CraftingTable_UI::TakeOut(TokenId id, int32_t touchId) {
     const int32_t n = t->_toDrag_quantity;
     if (t->_mySlot.valid()) {
       markRecord();
-      if (_record) _record->Update_onTable_quickCount(static_cast<int32_t>(t->_item_id), n);
+      if (CraftItems_ofPlayer* r = record()) r->Update_onTable_quickCount(static_cast<int32_t>(t->_item_id), n);
     }
     StopHighlight(false);
     t->_quantity -= n;
@@ -112,7 +114,7 @@ TokenId CraftingTable_UI::TakeOut(TokenId id, int32_t touchId) {
   } else {
     if (t->_mySlot.valid()) {
       markRecord();
-      if (_record) _record->Update_onTable_quickCount(static_cast<int32_t>(t->_item_id), t->_quantity);
+      if (CraftItems_ofPlayer* r = record()) r->Update_onTable_quickCount(static_cast<int32_t>(t->_item_id), t->_quantity);
       _rows[static_cast<size_t>(t->_mySlot.row)][static_cast<size_t>(t->_mySlot.col)] = kNoToken;
       t->_mySlot = {};
     }
@@ -148,12 +150,14 @@ void CraftingTable_UI::showTip() {
 }
 
 void CraftingTable_UI::dragMoved(bool insideTable) {
+  followRecord();
   if (_currDraggedToken == kNoToken) return;
   _dragInside = insideTable;
   check_drag_EnterExit(insideTable);
 }
 
 void CraftingTable_UI::drop(const DropTarget& target) {
+  followRecord();
   const TokenId id = _currDraggedToken;
   CraftLootToken* d = tok(id);
   if (!d) return;
@@ -169,7 +173,7 @@ void CraftingTable_UI::drop(const DropTarget& target) {
       other->_toDrag_quantity = q;
       if (other->_mySlot.valid()) {
         markRecord();
-        if (_record) _record->Update_onTable_quickCount(static_cast<int32_t>(d->_item_id), -q);
+        if (CraftItems_ofPlayer* r = record()) r->Update_onTable_quickCount(static_cast<int32_t>(d->_item_id), -q);
       }
       d->_gotStacked = true;
       BecomeHighlight_ifNotYet(target.token, true, false);
@@ -199,7 +203,7 @@ void CraftingTable_UI::drop(const DropTarget& target) {
   if (into.valid()) {
     setSlot(into, id);
     markRecord();
-    if (_record) _record->Update_onTable_quickCount(static_cast<int32_t>(d->_item_id), -d->_quantity);
+    if (CraftItems_ofPlayer* r = record()) r->Update_onTable_quickCount(static_cast<int32_t>(d->_item_id), -d->_quantity);
     placed = true;
   } else if (insideTable) {
     placed = true;
@@ -222,6 +226,27 @@ void CraftingTable_UI::drop(const DropTarget& target) {
 
 // Rows ---------------------------------------------------------------------------------------------
 
+bool CraftingTable_UI::followRecord() {
+  if (!_record.stale()) return false;
+  // The tokens belong to the replaced record, which keeps its own pieces: nothing is written.
+  _tokens.clear();
+  _rows.clear();
+  _itemsOnTable.clear();
+  _currHighlighted = kNoToken;
+  _currDraggedToken = kNoToken;
+  _currDraggedToken_touchId = kNoTouch;
+  _dragInside = false;
+  _latestSuccessfulCombin = nullptr;
+  _latestCraft_inredients.clear();
+  _missingShown.reset();
+  _needsRescan = false;
+  showTip();
+  _record = _record.current();
+  buildRows();
+  if (onRecordReplaced) onRecordReplaced();
+  return true;
+}
+
 TokenId CraftingTable_UI::slotToken(SlotRef s) const {
   if (!s.valid() || static_cast<size_t>(s.row) >= _rows.size() || s.col > 1) return kNoToken;
   return _rows[static_cast<size_t>(s.row)][static_cast<size_t>(s.col)];
@@ -243,6 +268,7 @@ SlotRef CraftingTable_UI::insertRow(bool atTop) {
 }
 
 void CraftingTable_UI::closeEmptyRows() {
+  followRecord();
   bool removed = false;
   for (size_t r = 0; r < _rows.size();) {
     if (_rows[r][0] == kNoToken && _rows[r][1] == kNoToken) {
@@ -260,8 +286,10 @@ void CraftingTable_UI::closeEmptyRows() {
 }
 
 void CraftingTable_UI::ScanSlots_intoList() {
-  if (!_record) return;
-  auto& slots = _record->record()._craftScrollerSlots;
+  if (followRecord()) return;  // the rows were just built from it
+  CraftItems_ofPlayer* r = record();
+  if (!r) return;
+  auto& slots = r->record()._craftScrollerSlots;
   slots.clear();
   for (const auto& row : _rows)
     for (TokenId id : row) {
@@ -271,6 +299,7 @@ void CraftingTable_UI::ScanSlots_intoList() {
 }
 
 void CraftingTable_UI::LateUpdate() {
+  followRecord();
   if (!_needsRescan) return;
   _needsRescan = false;
   ScanSlots_intoList();
@@ -280,28 +309,31 @@ void CraftingTable_UI::buildRows() {
   for (const auto& row : _rows)
     for (TokenId id : row) kill(id);
   _rows.clear();
-  if (!_record) return;
-  _record->Ignore_rescanOrResave_queries(true);
+  CraftItems_ofPlayer* r = record();
+  if (!r) return;
+  r->Ignore_rescanOrResave_queries(true);
   _rebuilding = true;
-  const int32_t n = _record->numSlots_inScroller();
+  const int32_t n = r->numSlots_inScroller();
   for (int32_t s = 0; s < n; s += 2) {
     _rows.push_back({kNoToken, kNoToken});
     for (int32_t c = 0; c < 2 && s + c < n; ++c) {
       int32_t item = 0, q = 0;
-      if (_record->get_ItemInScrollerSlot(s + c, item, q) && item >= 1 && q >= 1)
+      if (r->get_ItemInScrollerSlot(s + c, item, q) && item >= 1 && q >= 1)
         setSlot({static_cast<int32_t>(_rows.size()) - 1, c}, make(static_cast<uint32_t>(item), q));
     }
   }
   _rebuilding = false;
-  _record->Ignore_rescanOrResave_queries(false);
+  r->Ignore_rescanOrResave_queries(false);
 }
 
 void CraftingTable_UI::Rebuild_accordingToInventory() {
+  followRecord();
   Reset_Table();
   buildRows();
 }
 
 void CraftingTable_UI::syncRows_fromRecord() {
+  if (followRecord()) return;  // the rows were just built from it
   if (CraftLootToken* h = tok(_currHighlighted); h && h->_mySlot.valid()) StopHighlight(true);
   if (CraftLootToken* d = tok(_currDraggedToken); d && d->_mySlot.valid()) {
     _currDraggedToken = kNoToken;
@@ -314,6 +346,7 @@ void CraftingTable_UI::syncRows_fromRecord() {
 // Crafting -----------------------------------------------------------------------------------------
 
 bool CraftingTable_UI::try_combine_craft(CraftTable_TokenCombiner& c, float now, std::function<void()> done) {
+  followRecord();
   if (_currHighlighted != kNoToken) StopHighlight(true);
   const auto amounts = tableAmounts();
   _latestCraft_inredients = CraftTable_TokenCombiner::tokens_to_ids_and_quantities(amounts);
@@ -321,6 +354,7 @@ bool CraftingTable_UI::try_combine_craft(CraftTable_TokenCombiner& c, float now,
 }
 
 bool CraftingTable_UI::repeat_recentCraft(CraftTable_TokenCombiner& c, float now, std::function<void()> done) {
+  followRecord();
   if (_currHighlighted != kNoToken) StopHighlight(true);
   std::optional<ReagentMap> missing;
   const bool ok = c.RepeatCombine(_latestCraft_inredients, _latestSuccessfulCombin, missing, now, std::move(done));
@@ -333,6 +367,7 @@ bool CraftingTable_UI::repeat_recentCraft(CraftTable_TokenCombiner& c, float now
 }
 
 void CraftingTable_UI::register_craftedTokens(const std::vector<CraftTokenAmount>& tokens, bool forgetPreviousItems) {
+  followRecord();
   if (forgetPreviousItems) {
     // The reagents are pulled into the combiner and vanish.
     const std::vector<TokenId> old = _itemsOnTable;
@@ -347,6 +382,7 @@ void CraftingTable_UI::register_craftedTokens(const std::vector<CraftTokenAmount
 }
 
 void CraftingTable_UI::ReduceCount_ofItem(int32_t itemID, int32_t numToRemove) {
+  followRecord();
   std::vector<TokenId> removal;
   for (TokenId id : _itemsOnTable) {
     if (numToRemove <= 0) break;
@@ -366,6 +402,7 @@ void CraftingTable_UI::ReduceCount_ofItem(int32_t itemID, int32_t numToRemove) {
 }
 
 void CraftingTable_UI::Reset_Table() {
+  followRecord();
   _currDraggedToken = kNoToken;
   _currDraggedToken_touchId = kNoTouch;
   const std::vector<TokenId> old = _itemsOnTable;

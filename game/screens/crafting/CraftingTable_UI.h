@@ -6,9 +6,16 @@
 // pieces accepted by a slot or stacked onto a slotted token count as back in the inventory, and the
 // record's slot layout is rescanned from the rows after each change.
 //
-// Tokens are named by `TokenId`; a removed token's id answers null from `token`, so nothing keeps a
-// pointer to a token across frames. Nothing laid on the table is lost: a token dropped where no slot,
-// stack, scroller or table area takes it is brought onto the table.
+// Tokens are named by `TokenId`; a removed token's id answers null from `token` (ids are never used
+// twice), so nothing keeps a pointer to a token across frames. Nothing laid on the table is lost: a
+// token dropped where no slot, stack, scroller or table area takes it is brought onto the table.
+//
+// The record is held by a checked reference. When the inventory replaces its holders (the
+// tutorial's swaps), the tokens and rows describe a record that is gone: the next call that acts
+// on the table (every operation below but the plain readers) drops them all, without writing
+// anything anywhere, and builds the rows again from the holder now in place (`followRecord`). The
+// old record already holds its pieces: those on the table are saved as on the table and come back
+// to its slots when it is read again.
 #pragma once
 
 #include <array>
@@ -20,11 +27,10 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
+#include "game/progression/Inventory.h"
 #include "game/screens/crafting/CraftTable_TokenCombiner.h"
 
 namespace hw {
-
-class CraftItems_ofPlayer;
 
 using TokenId = uint32_t;
 constexpr TokenId kNoToken = 0;
@@ -66,7 +72,18 @@ class CraftingTable_UI : public I_CraftTable {
   static constexpr const char* kTipText = "Tap & drag the needed\nquantities here,\nto craft something";
   static constexpr float kClickInches = 0.25f;
 
-  explicit CraftingTable_UI(CraftItems_ofPlayer* record) : _record(record) {}
+  /// The table over that craft-items holder (an empty reference: a table without a record).
+  explicit CraftingTable_UI(InventoryHolderRef<CraftItems_ofPlayer> record) : _record(std::move(record)) {}
+
+  /// The record the rows show, or null (none, or it was replaced and not followed yet).
+  CraftItems_ofPlayer* record() const { return _record.get(); }
+  /// When the inventory replaced the record since the rows were built: every token goes (nothing
+  /// written), the table takes the holder now in place, builds its rows from it and raises
+  /// `onRecordReplaced`; true then. Every acting operation begins with it.
+  bool followRecord();
+  /// Raised by `followRecord` after the rows were built over the new record (the page drops what
+  /// it showed of the old tokens).
+  std::function<void()> onRecordReplaced;
 
   // The scroller ------------------------------------------------------------------------------------
   /// Builds the rows from the record's saved slots (two per row); the table is reset first. Saved
@@ -102,6 +119,7 @@ class CraftingTable_UI : public I_CraftTable {
   /// Ends the highlight of the highlighted token (its selection reset), as a craft or a touch on
   /// the results display does; nothing when no token is highlighted.
   void stopHighlight() {
+    followRecord();
     if (_currHighlighted != kNoToken) StopHighlight(true);
   }
   /// The dragging finger is inside the table area (or not) this frame.
@@ -141,7 +159,7 @@ class CraftingTable_UI : public I_CraftTable {
   SlotRef insertRow(bool atTop);
   void buildRows();
 
-  CraftItems_ofPlayer* _record;
+  InventoryHolderRef<CraftItems_ofPlayer> _record;
   std::map<TokenId, CraftLootToken> _tokens;
   std::vector<std::array<TokenId, 2>> _rows;
   std::vector<TokenId> _itemsOnTable;

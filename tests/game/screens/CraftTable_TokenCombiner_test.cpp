@@ -46,7 +46,7 @@ class CombinerTest : public test::PlayerRecordsWorld {
     unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), kRapidPunch), unlocked.end());
     ASSERT_FALSE(inv()._playerAbilities_info().isUnlocked(kRapidPunch));
     combiner_ = std::make_unique<CraftTable_TokenCombiner>(
-        CraftRecords{&items(), &inv()._playerAbilities_info(), AbilityManager::instance(),
+        CraftRecords{inv().craftItemsRef(), inv().abilitiesRef(), AbilityManager::instance(),
                      [this](const std::string& n) { cards_.push_back(n); }},
         &table_);
     combiner_->destinationCoords_tripple = {{-50, 0}, {0, 80}, {50, 0}};

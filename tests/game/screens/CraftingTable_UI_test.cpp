@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/progression/CraftItems_ofPlayer.h"
@@ -23,7 +25,7 @@ class CraftingTableTest : public test::PlayerRecordsWorld {
   void SetUp() override {
     PlayerRecordsWorld::SetUp();
     startScene();
-    table_ = std::make_unique<CraftingTable_UI>(&items());
+    table_ = std::make_unique<CraftingTable_UI>(inv().craftItemsRef());
   }
   CraftItems_ofPlayer& items() { return inv()._craftItems_ofPlayer(); }
 
@@ -170,8 +172,7 @@ TEST_F(CraftingTableTest, SplitStackAndDropsKeepTheRecordInStepWithTheRows) {
 TEST_F(CraftingTableTest, ACraftFromTheTableAndARepeatFromTheStockKeepTheBooksAndUnlock) {
   test::AbilityCatalogue* cat = abilities_.get();
   (void)cat;
-  auto& abils = inv()._playerAbilities_info();
-  CraftTable_TokenCombiner combiner({&items(), &abils, AbilityManager::instance(), nullptr}, table_.get());
+  CraftTable_TokenCombiner combiner({inv().craftItemsRef(), inv().abilitiesRef(), AbilityManager::instance(), nullptr}, table_.get());
   combiner.destinationCoords_tripple = {{0, 0}, {0, 1}, {0, 2}};
   // Two recipes' worth of gems: 1 amber, 7 rubies, 2 diamonds each.
   items().AddItem_orAppend_inNewSlot(kAmber, 2);
@@ -251,6 +252,147 @@ TEST_F(CraftingTableTest, SavedSlotsWithNothingMakeNoTokenAndEmptyRowsClose) {
   EXPECT_EQ(table_->numRows(), 1u);
   table_->LateUpdate();
   EXPECT_EQ(items().numSlots_inScroller(), 2);
+}
+
+// The tutorial's swaps replace (and free) the craft-items and abilities holders while a finger may
+// be dragging pieces or a craft's show is running. The table's checked reference stops answering
+// at the swap: the old record's pieces stay in the old record (on its table, coming back to its
+// slots when it is read again), nothing is written into the new one, and the rows show the holder
+// now in place.
+class CraftingTableSwapTest : public CraftingTableTest {
+ protected:
+  CraftItems_ofPlayer* swapIntoTutorial() {
+    CraftItems_ofPlayer* before = &items();
+    enterTutorial();
+    for (int i = 0; i < 4 && &items() == before; ++i) w_->run(1);
+    EXPECT_NE(&items(), before) << "the tutorial's holders are in place";
+    return &items();
+  }
+  /// Selects `n` of the slotted token and takes them out under finger 20.
+  TokenId takeOut(TokenId slotted, int32_t n) {
+    table_->tap(slotted);
+    while (table_->token(slotted) && table_->token(slotted)->_toDrag_quantity != n) table_->tap(slotted);
+    return table_->TakeOut(slotted, 20);
+  }
+  /// The rows show the record's slots (a record read from its file may lack the last row's right
+  /// slot: stacks left on the table come back one slot each), and the table holds no token.
+  void expectRowsShow(const CraftItems_ofPlayer& rec, const char* when) {
+    const auto& slots = rec.record()._craftScrollerSlots;
+    const size_t n = 2 * table_->numRows();
+    EXPECT_TRUE(slots.size() == n || slots.size() + 1 == n) << when << ": " << slots.size() << " slots";
+    for (size_t i = 0; i < n; ++i) {
+      const CraftItem_inventoryRecord r = i < slots.size() ? slots[i] : CraftItem_inventoryRecord{};
+      const CraftLootToken* t = table_->token(at(static_cast<int32_t>(i / 2), static_cast<int32_t>(i % 2)));
+      EXPECT_EQ(t ? static_cast<int32_t>(t->_item_id) : 0, r.quantity > 0 ? r.itemId : 0) << when << " slot " << i;
+      EXPECT_EQ(t ? t->_quantity : 0, r.itemId > 0 ? r.quantity : 0) << when << " slot " << i;
+    }
+    EXPECT_TRUE(table_->itemsOnTable().empty()) << when;
+    EXPECT_EQ(table_->currDragged(), kNoToken) << when;
+  }
+  int32_t slotted(const CraftItems_ofPlayer& rec, uint32_t item) const {
+    int32_t n = 0;
+    for (const auto& s : rec.record()._craftScrollerSlots)
+      if (s.itemId == static_cast<int32_t>(item)) n += s.quantity;
+    return n;
+  }
+  const uint32_t kToken = Crafting::LootInfo::_lootItemEnum_toID().at(LIE::RapidPunch_AbilToken);
+};
+
+TEST_F(CraftingTableSwapTest, PiecesDraggedAcrossASwapStayWithTheRecordTheyCameFrom) {
+  items().AddItem_orAppend_inNewSlot(kRuby, 7);
+  table_->Rebuild_accordingToInventory();
+  // Three rubies on the table, two more under the finger.
+  ASSERT_NE(takeOut(at(0, 0), 3), kNoToken);
+  table_->dragMoved(true);
+  table_->drop(DropTarget::of(Kind::TableArea));
+  ASSERT_NE(takeOut(at(0, 0), 2), kNoToken);
+  table_->dragMoved(false);
+  EXPECT_EQ(items().getTableCount(kRuby), 5);
+  table_->LateUpdate();
+
+  CraftItems_ofPlayer* stand_in = swapIntoTutorial();
+  stand_in->AddItem_orAppend_inNewSlot(kAmber, 2);
+  // The finger moves on and lets go over an empty slot, then the table's late step runs.
+  table_->dragMoved(true);
+  table_->drop(DropTarget::intoSlot({0, 1}));
+  table_->LateUpdate();
+  EXPECT_EQ(table_->record(), stand_in);
+  EXPECT_EQ(table_->currDragged(), kNoToken) << "the drag ended with the record it came from";
+  EXPECT_TRUE(table_->itemsOnTable().empty());
+  EXPECT_TRUE(table_->tipShown());
+  ASSERT_EQ(table_->numRows(), 1u);
+  ASSERT_NE(table_->token(at(0, 0)), nullptr);
+  EXPECT_EQ(table_->token(at(0, 0))->_item_id, kAmber) << "the rows show the stand-in record";
+  EXPECT_EQ(table_->token(at(0, 1)), nullptr);
+  EXPECT_EQ(stand_in->getQuickCount(kRuby), 0) << "no ruby reached the stand-in record";
+  EXPECT_EQ(stand_in->getTableCount(kRuby), 0);
+  EXPECT_EQ(slotted(*stand_in, kRuby), 0);
+  EXPECT_EQ(slotted(*stand_in, kAmber), 2);
+  expectRowsShow(*stand_in, "on the stand-in record");
+
+  // The real record comes back read from its file: every ruby is in its slots again.
+  inv().Exit_BasicTutorialMode();
+  table_->LateUpdate();
+  EXPECT_EQ(table_->record(), &items());
+  EXPECT_EQ(items().getQuickCount(kRuby), 7);
+  EXPECT_EQ(slotted(items(), kRuby), 7);
+  EXPECT_EQ(items().getQuickCount(kAmber), 0) << "the stand-in's ambers stay with it";
+  EXPECT_EQ(items().getTableCount(kRuby), 0);
+  expectRowsShow(items(), "back on the real record");
+}
+
+TEST_F(CraftingTableSwapTest, ACraftWhoseShowRunsAcrossASwapLeavesTheMadeTokenWithTheRealRecords) {
+  auto& abils = inv()._playerAbilities_info();
+  auto& unlocked = abils.record()._unlockedAbil_inGameNames;
+  unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), std::string("Rapid Punch")), unlocked.end());
+  CraftTable_TokenCombiner combiner({inv().craftItemsRef(), inv().abilitiesRef(), AbilityManager::instance(), nullptr},
+                                    table_.get());
+  combiner.destinationCoords_tripple = {{0, 0}, {0, 1}, {0, 2}};
+  items().AddItem_orAppend_inNewSlot(kAmber, 1);
+  items().AddItem_orAppend_inNewSlot(kRuby, 7);
+  items().AddItem_orAppend_inNewSlot(kDiamond, 2);
+  table_->Rebuild_accordingToInventory();
+  for (uint32_t gem : {kAmber, kRuby, kDiamond}) {
+    TokenId t = kNoToken;
+    for (int32_t r = 0; r < static_cast<int32_t>(table_->numRows()); ++r)
+      for (int32_t c = 0; c < 2; ++c)
+        if (const CraftLootToken* k = table_->token(at(r, c)); k && k->_item_id == gem) t = at(r, c);
+    table_->tap(t);
+    ASSERT_NE(table_->TakeOut(t, 20), kNoToken);
+    table_->dragMoved(true);
+    table_->drop(DropTarget::of(Kind::TableArea));
+  }
+  bool completed = false;
+  ASSERT_TRUE(table_->try_combine_craft(combiner, 0, [&] { completed = true; }));
+  combiner.Update(0.3f);
+  ASSERT_TRUE(combiner._isCombining()) << "the show is still running";
+  table_->LateUpdate();
+
+  CraftItems_ofPlayer* stand_in = swapIntoTutorial();
+  const std::vector<std::string> standInUnlocked = inv()._playerAbilities_info().record()._unlockedAbil_inGameNames;
+  stand_in->AddItem_orAppend_inNewSlot(kRuby, 3);
+  table_->LateUpdate();
+  combiner.Update(5);
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(table_->itemsOnTable().empty()) << "the made token lies on the real record's table";
+  EXPECT_EQ(stand_in->getQuickCount(static_cast<int32_t>(kToken)), 0);
+  EXPECT_EQ(stand_in->getTableCount(static_cast<int32_t>(kToken)), 0);
+  EXPECT_EQ(inv()._playerAbilities_info().record()._unlockedAbil_inGameNames, standInUnlocked)
+      << "the stand-in abilities unlocked nothing";
+  EXPECT_EQ(slotted(*stand_in, kRuby), 3);
+  // A repeat now has no craft of this record to repeat, and takes nothing.
+  EXPECT_FALSE(table_->repeat_recentCraft(combiner, 6, nullptr));
+  EXPECT_EQ(stand_in->getQuickCount(kRuby), 3);
+  expectRowsShow(*stand_in, "on the stand-in record");
+
+  // Back on the real records: the token made before the swap is there, the reagents are not.
+  inv().Exit_BasicTutorialMode();
+  table_->LateUpdate();
+  EXPECT_EQ(items().getQuickCount(static_cast<int32_t>(kToken)), 1);
+  EXPECT_EQ(slotted(items(), kToken), 1) << "the token left on the table comes back to a slot";
+  for (uint32_t gem : {kAmber, kRuby, kDiamond}) EXPECT_EQ(items().getQuickCount(gem), 0) << gem;
+  EXPECT_TRUE(inv()._playerAbilities_info().isUnlocked("Rapid Punch"));
+  expectRowsShow(items(), "back on the real record");
 }
 
 }  // namespace
