@@ -22,6 +22,14 @@ namespace hw {
 
 engine::Handle<FloatingNameplates_Manager> FloatingNameplates_Manager::_instance;
 
+namespace {
+/// The box lies on the screen or within its own size of it.
+bool nearScreen(const engine::ui::Rect& r, glm::vec2 screen) {
+  const float mx = std::abs(r.width), my = std::abs(r.height);
+  return r.x + r.width > -mx && r.x < screen.x + mx && r.y + r.height > -my && r.y < screen.y + my;
+}
+}  // namespace
+
 // The manager ----------------------------------------------------------------------------------------
 
 void FloatingNameplates_Manager::onCreated() {
@@ -166,6 +174,12 @@ void FloatingNameplates_Manager::Spread_Nameplates() {
     if (plate->gameObject().activeSelf() != inView) plate->gameObject().setActive(inView);
     if (inView && e->_use_in_Spreading) _spreadList.push_back(e);
   }
+  // Only boxes on the screen are separated: a box whose natural place lies off the screen by more
+  // than its own size stays there (its shown offset glides back to none), so the crowd beyond the
+  // screen's edges (in the view cone above the top edge, say) costs no separation. Boxes just off
+  // the screen still push those at its edge.
+  const glm::vec2 screen(static_cast<float>(world().screenWidth), static_cast<float>(world().screenHeight));
+  size_t kept = 0;
   for (SpreadableInfo* e : _spreadList) {
     engine::GameObject* follow = e->_worldTransf_toFollow.get();
     CharacterNameplate* plate = e->_myNameplate.get();
@@ -174,7 +188,9 @@ void FloatingNameplates_Manager::Spread_Nameplates() {
     engine::ui::RectTransform* rt = plate->transf();
     const glm::vec2 size = rt ? rt->rect().size() : glm::vec2(0);
     e->_rect = {e->_naturalyWantedPos.x - size.x / 2, e->_naturalyWantedPos.y - size.y / 2, size.x, size.y};
+    if (nearScreen(e->_rect, screen)) _spreadList[kept++] = e;
   }
+  _spreadList.resize(kept);
   nameplate_spreading::spread(_spreadList, _spreadScratch);
   const float dt = world().clock().unscaledDeltaTime;
   for (Bound& b : _char_toSpreadInfo) {

@@ -3,8 +3,11 @@
 // out), binds one to a character on request, and every frame (Core's usual group, also while
 // paused) places each bound nameplate at the screen point of its character's nameplate transform:
 // nameplates outside the player camera's view cone (cosine below 0.7) are hidden, the boxes of
-// those in view are pushed apart by min(11, ceil(1.7 n)) separation passes, and the shown offset
-// from the natural point changes by at most 200 pixels per real second.
+// those in view whose natural place lies on the screen (or within a box's size of its edges) are
+// pushed apart by min(11, ceil(1.7 n)) separation passes, and the shown offset from the natural
+// point changes by at most 200 pixels per real second. A box in view but off the screen stays at
+// its natural place: nobody sees it, and a crowd in the cone beyond the screen's edges would
+// otherwise cost most of the separation.
 //
 // Rules:
 // - `_area` is a UI rectangle in screen pixels with its origin at the bottom-left corner (an

@@ -73,52 +73,112 @@ void spread(std::span<SpreadableInfo* const> list) {
   spread(list, scratch);
 }
 
+namespace {
+/// The grid cell along one axis of a coordinate, for cells of `size`: monotonic in `v`, clamped so
+/// that far coordinates share the outermost cells (2^20 cells from the origin each way).
+int32_t cellAlong(float v, float size) {
+  constexpr float kLimit = 1 << 20;
+  return static_cast<int32_t>(std::clamp(std::floor(v / size), -kLimit, kLimit));
+}
+/// Below the lowest corner coordinate a box overlapping one at `v` can have (`v` less the largest
+/// size), with room for the rounding of the overlap test's sum.
+float lowestCornerFor(float v, float largest) {
+  return v - largest - (std::abs(v) + largest) * 0x1p-20f;
+}
+uint32_t bucketHash(glm::ivec2 cell, uint32_t mask) {
+  return (static_cast<uint32_t>(cell.x) * 73856093u ^ static_cast<uint32_t>(cell.y) * 19349663u) & mask;
+}
+bool usable(const engine::ui::Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
+         r.width >= 0 && r.height >= 0;
+}
+}  // namespace
+
 void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
   const int passes = passesFor(static_cast<int>(list.size()));
   const size_t n = list.size();
-  // Boxes are only pushed at the end of a pass, so within a pass the pairs that overlap are fixed:
-  // each box meets its later boxes in list order, as the pairwise walk (ComputeOffset_atIter)
-  // meets them, but only those found overlapping in x through a list sorted by left edge. Boxes
-  // with a coordinate that is not finite (nothing to sort by) take the pairwise walk.
-  bool finite = true;
-  float widest = 0;
-  for (SpreadableInfo* e : list) {
-    finite = finite && std::isfinite(e->_rect.x) && std::isfinite(e->_rect.y) && std::isfinite(e->_rect.width) &&
-             std::isfinite(e->_rect.height);
-    widest = std::max(widest, e->_rect.width);
-  }
-  std::vector<uint32_t>& byX = scratch.byLeftEdge;
-  std::vector<uint32_t>& later = scratch.later;
+  // Boxes are only pushed at the end of a pass, so within a pass the pairs that overlap are fixed.
+  // A box s meets its later overlapping boxes o in list order in the pairwise walk: each o gains
+  // s's push (the outer walk goes up the list, so o gains its pushes in list order whatever order
+  // s visits them in), and s keeps the push of the last of them. A box that overlaps s has its
+  // bottom-left corner left of and below s's far edges and within the largest box's size of s's
+  // corner, so the cells of corners are searched over that range.
+  std::vector<uint32_t>& start = scratch.bucketStart;
+  std::vector<uint32_t>& boxes = scratch.bucketBoxes;
+  std::vector<uint32_t>& bucketOf = scratch.bucketOf;
+  std::vector<glm::ivec2>& cellOf = scratch.cellOf;
+  uint32_t buckets = 16;
+  while (buckets < 2 * n) buckets *= 2;
+  const uint32_t mask = buckets - 1;
   for (int p = 0; p < passes; ++p) {
     for (SpreadableInfo* e : list) e->_accumOffset = glm::vec2(0);
+    bool finite = true;
+    float widest = 0, tallest = 0;
+    for (SpreadableInfo* e : list) {
+      finite = finite && usable(e->_rect);
+      widest = std::max(widest, e->_rect.width);
+      tallest = std::max(tallest, e->_rect.height);
+    }
     if (!finite) {
+      // A pass can make a coordinate infinite (or finite again); look again before the next one.
       for (size_t i = 0; i < n; ++i)
         if (!list[i]->_isFixed) ComputeOffset_atIter(list, *list[i], static_cast<int>(i));
       movePass(list);
-      // A pass can make a coordinate infinite (or finite again); look again before the next one.
       continue;
     }
-    byX.resize(n);
-    for (size_t i = 0; i < n; ++i) byX[i] = static_cast<uint32_t>(i);
-    std::sort(byX.begin(), byX.end(), [list](uint32_t a, uint32_t b) {
-      const float xa = list[a]->_rect.x, xb = list[b]->_rect.x;
-      return xa < xb || (xa == xb && a < b);
-    });
+    // Cells of the largest box's size (any positive size finds every pair; this one keeps the
+    // search to 3 x 3 cells).
+    const float cw = widest > 0 ? widest : 1.0f, ch = tallest > 0 ? tallest : 1.0f;
+    start.assign(buckets + 1, 0);
+    bucketOf.resize(n);
+    cellOf.resize(n);
+    boxes.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const engine::ui::Rect& r = list[i]->_rect;
+      cellOf[i] = {cellAlong(r.x, cw), cellAlong(r.y, ch)};
+      bucketOf[i] = bucketHash(cellOf[i], mask);
+      ++start[bucketOf[i] + 1];
+    }
+    for (uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+    for (size_t i = 0; i < n; ++i) boxes[start[bucketOf[i]]++] = static_cast<uint32_t>(i);
+    for (uint32_t b = buckets; b > 0; --b) start[b] = start[b - 1];  // back to where each begins
+    start[0] = 0;
+    bool pushed = false;
     for (size_t i = 0; i < n; ++i) {
       SpreadableInfo& s = *list[i];
       if (s._isFixed) continue;
-      // A box that overlaps s starts left of s's right edge and after s's left edge less the
-      // widest box.
-      const float from = s._rect.x - widest, to = s._rect.x + s._rect.width;
-      auto first =
-          std::lower_bound(byX.begin(), byX.end(), from, [list](uint32_t k, float x) { return list[k]->_rect.x < x; });
-      later.clear();
-      for (auto it = first; it != byX.end() && list[*it]->_rect.x <= to; ++it)
-        if (*it > i && pairs(s, *list[*it])) later.push_back(*it);
-      std::sort(later.begin(), later.end());
-      for (uint32_t j : later) pushApart(s, *list[j]);
+      // The overlap test's own sums bound the corners from above (corner < s's far edge).
+      const int32_t x0 = cellAlong(lowestCornerFor(s._rect.x, widest), cw);
+      const int32_t x1 = cellAlong(s._rect.x + s._rect.width, cw);
+      const int32_t y0 = cellAlong(lowestCornerFor(s._rect.y, tallest), ch);
+      const int32_t y1 = cellAlong(s._rect.y + s._rect.height, ch);
+      uint32_t last = 0;
+      bool any = false;
+      for (int32_t cy = y0; cy <= y1; ++cy)
+        for (int32_t cx = x0; cx <= x1; ++cx) {
+          const glm::ivec2 cell{cx, cy};
+          const uint32_t b = bucketHash(cell, mask);
+          for (uint32_t k = start[b]; k < start[b + 1]; ++k) {
+            const uint32_t j = boxes[k];
+            if (j <= i || cellOf[j] != cell) continue;  // earlier, or another cell sharing the bucket
+            SpreadableInfo& o = *list[j];
+            if (!pairs(s, o)) continue;
+            if (!any || j > last) {
+              if (any) pushApart(s, *list[last]);
+              last = j;
+              any = true;
+            } else {
+              pushApart(s, o);
+            }
+          }
+        }
+      if (any) {
+        pushApart(s, *list[last]);  // the last of s's later boxes sets its push
+        pushed = true;
+      }
     }
     movePass(list);
+    if (!pushed) break;  // nothing overlaps: every later pass would push nothing
   }
 }
 

@@ -39,13 +39,17 @@ void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float
 void ComputeOffset_atIter(std::span<SpreadableInfo* const> list, SpreadableInfo& s, int i);
 /// The lists a separation works in, kept by its caller so a frame's separation makes none.
 struct SpreadScratch {
-  std::vector<uint32_t> byLeftEdge;
-  std::vector<uint32_t> later;
+  std::vector<uint32_t> bucketStart;  // per grid bucket (one more than buckets): where its boxes begin
+  std::vector<uint32_t> bucketBoxes;  // box indices ordered by bucket
+  std::vector<uint32_t> bucketOf;     // per box: its bucket
+  std::vector<glm::ivec2> cellOf;     // per box: the grid cell of its bottom-left corner
 };
-/// Runs every pass over the list (boxes move by their collected pushes after each pass). Each pass
+/// Runs the passes over the list (boxes move by their collected pushes after each pass). Each pass
 /// gives what the pairwise walk gives (every box with each later box, in list order); it finds the
-/// overlapping pairs through the boxes sorted by left edge, so a crowd whose boxes lie apart costs
-/// about n log n a pass rather than n x n.
+/// overlapping pairs through a grid of cells as large as the largest box, hashed into buckets, so
+/// a pass costs about n plus the overlapping pairs rather than n x n. The passes stop early once
+/// one pushes nothing (every later pass would push nothing either). Boxes with a coordinate or a
+/// size that is not a finite number of at least 0 take the pairwise walk.
 void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch);
 /// The same with lists of its own.
 void spread(std::span<SpreadableInfo* const> list);

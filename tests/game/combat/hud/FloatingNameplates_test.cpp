@@ -86,15 +86,18 @@ void spreadPairwise(std::span<SpreadableInfo* const> list) {
   }
 }
 
-TEST(NameplateSpreading, TheSortedSeparationEndsWhereThePairwiseWalkEnds) {
+TEST(NameplateSpreading, TheGridSeparationEndsWhereThePairwiseWalkEnds) {
   // Crowds of each shape: apart, in one tight cluster (every box overlapping most others), in a
   // column on one x (ties in the sort), of mixed widths, with fixed boxes, and with a box whose
   // coordinate is not finite.
+  // Also: a dense band (the crowd at the horizon), boxes far out where the grid's cells are
+  // clamped, boxes of no size, one box far wider than the rest, and a box of negative width.
   struct Crowd {
     const char* what;
     int count;
     float spreadX, spreadY;
     bool mixedWidths, someFixed, oneNotFinite, oneColumn;
+    float originX = 0, width = 40, height = 20, oneWidth = -1;
   };
   const Crowd crowds[] = {
       {"apart", 300, 4000, 3000, false, false, false, false},
@@ -102,14 +105,20 @@ TEST(NameplateSpreading, TheSortedSeparationEndsWhereThePairwiseWalkEnds) {
       {"screen-sized crowd", 400, 1280, 720, true, true, false, false},
       {"one column", 60, 0, 600, false, true, false, true},
       {"not finite", 50, 300, 200, true, false, true, false},
+      {"dense band", 500, 1280, 60, false, false, false, false, 0, 50, 50},
+      {"far out", 80, 2e6f, 300, true, false, false, false, 5e7f},
+      {"far out on the other side", 80, 300, 300, false, false, false, false, -1e12f},
+      {"no size", 100, 200, 200, false, false, false, false, 0, 0, 0},
+      {"one much wider", 200, 1280, 720, false, true, false, false, 0, 40, 20, 900},
+      {"one of negative width", 60, 300, 200, false, false, false, false, 0, 40, 20, -30},
   };
   for (const Crowd& c : crowds) {
     engine::Random rng(11);
     std::vector<SpreadableInfo> a, b;
     for (int i = 0; i < c.count; ++i) {
-      const float x = c.oneColumn ? 100.0f : rng.range(0.0f, c.spreadX);
-      const float w = c.mixedWidths ? rng.range(10.0f, 90.0f) : 40.0f;
-      SpreadableInfo e = box(x, rng.range(0.0f, c.spreadY), w, 20);
+      const float x = c.originX + (c.oneColumn ? 100.0f : rng.range(0.0f, c.spreadX));
+      const float w = c.mixedWidths ? rng.range(10.0f, 90.0f) : i == c.count / 3 && c.oneWidth != -1 ? c.oneWidth : c.width;
+      SpreadableInfo e = box(x, rng.range(0.0f, c.spreadY), w, c.height);
       e._isFixed = c.someFixed && i % 7 == 3;
       if (c.oneNotFinite && i == c.count / 2) e._rect.x = std::numeric_limits<float>::quiet_NaN();
       a.push_back(e);
@@ -215,6 +224,33 @@ TEST_F(NameplatesTest, OverlappingNameplatesGlideApartAtNoMoreThanTwoHundredPixe
   w.run(60);
   const float gap = plateRect(*b)->anchoredPosition().y - plateRect(*a)->anchoredPosition().y;
   EXPECT_NEAR(gap, 35, 0.5f) << "settled: the two boxes only touch";
+}
+
+TEST_F(NameplatesTest, NameplatesInViewButOffTheScreenStayAtTheirPointsWhileThoseOnItPartAndOnesJustOffPush) {
+  // Above the top edge yet inside the view cone: two characters at one point, off the screen by
+  // more than a nameplate's size; two more at one point on the screen; one just above the top
+  // edge (within a nameplate's size of it) over one at the edge.
+  const glm::vec3 offA{0, 9, 0}, offB{0.01f, 9, 0}, onA{-3, 0, 0}, onB{-3, 0.01f, 0};
+  ASSERT_GT(w.camera->worldToScreenPoint(offA).y, 500 + 35 + 35 / 2.0f) << "the premise: off the screen";
+  const float edgeY = 500 - 10;  // a centre 10 px below the top edge
+  const glm::vec3 edge = w.camera->screenToWorldPoint({700, edgeY, 10});
+  const glm::vec3 justOff = w.camera->screenToWorldPoint({700, edgeY + 30, 10});
+  HudCharacter* c[6] = {w.hudCharacter("off a", 100, offA), w.hudCharacter("off b", 100, offB),
+                        w.hudCharacter("on a", 100, onA),   w.hudCharacter("on b", 100, onB),
+                        w.hudCharacter("edge", 100, edge),  w.hudCharacter("just off", 100, justOff)};
+  for (HudCharacter* ch : c) manager->CreateNameplate_forChar(*ch);
+  w.run(2);
+  for (HudCharacter* ch : c) ASSERT_TRUE(manager->entryOf(*ch)->_myNameplate->gameObject().activeSelf()) << "in view";
+  auto offset = [&](HudCharacter* ch) {
+    SpreadableInfo* e = manager->entryOf(*ch);
+    return e->_rect.center() - e->_naturalyWantedPos;
+  };
+  EXPECT_EQ(offset(c[0]), glm::vec2(0)) << "off the screen: not separated";
+  EXPECT_EQ(offset(c[1]), glm::vec2(0));
+  EXPECT_LT(offset(c[2]).y, -1.0f) << "on the screen: parted as specified";
+  EXPECT_GT(offset(c[3]).y, 1.0f);
+  EXPECT_LT(offset(c[4]).y, -1.0f) << "pushed down by the box just above the edge";
+  EXPECT_GT(offset(c[5]).y, 1.0f);
 }
 
 TEST_F(NameplatesTest, AFrameWithoutACameraPlacesNothing) {
