@@ -654,6 +654,7 @@ engine::Sequence AbilBrain_MatrixBased::UseAbility(const AbilityInfo* abil_info,
   } else {
     engine::log::error("AbilBrain_MatrixBased: " + gameObject().name() + " has no ability instantiator");
   }
+  if (instance) ++_abilityUseCount;
   set_recentlyCreated(instance, abil_info);
   OnInstantiated_Abil();
   const AbilChooseRules* found = ruleOf(abil_info);

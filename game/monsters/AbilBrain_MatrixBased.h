@@ -162,6 +162,8 @@ class AbilBrain_MatrixBased : public MonsterAbilityBrain {
   ChosenDecisionCallbacks& decisionCallbacks() { return _callbacks; }
   /// The decisions taken so far (a counter for tests and the benchmark).
   int64_t decisionCount() const { return _decisionCount; }
+  /// The abilities spawned so far (a counter for tests and the benchmark).
+  int64_t abilityUseCount() const { return _abilityUseCount; }
 
   /// The kind's rules: one per ability, in order (a second rule for the same ability replaces it).
   void setRule(const AbilityInfo* info, const AbilChooseRules& rules);
@@ -260,6 +262,7 @@ class AbilBrain_MatrixBased : public MonsterAbilityBrain {
   bool _restartRegistered = false;
   ChosenDecisionCallbacks _callbacks;
   int64_t _decisionCount = 0;
+  int64_t _abilityUseCount = 0;
   // Buffers of the decision (kept for their capacity).
   std::vector<const AbilityInfo*> _attackBuf, _buffBuf, _healBuf, _filteredBuf;
   // The running charge's two flags and the charger's callbacks (built once).

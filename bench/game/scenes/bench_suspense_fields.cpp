@@ -13,14 +13,21 @@
 //   starts with the effect templates' reserved name room spent by the earlier one, so its first
 //   effects of a kind take new names (Frame/1000 after another case: about 4-15 in 600 frames).
 // - BM_SuspenseFieldsFight/N: N monsters of the seven real kinds (skeleton, spear orc, archer orc,
-//   enchanter, tree stump, beetle, toad in turn, level 1) deployed over the fields as above, all
-//   engaged, fighting the knight and the villagers with their abilities while the bot fights back.
-//   The knight is healed to its starting health after each frame, so the fight goes on. 10 s of
-//   frames run first (the crowd reaches the knight), then 300 frames are timed. Counters:
-//   "cpu_ms_per_frame" (goal: 2 at 1,000; one 60 Hz frame, 16.7, at 10,000), "cpu_us_per_monster"
-//   and "cpu_vs_smallest" (the per-monster cost against the 1,000 case), "knight_damage_per_s"
-//   (health the knight lost a second in the timed frames: the abilities landing),
-//   "monsters_near_knight" (alive within 6 m at the end), "engaged", "allocations_per_frame".
+//   enchanter, tree stump, beetle, toad in turn, level 1) deployed over the fields as above once
+//   the begin panel has closed, all engaged, each with the scene's nearest monster spawner as its
+//   creator as a spawner deploys them (the locomotion walks a monster toward its creator's border
+//   edge until it finds a path over the knight's ground, and only then does its brain start: a
+//   monster deployed without a creator never decides anything). They fight the knight and the
+//   villagers with their abilities while the bot fights back. The knight is healed to its
+//   starting health after each frame, so the fight goes on. 10 s of frames run first (the crowd
+//   reaches the knight), then 300 frames are timed. Counters: "cpu_ms_per_frame" (goal: 2 at
+//   1,000; one 60 Hz frame, 16.7, at 10,000), "cpu_us_per_monster" and "cpu_vs_smallest" (the
+//   per-monster cost against the 1,000 case), "knight_damage_per_s" (health the knight lost a
+//   second in the timed frames: the abilities landing), "ability_uses_per_s" (abilities the
+//   monsters spawned a second in the timed frames, counted over those alive at the end),
+//   "reachable" (monsters whose ground joins the knight's: the others stand where they were put,
+//   on fields the knight's paths do not reach), "monsters_near_knight" (alive within 6 m at the
+//   end), "engaged", "allocations_per_frame".
 //   Both sizes run in one process (--benchmark_filter=Fight); the second world starts with the
 //   first one's spent name room, so its allocation count can be a few above the first one's.
 // - BM_SuspenseFieldsColdStart/stored:0|1: from an empty world through the end of the scene's
@@ -55,8 +62,11 @@
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
+#include "game/monsters/AbilBrain_MatrixBased.h"
 #include "game/monsters/FightZone.h"
 #include "game/monsters/MonsterCharacter.h"
+#include "game/monsters/WanderChaseFlee_MonsterLoco.h"
+#include "game/monsters/spawning/MonsterSpawner.h"
 #include "game/player/PlayerCharacter.h"
 
 namespace {
@@ -91,8 +101,9 @@ struct Played {
   /// Deploys `count` test monsters engaged, on a grid over the fields (x -60..60, z -150..150)
   /// leaving out the 25 m around the start. Returns how many were made.
   int deploy(int count) { return deploy(count, {"Test Monster"}); }
-  /// The same with the templates named taken in turn.
-  int deploy(int count, std::initializer_list<const char*> templates) {
+  /// The same with the templates named taken in turn; with `nearestSpawnerCreates`, each is
+  /// deployed as the scene's nearest monster spawner would deploy it (its creator).
+  int deploy(int count, std::initializer_list<const char*> templates, bool nearestSpawnerCreates = false) {
     std::vector<const engine::content::Template*> kinds;
     for (const char* name : templates)
       if (const engine::content::Template* k = engine::content::Template::find(name)) kinds.push_back(k);
@@ -110,6 +121,18 @@ struct Played {
       return n;
     };
     while (room() < count) ++rows;  // a large crowd loses more cells to the circle
+    const std::vector<hw::MonsterSpawner*> spawners =
+        nearestSpawnerCreates ? world.findAll<hw::MonsterSpawner>(true) : std::vector<hw::MonsterSpawner*>{};
+    auto nearestSpawner = [&spawners](glm::vec3 p) {
+      hw::MonsterSpawner* best = nullptr;
+      float bestDistance = 0;
+      for (hw::MonsterSpawner* s : spawners)
+        if (const float d = glm::distance(s->transform().position(), p); !best || d < bestDistance) {
+          best = s;
+          bestDistance = d;
+        }
+      return best;
+    };
     int made = 0;
     for (int r = 0; r < rows && made < count; ++r)
       for (int c = 0; c < columns && made < count; ++c) {
@@ -120,7 +143,7 @@ struct Played {
         auto* m = go ? go->getComponent<hw::SimpleMonster_for_MatrixAbilBrain>() : nullptr;
         if (!m) return made;
         m->set_Level_1based(1);
-        m->Deploy(true, nullptr, nullptr, true);
+        m->Deploy(true, nearestSpawner(p), nullptr, true);
         ++made;
       }
     return made;
@@ -195,11 +218,6 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
     return;
   }
   const int wanted = static_cast<int>(state.range(0));
-  if (p.deploy(wanted, {"Skeleton", "Spear Orc", "Archer Orc", "Enchanter", "Tree Stump", "Beetle", "Toad"}) <
-      wanted) {
-    state.SkipWithError("the monsters could not be deployed");
-    return;
-  }
   hw::PlayerCharacter* knight = hw::PlayerCharacter::instance();
   if (!knight) {
     state.SkipWithError("the scene has no knight");
@@ -207,12 +225,27 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   }
   auto heal = [knight] { knight->character_stats().setup_maxAndCurr(hw::StatName::health, false); };
   auto health = [knight] { return knight->character_stats().getCurrent_stat(hw::StatName::health); };
-  p.driver.runFrames(2 * 60);  // past the begin panel
+  p.driver.runFrames(2 * 60);  // past the begin panel, the spawners' border edges in place
+  if (p.deploy(wanted, {"Skeleton", "Spear Orc", "Archer Orc", "Enchanter", "Tree Stump", "Beetle", "Toad"}, true) <
+      wanted) {
+    state.SkipWithError("the monsters could not be deployed");
+    return;
+  }
   p.engageAll();
   for (int i = 0; i < 10 * 60; ++i) {
     p.driver.runFrame();
     heal();
   }
+  // Each living monster's ability uses so far, to count those of the timed frames.
+  auto abilityUses = [] {
+    int64_t uses = 0;
+    if (hw::FightZone* zone = hw::FightZone::instance())
+      for (const auto& h : zone->registeredMonsters())
+        if (auto* m = dynamic_cast<hw::SimpleMonster_for_MatrixAbilBrain*>(h.get()))
+          if (hw::AbilBrain_MatrixBased* brain = m->matrix_AbilBrain()) uses += brain->abilityUseCount();
+    return uses;
+  };
+  const int64_t usesBefore = abilityUses();
   double lost = 0;
   long allocations = 0;
   int64_t frames = 0;
@@ -235,13 +268,17 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   state.counters["cpu_us_per_monster"] = cpuSeconds * 1e6 / n / wanted;
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["knight_damage_per_s"] = lost / (n / 60.0);
-  int engaged = 0, near = 0;
+  state.counters["ability_uses_per_s"] = static_cast<double>(abilityUses() - usesBefore) / (n / 60.0);
+  int engaged = 0, near = 0, reachable = 0;
   float nearest = 1e9f;
   const glm::vec3 at = knight->transform().position();
   if (hw::FightZone* zone = hw::FightZone::instance())
     for (const auto& h : zone->registeredMonsters())
       if (hw::MonsterCharacter* m = h.get(); m && !m->is_will_die()) {
         if (m->isEngaged()) ++engaged;
+        if (auto* monster = dynamic_cast<hw::SimpleMonster_for_MatrixAbilBrain*>(m))
+          if (hw::WanderChaseFlee_MonsterLoco* loco = monster->chaserMonsterLoco(); loco && loco->reachableByPlayer())
+            ++reachable;
         const float d = glm::distance(m->transform().position(), at);
         nearest = std::min(nearest, d);
         if (d < 6.0f) ++near;
@@ -249,6 +286,7 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   state.counters["nearest_monster_m"] = nearest;
   state.counters["knight_z"] = at.z;
   state.counters["engaged"] = engaged;
+  state.counters["reachable"] = reachable;
   state.counters["monsters_near_knight"] = near;
   state.counters["knight_alive"] = !knight->is_will_die() ? 1 : 0;
 }
