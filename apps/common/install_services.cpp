@@ -21,6 +21,8 @@
 #include "game/foundation/touch/TouchHelper.h"
 #include "game/presentation/CoreParticleOps.h"
 #include "game/presentation/ui/CoreUI.h"
+#include "game/progression/Inventory.h"
+#include "game/scenes/BasicTutorialManager.h"
 #include "game/scenes/SceneDifficulty.h"
 #include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/LoadScene_del_Objects.h"
@@ -58,6 +60,11 @@ GameServices::GameServices()
     : saves_(std::make_unique<engine::serialization::SaveWriter>()),
       prefs_(std::make_unique<engine::prefs::PreferenceStore>(engine::serialization::dataFolder())) {
   engine::serialization::setSaveWriter(saves_.get());
+  // A run starts as the application does: the class-wide records and flags of an earlier run in
+  // this process (tests, tools) are not carried over, and the records are those of this folder.
+  Inventory::ResetClassWide();
+  BasicTutorialManager::isWaitingToShowTutorial(false);
+  BasicTutorialManager::isShowingTutorial(false);
   // The log file sits beside the saves; error lines reach it in every build type.
   const std::filesystem::path folder = engine::serialization::dataFolder();
   if (engine::serialization::ensureFolder(folder)) engine::log::openFile((folder / kLogFileName).string());

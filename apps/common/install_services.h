@@ -5,8 +5,9 @@
 // steps every new Core runs, in their fixed order (settings, ability catalogue, scene progress, scene difficulty),
 // opens the log file in the data folder and writes changed preferences after each frame. Record files are
 // written on the save writer's thread; a new Core waits for them before its records are read again, and the
-// destructor waits for them too (the game's exit). Create it after the data
-// folder is chosen and before the first Core; destroy it after the world.
+// destructor waits for them too (the game's exit). Making it starts a run as the application's start
+// does: the loaded inventory starts afresh over the chosen folder and the tutorial flags are false.
+// Create it after the data folder is chosen and before the first Core; destroy it after the world.
 #pragma once
 
 #include <cstdint>

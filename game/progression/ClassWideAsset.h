@@ -19,6 +19,8 @@ class ClassWideAsset {
   }
   /// The caller keeps the stand-in alive while it is in use.
   void useInstead(T* asset) { _useInstead = asset; }
+  /// The loaded asset, or null when none was loaded yet (never loads; the stand-in is not looked at).
+  T* loadedIfAny() const { return _loaded; }
 
  private:
   const char* _assetName;

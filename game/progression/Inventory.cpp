@@ -23,6 +23,21 @@ Inventory::Inventory()
 
 Inventory* Inventory::getInventory_ofLocalPlayer() { return slot().get(); }
 
+void Inventory::ResetClassWide() {
+  if (Inventory* inv = slot().loadedIfAny()) inv->startAfresh();
+}
+
+void Inventory::startAfresh() {
+  _alive = std::make_shared<int>(0);  // a tutorial swap still waiting for its frame ends
+  holdersReplaced();
+  _isInBasicTutorialMode = false;
+  _cached_gameplayInfo.reset();
+  _gold = owned(std::make_unique<PlayerGameplay_Info>());
+  _craftItems = std::make_unique<CraftItems_ofPlayer>();
+  _abilities = owned(std::make_unique<PlayerAbils_Info>());
+  _perks = owned(std::make_unique<PlayerPerks_Info>());
+}
+
 void Inventory::useInventory(Inventory* inventory) { slot().useInstead(inventory); }
 
 engine::Component* Inventory::playerEquippedGear() const {

@@ -85,6 +85,11 @@ class Inventory : public engine::DataAsset {
   /// Uses the given inventory instead of the packaged one (tests and tools); null goes back to the
   /// packaged one. The caller keeps it alive while it is in use.
   static void useInventory(Inventory* inventory);
+  /// A new run of the game: the loaded inventory (none is loaded here) starts afresh as when it was
+  /// first loaded: new holders over the data folder chosen now, nothing read, no tutorial copies in
+  /// use, a swap under way ended, every holder reference taken before answering null. A stand-in
+  /// in use is its caller's and is left as it is. The game's services call it when they are made.
+  static void ResetClassWide();
   /// The inventory of that player: there is one player, so the local player's.
   static Inventory* getInventory_ofSomePlayer(const Character& /*playerChar*/) { return getInventory_ofLocalPlayer(); }
 
@@ -136,6 +141,7 @@ class Inventory : public engine::DataAsset {
   friend class InventoryHolderRef;
   /// Every reference taken so far stops answering.
   void holdersReplaced() { ++_holders->generation; }
+  void startAfresh();
 
   template <class H>
   std::unique_ptr<H> owned(std::unique_ptr<H> holder) {

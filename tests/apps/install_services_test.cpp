@@ -1,6 +1,7 @@
 // The composition root's wiring: the random sources follow --seed, the combat numbers reach the
 // UI's riser, and the run's log file opens in the data folder.
 #include "apps/common/install_services.h"
+#include "apps/common/register_game_types.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "engine/serialization/data_folder.h"
 #include "game/combat/CharacterStats.h"
 #include "game/foundation/MiscFunctions.h"
+#include "game/progression/Inventory.h"
+#include "game/scenes/BasicTutorialManager.h"
 #include "tests/support/temp_dir.h"
 
 namespace hw {
@@ -57,6 +60,42 @@ TEST(GameServices, InstallsTheFloatingNumberRiserAndOpensTheLogInTheDataFolder) 
   EXPECT_NE(text.str().find("error: a broken content file"), std::string::npos) << text.str();
   engine::serialization::setDataFolderOverride({});
   fs::remove_all(dir);
+}
+
+// Runs of the game one after another in one process (tests, tools) each start as the application
+// does: the class-wide inventory's holders are those of the folder chosen for the run (they kept
+// the first run's files and records before), and the tutorial flags are down.
+TEST(GameServices, ANewRunStartsTheLoadedInventoryAndTheTutorialFlagsAfresh) {
+  fs::path first = test::uniqueTempDir("hw_services_run1"), second = test::uniqueTempDir("hw_services_run2");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  engine::LogCapture quiet;
+  registerGameTypes();
+  InventoryHolderRef<PlayerAbils_Info> earlier;
+  {
+    engine::serialization::setDataFolderOverride(first);
+    GameServices services;
+    Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+    ASSERT_NE(inv, nullptr);
+    earlier = inv->abilitiesRef();
+    EXPECT_EQ(inv->_playerAbilities_info().filePath().parent_path(), first);
+    BasicTutorialManager::set_waitingToShow_tutorial(true);
+    BasicTutorialManager::isShowingTutorial(true);
+  }
+  engine::serialization::setDataFolderOverride(second);
+  {
+    GameServices services;
+    Inventory* inv = Inventory::getInventory_ofLocalPlayer();
+    ASSERT_NE(inv, nullptr);
+    EXPECT_EQ(inv->_playerAbilities_info().filePath().parent_path(), second) << "the records of this run's folder";
+    EXPECT_EQ(earlier.get(), nullptr) << "a holder of the earlier run is gone";
+    EXPECT_FALSE(inv->isInBasicTutorialMode());
+    EXPECT_FALSE(BasicTutorialManager::isWaitingToShowTutorial());
+    EXPECT_FALSE(BasicTutorialManager::isShowingTutorial());
+  }
+  engine::serialization::setDataFolderOverride({});
+  fs::remove_all(first);
+  fs::remove_all(second);
 }
 
 }  // namespace
