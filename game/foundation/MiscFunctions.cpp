@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <set>
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -106,13 +105,11 @@ std::string MiscFunctions::Transf_url_rel_parents(const engine::GameObject* tran
 }
 
 uint32_t MiscFunctions::combineCollisionLayers(std::initializer_list<std::string_view> layerMaskNames) {
-  static std::set<std::string, std::less<>> reported;
   uint32_t mask = 0;
   for (std::string_view name : layerMaskNames) {
     int index = engine::Layers::project().nameToLayer(name);
     if (index < 0) {
-      if (reported.insert(std::string(name)).second)
-        engine::log::error("collision mask: the project defines no layer named \"" + std::string(name) + "\"");
+      engine::log::error("collision mask: the project defines no layer named \"" + std::string(name) + "\"");
       continue;
     }
     mask |= 1u << (static_cast<unsigned>(index) & 31u);

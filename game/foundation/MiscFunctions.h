@@ -65,7 +65,8 @@ class MiscFunctions {
                                 engine::GameObject** childOf_isHasThis = nullptr);
   /// Names from `parent_from`'s child down to `transform`, joined by "/"; "" when not below it.
   static std::string Transf_url_rel_parents(const engine::GameObject* transform, const engine::GameObject* parent_from);
-  /// OR of the bits of the named layers; an undefined name sets no bit and is logged once.
+  /// OR of the bits of the named layers; an undefined name sets no bit and is logged (the log's
+  /// repeat bound keeps a name asked for every frame to a line a second).
   static uint32_t combineCollisionLayers(std::initializer_list<std::string_view> layerMaskNames);
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/sequence.h"
@@ -97,6 +99,10 @@ void recordInit() {
 }
 
 TEST(Core, CreationRunsTheFourStartUpServicesInOrderOnceAndADuplicateRunsNone) {
+  // The counts start at zero in every run of the test (a repeated run in one process included).
+  std::fill(std::begin(g_initCalls), std::end(g_initCalls), 0);
+  std::fill(std::begin(g_initOrder), std::end(g_initOrder), 0);
+  g_initSeq = 0;
   CoreClassWide classWide;
   Core::setStartupInit(Core::StartupStep::SceneDifficulty, &recordInit<3>);
   Core::setStartupInit(Core::StartupStep::Settings, &recordInit<0>);

@@ -96,8 +96,10 @@ TEST(QuickLayerMask, MasksFollowTheProjectLayersAndUnknownNamesSetNoBit) {
   EXPECT_EQ(q.monsterProjectileAbil, q.projectileSurface | q.friendlyToPlayer);
   engine::LogCapture capture;
   EXPECT_EQ(MiscFunctions::combineCollisionLayers({"No Such Layer", "Monster"}), 1u << 9);
+  EXPECT_EQ(capture.count("No Such Layer"), 1);
   EXPECT_EQ(MiscFunctions::combineCollisionLayers({"No Such Layer"}), 0u);
-  EXPECT_EQ(capture.count("No Such Layer"), 1);  // logged once
+  EXPECT_EQ(capture.count("No Such Layer"), 2) << "each ask names it (nothing is remembered between runs)";
+  EXPECT_EQ(capture.count("Monster"), 0);
 }
 
 struct BaseThing {
