@@ -150,8 +150,10 @@ TEST(PlayScenePieces, ASceneStartLogsOneLineAndTheCheckNamesEachPieceTakenAway) 
     const std::vector<std::string> missing = missingPlayScenePieces(run.world);
     EXPECT_NE(std::find(missing.begin(), missing.end(), c.piece), missing.end()) << c.piece;
   }
-  // A scene without a rig is no play scene: nothing is asked of it.
-  RunnerScene demo("Demo Field");
+  // A scene without a rig is no play scene: nothing is asked of it. (A folder of its own: the first
+  // run's save writer may still be writing into the first one, which a fresh folder of the same
+  // name would be emptied under.)
+  RunnerScene demo("Demo Field", freshTestFolder("hw_play_scene_demo"));
   demo.driver->runFrames(3);
   EXPECT_FALSE(isPlayScene(demo.world));
   EXPECT_TRUE(missingPlayScenePieces(demo.world).empty());

@@ -1,5 +1,5 @@
 // The ability sample among monsters in the window: the game runs --ability-sample NAME
-// --among-monsters under Xvfb and writes a frame shortly after the knight used the ability; the
+// --among-monsters --seed 1 under Xvfb and writes a frame shortly after the knight used the ability; the
 // same run with Power Leap (which shows nothing) is the reference. The ability's effects must change the picture around the knight and
 // his foes, and leave the far corner of the field as it is.
 #include <gtest/gtest.h>
@@ -31,23 +31,29 @@ int differing(const engine::Image& a, const engine::Image& b, glm::vec2 lo, glm:
 TEST(AbilityScreenshot, TheKnightMidAbilityAmongMonsters) {
   // The use comes at frame 20; frame 46 is 0.43 s into it.
   constexpr int kFrames = 46;
+  // Every run draws from generators seeded alike (without --seed the bell-curve draws follow the
+  // clock: the knight's pose, the villagers and the dust differed from one run to the next, and
+  // from the headless run that says where the knight stands).
+  const std::string seeded = " --among-monsters --seed 1";
   fs::path dir = hw::test::uniqueTempDir("hw_ability_sample_shot");
   ASSERT_FALSE(dir.empty());
   engine::Image reference;
   fs::create_directories(dir / "reference");
-  ASSERT_TRUE(hw::test::shootSample("--ability-sample PowerLeap --among-monsters", kWidth, kHeight, kFrames, dir / "reference",
+  ASSERT_TRUE(hw::test::shootSample("--ability-sample PowerLeap" + seeded, kWidth, kHeight, kFrames, dir / "reference",
                                     reference));
   for (const char* ability : {"RapidPunch", "DenialStomp", "ShieldBlock", "PeerPressure", "GroupStrike"}) {
     SCOPED_TRACE(ability);
     engine::Image shot;
     fs::create_directories(dir / ability);
-    ASSERT_TRUE(hw::test::shootSample(std::string("--ability-sample ") + ability + " --among-monsters", kWidth, kHeight, kFrames,
+    ASSERT_TRUE(hw::test::shootSample(std::string("--ability-sample ") + ability + seeded, kWidth, kHeight, kFrames,
                                       dir / ability, shot));
     if (const char* keep = std::getenv("HW_KEEP_SHOTS"))  // for a look at the pictures
       fs::copy_file(dir / ability / "screenshot.png", fs::path(keep) / (std::string(ability) + ".png"),
                     fs::copy_options::overwrite_existing);
 
-    // Where the knight stands on the screen, from the same sample played headless.
+    // Where the knight stands on the screen, from the same sample played headless (seeded as the
+    // game seeds itself with --seed 1).
+    hw::seedGameRandomness(1, true);
     hw::test::AbilitySampleWorld w(ability, kWidth, kHeight);
     w.run(kFrames);
     hw::PlayerCharacter* knight = w.sample->knight();
