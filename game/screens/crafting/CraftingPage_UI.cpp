@@ -361,7 +361,6 @@ CraftingPage_UI::TokenView& CraftingPage_UI::makeView(TokenId id, glm::vec2 laye
     rt->setSizeDelta({kSlot, kSlot});
     rt->setAnchoredPosition(layerPos);
   }
-  v.parentShown = go->parent();
   v.frame = go->getComponent<engine::ui::Image>();
   if (GameObject* c = go->findChild("Thumbnail")) v.thumb = c->getComponent<engine::ui::Image>();
   if (GameObject* c = go->findChild("Quantity")) v.qty = c->getComponent<engine::ui::Text>();
@@ -410,7 +409,6 @@ void CraftingPage_UI::syncRows() {
       for (auto& s : last.slots)
         if (v.go.get() && s.get() && v.go->parent() == &s->gameObject()) {
           v.go->setParent(&_layer->gameObject(), true);
-          v.parentShown = nullptr;
         }
     if (GameObject* go = last.go.get()) w.destroy(go);
     _rowViews.pop_back();
@@ -472,20 +470,18 @@ void CraftingPage_UI::placeView(TokenView& v, const CraftLootToken& t, float t_n
   const glm::vec2 o = layerOrigin();
   if (slot && !highlighted && !dragged) {
     // The token keeps its own size and pivot (a slot's size); only its anchors and place change.
-    if (v.parentShown != &slot->gameObject()) {
+    if (v.go->parent() != &slot->gameObject()) {
       v.go->setParent(&slot->gameObject(), false);
       rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
       rt->setAnchoredPosition({0, 0});
       rt->transform().setLocalScale({1, 1, 1});
       v.go->setAsFirstSibling();
-      v.parentShown = &slot->gameObject();
     }
   } else {
     GameObject* layer = &_layer->gameObject();
-    if (v.parentShown != layer) {
+    if (v.go->parent() != layer) {
       v.go->setParent(layer, true);
       rt->setAnchors({0, 0}, {0, 0});
-      v.parentShown = layer;
     }
     if (highlighted && !v.shownHighlighted) v.go->setAsLastSibling();
     glm::vec2 at = v.pos;
@@ -685,11 +681,10 @@ void CraftingPage_UI::startCraftOrRepeat() {
     v->lerpStart = now();
     v->pullDelay = delay;
     delay += 0.1f + 0.1f * engine::Random::shared().value();
-    if (v->go.get() && v->parentShown != &_layer->gameObject()) {
+    if (v->go.get() && v->go->parent() != &_layer->gameObject()) {
       v->go->setParent(&_layer->gameObject(), true);
       v->rt->setAnchors({0, 0}, {0, 0});
       v->rt->setAnchoredPosition(v->lerpFrom);
-      v->parentShown = &_layer->gameObject();
     }
   }
   _madeToken = _table->itemsOnTable().empty() ? kNoToken : _table->itemsOnTable().back();

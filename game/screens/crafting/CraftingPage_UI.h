@@ -133,7 +133,6 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
     float pullDelay = 0;
     int32_t shownQty = -1, shownDrag = -1;
     bool shownHighlighted = false;
-    engine::GameObject* parentShown = nullptr;  ///< compared only, never followed
   };
   struct RowView {
     engine::Handle<engine::GameObject> go;
