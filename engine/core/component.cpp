@@ -11,12 +11,17 @@ namespace engine {
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (gameObject_) gameObject_->tellWatchers();
   if (!alive() || !gameObject_->activeInHierarchy()) return;
   if (enabled) {
     world().enableComponent(this);
   } else {
     world().disableComponent(this);
   }
+}
+
+void Component::tellObjectWatchers() const {
+  if (gameObject_) gameObject_->tellWatchers();
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -60,6 +60,9 @@ class Component : public Object {
   /// Enabled, created and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool created() const { return created_; }
+  /// Tells the change watchers of this component's object (GameObject::tellWatchers), for a
+  /// setting whose change they must hear of; nothing before the component is on an object.
+  void tellObjectWatchers() const;
 
   /// Starts a sequence hosted on this component. Its first step runs inside this call. Returns an
   /// empty handle (and logs) when the object is inactive. The sequence ends when this component

@@ -34,10 +34,39 @@ void GameObject::setActive(bool active) {
   refreshActiveInHierarchy();
 }
 
+void GameObject::watchChanges(WatchKind kind) {
+  watch_ |= uint8_t(kind);
+  if (kind == WatchKind::Physics)
+    for (GameObject* g = parent_; g && !(g->watch_ & kPhysicsBelow); g = g->parent_) g->watch_ |= kPhysicsBelow;
+}
+
+void GameObject::tellUiWatcher() { world().tellChangeWatcher(WatchKind::Ui, *this); }
+
+void GameObject::tellOwnWatchers() {
+  if (watch_ & uint8_t(WatchKind::Physics)) world().tellChangeWatcher(WatchKind::Physics, *this);
+  if (watch_ & uint8_t(WatchKind::Ui)) tellUiWatcher();
+}
+
+void GameObject::tellWatchersNow() {
+  if (watch_ & kWatchSelfBits) tellOwnWatchers();
+  if (!(watch_ & kPhysicsBelow)) return;
+  // Only the physics watcher follows a change down (the UI watches every object it reads).
+  for (GameObject* c : children_)
+    if (c->watch_ & (kPhysicsBelow | uint8_t(WatchKind::Physics))) c->tellPhysicsBelow();
+}
+
+void GameObject::tellPhysicsBelow() {
+  if (watch_ & uint8_t(WatchKind::Physics)) world().tellChangeWatcher(WatchKind::Physics, *this);
+  if (!(watch_ & kPhysicsBelow)) return;
+  for (GameObject* c : children_)
+    if (c->watch_ & (kPhysicsBelow | uint8_t(WatchKind::Physics))) c->tellPhysicsBelow();
+}
+
 void GameObject::refreshActiveInHierarchy() {
   bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_) && alive();
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (watch_ & kWatchSelfBits) tellOwnWatchers();  // (the children below tell theirs in their turn)
   if (now) {
     world().activate(this);
   } else {
@@ -110,6 +139,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
   }
   parent_ = parent;
+  if (watch_ & (kPhysicsBelow | uint8_t(WatchKind::Physics)))  // the new ancestors have one below them now
+    for (GameObject* g = parent_; g && !(g->watch_ & kPhysicsBelow); g = g->parent_) g->watch_ |= kPhysicsBelow;
   Scene* newScene = parent ? parent->scene_ : world().activeScene();
   if (parent) {
     parent->children_.push_back(this);

@@ -18,6 +18,9 @@ namespace engine {
 class Scene;
 class GameObject;
 
+/// The kinds of change watchers a World has (one each; see GameObject::watchChanges).
+enum class WatchKind : uint8_t { Physics = 1, Ui = 2 };
+
 /// SmallVector storage from the object memory (Object's operator new and delete): the lists that
 /// come and go with scene objects (children, components, the end of frame's batches) then reuse
 /// one another's blocks as the objects do theirs, and a list that grows past the largest of its
@@ -78,6 +81,23 @@ class GameObject final : public Object {
   /// created or destroyed below it, or gains or loses a component: a cheap test for whatever binds
   /// to the hierarchy by name (animation clips) and must bind again.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
+  // Change watch ----------------------------------------------------------------------------
+  /// Marks this object as watched by the world's change watcher of `kind` (World::setChangeWatcher):
+  /// from now on the watcher hears of every change to where this object is or what it holds (a
+  /// transform write with a new value, a change of its activity, its components' enabled states,
+  /// its components, its children or anything below them, its parent or sibling order). The
+  /// physics watcher also hears of transform writes and hierarchy changes on the object's
+  /// ancestors (they move it or may give it a body); the UI's hears of its own objects only (it
+  /// watches every object its walks visit). Kept until `unwatchChanges`.
+  void watchChanges(WatchKind kind);
+  void unwatchChanges(WatchKind kind) { watch_ &= uint8_t(~uint8_t(kind)); }
+  bool watchedBy(WatchKind kind) const { return (watch_ & uint8_t(kind)) != 0; }
+  /// Tells the watchers of this object and of the watched objects below it (the changes listed
+  /// above do it themselves; a system that moves things by other means calls it).
+  void tellWatchers() {
+    if (watch_) tellWatchersNow();
+  }
 
   // Components ------------------------------------------------------------------------------
   /// Adds a component; `onCreated` (and `onEnable`) run inside this call when the object is active.
@@ -215,8 +235,21 @@ class GameObject final : public Object {
   /// inside the object again, empty.
   std::vector<IndexSlot> takeIndexStorage();
   void touchHierarchy() {
-    for (GameObject* g = this; g; g = g->parent_) ++g->hierarchyVersion_;
+    tellWatchers();
+    for (GameObject* g = this; g; g = g->parent_) {
+      ++g->hierarchyVersion_;
+      // What lies under a UI-watched ancestor changed too (a child made, destroyed or moved away).
+      if (g != this && (g->watch_ & uint8_t(WatchKind::Ui))) g->tellUiWatcher();
+    }
   }
+  void tellWatchersNow();
+  void tellOwnWatchers();
+  void tellUiWatcher();
+  void tellPhysicsBelow();
+  /// The watch bits of this object's kinds, and whether an object watched by physics may lie below
+  /// it (set on every ancestor of one, and kept: at worst a change walks a subtree for nothing).
+  static constexpr uint8_t kPhysicsBelow = 0x80;
+  static constexpr uint8_t kWatchSelfBits = 0x7f;
 
   // Layout (the sizes of a 64-bit build with the GNU library): the object is 448 bytes, a multiple
   // of 64, so the object memory hands it out on a cache-line boundary, and bytes 64 to 127 hold what
@@ -227,6 +260,7 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
+  uint8_t watch_ = 0;  // WatchKind bits and kPhysicsBelow (in what was padding before the parent)
   GameObject* parent_ = nullptr;
   Transform transform_;
   Scene* scene_ = nullptr;

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/same_bits.h"
 
 namespace engine {
 
@@ -36,26 +37,36 @@ void Transform::markDirty() {
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
+  const bool same = sameBits(p, localPosition_);
   localPosition_ = p;
   markDirty();
   noteLocalPose();
+  if (!same) owner_->tellWatchers();
 }
 void Transform::setLocalRotation(glm::quat r) {
-  localRotation_ = glm::normalize(r);
+  r = glm::normalize(r);
+  const bool same = sameBits(r, localRotation_);
+  localRotation_ = r;
   markDirty();
   noteLocalPose();
+  if (!same) owner_->tellWatchers();
 }
 void Transform::setLocalPoseUnchecked(glm::vec3 position, glm::quat unitRotation, glm::vec3 scale) {
+  const bool same =
+      sameBits(position, localPosition_) && sameBits(unitRotation, localRotation_) && sameBits(scale, localScale_);
   localPosition_ = position;
   localRotation_ = unitRotation;
   localScale_ = scale;
   markDirty();
   noteLocalPose();
+  if (!same) owner_->tellWatchers();
 }
 void Transform::setLocalScale(glm::vec3 s) {
+  const bool same = sameBits(s, localScale_);
   localScale_ = s;
   markDirty();
   noteLocalPose();
+  if (!same) owner_->tellWatchers();
 }
 
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }

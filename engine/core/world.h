@@ -178,6 +178,19 @@ class World : public ObjectTable {
   /// Counts the layer changes of this world's objects (GameObject::setLayer to a new layer), so a
   /// system that keeps copies of layers can tell cheaply whether any of them went stale.
   uint64_t layerChangeCount() const { return layerChanges_; }
+  /// The change watcher of one kind (null to remove): called with each watched object that changed
+  /// (GameObject::watchChanges lists what counts), inside the call that changed it. A watcher only
+  /// takes note (it must not change the hierarchy or write transforms from inside the call).
+  using ChangeWatcher = void (*)(void* context, GameObject& changed);
+  void setChangeWatcher(WatchKind kind, ChangeWatcher watcher, void* context) {
+    Watcher& w = watchers_[kind == WatchKind::Physics ? 0 : 1];
+    w.call = watcher;
+    w.context = watcher ? context : nullptr;
+  }
+  void tellChangeWatcher(WatchKind kind, GameObject& changed) const {
+    const Watcher& w = watchers_[kind == WatchKind::Physics ? 0 : 1];
+    if (w.call) w.call(w.context, changed);
+  }
 
   /// Engine systems hook their work into frame phases, each at its place (see HookOrder); hooks
   /// at the same place run in the order added. Returns the id for removeHook.
@@ -319,6 +332,11 @@ class World : public ObjectTable {
   std::vector<void*> services_;  // by serviceSlot<T>()
   int nextHookId_ = 1;
   uint64_t layerChanges_ = 0;
+  struct Watcher {
+    ChangeWatcher call = nullptr;
+    void* context = nullptr;
+  };
+  Watcher watchers_[2];
   bool inFrame_ = false;
   bool tearingDown_ = false;
   static inline std::atomic<uint32_t> nextServiceSlot_{0};

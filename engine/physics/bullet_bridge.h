@@ -90,6 +90,8 @@ struct alignas(64) ColliderEntry {
   // since its velocities were last computed; that computation was made without a move.
   bool poseWritten = false;
   bool kinematicSettled = false;
+  // On Impl::moved: its object (or one above it) changed since the last sync (see sync).
+  bool listed = false;
   // Its angular velocities (the body's own and interpolation ones) are those of its last
   // computation, which began and ended at one rotation, bit for bit (a body that only moves
   // along): while its start pose (the interpolation transform) is written by nothing but that
@@ -110,6 +112,7 @@ struct alignas(64) ColliderEntry {
   uint64_t chainVersions[kChainKept - 1] = {};  // the versions of the walk's later objects
 
   size_t orderIndex = 0;  // where it sits in Impl::order
+  ColliderEntry* nextOnObject = nullptr;  // the next entry of the same object (Impl::onObject)
   std::unique_ptr<btCollisionShape> shape;
   std::shared_ptr<const TriangleMesh> meshRef;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
@@ -340,6 +343,21 @@ struct PhysicsWorld::Impl {
   // entry's own id instead of a hash-map node): ids are checked in full, so an index whose object
   // has changed reads as absent.
   std::vector<ColliderEntry*> byIndex;
+  // The first entry of each object with colliders, by the object's table index (the rest follow
+  // through nextOnObject), and the entries whose objects changed since the last sync: every
+  // collider's object is watched (GameObject::watchChanges), and a change of it or above it lists
+  // its entries here.
+  std::vector<ColliderEntry*> onObject;
+  std::vector<ColliderEntry*> moved;
+  /// Lists the entries of `go` (the world's change watcher).
+  static void objectChanged(void* impl, GameObject& go);
+  void link(ColliderEntry& e);
+  void unlink(ColliderEntry& e);
+  void list(ColliderEntry& e) {
+    if (e.listed) return;
+    e.listed = true;
+    moved.push_back(&e);
+  }
 
   ColliderEntry* find(ObjectId id) {
     ColliderEntry* e = id.index < byIndex.size() ? byIndex[id.index] : nullptr;

@@ -394,12 +394,46 @@ void PhysicsWorld::Impl::deleteEntry(ColliderEntry* e) {
   freePlaces.push_back(reinterpret_cast<EntryPlace*>(e));  // within the capacity reserved with its block
 }
 
+void PhysicsWorld::Impl::objectChanged(void* impl, GameObject& go) {
+  auto& self = *static_cast<Impl*>(impl);
+  const uint32_t index = go.id().index;
+  if (index >= self.onObject.size()) return;
+  for (ColliderEntry* e = self.onObject[index]; e; e = e->nextOnObject)
+    if (e->owner == &go) self.list(*e);
+}
+
+void PhysicsWorld::Impl::link(ColliderEntry& e) {
+  const uint32_t index = e.owner->id().index;
+  if (index >= onObject.size()) onObject.resize(std::max<size_t>(index + 1, onObject.size() * 2));
+  e.nextOnObject = onObject[index];
+  onObject[index] = &e;
+  e.owner->watchChanges(WatchKind::Physics);
+}
+
+void PhysicsWorld::Impl::unlink(ColliderEntry& e) {
+  const uint32_t index = e.owner->id().index;
+  if (index < onObject.size()) {
+    for (ColliderEntry** at = &onObject[index]; *at; at = &(*at)->nextOnObject)
+      if (*at == &e) {
+        *at = e.nextOnObject;
+        break;
+      }
+    if (!onObject[index]) e.owner->unwatchChanges(WatchKind::Physics);
+  }
+  e.nextOnObject = nullptr;
+  if (e.listed) {
+    moved.erase(std::find(moved.begin(), moved.end(), &e));
+    e.listed = false;
+  }
+}
+
 void PhysicsWorld::Impl::reserveScratch() {
   // Room for a query's hits (at most one per collider) and for a step's touching trigger pairs
   // and events (one pair per collider, each with an enter or stay and an exit), grown along with
   // the collider list: a frame's query or step then allocates nothing. More pairs grow as needed.
   const size_t room = order.capacity();
   if (overlapHits.capacity() < room) overlapHits.reserve(room);
+  if (moved.capacity() < room) moved.reserve(room);
   if (touching.capacity() < room) touching.reserve(room);
   if (events.capacity() < 2 * room) events.reserve(2 * room);
 }
@@ -415,6 +449,7 @@ PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
   if (world.service<PhysicsWorld>())
     log::error("PhysicsWorld: this World already has a physics world; the newer one replaces it");
   world.attachService(this);
+  world.setChangeWatcher(WatchKind::Physics, &Impl::objectChanged, impl_.get());
   hookId_ = world.addHook(FramePhase::Fixed, HookOrder::Physics, [this](World& w) {
     accumulator_ += w.clock().deltaTime;
     int steps = 0;
@@ -429,6 +464,7 @@ PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  world_.setChangeWatcher(WatchKind::Physics, nullptr, nullptr);
   world_.removeHook(hookId_);
   world_.detachService(this);
 }
@@ -799,6 +835,8 @@ void PhysicsWorld::addCollider(Collider& collider) {
   const ObjectId id = collider.id();
   if (id.index >= impl_->byIndex.size()) impl_->byIndex.resize(std::max<size_t>(id.index + 1, impl_->byIndex.size() * 2));
   impl_->byIndex[id.index] = slot;
+  impl_->link(*slot);
+  impl_->list(*slot);  // its first sync checks it in full
   build(impl_->dynamics, impl_->grid, *slot, gravity, impl_->proxyMatrix);
 }
 
@@ -814,6 +852,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   ColliderEntry* const entry = found;
   ++impl_->removals;
   if (impl_->byIndex[entry->id.index] == entry) impl_->byIndex[entry->id.index] = nullptr;
+  impl_->unlink(*entry);
   std::vector<ColliderEntry*>& order = impl_->order;
   order[entry->orderIndex] = order.back();
   order[entry->orderIndex]->orderIndex = entry->orderIndex;
@@ -869,6 +908,7 @@ void PhysicsWorld::teleport(RigidBody& body) {
     if (e->kind != BodyKind::Static) static_cast<btRigidBody*>(e->object.get())->setInterpolationWorldTransform(pose);
     e->poseWritten = true;
     e->angularKept = false;  // its start pose is this one now
+    impl_->list(*e);
     e->lastWrittenPosition = c->transform().position();
     e->lastWrittenRotation = c->transform().rotation();
     if (e->inWorld) impl_->dynamics.updateSingleAabb(e->object.get());
@@ -879,8 +919,13 @@ void PhysicsWorld::teleport(RigidBody& body) {
 void PhysicsWorld::syncTransforms() { sync(false); }
 
 void PhysicsWorld::sync(bool beforeStep) {
+  // Every entry is checked in full when a layer or the matrix changed; otherwise only those whose
+  // objects changed (listed), the dynamic bodies, kinematic bodies whose velocities are not
+  // settled, and colliders whose own fields differ from what they were built with.
+  bool everything = impl_->layerChangesAtSync != world_.layerChangeCount();
   impl_->layerChangesAtSync = world_.layerChangeCount();  // the loop below rebuilds every changed layer
   if (!(impl_->proxyMatrix == matrix)) {
+    everything = true;
     // The matrix changed: pairs that start overlapping from now on follow the new one (pairs
     // already found stay until they separate, as the broadphase decides a pair only once).
     impl_->proxyMatrix = matrix;
@@ -891,6 +936,7 @@ void PhysicsWorld::sync(bool beforeStep) {
   // are computed here, right after its pose was written (StepWorld).
   const btScalar kinematicStep = beforeStep ? impl_->kinematicStep : 0;
   const bool sameStep = kinematicStep == impl_->lastKinematicStep;
+  if (kinematicStep > 0 && !sameStep) everything = true;  // every kinematic body's velocities change
   if (kinematicStep > 0) impl_->lastKinematicStep = kinematicStep;
   const bool solverFree = !impl_->dynamicAtLastStep;
   bool dynamicNow = false;  // for the step this sync comes before
@@ -932,6 +978,38 @@ void PhysicsWorld::sync(bool beforeStep) {
     poseMoved(*impl_, e);
   };
   const std::vector<ColliderEntry*>& order = impl_->order;
+  // A quiet entry: nothing above its collider changed (its object and every ancestor are as they
+  // were: it would be listed otherwise), so only its collider's own fields (which may be written
+  // at any time), a kinematic body's pending velocities and its body's kind can call for work.
+  auto quiet = [kinematicStep](const ColliderEntry& e) {
+    if (e.listed || e.kind == BodyKind::Dynamic) return false;
+    if (e.kind == BodyKind::Kinematic) {
+      if (kinematicStep > 0 && (e.poseWritten || !e.kinematicSettled)) return false;
+      if (e.chainBody && !e.chainBody->isKinematic) return false;
+    }
+    const Collider& c = *e.collider;
+    return c.isTrigger == e.trigger && paramsOf(e) == e.params;
+  };
+  auto visit = [&](ColliderEntry& e) {
+    e.listed = false;
+    if (!staticUnchanged(e)) syncEntry(e);
+    if (kinematicStep > 0 && e.kind == BodyKind::Kinematic && e.object)
+      saveKinematicState(e, kinematicStep, sameStep, solverFree);
+    if (e.kind == BodyKind::Dynamic && e.object) dynamicNow = true;
+  };
+  if (!everything) {
+    // In the entries' order, as the full walk below goes (builds and rebuilds then happen in the
+    // same order, which Bullet's results follow).
+    for (size_t i = 0, n = order.size(); i < n; ++i) {
+      if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(order[i + 8]) + 64);
+      if (i + 4 < n) prefetchRange(&order[i + 4]->collider->center, kColliderFieldBytes);
+      ColliderEntry& e = *order[i];
+      if (!quiet(e)) visit(e);
+    }
+    impl_->moved.clear();
+    if (kinematicStep > 0) impl_->dynamicAtLastStep = dynamicNow;
+    return;
+  }
   for (size_t i = 0, n = order.size(); i < n; ++i) {
     // What the next entries' checks read comes in while this one is handled: the entry (its
     // first two lines; a static collider's kept poses), then its collider's fields and, for a
@@ -969,13 +1047,10 @@ void PhysicsWorld::sync(bool beforeStep) {
       }
     }
 
-    ColliderEntry& e = *order[i];
-    if (staticUnchanged(e)) continue;
-    syncEntry(e);
-    if (kinematicStep > 0 && e.kind == BodyKind::Kinematic && e.object)
-      saveKinematicState(e, kinematicStep, sameStep, solverFree);
-    if (e.kind == BodyKind::Dynamic && e.object) dynamicNow = true;
+    visit(*order[i]);
   }
+  for (ColliderEntry* e : impl_->moved) e->listed = false;
+  impl_->moved.clear();
   if (kinematicStep > 0) impl_->dynamicAtLastStep = dynamicNow;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/render/gradient.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/core/fields.h"
 
@@ -48,6 +50,82 @@ glm::vec4 Gradient::evaluate(float t) const {
   glm::vec3 c = sampleKeys(colorKeys_, t, glm::vec3(1), [](const ColorKey& k) { return k.color; });
   float a = sampleKeys(alphaKeys_, t, 1.0f, [](const AlphaKey& k) { return k.alpha; });
   return {c, a};
+}
+
+namespace {
+// The segment of `keys` that holds all of [lo, hi] as one straight piece, as (first key, last key)
+// indices (equal for a constant piece: before the first key, after the last, or no keys), or
+// false when a key lies strictly inside.
+template <class Key>
+bool pieceOver(const std::vector<Key>& keys, float lo, float hi, size_t& from, size_t& to) {
+  for (const Key& k : keys)
+    if (!std::isfinite(k.time)) return false;
+  if (keys.empty() || hi <= keys.front().time) {
+    from = to = 0;
+    return true;
+  }
+  if (lo >= keys.back().time) {
+    from = to = keys.size() - 1;
+    return true;
+  }
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const float t = keys[k].time;
+    if (!std::isfinite(t) || (t > lo && t < hi)) return false;
+    // Two keys at one time make a step, whose value at that very time the keys decide.
+    if (k + 1 < keys.size() && keys[k + 1].time == t && t >= lo && t <= hi) return false;
+  }
+  // No key inside: [lo, hi] lies between two neighbouring keys (the last with time <= lo, and the next).
+  size_t i = 1;
+  while (i < keys.size() && keys[i].time <= lo) ++i;
+  from = i - 1;
+  to = i;
+  return true;
+}
+
+template <class Key, class V, class Get>
+void line(const std::vector<Key>& keys, size_t from, size_t to, V fallback, Get get, V& base, V& slope) {
+  if (keys.empty()) {
+    base = fallback;
+    slope = V(0);
+    return;
+  }
+  const float dt = keys[to].time - keys[from].time;
+  if (from == to || !(dt > 0)) {
+    base = get(keys[to]);
+    slope = V(0);
+    return;
+  }
+  slope = (get(keys[to]) - get(keys[from])) / dt;
+  base = get(keys[from]) - slope * keys[from].time;
+}
+}  // namespace
+
+void GradientTable::build(const Gradient& g) {
+  colorKeys_.assign(g.colorKeys().begin(), g.colorKeys().end());
+  alphaKeys_.assign(g.alphaKeys().begin(), g.alphaKeys().end());
+  exact_ = 0;
+  for (int c = 0; c < kCells; ++c) {
+    const float lo = float(c) / float(kCells), hi = float(c + 1) / float(kCells);
+    size_t c0 = 0, c1 = 0, a0 = 0, a1 = 0;
+    if (!pieceOver(g.colorKeys(), lo, hi, c0, c1) || !pieceOver(g.alphaKeys(), lo, hi, a0, a1)) {
+      exact_ |= 1u << c;
+      base_[c] = slope_[c] = glm::vec4(0);
+      continue;
+    }
+    glm::vec3 cb, cs;
+    float ab, as;
+    line(g.colorKeys(), c0, c1, glm::vec3(1), [](const ColorKey& k) { return k.color; }, cb, cs);
+    line(g.alphaKeys(), a0, a1, 1.0f, [](const AlphaKey& k) { return k.alpha; }, ab, as);
+    base_[c] = glm::vec4(cb, ab);
+    slope_[c] = glm::vec4(cs, as);
+  }
+}
+
+bool GradientTable::current(const Gradient& g) const {
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  };
+  return same(g.colorKeys(), colorKeys_) && same(g.alphaKeys(), alphaKeys_);
 }
 
 void ColorKey::describeFields(FieldVisitor& v) {

@@ -3,11 +3,14 @@
 // engine::Curve in engine/core/curve.h.)
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/curve.h"
+#include "engine/core/small_vector.h"
 
 namespace engine {
 class FieldVisitor;
@@ -44,6 +47,38 @@ class Gradient {
  private:
   std::vector<ColorKey> colorKeys_;
   std::vector<AlphaKey> alphaKeys_;
+};
+
+/// A gradient made ready for many reads a frame (a particle system's colour over life): 0..1 in
+/// kCells equal cells, each that lies within one colour segment and one alpha segment (no key
+/// inside it) kept as a straight line, value = base + slope * t; the cells a key falls inside and
+/// times outside 0..1 are evaluated from the gradient's keys. Its reads differ from
+/// Gradient::evaluate by float rounding alone (under 1e-5 for colours in 0..1; a test compares
+/// the two). Built from a gradient, and built again when that gradient's keys change (`current`
+/// tells); it keeps a copy of the keys it was built from (up to 8 of each inside itself).
+class GradientTable {
+ public:
+  static constexpr int kCells = 16;
+  GradientTable() { build(Gradient()); }
+  explicit GradientTable(const Gradient& g) { build(g); }
+  void build(const Gradient& g);
+  /// Whether the table was built from keys equal to `g`'s (bit for bit).
+  bool current(const Gradient& g) const;
+  /// `g` is the gradient the table is current for.
+  glm::vec4 evaluate(const Gradient& g, float t) const {
+    if (t >= 0.0f && t <= 1.0f) {
+      const int cell = t >= 1.0f ? kCells - 1 : int(t * float(kCells));
+      if (!(exact_ >> cell & 1u)) return base_[cell] + slope_[cell] * t;
+    }
+    return g.evaluate(t);
+  }
+
+ private:
+  std::array<glm::vec4, kCells> base_{};
+  std::array<glm::vec4, kCells> slope_{};
+  uint32_t exact_ = 0;  // bit c: cell c is evaluated from the keys
+  SmallVector<ColorKey, 8> colorKeys_;
+  SmallVector<AlphaKey, 8> alphaKeys_;
 };
 
 }  // namespace engine

@@ -46,6 +46,7 @@ void ParticleBufferSpares::give(Buffers&& buffers) {
 ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::onCreated() {
+  colorTable_.build(colorOverLifetime.color);  // (a gradient set later is taken at the next step)
   rng_.seed(randomSeed != 0 ? randomSeed : Random::shared().next());
   if (particles_.capacity() != 0) return;
   ParticleBufferSpares* spares = world().service<ParticleBufferSpares>();
@@ -296,6 +297,9 @@ void ParticleSystem::step(float dt) {
   // In place: a particle that lives on is moved down over the dead ones only when some died.
   const glm::vec3 fall = gravity * dt;
   const size_t count = particles_.size();
+  // Colour over life from the system's table, made again when the gradient was changed.
+  const Gradient& overLife = colorOverLifetime.color;
+  if (colorOverLifetime.enabled && count > 0 && !colorTable_.current(overLife)) colorTable_.build(overLife);
   size_t w = 0;
   for (size_t i = 0; i < count; ++i) {
     Particle& p = particles_[i];
@@ -309,7 +313,7 @@ void ParticleSystem::step(float dt) {
       if (p.age >= p.lifetime) continue;
     }
     float t = p.age / p.lifetime;
-    p.color = colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.evaluate(t) : p.startColor;
+    p.color = colorOverLifetime.enabled ? p.startColor * colorTable_.evaluate(overLife, t) : p.startColor;
     p.size = sizeOverLifetime.enabled ? p.startSize * sizeOverLifetime.size.evaluate(t) : p.startSize;
     if (w != i) particles_[w] = p;
     ++w;

@@ -236,6 +236,7 @@ class ParticleSystem : public Component {
   float emitCarry_ = 0;
   std::vector<int> burstCyclesDone_;
   std::vector<Particle> particles_;
+  GradientTable colorTable_;  // colorOverLifetime.color's, made again when it changes
   Random rng_;
 };
 

@@ -114,8 +114,16 @@ void CanvasGroup::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
   field(v, "alpha", alpha);
   field(v, "interactable", interactable);
-  field(v, "blocksRaycasts", blocksRaycasts);
-  field(v, "ignoreParentGroups", ignoreParentGroups);
+  {
+    bool value = blocksRaycasts;
+    field(v, "blocksRaycasts", value);
+    blocksRaycasts = value;
+  }
+  {
+    bool value = ignoreParentGroups;
+    field(v, "ignoreParentGroups", value);
+    ignoreParentGroups = value;
+  }
 }
 
 void RectMask2D::describeFields(FieldVisitor& v) { Component::describeFields(v); }

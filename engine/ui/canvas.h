@@ -18,6 +18,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/hit_setting.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -69,8 +70,8 @@ class CanvasGroup : public Component, public animation::PropertyTarget {
  public:
   float alpha = 1;
   bool interactable = true;
-  bool blocksRaycasts = true;
-  bool ignoreParentGroups = false;
+  HitSetting blocksRaycasts{this, true};
+  HitSetting ignoreParentGroups{this, false};
   void describeFields(FieldVisitor& v) override;
   int animatedPropertySlot(std::string_view property) override {
     return property == "alpha" ? 0 : animation::kNoAnimatedSlot;

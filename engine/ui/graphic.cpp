@@ -55,7 +55,11 @@ bool Graphic::raycast(glm::vec2 localPoint) const {
 void Graphic::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
   field(v, "color", color);
-  field(v, "raycastTarget", raycastTarget);
+  {
+    bool value = raycastTarget;
+    field(v, "raycastTarget", value);
+    raycastTarget = value;
+  }
 }
 
 // Image -------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/hit_setting.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -48,7 +49,7 @@ struct UiMesh {
 class Graphic : public Component {
  public:
   Color color{1, 1, 1, 1};
-  bool raycastTarget = true;
+  HitSetting raycastTarget{this, true};
   /// Multiplies the colour (set by selectable transitions).
   glm::vec4 tint{1};
   /// Optional effect material (null: the plain UI look). The 2-D layer draws the graphic with the

@@ -48,6 +48,7 @@ void RectTransform::change(F&& f) {
   snap.clear();
   collect(snap);
   f();
+  tellObjectWatchers();  // a size, anchor or pivot changes what a pointer hits here and below
   // Parents come first in the list, so each reference point is computed from an updated parent.
   for (Snapshot& s : snap) {
     glm::vec2 ref = s.rt->referencePoint();

@@ -27,6 +27,7 @@ void UiSystem::onCreated() {
     return;
   }
   world().attachService<UiSystem>(this);
+  world().setChangeWatcher(WatchKind::Ui, &UiSystem::objectChanged, this);
   // Room, made once, for what the frames use: pointers (fingers and mouse buttons) with their
   // hover lists, the hover chain and a rebuild batch, so the first touch or rebuild of a play
   // allocates nothing.
@@ -35,6 +36,7 @@ void UiSystem::onCreated() {
   seenPointers_.reserve(kPointers);
   hoverChain_.reserve(kHoverDepth);
   hitScratch_.reserve(kHits);
+  hoverRoots_.reserve(kHits);
   // Clean pointer states for as many pointers down at once, each with room for a hover chain as
   // deep as the hover scratch's; a state dropped at a release comes back here.
   sparePointers_.resize(kPointers);
@@ -54,7 +56,30 @@ void UiSystem::onCreated() {
   for (Canvas* c : enabled) addCanvas(*c);
 }
 
-void UiSystem::onDestroyed() { world().detachService<UiSystem>(this); }
+void UiSystem::onDestroyed() {
+  if (world().service<UiSystem>() == this) world().setChangeWatcher(WatchKind::Ui, nullptr, nullptr);
+  world().detachService<UiSystem>(this);
+}
+
+void UiSystem::objectChanged(void* self, GameObject& go) {
+  auto& ui = *static_cast<UiSystem*>(self);
+  ++ui.hitVersion_;
+  const uint32_t index = go.id().index;
+  const Watched* w = index < ui.watched_.size() ? &ui.watched_[index] : nullptr;
+  if (w && w->id == go.id() && w->canvas != kNoCanvas && w->canvas < ui.canvasVersions_.size())
+    ++ui.canvasVersions_[w->canvas];
+  else
+    ++ui.commonVersion_;
+}
+
+void UiSystem::watchForHits(GameObject& go, uint32_t canvas) const {
+  const ObjectId id = go.id();
+  if (id.index >= watched_.size()) watched_.resize(std::max<size_t>(id.index + 1, watched_.size() * 2));
+  Watched& w = watched_[id.index];
+  w.id = id;
+  w.canvas = canvas;
+  if (!go.watchedBy(WatchKind::Ui)) go.watchChanges(WatchKind::Ui);
+}
 
 void UiSystem::onUpdate() {
   refreshCanvases();
@@ -115,10 +140,14 @@ void UiSystem::addCanvas(Canvas& canvas) {
   for (const Handle<Canvas>& h : canvases_)
     if (h.get() == &canvas) return;
   canvases_.emplace_back(&canvas);
+  ++hitVersion_;
+  ++commonVersion_;
 }
 
 void UiSystem::removeCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&canvas](const Handle<Canvas>& h) { return !h || h.get() == &canvas; });
+  ++hitVersion_;
+  ++commonVersion_;
 }
 
 void UiSystem::collectRootCanvases(std::vector<Canvas*>& out) const {
@@ -177,6 +206,7 @@ struct HitWalk {
   const Camera* cam;
   int depth;
   std::vector<RaycastResult>& hits;
+  uint32_t canvas;  // the root canvas's object-table index (the change signal's key)
 
   /// screenPointToLocalPointInRectangle(rt, screen, cam) for the node's own rectangle, with the
   /// inverse world matrix the node keeps (the same matrix gives the same inverse).
@@ -203,6 +233,11 @@ struct HitWalk {
   /// `root`: the canvas object the walk starts at, whose ancestors' groups count too.
   /// `parentSize`: the size of the parent's rectangle (0 when the parent has none).
   void walk(GameObject& go, bool clippedOut, bool root, glm::vec2 parentSize) {
+    if (root) {
+      // The canvas's object and, as their groups and transforms count too, its ancestors.
+      system.watchForHits(go, canvas);
+      for (GameObject* up = go.parent(); up; up = up->parent()) system.watchForHits(*up, kNoCanvasIndex);
+    }
     if (!go.activeInHierarchy()) return;
     UiSystem::HitNode& node = system.hitNode(go);
     if (!(root ? groupsBlockRaycasts(go) : ownGroupsBlockRaycasts(node))) {
@@ -233,10 +268,14 @@ struct HitWalk {
       if (g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
     }
     // An inactive child's subtree is passed over here, before the (dearer) check that it is alive.
+    // Every child is watched, the inactive ones too (one that wakes must be walked).
     const glm::vec2 size = rt ? rect.size() : glm::vec2(0);
-    for (GameObject* ch : go.children())
+    for (GameObject* ch : go.children()) {
+      system.watchForHits(*ch, canvas);  // (kept current: a child moved here from another canvas)
       if (ch->activeInHierarchy() && ch->alive()) walk(*ch, false, false, size);
+    }
   }
+  static constexpr uint32_t kNoCanvasIndex = ~0u;
 };
 
 }  // namespace
@@ -269,8 +308,9 @@ void UiSystem::raycastInto(glm::vec2 screen, std::vector<RaycastResult>& out) co
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
       Canvas* c = *it;
       const auto first = static_cast<std::ptrdiff_t>(out.size());
-      HitWalk w{*this, screen, c->eventCamera(), 0, out};
+      HitWalk w{*this, screen, c->eventCamera(), 0, out, c->id().index};
       w.walk(c->gameObject(), false, true, glm::vec2(0));
+      ++canvasWalks_;
       // Depths are unique within one canvas's walk, so the order is fully determined.
       std::sort(out.begin() + first, out.end(),
                 [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
@@ -285,10 +325,64 @@ std::vector<RaycastResult> UiSystem::raycastAll(glm::vec2 screen) const {
 }
 
 RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
-  raycastInto(screen, hitScratch_);
-  RaycastResult top = hitScratch_.empty() ? RaycastResult{} : hitScratch_.front();
-  hitScratch_.clear();  // no handles kept past the call
+  // Root canvases from the top: the first with a hit has the answer, its deepest hit. A canvas's
+  // topmost hit is kept with the point and versions it was found at, and taken again while
+  // nothing under the canvas changed (a camera-space canvas, which its camera's moves may shift
+  // without a change under it, is walked every time).
+  RaycastResult top;
+  forRootCanvases([&](const std::vector<Canvas*>& roots) {
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+      Canvas* c = *it;
+      const ObjectId id = c->id();
+      if (id.index >= canvasVersions_.size()) canvasVersions_.resize(std::max<size_t>(id.index + 1, canvasVersions_.size() * 2));
+      if (id.index >= canvasTops_.size()) canvasTops_.resize(std::max<size_t>(id.index + 1, canvasTops_.size() * 2));
+      CanvasTop& memo = canvasTops_[id.index];
+      const uint64_t version = canvasVersions_[id.index];
+      const Camera* cam = c->eventCamera();
+      if (cam || !memo.valid || memo.canvas != id || memo.version != version || memo.common != commonVersion_ ||
+          !sameBits(memo.screen, screen)) {
+        hitScratch_.clear();
+        HitWalk w{*this, screen, cam, 0, hitScratch_, id.index};
+        w.walk(c->gameObject(), false, true, glm::vec2(0));
+        ++canvasWalks_;
+        memo.top = RaycastResult{};
+        for (const RaycastResult& h : hitScratch_)
+          if (!memo.top.valid() || h.depth > memo.top.depth) memo.top = h;
+        hitScratch_.clear();  // no handles kept past the call
+        // (the walk itself may have watched new objects: the versions read after it)
+        memo.canvas = id;
+        memo.version = canvasVersions_[id.index];
+        memo.common = commonVersion_;
+        memo.screen = screen;
+        memo.valid = !cam;
+      }
+      if (memo.top.valid()) {
+        top = memo.top;
+        return;
+      }
+    }
+  });
   return top;
+}
+
+bool UiSystem::hoverCurrent(glm::vec2 screen) {
+  // The hover holds while the mouse is where it was tested, nothing hit tests read changed since,
+  // and the root canvases are the same in the same order, none of them in camera space.
+  bool same = hoverTested_ && sameBits(screen, hoverScreen_) && hitVersion_ == hoverVersion_;
+  size_t n = 0;
+  bool cameraSpace = false;
+  forRootCanvases([&](const std::vector<Canvas*>& roots) {
+    n = roots.size();
+    for (size_t i = 0; i < roots.size() && same; ++i) {
+      same = i < hoverRoots_.size() && hoverRoots_[i] == roots[i]->id();
+      cameraSpace = cameraSpace || roots[i]->eventCamera();
+    }
+    if (same && n == hoverRoots_.size() && !cameraSpace) return;
+    same = false;
+    hoverRoots_.clear();
+    for (Canvas* c : roots) hoverRoots_.push_back(c->id());
+  });
+  return same && !cameraSpace;
 }
 
 // Pointers ----------------------------------------------------------------------------------
@@ -485,9 +579,17 @@ void UiSystem::processInput() {
     }
     // Hover of the mouse without a press.
     if (!downPointer(mousePointerId(0))) {
-      RaycastResult top = raycastTop(pos);
       hoverMouse_.position = pos;
-      updateHover(hoverMouse_, top.gameObject.get());
+      if (!hoverCurrent(pos)) {
+        RaycastResult top = raycastTop(pos);
+        // Enter and exit handlers may change the tree: what they change is tested next frame.
+        hoverTested_ = true;
+        hoverScreen_ = pos;
+        hoverVersion_ = hitVersion_;
+        updateHover(hoverMouse_, top.gameObject.get());
+      }
+    } else {
+      hoverTested_ = false;  // the left button's pointer hovers meanwhile
     }
   }
   // Pointers that vanished without an end (a cancelled source): release them.

@@ -67,6 +67,15 @@ class UiSystem : public Component {
   size_t pointerCount() const { return pointers_.size(); }
   /// Runs the pointer step now (the engine update does it every frame).
   void processInput();
+  /// The change signal of what pointers hit: counts the changes to the objects hit tests read (a
+  /// rectangle's size, position, anchors or pivot, a transform written on or above it, activity,
+  /// a component enabled, added or destroyed, a child added, removed or moved, a graphic's raycast
+  /// target, a canvas group's blocking, canvases joining or leaving). The mouse's hover is tested
+  /// again only when the mouse moved or this moved (or a root canvas changed its place in the
+  /// order); a root canvas is walked again only for another point or after a change under it.
+  uint64_t hitVersion() const { return hitVersion_; }
+  /// Hit walks of a root canvas run so far (tests and benchmarks count them).
+  uint64_t canvasWalks() const { return canvasWalks_; }
 
   // Drawing --------------------------------------------------------------------------------
   void draw(DrawList2D& list);
@@ -113,6 +122,8 @@ class UiSystem : public Component {
     glm::mat4 world{1};
     glm::mat4 inverse{1};
   };
+  /// Notes that a walk of the root canvas `canvas` (its component's object-table index) read `go`.
+  void watchForHits(GameObject& go, uint32_t canvas) const;
   /// The object's lists, made again when its version moved on (kept by object-table index).
   HitNode& hitNode(const GameObject& go) const;
 
@@ -147,6 +158,37 @@ class UiSystem : public Component {
   mutable int rootPasses_ = 0;  // passes using rootScratch_ right now
   mutable std::vector<RaycastResult> hitScratch_;
   mutable std::vector<HitNode> hitNodes_;
+
+  // The change signal (see hitVersion). Objects a walk reads are watched (WatchKind::Ui); a change
+  // of one bumps the version of the root canvas it was read under, or, for objects read outside
+  // a canvas's own tree (its ancestors), every canvas's.
+  static void objectChanged(void* self, GameObject& go);
+  static constexpr uint32_t kNoCanvas = ~0u;
+  struct Watched {
+    ObjectId id;
+    uint32_t canvas = kNoCanvas;
+  };
+  mutable std::vector<Watched> watched_;          // by object-table index
+  mutable std::vector<uint64_t> canvasVersions_;  // by canvas object-table index
+  uint64_t hitVersion_ = 0;
+  uint64_t commonVersion_ = 0;  // changes that concern every canvas
+  mutable uint64_t canvasWalks_ = 0;
+  // The topmost hit of each root canvas's last walk, for the point and versions it was made at.
+  struct CanvasTop {
+    ObjectId canvas;
+    uint64_t version = 0;
+    uint64_t common = 0;
+    glm::vec2 screen{0};
+    bool valid = false;
+    RaycastResult top;
+  };
+  mutable std::vector<CanvasTop> canvasTops_;  // by canvas object-table index
+  // What the mouse's hover was last tested at: the point, the version, the root canvases in order.
+  bool hoverTested_ = false;
+  glm::vec2 hoverScreen_{0};
+  uint64_t hoverVersion_ = 0;
+  std::vector<ObjectId> hoverRoots_;
+  bool hoverCurrent(glm::vec2 screen);
 };
 
 }  // namespace engine::ui

@@ -158,6 +158,11 @@ TEST_F(Particles, GravitySpeedAndColourOverLifetimeShapeEachParticle) {
   EXPECT_NEAR(p.position.y, -9.81f * 0.5f, 0.1f);  // (1/2) g t^2, stepped
   EXPECT_NEAR(p.color.a, 0.9f, 1e-3f);             // 1 s of 10
   EXPECT_FLOAT_EQ(p.color.g, 0.5f);
+  // A gradient given while particles live is what the next step colours them by.
+  ps->colorOverLifetime.color = Gradient::twoColors({1, 1, 1, 1}, {0, 1, 1, 1});
+  driver.runFrames(1);
+  EXPECT_NEAR(ps->particles()[0].color.r, 1 - ps->particles()[0].age / ps->particles()[0].lifetime, 1e-5f);
+  EXPECT_FLOAT_EQ(ps->particles()[0].color.a, 1.0f);
 }
 
 TEST_F(Particles, PlayOnAwakeStartsWhenActivatedAndDeactivationClears) {
