@@ -37,36 +37,36 @@ void Transform::markDirty() {
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
-  const bool same = sameBits(p, localPosition_);
+  const bool tell = owner_->watch_ && !sameBits(p, localPosition_);  // (a new value, to a watched object)
   localPosition_ = p;
   markDirty();
   noteLocalPose();
-  if (!same) owner_->tellWatchers();
+  if (tell) owner_->tellWatchersNow();
 }
 void Transform::setLocalRotation(glm::quat r) {
   r = glm::normalize(r);
-  const bool same = sameBits(r, localRotation_);
+  const bool tell = owner_->watch_ && !sameBits(r, localRotation_);
   localRotation_ = r;
   markDirty();
   noteLocalPose();
-  if (!same) owner_->tellWatchers();
+  if (tell) owner_->tellWatchersNow();
 }
 void Transform::setLocalPoseUnchecked(glm::vec3 position, glm::quat unitRotation, glm::vec3 scale) {
-  const bool same =
-      sameBits(position, localPosition_) && sameBits(unitRotation, localRotation_) && sameBits(scale, localScale_);
+  const bool tell = owner_->watch_ && !(sameBits(position, localPosition_) && sameBits(unitRotation, localRotation_) &&
+                                         sameBits(scale, localScale_));
   localPosition_ = position;
   localRotation_ = unitRotation;
   localScale_ = scale;
   markDirty();
   noteLocalPose();
-  if (!same) owner_->tellWatchers();
+  if (tell) owner_->tellWatchersNow();
 }
 void Transform::setLocalScale(glm::vec3 s) {
-  const bool same = sameBits(s, localScale_);
+  const bool tell = owner_->watch_ && !sameBits(s, localScale_);
   localScale_ = s;
   markDirty();
   noteLocalPose();
-  if (!same) owner_->tellWatchers();
+  if (tell) owner_->tellWatchersNow();
 }
 
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }

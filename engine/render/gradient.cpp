@@ -128,6 +128,60 @@ bool GradientTable::current(const Gradient& g) const {
   return same(g.colorKeys(), colorKeys_) && same(g.alphaKeys(), alphaKeys_);
 }
 
+void CurveTable::build(const Curve& c) {
+  const std::span<const Keyframe> keys = c.keys();
+  keys_.assign(keys.begin(), keys.end());
+  exact_ = 0;
+  for (int cell = 0; cell < kCells; ++cell) {
+    const float lo = float(cell) / float(kCells), hi = float(cell + 1) / float(kCells);
+    glm::vec4& k = cubic_[cell];
+    k = glm::vec4(0);
+    bool straight = true;  // one piece over the whole cell
+    for (size_t i = 0; i < keys.size() && straight; ++i) {
+      const float t = keys[i].time;
+      if (!std::isfinite(t) || (t > lo && t < hi)) straight = false;
+      if (i + 1 < keys.size() && keys[i + 1].time == t && t >= lo && t <= hi) straight = false;  // a step
+    }
+    if (!straight) {
+      exact_ |= 1u << cell;
+      continue;
+    }
+    if (keys.empty()) continue;  // 0
+    if (hi <= keys.front().time) {
+      k.x = keys.front().value;
+      continue;
+    }
+    if (lo >= keys.back().time) {
+      k.x = keys.back().value;
+      continue;
+    }
+    size_t i = 1;
+    while (i < keys.size() && keys[i].time <= lo) ++i;
+    const Keyframe& a = keys[i - 1];
+    const Keyframe& b = keys[i];
+    const float dt = b.time - a.time;
+    if (!(dt > 0)) {
+      exact_ |= 1u << cell;
+      continue;
+    }
+    // The Hermite piece as A + B s + C s^2 + D s^3 in s = (t - a.time) / dt, then in u = t - lo
+    // (s = s0 + u / dt) by its derivatives at s0.
+    const double v0 = a.value, v1 = b.value, m0 = double(dt) * a.outTangent, m1 = double(dt) * b.inTangent;
+    const double A = v0, B = m0, C = -3 * v0 - 2 * m0 + 3 * v1 - m1, D = 2 * v0 + m0 - 2 * v1 + m1;
+    const double s0 = (double(lo) - a.time) / dt, q = 1.0 / dt;
+    k.x = float(A + s0 * (B + s0 * (C + s0 * D)));
+    k.y = float((B + s0 * (2 * C + 3 * D * s0)) * q);
+    k.z = float((C + 3 * D * s0) * q * q);
+    k.w = float(D * q * q * q);
+  }
+}
+
+bool CurveTable::current(const Curve& c) const {
+  const std::span<const Keyframe> keys = c.keys();
+  return keys.size() == keys_.size() &&
+         (keys.empty() || std::memcmp(keys.data(), keys_.data(), keys.size() * sizeof(Keyframe)) == 0);
+}
+
 void ColorKey::describeFields(FieldVisitor& v) {
   field(v, "color", color);
   field(v, "time", time);

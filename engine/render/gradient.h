@@ -81,4 +81,34 @@ class GradientTable {
   SmallVector<AlphaKey, 8> alphaKeys_;
 };
 
+/// The same for a float curve (a particle system's size over life): each of kCells equal cells of
+/// 0..1 that lies within one Hermite piece keeps that piece as a cubic in the time from the cell's
+/// start; the cells a key falls inside and times outside 0..1 are evaluated from the keys. Reads
+/// differ from Curve::evaluate by float rounding alone (a test compares the two).
+class CurveTable {
+ public:
+  static constexpr int kCells = 16;
+  CurveTable() { build(Curve()); }
+  explicit CurveTable(const Curve& c) { build(c); }
+  void build(const Curve& c);
+  bool current(const Curve& c) const;
+  /// `c` is the curve the table is current for.
+  float evaluate(const Curve& c, float t) const {
+    if (t >= 0.0f && t <= 1.0f) {
+      const int cell = t >= 1.0f ? kCells - 1 : int(t * float(kCells));
+      if (!(exact_ >> cell & 1u)) {
+        const glm::vec4& k = cubic_[cell];
+        const float u = t - float(cell) * (1.0f / float(kCells));
+        return ((k.w * u + k.z) * u + k.y) * u + k.x;
+      }
+    }
+    return c.evaluate(t);
+  }
+
+ private:
+  std::array<glm::vec4, kCells> cubic_{};  // (a, b, c, d): a + b u + c u^2 + d u^3
+  uint32_t exact_ = 0;
+  SmallVector<Keyframe, 8> keys_;
+};
+
 }  // namespace engine

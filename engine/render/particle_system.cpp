@@ -46,7 +46,8 @@ void ParticleBufferSpares::give(Buffers&& buffers) {
 ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::onCreated() {
-  colorTable_.build(colorOverLifetime.color);  // (a gradient set later is taken at the next step)
+  colorTable_.build(colorOverLifetime.color);  // (a gradient or curve set later is taken at the next step)
+  sizeTable_.build(sizeOverLifetime.size);
   rng_.seed(randomSeed != 0 ? randomSeed : Random::shared().next());
   if (particles_.capacity() != 0) return;
   ParticleBufferSpares* spares = world().service<ParticleBufferSpares>();
@@ -300,6 +301,8 @@ void ParticleSystem::step(float dt) {
   // Colour over life from the system's table, made again when the gradient was changed.
   const Gradient& overLife = colorOverLifetime.color;
   if (colorOverLifetime.enabled && count > 0 && !colorTable_.current(overLife)) colorTable_.build(overLife);
+  const Curve& sizeOverLife = sizeOverLifetime.size;
+  if (sizeOverLifetime.enabled && count > 0 && !sizeTable_.current(sizeOverLife)) sizeTable_.build(sizeOverLife);
   size_t w = 0;
   for (size_t i = 0; i < count; ++i) {
     Particle& p = particles_[i];
@@ -314,7 +317,7 @@ void ParticleSystem::step(float dt) {
     }
     float t = p.age / p.lifetime;
     p.color = colorOverLifetime.enabled ? p.startColor * colorTable_.evaluate(overLife, t) : p.startColor;
-    p.size = sizeOverLifetime.enabled ? p.startSize * sizeOverLifetime.size.evaluate(t) : p.startSize;
+    p.size = sizeOverLifetime.enabled ? p.startSize * sizeTable_.evaluate(sizeOverLife, t) : p.startSize;
     if (w != i) particles_[w] = p;
     ++w;
   }

@@ -237,6 +237,7 @@ class ParticleSystem : public Component {
   std::vector<int> burstCyclesDone_;
   std::vector<Particle> particles_;
   GradientTable colorTable_;  // colorOverLifetime.color's, made again when it changes
+  CurveTable sizeTable_;      // sizeOverLifetime.size's, the same
   Random rng_;
 };
 

@@ -76,6 +76,7 @@ void UiSystem::watchForHits(GameObject& go, uint32_t canvas) const {
   const ObjectId id = go.id();
   if (id.index >= watched_.size()) watched_.resize(std::max<size_t>(id.index + 1, watched_.size() * 2));
   Watched& w = watched_[id.index];
+  if (w.id == id && w.canvas == canvas) return;  // (watched since: an object's watch is kept)
   w.id = id;
   w.canvas = canvas;
   if (!go.watchedBy(WatchKind::Ui)) go.watchChanges(WatchKind::Ui);
@@ -239,6 +240,7 @@ struct HitWalk {
       for (GameObject* up = go.parent(); up; up = up->parent()) system.watchForHits(*up, kNoCanvasIndex);
     }
     if (!go.activeInHierarchy()) return;
+    if (!root) system.watchForHits(go, canvas);
     UiSystem::HitNode& node = system.hitNode(go);
     if (!(root ? groupsBlockRaycasts(go) : ownGroupsBlockRaycasts(node))) {
       // A group that does not block raycasts hides its subtree from pointers.
@@ -268,11 +270,15 @@ struct HitWalk {
       if (g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
     }
     // An inactive child's subtree is passed over here, before the (dearer) check that it is alive.
-    // Every child is watched, the inactive ones too (one that wakes must be walked).
+    // Every child is watched (each walked one by its walk), the inactive ones too: one that wakes
+    // must be walked.
     const glm::vec2 size = rt ? rect.size() : glm::vec2(0);
     for (GameObject* ch : go.children()) {
-      system.watchForHits(*ch, canvas);  // (kept current: a child moved here from another canvas)
-      if (ch->activeInHierarchy() && ch->alive()) walk(*ch, false, false, size);
+      if (!ch->activeInHierarchy()) {
+        system.watchForHits(*ch, canvas);
+        continue;
+      }
+      if (ch->alive()) walk(*ch, false, false, size);
     }
   }
   static constexpr uint32_t kNoCanvasIndex = ~0u;

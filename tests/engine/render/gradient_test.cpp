@@ -63,6 +63,43 @@ TEST(GradientTable, ReadsWhatTheKeysGiveToWithinRounding) {
   RecordProperty("largest_difference", text);
 }
 
+// The same for float curves (Hermite pieces): flat, straight, eased, steep tangents, keys inside
+// cells, a step, keys past both ends, one key, none.
+TEST(CurveTable, ReadsWhatTheKeysGiveToWithinRounding) {
+  struct Case {
+    std::string name;
+    Curve c;
+  };
+  const std::vector<Case> cases = {
+      {"none", Curve()},
+      {"constant", Curve::constant(0.7f)},
+      {"straight", Curve::linear(0, 1, 1, 0.2f)},
+      {"eased", Curve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}})},
+      {"steep tangents", Curve({{0.1f, 0, 0, 40}, {0.33f, 2, -25, 12}, {0.9f, -1, 3, 0}})},
+      {"a step", Curve({{0, 1, 0, 0}, {0.5f, 1, 0, 0}, {0.5f, 3, 0, 0}, {1, 3, 0, 0}})},
+      {"keys past both ends", Curve({{-1, 0, 0, 2}, {2, 5, 1, 0}})},
+      {"one key", Curve({{0.4f, 2.5f, 1, 1}})},
+  };
+  float largest = 0;
+  for (const Case& c : cases) {
+    CurveTable table(c.c);
+    ASSERT_TRUE(table.current(c.c)) << c.name;
+    float worst = 0;
+    for (int i = -100; i <= 10100; ++i) {
+      const float t = float(i) / 10000.0f;
+      const float want = c.c.evaluate(t);
+      worst = std::max(worst, std::abs(want - table.evaluate(c.c, t)) / std::max(1.0f, std::abs(want)));
+    }
+    EXPECT_LT(worst, 1e-5f) << c.name;
+    largest = std::max(largest, worst);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", double(largest));
+  RecordProperty("largest_relative_difference", text);
+  CurveTable table(cases[2].c);
+  EXPECT_FALSE(table.current(Curve::linear(0, 1, 1, 0.25f)));
+}
+
 TEST(GradientTable, TellsWhenTheGradientItWasBuiltFromChanged) {
   const Gradient a = Gradient::twoColors({1, 0, 0, 1}, {0, 0, 1, 1});
   GradientTable table(a);
