@@ -55,6 +55,9 @@ void DrawList2D::quad(glm::vec4 rect, glm::vec4 color, std::shared_ptr<Texture> 
 
 void DrawList2D::quad(const std::array<Vertex2D, 4>& corners, const std::shared_ptr<Texture>& texture,
                       Effect2D effect) {
+  // A quad with no alpha at any corner leaves the screen as it was (the layer blends by the
+  // source's alpha): it is not sent, so an invisible full-screen panel costs no fill.
+  if (corners[0].color.a <= 0 && corners[1].color.a <= 0 && corners[2].color.a <= 0 && corners[3].color.a <= 0) return;
   if (!clips_.empty()) {
     glm::vec2 lo = corners[0].position, hi = corners[0].position;
     for (const Vertex2D& v : corners) {

@@ -4,7 +4,9 @@
 // Rules: commands are recorded during the frame (before the render phase) and drawn over every
 // camera in the order recorded; the list is cleared after it is drawn. Consecutive quads with the
 // same texture, clip rectangle and effect share one batch. A quad entirely outside the clip is
-// dropped.
+// dropped, and so is a quad whose four corners have no alpha (the layer blends by the source's
+// alpha, so it would change no pixel: a see-through full-screen panel that catches touches costs
+// no fill).
 //
 // Effects: a quad may be drawn with an effect (`Effect2D`, taken from a UI graphic's material):
 // the textured, tinted colour is greyed by `grayscale` (0 full colour, 1 fully grey, by the

@@ -39,6 +39,30 @@ TEST(DrawList2D, NestedClipsIntersectAndQuadsOutsideAreDropped) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST(DrawList2D, AQuadWithNoAlphaAtAnyCornerIsDroppedAndOneVisibleCornerKeepsIt) {
+  struct Case {
+    float alphas[4];
+    bool kept;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, false},     // a see-through panel that only catches touches
+      {{-1, 0, 0, 0}, false},    // faded below nothing
+      {{0, 0, 0, 0.01f}, true},  // a fade's first step shows at one corner
+      {{1, 1, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    DrawList2D list;
+    std::array<Vertex2D, 4> q{};
+    const glm::vec2 at[4] = {{0, 0}, {1280, 0}, {1280, 720}, {0, 720}};
+    for (int i = 0; i < 4; ++i) q[i] = {at[i], {0, 0}, glm::vec4(1, 1, 1, c.alphas[i])};
+    list.quad(q);
+    list.quad({0, 0, 10, 10}, glm::vec4(1));  // the next quad is kept either way
+    EXPECT_EQ(list.vertices().size(), c.kept ? 8u : 4u) << c.alphas[0] << " " << c.alphas[3];
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].indexCount, c.kept ? 12u : 6u);
+  }
+}
+
 TEST(Effect2D, GreysByLuminanceAndScalesBrightnessKeepingAlpha) {
   struct Case {
     Effect2D effect;
