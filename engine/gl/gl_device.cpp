@@ -16,7 +16,11 @@ namespace engine::gl {
 
 namespace {
 
-const char* kSceneVertex = R"(#version 330 core
+// The scene's vertex shader, with the fragment shader's prelude. VERTEX_LIGHT (a lit draw with no
+// point light, no rim and one face: its light is the ambient plus one directional term, which
+// varies slowly over a triangle) lights each vertex and hands the fragments the lit colour, so
+// their shader is a product of colours.
+const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,6 +29,11 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uMainTexST;
+#if VERTEX_LIGHT
+uniform vec3 uAmbient;
+uniform vec3 uDirDir;
+uniform vec3 uDirColor;
+#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -35,7 +44,12 @@ void main() {
   vWorldPos = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+#if VERTEX_LIGHT
+  vec3 n = normalize(vNormal);
+  vColor = vec4(aColor.rgb * (uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0)), aColor.a);
+#else
   vColor = aColor;
+#endif
   vObjPos = aPos;
   gl_Position = uViewProj * w;
 }
@@ -45,8 +59,9 @@ void main() {
 // DISSOLVE and TEXTURED as the material needs them, EFFECT when the draw greys or brightens (an
 // effect amount other than 0 or a brightness other than 1: otherwise that step gives back the
 // colour it is given), TWO_SIDED when back faces are drawn (only they need the normal turned), and
-// POINTS as the pass's number of point lights (a constant, so the light loop unrolls), so a pixel
-// runs only the terms its draw has.
+// POINTS as the pass's number of point lights (a constant, so the light loop unrolls), and
+// VERTEX_LIGHT when the vertex shader lit the colour already (see there), so a pixel runs only
+// the terms its draw has.
 const char* kSceneFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -101,7 +116,7 @@ void main() {
 #else
   vec4 c = uColor * tex * vColor * uTint;
 #endif
-#if LIT
+#if LIT && !VERTEX_LIGHT
   vec3 n = normalize(vNormal);
 #if TWO_SIDED
   if (!gl_FrontFacing) n = -n;
@@ -192,9 +207,10 @@ GLuint compile(GLenum kind, const char* prelude, const char* src, const char* na
   return s;
 }
 
-GLuint link(const char* vs, const char* fs, const char* name, bool& ok, const char* fsPrelude = "") {
-  GLuint v = compile(GL_VERTEX_SHADER, "", vs, name, ok);
-  GLuint f = compile(GL_FRAGMENT_SHADER, fsPrelude, fs, name, ok);
+// `prelude` goes before both sources (the scene shader's #version line and #defines).
+GLuint link(const char* vs, const char* fs, const char* name, bool& ok, const char* prelude = "") {
+  GLuint v = compile(GL_VERTEX_SHADER, prelude, vs, name, ok);
+  GLuint f = compile(GL_FRAGMENT_SHADER, prelude, fs, name, ok);
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
@@ -284,13 +300,16 @@ struct GlDevice::Impl {
     SceneProgram& p = scene[variant];
     if (!p.tried) {
       p.tried = true;
-      char prelude[256];
+      const unsigned points = variant >> kPointShift;
+      const bool vertexLight = (variant & kLit) && !(variant & (kRim | kTwoSided)) && points == 0;
+      char prelude[288];
       std::snprintf(prelude, sizeof prelude,
                     "#version 330 core\n#define LIT %d\n#define RIM %d\n#define PARTICLE %d\n#define DISSOLVE %d\n"
-                    "#define TEXTURED %d\n#define EFFECT %d\n#define TWO_SIDED %d\n#define POINTS %u\n",
+                    "#define TEXTURED %d\n#define EFFECT %d\n#define TWO_SIDED %d\n#define POINTS %u\n"
+                    "#define VERTEX_LIGHT %d\n",
                     (variant & kLit) ? 1 : 0, (variant & kRim) ? 1 : 0, (variant & kParticle) ? 1 : 0,
                     (variant & kDissolve) ? 1 : 0, (variant & kTextured) ? 1 : 0, (variant & kEffect) ? 1 : 0,
-                    (variant & kTwoSided) ? 1 : 0, variant >> kPointShift);
+                    (variant & kTwoSided) ? 1 : 0, points, vertexLight ? 1 : 0);
       bool ok = true;
       if (stats) ++stats->programsBuilt;
       p.id = link(kSceneVertex, kSceneFragment, "scene", ok, prelude);

@@ -3,7 +3,8 @@
 // Rules: create it while the window's GL context is current, use and destroy it on that thread
 // with that context current. The scene shader is built in variants, one per combination of the
 // terms a draw needs (lighting, rim, particle colour, dissolve, texture), each the first time it is
-// drawn, so a pixel pays only for its material's terms; blend and depth-write state follow the
+// drawn, so a pixel pays only for its material's terms (a lit one-sided draw with neither point
+// lights nor rim is lit at its vertices, its fragments only multiply colours); blend and depth-write state follow the
 // shader's blend mode. A frame clears the screen once (with the first camera's colour when that
 // camera covers the screen). Static meshes and textures are uploaded once and again when their version changes; meshes
 // marked dynamic are streamed every draw. GPU copies of meshes and textures that nobody holds any

@@ -3,6 +3,8 @@
 // material's terms give (each variant must draw what the one shader with switches drew).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -131,6 +133,42 @@ TEST_F(Device, EachVariantDrawsWhatItsMaterialsTermsGive) {
     Material m(c.shader);
     c.setUp(m, red);
     expectNear(centre(m), c.want, c.what);
+  }
+}
+
+TEST_F(Device, ADirectionalLightGivesTheSameLitColourLitPerVertexOrPerPixel) {
+  // A one-sided lit draw with no point light and no rim is lit at its vertices; two-sided draws
+  // and passes with point lights are lit per pixel. On a flat quad (normal towards the camera,
+  // -z) both must give ambient + light x cos(angle), times the material's and vertices' colour.
+  struct Case {
+    const char* what;
+    bool twoSided;
+    bool distantPointLight;  // in the pass but out of reach of the quad
+    glm::vec3 towardsLight;
+    glm::vec4 color;
+  };
+  const float c45 = std::sqrt(0.5f);
+  const Case cases[] = {
+      {"one-sided, light head-on", false, false, {0, 0, -1}, {1, 1, 1, 1}},
+      {"two-sided, light head-on", true, false, {0, 0, -1}, {1, 1, 1, 1}},
+      {"one-sided, light at 45 degrees", false, false, {c45, 0, -c45}, {1, 1, 1, 1}},
+      {"with a point light in the pass", false, true, {c45, 0, -c45}, {1, 1, 1, 1}},
+      {"one-sided, light at 45 degrees, orange material", false, false, {0, c45, -c45}, {1, 0.5f, 0.25f, 1}},
+      {"one-sided, light from behind: ambient only", false, false, {0, 0, 1}, {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    Material m("Hearthward/Lit");
+    m.setColor(properties::Color, c.color);
+    CameraPass pass = screenPass();
+    pass.hasDirectional = true;
+    pass.directional.direction = -c.towardsLight;
+    pass.directional.color = glm::vec3(0.6f);
+    if (c.distantPointLight) pass.pointLights.push_back({{0, 0, -100}, {0, -1, 0}, {1, 1, 1}, 1});
+    DrawItem item{quad, &m, nullptr, glm::mat4(1), 1, m.renderQueue(), c.twoSided};
+    pass.opaque.push_back(item);
+    const float light = 0.2f + 0.6f * std::max(0.0f, c.towardsLight.z < 0 ? -c.towardsLight.z : 0.0f);
+    const glm::ivec3 want = glm::ivec3(glm::round(glm::vec3(c.color) * light * 255.0f));
+    expectNear(glm::ivec4(frame({pass}).at(kSize / 2, kSize / 2)), want, c.what);
   }
 }
 
