@@ -15,7 +15,12 @@
 //   main_cpu_median_ms              CPU time of the main thread a frame (game, scene renderer, the
 //                                   driver's vertex side; llvmpipe's shading threads excluded)
 //   draws, triangles                a frame's draw calls and triangles (mean), draws_max, triangles_max
-//   frames, won                     frames played in all, 1 when the bot won
+//   frames, won                     frames run in all, 1 when the bot won
+//   played_frames                   frames up to the end of play: the bot plays the win panel and
+//                                   taps a card, whose scene then loads behind the load screen in
+//                                   one frame; the counters above stop before that frame
+//   switch_ms, after_switch_max_ms  that load's frame, and the longest of the new scene's frames
+//                                   that follow it until the bot sees the scene running
 //   gpu_work_frames, gpu_work_max_ms frames once play has begun whose drawing built a shader program
 //                                   or uploaded a texture or mesh (the load prepares what the scene
 //                                   can show, as the game's window does), and the costliest of them
@@ -31,6 +36,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_set>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -76,7 +84,152 @@ struct FrameRecord {
   double mainCpuMs = 0;
   int draws = 0;
   int64_t triangles = 0;
-  bool gpuWork = false;  // built a program or uploaded a texture or mesh
+  bool gpuWork = false;    // built a program or uploaded a texture or mesh
+  bool sceneLoad = false;  // a scene loaded in it (behind the load screen)
+};
+
+// HW_BENCH_OFF=overlay,transparent,opaque,points,extra-passes: a device between the scene renderer
+// and the OpenGL device that leaves those pieces out of every frame, to see what each costs the
+// driver (the picture is then not the game's). HW_BENCH_PASSES=N prints what frame N sends.
+class ExperimentDevice final : public engine::RenderDevice {
+ public:
+  ExperimentDevice(engine::RenderDevice& inner, const char* off) : inner_(inner) {
+    const std::string o = off ? off : "";
+    auto has = [&o](const char* w) { return o.find(w) != std::string::npos; };
+    overlay_ = has("overlay");
+    transparent_ = has("transparent");
+    opaque_ = has("opaque");
+    points_ = has("points");
+    extraPasses_ = has("extra-passes");
+    terrain_ = has("terrain");
+    detail_ = has("detail");
+    sky_ = has("sky");
+    characters_ = has("characters");
+    zeroAlpha_ = has("zero-alpha");
+    if (const char* v = std::getenv("HW_BENCH_PASSES")) printFrame_ = std::atol(v);
+    firsts_ = std::getenv("HW_BENCH_FIRSTS") != nullptr;
+  }
+  void beginFrame(int width, int height) override {
+    ++frame_;
+    passInFrame_ = 0;
+    inner_.beginFrame(width, height);
+  }
+  void seen(const engine::Texture* t, const char* where) {
+    if (!firsts_ || !t || !seen_.insert(t).second) return;
+    newHere_ += std::string(" ") + where + ":" + t->name + "(" + std::to_string(t->image.width) + "x" +
+                std::to_string(t->image.height) + ")";
+  }
+  void drawPass(const engine::CameraPass& pass) override {
+    ++passInFrame_;
+    if (firsts_)
+      for (const auto* list : {&pass.opaque, &pass.transparent})
+        for (const engine::DrawItem& d : *list) seen(d.material->getTexture("_MainTex").get(), "scene");
+    if (frame_ == printFrame_)
+      std::fprintf(stderr, "pass %d: viewport %d %d %d %d clear %d, %zu opaque, %zu transparent, %zu point lights\n",
+                   passInFrame_, pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w,
+                   pass.clearColorBuffer ? 1 : 0, pass.opaque.size(), pass.transparent.size(), pass.pointLights.size());
+    if (frame_ == printFrame_)
+      for (const auto* list : {&pass.opaque, &pass.transparent})
+        for (const engine::DrawItem& d : *list) {
+          const auto tex = d.material->getTexture("_MainTex");
+          std::fprintf(stderr, "  %s q%d d%.1f %s tris %zu, %s [%s] tex %s %dx%d%s\n", list == &pass.opaque ? "O" : "T",
+                       d.queue, d.distance, d.mesh->name.c_str(), d.mesh->triangleCount(),
+                       std::string(d.material->name).c_str(), d.material->shaderName().c_str(),
+                       tex ? tex->name.c_str() : "-", tex ? tex->image.width : 0, tex ? tex->image.height : 0,
+                       d.doubleSided ? " two-sided" : "");
+        }
+    if (extraPasses_ && passInFrame_ > 1) return;
+    if (!overlay_ && !transparent_ && !opaque_ && !points_ && !terrain_ && !detail_ && !sky_ && !characters_) {
+      inner_.drawPass(pass);
+      return;
+    }
+    copy_ = pass;
+    if (transparent_) copy_.transparent.clear();
+    if (opaque_) copy_.opaque.clear();
+    if (points_) copy_.pointLights.clear();
+    std::erase_if(copy_.opaque, [this](const engine::DrawItem& d) {
+      const std::string_view mat(d.material->name);
+      return (terrain_ && mat == "terrain") || (detail_ && mat == "ground_detail") || (sky_ && mat == "sky_dome") ||
+             (characters_ && d.queue >= 2450);
+    });
+    inner_.drawPass(copy_);
+  }
+  void drawOverlay(const engine::DrawList2D& list, int width, int height) override {
+    for (const engine::Batch2D& b : list.batches()) seen(b.texture.get(), "overlay");
+    if (frame_ == printFrame_) {
+      double area = 0, onScreen = 0;
+      const auto& v = list.vertices();
+      const auto& idx = list.indices();
+      struct Big { double a; const char* tex; float alpha; glm::vec2 lo, hi; };
+      std::vector<Big> big;
+      for (const engine::Batch2D& b : list.batches()) {
+        for (uint32_t q = b.firstIndex; q + 5 < b.firstIndex + b.indexCount; q += 6) {
+          glm::vec2 lo(1e9f), hi(-1e9f);
+          for (uint32_t k = 0; k < 6; ++k) {
+            lo = glm::min(lo, v[idx[q + k]].position);
+            hi = glm::max(hi, v[idx[q + k]].position);
+          }
+          area += static_cast<double>((hi.x - lo.x) * (hi.y - lo.y));
+          glm::vec2 clo = glm::max(lo, glm::vec2(0)), chi = glm::min(hi, glm::vec2(width, height));
+          if (b.clipped) {
+            clo = glm::max(clo, glm::vec2(b.clip.x, b.clip.y));
+            chi = glm::min(chi, glm::vec2(b.clip.x + b.clip.z, b.clip.y + b.clip.w));
+          }
+          const double a = chi.x > clo.x && chi.y > clo.y ? static_cast<double>((chi.x - clo.x) * (chi.y - clo.y)) : 0;
+          onScreen += a;
+          if (a > 0.02 * width * height)
+            big.push_back({a / (static_cast<double>(width) * height), b.texture ? b.texture->name.c_str() : "(white)",
+                           v[idx[q]].color.a, lo, hi});
+        }
+      }
+      std::fprintf(stderr, "overlay: %zu batches, %zu quads covering %.2f screens, %.2f on screen\n",
+                   list.batches().size(), v.size() / 4, area / (static_cast<double>(width) * height),
+                   onScreen / (static_cast<double>(width) * height));
+      for (const Big& b : big)
+        std::fprintf(stderr, "  %.3f screen  alpha %.2f  %s  (%.0f,%.0f)-(%.0f,%.0f)\n", b.a, b.alpha, b.tex, b.lo.x,
+                     b.lo.y, b.hi.x, b.hi.y);
+    }
+    if (zeroAlpha_) {
+      filtered_.clear();
+      const auto& v = list.vertices();
+      const auto& idx = list.indices();
+      for (const engine::Batch2D& b : list.batches()) {
+        if (b.clipped) filtered_.pushClip(b.clip);
+        for (uint32_t q = b.firstIndex; q + 5 < b.firstIndex + b.indexCount; q += 6) {
+          std::array<engine::Vertex2D, 4> c = {v[idx[q]], v[idx[q + 1]], v[idx[q + 2]], v[idx[q + 5]]};
+          if (c[0].color.a == 0 && c[1].color.a == 0 && c[2].color.a == 0 && c[3].color.a == 0) continue;
+          filtered_.quad(c, b.texture, b.effect);
+        }
+        if (b.clipped) filtered_.popClip();
+      }
+      inner_.drawOverlay(filtered_, width, height);
+      return;
+    }
+    if (!overlay_) inner_.drawOverlay(list, width, height);
+    else inner_.drawOverlay(empty_, width, height);
+  }
+  void endFrame() override {
+    inner_.endFrame();
+    const engine::RenderStats& st = inner_.stats();
+    if (firsts_ && frame_ > kWarmFrames && st.programsBuilt + st.texturesUploaded + st.meshesUploaded > 0)
+      std::fprintf(stderr, "frame %ld: %d programs, %d textures, %d meshes; first drawn:%s\n", frame_ - 1,
+                   st.programsBuilt, st.texturesUploaded, st.meshesUploaded, newHere_.c_str());
+    newHere_.clear();
+  }
+  bool readPixels(engine::Image& out) override { return inner_.readPixels(out); }
+  const engine::RenderStats& stats() const override { return inner_.stats(); }
+
+ private:
+  engine::RenderDevice& inner_;
+  bool overlay_ = false, transparent_ = false, opaque_ = false, points_ = false, extraPasses_ = false;
+  bool terrain_ = false, detail_ = false, sky_ = false, characters_ = false, zeroAlpha_ = false;
+  long frame_ = 0, printFrame_ = -1;
+  int passInFrame_ = 0;
+  bool firsts_ = false;
+  std::string newHere_;
+  std::unordered_set<const engine::Texture*> seen_;
+  engine::CameraPass copy_;
+  engine::DrawList2D empty_, filtered_;
 };
 
 double quantile(std::vector<double> v, double q) {
@@ -131,12 +284,15 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     if (auto* nav = world.service<engine::navigation::NavSystem>())
       nav->setGraphCacheFolder(engine::serialization::dataFolder() / "navigation");
     window->attach(world);
-    engine::SceneRenderer renderer(world, device);
+    ExperimentDevice experiment(device, std::getenv("HW_BENCH_OFF"));
+    engine::SceneRenderer renderer(world, experiment);
     hw::createRunObjects(world);  // as the game: Core, the touch tracker, the scene loader
     engine::content::SceneManager scenes(world);
     // As the game's window: the load prepares the shader variants, textures and meshes to draw.
-    scenes.prepareStep = [&device, &world, width, height](engine::Scene*) {
+    bool loaded = false;  // a scene loaded in the frame
+    scenes.prepareStep = [&device, &world, &loaded, width, height](engine::Scene*) {
       (void)engine::prepareDrawing(device, width, height, engine::activePointLights(world));
+      loaded = true;
     };
     // Difficulty 0, in memory only, as the headless runner's bot plays by default.
     for (int i = 0; i < hw::SceneDifficulty::maxSceneDifficulty_0based; ++i)
@@ -152,6 +308,7 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,
                   [&renderer](engine::World& w) { engine::ui::UiSystem::ensure(w).draw(renderer.overlay()); });
     engine::FixedStepDriver driver(world);
+    loaded = false;
     while (static_cast<long>(frames.size()) < limit && bot->outcome() == hw::SceneBot::Outcome::Playing) {
       const auto t0 = std::chrono::steady_clock::now();
       const double c0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
@@ -164,7 +321,9 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
       const auto t1 = std::chrono::steady_clock::now();
       const engine::RenderStats& drawn = device.stats();
       frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, m1 - m0, drawn.drawCalls,
-                        drawn.triangles, drawn.programsBuilt + drawn.texturesUploaded + drawn.meshesUploaded > 0});
+                        drawn.triangles, drawn.programsBuilt + drawn.texturesUploaded + drawn.meshesUploaded > 0,
+                        loaded});
+      loaded = false;
     }
     won = bot->outcome() == hw::SceneBot::Outcome::Won;
     bot->giveUp();
@@ -174,10 +333,21 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   }
   if (frames.empty()) return;
 
+  // Play ends where the chosen card's scene starts loading behind the load screen: that frame and
+  // the new scene's first ones are reported on their own.
+  size_t playEnd = frames.size();
+  for (size_t i = static_cast<size_t>(kWarmFrames); i < frames.size(); ++i)
+    if (frames[i].sceneLoad) {
+      playEnd = i;
+      break;
+    }
+  double switchMs = 0, afterSwitchMax = 0;
+  for (size_t i = playEnd; i < frames.size(); ++i)
+    (i == playEnd ? switchMs : afterSwitchMax) = std::max(i == playEnd ? switchMs : afterSwitchMax, frames[i].wallMs);
   std::vector<double> wall, cpu, mainCpu;
   double draws = 0, triangles = 0, drawsMax = 0, trianglesMax = 0, gpuWorkFrames = 0, gpuWorkMax = 0;
-  for (size_t i = static_cast<size_t>(std::min<long>(kWarmFrames, static_cast<long>(frames.size()) - 1));
-       i < frames.size(); ++i) {
+  for (size_t i = static_cast<size_t>(std::min<long>(kWarmFrames, static_cast<long>(playEnd) - 1)); i < playEnd;
+       ++i) {
     const FrameRecord& f = frames[i];
     wall.push_back(f.wallMs);
     cpu.push_back(f.cpuMs);
@@ -209,6 +379,9 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   state.counters["won"] = won ? 1 : 0;
   state.counters["gpu_work_frames"] = gpuWorkFrames;
   state.counters["gpu_work_max_ms"] = gpuWorkMax;
+  state.counters["played_frames"] = static_cast<double>(playEnd);
+  state.counters["switch_ms"] = switchMs;
+  state.counters["after_switch_max_ms"] = afterSwitchMax;
   // The costliest 600 frames in a row.
   constexpr size_t kStretch = 600;
   double run = 0, busiest = 0;
