@@ -60,9 +60,15 @@ void Animator::build() {
   for (const LayerDef& l : controller_->layers) {
     LayerRun run;
     auto make = [this](const std::vector<BehaviourDef>& defs) {
-      std::vector<std::unique_ptr<StateBehaviour>> out;
+      BehaviourList out;
       if (!defs.empty()) out.reserve(defs.size());
       for (const BehaviourDef& d : defs) {
+        // A copy of the behaviour the controller read when it loaded: its own object, with the
+        // content's fields and a fresh state, and no text read.
+        if (d.prototype && d.copy) {
+          if (auto b = d.copy(*d.prototype)) out.push_back(std::move(b));
+          continue;
+        }
         auto b = createStateBehaviour(d.type);
         if (!b) continue;
         content::ContentReport report;  // checked when the controller loaded
@@ -74,7 +80,7 @@ void Animator::build() {
     };
     run.stateBehaviours.reserve(l.states.size());
     for (const StateDef& s : l.states) run.stateBehaviours.push_back(make(s.behaviours));
-    std::vector<int>& clips = stateClips_.emplace_back();
+    ObjectMemoryList<int>& clips = stateClips_.emplace_back();
     clips.reserve(l.states.size());
     for (const StateDef& s : l.states) clips.push_back(s.clip ? pose_.addClip(s.clip) : -1);
     run.machineBehaviours.reserve(l.machines.size());
@@ -239,7 +245,7 @@ void Animator::play(std::string_view state, int layer, float normalizedTime) {
   }
   LayerRun& L = layers_[size_t(layer)];
   if (callbackDepth_ > 0) {
-    L.pendingPlay = std::string(state);
+    L.pendingPlay.assign(state);
     L.pendingTime = normalizedTime;
     L.hasPendingPlay = true;
     return;
@@ -485,7 +491,7 @@ void Animator::applyPoseNow() {
     const LayerRun& L = layers_[size_t(l)];
     const LayerDef& def = controller_->layers[size_t(l)];
     if (L.current.state < 0) continue;
-    const std::vector<int>& clips = stateClips_[size_t(l)];
+    const ObjectMemoryList<int>& clips = stateClips_[size_t(l)];
     const StateDef& cs = def.states[size_t(L.current.state)];
     const StateDef* ns = L.transitioning ? &def.states[size_t(L.next.state)] : nullptr;
     const float w = !ns                         ? 0.0f

@@ -26,6 +26,7 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/core/object_memory_allocator.h"
 
 namespace engine::animation {
 
@@ -98,6 +99,8 @@ class Animator : public Component {
     float time = 0;  // seconds of state time (speed applied)
     float prevNormalized = -1;
   };
+  // Per-animator lists live in the object memory: an animator is made at every spawn of its object.
+  using BehaviourList = ObjectMemoryList<std::unique_ptr<StateBehaviour>>;
   struct LayerRun {
     StateRun current;
     StateRun next;
@@ -105,9 +108,9 @@ class Animator : public Component {
     float transitionElapsed = 0;
     float transitionDuration = 0;
     bool started = false;
-    std::vector<std::vector<std::unique_ptr<StateBehaviour>>> stateBehaviours;
-    std::vector<std::vector<std::unique_ptr<StateBehaviour>>> machineBehaviours;
-    std::string pendingPlay;
+    ObjectMemoryList<BehaviourList> stateBehaviours;
+    ObjectMemoryList<BehaviourList> machineBehaviours;
+    ObjectMemoryString pendingPlay;
     float pendingTime = 0;
     bool hasPendingPlay = false;
     /// Upper layers: the clip the last pose showed (-1: none), so that when a fade-out ends on a
@@ -138,10 +141,10 @@ class Animator : public Component {
 
   AssetRef<AnimatorController> controllerRef_;
   AnimatorControllerPtr controller_;
-  std::vector<Param> params_;
-  std::vector<LayerRun> layers_;
-  PoseBinding pose_;                          // the controller's clips, bound to this object
-  std::vector<std::vector<int>> stateClips_;  // per layer and state: its clip in pose_, or -1
+  ObjectMemoryList<Param> params_;
+  ObjectMemoryList<LayerRun> layers_;
+  PoseBinding pose_;                                    // the controller's clips, bound to this object
+  ObjectMemoryList<ObjectMemoryList<int>> stateClips_;  // per layer and state: its clip in pose_, or -1
   int callbackDepth_ = 0;
   mutable std::unordered_set<std::string> warned_;
 };

@@ -26,6 +26,13 @@ std::unique_ptr<StateBehaviour> createStateBehaviour(std::string_view name) {
   return f ? (*f)() : nullptr;
 }
 
+StateBehaviourCopy stateBehaviourCopy(std::string_view name) {
+  const TypeInfo* info = TypeRegistry::instance().findByName(name);
+  if (!info) return nullptr;
+  auto* f = info->hook<StateBehaviourCopyHook>(kStateBehaviourCopyHook);
+  return f ? (*f)() : nullptr;
+}
+
 int AnimatorController::parameterIndex(std::string_view n) const {
   for (size_t i = 0; i < parameters.size(); ++i)
     if (parameters[i].name == n) return int(i);
@@ -91,7 +98,9 @@ struct Parser {
         continue;
       }
       unknownKeys(e, {"type", "fields"}, p);
-      BehaviourDef d{e["type"].get<std::string>(), e.value("fields", json::object())};
+      BehaviourDef d;
+      d.type = e["type"].get<std::string>();
+      d.fields = e.value("fields", json::object());
       auto made = createStateBehaviour(d.type);
       if (!made) {
         report.add(file, p + ".type", "unknown state behaviour \"" + d.type + "\"");
@@ -104,6 +113,8 @@ struct Parser {
       content::JsonFieldReader reader(d.fields, report, file, p + ".fields", nullptr);
       made->describeFields(reader);
       reader.finish();
+      d.copy = stateBehaviourCopy(d.type);
+      d.prototype = std::move(made);
       out.push_back(std::move(d));
     }
   }

@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/state_behaviour.h"
 #include "engine/core/content_reader.h"
 
 namespace engine::animation {
@@ -60,6 +61,11 @@ struct TransitionDef {
 struct BehaviourDef {
   std::string type;
   nlohmann::json fields;
+  /// The behaviour as read from `fields` when the controller loaded, and its class's copy: an
+  /// animator's behaviours are copies of it (no text read, nothing shared between animators). A
+  /// class that cannot be copied (copy null) is made and read from `fields` for each animator.
+  std::shared_ptr<const StateBehaviour> prototype;
+  StateBehaviourCopy copy = nullptr;
 };
 
 struct StateDef {

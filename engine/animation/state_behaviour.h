@@ -8,10 +8,13 @@
 // effect at once for parameters and after the layer's step for Play.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
@@ -41,6 +44,10 @@ struct StateInfo {
 class StateBehaviour {
  public:
   virtual ~StateBehaviour() = default;
+  /// Behaviours are made with each animator (at every spawn of an animated object): their blocks
+  /// come from the object memory, where a destroyed animator's serve the next one's.
+  static void* operator new(std::size_t size) { return Object::operator new(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { Object::operator delete(block, size); }
   virtual void describeFields(FieldVisitor& /*v*/) {}
   virtual void onStateEnter(Animator& /*animator*/, const StateInfo& /*state*/, int /*layer*/) {}
   virtual void onStateUpdate(Animator& /*animator*/, const StateInfo& /*state*/, int /*layer*/) {}
@@ -52,16 +59,35 @@ class StateBehaviour {
 using StateBehaviourFactory = std::unique_ptr<StateBehaviour>();
 inline constexpr const char* kStateBehaviourFactoryHook = "createStateBehaviour";
 
+/// A copy of a behaviour of one class, fields and state as they are. A plain function (one per
+/// class, never freed): a controller keeps it beside the behaviour it read when it loaded, so it
+/// stays valid whatever the type registry does later (a class registered again replaces its hooks).
+using StateBehaviourCopy = std::unique_ptr<StateBehaviour> (*)(const StateBehaviour&);
+/// The hook answering a class's StateBehaviourCopy (absent for a class that cannot be copied).
+using StateBehaviourCopyHook = StateBehaviourCopy();
+inline constexpr const char* kStateBehaviourCopyHook = "copyStateBehaviour";
+
+template <class T>
+std::unique_ptr<StateBehaviour> copyStateBehaviourAs(const StateBehaviour& from) {
+  return std::make_unique<T>(static_cast<const T&>(from));
+}
+
 /// Registers T under `name` so controller content can attach it to states.
 template <class T>
 TypeInfo& registerStateBehaviour(std::string name, std::string module = "Hearthward") {
   TypeInfo& info = TypeRegistry::instance().add<T>(std::move(name), std::move(module));
   info.addHook<StateBehaviourFactory>(kStateBehaviourFactoryHook,
                                       std::function<StateBehaviourFactory>([] { return std::make_unique<T>(); }));
+  if constexpr (std::is_copy_constructible_v<T>)
+    info.addHook<StateBehaviourCopyHook>(kStateBehaviourCopyHook, std::function<StateBehaviourCopyHook>([] {
+                                           return StateBehaviourCopy(&copyStateBehaviourAs<T>);
+                                         }));
   return info;
 }
 
 /// A new behaviour of the registered class `name`; null when unknown.
 std::unique_ptr<StateBehaviour> createStateBehaviour(std::string_view name);
+/// The copy function of the registered class `name`; null when unknown or not copyable.
+StateBehaviourCopy stateBehaviourCopy(std::string_view name);
 
 }  // namespace engine::animation

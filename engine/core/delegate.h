@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 
 namespace engine {
 
@@ -193,7 +194,8 @@ class Delegate<R(A...)> {
 /// next invocation (the running one works on the list as it was). The list is shared with running
 /// invocations and with copies of the Multicast, and copied only when a change meets such a
 /// sharer: adding and removing outside an invocation changes it in place (no allocation once its
-/// capacity suffices).
+/// capacity suffices). The list and its count live in the object memory: the events of objects made
+/// during play (a monster's death event, a spawn's subscriptions) take no heap.
 template <class Sig>
 class Multicast;
 
@@ -211,7 +213,7 @@ class Multicast<R(A...)> {
     if (!list_) return false;
     for (size_t i = list_->size(); i-- > 0;) {
       if ((*list_)[i] == d) {
-        std::vector<DelegateType>& list = writable();
+        List& list = writable();
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
       }
@@ -255,13 +257,14 @@ class Multicast<R(A...)> {
   }
 
  private:
+  using List = ObjectMemoryList<DelegateType>;
   // The list to change: this one when nobody else holds it, else a private copy (with the room
   // the shared one had, so a reserved list stays reserved).
-  std::vector<DelegateType>& writable() {
+  List& writable() {
     if (!list_) {
-      list_ = std::make_shared<std::vector<DelegateType>>();
+      list_ = std::allocate_shared<List>(ObjectMemoryAllocator<List>{});
     } else if (list_.use_count() > 1) {
-      auto copy = std::make_shared<std::vector<DelegateType>>();
+      auto copy = std::allocate_shared<List>(ObjectMemoryAllocator<List>{});
       copy->reserve(list_->capacity());
       copy->assign(list_->begin(), list_->end());
       list_ = std::move(copy);
@@ -269,7 +272,7 @@ class Multicast<R(A...)> {
     return *list_;
   }
 
-  std::shared_ptr<std::vector<DelegateType>> list_;
+  std::shared_ptr<List> list_;
 };
 
 }  // namespace engine

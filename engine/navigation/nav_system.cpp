@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/small_vector.h"
 #include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_graph_cache.h"
 #include "engine/navigation/nav_tag_volume.h"
@@ -326,7 +327,9 @@ NearestPoint NavSystem::randomPointInZone(glm::vec3 center, glm::vec2 size, floa
 }
 
 void NavSystem::spreadPoints(std::span<glm::vec3> points, float spacing, int32_t tagMask, int iterations) const {
-  std::vector<NearestPoint> at(points.size());
+  // In place for the usual few points (an ability's scatter of landing spots, in play).
+  SmallVector<NearestPoint, 72> at;
+  at.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i) {
     at[i] = nearest(points[i], kAnyGraph, tagMask);
     points[i] = at[i].point;

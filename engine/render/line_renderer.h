@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/object_memory_allocator.h"
 #include "engine/render/gradient.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -47,8 +48,9 @@ class TrailRenderer : public Renderer {
     glm::vec3 position;
     double born;
   };
-  /// Recorded points, oldest first.
-  const std::vector<Point>& points() const { return points_; }
+  /// Recorded points, oldest first. Kept in the object memory: trails come with effects made in play
+  /// (an ability's sword trail), whose list grows as the trail is drawn out.
+  const ObjectMemoryList<Point>& points() const { return points_; }
   void clear() { points_.clear(); }
 
  protected:
@@ -60,7 +62,7 @@ class TrailRenderer : public Renderer {
   void onLateUpdate() override;
 
  private:
-  std::vector<Point> points_;
+  ObjectMemoryList<Point> points_;
 };
 
 /// Appends a camera-facing strip through `points` (world space) to `out`. Parameter t runs from 0

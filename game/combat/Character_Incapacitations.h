@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/object_memory_allocator.h"
 #include "game/foundation/PermissionsLock.h"
 
 namespace hw {
@@ -47,7 +48,7 @@ class Character_Incapacitations : public engine::Component {
   /// The same over a given frame time (seconds).
   void update_PushingVecs(float frameDeltaTime);
 
-  const std::vector<Push_Loco_Vec>& pushVecs() const { return _pushVecs; }
+  const engine::ObjectMemoryList<Push_Loco_Vec>& pushVecs() const { return _pushVecs; }
 
   // The three displacements and the five locks (read-write). Member order: the displacements and
   // the pushes they are made from (the late step's work) first, together, then the locks.
@@ -56,7 +57,7 @@ class Character_Incapacitations : public engine::Component {
   glm::vec3 pushVecs_strongImmobil{0.0f};
 
  private:
-  std::vector<Push_Loco_Vec> _pushVecs;
+  engine::ObjectMemoryList<Push_Loco_Vec> _pushVecs;  // in the object memory: made at each spawn
 
  public:
   PermissionsMultiLock _incapacit_Silenced;

@@ -320,7 +320,8 @@ BMB_SelfOthers_Preference AbilBrain_MatrixBased::lerpedMatrixEntry(const std::ve
 
 // The decision ------------------------------------------------------------------------------------------
 
-void AbilBrain_MatrixBased::MyAbils_byCategory(AbilCategory category, std::vector<const AbilityInfo*>& out) const {
+void AbilBrain_MatrixBased::MyAbils_byCategory(AbilCategory category,
+                                               engine::ObjectMemoryList<const AbilityInfo*>& out) const {
   out.clear();
   for (const RuleEntry& e : _abil_toChooseRule)
     if (e.rules.category == category) out.push_back(e.info);
@@ -328,11 +329,12 @@ void AbilBrain_MatrixBased::MyAbils_byCategory(AbilCategory category, std::vecto
 
 std::vector<const AbilityInfo*> AbilBrain_MatrixBased::MyAbils_byCategory(AbilCategory category) const {
   std::vector<const AbilityInfo*> out;
-  MyAbils_byCategory(category, out);
+  for (const RuleEntry& e : _abil_toChooseRule)
+    if (e.rules.category == category) out.push_back(e.info);
   return out;
 }
 
-void AbilBrain_MatrixBased::filterNotOnCooldown(AbilList in, std::vector<const AbilityInfo*>& out) const {
+void AbilBrain_MatrixBased::filterNotOnCooldown(AbilList in, engine::ObjectMemoryList<const AbilityInfo*>& out) const {
   out.clear();
   for (const AbilityInfo* info : in)
     if (info && !abilCooldowns().isAbil_onCooldown(*info)) out.push_back(info);

@@ -44,6 +44,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/interface_handle.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
 #include "engine/core/small_function.h"
 #include "game/foundation/FunctionPointers.h"
@@ -156,7 +157,7 @@ class AbilBrain_MatrixBased : public MonsterAbilityBrain {
   AbilityCharger* abilCharger() const;
   I_WanderChaseFlee* loco() const;
   bool init_matrixBasedBrain() const { return _init_matrixBasedBrain; }
-  const std::vector<RuleEntry>& abil_toChooseRule() const { return _abil_toChooseRule; }
+  const engine::ObjectMemoryList<RuleEntry>& abil_toChooseRule() const { return _abil_toChooseRule; }
   /// The rule of an ability; null when the brain has none for it.
   const AbilChooseRules* ruleOf(const AbilityInfo* info) const;
   ChosenDecisionCallbacks& decisionCallbacks() { return _callbacks; }
@@ -184,7 +185,7 @@ class AbilBrain_MatrixBased : public MonsterAbilityBrain {
   bool Decide_toBuff_ifCan(AbilList any_myBuffAbils, bool shouldHelpOthers, ChosenDecisionCallbacks* overrider);
   bool Decide_toHeal_ifCan(AbilList any_myHealAbils, bool shouldHelpOthers, ChosenDecisionCallbacks* overrider);
   /// The rules' abilities of a category in rule order, on cooldown or not (into `out`, cleared).
-  void MyAbils_byCategory(AbilCategory category, std::vector<const AbilityInfo*>& out) const;
+  void MyAbils_byCategory(AbilCategory category, engine::ObjectMemoryList<const AbilityInfo*>& out) const;
   std::vector<const AbilityInfo*> MyAbils_byCategory(AbilCategory category) const;
 
   /// The health fractions the decision reads (1 when there is no partner; 0 without a target).
@@ -253,18 +254,18 @@ class AbilBrain_MatrixBased : public MonsterAbilityBrain {
   void carryOut(Decision decision, ChosenDecisionCallbacks* overrider, AbilList list);
   engine::Sequence WaitForReach();
   /// The list without the abilities on cooldown (into `out`).
-  void filterNotOnCooldown(AbilList in, std::vector<const AbilityInfo*>& out) const;
+  void filterNotOnCooldown(AbilList in, engine::ObjectMemoryList<const AbilityInfo*>& out) const;
   void onChargeCompleted() { _chargeDone = true; }
   void onChargeCountered() { _chargeCountered = true; }
 
-  std::vector<RuleEntry> _abil_toChooseRule;
+  engine::ObjectMemoryList<RuleEntry> _abil_toChooseRule;  // (object memory: made at each spawn)
   bool _init_matrixBasedBrain = false;
   bool _restartRegistered = false;
   ChosenDecisionCallbacks _callbacks;
   int64_t _decisionCount = 0;
   int64_t _abilityUseCount = 0;
-  // Buffers of the decision (kept for their capacity).
-  std::vector<const AbilityInfo*> _attackBuf, _buffBuf, _healBuf, _filteredBuf;
+  // Buffers of the decision (kept for their capacity; in the object memory like the rules).
+  engine::ObjectMemoryList<const AbilityInfo*> _attackBuf, _buffBuf, _healBuf, _filteredBuf;
   // The running charge's two flags and the charger's callbacks (built once).
   bool _chargeDone = false;
   bool _chargeCountered = false;

@@ -31,7 +31,10 @@ float healthFraction(const MonsterCharacter& m) {
 void FightZone::onCreated() {
   if (!Extensions::TrySet_SingletonInstance(this, _fightZoneInstance)) return;
   _claimed = true;
+  // Room for the crowd a scene fields, taken at its load (monsters register in play).
   _monsters_byHealthPcnt01.reserve(120);
+  _registeredMonsters.reserve(120);
+  _healthSnapshot.reserve(120);
   Core::registerForUpdate(Callback0(this, &FightZone::OnUpdate));
   Core::register_OnSceneRestart(Callback0(this, &FightZone::OnSceneRestart));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/random.h"
+#include "engine/core/spare_storage.h"
 #include "engine/core/world.h"
 #include "game/combat/Character.h"
 #include "game/combat/hud/CharacterSelectionMarker.h"
@@ -205,9 +206,12 @@ void MonsterAbilityBrain::Aggro_all_playerFriendly() {
   // fight zone's broadcast.
   I_VillagerGroup* group = world().service<I_VillagerGroup>();
   if (!group) return;
-  std::vector<Character*> villagers;
-  group->copy_livingVillagers(villagers);
-  for (Character* villager : villagers) _aggroHolder->addProtectedCharacter(villager);
+  // A list on loan from the thread's spares (a brain does this at every spawn).
+  struct AggroVillagerLists {};
+  engine::SpareStorage<std::vector<Character*>>::Lease villagers(
+      engine::threadSpares<std::vector<Character*>, AggroVillagerLists>());
+  group->copy_livingVillagers(*villagers);
+  for (Character* villager : *villagers) _aggroHolder->addProtectedCharacter(villager);
 }
 
 glm::vec4 MonsterAbilityBrain::markerColor_byPlayerAggro() {

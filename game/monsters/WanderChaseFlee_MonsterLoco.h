@@ -28,6 +28,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/fields.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
 #include "game/foundation/PermissionsLock.h"
 #include "game/monsters/I_WanderChaseFlee.h"
@@ -125,8 +126,9 @@ class WanderChaseFlee_MonsterLoco : public MonsterLocomotion, public I_WanderCha
   float _wanderMaxDist = 4.0f;
   glm::vec2 _wander_onPathFinishedPause{1.0f, 4.0f};
   engine::SequenceHandle _movement_crtn, _updatePaths_crtn, _MakePath_crtn;
-  std::vector<PathEndHandler> _onPathEnd_reached;
-  std::vector<PathEndHandler> _pathEndCalling;
+  // In the object memory: every monster has them, made at each spawn.
+  engine::ObjectMemoryList<PathEndHandler> _onPathEnd_reached;
+  engine::ObjectMemoryList<PathEndHandler> _pathEndCalling;
   int32_t _traversableMasks;
   std::shared_ptr<engine::navigation::NavPath> _planPath;
   int64_t _pathsPlanned = 0;

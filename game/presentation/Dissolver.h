@@ -17,6 +17,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
 #include "engine/render/renderer.h"
 #include "game/combat/CombatInterfaces.h"
@@ -66,7 +67,9 @@ class Dissolver : public engine::Component {
   void dissolveMats(std::span<const std::shared_ptr<engine::Material>> mats, bool isShow, float progress01,
                     const FloatArgFunctionPointer& callback);
 
-  std::vector<std::shared_ptr<engine::Material>> _materialCopies;
+  /// This object's private copies (the shared materials are never changed); the list lives in the
+  /// object memory, as the copies do: a dissolving character is made at each spawn.
+  engine::ObjectMemoryList<std::shared_ptr<engine::Material>> _materialCopies;
   engine::Handle<engine::Component> _owner_character;
   engine::SequenceHandle _fade_crtn;
   bool _isHideFading = false;

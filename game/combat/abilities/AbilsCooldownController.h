@@ -17,6 +17,7 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
 #include "game/combat/abilities/AbilityInfo.h"
 #include "game/foundation/FastFunc.h"
@@ -81,7 +82,9 @@ class AbilsCooldownController {
   int32_t rndAbil_notOnCooldown(std::span<const AbilityInfo* const> infos) const;
 
   /// A copy of the history, newest first.
-  std::vector<AbilityClass> history_of_UsedAbils_cpy() const { return _history_of_UsedAbils; }
+  std::vector<AbilityClass> history_of_UsedAbils_cpy() const {
+    return {_history_of_UsedAbils.begin(), _history_of_UsedAbils.end()};
+  }
   /// The history itself, newest first (valid until the next use is recorded).
   std::span<const AbilityClass> history_of_UsedAbils() const { return _history_of_UsedAbils; }
   int32_t cooldownEntryCount() const { return static_cast<int32_t>(_invokedAbils_andRemainingCooldown.size()); }
@@ -108,15 +111,16 @@ class AbilsCooldownController {
 
   bool _initialized = false;
   /// Remaining cooldown per used ability (catalogue entries live as long as the catalogue). Near
-  /// the front: the per-frame countdown asks it first, and usually it is empty.
-  std::vector<std::pair<const AbilityInfo*, float>> _invokedAbils_andRemainingCooldown;
+  /// the front: the per-frame countdown asks it first, and usually it is empty. Both lists live in
+  /// the object memory (every character with abilities has them, made at each spawn).
+  engine::ObjectMemoryList<std::pair<const AbilityInfo*, float>> _invokedAbils_andRemainingCooldown;
   engine::Handle<Character> _character_Null_ifNotInit;
   engine::Handle<AbilityBrain> _abilsBrain;
   engine::SequenceHandle _globalCooldown_routine;
   float _globalCooldown = 0.0f;
   float _globalCooldownPcnt01 = 0.0f;
   GlobalProgressCallback _onGlobalCdwn_progress;
-  std::vector<AbilityClass> _history_of_UsedAbils;
+  engine::ObjectMemoryList<AbilityClass> _history_of_UsedAbils;
   Callback0 _updateCallback;
 };
 

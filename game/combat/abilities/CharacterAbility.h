@@ -125,6 +125,12 @@ class CharacterAbility : public Monobehoover, public I_StatChangeAbility {
   static void CheckCharsBySphere(FoundCharacters& found, engine::World& world, glm::vec3 pos, float radius,
                                  uint32_t collisionCombinedLayerMask, bool ignoreDead,
                                  std::span<Character* const> charsToIgnore = {});
+  /// CheckCharsBySphere_thenGlueAbil into `found` (emptied first): the characters found, each given
+  /// the ability glued.
+  static void CheckCharsBySphere_thenGlueAbil(FoundCharacters& found, CharacterAbility& whatToGlue, glm::vec3 pos,
+                                              float radius, uint32_t collisionCombinedLayerMask,
+                                              float intervals_betweenTicks, int32_t autoKill_inLateUpdate_afterNumTicks,
+                                              bool ignoreDead, std::span<Character* const> charsToIgnore = {});
   /// NearestCharsSphere_numLimited into `found` (emptied first).
   static void NearestCharsSphere_numLimited(FoundCharacters& found, engine::World& world, glm::vec3 searchFrom,
                                             float radius, int32_t numAllowed_affectedMonsters,

@@ -91,14 +91,23 @@ std::vector<Character*> CharacterAbility::NearestCharsSphere_numLimited(
   return std::vector<Character*>(found.begin(), found.end());
 }
 
+void CharacterAbility::CheckCharsBySphere_thenGlueAbil(FoundCharacters& found, CharacterAbility& whatToGlue,
+                                                       glm::vec3 pos, float radius, uint32_t collisionCombinedLayerMask,
+                                                       float intervals_betweenTicks,
+                                                       int32_t autoKill_inLateUpdate_afterNumTicks, bool ignoreDead,
+                                                       std::span<Character* const> charsToIgnore) {
+  CheckCharsBySphere(found, whatToGlue.world(), pos, radius, collisionCombinedLayerMask, ignoreDead, charsToIgnore);
+  for (Character* c : found) c->GlueAbility(whatToGlue, intervals_betweenTicks, autoKill_inLateUpdate_afterNumTicks);
+}
+
 std::vector<Character*> CharacterAbility::CheckCharsBySphere_thenGlueAbil(
     CharacterAbility& whatToGlue, glm::vec3 pos, float radius, uint32_t collisionCombinedLayerMask,
     float intervals_betweenTicks, int32_t autoKill_inLateUpdate_afterNumTicks, bool ignoreDead,
     std::span<Character* const> charsToIgnore) {
-  std::vector<Character*> found =
-      CheckCharsBySphere(whatToGlue.world(), pos, radius, collisionCombinedLayerMask, ignoreDead, charsToIgnore);
-  for (Character* c : found) c->GlueAbility(whatToGlue, intervals_betweenTicks, autoKill_inLateUpdate_afterNumTicks);
-  return found;
+  FoundCharacters found;
+  CheckCharsBySphere_thenGlueAbil(found, whatToGlue, pos, radius, collisionCombinedLayerMask, intervals_betweenTicks,
+                                  autoKill_inLateUpdate_afterNumTicks, ignoreDead, charsToIgnore);
+  return std::vector<Character*>(found.begin(), found.end());
 }
 
 engine::physics::RaycastHit CharacterAbility::raycastToGround(engine::World& world, glm::vec3 from,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/spare_storage.h"
 #include "engine/core/world.h"
 #include "game/combat/Character.h"
 #include "game/combat/abilities/CharacterAbility.h"
@@ -10,11 +11,16 @@ namespace hw {
 
 namespace {
 
+struct GluedOthersSpares {};
+engine::SpareStorage<std::vector<CharacterAbility*>>& othersSpares() {
+  return engine::threadSpares<std::vector<CharacterAbility*>, GluedOthersSpares>();
+}
+
 /// One pass's ticks over the resolved snapshot: every due ability ticks once, in snapshot order,
 /// given the others of the snapshot. Requests the ticks make wait for the next pass.
 template <class Schedules>
-void tickSnapshot(Character& me, const std::vector<CharacterAbility*>& snapshotList,
-                  const std::vector<uint32_t>& snapshotSchedules, Schedules& schedules,
+void tickSnapshot(Character& me, const engine::ObjectMemoryList<CharacterAbility*>& snapshotList,
+                  const engine::ObjectMemoryList<uint32_t>& snapshotSchedules, Schedules& schedules,
                   std::vector<CharacterAbility*>& othersList) {
   const std::size_t n = snapshotList.size();
   if (n == 0) return;
@@ -55,17 +61,20 @@ GluedAbils_utility::GluedAbils_utility(Character& myCharacter) : _myCharacter(&m
   _unglued_abilities_byAbilities.reserve(12);
   _passSnapshot.reserve(12);
   _passSchedule.reserve(12);
-  _others.reserve(12);
+  _others = othersSpares().takeWithRoom(12);
+  if (_others.capacity() < 12) _others.reserve(12);
 }
+
+GluedAbils_utility::~GluedAbils_utility() { othersSpares().giveBack(std::move(_others)); }
 
 float GluedAbils_utility::now() const { return static_cast<float>(_myCharacter->world().clock().time); }
 
-GluedAbils_utility::Entry* GluedAbils_utility::find(std::vector<Entry>& list, engine::ObjectId id) {
+GluedAbils_utility::Entry* GluedAbils_utility::find(List<Entry>& list, engine::ObjectId id) {
   for (Entry& e : list)
     if (e.ability.id() == id) return &e;
   return nullptr;
 }
-const GluedAbils_utility::Entry* GluedAbils_utility::find(const std::vector<Entry>& list, engine::ObjectId id) {
+const GluedAbils_utility::Entry* GluedAbils_utility::find(const List<Entry>& list, engine::ObjectId id) {
   for (const Entry& e : list)
     if (e.ability.id() == id) return &e;
   return nullptr;

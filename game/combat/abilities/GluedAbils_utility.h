@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 
 namespace hw {
 
@@ -41,6 +42,9 @@ class GluedAbils_utility {
   };
 
   explicit GluedAbils_utility(Character& myCharacter);
+  ~GluedAbils_utility();
+  GluedAbils_utility(const GluedAbils_utility&) = delete;
+  GluedAbils_utility& operator=(const GluedAbils_utility&) = delete;
 
   /// Queues a glue request (replacing one already queued for the ability). The schedule starts
   /// now, or at the ability's recorded next tick time when it has a schedule on this character.
@@ -61,8 +65,11 @@ class GluedAbils_utility {
     engine::Handle<CharacterAbility> ability;
     GiveStatChanges_info info;
   };
-  static Entry* find(std::vector<Entry>& list, engine::ObjectId id);
-  static const Entry* find(const std::vector<Entry>& list, engine::ObjectId id);
+  // Every character has these lists (made at each spawn): they live in the object memory.
+  template <class T>
+  using List = engine::ObjectMemoryList<T>;
+  static Entry* find(List<Entry>& list, engine::ObjectId id);
+  static const Entry* find(const List<Entry>& list, engine::ObjectId id);
   /// The position of `id`'s schedule in _abil_toStatChanges_info (its size when there is none).
   uint32_t scheduleIndex(engine::ObjectId id) const;
   /// Looks every glued ability's schedule position up again (after schedules were erased).
@@ -75,18 +82,20 @@ class GluedAbils_utility {
   // together.
   bool _snapshotCurrent = false;  ///< _passSnapshot holds what dropEnded resolved, unchanged since
   /// Tick schedules, possibly of abilities no longer glued.
-  std::vector<Entry> _abil_toStatChanges_info;
-  std::vector<Entry> _abilities_toBeGlued;
-  std::vector<engine::Handle<CharacterAbility>> _unglued_abilities_byAbilities;
+  List<Entry> _abil_toStatChanges_info;
+  List<Entry> _abilities_toBeGlued;
+  List<engine::Handle<CharacterAbility>> _unglued_abilities_byAbilities;
   /// Glued abilities in glue order.
-  std::vector<engine::Handle<CharacterAbility>> _glued_abilities;
+  List<engine::Handle<CharacterAbility>> _glued_abilities;
   Character* _myCharacter;
   /// Beside each glued ability, the position of its schedule in _abil_toStatChanges_info (every
   /// glued ability has one; schedule ids are unique). Kept current by every change of either list.
-  std::vector<uint32_t> _gluedSchedule;
+  List<uint32_t> _gluedSchedule;
   // Scratch, reused: the glued set as a tick sees it, and the other glued abilities of one tick.
-  std::vector<CharacterAbility*> _passSnapshot;
-  std::vector<uint32_t> _passSchedule;  ///< beside _passSnapshot: each one's schedule position
+  List<CharacterAbility*> _passSnapshot;
+  List<uint32_t> _passSchedule;  ///< beside _passSnapshot: each one's schedule position
+  /// A plain list (the ticks take one): its storage comes from, and goes back to, the spares of
+  /// characters destroyed before, so a spawn after a death reuses a dead character's.
   std::vector<CharacterAbility*> _others;
 };
 

@@ -134,7 +134,11 @@ void CharacterNameplate::showPortrait(const Character* character) {
   engine::ui::Image* img = _portrait_img.get();
   if (!img) return;
   const bool has = character && !character->portrait().empty();
-  img->setSprite(has ? engine::ui::loadSprite(character->portrait().name) : nullptr);
+  if (has && (!_portraitSprite || std::string_view(_portraitName) != std::string_view(character->portrait().name))) {
+    _portraitName = character->portrait().name;
+    _portraitSprite = engine::ui::loadSprite(character->portrait().name);
+  }
+  img->setSprite(has ? _portraitSprite : nullptr);
   img->setEnabled(has);  // an image without a sprite would draw a flat square
 }
 

@@ -13,9 +13,12 @@ void CharacterSelectionMarker::onCreated() {
   if (auto* r = gameObject().getComponent<engine::Renderer>()) {
     _markerRenderer = engine::Handle<engine::Renderer>(r);
     if (std::shared_ptr<engine::Material> shared = r->sharedMaterial()) {
-      const std::string name(shared->name);
-      // The ring's own copy: colour changes touch this ring only.
-      if (engine::Material* copy = r->material()) copy->name = name + " (tmp copy)";
+      // The ring's own copy: colour changes touch this ring only. (Its name is built in the copy's
+      // own text, in the object memory: a ring comes with every monster spawned.)
+      if (engine::Material* copy = r->material()) {
+        copy->name = shared->name;
+        copy->name += " (tmp copy)";
+      }
     }
   }
   _currColor = _wantedColor = _defaultColor;

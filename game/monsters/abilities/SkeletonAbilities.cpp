@@ -19,7 +19,7 @@ MonsterAnimEvents_Receiver* receiverOf(const Character* owner) {
 }  // namespace
 
 void SkeletonSwoosh::onEvent(const Guaranteed_AnimEvent& e, engine::Transform* palm, const mfx::TemplateRef& prefab) {
-  const std::string& s = e._stringParam;
+  const std::string_view s = e._stringParam;
   if (s == "fade in trail") {
     if (!hasTrail() && palm) {
       if (const engine::content::Template* t = mfx::findTemplate(prefab, "skeleton strike"))
@@ -44,14 +44,16 @@ void Gash::OnAbility_Ready() {
   _dmg_pcnt0_100 = -getParameter_value(*this, "_dmgDealt_pcnt");
   _scaleDmgTaken_pcnt = (getParameter_value(*this, "_scaleDmgTaken_pcnt") + 100.0f) / 100.0f;
   _scaleDmgTaken_dur = getParameter_value(*this, "_scaleDmgTaken_dur");
-  const std::vector<Character*> found = CheckCharsBySphere_thenGlueAbil(
-      *this, mfx::pivotPos(*this), _radius, QuickLayerMask::get().friendlyToPlayer, 0.0f, 99999, true);
+  FoundCharacters found;
+  CheckCharsBySphere_thenGlueAbil(found, *this, mfx::pivotPos(*this), _radius, QuickLayerMask::get().friendlyToPlayer,
+                                  0.0f, 99999, true);
   if (found.empty()) {
     KillAbility(0);
     return;
   }
-  std::vector<engine::Handle<Character>> victims(found.begin(), found.end());
-  AutoKill_ifTrashcanned_allThese(std::move(victims), 2.0f);
+  engine::SmallVector<engine::Handle<Character>, kMaxQueried> victims;
+  for (Character* c : found) victims.push_back(engine::Handle<Character>(c));
+  AutoKill_ifTrashcanned_allThese(std::span<const engine::Handle<Character>>(victims.data(), victims.size()), 2.0f);
   PreventAutoKill_untilSuch([this] { return !_swoosh.hasTrail(); });
   _owner_asSkeleton = dynamic_cast<DeliriousSkeleton*>(_owner());
 }
@@ -103,14 +105,14 @@ void RecklessCut::OnAbility_Ready() {
   _abilRange = getParameter_value(*this, "_abilRange");
   _dmg = -getParameter_value(*this, "_dmg");
   _owner_asSkeleton = dynamic_cast<DeliriousSkeleton*>(_owner());
-  std::vector<engine::Handle<Character>> listed;
+  engine::Handle<Character> listed;  // the target when in reach (a list of one or none)
   if (Character* t = cdata()._targetAtBirthTime.get()) {
     if (glm::distance(mfx::pivotPos(*this), t->transform().position()) <= _abilRange) {
       t->GlueAbility(*this, 0.0f, 99999999);
-      listed.emplace_back(t);
+      listed = engine::Handle<Character>(t);
     }
   }
-  AutoKill_ifTrashcanned_allThese(std::move(listed), 3.0f);
+  AutoKill_ifTrashcanned_allThese(std::span<const engine::Handle<Character>>(&listed, listed ? 1 : 0), 3.0f);
   PreventAutoKill_untilSuch([this] { return !_swoosh.hasTrail(); });
   AutoKillAfter(5.0f);
 }

@@ -1,6 +1,7 @@
 #include "game/monsters/abilities/ThornKernelToss.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -32,7 +33,7 @@ void ThornKernelToss::describeFields(engine::FieldVisitor& v) {
 void ThornKernelToss::OnAbility_Ready() {
   _tossRadius_nearTarg = getParameter_value(*this, "_tossRadius_nearTarg");
   // Each kernel is an object: a count beyond any sensible toss is held to 64.
-  _numKernels = std::min(engine::clampedTrunc<int>(getParameter_value(*this, "_numKernels")), 64);
+  _numKernels = std::min(engine::clampedTrunc<int>(getParameter_value(*this, "_numKernels")), kMaxKernels);
   _kernelLifeDuration = getParameter_value(*this, "_kernelLifeDuration");
   _kernelDamage = -getParameter_value(*this, "_kernelDamage");
   _dmgCoeff_ifMonster = getParameter_value(*this, "_dmgCoeff_ifMonster") * 0.01f;
@@ -40,9 +41,11 @@ void ThornKernelToss::OnAbility_Ready() {
   KillAbility(0, false);
 }
 
-std::vector<glm::vec3> ThornKernelToss::landingPoints(engine::World& world, glm::vec3 center, float radius,
-                                                      int numKernels) {
-  std::vector<glm::vec3> points(static_cast<size_t>(std::max(0, numKernels) + 1), center);
+size_t ThornKernelToss::landingPoints(engine::World& world, glm::vec3 center, float radius, int numKernels,
+                                      std::span<glm::vec3> out) {
+  const size_t n = std::min(static_cast<size_t>(std::max(0, numKernels) + 1), out.size());
+  std::span<glm::vec3> points = out.first(n);
+  std::fill(points.begin(), points.end(), center);
   engine::Random& rnd = engine::Random::shared();
   for (size_t i = 1; i < points.size(); ++i) {
     const float angle = rnd.range(0.0f, glm::two_pi<float>());
@@ -51,6 +54,13 @@ std::vector<glm::vec3> ThornKernelToss::landingPoints(engine::World& world, glm:
   }
   if (auto* nav = world.service<engine::navigation::NavSystem>(); nav && nav->hasActiveGraph())
     nav->spreadPoints(points, radius * 0.5f);
+  return n;
+}
+
+std::vector<glm::vec3> ThornKernelToss::landingPoints(engine::World& world, glm::vec3 center, float radius,
+                                                      int numKernels) {
+  std::vector<glm::vec3> points(static_cast<size_t>(std::max(0, numKernels) + 1));
+  points.resize(landingPoints(world, center, radius, numKernels, points));
   return points;
 }
 
@@ -62,8 +72,9 @@ void ThornKernelToss::CreateKernels() {
   const glm::vec3 pivot = mfx::pivotPos(*this);
   engine::GameObject* p = cdata()._ability_pivot.get();
   const glm::vec3 up = p ? p->transform().up() : glm::vec3(0, 1, 0);
-  const std::vector<glm::vec3> points =
-      landingPoints(world(), target->transform().position(), _tossRadius_nearTarg, _numKernels);
+  std::array<glm::vec3, kMaxKernels + 1> landing;  // in place: a toss is made in play
+  const std::span<const glm::vec3> points(landing.data(), landingPoints(world(), target->transform().position(),
+                                                                        _tossRadius_nearTarg, _numKernels, landing));
   for (size_t i = 1; i < points.size(); ++i) {
     glm::vec3 dir = points[i] - pivot;
     dir = glm::length(dir) > 0.0f ? glm::normalize(dir) : glm::vec3(0, 0, 1);

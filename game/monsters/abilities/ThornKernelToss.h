@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/physics/trigger_listener.h"
@@ -27,6 +28,10 @@ class ThornKernelToss : public CharacterAbility {
   /// The landing points for a throw of `numKernels` around `center` (numKernels + 1 points; the
   /// first is not used): scattered within the radius, then spread apart on the navigation graph.
   static std::vector<glm::vec3> landingPoints(engine::World& world, glm::vec3 center, float radius, int numKernels);
+  /// The same into `out` (numKernels + 1 points, at most out's size); the count written.
+  static size_t landingPoints(engine::World& world, glm::vec3 center, float radius, int numKernels,
+                              std::span<glm::vec3> out);
+  static constexpr int kMaxKernels = 64;
 
  private:
   mfx::TemplateRef _kernelPrefab;

@@ -76,16 +76,17 @@ void DeterringGrowl::empowerEffect_above(Character& c) {
 }
 
 void DeterringGrowl::attack_positiveChars() {
-  const std::vector<Character*> hit = CheckCharsBySphere_thenGlueAbil(
-      *this, mfx::pivotPos(*this), _range, QuickLayerMask::get().player_villager, 99999.0f, 99999, true);
+  FoundCharacters hit;
+  CheckCharsBySphere_thenGlueAbil(hit, *this, mfx::pivotPos(*this), _range, QuickLayerMask::get().player_villager,
+                                  99999.0f, 99999, true);
   for (Character* c : hit) empowerEffect_above(*c);
 }
 
 void DeterringGrowl::empower_nearbyToads() {
   Character* self = _owner();
   const glm::vec3 from = self ? self->transform().position() : transform().position();
-  const std::vector<Character*> monsters =
-      CheckCharsBySphere(world(), from, _range, QuickLayerMask::get().enemyOfplayer, true);
+  FoundCharacters monsters;
+  CheckCharsBySphere(monsters, world(), from, _range, QuickLayerMask::get().enemyOfplayer, true);
   const float until = mfx::now(*this) + _dmgIncrease_dur;
   for (Character* m : monsters) {
     if (m != self && dynamic_cast<ToadMonster_Char*>(m))

@@ -182,7 +182,7 @@ void addKindLevelBonuses(MonsterKind kind, std::string_view abilityClass, int32_
     if (it != paramToValue.end())
       it->second += total;
     else
-      paramToValue.emplace(std::string(b.parameter), total);
+      paramToValue.emplace(b.parameter, total);  // a view: the table keeps its names' storage
   }
 }
 

@@ -7,11 +7,12 @@
 
 #include "engine/content/object_tree.h"
 #include "engine/core/clamped_cast.h"
-#include "engine/core/type_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/spare_storage.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/collider.h"
@@ -167,6 +168,8 @@ void MonsterDispenser::describeFields(engine::FieldVisitor& v) {
 MonsterSpawner* MonsterDispenser::myMonsterSpawner() const { return _myMonsterSpawner.get(); }
 
 void MonsterDispenser::Awake_callback() {
+  _instantSpawning.reserve(kUsualDecidedMonsters);
+  _deferredSpawning.reserve(kUsualDecidedMonsters);
   _myMonsterSpawner = engine::Handle<MonsterSpawner>(gameObject().getComponentInParent<MonsterSpawner>());
   Core::register_OnSceneRestart(Callback0(this, &MonsterDispenser::OnCurrScene_Restart));
   _restartRegistered = true;
@@ -333,8 +336,13 @@ void MonsterSpawner::OnUpdate() {
 }
 
 void MonsterSpawner::PreparePreliminaryMonsters() {
-  const std::vector<CharSpawnInfo> monsters = decide_ifSpawnCreatures();
-  if (MonsterDispenser* d = _dispencer.get()) d->StoreMonsters_InstantOrDeferred(&monsters);
+  // The decision goes into a list on loan from the thread's spares (areas decide in play).
+  struct DecidedMonsterLists {};
+  engine::SpareStorage<std::vector<CharSpawnInfo>>::Lease monsters(
+      engine::threadSpares<std::vector<CharSpawnInfo>, DecidedMonsterLists>());
+  monsters->reserve(kUsualDecidedMonsters);
+  decide_ifSpawnCreatures(SceneDifficulty::thisSceneDifficulty_0based(), *monsters);
+  if (MonsterDispenser* d = _dispencer.get()) d->StoreMonsters_InstantOrDeferred(&*monsters);
 }
 
 void MonsterSpawner::Dispense_InstantSpawnedChars(bool areMonstersEngaged) {
@@ -351,16 +359,25 @@ std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures() const {
 
 std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures(int32_t difficulty_0based) const {
   std::vector<CharSpawnInfo> result;
-  if (_difficul_to_monsters.empty()) return result;
+  decide_ifSpawnCreatures(difficulty_0based, result);
+  return result;
+}
+
+void MonsterSpawner::decide_ifSpawnCreatures(int32_t difficulty_0based, std::vector<CharSpawnInfo>& result) const {
+  result.clear();
+  if (_difficul_to_monsters.empty()) return;
   const int32_t last = static_cast<int32_t>(_difficul_to_monsters.size()) - 1;
   const int32_t ix = std::clamp(difficulty_0based, 0, last);
   const std::vector<CharSpawnInfo>& rows = _difficul_to_monsters[static_cast<size_t>(ix)]._spawnInfos;
 
-  // Candidates are indices into the rows; counts per row.
-  std::vector<size_t> candidates(rows.size());
+  // Candidates are indices into the rows; counts per row. In place for the usual few rows.
+  engine::SmallVector<size_t, 32> candidates;
+  engine::SmallVector<int32_t, 32> counts;
+  engine::SmallVector<uint8_t, 32> hasTemplate;
+  candidates.resize(rows.size());
+  counts.resize(rows.size(), 0);
+  hasTemplate.resize(rows.size(), 0);
   for (size_t i = 0; i < rows.size(); ++i) candidates[i] = i;
-  std::vector<int32_t> counts(rows.size(), 0);
-  std::vector<bool> hasTemplate(rows.size(), false);
   for (size_t i = 0; i < rows.size(); ++i) hasTemplate[i] = rows[i].monsterTemplate() != nullptr;
   int64_t budget = 100;
 
@@ -382,10 +399,12 @@ std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures(int32_t diffi
 
   engine::Random& rnd = engine::Random::shared();
   for (int drawIx = 0; budget > 0; ++drawIx) {
-    std::erase_if(candidates, [&](size_t i) {
+    size_t kept = 0;  // the candidates still affordable and below their row's maximum, in order
+    for (size_t i : candidates) {
       const CharSpawnInfo& r = rows[i];
-      return r._cost0_to_100 > budget || counts[i] >= r._maxNum || r._maxNum == 0;
-    });
+      if (!(r._cost0_to_100 > budget || counts[i] >= r._maxNum || r._maxNum == 0)) candidates[kept++] = i;
+    }
+    candidates.resize(kept);
     if (candidates.empty()) break;
     float sum = 0;
     for (size_t i : candidates) sum += std::clamp(rows[i]._probabilWeight, 0.0f, kMaxProbabilWeight);
@@ -408,15 +427,14 @@ std::vector<CharSpawnInfo> MonsterSpawner::decide_ifSpawnCreatures(int32_t diffi
     }
     budget -= row._cost0_to_100;
   }
-  return result;
 }
 
 void MonsterSpawner::select_spawnerLinks(const std::vector<CharSpawnInfo>& monsters, std::vector<WhoWhere>& instant,
                                          std::vector<WhoWhere>& deferred) const {
   const double share = std::clamp(static_cast<double>(_maxPcnt_deferredMonsters), 0.0, 1.0);
   const int quota = engine::clampedRound<int>(static_cast<double>(monsters.size()) * share);
-  std::vector<SpawnerLink*> instantLinks, heldLinks;
-  std::vector<float> areas;
+  engine::SmallVector<SpawnerLink*, 32> instantLinks, heldLinks;  // in place for the usual few links
+  engine::SmallVector<float, 32> areas;
   float totalArea = 0;
   for (const auto& h : _spawnerLinks) {
     SpawnerLink* link = h.get();
@@ -442,7 +460,8 @@ void MonsterSpawner::select_spawnerLinks(const std::vector<CharSpawnInfo>& monst
         continue;
       }
     }
-    SpawnerLink* l = instantLinks[pickByZoneArea(areas, rnd.range(0.0f, totalArea))];
+    SpawnerLink* l =
+        instantLinks[pickByZoneArea(std::span<const float>(areas.data(), areas.size()), rnd.range(0.0f, totalArea))];
     instant.push_back({m, engine::Handle<SpawnerLink>(l)});
   }
 }
@@ -470,9 +489,9 @@ void MonsterSpawner::walkNeighbors(std::vector<MonsterSpawner*>& collectHere, in
                                    std::vector<MonsterSpawner*>& except, WalkedAt& walked) const {
   // A second walk from the same area at the same depth adds no exclusion and collects nothing the
   // first did not (the exclusion list has only grown since): skip it.
-  const std::pair<const MonsterSpawner*, int> here{this, currDepth};
-  if (std::find(walked.begin(), walked.end(), here) != walked.end()) return;
-  walked.push_back(here);
+  for (const Walked& w : walked)
+    if (w.area == this && w.depth == currDepth) return;
+  walked.push_back({this, currDepth});
   auto contains = [](const std::vector<MonsterSpawner*>& list, MonsterSpawner* s) {
     return std::find(list.begin(), list.end(), s) != list.end();
   };

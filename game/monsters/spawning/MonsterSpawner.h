@@ -29,6 +29,7 @@
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_vector.h"
 #include "engine/physics/trigger_listener.h"
 #include "game/foundation/Monobehoover.h"
 #include "game/monsters/I_MonsterSpawnerEdges.h"
@@ -53,6 +54,8 @@ inline constexpr int32_t kMaxMinNum = 100;       ///< monsters one row always in
 inline constexpr int32_t kMaxMaxNum = 9999;      ///< the class default: no cap in practice
 inline constexpr size_t kMaxDecidedMonsters = 500;  ///< monsters one area decides at most
 inline constexpr int kMaxNeighborDepth = 32;     ///< steps a neighbour walk goes at most
+/// Monsters one area usually decides: the decision's lists take that room when the scene loads.
+inline constexpr size_t kUsualDecidedMonsters = 32;
 inline constexpr float kMaxSpawnPause = 3600;    ///< seconds
 
 /// One row of a spawn list. Ranges: `_lvl` 1..100, `_probabilWeight` 0.001..1e6 (a row that
@@ -199,6 +202,9 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
   std::vector<CharSpawnInfo> decide_ifSpawnCreatures() const;
   /// The same at a given difficulty (clamped to the lists; -1 uses the first).
   std::vector<CharSpawnInfo> decide_ifSpawnCreatures(int32_t difficulty_0based) const;
+  /// The same decision into `result` (emptied first): the spawner's own decision, made in play when
+  /// the knight comes near, reuses the list it keeps.
+  void decide_ifSpawnCreatures(int32_t difficulty_0based, std::vector<CharSpawnInfo>& result) const;
   /// The split between instant and held-back links.
   void select_spawnerLinks(const std::vector<CharSpawnInfo>& monsters, std::vector<WhoWhere>& instant,
                            std::vector<WhoWhere>& deferred) const;
@@ -234,7 +240,11 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
   void OnDestroy_callback() override;
 
  private:
-  using WalkedAt = std::vector<std::pair<const MonsterSpawner*, int>>;
+  struct Walked {
+    const MonsterSpawner* area;
+    int depth;
+  };
+  using WalkedAt = engine::SmallVector<Walked, 64>;  // in place: walked in play, as areas are entered
   void walkNeighbors(std::vector<MonsterSpawner*>& collectHere, int currDepth, int dontCollect_untilDepth,
                      std::vector<MonsterSpawner*>& except, WalkedAt& walked) const;
   void OnSceneRestarted() { _wasVisited = false; }

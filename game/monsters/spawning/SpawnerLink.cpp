@@ -59,6 +59,11 @@ void SpawnerLink::RegisterSelf_forUpdate_ifNeeded() {
   _isBeingUpdated_byCore = true;
 }
 
+void SpawnerLink::onCreated() {
+  _creatures_toTransferData.reserve(kUsualTransfers);
+  _completed.reserve(kUsualTransfers);
+}
+
 void SpawnerLink::onDestroyed() {
   if (_isBeingUpdated_byCore) Core::unregisterForUpdate(Callback0(this, &SpawnerLink::OnUpdate));
   _isBeingUpdated_byCore = false;

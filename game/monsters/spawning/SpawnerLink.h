@@ -78,9 +78,12 @@ class SpawnerLink : public engine::Component {
   float _zone_y_rotation = 0;           ///< degrees, -3600..3600
 
  protected:
+  void onCreated() override;
   void onDestroyed() override;
 
  private:
+  /// Creatures one link usually carries at once: room taken when the scene loads, not in play.
+  static constexpr size_t kUsualTransfers = 16;
   void OnUpdate();
   void RegisterSelf_forUpdate_ifNeeded();
   /// True when the creature has arrived.

@@ -10,7 +10,11 @@ namespace hw {
 
 void EventSender_SMBehavior::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_eventSender_name", _eventSender_name);
-  engine::field(v, "_events", _events);
+  // Read and written through a plain list (the visitors know std::vector); done when a controller
+  // loads, not per animator.
+  std::vector<Guaranteed_AnimEvent> events(_events.begin(), _events.end());
+  engine::field(v, "_events", events);
+  _events.assign(events.begin(), events.end());
 }
 
 void EventSender_SMBehavior::init_if_need(engine::animation::Animator& animator) {

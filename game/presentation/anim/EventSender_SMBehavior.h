@@ -9,6 +9,7 @@
 
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "game/presentation/anim/AnimatorEvents_Receiver.h"
 #include "game/presentation/anim/Guaranteed_AnimEvent.h"
 
@@ -17,7 +18,8 @@ namespace hw {
 class EventSender_SMBehavior : public engine::animation::StateBehaviour {
  public:
   std::string _eventSender_name;
-  std::vector<Guaranteed_AnimEvent> _events;
+  /// In the object memory: a behaviour is copied for every animator made (at each spawn).
+  engine::ObjectMemoryList<Guaranteed_AnimEvent> _events;
   engine::Handle<AnimatorEvents_Receiver> _eventsReceiver;
 
   void describeFields(engine::FieldVisitor& v) override;

@@ -7,6 +7,7 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/fields.h"
+#include "engine/core/object_memory_allocator.h"
 
 namespace hw {
 
@@ -18,7 +19,9 @@ using AnimEventReceiverOperation = void(AnimatorEvents_Receiver&, const Guarante
 
 struct Guaranteed_AnimEvent {
   float _floatParam = 0;
-  std::string _stringParam;
+  /// In the object memory: an event sender's list is copied with every animator made (at each
+  /// spawn), and its texts are often longer than a short string's inline room.
+  engine::ObjectMemoryString _stringParam;
   bool _boolParam = false;
   std::string funcName_toInvoke = "On_Abil_VFX";
   /// Looked up on the receiver at the sender's first use; not authored.
@@ -30,7 +33,9 @@ struct Guaranteed_AnimEvent {
 
   void describeFields(engine::FieldVisitor& v) {
     engine::field(v, "_floatParam", _floatParam);
-    engine::field(v, "_stringParam", _stringParam);
+    std::string text(_stringParam);  // read and written as a plain text (when a controller loads)
+    engine::field(v, "_stringParam", text);
+    _stringParam.assign(text);
     engine::field(v, "_boolParam", _boolParam);
     engine::field(v, "funcName_toInvoke", funcName_toInvoke);
     engine::field(v, "_launch_normalizedTime", _launch_normalizedTime);

@@ -6,8 +6,10 @@
 
 namespace hw {
 
-SelfResetting_AnimParam::SelfResetting_AnimParam(std::string paramName, engine::animation::Animator* anim)
-    : _anim(anim), _myCrtn(std::make_shared<Pending>(Pending{std::move(paramName), {}})) {}
+SelfResetting_AnimParam::SelfResetting_AnimParam(std::string_view paramName, engine::animation::Animator* anim)
+    : _anim(anim),
+      _myCrtn(std::allocate_shared<Pending>(engine::ObjectMemoryAllocator<Pending>{},
+                                            Pending{engine::ObjectMemoryString(paramName), {}})) {}
 
 // The pending pulse keeps running: it completes after its owner has gone.
 SelfResetting_AnimParam::~SelfResetting_AnimParam() = default;
@@ -17,7 +19,7 @@ bool SelfResetting_AnimParam::pending() const {
   return core && _myCrtn->crtn && core->world().sequences().running(_myCrtn->crtn);
 }
 
-void SelfResetting_AnimParam::write(engine::animation::Animator& a, const std::string& name, Kind kind, float v) {
+void SelfResetting_AnimParam::write(engine::animation::Animator& a, std::string_view name, Kind kind, float v) {
   if (kind == Kind::Float)
     a.setFloat(name, v);
   else if (kind == Kind::Int)
@@ -39,10 +41,11 @@ void SelfResetting_AnimParam::pulse(Kind kind, float switchTo, float resetTo) {
   _myCrtn->crtn = {};
   engine::animation::Animator* a = _anim.get();
   if (!a) return;
-  const std::string& name = _myCrtn->paramName;
+  const std::string_view name = _myCrtn->paramName;
   write(*a, name, kind, switchTo);
   if (!core) {
-    engine::log::warning("SelfResetting_AnimParam \"" + name + "\": no frame driver; the parameter is not reset");
+    engine::log::warning("SelfResetting_AnimParam \"" + std::string(name) +
+                         "\": no frame driver; the parameter is not reset");
     return;
   }
   _myCrtn->crtn = core->startSequence(pulseSeq(_anim, kind, resetTo, _myCrtn));

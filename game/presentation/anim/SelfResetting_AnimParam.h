@@ -3,18 +3,25 @@
 // whose animator is destroyed skips its reset. A new pulse ends a pending one (no reset then).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/animation/animator.h"
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
 
 namespace hw {
 
 class SelfResetting_AnimParam {
  public:
-  SelfResetting_AnimParam(std::string paramName, engine::animation::Animator* anim);
+  SelfResetting_AnimParam(std::string_view paramName, engine::animation::Animator* anim);
+  // Characters make theirs at every spawn: the pulser, its name and its pending record come from
+  // the object memory.
+  static void* operator new(std::size_t size) { return engine::Object::operator new(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { engine::Object::operator delete(block, size); }
   ~SelfResetting_AnimParam();
   SelfResetting_AnimParam(const SelfResetting_AnimParam&) = delete;
   SelfResetting_AnimParam& operator=(const SelfResetting_AnimParam&) = delete;
@@ -28,11 +35,11 @@ class SelfResetting_AnimParam {
  private:
   enum class Kind { Float, Int, Bool };
   void pulse(Kind kind, float switchTo, float resetTo);
-  static void write(engine::animation::Animator& a, const std::string& name, Kind kind, float v);
+  static void write(engine::animation::Animator& a, std::string_view name, Kind kind, float v);
   // What a pending pulse needs after its owner went: the parameter's name and the pulse's handle
   // (made with the owner and shared with its pulses, so a pulse copies no name).
   struct Pending {
-    std::string paramName;
+    engine::ObjectMemoryString paramName;
     engine::SequenceHandle crtn;
   };
   static engine::Sequence pulseSeq(engine::Handle<engine::animation::Animator> anim, Kind kind, float resetTo,

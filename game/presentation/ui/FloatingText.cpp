@@ -51,9 +51,13 @@ engine::Sequence FloatingText::setFontSizes_afterTwoFrames() {
 FloatingText* FloatingText::GetFloatingTxt_fromPool() {
   while (!_floatingNumbers.empty()) {
     engine::Handle<FloatingText> h = _floatingNumbers.front();
-    _floatingNumbers.pop_front();
-    if (!h.get()) continue;  // destroyed with its scene: dropped from the pool
-    _floatingNumbers.push_back(h);
+    if (!h.get()) {  // destroyed with its scene: dropped from the pool
+      _floatingNumbers.pop_front();
+      continue;
+    }
+    // The head to the tail, in place: a pop and a push would walk the queue on into new blocks
+    // (an allocation every few numbers shown).
+    std::rotate(_floatingNumbers.begin(), _floatingNumbers.begin() + 1, _floatingNumbers.end());
     return h.get();
   }
   return nullptr;

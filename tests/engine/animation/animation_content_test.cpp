@@ -105,7 +105,7 @@ TEST(AnimationContent, EveryCharacterStunsAndRecoversOnItsReactionsLayer) {
 
 std::vector<std::string>* gEvents = nullptr;
 void recordEvent(const hw::Guaranteed_AnimEvent& e, const std::string&) {
-  if (gEvents) gEvents->push_back(e._stringParam);
+  if (gEvents) gEvents->emplace_back(e._stringParam);
 }
 
 // A hit while a monster swings plays over the swing: the use state runs to its end and its events

@@ -1,6 +1,7 @@
 // The animator: controllers from content text, transitions, sub-state machines, behaviours, Play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,88 @@ TEST_F(AnimatorTest, StartsInTheDefaultStateAndBlendsIntoWalkOverTheDuration) {
   EXPECT_FALSE(animator->isInTransition(0));
   EXPECT_EQ(state(), "Walk");
   EXPECT_EQ(calls, (std::vector<std::string>{"idle: enter Idle", "idle: exit Idle"}));
+}
+
+// Counts its own enters under a tag longer than a short text's inline room: a behaviour shared by
+// two animators, or one handed on from a destroyed animator with its state, shows in the counts.
+class EnterCounter : public StateBehaviour {
+ public:
+  std::string tag;
+  int enters = 0;
+  void describeFields(engine::FieldVisitor& v) override { engine::field(v, "tag", tag); }
+  void onStateEnter(Animator&, const StateInfo&, int) override {
+    ++enters;
+    if (gCalls) gCalls->push_back(tag + " " + std::to_string(enters));
+  }
+};
+
+const char* kCounted = R"({"format": "hearthward.animator", "version": 1,
+  "parameters": [{"name": "again", "type": "trigger"}],
+  "layers": [{"name": "Base Layer", "stateMachine": {"defaultState": "Idle",
+    "states": [{"name": "Idle", "length": 1, "loop": true,
+                "behaviours": [{"type": "EnterCounter", "fields": {"tag": "a behaviour tagged in content"}}],
+                "transitions": [{"to": "Idle", "conditions": [{"parameter": "again"}]}]}]}}]})";
+
+class AnimatorBehaviourCopiesTest : public AnimatorTest {
+ protected:
+  AnimatorControllerPtr counted() {
+    registerStateBehaviour<EnterCounter>("EnterCounter", "Tests");
+    engine::content::ContentReport report;
+    auto c = AnimatorControllers::fromText(kCounted, "counted", report);
+    for (auto& i : report.issues) ADD_FAILURE() << i.line();
+    return c;
+  }
+  Animator* animated(const char* name, const AnimatorControllerPtr& c) {
+    Animator* a = world.createObject(name)->addComponent<Animator>();
+    a->setController(c);
+    return a;
+  }
+  long count(const std::string& entry) const { return std::count(calls.begin(), calls.end(), entry); }
+};
+
+TEST_F(AnimatorBehaviourCopiesTest, AnimatorsOfOneControllerEachGetBehavioursOfTheirOwnWithTheContentsFields) {
+  AnimatorControllerPtr c = counted();
+  ASSERT_TRUE(c);
+  Animator* first = animated("first", c);
+  animated("second", c);
+  animated("third", c);
+  driver.runFrame();
+  // Each carries the tag read from content and counts its own enter (one shared would count to 3).
+  EXPECT_EQ(count("a behaviour tagged in content 1"), 3) << ::testing::PrintToString(calls);
+  EXPECT_EQ(count("a behaviour tagged in content 2"), 0);
+  first->setTrigger("again");
+  driver.runFrame();
+  EXPECT_EQ(count("a behaviour tagged in content 2"), 1) << "only the first one entered again";
+}
+
+TEST_F(AnimatorBehaviourCopiesTest, AnAnimatorMadeAfterAnotherWasDestroyedStartsFromTheContentNotFromTheDeadOnesState) {
+  AnimatorControllerPtr c = counted();
+  ASSERT_TRUE(c);
+  Animator* dying = animated("dying", c);
+  driver.runFrame();
+  for (int i = 0; i < 2; ++i) {
+    dying->setTrigger("again");
+    driver.runFrame();
+  }
+  ASSERT_EQ(count("a behaviour tagged in content 3"), 1) << ::testing::PrintToString(calls);
+  world.destroyImmediate(&dying->gameObject());
+  // The new one's lists and behaviours may take the freed ones' room: they start as the content says.
+  calls.clear();
+  animated("spawned after the death", c);
+  driver.runFrame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a behaviour tagged in content 1"}));
+}
+
+TEST_F(AnimatorBehaviourCopiesTest, ABehaviourClassRegisteredAgainAfterItsControllerLoadedIsStillCopiedSoundly) {
+  // Registering a class again replaces its hooks in the type registry (every program's and test's
+  // set-up registers the game's classes): a loaded controller must keep nothing of the old ones.
+  AnimatorControllerPtr c = counted();
+  ASSERT_TRUE(c);
+  registerStateBehaviour<EnterCounter>("EnterCounter", "Tests");
+  registerStateBehaviour<Recorder>("Recorder", "Tests");
+  animated("after the registration", c);
+  driver.runFrame();
+  EXPECT_EQ(count("a behaviour tagged in content 1"), 1) << ::testing::PrintToString(calls);
 }
 
 TEST_F(AnimatorTest, ATriggerFiresItsAnyStateTransitionOnceAndIsConsumed) {

@@ -205,5 +205,40 @@ TEST(Multicast, ReservingAListSharedWithACopyLeavesTheCopyAsItWas) {
   EXPECT_EQ(a->hits, 1);
 }
 
+// An event's list lives in the object memory, where a freed list's block serves the next one: the
+// event of an object made after another was destroyed starts empty, whatever the dead one held.
+struct Announcer : Component {
+  Multicast<void()> onDone;
+};
+
+TEST(Multicast, TheEventOfAnObjectMadeAfterAnotherWasDestroyedStartsEmpty) {
+  World world;
+  auto* listener = world.createObject("listener")->addComponent<Target>();
+  auto* first = world.createObject("first")->addComponent<Announcer>();
+  for (int i = 0; i < 3; ++i) first->onDone += Delegate<void()>(listener, &Target::hit);
+  world.destroyImmediate(&first->gameObject());
+  auto* next = world.createObject("next")->addComponent<Announcer>();
+  EXPECT_TRUE(next->onDone.empty());
+  next->onDone();
+  EXPECT_EQ(listener->hits, 0);
+  int own = 0;
+  next->onDone += Delegate<void()>::lambda(nullptr, [&own] { ++own; });
+  next->onDone();
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(listener->hits, 0);
+}
+
+// An invocation keeps its list alive: a subscriber that destroys the event's owner lets the rest
+// of the running call go on over the list as it was.
+TEST(Multicast, AnOwnerDestroyedByItsOwnEventsSubscriberLeavesTheRunningCallWhole) {
+  World world;
+  auto* listener = world.createObject("listener")->addComponent<Target>();
+  auto* owner = world.createObject("owner")->addComponent<Announcer>();
+  owner->onDone += Delegate<void()>::lambda(nullptr, [&world, owner] { world.destroyImmediate(&owner->gameObject()); });
+  owner->onDone += Delegate<void()>(listener, &Target::hit);
+  owner->onDone();  // the call runs over its own hold on the list, which outlives the owner
+  EXPECT_EQ(listener->hits, 1);
+}
+
 }  // namespace
 }  // namespace engine

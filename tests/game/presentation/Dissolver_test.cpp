@@ -51,6 +51,31 @@ TEST_F(DissolverTest, RenderersSharingAMaterialGetSeparateCopies) {
   EXPECT_EQ(other->sharedMaterial(), shared);
 }
 
+// The copies and their list live in the object memory: a character made after one was destroyed
+// may take the freed room. Its copies start from the shared material, not from the dead one's fade.
+TEST_F(DissolverTest, ADissolverMadeAfterADestroyedOneCopiesTheSharedMaterialAfresh) {
+  dissolver->Hide(0, false);
+  ASSERT_FLOAT_EQ(amountOf(0), 1.0f);
+  w.world.destroyImmediate(body);
+  body = w.world.createObject("body of the next one");
+  for (int i = 0; i < 2; ++i) {
+    renderers[i] = w.world.createObject("part", body)->addComponent<engine::MeshRenderer>();
+    renderers[i]->setSharedMaterial(shared);
+  }
+  dissolver = body->addComponent<Dissolver>();
+  dissolver->_renderers_withDissolve = {renderers[0], renderers[1]};
+  dissolver->ReCopy_Materials_inRenderers();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(renderers[i]->sharedMaterial(), shared);
+    EXPECT_FLOAT_EQ(amountOf(i), 0.0f) << i;
+  }
+  EXPECT_NE(renderers[0]->sharedMaterial(), renderers[1]->sharedMaterial());
+  EXPECT_FLOAT_EQ(shared->getFloat(Dissolver::kDissolveAmount), 0.0f);
+  dissolver->Hide(0, false);
+  EXPECT_FLOAT_EQ(amountOf(1), 1.0f);
+  EXPECT_EQ(other->sharedMaterial(), shared);
+}
+
 // A material given to a renderer after the copies were made is copied at the next fade, once; the
 // copies already made stay as they are, and a renderer with nothing new keeps its very list.
 TEST_F(DissolverTest, AMaterialAddedLaterIsCopiedOnceAndTheCopiesMadeAlreadyStay) {

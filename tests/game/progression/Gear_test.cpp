@@ -56,7 +56,7 @@ struct GearWorld : GameWorld {
   }
   void fade(const std::string& text, float duration) {
     Guaranteed_AnimEvent e;
-    e._stringParam = text;
+    e._stringParam.assign(text);
     e._floatParam = duration;
     receiver->On_Abil_GearFade(e, "AnyAbility");
   }

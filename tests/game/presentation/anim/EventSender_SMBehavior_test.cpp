@@ -50,7 +50,7 @@ class GuaranteedEvents : public ::testing::Test {
     receiver = go->addComponent<hw::PlayerAnimEvents_Receiver>();
     receiver->_on_abil_VFX_event.add(engine::Delegate<void(const Guaranteed_AnimEvent&, const std::string&)>::lambda(
         nullptr, [this](const Guaranteed_AnimEvent& e, const std::string& sender) {
-          delivered.push_back(e._stringParam);
+          delivered.emplace_back(e._stringParam);
           EXPECT_EQ(sender, "Sword_Swing");
         }));
     animator = go->addComponent<Animator>();
