@@ -7,6 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/navigation/nav_graph.h"
+#include "engine/navigation/nav_system.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
@@ -35,8 +37,28 @@ void FightZone::onCreated() {
   _monsters_byHealthPcnt01.reserve(120);
   _registeredMonsters.reserve(120);
   _healthSnapshot.reserve(120);
+  keepNavigationSpares(120);
   Core::registerForUpdate(Callback0(this, &FightZone::OnUpdate));
   Core::register_OnSceneRestart(Callback0(this, &FightZone::OnSceneRestart));
+}
+
+void FightZone::keepNavigationSpares(size_t monsters) {
+  // Each monster walks with a path object of its own and a mover's lists, and asks for a second
+  // path to leave its area: the navigation system keeps what is given back, so lending that many
+  // now and giving them back leaves them ready for the spawns in play.
+  auto* nav = world().service<engine::navigation::NavSystem>();
+  if (!nav) return;
+  std::vector<std::shared_ptr<engine::navigation::NavPath>> paths;
+  paths.reserve(2 * monsters);
+  for (size_t i = 0; i < 2 * monsters; ++i) paths.push_back(nav->lendPath());
+  for (auto& p : paths) nav->giveBackPath(std::move(p));
+  std::vector<engine::navigation::NavSystem::MoverLists> lists(monsters);
+  for (auto& l : lists) {
+    l = nav->takeMoverLists();
+    l.corners.reserve(engine::navigation::NavGraph::kUsualPathLength);
+    l.steps.reserve(engine::navigation::NavGraph::kUsualPathLength);
+  }
+  for (auto& l : lists) nav->giveBackMoverLists(std::move(l));
 }
 
 void FightZone::onDestroyed() {

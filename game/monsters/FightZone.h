@@ -61,6 +61,8 @@ class FightZone : public engine::Component {
   void onDestroyed() override;
 
  private:
+  /// Path objects and mover lists for `monsters` made ready in the navigation system (at the load).
+  void keepNavigationSpares(size_t monsters);
   void OnUpdate() { Recompute_lowestHP_monsters(false); }
   void OnSceneRestart();
   bool _claimed = false;

@@ -134,11 +134,14 @@ void CharacterNameplate::showPortrait(const Character* character) {
   engine::ui::Image* img = _portrait_img.get();
   if (!img) return;
   const bool has = character && !character->portrait().empty();
-  if (has && (!_portraitSprite || std::string_view(_portraitName) != std::string_view(character->portrait().name))) {
-    _portraitName = character->portrait().name;
-    _portraitSprite = engine::ui::loadSprite(character->portrait().name);
+  std::shared_ptr<engine::ui::Sprite> sprite;
+  if (has) {
+    // The manager keeps each kind's portrait once loaded (a spawn then makes nothing).
+    FloatingNameplates_Manager* plates = FloatingNameplates_Manager::instance();
+    sprite =
+        plates ? plates->portraitOf(character->portrait().name) : engine::ui::loadSprite(character->portrait().name);
   }
-  img->setSprite(has ? _portraitSprite : nullptr);
+  img->setSprite(has ? std::move(sprite) : nullptr);
   img->setEnabled(has);  // an image without a sprite would draw a flat square
 }
 

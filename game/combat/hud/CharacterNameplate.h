@@ -14,11 +14,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -104,10 +102,6 @@ class CharacterNameplate : public engine::Component, public I_AbilityChargeSlot 
   const AbilityInfo* _charging_abil_info = nullptr;
   engine::SequenceHandle _crtn[4];
   bool _inspectable = false;
-  /// The last portrait this nameplate loaded and its name: a pooled nameplate shown again over a
-  /// character of the same kind keeps its picture (no look-up, nothing made, at each spawn).
-  engine::ObjectMemoryString _portraitName;
-  std::shared_ptr<engine::ui::Sprite> _portraitSprite;
 };
 
 }  // namespace hw

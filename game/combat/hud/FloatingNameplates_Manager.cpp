@@ -36,11 +36,22 @@ void FloatingNameplates_Manager::onCreated() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _isInstance = true;
   Add_Nameplates_to_Pool(kStartingPool);
+  _portraits.reserve(16);
   if (const AbilityManager* catalogue = AbilityManager::instance()) {
     _thumbnails.reserve(catalogue->entries().size());
     for (const AbilityInfo& info : catalogue->entries()) (void)thumbnailOf(info);
   }
   registerCoreStep<FloatingNameplates_Manager>(this, &FloatingNameplates_Manager::Spread_Nameplates);
+}
+
+std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::portraitOf(std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (const Portrait& p : _portraits)
+    if (p.name == name) return p.sprite;
+  std::string owned(name);
+  std::shared_ptr<engine::ui::Sprite> sprite = engine::ui::loadSprite(owned);
+  _portraits.push_back({std::move(owned), sprite});
+  return sprite;
 }
 
 std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::thumbnailOf(const AbilityInfo& info) {
