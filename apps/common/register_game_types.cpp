@@ -28,7 +28,9 @@
 #include "game/presentation/ui/register_presentation_ui.h"
 #include "game/progression/LootInfo.h"
 #include "game/progression/LootItem_Resources.h"
+#include "game/progression/PlayerPerksManager.h"
 #include "game/progression/register_progression.h"
+#include "game/scenes/flow/SceneLoading_Resources.h"
 #include "game/scenes/flow/register_scene_flow.h"
 #include "game/scenes/tutorial/register_tutorial.h"
 #include "game/screens/cards/register_cards.h"
@@ -95,6 +97,15 @@ void registerGameTypes() {
   // catalogue and the loot items' resources.
   AssetWarmup::addStep([] { (void)hw::Crafting::LootInfo::_lootItemEnum_toID(); });
   AssetWarmup::addStep([] { (void)hw::LootItem_Resources::instance(); });
+  // Named by code that builds pages and panels in the first frames (the shop, the tutorial's
+  // panels, the end panels, the card pages): every animation clip of the content, the perk
+  // catalogue and the scenes' pictures (the card and load-screen pictures by scene).
+  AssetWarmup::addStep([] { engine::animation::AnimationClips::preloadAll(); });
+  AssetWarmup::addStep([] { (void)hw::PlayerPerksManager::instance(); });
+  AssetWarmup::addStep([] {
+    if (hw::SceneLoading::SceneLoading_Resources* pictures = hw::SceneLoading::SceneLoading_Resources::instance())
+      pictures->preparePictures();
+  });
 }
 
 }  // namespace hw

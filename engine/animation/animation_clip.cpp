@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -9,6 +10,7 @@
 
 #include "engine/animation/property_targets.h"
 #include "engine/content/content_files.h"
+#include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -279,6 +281,18 @@ AnimationClipPtr AnimationClips::load(const std::string& name) {
   c.loaded.emplace(name, clip);
   return clip;
 }
+
+void AnimationClips::preloadAll() {
+  std::error_code ec;
+  const std::filesystem::path folder = contentPath(AnimationClip::kAssetKind);
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json" && it->is_regular_file(ec)) names.push_back(it->path().stem().string());
+  std::sort(names.begin(), names.end());  // the same order on every file system
+  for (const std::string& name : names) (void)load(name);
+}
+
+size_t AnimationClips::cachedCount() { return clipCache().loaded.size() + clipCache().failed.size(); }
 
 void AnimationClips::clearCache() {
   clipCache().loaded.clear();

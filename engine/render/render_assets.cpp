@@ -194,6 +194,18 @@ std::shared_ptr<Mesh> RenderAssets::primitive(PrimitiveType type) {
   return m;
 }
 
-void RenderAssets::clearCache() { caches() = Caches{}; }
+namespace {
+unsigned& generation() {
+  static unsigned g = 0;
+  return g;
+}
+}  // namespace
+
+void RenderAssets::clearCache() {
+  caches() = Caches{};
+  ++generation();
+}
+
+unsigned RenderAssets::cacheGeneration() { return generation(); }
 
 }  // namespace engine

@@ -63,6 +63,8 @@ class RenderAssets {
   static void forEachImage(const std::function<void(const std::shared_ptr<Texture>&)>& visit);
   /// Forgets every cached asset (tests that rewrite content).
   static void clearCache();
+  /// Counts the clearCache calls, so caches kept beside this one (the UI's sprites) follow it.
+  static unsigned cacheGeneration();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
@@ -21,7 +22,21 @@ std::shared_ptr<Sprite> Sprite::fromTexture(std::shared_ptr<Texture> texture, gl
   return s;
 }
 
-std::shared_ptr<Sprite> loadSprite(const std::string& name) { return Sprite::fromTexture(RenderAssets::image(name)); }
+std::shared_ptr<Sprite> loadSprite(const std::string& name) {
+  struct Loaded {
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
+    unsigned generation = 0;
+  };
+  static Loaded loaded;  // follows the image cache: cleared with it
+  if (loaded.generation != RenderAssets::cacheGeneration()) {
+    loaded.byName.clear();
+    loaded.generation = RenderAssets::cacheGeneration();
+  }
+  if (auto it = loaded.byName.find(name); it != loaded.byName.end()) return it->second;
+  std::shared_ptr<Sprite> s = Sprite::fromTexture(RenderAssets::image(name));
+  loaded.byName.emplace(name, s);
+  return s;
+}
 
 void UiMesh::addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color) {
   quads.push_back(

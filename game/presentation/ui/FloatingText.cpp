@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/build_plan.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
@@ -25,9 +26,16 @@ void FloatingText::Init_Pool(engine::GameObject* tmpl, engine::ui::RectTransform
   _floatingTextPrefab = engine::Handle<engine::GameObject>(tmpl);
   _floatingNumbers.clear();
   if (!tmpl) return;
+  if (!tmpl->alive()) return;
+  // One recording of the template for the whole pool (each copy is made from the same tree).
+  const auto plan = engine::content::BuildPlan::record(*tmpl, tmpl->activeSelf(), "copying " + tmpl->name());
+  engine::content::BuildOptions copy;
+  copy.parent = area ? &area->gameObject() : nullptr;
+  copy.overridePose = true;
+  copy.position = tmpl->transform().position();
+  copy.rotation = tmpl->transform().rotation();
   for (int i = 0; i < kPoolSize; ++i) {
-    engine::GameObject* go =
-        engine::content::instantiateCopy(tmpl->world(), tmpl, area ? &area->gameObject() : nullptr);
+    engine::GameObject* go = plan->build(tmpl->world(), copy);
     if (!go) continue;
     go->setActive(true);  // created (its Awake runs); Init hides it again
     FloatingText* ft = go->getComponent<FloatingText>();

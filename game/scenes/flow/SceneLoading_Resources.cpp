@@ -55,6 +55,13 @@ std::shared_ptr<engine::ui::Sprite> SceneLoading_Resources::picture(const std::s
   return it->second;
 }
 
+void SceneLoading_Resources::preparePictures() const {
+  for (const auto& [name, info] : _sceneInfo)
+    for (const engine::AssetRef<engine::ui::Sprite>* ref : {&info._sceneCard_sprite, &info._loadscreen_sprite})
+      if (!ref->empty() && _loaded.find(ref->name) == _loaded.end())
+        _loaded.emplace(ref->name, engine::ui::loadSprite(ref->name));
+}
+
 void SceneLoading_Resources::describeFields(engine::FieldVisitor& v) {
   if (!v.isReading()) OnBeforeSerialize();
   engine::field(v, "_L_sceneNames", _L_sceneNames);

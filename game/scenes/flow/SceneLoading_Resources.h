@@ -48,6 +48,10 @@ class SceneLoading_Resources : public engine::DataAsset {
   const SceneInfo* sceneInfo(const std::string& sceneName) const;
   /// The scene names with an entry, in the map's order (by name).
   std::vector<std::string> sceneNames() const;
+  /// Reads every picture the entries name ahead of their first use (a scene load's warm-up), so
+  /// the pages and cards that show them in play read no file. Logs nothing: an entry without a
+  /// picture is reported when it is asked for, as before.
+  void preparePictures() const;
 
   void describeFields(engine::FieldVisitor& v) override;
   /// Rebuilds the map from the two lists (a repeated name keeps its first entry, logged; unpaired
