@@ -71,6 +71,8 @@ std::string checkShape(const json& doc) {
 PreferenceStore::PreferenceStore(fs::path folder, std::string fileName)
     : folder_(std::move(folder)), file_(folder_ / fileName) {
   load();
+  // Started with the store (the game opens it before play): a save in play starts no thread.
+  writer_ = std::thread([this] { writerLoop(); });
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -232,9 +234,11 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
   changed();
 }
 
-std::string PreferenceStore::serialize() const {
+std::string PreferenceStore::serialize() const { return serializeEntries(entries_); }
+
+std::string PreferenceStore::serializeEntries(const std::map<std::string, Value, std::less<>>& from) {
   json entries = json::object();
-  for (const auto& [key, value] : entries_) {
+  for (const auto& [key, value] : from) {
     if (const auto* i = std::get_if<int32_t>(&value))
       entries[key] = {{"int", *i}};
     else if (const auto* f = std::get_if<float>(&value))
@@ -280,10 +284,12 @@ void PreferenceStore::flushInBackground() {
   }
   if (!dirty() || failedChanges_ == changes_ || handedChanges_ == changes_) return;
   handedChanges_ = changes_;
-  std::string text = loadStatus_ == LoadStatus::Unreadable ? std::string() : serialize();
   {
+    // The entries are copied into storage the writer keeps (the copy reuses the last one's
+    // nodes); the writer's thread turns them into text.
     std::lock_guard<std::mutex> guard(writerLock_);
-    pendingText_ = std::move(text);
+    pendingEntries_ = entries_;
+    pendingBlank_ = loadStatus_ == LoadStatus::Unreadable;
     pendingChanges_ = changes_;
     hasPending_ = true;
   }
@@ -302,12 +308,13 @@ void PreferenceStore::writerLoop() {
   for (;;) {
     writerWake_.wait(guard, [this] { return hasPending_ || stopWriter_; });
     if (!hasPending_) return;  // stopping, nothing left
-    std::string text = std::move(pendingText_);
+    writingEntries_ = pendingEntries_;
+    const bool blank = pendingBlank_;
     const uint64_t writing = pendingChanges_;
     hasPending_ = false;
     writing_ = true;
     guard.unlock();
-    const bool ok = writeText(text);
+    const bool ok = writeText(blank ? std::string() : serializeEntries(writingEntries_));
     if (ok)
       writtenChanges_ = writing;
     else

@@ -101,6 +101,7 @@ class PreferenceStore {
   LoadStatus readFile(std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>>& into);
   void changed() { ++changes_; }
   std::string serialize() const;
+  static std::string serializeEntries(const std::map<std::string, Value, std::less<>>& entries);
 
   std::filesystem::path folder_;
   std::filesystem::path file_;
@@ -121,7 +122,9 @@ class PreferenceStore {
   std::mutex writerLock_;
   std::condition_variable writerWake_;
   std::condition_variable writerIdle_;
-  std::string pendingText_;
+  std::map<std::string, Value, std::less<>> pendingEntries_;  ///< the entries of the write handed over
+  bool pendingBlank_ = false;  ///< the write handed over is empty (nothing written while unreadable)
+  std::map<std::string, Value, std::less<>> writingEntries_;  ///< the writer thread's copy
   uint64_t pendingChanges_ = 0;
   bool hasPending_ = false;
   bool writing_ = false;

@@ -19,7 +19,10 @@ std::string bindBytes(std::span<const uint8_t> bytes, const Binder& bind) {
 
 LoadOutcome SaveFile::load(const Binder& bind) {
   // The file is read as the last store left it, not as it was before that store's write landed.
-  if (SaveWriter* writer = saveWriter()) writer->waitFor(file_);
+  if (SaveWriter* writer = saveWriter()) {
+    writer->waitFor(file_);
+    writer->prepare(file_);
+  }
   if (!tempChecked_) {
     tempChecked_ = true;
     if (removeStaleTempFile(file_))
@@ -65,13 +68,23 @@ LoadOutcome SaveFile::load(const Binder& bind) {
 }
 
 bool SaveFile::store(std::span<const uint8_t> bytes, const Binder& bind) {
+  if (awaitingLoad_) return readyToStore();  // logged there
+  if (std::string reason = bindBytes(bytes, bind); !reason.empty()) {
+    log::error("Save file " + file_.string() + " is not written: the record would not read back: " + reason);
+    return false;
+  }
+  if (!readyToStore()) return false;
+  if (SaveWriter* writer = saveWriter()) {
+    writer->submit(file_, bytes);
+    return true;
+  }
+  return storeSaveFile(file_, bytes);
+}
+
+bool SaveFile::readyToStore() {
   if (awaitingLoad_) {
     log::error("Save file " + file_.string() +
                " is not written: it could not be read yet, and writing would replace it");
-    return false;
-  }
-  if (std::string reason = bindBytes(bytes, bind); !reason.empty()) {
-    log::error("Save file " + file_.string() + " is not written: the record would not read back: " + reason);
     return false;
   }
   if (asidePending_) {
@@ -86,9 +99,20 @@ bool SaveFile::store(std::span<const uint8_t> bytes, const Binder& bind) {
     }
     asidePending_ = false;
   }
+  return true;
+}
+
+bool SaveFile::store(const std::shared_ptr<SaveWriter::Source>& source) {
+  if (!source || !readyToStore()) return false;
   if (SaveWriter* writer = saveWriter()) {
-    writer->submit(file_, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    writer->submit(file_, source);
     return true;
+  }
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!source->produce(bytes, reason)) {
+    log::error("Save file " + file_.string() + " is not written: the record would not read back: " + reason);
+    return false;
   }
   return storeSaveFile(file_, bytes);
 }

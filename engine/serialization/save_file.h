@@ -12,10 +12,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "engine/serialization/object_reader.h"
+#include "engine/serialization/save_writer.h"
 
 namespace engine::serialization {
 
@@ -42,6 +44,12 @@ class SaveFile {
   /// With a save writer installed (save_writer.h) the checked bytes are handed to it and the call
   /// returns at once: true then means the write is queued, and the writer retries a failed one.
   bool store(std::span<const uint8_t> bytes, const Binder& bind);
+  /// As above for a record whose bytes `source` makes from a snapshot (save_writer.h): with a
+  /// save writer installed the source is handed over, and its bytes are made, read back and
+  /// written on the writer's thread (true: queued; bytes that would not read back are dropped
+  /// there, logged, and the source hears of it); without one, made, checked and written at once.
+  /// Refused (false, logged) on the same terms as above, before anything is made.
+  bool store(const std::shared_ptr<SaveWriter::Source>& source);
   /// Deletes the file, once the writes of it handed to the save writer are done.
   void remove();
 
@@ -52,6 +60,9 @@ class SaveFile {
 
  private:
   std::filesystem::path file_;
+  /// The store's checks of the file's state (an unread file, an unreadable one still to be moved aside).
+  bool readyToStore();
+
   bool awaitingLoad_ = false;
   bool asidePending_ = false;
   bool tempChecked_ = false;

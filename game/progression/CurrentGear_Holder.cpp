@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/serialization/data_folder.h"
+#include "engine/serialization/record_snapshot.h"
 #include "engine/serialization/object_reader.h"
 #include "game/combat/Character.h"
 #include "game/foundation/Core.h"
@@ -16,6 +17,23 @@
 #include "game/progression/LootItem_Resources.h"
 
 namespace hw {
+
+namespace {
+/// The worn ids as a record the save writer's snapshot holds.
+struct GearIdsRecord {
+  GearIds ids;
+  std::vector<uint8_t> Serialize() const { return GearIds_File::Serialize(ids); }
+  static GearIdsRecord Deserialize(engine::serialization::ObjectReader& r) { return {GearIds_File::Deserialize(r)}; }
+};
+using GearIdsSnapshot = engine::serialization::RecordSnapshot<GearIdsRecord>;
+
+GearIdsSnapshot& snapshotOf(std::shared_ptr<engine::serialization::SaveWriter::Source>& slot, const GearIds& ids) {
+  if (!slot) slot = std::make_shared<GearIdsSnapshot>();
+  auto& snapshot = static_cast<GearIdsSnapshot&>(*slot);
+  snapshot.update([&](GearIdsRecord& r) { r.ids = ids; });  // the copy reuses the last one's storage
+  return snapshot;
+}
+}  // namespace
 
 namespace {
 bool validPart(CharacterBodypart bp) {
@@ -180,17 +198,24 @@ void PlayerCurrGear_Holder::EquipAll_fromDisk() {
 void PlayerCurrGear_Holder::Start_FirstUpdate() {
   CurrentGear_Holder::Start_FirstUpdate();
   EquipAll_fromDisk();
+  snapshotOf(_idsSnapshot, _bodyPart_to_itemID);  // its storage, before the first save
   const auto& toId = Crafting::LootInfo::_lootItemEnum_toID();
   Equip_GearPiece(CharacterBodypart::cloak_Transf, toId.at(LIE::InauguralShield), true);
   Equip_GearPiece(CharacterBodypart::rightPalmGrip_Transf, toId.at(LIE::InauguralSword), true);
 }
 
+
 bool PlayerCurrGear_Holder::Save_ids_ToDisk() {
-  const std::vector<uint8_t> bytes = GearIds_File::Serialize(_bodyPart_to_itemID);
-  return file().store(bytes, [](engine::serialization::ObjectReader& r) { (void)GearIds_File::Deserialize(r); });
+  snapshotOf(_idsSnapshot, _bodyPart_to_itemID);
+  return file().store(_idsSnapshot);
 }
 
 void PlayerCurrGear_Holder::OnLateUpdate_byCore() {
+  if (_idsSnapshot && static_cast<GearIdsSnapshot&>(*_idsSnapshot).takeRefusal()) {
+    // The writer's thread found the last write would not read back: as a failed write.
+    _shouldSaveToDisk = true;
+    _retryIn = kRetryFrames;
+  }
   if (_retryIn > 0 && --_retryIn > 0) return;
   if (!_shouldSaveToDisk) return;
   _shouldSaveToDisk = false;

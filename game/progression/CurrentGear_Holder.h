@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "engine/core/delegate.h"
@@ -116,6 +117,8 @@ class PlayerCurrGear_Holder : public CurrentGear_Holder {
   bool _ignoreSaveToDisk = false;
   int _retryIn = 0;  ///< late phases until a failed write is tried again
   std::optional<engine::serialization::SaveFile> _file;
+  /// The ids' copy the save writer serialises (made at the start, filled in the frame that saves).
+  std::shared_ptr<engine::serialization::SaveWriter::Source> _idsSnapshot;
   Callback0 _lateCallback;
 };
 

@@ -9,7 +9,9 @@
 // tried again every kRetryFrames late phases, and once it reads the file its record replaces the
 // stand-in (changes made to the stand-in are dropped, with a log line). Writes are atomic and
 // checked to read back first. A failed write keeps the record dirty and is tried again at the
-// next change, or after kRetryFrames late phases without one. The holder runs its late step itself
+// next change, or after kRetryFrames late phases without one. With the app's save writer the
+// frame only copies the record into a kept snapshot; the writer's thread serialises, checks and
+// writes it (a refused write is heard of at the next late phase and counts as a failed one). The holder runs its late step itself
 // (registered with Core at InitMe_duringAwake) unless its owner takes it over (flushedByOwner).
 // Phase: main thread; InitMe_duringAwake needs a live Core for its start-up sequence.
 #pragma once
@@ -23,6 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/core/sequence.h"
 #include "engine/serialization/data_folder.h"
+#include "engine/serialization/record_snapshot.h"
 #include "engine/serialization/save_file.h"
 #include "game/foundation/Core.h"
 #include "game/progression/PlayerSavableData.h"
@@ -74,14 +77,16 @@ class SavablePlayerInfo {
       _s.emplace();  // an unreadable file keeps a record already in memory
     _loadRetryCountdown = kRetryFrames;
     _s->OnAfterLoadFromDisk(_shouldResave);
+    _snapshot->take(*_s);  // the snapshot's storage, taken at the load rather than in play
   }
 
-  /// Writes the whole record now. On failure the record stays dirty.
+  /// Writes the whole record now (with the app's save writer: a copy of it is handed over and
+  /// serialised and written on the writer's thread). On failure the record stays dirty.
   void SaveToDisk() {
     if (!_s) return;
     _shouldResave = false;
-    std::optional<T> check;
-    if (_file.store(_s->Serialize(), binder(check))) {
+    _snapshot->take(*_s);
+    if (_file.store(_snapshot)) {
       _retryCountdown = 0;
     } else {
       _shouldResave = true;
@@ -92,6 +97,11 @@ class SavablePlayerInfo {
   /// The late-phase step: while the file could not be read, tries the load again every
   /// kRetryFrames; then writes when dirty (a failed write waits kRetryFrames unless changed again).
   virtual void LateUpdateMe() {
+    if (_snapshot->takeRefusal()) {
+      // The writer's thread found the last write would not read back: as a failed store.
+      _shouldResave = true;
+      _retryCountdown = kRetryFrames;
+    }
     if (_file.awaitingLoad()) {
       if (--_loadRetryCountdown > 0) return;
       retryLoad();
@@ -167,6 +177,7 @@ class SavablePlayerInfo {
     _changedSinceFailure = false;
     _retryCountdown = 0;
     _s->OnAfterLoadFromDisk(_shouldResave);
+    _snapshot->take(*_s);
   }
 
   void registerLateUpdate() {
@@ -187,6 +198,8 @@ class SavablePlayerInfo {
   bool _changedSinceFailure = false;
   int _retryCountdown = 0;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  std::shared_ptr<engine::serialization::RecordSnapshot<T>> _snapshot =
+      std::make_shared<engine::serialization::RecordSnapshot<T>>();
   Callback0 _lateCallback;
 };
 

@@ -56,6 +56,9 @@ void SwitchingScenes::LoadFromDisk() {
     _scenesDat->OnAfterDeserialized();
   }
   if (file().awaitingLoad()) _retry.schedule();
+  // The snapshot's storage, taken at the load rather than at the first save in play.
+  if (!_snapshot) _snapshot = std::make_shared<es::RecordSnapshot<ScenesDat_savable>>();
+  _snapshot->take(*_scenesDat);
 }
 
 void SwitchingScenes::retryPending() {
@@ -88,8 +91,9 @@ void SwitchingScenes::repair(ScenesDat_savable& s) {
 }
 
 bool SwitchingScenes::SaveToDisk() {
-  std::optional<ScenesDat_savable> check;
-  _writePending = !file().store(dat().Serialize(), binder(check));
+  if (!_snapshot) _snapshot = std::make_shared<es::RecordSnapshot<ScenesDat_savable>>();
+  _snapshot->take(dat());
+  _writePending = !file().store(_snapshot);
   if (_writePending) _retry.schedule();
   return !_writePending;
 }

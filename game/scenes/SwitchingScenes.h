@@ -12,10 +12,12 @@
 // Phase: main thread. InitByCore_duringAwake is installed on Core as the scene-progress start-up step.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/serialization/record_snapshot.h"
 #include "engine/serialization/save_file.h"
 #include "game/scenes/SceneFileRetry.h"
 #include "game/scenes/ScenesDat_savable.h"
@@ -76,6 +78,8 @@ class SwitchingScenes {
 
   static inline std::optional<ScenesDat_savable> _scenesDat;
   static inline std::optional<engine::serialization::SaveFile> _file;
+  // The copy the save writer serialises (the frame that saves copies the record into it).
+  static inline std::shared_ptr<engine::serialization::RecordSnapshot<ScenesDat_savable>> _snapshot;
   static inline bool _writePending = false;
   static inline SceneFileRetry _retry{&SwitchingScenes::retryPending};
 };

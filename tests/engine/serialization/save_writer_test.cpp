@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "codec_sample.h"
 #include "engine/core/log.h"
 #include "engine/serialization/data_folder.h"
+#include "engine/serialization/record_snapshot.h"
 #include "engine/serialization/save_file.h"
 #include "tests/support/file_conditions.h"
 
@@ -229,6 +231,108 @@ TEST_F(SaveWriterTest, AKillInTheMiddleOfTheQueueLeavesEachFileOldOrNewAndWhole)
   }
   EXPECT_EQ(rounds, 5);
   EXPECT_GT(advanced, 0) << "no write landed before any kill: the test saw only the old files";
+}
+
+/// The sample as a record its holder snapshots; a record named "refused" does not read back.
+struct SampleRecord {
+  testing::Sample s;
+  std::vector<uint8_t> Serialize() const { return testing::writeSample(s); }
+  static SampleRecord Deserialize(ObjectReader& r) {
+    SampleRecord rec{testing::readSample(r)};
+    if (rec.s.name == std::optional<std::string>("refused")) r.fail("a record named \"refused\"");
+    return rec;
+  }
+};
+
+testing::Sample sampleIn(const fs::path& file) {
+  testing::Sample read;
+  EXPECT_EQ(loadSaveFile(file, [&](ObjectReader& r) { read = testing::readSample(r); }), LoadOutcome::Loaded);
+  return read;
+}
+
+TEST_F(SaveWriterTest, AWriteFromASnapshotHoldsTheRecordAsItWasTakenNotAsItIsWhenTheWriterGetsToIt) {
+  const fs::path busy = dir_ / "busy.dat", file = dir_ / "pablsvb.dat";
+  Gate gate;
+  SaveWriter writer([&](const fs::path& f, std::span<const uint8_t> bytes) {
+    if (f == busy) {
+      ++gate.entered;
+      gate.opened.wait();
+    }
+    return realWrite(f, bytes);
+  });
+  Installed installed(writer);
+  writer.submit(busy, bytesOf("busy"));
+  while (gate.entered == 0) std::this_thread::yield();  // the worker is held in that write
+  SampleRecord live;
+  live.s.count = 1;
+  auto snapshot = std::make_shared<RecordSnapshot<SampleRecord>>();
+  SaveFile save(file);
+  snapshot->take(live);
+  ASSERT_TRUE(save.store(snapshot));
+  // Changed after the save and not saved again: the writer serialises what was taken.
+  live.s.count = 2;
+  live.s.names.emplace_back("Mushroom Grove");
+  gate.open.set_value();
+  writer.drain();
+  EXPECT_EQ(sampleIn(file).count, 1);
+  snapshot->take(live);
+  ASSERT_TRUE(save.store(snapshot));
+  writer.drain();
+  EXPECT_EQ(sampleIn(file), live.s) << "the next save holds the change";
+}
+
+TEST_F(SaveWriterTest, AShorterWriteAfterALongerOneLeavesNothingOfTheLongerOne) {
+  // The file's storage is kept from write to write, for handed bytes and for snapshots alike.
+  SampleRecord longer, shorter;
+  longer.s.names.assign(300, std::string(40, 'x'));
+  shorter.s.names = {"Calm"};
+  for (bool fromSnapshot : {false, true}) {
+    SCOPED_TRACE(fromSnapshot ? "from a snapshot" : "handed bytes");
+    const fs::path file = dir_ / (fromSnapshot ? "snapshot.dat" : "bytes.dat");
+    SaveWriter writer;
+    Installed installed(writer);
+    SaveFile save(file);
+    auto snapshot = std::make_shared<RecordSnapshot<SampleRecord>>();
+    const Binder bind = [](ObjectReader& r) { (void)SampleRecord::Deserialize(r); };
+    for (const SampleRecord* r : {&longer, &shorter, &longer, &shorter}) {
+      if (fromSnapshot) {
+        snapshot->take(*r);
+        ASSERT_TRUE(save.store(snapshot));
+      } else {
+        ASSERT_TRUE(save.store(r->Serialize(), bind));
+      }
+      writer.drain();  // each write lands before the next replaces it
+      const std::vector<uint8_t> expected = r->Serialize();
+      EXPECT_EQ(contents(file), std::string(expected.begin(), expected.end()));
+    }
+  }
+}
+
+TEST_F(SaveWriterTest, ASnapshotThatWouldNotReadBackIsNotWrittenAndItsHolderHearsOfItOnce) {
+  SampleRecord refused;
+  refused.s.name = "refused";
+  for (bool withWriter : {true, false}) {
+    SCOPED_TRACE(withWriter ? "on the writer's thread" : "at once, without a writer");
+    const fs::path file = dir_ / "pprkssvb.dat";
+    ASSERT_TRUE(storeSaveFile(file, bytesOf("old")));
+    std::optional<SaveWriter> writer;
+    if (withWriter) writer.emplace();
+    setSaveWriter(writer ? &*writer : nullptr);
+    LogCapture capture;
+    SaveFile save(file);
+    auto snapshot = std::make_shared<RecordSnapshot<SampleRecord>>();
+    snapshot->take(refused);
+    EXPECT_EQ(save.store(snapshot), withWriter) << "with a writer the store is only queued";
+    if (writer) writer->drain();
+    EXPECT_EQ(contents(file), "old");
+    EXPECT_TRUE(capture.contains("would not read back"));
+    EXPECT_TRUE(snapshot->takeRefusal());
+    EXPECT_FALSE(snapshot->takeRefusal()) << "told once";
+    if (writer) {
+      EXPECT_EQ(writer->pending(), 0u) << "a refused write is not tried again";
+    }
+    setSaveWriter(nullptr);
+  }
 }
 
 }  // namespace

@@ -8,11 +8,39 @@
 
 #include "engine/core/log.h"
 #include "engine/serialization/save_file.h"
+#include "engine/serialization/save_writer.h"
 #include "game/progression/PlayerGameplay_Savable.h"
 #include "tests/support/file_conditions.h"
 #include "tests/support/game_world.h"
 
 namespace hw {
+// Outside the unnamed namespace: for a record type local to the file, GCC 12 reports the holder's
+// optional record as maybe used uninitialised (a false warning).
+/// Gold that does not read back at 666 (as a record with a repeated key or a broken text).
+struct RefusableGold : PlayerSavableData {
+  int32_t _gold = 0;
+  void OnAfterLoadFromDisk(bool& /*shouldResave*/) override {}
+  static RefusableGold Deserialize(engine::serialization::ObjectReader& r) {
+    RefusableGold g;
+    g._gold = PlayerGameplay_Savable::Deserialize(r)._gold;
+    if (g._gold == 666) r.fail("gold the record refuses");
+    return g;
+  }
+  std::vector<uint8_t> Serialize() const {
+    PlayerGameplay_Savable s;
+    s._gold = _gold;
+    return s.Serialize();
+  }
+};
+struct RefusableGoldHolder : SavablePlayerInfo<RefusableGold> {
+  using SavablePlayerInfo::SavablePlayerInfo;
+  void setGold(int32_t g) {
+    _s->_gold = g;
+    markDirty();
+  }
+  bool dirty() const { return _shouldResave; }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -148,6 +176,31 @@ TEST_F(SavablePlayerInfoTest, AFailedWriteKeepsTheChangeAndIsRetried) {
   w_.run(GoldHolder::kRetryFrames + 1);
   EXPECT_FALSE(h.dirty());
   EXPECT_EQ(goldOnDisk(), 11);
+}
+
+TEST_F(SavablePlayerInfoTest, WithTheSaveWriterAWriteThatWouldNotReadBackKeepsTheChangeToWriteAgain) {
+  // The writer's thread makes and checks the bytes; the holder hears of the refusal a frame later.
+  store(1);
+  engine::serialization::SaveWriter writer;
+  engine::serialization::setSaveWriter(&writer);
+  RefusableGoldHolder h("pgsinf.dat");
+  h.InitMe_duringAwake();
+  w_.run(1);
+  engine::LogCapture log;
+  h.setGold(666);
+  w_.run(1);  // handed over
+  writer.drain();
+  w_.run(1);  // the refusal is heard of
+  EXPECT_TRUE(log.contains("would not read back"));
+  EXPECT_TRUE(h.dirty()) << "the change is still pending";
+  EXPECT_EQ(goldOnDisk(), 1) << "the old file is intact";
+  h.setGold(7);
+  w_.run(1);
+  writer.drain();
+  w_.run(1);
+  EXPECT_FALSE(h.dirty());
+  EXPECT_EQ(goldOnDisk(), 7);
+  engine::serialization::setSaveWriter(nullptr);
 }
 
 TEST_F(SavablePlayerInfoTest, AHolderDroppedDuringItsStartUpIsNeverTouchedAgain) {
