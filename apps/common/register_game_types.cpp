@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/animation/clip_preload.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/content/asset_warmup.h"
 #include "engine/core/type_registry.h"
@@ -30,6 +31,7 @@
 #include "game/progression/LootItem_Resources.h"
 #include "game/progression/PlayerPerksManager.h"
 #include "game/progression/register_progression.h"
+#include "game/scenes/flow/NextScene_Cards.h"
 #include "game/scenes/flow/SceneLoading_Resources.h"
 #include "game/scenes/flow/register_scene_flow.h"
 #include "game/scenes/tutorial/register_tutorial.h"
@@ -100,8 +102,9 @@ void registerGameTypes() {
   // Named by code that builds pages and panels in the first frames (the shop, the tutorial's
   // panels, the end panels, the card pages): every animation clip of the content, the perk
   // catalogue and the scenes' pictures (the card and load-screen pictures by scene).
-  AssetWarmup::addStep([] { engine::animation::AnimationClips::preloadAll(); });
+  AssetWarmup::addStep([] { engine::animation::preloadAllClips(); });
   AssetWarmup::addStep([] { (void)hw::PlayerPerksManager::instance(); });
+  AssetWarmup::addStep(&hw::NextScene_3_Cards_Dealer::findScenesAhead);
   AssetWarmup::addStep([] {
     if (hw::SceneLoading::SceneLoading_Resources* pictures = hw::SceneLoading::SceneLoading_Resources::instance())
       pictures->preparePictures();

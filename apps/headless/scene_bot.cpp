@@ -85,6 +85,7 @@ SceneBot::SceneBot(engine::World& world, const std::string& roadSpline) : world_
     }
     if (!record.value->curves.empty()) road_.push_back(record.value->curves.back().controlPoints[3]);
   }
+  reaches_.reserve(16);  // the knight's abilities met in play: the bot allocates nothing in a frame
   hook_ = world_.addHook(engine::FramePhase::Late, [this](engine::World&) { step(); });
 }
 

@@ -1,4 +1,5 @@
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/clip_preload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,17 +283,17 @@ AnimationClipPtr AnimationClips::load(const std::string& name) {
   return clip;
 }
 
-void AnimationClips::preloadAll() {
+void preloadAllClips() {
   std::error_code ec;
   const std::filesystem::path folder = contentPath(AnimationClip::kAssetKind);
   std::vector<std::string> names;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == ".json" && it->is_regular_file(ec)) names.push_back(it->path().stem().string());
   std::sort(names.begin(), names.end());  // the same order on every file system
-  for (const std::string& name : names) (void)load(name);
+  for (const std::string& name : names) (void)AnimationClips::load(name);
 }
 
-size_t AnimationClips::cachedCount() { return clipCache().loaded.size() + clipCache().failed.size(); }
+size_t cachedClipCount() { return clipCache().loaded.size() + clipCache().failed.size(); }
 
 void AnimationClips::clearCache() {
   clipCache().loaded.clear();

@@ -113,12 +113,6 @@ class AnimationClips {
  public:
   /// The clip, or null (logged once) when missing or broken.
   static AnimationClipPtr load(const std::string& name);
-  /// Loads every clip of the content's clip folder into the cache (a scene load's warm-up: code
-  /// that builds pages in play names its clips by string). A broken clip is logged and left out
-  /// here as `load` would; a folder that cannot be listed loads nothing.
-  static void preloadAll();
-  /// Clips in the cache (loaded or found broken) so far.
-  static size_t cachedCount();
   static void clearCache();
 };
 

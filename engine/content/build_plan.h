@@ -108,4 +108,23 @@ class BuildPlan {
   bool referencesOutside_ = false;
 };
 
+/// Copies of a live original that stays as it is between copies (a page's hidden token or row
+/// made in code, a pool's prototype), as instantiateCopy makes them, from one recording: the
+/// original is recorded at the first copy and again only when another object is given (a
+/// destroyed original's successor included). An original changed after its first copy must not
+/// be given here: later copies would follow the recording.
+class LiveCopies {
+ public:
+  LiveCopies();
+  ~LiveCopies();
+  LiveCopies(LiveCopies&&) noexcept;
+  LiveCopies& operator=(LiveCopies&&) noexcept;
+  GameObject* copy(World& world, GameObject* original, GameObject* parent = nullptr);
+
+ private:
+  const World* world_ = nullptr;
+  ObjectId recorded_{};
+  std::unique_ptr<BuildPlan> plan_;
+};
+
 }  // namespace engine::content

@@ -580,4 +580,24 @@ GameObject* instantiateCopy(World& world, GameObject* original, GameObject* pare
   return plan->build(world, o);
 }
 
+LiveCopies::LiveCopies() = default;
+LiveCopies::~LiveCopies() = default;
+LiveCopies::LiveCopies(LiveCopies&&) noexcept = default;
+LiveCopies& LiveCopies::operator=(LiveCopies&&) noexcept = default;
+
+GameObject* LiveCopies::copy(World& world, GameObject* original, GameObject* parent) {
+  if (!original || !original->alive()) return nullptr;
+  if (!plan_ || world_ != &world || recorded_ != original->id()) {
+    plan_ = BuildPlan::record(*original, original->activeSelf(), "copying " + original->name());
+    world_ = &world;
+    recorded_ = original->id();
+  }
+  BuildOptions o;
+  o.parent = parent;
+  o.overridePose = true;
+  o.position = original->transform().position();
+  o.rotation = original->transform().rotation();
+  return plan_->build(world, o);
+}
+
 }  // namespace engine::content

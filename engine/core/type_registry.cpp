@@ -94,7 +94,10 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 }
 
 const TypeInfo* TypeRegistry::findByName(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  // Looked up through a kept key (a look-up in play makes no string once the key has room).
+  static thread_local std::string key;
+  key.assign(name);
+  auto it = byName_.find(key);
   return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -127,9 +127,7 @@ class RaycastTarget : public Graphic {
 };
 
 /// A sprite of an image file under the content's images folder (fallback texture when missing); the
-/// picture is read once, and the sprite made once per name and shared by every caller (so a page
-/// built in play allocates nothing for a picture the load read). A loaded sprite is not changed
-/// by its users: one with its own border or part is made with Sprite::fromTexture.
+/// picture is read once and its texture shared by every sprite made from it.
 std::shared_ptr<Sprite> loadSprite(const std::string& name);
 
 }  // namespace engine::ui

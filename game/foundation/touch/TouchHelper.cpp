@@ -57,6 +57,9 @@ void TouchHelper::onCreated() {
   _mostRecentTouchIDs.reserve(kTouchCapacity);
   _endedScratch.reserve(kTouchCapacity);
   _spareTouches.reserve(kTouchCapacity);
+  // The first touches of play take records made here, as later ones take those of ended touches.
+  while (_spareTouches.size() < kTouchCapacity / 2) _spareTouches.push_back(std::make_shared<TouchInfo>());
+  _platform.touches.reserve(kTouchCapacity);
   _onceScratch.reserve(kCallbackCapacity);
   for (CallbackList* list :
        {&_onAnyTouchDown, &_onAnyTouchDown_toAdd, &_onAnyTouchDown_toRmv, &_onAnyTouchUp, &_onAnyTouchUp_toAdd,

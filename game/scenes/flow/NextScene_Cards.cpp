@@ -1,10 +1,13 @@
 #include "game/scenes/flow/NextScene_Cards.h"
 
+#include <algorithm>
+
 #include "engine/content/scene_manager.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/scenes/SceneDifficulty.h"
+#include "game/scenes/SwitchingScenes.h"
 #include "game/scenes/flow/SceneLoading_Resources.h"
 
 namespace hw {
@@ -86,15 +89,46 @@ void NextScene_Card::describeFields(engine::FieldVisitor& v) {
 
 // NextScene_3_Cards_Dealer -----------------------------------------------------------------------
 
+namespace {
+// The scenes found in the content so far (class-wide: the content does not change in a run; a
+// scene not found is looked for again at each deal, so its warning is given each time).
+std::vector<std::string>& scenesFound() {
+  static std::vector<std::string> found;
+  return found;
+}
+bool sceneInContent(const std::string& name) {
+  std::vector<std::string>& found = scenesFound();
+  if (std::find(found.begin(), found.end(), name) != found.end()) return true;
+  if (!engine::content::SceneManager::sceneExists(name)) return false;
+  found.push_back(name);
+  return true;
+}
+}  // namespace
+
+void NextScene_3_Cards_Dealer::findScenesAhead() {
+  for (const std::string& name : SceneLoading::SwitchingScenes::scene_inGameNames) (void)sceneInContent(name);
+}
+
 std::vector<std::string> NextScene_3_Cards_Dealer::dealableScenes(const std::vector<std::string>& names) {
   std::vector<std::string> out;
-  for (const std::string& n : names) {
-    if (engine::content::SceneManager::sceneExists(n))
-      out.push_back(n);
-    else
-      engine::log::warning("NextScene_3_Cards_Dealer: there is no scene \"" + n + "\" in the content; its card is not dealt");
-  }
+  dealableScenes(names, out);
   return out;
+}
+
+void NextScene_3_Cards_Dealer::dealableScenes(const std::vector<std::string>& names, std::vector<std::string>& into) {
+  size_t kept = 0;
+  for (const std::string& n : names) {
+    if (!sceneInContent(n)) {
+      engine::log::warning("NextScene_3_Cards_Dealer: there is no scene \"" + n + "\" in the content; its card is not dealt");
+      continue;
+    }
+    if (kept < into.size())
+      into[kept] = n;  // the entry's storage is reused
+    else
+      into.push_back(n);
+    ++kept;
+  }
+  into.resize(kept);
 }
 
 void NextScene_3_Cards_Dealer::RecordTransforms_and_HideElements() {

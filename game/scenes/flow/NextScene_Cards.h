@@ -92,6 +92,12 @@ class NextScene_3_Cards_Dealer : public engine::Component {
 
   /// The scenes of `names` that the content has, in order; the others are logged and left out.
   static std::vector<std::string> dealableScenes(const std::vector<std::string>& names);
+  /// The same into `into` (its storage reused: a panel shown in play allocates nothing for it). A
+  /// scene found in the content once is not looked for on the disk again.
+  static void dealableScenes(const std::vector<std::string>& names, std::vector<std::string>& into);
+  /// Looks for every play scene ahead (a scene load's warm-up), so the panels' first deal reads
+  /// no folder.
+  static void findScenesAhead();
 
   /// The deal waits for a tap on one of its cards.
   bool waitsForChoice() const { return _waitingForChoice; }

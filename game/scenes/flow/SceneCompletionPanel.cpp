@@ -42,6 +42,7 @@ constexpr std::array<std::array<float, 3>, 3> kEyeAnchors = {{{0.5f, 0, 0}, {0.3
 void SceneCompletionPanel::Start_FirstUpdate() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _claimed = true;
+  _sceneNames_toShow.reserve(3);  // the cards: a launch in play keeps to this room
   end_panels::setAlpha(_mainPanel_canvGroup.get(), 0);
   gameObject().setActive(false);
 }
@@ -81,7 +82,7 @@ void SceneCompletionPanel::Launch(OnSelected OnNextScene_selected, const std::ve
     unsubscribeContainers();
     RevertPanel_toOriginalState();
   }
-  _sceneNames_toShow = NextScene_3_Cards_Dealer::dealableScenes(nextScenes_names);
+  NextScene_3_Cards_Dealer::dealableScenes(nextScenes_names, _sceneNames_toShow);
   _numRewarded_sceneGold = numRewarded_sceneGold;
   gameObject().setActive(true);
   Core::PauseGame(true);

@@ -16,6 +16,7 @@ using end_panels::playClip;
 void SceneFailedPanel::Start_FirstUpdate() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _claimed = true;
+  _sceneNames_toShow.reserve(3);  // the cards: a launch in play keeps to this room
 }
 
 void SceneFailedPanel::OnDestroy_callback() {
@@ -57,7 +58,7 @@ void SceneFailedPanel::Show(const std::vector<std::string>& nextScenes_names, On
   stopAllSequences();
   listenToTouches(false);
   _recoveredGoldNum = recoveredGoldNum;
-  _sceneNames_toShow = NextScene_3_Cards_Dealer::dealableScenes(nextScenes_names);
+  NextScene_3_Cards_Dealer::dealableScenes(nextScenes_names, _sceneNames_toShow);
   gameObject().setActive(true);
   m_OnNextScene_selected = std::move(onNextScene_selected);
   HideElements();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/content/build_plan.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -259,8 +260,9 @@ void AbilityCard_infoPanel::Start_FirstUpdate() {
     first->_thisUpgrade_ix = 0;
     _upgradePanels.emplace_back(first);
     engine::GameObject* parent = first->transform().parent() ? &first->transform().parent()->gameObject() : nullptr;
+    engine::content::LiveCopies rows;  // the first row stays as it is while the others are made
     for (int i = 1; i < kRows; ++i) {
-      engine::GameObject* go = engine::content::instantiateCopy(world(), &first->gameObject(), parent);
+      engine::GameObject* go = rows.copy(world(), &first->gameObject(), parent);
       if (!go) break;
       keepSpritesSetInCode(first->gameObject(), *go);
       go->transform().setLocalPosition({0, 0, 0});

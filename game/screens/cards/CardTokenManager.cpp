@@ -45,7 +45,7 @@ engine::GameObject* CardTokenManager::makeRow(engine::GameObject* parent) {
     engine::log::error(typeName() + ": no row template or no row container; no row is made");
     return nullptr;
   }
-  engine::GameObject* row = engine::content::instantiateCopy(world(), tmpl, parent);
+  engine::GameObject* row = _rowCopies.copy(world(), tmpl, parent);
   if (!row) return nullptr;
   keepSpritesSetInCode(*tmpl, *row);
   row->setActive(true);
@@ -61,7 +61,7 @@ engine::GameObject* CardTokenManager::makeTokenObject(AltCurrToken_Slot_UI& slot
     engine::log::error(typeName() + ": no token template; no token is made");
     return nullptr;
   }
-  engine::GameObject* go = engine::content::instantiateCopy(world(), &tmpl->gameObject(), &slot.gameObject());
+  engine::GameObject* go = _tokenCopies.copy(world(), &tmpl->gameObject(), &slot.gameObject());
   if (!go) return nullptr;
   keepSpritesSetInCode(tmpl->gameObject(), *go);
   go->setActive(true);

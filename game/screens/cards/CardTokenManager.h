@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/build_plan.h"
 #include "engine/core/delegate.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
@@ -123,6 +124,9 @@ class CardTokenManager : public Monobehoover {
   /// Slot `i` of the last alternative row, switched on; null when there is no row, or (logged)
   /// when the row has no such slot.
   AltCurrToken_Slot_UI* openAltSlot(int i, const char* page);
+
+  // The row and token templates are made in code and stay as they are: each is recorded once.
+  engine::content::LiveCopies _rowCopies, _tokenCopies;
 };
 
 /// Gives every image of `copy` the sprite of the image at the same place in `original` (a copied

@@ -9,6 +9,8 @@
 
 #include "apps/common/register_game_types.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/clip_preload.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/content/content_files.h"
 #include "engine/core/content_paths.h"
@@ -50,6 +52,21 @@ TEST(AnimationContent, EveryClipAndControllerLoads) {
     }
   }
   EXPECT_GT(files, 0);
+}
+
+// The scene load's warm-up reads every clip once: pages built in code at play's start name theirs by
+// string, and none of them may reach the disk in a frame.
+TEST(AnimationContent, ThePreloadReadsEveryClipOfTheFolderSoNoLaterLoadReadsOne) {
+  hw::registerGameTypes();
+  engine::animation::AnimationClips::clearCache();
+  engine::animation::preloadAllClips();
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(engine::contentRoot() / "animation" / "clips"))
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  ASSERT_GT(names.size(), 0u);
+  EXPECT_EQ(engine::animation::cachedClipCount(), names.size());
+  for (const std::string& name : names) EXPECT_TRUE(engine::animation::AnimationClips::load(name)) << name;
+  EXPECT_EQ(engine::animation::cachedClipCount(), names.size()) << "a load after the preload read a file";
 }
 
 // The reactions layer of every character's animator: "is stunned" holds the stun over whatever the

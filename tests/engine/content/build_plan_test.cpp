@@ -303,6 +303,31 @@ TEST_F(BuildPlans, ACopyTakesEveryFieldIncludingValuesTextCannotHold) {
   EXPECT_EQ(c->flags, (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(BuildPlans, CopiesFromOneRecordingAreTheCopiesOfTheOriginalAndAnotherOriginalIsRecordedAnew) {
+  GameObject* a = gearbox->instantiate(world);
+  a->getComponent<Gear>()->teeth = 20;
+  const nlohmann::json expected = dumpTree(content::instantiateCopy(world, a));
+  content::LiveCopies copies;
+  GameObject* first = copies.copy(world, a);
+  GameObject* second = copies.copy(world, a);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(dumpTree(first), expected);
+  EXPECT_EQ(dumpTree(second), expected);
+  EXPECT_EQ(second->getComponent<Gear>()->driver.get(), second->findChild("Shaft")->getComponent<Gear>())
+      << "each copy's references inside the tree point at its own objects";
+  // Another object, and the object made after the recorded one was destroyed (its slot reused):
+  // each is recorded anew, never copied from the last recording.
+  GameObject* b = gearbox->instantiate(world);
+  b->getComponent<Gear>()->teeth = 30;
+  EXPECT_EQ(copies.copy(world, b)->getComponent<Gear>()->teeth, 30);
+  world.destroy(b);
+  world.step(1.0 / 60);
+  GameObject* successor = gearbox->instantiate(world);
+  successor->getComponent<Gear>()->teeth = 40;
+  EXPECT_EQ(copies.copy(world, successor)->getComponent<Gear>()->teeth, 40);
+  EXPECT_EQ(copies.copy(world, nullptr), nullptr);
+}
+
 TEST_F(BuildPlans, AFieldDescriptionThatChangesShapeIsReportedAndTheTemplateBuildsFromContent) {
   gExtraFields = 0;
   const Template* t = remember("Shifty", R"({"format": "hearthward.template", "version": 1,

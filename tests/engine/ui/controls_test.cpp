@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/render_assets.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_test_scene.h"
 
@@ -101,6 +103,24 @@ TEST(Text, BestFitShrinksTheSizeUntilTheTextFits) {
     EXPECT_GE(g.min.x, r->rect().x - 1);
     EXPECT_LE(g.max.x, r->rect().x + r->rect().width + 1);
   }
+}
+
+}  // namespace
+}  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+TEST(LoadedSprites, OnePictureNameGivesOneSpriteUntilThePicturesAreForgotten) {
+  const std::shared_ptr<Sprite> first = loadSprite("hud_plate");
+  ASSERT_TRUE(first && first->texture);
+  EXPECT_EQ(loadSprite("hud_plate"), first) << "a page built in play makes no sprite of its own";
+  EXPECT_EQ(first->texture, RenderAssets::image("hud_plate"));
+  EXPECT_NE(loadSprite("hud_coin"), first);
+  RenderAssets::clearCache();  // content rewritten (tests)
+  const std::shared_ptr<Sprite> again = loadSprite("hud_plate");
+  EXPECT_NE(again, first);
+  EXPECT_EQ(again->texture, RenderAssets::image("hud_plate")) << "the sprite follows the image cache";
 }
 
 }  // namespace
