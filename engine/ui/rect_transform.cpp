@@ -19,6 +19,19 @@ Rect RectTransform::rect() const {
   return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
+Rect RectTransform::rectWithin(const Rect& parentRect) const {
+  glm::vec2 s = parentRect.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+void RectTransform::setAnchoredPositionWithin(glm::vec2 v, const Rect& parentRect) {
+  const glm::vec2 a = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+  const glm::vec2 ref = parentRect.min() + parentRect.size() * a;
+  const glm::vec3 local = transform().localPosition();
+  const glm::vec3 at{ref.x + v.x, ref.y + v.y, local.z};
+  if (at != local) transform().setLocalPosition(at);
+}
+
 glm::vec2 RectTransform::referencePoint() const {
   RectTransform* p = parentRect();
   if (!p) return {0, 0};

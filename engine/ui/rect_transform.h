@@ -69,6 +69,12 @@ class RectTransform : public Component {
 
   /// The rectangle in its own local frame (origin at the pivot).
   Rect rect() const;
+  /// rect() and setAnchoredPosition() given the parent's rectangle (its rect(); an empty one when
+  /// the parent is not a UI rectangle), for a caller that places many children of one parent each
+  /// frame: the same results without walking up the parents. A rectangle already at the place
+  /// asked is left untouched.
+  Rect rectWithin(const Rect& parentRect) const;
+  void setAnchoredPositionWithin(glm::vec2 v, const Rect& parentRect);
   glm::vec2 size() const { return rect().size(); }
   /// Corners in world space: bottom-left, top-left, top-right, bottom-right.
   std::array<glm::vec3, 4> worldCorners() const;

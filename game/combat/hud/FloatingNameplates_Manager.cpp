@@ -103,6 +103,7 @@ void FloatingNameplates_Manager::Add_Nameplates_to_Pool(int num) {
     if (SpreadableInfo* e = make_Nameplate_GO()) _nameplates_pool.push_back(e);
   _char_toSpreadInfo.reserve(_entries.size());
   _spreadList.reserve(_entries.size());
+  _spreadFollowAt.reserve(_entries.size());
 }
 
 SpreadableInfo* FloatingNameplates_Manager::entryOf(const Character& character) {
@@ -174,30 +175,41 @@ void FloatingNameplates_Manager::Spread_Nameplates() {
   const glm::vec3 camPos = cam->transform().position();
   const glm::vec3 camFwd = cam->transform().forward();
   _spreadList.clear();
+  _spreadFollowAt.clear();
   for (Bound& b : _char_toSpreadInfo) {
     SpreadableInfo* e = b.info;
     engine::GameObject* follow = e->_worldTransf_toFollow.get();
     CharacterNameplate* plate = e->_myNameplate.get();
     if (!follow || !plate) continue;
-    const glm::vec3 d = follow->transform().position() - camPos;
+    const glm::vec3 at = follow->transform().position();
+    const glm::vec3 d = at - camPos;
     const float len = glm::length(d);
     const bool inView = len > 0 && glm::dot(d / len, camFwd) >= 0.7f;
     if (plate->gameObject().activeSelf() != inView) plate->gameObject().setActive(inView);
-    if (inView && e->_use_in_Spreading) _spreadList.push_back(e);
+    if (inView && e->_use_in_Spreading) {
+      _spreadList.push_back(e);
+      _spreadFollowAt.push_back(at);
+    }
   }
+  // The nameplates are the area's children: its rectangle is read once for all of them.
+  engine::ui::RectTransform* area = _area.get();
+  const engine::GameObject* areaObject = area ? &area->gameObject() : nullptr;
+  const engine::ui::Rect areaRect = area ? area->rect() : engine::ui::Rect{};
+  auto inArea = [areaObject](const engine::ui::RectTransform& rt) {
+    return areaObject && rt.gameObject().parent() == areaObject;
+  };
   // Only boxes on the screen are separated: a box whose natural place lies off the screen by more
   // than its own size stays there (its shown offset glides back to none), so the crowd beyond the
   // screen's edges (in the view cone above the top edge, say) costs no separation. Boxes just off
   // the screen still push those at its edge.
   const glm::vec2 screen(static_cast<float>(world().screenWidth), static_cast<float>(world().screenHeight));
   size_t kept = 0;
-  for (SpreadableInfo* e : _spreadList) {
-    engine::GameObject* follow = e->_worldTransf_toFollow.get();
-    CharacterNameplate* plate = e->_myNameplate.get();
-    const glm::vec3 s = cam->worldToScreenPoint(follow->transform().position());
+  for (size_t i = 0; i < _spreadList.size(); ++i) {
+    SpreadableInfo* e = _spreadList[i];
+    const glm::vec3 s = cam->worldToScreenPoint(_spreadFollowAt[i]);
     e->_naturalyWantedPos = glm::vec2(s.x, s.y);
-    engine::ui::RectTransform* rt = plate->transf();
-    const glm::vec2 size = rt ? rt->rect().size() : glm::vec2(0);
+    engine::ui::RectTransform* rt = e->_myNameplate->transf();
+    const glm::vec2 size = !rt ? glm::vec2(0) : inArea(*rt) ? rt->rectWithin(areaRect).size() : rt->rect().size();
     e->_rect = {e->_naturalyWantedPos.x - size.x / 2, e->_naturalyWantedPos.y - size.y / 2, size.x, size.y};
     if (nearScreen(e->_rect, screen)) _spreadList[kept++] = e;
   }
@@ -209,7 +221,12 @@ void FloatingNameplates_Manager::Spread_Nameplates() {
     const glm::vec2 offset = e->_rect.center() - e->_naturalyWantedPos;
     const glm::vec2 shown = nameplate_spreading::LerpOffsets(offset, e->_prevFrameOffset, 200, dt);
     if (CharacterNameplate* plate = e->_myNameplate.get())
-      if (engine::ui::RectTransform* rt = plate->transf()) rt->setAnchoredPosition(e->_naturalyWantedPos + shown);
+      if (engine::ui::RectTransform* rt = plate->transf()) {
+        if (inArea(*rt))
+          rt->setAnchoredPositionWithin(e->_naturalyWantedPos + shown, areaRect);
+        else
+          rt->setAnchoredPosition(e->_naturalyWantedPos + shown);
+      }
     e->_prevFrameOffset = shown;
   }
 }

@@ -104,6 +104,7 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   std::vector<SpreadableInfo*> _nameplates_pool;
   std::vector<Bound> _char_toSpreadInfo;
   std::vector<SpreadableInfo*> _spreadList;  // kept between frames
+  std::vector<glm::vec3> _spreadFollowAt;     // the follow points of _spreadList's entries this frame
   nameplate_spreading::SpreadScratch _spreadScratch;  // kept between frames
 };
 

@@ -186,5 +186,37 @@ TEST(RectTransform, NestedSettersPlaceTheSameWithTheUiSystemsListsAndWithout) {
   EXPECT_EQ(own.sizes[5], own.sizes[3] * 0.25f);
 }
 
+// The placing of many children of one parent with the parent's rectangle passed in gives what
+// the walking setter and getter give, for anchors apart and together and pivots off centre.
+TEST(RectTransform, PlacingWithinAGivenParentRectangleMatchesTheWalkingCalls) {
+  UiScene s;
+  RectTransform* parent = s.rect("p", nullptr);
+  parent->setSizeDelta({300, 170});
+  parent->setPivot({0.2f, 0.7f});
+  struct Row {
+    glm::vec2 aMin, aMax, pivot, size, at;
+  };
+  const Row rows[] = {
+      {{0, 0}, {0, 0}, {0.5f, 0.5f}, {35, 35}, {-40.5f, 812.25f}},
+      {{0.3f, 0.1f}, {0.9f, 0.8f}, {0, 1}, {-20, 10}, {7, -3}},
+      {{1, 1}, {1, 1}, {0.25f, 0.75f}, {50, 20}, {-10, -5}},
+  };
+  for (const Row& r : rows) {
+    RectTransform* walked = s.rect("walked", &parent->gameObject());
+    RectTransform* given = s.rect("given", &parent->gameObject());
+    for (RectTransform* rt : {walked, given}) {
+      rt->setAnchors(r.aMin, r.aMax);
+      rt->setPivot(r.pivot);
+      rt->setSizeDelta(r.size);
+    }
+    walked->setAnchoredPosition(r.at);
+    given->setAnchoredPositionWithin(r.at, parent->rect());
+    EXPECT_EQ(given->transform().localPosition(), walked->transform().localPosition());
+    EXPECT_EQ(given->rectWithin(parent->rect()), walked->rect());
+    given->setAnchoredPositionWithin(r.at, parent->rect());  // already there: unchanged
+    EXPECT_EQ(given->anchoredPosition(), walked->anchoredPosition());
+  }
+}
+
 }  // namespace
 }  // namespace engine::ui
