@@ -31,6 +31,7 @@
 #include "game/progression/LootItem_Resources.h"
 #include "game/progression/PlayerPerksManager.h"
 #include "game/progression/register_progression.h"
+#include "game/scenes/flow/EndPanels_Builder.h"
 #include "game/scenes/flow/NextScene_Cards.h"
 #include "game/scenes/flow/SceneLoading_Resources.h"
 #include "game/scenes/flow/register_scene_flow.h"
@@ -109,6 +110,9 @@ void registerGameTypes() {
     if (hw::SceneLoading::SceneLoading_Resources* pictures = hw::SceneLoading::SceneLoading_Resources::instance())
       pictures->preparePictures();
   });
+  // The end panels' pictures: the scene rig builds the panels on the scene's first frame, after
+  // the load prepared the pictures read so far.
+  AssetWarmup::addStep(hw::end_panels::loadPictures);
 }
 
 }  // namespace hw

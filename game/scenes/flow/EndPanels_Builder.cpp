@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/render/render_assets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -35,6 +36,12 @@ constexpr float kContainerRowY = -150, kCardRowY = -60;
 constexpr float kLeftSideX = -380, kTokenRowX = 100, kTokenGap = 150;
 
 ClipPtr clip(const char* name) { return engine::animation::AnimationClips::load(name); }
+
+/// Every picture the builders below name (the end-panel tests hold the list to them).
+constexpr const char* kPictures[] = {"hud_panel",          "hud_card",           "hud_coin",
+                                     "hud_frame",          "hud_badge",          "panels/villager_eye",
+                                     "panels/loot_glow",   "panels/loot_chest",  "panels/peephole",
+                                     "panels/peephole_gem"};
 
 using ui_build::centred::Animated;
 using ui_build::centred::animated;
@@ -306,6 +313,10 @@ SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, GameObject* ca
   gold.go->setActive(false);
   take->gameObject().setActive(false);
   return panel;
+}
+
+void loadPictures() {
+  for (const char* name : kPictures) (void)engine::RenderAssets::image(name);
 }
 
 }  // namespace hw::end_panels

@@ -36,6 +36,10 @@ Reward_CraftLootToken_UI* buildRewardTokenTemplate(engine::World& w, const char*
 SceneFailedPanel* buildSceneFailedPanel(engine::World& w, engine::GameObject* canvas);
 /// The win panel over the whole of `canvas` (it switches itself off on its first update).
 SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, engine::GameObject* canvas);
+/// Reads every picture the panels above show into the render assets' cache, for a scene load's
+/// warm-up: the rig builds the panels on the scene's first frame, after the load prepared what
+/// the cache held, and a picture first shown at the win would be uploaded in that frame.
+void loadPictures();
 
 }  // namespace end_panels
 }  // namespace hw

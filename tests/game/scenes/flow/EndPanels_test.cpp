@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/content/scene_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/render/render_assets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -95,6 +97,22 @@ struct PanelsWorld : FlowWorld<> {
   }
   int32_t craftCount(LIE gem) { return inventory._craftItems_ofPlayer().getQuickCount(static_cast<int32_t>(storageId(gem))); }
 };
+
+TEST(EndPanels, TheLoadsWarmUpReadsEveryPictureThePanelsShow) {
+  // The rig builds the panels on the scene's first frame, after the load prepared the pictures it
+  // had read: the warm-up's list must hold every picture the builders name.
+  engine::RenderAssets::clearCache();
+  end_panels::loadPictures();
+  std::set<const engine::Texture*> warmed;
+  engine::RenderAssets::forEachImage([&warmed](const std::shared_ptr<engine::Texture>& t) { warmed.insert(t.get()); });
+  EXPECT_FALSE(warmed.empty());
+  {
+    PanelsWorld w;
+    engine::RenderAssets::forEachImage([&warmed](const std::shared_ptr<engine::Texture>& t) {
+      EXPECT_TRUE(warmed.count(t.get())) << "the panels read \"" << t->name << "\", which the warm-up did not";
+    });
+  }
+}
 
 TEST(WinPanel, EyesPeeksAndTheChoiceForZeroToThreeVillagers) {
   for (int saved = 0; saved <= 3; ++saved) {
