@@ -3,7 +3,7 @@
 
 Reads the per-frame files the window benchmark writes (bench_suspense_fields_window with
 HW_FRAME_TIMES=PREFIX writes PREFIX-WxH.csv: frame, wall_ms, cpu_ms, main_cpu_ms, draws,
-triangles) and draws, for each file given, the wall time, the process CPU time and the main
+triangles, played) and draws, for each file given, the wall time, the process CPU time and the main
 thread's CPU time of every frame against the frame number, with the median and twice the median
 of the frames once play has begun (after the first 120), and the draws a frame on a second axis
 below. The time axis stops at four times the largest median (or past the 99.5th percentile), so a
@@ -23,9 +23,13 @@ WARM_FRAMES = 120
 
 
 def read_run(path):
+    """The frames of play: the load of the next scene (the first frame whose `played` is 0) and the
+    frames after it are left out; files from before that column hold only frames of play."""
     frames, wall, cpu, main, draws = [], [], [], [], []
     with open(path, newline="") as f:
         for row in csv.DictReader(f):
+            if row.get("played", "1") == "0":
+                break
             frames.append(int(row["frame"]))
             wall.append(float(row["wall_ms"]))
             cpu.append(float(row["cpu_ms"]))

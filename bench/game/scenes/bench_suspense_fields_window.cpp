@@ -26,7 +26,7 @@
 //                                   can show, as the game's window does), and the costliest of them
 // On a shared machine the wall-clock figures move with the load: state the load average beside
 // them. HW_FRAME_TIMES=PREFIX writes PREFIX-WxH.csv (frame, wall_ms, cpu_ms, main_cpu_ms,
-// draws, triangles),
+// draws, triangles, played: 1 for the frames of play, 0 from the next scene's load on),
 // which tools/plot_frame_times.py turns into a picture. HW_BENCH_FRAMES=N stops after N frames.
 // HW_BENCH_SCENE=NAME plays another play scene (its road: the geometry file named after it, as the
 // headless runner's bot finds it). busiest_ms and busiest_fps: the mean wall time of the costliest
@@ -397,10 +397,10 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   if (const char* prefix = std::getenv("HW_FRAME_TIMES")) {
     const std::string path = std::string(prefix) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".csv";
     if (FILE* out = std::fopen(path.c_str(), "w")) {
-      std::fprintf(out, "frame,wall_ms,cpu_ms,main_cpu_ms,draws,triangles\n");
+      std::fprintf(out, "frame,wall_ms,cpu_ms,main_cpu_ms,draws,triangles,played\n");
       for (size_t i = 0; i < frames.size(); ++i)
-        std::fprintf(out, "%zu,%.4f,%.4f,%.4f,%d,%lld\n", i, frames[i].wallMs, frames[i].cpuMs, frames[i].mainCpuMs,
-                     frames[i].draws, static_cast<long long>(frames[i].triangles));
+        std::fprintf(out, "%zu,%.4f,%.4f,%.4f,%d,%lld,%d\n", i, frames[i].wallMs, frames[i].cpuMs, frames[i].mainCpuMs,
+                     frames[i].draws, static_cast<long long>(frames[i].triangles), i < playEnd ? 1 : 0);
       std::fclose(out);
     } else {
       std::fprintf(stderr, "bench_suspense_fields_window: %s could not be written\n", path.c_str());
