@@ -85,6 +85,15 @@ void Animator::build() {
     for (const StateDef& s : l.states) clips.push_back(s.clip ? pose_.addClip(s.clip) : -1);
     run.machineBehaviours.reserve(l.machines.size());
     for (const MachineDef& m : l.machines) run.machineBehaviours.push_back(make(m.behaviours));
+    if (l.states.size() > 64) run.listenedBeyond.reserve(l.states.size() - 64);
+    for (size_t st = 0; st < l.states.size(); ++st) {
+      bool heard = !run.stateBehaviours[st].empty();
+      for (int m : l.machineChain(int(st))) heard = heard || !run.machineBehaviours[size_t(m)].empty();
+      if (st < 64)
+        run.listenedMask |= uint64_t(heard) << st;
+      else
+        run.listenedBeyond.push_back(heard ? 1 : 0);
+    }
     layers_.push_back(std::move(run));
   }
 }
@@ -445,11 +454,9 @@ void Animator::exitState(int layer, const StateRun& run, int toState) {
 
 void Animator::updateState(int layer, const StateRun& run) {
   if (run.state < 0) return;
-  const LayerDef& def = controller_->layers[size_t(layer)];
   LayerRun& L = layers_[size_t(layer)];
-  bool listened = !L.stateBehaviours[size_t(run.state)].empty();
-  for (int m : def.machineChain(run.state)) listened = listened || !L.machineBehaviours[size_t(m)].empty();
-  if (!listened) return;  // most states have no behaviour: nothing to tell
+  if (!listened(L, run.state)) return;  // most states have no behaviour: nothing to tell
+  const LayerDef& def = controller_->layers[size_t(layer)];
   StateInfo info = infoOf(layer, run);
   for (auto& b : L.stateBehaviours[size_t(run.state)]) b->onStateUpdate(*this, info, layer);
   for (int m : def.machineChain(run.state))

@@ -110,6 +110,10 @@ class Animator : public Component {
     bool started = false;
     ObjectMemoryList<BehaviourList> stateBehaviours;
     ObjectMemoryList<BehaviourList> machineBehaviours;
+    /// Per state: a behaviour of it or of a machine around it hears its updates (states 0-63 in
+    /// the mask, the rest in the list), so a state nobody listens to costs a bit test a frame.
+    uint64_t listenedMask = 0;
+    ObjectMemoryList<uint8_t> listenedBeyond;
     ObjectMemoryString pendingPlay;
     float pendingTime = 0;
     bool hasPendingPlay = false;
@@ -134,6 +138,9 @@ class Animator : public Component {
   void enterState(int layer, const StateRun& run, int fromState);
   void exitState(int layer, const StateRun& run, int toState);
   void updateState(int layer, const StateRun& run);
+  bool listened(const LayerRun& L, int state) const {
+    return state < 64 ? (L.listenedMask >> state) & 1u : L.listenedBeyond[size_t(state - 64)] != 0;
+  }
   void fireEvents(int layer, StateRun& run);
   int resolveExit(int layer, int state);
   int findState(int layer, std::string_view name) const;

@@ -17,6 +17,7 @@
 #include "game/combat/hud/PlayerCameraLookup.h"
 #include "game/foundation/CoreStepComponent.h"
 #include "game/foundation/Extensions.h"
+#include "game/foundation/settings/Settings.h"
 
 namespace hw {
 
@@ -27,6 +28,12 @@ namespace {
 bool nearScreen(const engine::ui::Rect& r, glm::vec2 screen) {
   const float mx = std::abs(r.width), my = std::abs(r.height);
   return r.x + r.width > -mx && r.x < screen.x + mx && r.y + r.height > -my && r.y < screen.y + my;
+}
+/// The box lies off the screen by more than `boxes` times its larger side.
+bool farOffScreen(const engine::ui::Rect& r, glm::vec2 screen, float boxes) {
+  const float m = boxes * std::max(std::abs(r.width), std::abs(r.height));
+  if (!(m >= 0) || !std::isfinite(r.x) || !std::isfinite(r.y)) return false;
+  return r.x + r.width < -m || r.x > screen.x + m || r.y + r.height < -m || r.y > screen.y + m;
 }
 }  // namespace
 
@@ -215,19 +222,35 @@ void FloatingNameplates_Manager::Spread_Nameplates() {
   }
   _spreadList.resize(kept);
   nameplate_spreading::spread(_spreadList, _spreadScratch);
+  // A nameplate nobody can see is not moved (its smoothing still advances): one hidden outside the
+  // view cone is placed again in the frame it shows, before anything draws it; one in the area
+  // whose box lies far off the screen both where it stands and where it goes stays where it
+  // stands. "Far" leaves room for what a nameplate draws beyond its box at its largest scale.
+  const float reach = kFarOffScreenBoxes * std::max({1.0f, Settings::nameplates_size(), Settings::abilIcons_size()});
   const float dt = world().clock().unscaledDeltaTime;
   for (Bound& b : _char_toSpreadInfo) {
     SpreadableInfo* e = b.info;
     const glm::vec2 offset = e->_rect.center() - e->_naturalyWantedPos;
     const glm::vec2 shown = nameplate_spreading::LerpOffsets(offset, e->_prevFrameOffset, 200, dt);
-    if (CharacterNameplate* plate = e->_myNameplate.get())
-      if (engine::ui::RectTransform* rt = plate->transf()) {
-        if (inArea(*rt))
-          rt->setAnchoredPositionWithin(e->_naturalyWantedPos + shown, areaRect);
-        else
-          rt->setAnchoredPosition(e->_naturalyWantedPos + shown);
-      }
     e->_prevFrameOffset = shown;
+    CharacterNameplate* plate = e->_myNameplate.get();
+    engine::ui::RectTransform* rt = plate ? plate->transf() : nullptr;
+    if (!rt) continue;
+    const glm::vec2 at = e->_naturalyWantedPos + shown;
+    if (!inArea(*rt)) {
+      rt->setAnchoredPosition(at);
+      b.placedFar = false;
+      continue;
+    }
+    if (!rt->gameObject().activeSelf()) {
+      b.placedFar = false;  // where it stands is not known by the time it shows
+      continue;
+    }
+    const glm::vec2 size = e->_rect.size();
+    const bool far = farOffScreen({at.x - size.x / 2, at.y - size.y / 2, size.x, size.y}, screen, reach);
+    if (far && b.placedFar) continue;
+    rt->setAnchoredPositionWithin(at, areaRect);
+    b.placedFar = far;
   }
 }
 

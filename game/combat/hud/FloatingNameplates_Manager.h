@@ -7,7 +7,10 @@
 // pushed apart by min(11, ceil(1.7 n)) separation passes, and the shown offset from the natural
 // point changes by at most 200 pixels per real second. A box in view but off the screen stays at
 // its natural place: nobody sees it, and a crowd in the cone beyond the screen's edges would
-// otherwise cost most of the separation.
+// otherwise cost most of the separation. A nameplate nobody can see is not moved at all (its
+// smoothing still advances): a hidden one is placed in the frame it shows again, and one far off
+// the screen (kFarOffScreenBoxes) stays where it stands until its place comes nearer, so the
+// crowd beyond the edges writes no rectangles and wakes no UI hit walk.
 //
 // Rules:
 // - `_area` is a UI rectangle in screen pixels with its origin at the bottom-left corner (an
@@ -45,6 +48,10 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
  public:
   static constexpr int kStartingPool = 80;
   static constexpr int kPoolGrowth = 20;
+  /// A nameplate in view whose box lies off the screen by more than this many times its size
+  /// (times the larger of the nameplate and icon size settings, when above 1) is not moved while
+  /// it stays there: nothing it draws reaches the screen.
+  static constexpr float kFarOffScreenBoxes = 3;
 
   static FloatingNameplates_Manager* instance() { return _instance.get(); }
   static void ResetInstance_forTests() { _instance = {}; }
@@ -89,6 +96,7 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   struct Bound {
     engine::Handle<Character> character;
     SpreadableInfo* info;
+    bool placedFar = false;  // its nameplate stands far off the screen (see kFarOffScreenBoxes)
   };
   SpreadableInfo* make_Nameplate_GO();
 

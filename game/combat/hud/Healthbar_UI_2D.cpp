@@ -64,6 +64,11 @@ void Healthbar_UI_2D::Forget_Character() {
 }
 
 void Healthbar_UI_2D::OnUpdate() {
+  // Most frames nothing changed: the three parts below each show only what their flag marks.
+  if (!_ownerData || !(_ownerData->_character_stats._health_UIupdate ||
+                       _ownerData->_character_stats._healingAbsorb_UIupdate ||
+                       _ownerData->_character_stats._dmgAbsorb_UIupdate))
+    return;
   Character* c = _OWNER_char.get();
   if (!c || !c->character_stats().isInitialized()) return;
   if (!gameplayPageShown()) return;

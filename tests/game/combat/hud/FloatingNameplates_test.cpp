@@ -11,6 +11,7 @@
 
 #include "HudWorld.h"
 #include "game/combat/abilities/AbilityManager.h"
+#include "game/foundation/settings/Settings.h"
 #include "game/presentation/ui/CoreUI.h"
 
 namespace hw::test {
@@ -251,6 +252,54 @@ TEST_F(NameplatesTest, NameplatesInViewButOffTheScreenStayAtTheirPointsWhileThos
   EXPECT_GT(offset(c[3]).y, 1.0f);
   EXPECT_LT(offset(c[4]).y, -1.0f) << "pushed down by the box just above the edge";
   EXPECT_GT(offset(c[5]).y, 1.0f);
+}
+
+TEST_F(NameplatesTest, ANameplateFarOffTheScreenStaysWhereItStandsAndAHiddenOneIsPlacedTheFrameItShows) {
+  // Points above the top edge yet inside the view cone, more than three nameplates (35 px) beyond
+  // it; at a nameplate size setting of 5 the same points are near enough to be drawn.
+  struct Case {
+    float sizeSetting;
+    bool staysAtFirstFarPoint;
+  };
+  for (const Case& k : {Case{1, true}, Case{5, false}}) {
+    SCOPED_TRACE(k.sizeSetting);
+    Settings::nameplates_size(k.sizeSetting);
+    const glm::vec3 on = w.camera->screenToWorldPoint({300, 250, 10});
+    const glm::vec3 far1{0, 9, 0}, far2{0.2f, 9.2f, 0};
+    const glm::vec2 s1(w.camera->worldToScreenPoint(far1)), s2(w.camera->worldToScreenPoint(far2));
+    ASSERT_GT(s1.y - 35 / 2.0f, 500 + 3 * 35) << "the premise: more than three nameplates above the top edge";
+    ASSERT_LT(s2.y + 35 / 2.0f, 500 + 3 * 5 * 35) << "the premise: within fifteen";
+    HudCharacter* c = w.hudCharacter("m", 100, on);
+    CharacterNameplate* plate = manager->CreateNameplate_forChar(*c);
+    auto placed = [&] { return plate->transf()->anchoredPosition(); };
+    w.run(2);
+    EXPECT_NEAR(placed().y, 250, 1e-2f);
+    c->transform().setPosition(far1);
+    w.run(1);
+    ASSERT_TRUE(plate->gameObject().activeSelf()) << "the premise: in the view cone";
+    EXPECT_NEAR(placed().y, s1.y, 1e-2f) << "taken off the screen where it goes";
+    c->transform().setPosition(far2);
+    w.run(1);
+    const glm::vec2 expected = k.staysAtFirstFarPoint ? s1 : s2;
+    EXPECT_NEAR(placed().x, expected.x, 1e-2f) << (k.staysAtFirstFarPoint ? "far off: not moved" : "a large nameplate there may still reach the screen");
+    EXPECT_NEAR(placed().y, expected.y, 1e-2f);
+    c->transform().setPosition(on);
+    w.run(1);
+    EXPECT_NEAR(placed().x, 300, 1e-2f) << "back the same frame its place comes near";
+    EXPECT_NEAR(placed().y, 250, 1e-2f);
+    // Hidden outside the cone, then shown: placed at its point in the frame it shows.
+    c->transform().setPosition({10, 0, -9});
+    w.run(1);
+    ASSERT_FALSE(plate->gameObject().activeSelf());
+    const glm::vec3 back = w.camera->screenToWorldPoint({600, 100, 10});
+    c->transform().setPosition(back);
+    w.run(1);
+    ASSERT_TRUE(plate->gameObject().activeSelf());
+    EXPECT_NEAR(placed().x, 600, 1e-2f);
+    EXPECT_NEAR(placed().y, 100, 1e-2f);
+    manager->Remove_Char_and_Nameplate(*c);
+  }
+  Settings::nameplates_size(1);
 }
 
 TEST_F(NameplatesTest, AFrameWithoutACameraPlacesNothing) {
