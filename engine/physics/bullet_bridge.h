@@ -112,6 +112,9 @@ struct alignas(64) ColliderEntry {
   uint64_t chainVersions[kChainKept - 1] = {};  // the versions of the walk's later objects
 
   size_t orderIndex = 0;  // where it sits in Impl::order
+  // The trigger pairs (Impl::pairs) this collider is a side of: a removal looks for its pairs
+  // only while it has some, and stops once it has met them all.
+  uint32_t pairCount = 0;
   ColliderEntry* nextOnObject = nullptr;  // the next entry of the same object (Impl::onObject)
   std::unique_ptr<btCollisionShape> shape;
   std::shared_ptr<const TriangleMesh> meshRef;

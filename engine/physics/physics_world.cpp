@@ -869,10 +869,16 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   } leave{impl_->removalDepth};
   std::vector<Collider*>& others = impl_->removalScratch[level];
   others.clear();
-  for (auto p = impl_->pairs.begin(); p != impl_->pairs.end();) {
+  // The pairs are met in the map's order, as a walk of the whole map meets them (the exits below
+  // follow that order); the walk ends at the last of them.
+  for (auto p = impl_->pairs.begin(); entry->pairCount > 0 && p != impl_->pairs.end();) {
     if (p->first.a == self || p->first.b == self) {
       uint64_t other = p->first.a == self ? p->first.b : p->first.a;
-      if (ColliderEntry* oe = impl_->find(idFromValue(other))) others.push_back(oe->collider);
+      if (ColliderEntry* oe = impl_->find(idFromValue(other))) {
+        others.push_back(oe->collider);
+        --oe->pairCount;
+      }
+      --entry->pairCount;
       p = impl_->pairs.erase(p);
     } else {
       ++p;
@@ -1182,12 +1188,20 @@ void PhysicsWorld::step(float dt) {
     ColliderEntry* b = impl_->find(idFromValue(ev.key.b));
     if (ev.kind == 2) {
       if (!impl_->pairs.erase(ev.key)) continue;  // already ended by a removal
+      // (A pair still kept has both sides: a removal ends every pair of its collider.)
+      if (a) --a->pairCount;
+      if (b) --b->pairCount;
       if (!a || !b) continue;
     } else {
       if (!a || !b) continue;
-      if (ev.kind == 0)
-        impl_->pairs[ev.key] = seen;
-      else if (pairGone(ev.key))
+      if (ev.kind == 0) {
+        if (auto [at, made] = impl_->pairs.try_emplace(ev.key, seen); made) {
+          ++a->pairCount;
+          ++b->pairCount;
+        } else {
+          at->second = seen;
+        }
+      } else if (pairGone(ev.key))
         continue;
     }
     Collider* ca = a->collider;

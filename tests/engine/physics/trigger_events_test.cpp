@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,62 @@ TEST_F(TriggerFixture, CollidersMadeInThePlacesOfRemovedOnesRaiseTheirOwnEvents)
     events.clear();
     EXPECT_EQ(physics.colliderCount(), 1);
   }
+}
+
+// A removal ends exactly the pairs its collider has at that moment, however those pairs began and
+// ended before (entered, left by moving, ended by another removal): both sides of each hear one exit.
+TEST_F(TriggerFixture, ARemovalEndsExactlyThePairsItsColliderHasAfterPairsCameAndWent) {
+  auto sorted = [](Events e) {
+    std::sort(e.begin(), e.end());
+    return e;
+  };
+  GameObject* z1 = zone("Z1", {0, 1, 0});
+  GameObject* z2 = zone("Z2", {3, 1, 0});  // overlaps Z1 between x 1 and 2
+  zone("Z3", {40, 1, 0});
+  GameObject* a = walker("A", {1.5f, 1, 0});  // in Z1 and Z2
+  GameObject* b = walker("B", {0, 1, 0});     // in Z1
+  GameObject* c = walker("C", {4, 1, 0});     // in Z2
+  GameObject* d = walker("D", {20, 1, 0});    // in none
+  steps(2);
+  ASSERT_EQ(events.size(), 8u);
+  events.clear();
+
+  a->transform().setPosition({-1, 1, 0});  // leaves Z2 by moving, stays in Z1
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"A exit Z2", "Z2 exit A"}));
+  events.clear();
+
+  z2->setActive(false);  // C is its only partner now
+  EXPECT_EQ(sorted(events), (Events{"C exit Z2", "Z2 exit C"}));
+  events.clear();
+
+  d->setActive(false);  // no pairs: nothing
+  EXPECT_TRUE(events.empty());
+
+  a->transform().setPosition({40, 1, 0});  // leaves Z1, enters Z3
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"A enter Z3", "A exit Z1", "Z1 exit A", "Z3 enter A"}));
+  events.clear();
+
+  z1->setActive(false);  // B is the partner left
+  EXPECT_EQ(sorted(events), (Events{"B exit Z1", "Z1 exit B"}));
+  events.clear();
+
+  a->setActive(false);
+  EXPECT_EQ(sorted(events), (Events{"A exit Z3", "Z3 exit A"}));
+  events.clear();
+
+  b->setActive(false);  // its pairs all ended
+  c->setActive(false);
+  EXPECT_TRUE(events.empty());
+
+  z1->setActive(true);  // pairs begin again after their ends by removal
+  b->setActive(true);
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"B enter Z1", "Z1 enter B"}));
+  events.clear();
+  b->setActive(false);
+  EXPECT_EQ(sorted(events), (Events{"B exit Z1", "Z1 exit B"}));
 }
 
 }  // namespace
