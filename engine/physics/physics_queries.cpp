@@ -137,27 +137,54 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
   return hit;
 }
 
+namespace {
+
+// Runs a ray that keeps every collider's nearest hit in the world's ray scratch, nearest first
+// (equal distances in the colliders' id order, so the order does not depend on the broad phase).
+// False when the ray is refused (no length, no reach, not finite).
+bool collectRayHits(PhysicsWorld::Impl& impl, bool current, glm::vec3 origin, glm::vec3& direction, float& maxDistance,
+                    uint32_t layerMask, Triggers triggers) {
+  impl.rayHits.clear();
+  const float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance > 0) || !finite(origin) || !std::isfinite(len)) return false;
+  direction /= len;
+  if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
+  btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
+  RayCollector cb({layerMask, triggers, current}, false, impl.rayHits);
+  impl.dynamics.rayTest(from, to, cb);
+  std::sort(impl.rayHits.begin(), impl.rayHits.end(), [](const RayHitScratch& a, const RayHitScratch& b) {
+    if (a.fraction != b.fraction) return a.fraction < b.fraction;
+    return a.entry->id.value() < b.entry->id.value();
+  });
+  return true;
+}
+
+RaycastHit rayHitOf(const RayHitScratch& scratch, glm::vec3 origin, glm::vec3 unitDirection, float maxDistance) {
+  RaycastHit h;
+  h.distance = float(scratch.fraction) * maxDistance;
+  h.point = origin + unitDirection * h.distance;
+  h.normal = glm::normalize(toGlm(scratch.normal));
+  h.collider = scratch.entry->collider;
+  return h;
+}
+
+}  // namespace
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                  uint32_t layerMask, Triggers triggers) {
   std::vector<RaycastHit> hits;
-  float len = glm::length(direction);
-  if (!(len > 0) || !(maxDistance > 0) || !finite(origin) || !std::isfinite(len)) return hits;
-  glm::vec3 dir = direction / len;
-  if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
-  btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-  RayCollector cb({layerMask, triggers, layersCurrent()}, false, impl_->rayHits);
-  impl_->dynamics.rayTest(from, to, cb);
-  hits.reserve(cb.best.size());
-  for (const RayCollector::Hit& fn : cb.best) {
-    RaycastHit h;
-    h.distance = float(fn.fraction) * maxDistance;
-    h.point = origin + dir * h.distance;
-    h.normal = glm::normalize(toGlm(fn.normal));
-    h.collider = fn.entry->collider;
-    hits.push_back(h);
-  }
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  if (!collectRayHits(*impl_, layersCurrent(), origin, direction, maxDistance, layerMask, triggers)) return hits;
+  hits.reserve(impl_->rayHits.size());
+  for (const RayHitScratch& scratch : impl_->rayHits) hits.push_back(rayHitOf(scratch, origin, direction, maxDistance));
   return hits;
+}
+
+int PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RaycastHit> out,
+                             uint32_t layerMask, Triggers triggers) {
+  if (!collectRayHits(*impl_, layersCurrent(), origin, direction, maxDistance, layerMask, triggers)) return 0;
+  const std::vector<RayHitScratch>& found = impl_->rayHits;
+  for (size_t i = 0; i < found.size() && i < out.size(); ++i) out[i] = rayHitOf(found[i], origin, direction, maxDistance);
+  return static_cast<int>(found.size());
 }
 
 namespace {

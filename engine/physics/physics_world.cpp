@@ -369,6 +369,9 @@ PhysicsWorld::Impl::Impl() {
   for (auto& level : deliveryScratch) level.reserve(kListenersKept);
   removalScratch.resize(kDeliveryLevelsKept);
   for (auto& level : removalScratch) level.reserve(kListenersKept);
+  // A ray through a crowd meets a few dozen colliders at most: room for them, so that the first
+  // rays of play (a press on the screen) allocate nothing.
+  rayHits.reserve(64);
 }
 
 PhysicsWorld::Impl::~Impl() {

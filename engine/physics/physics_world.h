@@ -87,6 +87,11 @@ class PhysicsWorld {
   /// Every collider the ray hits (its nearest hit each), nearest first.
   std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                      uint32_t layerMask = kAllLayers, Triggers triggers = Triggers::Include);
+  /// The same into a caller's buffer, nearest first: returns how many colliders the ray hits,
+  /// which may exceed out.size() (only the nearest out.size() are written). Allocates nothing once
+  /// the world's ray scratch has grown to the largest answer.
+  int raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RaycastHit> out,
+                 uint32_t layerMask = kAllLayers, Triggers triggers = Triggers::Include);
   /// Colliders overlapping the sphere, each once.
   std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                        Triggers triggers = Triggers::Include);

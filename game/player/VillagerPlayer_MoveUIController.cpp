@@ -1,5 +1,10 @@
 #include "game/player/VillagerPlayer_MoveUIController.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "engine/content/data_assets.h"
@@ -86,14 +91,20 @@ bool VillagerPlayer_MoveUIController::isVillagerHit(glm::vec2 screenPos) const {
   auto* physics = world().service<engine::physics::PhysicsWorld>();
   if (!cam || !physics) return false;
   const engine::Ray ray = cam->screenPointToRay(screenPos);
-  // Walked in the order the query gives them; the first hit owned by a villager decides.
-  for (const engine::physics::RaycastHit& hit :
-       physics->raycastAll(ray.origin, ray.direction, 100.0f, QuickLayerMask::get().villager)) {
+  const uint32_t mask = QuickLayerMask::get().villager;
+  auto ownedByAVillager = [](const engine::physics::RaycastHit& hit) {
     engine::GameObject* go = hit.object();
     Character* c = go ? go->getComponentInParent<Character>() : nullptr;
-    if (c && dynamic_cast<I_VillagerCharacter*>(c)) return true;
-  }
-  return false;
+    return c && dynamic_cast<I_VillagerCharacter*>(c);
+  };
+  // Walked nearest first; any hit owned by a villager decides. The hits go into room on the stack
+  // (a press allocates nothing); a ray through more colliders than that takes the whole list.
+  std::array<engine::physics::RaycastHit, 16> room;
+  const int found = physics->raycastAll(ray.origin, ray.direction, 100.0f, std::span(room), mask);
+  if (found <= static_cast<int>(room.size()))
+    return std::any_of(room.begin(), room.begin() + found, ownedByAVillager);
+  const std::vector<engine::physics::RaycastHit> all = physics->raycastAll(ray.origin, ray.direction, 100.0f, mask);
+  return std::any_of(all.begin(), all.end(), ownedByAVillager);
 }
 
 void VillagerPlayer_MoveUIController::playRoleSound(const engine::AssetRef<RandomAudioScriptableObj>& set) {

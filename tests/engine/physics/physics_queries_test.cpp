@@ -85,6 +85,38 @@ TEST(PhysicsQueries, RaycastAllListsEveryColliderOnceNearestFirst) {
   EXPECT_EQ(down.size(), 1u);
 }
 
+TEST(PhysicsQueries, RaycastAllIntoABufferGivesTheListsHitsNearestFirstAndCountsPastAShortBuffer) {
+  ObstacleCourse s;
+  struct Case {
+    glm::vec3 origin, direction;
+    float reach;
+    uint32_t mask;
+  } cases[] = {
+      {{10, 1, -20}, {0, 0, 1}, 50, kAllLayers},           // the trigger box, then the east wall
+      {{10, 1, -20}, {0, 0, 1}, 5, kAllLayers},            // nothing within 5 m
+      {{15.5f, 10, 15.5f}, {0, -1, 0}, 20, layerBit("Terrain")},
+      {{10, 1, -20}, {0, 0, 0}, 50, kAllLayers},           // no direction: refused
+  };
+  // One buffer for every ray, as a caller keeps it: a ray with fewer hits than the one before
+  // reports its own count, and what it wrote is its own hits.
+  std::array<RaycastHit, 4> kept;
+  for (const Case& c : cases) {
+    const std::vector<RaycastHit> list = s.physics.raycastAll(c.origin, c.direction, c.reach, c.mask);
+    const int n = s.physics.raycastAll(c.origin, c.direction, c.reach, std::span<RaycastHit>(kept), c.mask);
+    ASSERT_EQ(n, static_cast<int>(list.size())) << c.reach;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(kept[i].collider, list[i].collider) << i;
+      EXPECT_FLOAT_EQ(kept[i].distance, list[i].distance) << i;
+      EXPECT_EQ(kept[i].point, list[i].point) << i;
+      EXPECT_EQ(kept[i].normal, list[i].normal) << i;
+    }
+  }
+  RaycastHit one[1];
+  EXPECT_EQ(s.physics.raycastAll({10, 1, -20}, {0, 0, 1}, 50, std::span<RaycastHit>(one)), 2)
+      << "the count goes past a short buffer";
+  EXPECT_EQ(nameOf(one[0].collider), "TriggerBox") << "and the nearest hit is the one written";
+}
+
 TEST(PhysicsQueries, SphereOverlapFindsShapesByMaskAndTriggerRule) {
   ObstacleCourse s;
   EXPECT_EQ(names(s.physics.overlapSphere({10, 1, -10}, 0.5f)), std::vector<std::string>{"TriggerBox"});
