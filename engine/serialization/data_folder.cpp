@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -43,7 +44,74 @@ fs::path& dataFolderOverride() {
 
 }  // namespace
 
-void setDataFolderOverride(fs::path folder) { dataFolderOverride() = std::move(folder); }
+namespace {
+
+// What dataFolder() answers from: the override (its generation) and the environment. Kept with
+// the folder they gave, so a change of either is seen by comparing, without building a path.
+struct FolderInputs {
+  std::mutex lock;
+  uint64_t overrideGeneration = 0;
+  uint64_t seenOverrideGeneration = ~uint64_t{0};
+  std::string dataDir, xdg, home;
+  bool hasDataDir = false, hasXdg = false, hasHome = false;
+  fs::path folder;
+  uint64_t generation = 0;
+};
+
+FolderInputs& folderInputs() {
+  static FolderInputs inputs;
+  return inputs;
+}
+
+// True when `value` (an environment entry, may be null) differs from what was kept; keeps it.
+bool takeEnvironment(const char* name, std::string& kept, bool& had) {
+  const char* value = std::getenv(name);
+  const bool has = value != nullptr;
+  if (has == had && (!has || kept == value)) return false;
+  had = has;
+  if (has)
+    kept.assign(value);
+  else
+    kept.clear();
+  return true;
+}
+
+}  // namespace
+
+void setDataFolderOverride(fs::path folder) {
+  FolderInputs& in = folderInputs();
+  std::lock_guard<std::mutex> guard(in.lock);
+  dataFolderOverride() = std::move(folder);
+  ++in.overrideGeneration;
+}
+
+uint64_t dataFolderGeneration() {
+  FolderInputs& in = folderInputs();
+  std::lock_guard<std::mutex> guard(in.lock);
+  bool changed = in.seenOverrideGeneration != in.overrideGeneration;
+  in.seenOverrideGeneration = in.overrideGeneration;
+  // Each taken, none skipped: the kept copies must all be current after this.
+  changed = takeEnvironment("HW_DATA_DIR", in.dataDir, in.hasDataDir) || changed;
+  changed = takeEnvironment("XDG_DATA_HOME", in.xdg, in.hasXdg) || changed;
+  changed = takeEnvironment("HOME", in.home, in.hasHome) || changed;
+  if (changed || in.generation == 0) {
+    fs::path now = dataFolder();
+    if (in.generation == 0 || now != in.folder) {
+      in.folder = std::move(now);
+      ++in.generation;
+    }
+  }
+  return in.generation;
+}
+
+const fs::path& DataFolderPath::get() {
+  const uint64_t now = dataFolderGeneration();
+  if (now != generation_) {
+    path_ = dataFolder() / fileName_;
+    generation_ = now;
+  }
+  return path_;
+}
 
 fs::path dataFolder() {
   if (!dataFolderOverride().empty()) return dataFolderOverride();

@@ -29,6 +29,26 @@ std::filesystem::path dataFolder();
 /// opens a file in the data folder.
 void setDataFolderOverride(std::filesystem::path folder);
 
+/// A number that changes whenever dataFolder() answers another folder than it did at the call
+/// before (the override set or cleared, the environment changed). Builds nothing while the folder
+/// stays: what keeps a path in the data folder compares it instead of building the path again.
+uint64_t dataFolderGeneration();
+
+/// A file's path in the data folder, built at its first use and again only after the data folder
+/// changed (dataFolderGeneration), so a holder that saves often builds no path per save.
+class DataFolderPath {
+ public:
+  explicit DataFolderPath(std::string fileName) : fileName_(std::move(fileName)) {}
+  /// dataFolder() / the file name.
+  const std::filesystem::path& get();
+  const std::string& fileName() const { return fileName_; }
+
+ private:
+  std::string fileName_;
+  std::filesystem::path path_;
+  uint64_t generation_ = 0;  // 0: not built yet (the generations start at 1)
+};
+
 /// Creates the folder and its parents when missing. False (logged) when that fails.
 bool ensureFolder(const std::filesystem::path& folder);
 

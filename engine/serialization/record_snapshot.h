@@ -36,6 +36,18 @@ class RecordSnapshot final : public SaveWriter::Source {
       copy_.emplace(record);
   }
 
+  /// As take(record), after copying `widest` (the record with its lists at their longest) under the
+  /// same lock, so the copy keeps room for the widest: later takes of records no wider allocate
+  /// nothing. The wide copy is never written (no write can read the copy between the two).
+  void takeWithRoomOf(const T& record, const T& widest) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (copy_)
+      *copy_ = widest;
+    else
+      copy_.emplace(widest);
+    *copy_ = record;
+  }
+
   /// The same through `fill(T&)`, which sets the copy from what the holder keeps in another form
   /// (made default-constructed first).
   template <class Fill>

@@ -28,8 +28,10 @@ void SceneDifficulty::Load_DefaultDifficulties() {
 }
 
 es::SaveFile& SceneDifficulty::file() {
-  const auto path = es::dataFolder() / _fileName;
-  if (!_file || _file->path() != path) _file.emplace(path);
+  // The path is built again only when the data folder changed, not at each save.
+  static es::DataFolderPath path(_fileName);
+  const std::filesystem::path& now = path.get();
+  if (!_file || _file->path() != now) _file.emplace(now);
   return *_file;
 }
 

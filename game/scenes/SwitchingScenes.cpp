@@ -25,8 +25,10 @@ bool isListed(const std::string& name) {
 void SwitchingScenes::InitByCore_duringAwake() { LoadFromDisk(); }
 
 es::SaveFile& SwitchingScenes::file() {
-  const auto path = es::dataFolder() / _fileName;
-  if (!_file || _file->path() != path) _file.emplace(path);
+  // The path is built again only when the data folder changed, not at each save.
+  static es::DataFolderPath path(_fileName);
+  const std::filesystem::path& now = path.get();
+  if (!_file || _file->path() != now) _file.emplace(now);
   return *_file;
 }
 
@@ -56,9 +58,14 @@ void SwitchingScenes::LoadFromDisk() {
     _scenesDat->OnAfterDeserialized();
   }
   if (file().awaitingLoad()) _retry.schedule();
-  // The snapshot's storage, taken at the load rather than at the first save in play.
+  // Room for every scene in the recently decreased list, which a loss in play adds to.
+  if (_scenesDat->recentlyDecreased_scenes) _scenesDat->recentlyDecreased_scenes->reserve(scene_inGameNames.size());
+  // The snapshot's storage, taken at the load rather than at the first save in play, with room for
+  // that list at its longest, so that no later copy grows it.
   if (!_snapshot) _snapshot = std::make_shared<es::RecordSnapshot<ScenesDat_savable>>();
-  _snapshot->take(*_scenesDat);
+  ScenesDat_savable widest = *_scenesDat;
+  widest.recentlyDecreased_scenes = scene_inGameNames;
+  _snapshot->takeWithRoomOf(*_scenesDat, widest);
 }
 
 void SwitchingScenes::retryPending() {

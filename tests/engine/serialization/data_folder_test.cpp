@@ -68,6 +68,52 @@ TEST_F(DataFolderTest, FolderComesFromTheEnvironmentInOrderOfPrecedence) {
     if (saved[k]) setenv(names[k], keep[k].c_str(), 1);
 }
 
+TEST_F(DataFolderTest, AKeptPathFollowsEveryChangeOfTheFolderAndIsNotBuiltAgainWhileItStays) {
+  const char* savedDir = getenv("HW_DATA_DIR");
+  const std::string keepDir = savedDir ? savedDir : "";
+  const fs::path before = dataFolder();
+  setDataFolderOverride({});
+  setenv("HW_DATA_DIR", "/tmp/hw-kept-a", 1);
+  DataFolderPath kept("rec.dat");
+  struct Step {
+    std::function<void()> change;
+    const char* folder;
+    bool sameGeneration;  // the folder answered is the one before: nothing to build
+  } steps[] = {
+      {[] {}, "/tmp/hw-kept-a", false},  // the first use builds it
+      {[] {}, "/tmp/hw-kept-a", true},
+      {[] { setenv("HW_DATA_DIR", "/tmp/hw-kept-b", 1); }, "/tmp/hw-kept-b", false},
+      {[] { setDataFolderOverride("/tmp/hw-kept-c"); }, "/tmp/hw-kept-c", false},
+      {[] { setenv("HW_DATA_DIR", "/tmp/hw-kept-d", 1); }, "/tmp/hw-kept-c", true},  // the override wins
+      {[] { setDataFolderOverride("/tmp/hw-kept-c"); }, "/tmp/hw-kept-c", true},     // set again, same folder
+      {[] { setDataFolderOverride({}); }, "/tmp/hw-kept-d", false},
+      {[] { unsetenv("HW_DATA_DIR"); }, nullptr, false},  // from XDG_DATA_HOME or HOME now
+  };
+  uint64_t generation = dataFolderGeneration();
+  const char* built = nullptr;
+  for (const Step& step : steps) {
+    step.change();
+    const fs::path& path = kept.get();
+    const fs::path expected = dataFolder() / "rec.dat";
+    if (step.folder) {
+      EXPECT_EQ(expected, fs::path(step.folder) / "rec.dat");
+    }
+    EXPECT_EQ(path, expected);
+    const uint64_t now = dataFolderGeneration();
+    if (step.sameGeneration) {
+      EXPECT_EQ(now, generation) << expected;
+      EXPECT_EQ(path.c_str(), built) << expected << ": the same path, not built again";
+    } else if (built) {
+      EXPECT_NE(now, generation) << expected;
+    }
+    generation = now;
+    built = path.c_str();
+  }
+  if (savedDir) setenv("HW_DATA_DIR", keepDir.c_str(), 1);
+  setDataFolderOverride(before);
+  EXPECT_EQ(kept.get(), before / "rec.dat");
+}
+
 TEST_F(DataFolderTest, StoringCreatesTheFolderAndReplacesTheWholeFile) {
   fs::path file = dir_ / "sub" / "a.dat";
   ASSERT_TRUE(storeSaveFile(file, bytesOf("first, longer content")));

@@ -281,6 +281,42 @@ TEST_F(SaveWriterTest, AWriteFromASnapshotHoldsTheRecordAsItWasTakenNotAsItIsWhe
   EXPECT_EQ(sampleIn(file), live.s) << "the next save holds the change";
 }
 
+TEST_F(SaveWriterTest, ACopyTakenWithTheRoomOfAWiderRecordWritesTheRecordNeverTheWiderOne) {
+  const fs::path busy = dir_ / "busy.dat", file = dir_ / "sscnes.dat";
+  Gate gate;
+  SaveWriter writer([&](const fs::path& f, std::span<const uint8_t> bytes) {
+    if (f == busy) {
+      ++gate.entered;
+      gate.opened.wait();
+    }
+    return realWrite(f, bytes);
+  });
+  Installed installed(writer);
+  SampleRecord record, widest;
+  record.s.count = 1;
+  record.s.names = {"Suspense Fields"};
+  widest.s.count = 9;
+  widest.s.names = {"Immured Vault", "Mushroom Grove", "Suspense Fields"};
+  auto snapshot = std::make_shared<RecordSnapshot<SampleRecord>>();
+  SaveFile save(file);
+  // Queued behind a held write, then taken again with the room of the wider one: what the writer
+  // serialises when it gets to it is the record.
+  writer.submit(busy, bytesOf("busy"));
+  while (gate.entered == 0) std::this_thread::yield();
+  snapshot->take(widest);
+  ASSERT_TRUE(save.store(snapshot));
+  snapshot->takeWithRoomOf(record, widest);
+  gate.open.set_value();
+  writer.drain();
+  EXPECT_EQ(sampleIn(file), record.s);
+  // A later, longer record (still within the room) is written whole, as a plain take would be.
+  record.s.names.push_back("Mushroom Grove");
+  snapshot->take(record);
+  ASSERT_TRUE(save.store(snapshot));
+  writer.drain();
+  EXPECT_EQ(sampleIn(file), record.s);
+}
+
 TEST_F(SaveWriterTest, AShorterWriteAfterALongerOneLeavesNothingOfTheLongerOne) {
   // The file's storage is kept from write to write, for handed bytes and for snapshots alike.
   SampleRecord longer, shorter;

@@ -162,6 +162,30 @@ TEST_F(SwitchingScenesTest, AStoredRecordIsReadBackAtTheNextSceneLoad) {
   EXPECT_EQ(SwitchingScenes::record(), before);
 }
 
+TEST_F(SwitchingScenesTest, SavesAfterTheDataFolderMovedGoToTheNewFolderAndLeaveTheOldOneAsItWas) {
+  coreStartup();
+  SwitchingScenes::Store_scene_asLatest(MG, true);
+  SceneDifficulty::increment_classicDifficulty(MG, true);
+  const std::vector<uint8_t> oldScenes = readFile("sscnes.dat"), oldDifficulties = readFile("csdif.dat");
+  ASSERT_FALSE(oldScenes.empty());
+  ASSERT_FALSE(oldDifficulties.empty());
+
+  const std::filesystem::path moved = dir_ / "moved";
+  std::filesystem::create_directories(moved);
+  setenv("HW_DATA_DIR", moved.c_str(), 1);
+  SwitchingScenes::Store_scene_asLatest(IV, true);
+  SceneDifficulty::increment_classicDifficulty(IV, true);
+  EXPECT_EQ(readFile("sscnes.dat"), oldScenes) << "the old folder's record is not written over";
+  EXPECT_EQ(readFile("csdif.dat"), oldDifficulties);
+  EXPECT_TRUE(std::filesystem::exists(moved / "sscnes.dat"));
+  EXPECT_TRUE(std::filesystem::exists(moved / "csdif.dat"));
+
+  // And back: the first folder's files take the next saves again.
+  setenv("HW_DATA_DIR", dir_.c_str(), 1);
+  SwitchingScenes::Store_scene_asLatest(SF, true);
+  EXPECT_EQ(onDisk().latestScene, SF);
+}
+
 TEST_F(SwitchingScenesTest, ReadingRepairsWhatTheFileCannotMean) {
   ScenesDat_savable stored({IV, MG});  // a card list of two
   stored.scenes_forWhenLoss = {MG, "Old Scene", SF};
