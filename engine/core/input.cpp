@@ -10,7 +10,16 @@ const Touch* Input::touchById(int fingerId) const {
   return nullptr;
 }
 
+namespace {
+// Room the touch and event lists take at the world's first frame, so that the first touches of
+// play (and a burst of events) allocate nothing.
+constexpr size_t kTouchRoom = 10;
+constexpr size_t kEventRoom = 64;
+}  // namespace
+
 void Input::beginFrame() {
+  if (touches_.capacity() < kTouchRoom) touches_.reserve(kTouchRoom);
+  if (queue_.capacity() < kEventRoom) queue_.reserve(kEventRoom);
   touches_.erase(
       std::remove_if(touches_.begin(), touches_.end(),
                      [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),

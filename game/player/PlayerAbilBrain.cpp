@@ -202,7 +202,6 @@ void PlayerAbilBrain::useAbility(const AbilityInfo& abil_info) {
   if (PlayerKnightLocomotion* loco = playerLocomotion()) loco->OnAbilUsed_ForgetTouchPath();
   abilCooldowns().Notify_willInvokeAbility(abil_info);
   _chanelledAbil_askedToStop = false;
-  if (_usedAbilsHistory_past10.size() >= kHistoryLimit) _usedAbilsHistory_past10.pop_front();
   const AbilityClass type = abil_info.abilType();
   float speechDelay = 0;
   engine::GameObject* pivot = _abilsHowToCreate ? _abilsHowToCreate->HowToCreate(type, speechDelay) : nullptr;
@@ -218,7 +217,7 @@ void PlayerAbilBrain::useAbility(const AbilityInfo& abil_info) {
   _MoveRestrict_and_Anims.PlayAnim_usingAbil(usedType, abil_info);
   _MoveRestrict_and_Anims.RestrictMovement_if_Needed();
   tellGear(abil_info._isChanneled ? abil_channeling_started : abil_is_used, usedType);
-  _usedAbilsHistory_past10.emplace_back(ability);
+  _usedAbilsHistory_past10.push(ability);
 }
 
 bool PlayerAbilBrain::recentIsLive() const {
@@ -262,10 +261,19 @@ float PlayerAbilBrain::Give_AbilityChanneled_Progress01() {
   return abil_recentInstance()->Get_AbilityChanneled_Progress01();
 }
 
+void PlayerAbilBrain::UseHistory::push(CharacterAbility* ability) {
+  if (count < slots.size()) {
+    slots[(first + count++) % slots.size()] = engine::Handle<CharacterAbility>(ability);
+  } else {
+    slots[first] = engine::Handle<CharacterAbility>(ability);
+    first = (first + 1) % slots.size();
+  }
+}
+
 std::vector<CharacterAbility*> PlayerAbilBrain::usedAbilsHistory_past10() const {
   std::vector<CharacterAbility*> out;
-  out.reserve(_usedAbilsHistory_past10.size());
-  for (const auto& h : _usedAbilsHistory_past10) out.push_back(h.get());
+  out.reserve(_usedAbilsHistory_past10.count);
+  for (size_t i = 0; i < _usedAbilsHistory_past10.count; ++i) out.push_back(_usedAbilsHistory_past10[i].get());
   return out;
 }
 

@@ -20,7 +20,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,7 +111,7 @@ class PlayerAbilBrain : public AbilityBrain {
   float Give_AbilityChanneled_Progress01();
   /// The recent uses, oldest first (a new list; destroyed abilities read as null).
   std::vector<CharacterAbility*> usedAbilsHistory_past10() const;
-  size_t historySize() const { return _usedAbilsHistory_past10.size(); }
+  size_t historySize() const { return _usedAbilsHistory_past10.count; }
   PlayerCharacter* OWNER_asPlayer() const;
   PlayerKnightLocomotion* playerLocomotion() const;
   bool chanelledAbil_askedToStop() const { return _chanelledAbil_askedToStop; }
@@ -150,7 +150,19 @@ class PlayerAbilBrain : public AbilityBrain {
   Module_Movement_and_Anim _MoveRestrict_and_Anims;
   std::optional<PlayerAbil_HowToCreate> _abilsHowToCreate;
   bool _chanelledAbil_askedToStop = false;
-  std::deque<engine::Handle<CharacterAbility>> _usedAbilsHistory_past10;
+  /// The last kHistoryLimit uses, oldest first, in place: a use past the limit takes the oldest
+  /// one's slot (a deque's pop and push walked into new blocks now and then).
+  struct UseHistory {
+    std::array<engine::Handle<CharacterAbility>, kHistoryLimit> slots{};
+    size_t first = 0, count = 0;
+    void push(CharacterAbility* ability);
+    const engine::Handle<CharacterAbility>& operator[](size_t i) const { return slots[(first + i) % slots.size()]; }
+    void clear() {
+      slots.fill({});
+      first = count = 0;
+    }
+  };
+  UseHistory _usedAbilsHistory_past10;
   int32_t _currentAnim_stateMachineHash = 0;
   GearNotice _gearNotice;
   Records _playerAbilitiesInfo;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t kCallbackCapacity = 100;
 constexpr size_t kTouchCapacity = 10;
+constexpr size_t kOnceCapacity = 16;  // one-shot end callbacks of one touch
 constexpr float kSamePositionSqr = 1e-10f;
 
 bool isActivePhase(engine::TouchPhase phase) {
@@ -66,7 +67,8 @@ void TouchHelper::onCreated() {
         &_onAnyTouchUp_toRmv, &_onAnyTouchDownONCE, &_onAnyTouchDownONCE_toAdd, &_onAnyTouchDownONCE_toRmv,
         &_onLastTouchUp, &_onLastTouchUp_toAdd, &_onLastTouchUp_toRmv})
     list->reserve(kCallbackCapacity);
-  _touchID_to_onTouchEnd_ONCE.reserve(kCallbackCapacity);
+  _touchID_to_onTouchEnd_ONCE.resize(kTouchCapacity);
+  for (OnceEntry& entry : _touchID_to_onTouchEnd_ONCE) entry.callbacks.reserve(kOnceCapacity);
   _touchID_to_OnTouchEnd_toAdd.reserve(kCallbackCapacity);
   _touchID_to_OnTouchEnd_toRmv.reserve(kCallbackCapacity);
 
@@ -174,8 +176,14 @@ void TouchHelper::Rmv_and_Add_callbacks() {
   addUnlessHeld(_onAnyTouchDown, _onAnyTouchDown_toAdd);
   addUnlessHeld(_onAnyTouchUp, _onAnyTouchUp_toAdd);
   for (const IdCallback& add : _touchID_to_OnTouchEnd_toAdd) {
-    CallbackList& entry = _touchID_to_onTouchEnd_ONCE[add.obj1];  // created when missing
-    if (!contains(entry, add.obj2)) entry.push_back(add.obj2);
+    OnceEntry* entry = onceEntryOf(add.obj1);
+    if (!entry) {  // an emptied entry takes the id, else a new one
+      auto spare = std::find_if(_touchID_to_onTouchEnd_ONCE.begin(), _touchID_to_onTouchEnd_ONCE.end(),
+                                [](const OnceEntry& e) { return e.callbacks.empty(); });
+      entry = spare != _touchID_to_onTouchEnd_ONCE.end() ? &*spare : &_touchID_to_onTouchEnd_ONCE.emplace_back();
+      entry->touchID = add.obj1;
+    }
+    if (!contains(entry->callbacks, add.obj2)) entry->callbacks.push_back(add.obj2);
   }
   addUnlessHeld(_onLastTouchUp, _onLastTouchUp_toAdd);
 
@@ -183,10 +191,10 @@ void TouchHelper::Rmv_and_Add_callbacks() {
   removeFirstEqual(_onAnyTouchDown, _onAnyTouchDown_toRmv);
   removeFirstEqual(_onAnyTouchUp, _onAnyTouchUp_toRmv);
   for (const IdCallback& rmv : _touchID_to_OnTouchEnd_toRmv) {
-    auto it = _touchID_to_onTouchEnd_ONCE.find(rmv.obj1);
-    if (it == _touchID_to_onTouchEnd_ONCE.end()) continue;
-    auto member = std::find(it->second.begin(), it->second.end(), rmv.obj2);
-    if (member != it->second.end()) it->second.erase(member);  // an emptied entry stays, empty
+    OnceEntry* entry = onceEntryOf(rmv.obj1);
+    if (!entry) continue;
+    auto member = std::find(entry->callbacks.begin(), entry->callbacks.end(), rmv.obj2);
+    if (member != entry->callbacks.end()) entry->callbacks.erase(member);  // an emptied entry stays, empty
   }
   removeFirstEqual(_onLastTouchUp, _onLastTouchUp_toRmv);
 
@@ -196,6 +204,12 @@ void TouchHelper::Rmv_and_Add_callbacks() {
     pending->clear();
   _touchID_to_OnTouchEnd_toAdd.clear();
   _touchID_to_OnTouchEnd_toRmv.clear();
+}
+
+TouchHelper::OnceEntry* TouchHelper::onceEntryOf(int32_t touchID) {
+  for (OnceEntry& entry : _touchID_to_onTouchEnd_ONCE)
+    if (entry.touchID == touchID && !entry.callbacks.empty()) return &entry;
+  return nullptr;
 }
 
 const engine::Touch* TouchHelper::platformTouch(int32_t fingerId) const {
@@ -234,11 +248,10 @@ void TouchHelper::RefreshMostRecentTouches() {
   // 2. Each: every-up callbacks, then its own one-shot end callbacks; then it leaves the list.
   for (const TouchInfoRef& touch : _endedScratch) {
     tell(_onAnyTouchUp, touch);
-    auto entry = _touchID_to_onTouchEnd_ONCE.find(touch->touchID);
-    if (entry != _touchID_to_onTouchEnd_ONCE.end()) {
+    if (OnceEntry* entry = onceEntryOf(touch->touchID)) {
       // Taken out before they are told: the entry stays, empty (as a removal leaves it), keeping
-      // its storage for the next touch with this id.
-      _onceScratch.swap(entry->second);
+      // its storage for the next touch that needs an entry.
+      _onceScratch.swap(entry->callbacks);
       tell(_onceScratch, touch);
       _onceScratch.clear();
     }

@@ -19,7 +19,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -106,7 +105,14 @@ class TouchHelper : public engine::Component {
   CallbackList _onAnyTouchDownONCE, _onAnyTouchDownONCE_toAdd, _onAnyTouchDownONCE_toRmv;
   CallbackList _onLastTouchUp, _onLastTouchUp_toAdd, _onLastTouchUp_toRmv;
   /// Per touch id, the combined one-shot end callback (members called in the order combined).
-  std::unordered_map<int32_t, CallbackList> _touchID_to_onTouchEnd_ONCE;
+  /// Ids are unique in the list; an entry whose list is empty may be taken by another id, so a new
+  /// finger id finds room made at creation instead of a new entry.
+  struct OnceEntry {
+    int32_t touchID = 0;
+    CallbackList callbacks;
+  };
+  std::vector<OnceEntry> _touchID_to_onTouchEnd_ONCE;
+  OnceEntry* onceEntryOf(int32_t touchID);
   std::vector<IdCallback> _touchID_to_OnTouchEnd_toAdd, _touchID_to_OnTouchEnd_toRmv;
   int32_t _maxNumTouches_recentInteraction = 0;
   /// Frame counter of the last refresh (-1: none yet). The frame counter, not the unscaled time,

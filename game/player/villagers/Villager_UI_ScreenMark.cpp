@@ -35,6 +35,7 @@ void Villager_UI_ScreenMark::describeFields(engine::FieldVisitor& v) {
 void Villager_UI_ScreenMark::Start_FirstUpdate() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _isTheInstance = true;
+  keepHidden_lock.reserve(4);  // a pause (the end panels) locks it in play: room made here
   Core::register_OnPaused(engine::Delegate<void(bool)>(this, &Villager_UI_ScreenMark::OnCorePaused));
   Core::register_OnPlayerCameraRender(Callback0(this, &Villager_UI_ScreenMark::OnPlayerCameraRender));
   if (engine::ui::RectTransform* r = _movable_transf.get()) {

@@ -8,14 +8,14 @@
 
 namespace hw {
 
-std::map<LazyAnimatorParmSetter::Key, std::shared_ptr<LazyAnimatorParmSetter>> LazyAnimatorParmSetter::cache;
+std::map<LazyAnimatorParmSetter::Key, std::shared_ptr<LazyAnimatorParmSetter>, LazyAnimatorParmSetter::KeyLess>
+    LazyAnimatorParmSetter::cache;
 
 std::shared_ptr<LazyAnimatorParmSetter> LazyAnimatorParmSetter::getExisting_or_MakeNew(
     engine::Object* owner, const std::string& paramName, float /*originalValue*/,
     engine::animation::Animator* myAnimator, float negativeChangePerSec_abs, float posChangePerSec_abs) {
   engine::ObjectId id = owner ? owner->id() : engine::ObjectId{};
-  Key key{id.value(), paramName};
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(KeyLess::View{id.value(), paramName}); it != cache.end()) return it->second;
   std::shared_ptr<LazyAnimatorParmSetter> s(new LazyAnimatorParmSetter());
   s->_owner = id;
   s->_myAnimator = myAnimator;
@@ -23,13 +23,14 @@ std::shared_ptr<LazyAnimatorParmSetter> LazyAnimatorParmSetter::getExisting_or_M
   s->_negativeChangePerSec = std::fabs(negativeChangePerSec_abs);
   s->_positiveChangePerSec = std::fabs(posChangePerSec_abs);
   s->_prevParamVal = myAnimator ? myAnimator->getFloat(paramName) : 0.0f;
-  cache.emplace(key, s);
+  cache.emplace(Key{id.value(), paramName}, s);
   return s;
 }
 
 void LazyAnimatorParmSetter::dispose(const std::shared_ptr<LazyAnimatorParmSetter>& lazy) {
   if (!lazy) return;
-  auto it = cache.find(Key{lazy->_owner.value(), lazy->_paramName});
+  // Found by a view of the name: a death (the usual caller) copies no text.
+  auto it = cache.find(KeyLess::View{lazy->_owner.value(), lazy->_paramName});
   if (it == cache.end() || it->second != lazy) return;
   cache.erase(it);
   lazy->destroy();

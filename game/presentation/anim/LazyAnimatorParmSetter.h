@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/animation/animator.h"
@@ -34,7 +35,18 @@ class LazyAnimatorParmSetter : public std::enable_shared_from_this<LazyAnimatorP
 
  private:
   using Key = std::pair<uint64_t, std::string>;
-  static std::map<Key, std::shared_ptr<LazyAnimatorParmSetter>> cache;
+  /// Orders keys as the pair does, and finds one by (owner, name view) without copying the name.
+  struct KeyLess {
+    using is_transparent = void;
+    using View = std::pair<uint64_t, std::string_view>;
+    static View view(const Key& k) { return {k.first, k.second}; }
+    static const View& view(const View& v) { return v; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return view(a) < view(b);
+    }
+  };
+  static std::map<Key, std::shared_ptr<LazyAnimatorParmSetter>, KeyLess> cache;
 
   LazyAnimatorParmSetter() = default;
   void subscribe_ifNeeded();

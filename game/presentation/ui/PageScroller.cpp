@@ -20,7 +20,10 @@ int PageScroller::currPage_ix() const {
   return p ? p->gameObject().siblingIndex() : -1;
 }
 
-void PageScroller::onCreated() { CreationStep(); }
+void PageScroller::onCreated() {
+  _lock.reserve(4);  // the end panels lock it in their frames: room made here
+  CreationStep();
+}
 
 void PageScroller::CreationStep() {
   InitComponentReferences();

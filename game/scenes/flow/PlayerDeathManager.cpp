@@ -69,7 +69,8 @@ void PlayerDeathManager::Launch() {
 }
 
 engine::Sequence PlayerDeathManager::ShowPanel_then_PauseGame(int32_t recoveredGold) {
-  const std::vector<std::string> nextScenes = SceneLoading::SwitchingScenes::get_nextScenes_forWhenLoss();
+  // Read in place: the panel copies the names before the first wait.
+  const std::vector<std::string>& nextScenes = SceneLoading::SwitchingScenes::record().scenes_forWhenLoss;
   if (I_SceneFailedPanel* panel = _failedPanel.get()) {
     const engine::Handle<PlayerDeathManager> self(this);
     panel->Show(nextScenes,

@@ -145,7 +145,7 @@ void SceneCompletionManager::ShowCompletionPanel() {
   }
   if (SceneCompletionPanel* panel = SceneCompletionPanel::instance())
     panel->Launch(SceneCompletionPanel::OnSelected(this, &SceneCompletionManager::OnNextScene_Selected),
-                  SceneLoading::SwitchingScenes::get_nextScenes_forWhenWin(), _collectedGold);
+                  SceneLoading::SwitchingScenes::record().scenes_forWhenWin, _collectedGold);
   onShowCompletionPanel();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BrainField.h"
 #include "engine/core/log.h"
 #include "game/combat/Character_Incapacitations.h"
@@ -60,6 +62,30 @@ TEST_F(BrainTest, AUseStopsTheWalkStartsTheCooldownsAndSpawnsAtTheRightPalmGrip)
   f.brain->useAbility(f.info("Test Strike"));
   EXPECT_EQ(f.brain->AbilInfo_recentlyCreated(), &f.info("Denial Stomp"));
   EXPECT_EQ(f.brain->historySize(), 1u);
+}
+
+TEST_F(BrainTest, TheHistoryKeepsTheLastUsesOldestFirstAcrossTheLimitAndARestartEmptiesIt) {
+  std::vector<CharacterAbility*> used;
+  auto useOnce = [&] {
+    f.brain->abilCooldowns().ResetAll();
+    f.brain->useAbility(f.info("Denial Stomp"));
+    used.push_back(f.brain->abil_recentInstance());
+    ASSERT_NE(used.back(), nullptr);
+  };
+  const size_t limit = PlayerAbilBrain::kHistoryLimit;
+  for (size_t k = 0; k < limit + 3; ++k) {
+    useOnce();
+    const size_t kept = std::min(used.size(), limit);
+    ASSERT_EQ(f.brain->historySize(), kept);
+    const std::vector<CharacterAbility*> expected(used.end() - static_cast<std::ptrdiff_t>(kept), used.end());
+    EXPECT_EQ(f.brain->usedAbilsHistory_past10(), expected) << "after use " << k + 1;
+  }
+  f.brain->OnSceneRestarted();
+  EXPECT_EQ(f.brain->historySize(), 0u);
+  EXPECT_TRUE(f.brain->usedAbilsHistory_past10().empty());
+  used.clear();
+  useOnce();
+  EXPECT_EQ(f.brain->usedAbilsHistory_past10(), used) << "a restart's first use is the history's first";
 }
 
 TEST_F(BrainTest, TheAnimationIdsFollowTheClassNames) {

@@ -283,6 +283,39 @@ TEST_F(TouchFixture, RemovedEndCallbacksLeaveAnEmptyEntryThatALaterOneFills) {
   EXPECT_EQ(runTo(5), (Log{"B.end 1"}));
 }
 
+// The one-shot end lists live in entries made at creation; an emptied one is taken by the next id
+// that needs one. More ids than entries, and entries changing hands, must still tell each ending
+// touch its own callbacks only.
+TEST_F(TouchFixture, EndCallbacksOfManyIdsAndOfIdsTakingEmptiedEntriesReachOnlyTheirOwnTouch) {
+  auto* tracker = makeTracker();
+  Recorder* A = recorder("A");
+  Recorder* B = recorder("B");
+  std::vector<engine::Touch> began, firstEnd, secondFrame;
+  for (int id = 0; id < 14; ++id) {
+    began.push_back(T(id, float(id), 0, TouchPhase::Began));
+    (id < 7 ? firstEnd : secondFrame).push_back(T(id, float(id), 0, id < 7 ? TouchPhase::Ended : TouchPhase::Stationary));
+    tracker->OnTouchUp_ONCE(A->cb(&Recorder::end), id);
+  }
+  for (int id = 7; id < 14; ++id) firstEnd.push_back(T(id, float(id), 0, TouchPhase::Stationary));
+  for (engine::Touch& t : secondFrame) t.phase = TouchPhase::Ended;
+  secondFrame.push_back(T(3, 3, 0, TouchPhase::Began));
+  secondFrame.push_back(T(20, 20, 0, TouchPhase::Began));
+  tracker->frames[2] = touches(began);
+  tracker->frames[3] = touches(firstEnd);
+  tracker->frames[4] = touches(secondFrame);
+  tracker->frames[5] = touches({T(3, 3, 0, TouchPhase::Ended), T(20, 20, 0, TouchPhase::Ended)});
+  EXPECT_EQ(runTo(3), (Log{"A.end 0", "A.end 1", "A.end 2", "A.end 3", "A.end 4", "A.end 5", "A.end 6"}));
+  tracker->OnTouchUp_ONCE(B->cb(&Recorder::end), 20);  // take entries the ended ids emptied
+  tracker->OnTouchUp_ONCE(B->cb(&Recorder::end), 21);
+  tracker->OnTouchUp_ONCE(A->cb(&Recorder::end), 3);
+  tracker->rmv_OnTouchUp(21, B->cb(&Recorder::end));
+  EXPECT_EQ(runTo(4), (Log{"A.end 7", "A.end 8", "A.end 9", "A.end 10", "A.end 11", "A.end 12", "A.end 13"}));
+  EXPECT_EQ(runTo(5), (Log{"A.end 3", "B.end 20"}));
+  tracker->frames[6] = touches({T(21, 0, 0, TouchPhase::Began)});
+  tracker->frames[7] = touches({T(21, 0, 0, TouchPhase::Ended)});
+  EXPECT_EQ(runTo(7), Log{}) << "21's callback was removed before its touch";
+}
+
 // Ended touches nobody kept lend their storage to later touches: a kept one must stay as it ended,
 // and a later touch must start from its own values.
 TEST_F(TouchFixture, ATouchKeptByASubscriberStaysAsItEndedWhileLaterTouchesBegin) {

@@ -2,6 +2,11 @@
 // name, dispose.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "game/presentation/anim/LazyAnimatorParmSetter.h"
 #include "tests/game/presentation/anim/anim_test_support.h"
@@ -105,6 +110,31 @@ TEST(LazyAnimatorParmSetter, ADisposedSmootherIgnoresCallsAndTheKeyGetsAFreshOne
   w.run(60);
   EXPECT_EQ(w.animator->getFloat("speed"), 0);
   EXPECT_EQ(fresh, LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 1, 1));
+}
+
+// The cache is searched by a view of the name: names sharing a beginning, a name longer than a
+// short text holds in place, and two owners must still be told apart, each disposed alone.
+TEST(LazyAnimatorParmSetter, DisposingOneOfSmoothersWithAlikeNamesAndOwnersLeavesEveryOtherCached) {
+  SmootherWorld w;
+  engine::GameObject* other = w.world.createObject("other");
+  const std::string names[] = {"speed", "speed_", "speed_while_the_villager_walks_home", "fear"};
+  std::vector<std::pair<engine::GameObject*, std::string>> keys;
+  std::vector<std::shared_ptr<LazyAnimatorParmSetter>> made;
+  for (engine::GameObject* owner : {w.owner, other})
+    for (const std::string& name : names) {
+      keys.emplace_back(owner, name);
+      made.push_back(LazyAnimatorParmSetter::getExisting_or_MakeNew(owner, name, 0, w.animator, 1, 1));
+    }
+  for (size_t gone = 0; gone < made.size(); ++gone) {
+    LazyAnimatorParmSetter::dispose(made[gone]);
+    EXPECT_TRUE(made[gone]->destroyed()) << keys[gone].second;
+    for (size_t k = gone + 1; k < made.size(); ++k) {
+      EXPECT_FALSE(made[k]->destroyed()) << keys[k].second << " went with " << keys[gone].second;
+      EXPECT_EQ(LazyAnimatorParmSetter::getExisting_or_MakeNew(keys[k].first, keys[k].second, 0, w.animator, 1, 1),
+                made[k])
+          << keys[k].second;
+    }
+  }
 }
 
 TEST(LazyAnimatorParmSetter, ASmootherWhoseAnimatorIsDestroyedStopsWriting) {
