@@ -8,8 +8,15 @@
 
 namespace engine::audio {
 
+namespace {
+// Room for the sources of a crowded fight, made at the first source (the scene's load), so that a
+// monster's sounds made in play find room.
+constexpr size_t kSourceRoom = 512;
+}  // namespace
+
 void AudioMixer::add(AudioSource* source) {
   if (!source) return;
+  if (sources_.capacity() < kSourceRoom) sources_.reserve(kSourceRoom);
   for (const auto& h : sources_)
     if (h.get() == source) return;
   sources_.emplace_back(source);

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "apps/common/install_services.h"
 #include "apps/common/register_game_types.h"
@@ -39,7 +40,11 @@
 namespace {
 
 constexpr const char* kScene = "Suspense Fields";
-constexpr const char* kDataFolder = "/tmp/hw_bench_suspense_fields_playthrough";
+// One folder per playing process: helpers may run the benchmark at the same time.
+std::filesystem::path dataFolderOfThisProcess() {
+  return std::filesystem::temp_directory_path() /
+         ("hw_bench_suspense_fields_playthrough_" + std::to_string(static_cast<long>(getpid())));
+}
 constexpr long kMaxFrames = 8L * 60 * 60;
 
 struct PlayResult {
@@ -59,8 +64,9 @@ PlayResult play(int difficulty) {
   engine::log::setStderrEnabled(false);
   // Each play starts from an empty data folder (no gold or graph left by an earlier one).
   std::error_code ignored;
-  std::filesystem::remove_all(kDataFolder, ignored);
-  engine::serialization::setDataFolderOverride(kDataFolder);
+  const std::filesystem::path folder = dataFolderOfThisProcess();
+  std::filesystem::remove_all(folder, ignored);
+  engine::serialization::setDataFolderOverride(folder);
   hw::registerGameTypes();
   hw::seedGameRandomness(1, true);
   const bool listFrames = std::getenv("HW_ALLOCATION_FRAMES") != nullptr;
@@ -136,6 +142,8 @@ void BM_SuspenseFieldsPlayThrough(benchmark::State& state) {
       close(fds[0]);
       const PlayResult played = play(difficulty);
       (void)!write(fds[1], &played, sizeof played);
+      std::error_code ignored;
+      std::filesystem::remove_all(dataFolderOfThisProcess(), ignored);
       close(fds[1]);
       std::fflush(nullptr);
       _exit(0);
