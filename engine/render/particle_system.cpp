@@ -106,6 +106,9 @@ void ParticleSystem::forFamily(bool withChildren, F&& f) {
 void ParticleSystem::restartCycle() {
   time_ = 0;
   emitCarry_ = 0;
+  // A list made here (no spare was lent) gets a spare's room, so that it serves any later system.
+  if (burstCyclesDone_.capacity() < emission.bursts.size())
+    burstCyclesDone_.reserve(std::max(emission.bursts.size(), ParticleBufferSpares::kPrefilledBursts));
   burstCyclesDone_.assign(emission.bursts.size(), 0);
 }
 
@@ -229,13 +232,14 @@ void ParticleSystem::spawn(int count) {
   count = std::min(count, room);
   if (count <= 0) return;
   // Room, once, for what the system can hold at its peak (its rate over the longest lifetime and
-  // every burst, within the maximum), rather than doubling up to it; the buffer goes to a later
-  // system when this one is destroyed.
+  // every burst, within the maximum), rather than doubling up to it, and at least a spare's room:
+  // the buffer goes to a later system when this one is destroyed, which may need more.
   if (particles_.capacity() < particles_.size() + static_cast<size_t>(count)) {
     double peak = static_cast<double>(emission.rateOverTime) * std::max(main.startLifetime.min, main.startLifetime.max);
     for (const Burst& b : emission.bursts) peak += static_cast<double>(std::max(0, b.count)) * std::max(1, b.cycles);
     if (!(peak >= 0)) peak = 0;  // a content fault (a NaN lifetime): no estimate
-    const double wanted = std::min(std::max(peak + 1.0, 32.0), static_cast<double>(main.maxParticles));
+    const double wanted = std::max(std::min(peak + 1.0, static_cast<double>(main.maxParticles)),
+                                   static_cast<double>(ParticleBufferSpares::kPrefilledParticles));
     particles_.reserve(std::max(particles_.size() + static_cast<size_t>(count), static_cast<size_t>(wanted)));
   }
   const bool worldSpace = main.simulationSpace == SimulationSpace::World;

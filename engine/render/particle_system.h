@@ -251,8 +251,10 @@ class ParticleSystem : public Component {
 /// It starts with `prefilled` spares already made, each with room for kPrefilledParticles
 /// particles and kPrefilledBursts bursts: the first effects of a play (the first fights, the first
 /// abilities) then take those instead of allocating in their frames. The figures cover the effects
-/// of the shipped scenes (their systems hold up to ~130 particles at their peak; about 30 play at
-/// once in a crowded fight) for ~0.3 MB made once when the world is set up.
+/// of the shipped scenes (their systems hold up to ~130 particles at their peak; up to about 36 play
+/// at once in a crowded fight at the highest difficulty) for ~0.65 MB made once when the world is
+/// set up. A system that finds no spare makes its buffers at least that large, so that every buffer
+/// it later lends serves any shipped system.
 class ParticleBufferSpares {
  public:
   struct Buffers {
@@ -261,9 +263,9 @@ class ParticleBufferSpares {
     std::vector<ParticleCollisionEvent> collisions;
   };
   /// Spares kept at most (more are freed).
-  static constexpr size_t kMaxSpares = 64;
+  static constexpr size_t kMaxSpares = 96;
   /// Spares made with the service, and the room of each (see above).
-  static constexpr size_t kPrefilled = 32;
+  static constexpr size_t kPrefilled = 64;
   static constexpr size_t kPrefilledParticles = 128;
   static constexpr size_t kPrefilledBursts = 4;
 

@@ -245,6 +245,34 @@ TEST_F(Particles, TheFirstSystemsTakeTheSparesMadeUpFrontAndPlayAsFreshOnes) {
   EXPECT_EQ(ParticleBufferSpares(world).spareCount(), ParticleBufferSpares::kPrefilled);
 }
 
+// A system that found no spare makes a buffer of a spare's room even when it needs less: the
+// buffer it lends once destroyed must serve a later, larger system without growing in its frames.
+TEST_F(Particles, ABufferMadeWithoutASpareServesALargerLaterSystemWithoutGrowing) {
+  ParticleBufferSpares spares(world, 0);
+  ParticleSystem* small = make();
+  small->emission.rateOverTime = 0;
+  small->emission.bursts = {{0.0f, 10, 1, 0.1f}};
+  small->main.maxParticles = 20;
+  small->play();
+  driver.runFrames(5);
+  ASSERT_EQ(small->particleCount(), 10);
+  EXPECT_GE(small->particles().capacity(), ParticleBufferSpares::kPrefilledParticles);
+  world.destroy(&small->gameObject());
+  driver.runFrames(1);
+  ASSERT_EQ(spares.spareCount(), 1u);
+
+  ParticleSystem* larger = make();
+  EXPECT_EQ(spares.spareCount(), 0u) << "the larger one took the small one's buffer";
+  larger->emission.rateOverTime = 0;
+  larger->emission.bursts = {{0.0f, 60, 1, 0.1f}, {0.05f, 60, 1, 0.1f}};
+  larger->main.maxParticles = 300;
+  const Particle* before = larger->particles().data();
+  larger->play();
+  driver.runFrames(10);
+  ASSERT_EQ(larger->particleCount(), 120);
+  EXPECT_EQ(larger->particles().data(), before) << "the lent buffer grew";
+}
+
 TEST_F(Particles, QuadsFaceTheCameraAtTheParticlesWorldPosition) {
   ParticleSystem* ps = make();
   ps->transform().setPosition({1, 2, 3});
