@@ -41,6 +41,14 @@ World::World() {
   updaters_.reserve(entries_.capacity());
   lateUpdaters_.reserve(entries_.capacity());
   services_.reserve(32);  // room for every service class (a dozen): attaching one in play never grows it
+  // Room for the destructions asked with a delay (effects that end themselves) and for a frame's
+  // due batch of them, so that the first ones of play allocate nothing.
+  constexpr size_t kTimedRoom = 256;
+  timedDestroy_.reserve(kTimedRoom);
+  {
+    SpareLists<Timed>::Lease due(timedBatches());
+    if (due->capacity() < kTimedRoom) due->reserve(kTimedRoom);
+  }
   auto kept = std::unique_ptr<Scene>(new Scene("Kept Across Loads", tableId(), nextSceneHandle_++));
   kept_ = kept.get();
   scenes_.push_back(std::move(kept));

@@ -6,10 +6,15 @@
 
 namespace hw {
 
+namespace {
+constexpr size_t kLineRoom = 128;  // the longest warning line is about 60 characters
+}  // namespace
+
 void GameplayWarningsText::Awake_callback() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   stopSequence(_showHideTxt_crtn);
   setVisible(false);
+  _shown.reserve(kLineRoom);  // a line shown in play is copied into this room
 }
 
 void GameplayWarningsText::OnDestroy_callback() {
@@ -21,17 +26,18 @@ void GameplayWarningsText::setVisible(bool on) {
   if (engine::ui::Text* t = _text.get()) t->color.a = on ? 1.0f : 0.0f;
 }
 
-void GameplayWarningsText::ShowHide_2sec_text(const std::string& txt) {
+void GameplayWarningsText::ShowHide_2sec_text(std::string_view txt) {
   stopSequence(_showHideTxt_crtn);  // a showing line vanishes at once
   setVisible(false);
-  _showHideTxt_crtn = startSequence(showHide(txt));
+  // The line is kept here (its room reused from line to line); the sequence only waits and hides.
+  _shown.assign(txt);
+  ++_shownCount;
+  if (engine::ui::Text* t = _text.get()) t->setText(_shown);
+  setVisible(true);
+  _showHideTxt_crtn = startSequence(hideAfterAWhile());
 }
 
-engine::Sequence GameplayWarningsText::showHide(std::string txt) {
-  _shown = txt;
-  ++_shownCount;
-  if (engine::ui::Text* t = _text.get()) t->setText(txt);
-  setVisible(true);
+engine::Sequence GameplayWarningsText::hideAfterAWhile() {
   co_await engine::WaitRealtimeSeconds{kShowHideSeconds};
   setVisible(false);
   _showHideTxt_crtn = {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
@@ -21,7 +22,7 @@ class GameplayWarningsText : public Monobehoover {
   static GameplayWarningsText* instance() { return _instance.get(); }
   static void ResetInstance_forTests() { _instance = {}; }
 
-  void ShowHide_2sec_text(const std::string& txt);
+  void ShowHide_2sec_text(std::string_view txt);
   bool isShowing() const { return _showing; }
   const std::string& shownText() const { return _shown; }
   /// Lines shown since creation (a replaced line counts too).
@@ -34,7 +35,7 @@ class GameplayWarningsText : public Monobehoover {
   void OnDestroy_callback() override;
 
  private:
-  engine::Sequence showHide(std::string txt);
+  engine::Sequence hideAfterAWhile();
   void setVisible(bool on);
 
   static inline engine::Handle<GameplayWarningsText> _instance;

@@ -47,6 +47,31 @@ TEST(SceneEndZone, AnEngagedMonsterBlocksWithAWarningThatRepeatsOnlyAfterFourSec
   Core::PauseGame(false);
 }
 
+// The warning line keeps its text in room reused from line to line: a shorter line after a longer
+// one must show only itself, time its own two seconds, and a line may be shown again from itself.
+TEST(SceneWarningLine, AShorterLineReplacingALongerOneShowsOnlyItselfAndHidesTwoSecondsAfterItself) {
+  FlowWorld<> w;
+  auto* text = w.world.createObject("Warning Text")->addComponent<engine::ui::Text>();
+  w.warnings->_text = engine::Handle<engine::ui::Text>(text);
+  w.warnings->ShowHide_2sec_text(SceneCompletionManager::kEngagedWarning);
+  EXPECT_TRUE(w.warnings->isShowing());
+  EXPECT_EQ(text->text(), SceneCompletionManager::kEngagedWarning);
+  EXPECT_EQ(text->color.a, 1.0f);
+  w.run(60);  // a second later, a shorter line
+  w.warnings->ShowHide_2sec_text("Hold on");
+  EXPECT_EQ(text->text(), "Hold on");
+  EXPECT_EQ(w.warnings->shownText(), "Hold on");
+  w.run(90);  // 2.5 s after the first line, 1.5 s after the second
+  EXPECT_TRUE(w.warnings->isShowing()) << "hidden on the first line's time";
+  w.run(40);
+  EXPECT_FALSE(w.warnings->isShowing());
+  EXPECT_EQ(text->color.a, 0.0f);
+  w.warnings->ShowHide_2sec_text(w.warnings->shownText());
+  EXPECT_EQ(text->text(), "Hold on");
+  EXPECT_TRUE(w.warnings->isShowing());
+  EXPECT_EQ(w.warnings->shownCount(), 3);
+}
+
 TEST(SceneEndZone, ALockOrADyingKnightCompletesNothing) {
   FlowWorld<> w;
   w.judge->OnStartingZonePassed();
