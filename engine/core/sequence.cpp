@@ -211,12 +211,16 @@ SequenceRunner::SequenceRunner(const Clock& clock) : clock_(clock) {
   // Room for the waits of a busy scene from the start: the lists grow (allocate) only when more
   // sequences wait at once than that.
   constexpr size_t kRoom = 128;
-  for (std::vector<Queued>* list :
-       {&earlier_, &later_, &endOfFrame_, &walkEarlier_, &walkLater_, &dueTimers_, &endPhase_})
+  for (std::vector<Queued>* list : {&earlier_, &later_, &endOfFrame_, &walkEarlier_, &walkLater_, &dueTimers_,
+                                    &endPhase_, &wokenWalk_, &wokenNext_})
     list->reserve(kRoom);
   for (auto& heap : timers_) heap.reserve(kRoom);
   slots_.reserve(kRoom);
   freeSlots_.reserve(kRoom);
+  // The host table for as many hosts as a crowded scene has (it stays at most half full), so that
+  // the hosts of a fight's newcomers do not double it in play.
+  constexpr size_t kHostTable = 512;  // a power of two
+  hosts_.resize(kHostTable);
   SequenceFramePool::warm();
 }
 

@@ -477,7 +477,7 @@ struct Counted : Component {
 TEST(Sequence, StoppingAllOnAHostEndsExactlyItsOwnAmongManyHosts) {
   World world;
   FixedStepDriver driver(world);
-  constexpr int kHosts = 300;  // enough to grow the runner's host table several times
+  constexpr int kHosts = 1200;  // enough to grow the runner's host table (made for 256) several times
   std::vector<int> unwound(kHosts, 0);
   std::vector<Counted*> hosts;
   std::vector<std::vector<SequenceHandle>> started(kHosts);
