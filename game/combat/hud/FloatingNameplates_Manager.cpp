@@ -111,6 +111,7 @@ void FloatingNameplates_Manager::Add_Nameplates_to_Pool(int num) {
   _char_toSpreadInfo.reserve(_entries.size());
   _spreadList.reserve(_entries.size());
   _spreadFollowAt.reserve(_entries.size());
+  _spreadScratch.reserveFor(_entries.size());  // every plate on the screen at once separates in this room
 }
 
 SpreadableInfo* FloatingNameplates_Manager::entryOf(const Character& character) {

@@ -92,7 +92,20 @@ bool usable(const engine::ui::Rect& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
          r.width >= 0 && r.height >= 0;
 }
+/// Buckets of the grid for `n` boxes: a power of two, at least twice the boxes.
+uint32_t bucketCountFor(size_t n) {
+  uint32_t buckets = 16;
+  while (buckets < 2 * n) buckets *= 2;
+  return buckets;
+}
 }  // namespace
+
+void SpreadScratch::reserveFor(size_t boxes) {
+  bucketStart.reserve(bucketCountFor(boxes) + 1);
+  bucketBoxes.reserve(boxes);
+  bucketOf.reserve(boxes);
+  cellOf.reserve(boxes);
+}
 
 void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
   const int passes = passesFor(static_cast<int>(list.size()));
@@ -107,8 +120,7 @@ void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
   std::vector<uint32_t>& boxes = scratch.bucketBoxes;
   std::vector<uint32_t>& bucketOf = scratch.bucketOf;
   std::vector<glm::ivec2>& cellOf = scratch.cellOf;
-  uint32_t buckets = 16;
-  while (buckets < 2 * n) buckets *= 2;
+  const uint32_t buckets = bucketCountFor(n);
   const uint32_t mask = buckets - 1;
   for (int p = 0; p < passes; ++p) {
     for (SpreadableInfo* e : list) e->_accumOffset = glm::vec2(0);

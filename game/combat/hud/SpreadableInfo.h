@@ -43,6 +43,8 @@ struct SpreadScratch {
   std::vector<uint32_t> bucketBoxes;  // box indices ordered by bucket
   std::vector<uint32_t> bucketOf;     // per box: its bucket
   std::vector<glm::ivec2> cellOf;     // per box: the grid cell of its bottom-left corner
+  /// Room for a separation of up to `boxes` boxes, so that one reaching that many makes no list.
+  void reserveFor(size_t boxes);
 };
 /// Runs the passes over the list (boxes move by their collected pushes after each pass). Each pass
 /// gives what the pairwise walk gives (every box with each later box, in list order); it finds the

@@ -141,6 +141,30 @@ TEST(NameplateSpreading, TheGridSeparationEndsWhereThePairwiseWalkEnds) {
   }
 }
 
+// The manager gives its scratch room for every plate it made: crowds of up to that many, in any
+// order of sizes, separate as the pairwise walk does without moving any of the scratch's lists.
+TEST(NameplateSpreading, AScratchWithRoomForTheCrowdSeparatesItWithoutMovingItsLists) {
+  sp::SpreadScratch scratch;
+  scratch.reserveFor(300);
+  const void* kept[] = {scratch.bucketStart.data(), scratch.bucketBoxes.data(), scratch.bucketOf.data(),
+                        scratch.cellOf.data()};
+  engine::Random rng(5);
+  for (int count : {10, 300, 150, 300, 1}) {
+    std::vector<SpreadableInfo> a, b;
+    for (int i = 0; i < count; ++i) a.push_back(box(rng.range(0.0f, 600.0f), rng.range(0.0f, 300.0f), 40, 20));
+    b = a;
+    std::vector<SpreadableInfo*> la, lb;
+    for (auto& e : a) la.push_back(&e);
+    for (auto& e : b) lb.push_back(&e);
+    sp::spread(la, scratch);
+    spreadPairwise(lb);
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]._rect, b[i]._rect) << count << " boxes, box " << i;
+    const void* now[] = {scratch.bucketStart.data(), scratch.bucketBoxes.data(), scratch.bucketOf.data(),
+                         scratch.cellOf.data()};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(now[k], kept[k]) << count << " boxes moved list " << k;
+  }
+}
+
 TEST(NameplateSpreading, TheShownOffsetChangesByAtMostTheSpeedTimesTheFrameTime) {
   EXPECT_EQ(sp::LerpOffsets({100, 0}, {0, 0}, 200, 0.1f), glm::vec2(20, 0));
   EXPECT_EQ(sp::LerpOffsets({3, 4}, {0, 0}, 200, 0.1f), glm::vec2(3, 4)) << "within reach: the target";
