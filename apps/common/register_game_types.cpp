@@ -4,6 +4,7 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/clip_preload.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_preload.h"
 #include "engine/content/asset_warmup.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/render_assets.h"
@@ -87,7 +88,7 @@ void registerGameTypes() {
   // The UI's pictures (a button's frame and cooldown shade, an ability's icon) and the meshes that
   // templates name, so the window's preparation step can upload them before play.
   AssetWarmup::setLoader(engine::ui::Sprite::kAssetKind, ".png",
-                         [](const std::string& name) { (void)engine::RenderAssets::image(name); });
+                         [](const std::string& name) { (void)engine::ui::loadSprite(name); });
   AssetWarmup::setLoader(engine::Mesh::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::RenderAssets::mesh(name); });
   // Animator controllers (with the clips their states play) and stat curves: a character's first
@@ -101,9 +102,10 @@ void registerGameTypes() {
   AssetWarmup::addStep([] { (void)hw::Crafting::LootInfo::_lootItemEnum_toID(); });
   AssetWarmup::addStep([] { (void)hw::LootItem_Resources::instance(); });
   // Named by code that builds pages and panels in the first frames (the shop, the tutorial's
-  // panels, the end panels, the card pages): every animation clip of the content, the perk
+  // panels, the end panels, the card pages): every animation clip and sound of the content, the perk
   // catalogue and the scenes' pictures (the card and load-screen pictures by scene).
   AssetWarmup::addStep([] { engine::animation::preloadAllClips(); });
+  AssetWarmup::addStep([] { engine::audio::preloadAllClips(); });
   AssetWarmup::addStep([] { (void)hw::PlayerPerksManager::instance(); });
   AssetWarmup::addStep(&hw::NextScene_3_Cards_Dealer::findScenesAhead);
   AssetWarmup::addStep([] {

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/clip_preload.h"
 
 #include "engine/core/content_paths.h"
 #include "engine/core/log.h"
@@ -182,6 +187,18 @@ AudioClipPtr AudioClips::load(const std::string& name) {
   c.loaded.emplace(name, r.clip);
   return r.clip;
 }
+
+void preloadAllClips() {
+  std::error_code ec;
+  const std::filesystem::path folder = contentPath("audio");
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".wav" && it->is_regular_file(ec)) names.push_back(it->path().stem().string());
+  std::sort(names.begin(), names.end());  // the same order on every file system
+  for (const std::string& name : names) (void)AudioClips::load(name);
+}
+
+size_t cachedClipCount() { return clipCache().loaded.size() + clipCache().failed.size(); }
 
 void AudioClips::clearCache() {
   clipCache().loaded.clear();

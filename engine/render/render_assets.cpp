@@ -1,7 +1,9 @@
 #include "engine/render/render_assets.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -160,9 +162,19 @@ std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
 }
 
 std::shared_ptr<Texture> RenderAssets::image(const std::string& file) {
-  std::string name = file;
-  if (name.find('.') == std::string::npos) name += ".png";
   auto& cache = caches().images;
+  // A picture already read is found without making its file name (".png" added to a bare name).
+  const bool bare = file.find('.') == std::string::npos;
+  char key[96];
+  if (bare && file.size() + 4 < sizeof key) {
+    file.copy(key, file.size());
+    std::memcpy(key + file.size(), ".png", 4);
+    if (auto it = cache.find(std::string_view(key, file.size() + 4)); it != cache.end()) return it->second;
+  } else if (!bare) {
+    if (auto it = cache.find(file); it != cache.end()) return it->second;
+  }
+  std::string name = file;
+  if (bare) name += ".png";
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto t = loadTextureOrFallback(contentPath("images/" + name));
   cache.emplace(name, t);

@@ -186,14 +186,22 @@ RectTransform& LayoutGroup::rectTransform() const {
   return rt ? *rt : *gameObject().addComponent<RectTransform>();
 }
 
-std::vector<RectTransform*> LayoutGroup::rectChildren() const {
-  std::vector<RectTransform*> out;
-  for (GameObject* c : gameObject().children()) {
+template <class Fn>
+void LayoutGroup::forEachRectChild(Fn&& fn, bool backwards) const {
+  const auto children = gameObject().children();
+  const size_t n = children.size();
+  for (size_t k = 0; k < n; ++k) {
+    GameObject* c = children[backwards ? n - 1 - k : k];
     if (!c->alive() || !c->activeInHierarchy()) continue;
     auto* rt = c->getComponent<RectTransform>();
-    if (rt && !layoutIgnored(*rt)) out.push_back(rt);
+    if (rt && !layoutIgnored(*rt)) fn(*rt);
   }
-  return out;
+}
+
+int LayoutGroup::rectChildCount() const {
+  int n = 0;
+  forEachRectChild([&n](RectTransform&) { ++n; });
+  return n;
 }
 
 float LayoutGroup::alignmentOnAxis(int axis) const {
@@ -260,9 +268,10 @@ void HorizontalOrVerticalLayoutGroup::calcAlongAxis(int axis, bool isVertical) {
   bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   float totalMin = pad, totalPref = pad, totalFlex = 0;
   bool alongOther = isVertical ^ (axis == 1);
-  auto children = rectChildren();
-  for (RectTransform* c : children) {
-    ChildSizes s = childSizes(*c, axis, controlSize, forceExpand);
+  int count = 0;
+  forEachRectChild([&](RectTransform& c) {
+    ++count;
+    ChildSizes s = childSizes(c, axis, controlSize, forceExpand);
     if (alongOther) {
       totalMin = std::max(s.min + pad, totalMin);
       totalPref = std::max(s.preferred + pad, totalPref);
@@ -272,8 +281,8 @@ void HorizontalOrVerticalLayoutGroup::calcAlongAxis(int axis, bool isVertical) {
       totalPref += s.preferred + spacing;
       totalFlex += s.flexible;
     }
-  }
-  if (!alongOther && !children.empty()) {
+  });
+  if (!alongOther && count > 0) {
     totalMin -= spacing;
     totalPref -= spacing;
   }
@@ -288,21 +297,21 @@ void HorizontalOrVerticalLayoutGroup::setChildrenAlongAxis(int axis, bool isVert
   float align = alignmentOnAxis(axis);
   float pad = axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
   bool alongOther = isVertical ^ (axis == 1);
-  auto children = rectChildren();
-  if (reverseArrangement) std::reverse(children.begin(), children.end());
   if (alongOther) {
     float inner = size - pad;
-    for (RectTransform* c : children) {
-      ChildSizes s = childSizes(*c, axis, controlSize, forceExpand);
-      float required = std::clamp(inner, s.min, s.flexible > 0 ? size : std::max(s.min, s.preferred));
-      float start = startOffset(axis, required);
-      if (controlSize) {
-        setChildAlongAxis(*c, axis, start, required);
-      } else {
-        float offsetInCell = (required - c->sizeDelta()[axis]) * align;
-        setChildAlongAxis(*c, axis, start + offsetInCell);
-      }
-    }
+    forEachRectChild(
+        [&](RectTransform& c) {
+          ChildSizes s = childSizes(c, axis, controlSize, forceExpand);
+          float required = std::clamp(inner, s.min, s.flexible > 0 ? size : std::max(s.min, s.preferred));
+          float start = startOffset(axis, required);
+          if (controlSize) {
+            setChildAlongAxis(c, axis, start, required);
+          } else {
+            float offsetInCell = (required - c.sizeDelta()[axis]) * align;
+            setChildAlongAxis(c, axis, start + offsetInCell);
+          }
+        },
+        reverseArrangement);
     return;
   }
   float pos = axis == 0 ? padding.left : padding.top;
@@ -317,17 +326,19 @@ void HorizontalOrVerticalLayoutGroup::setChildrenAlongAxis(int axis, bool isVert
   }
   float minMaxLerp = 0;
   if (totalMin != totalPref) minMaxLerp = std::clamp((size - totalMin) / (totalPref - totalMin), 0.0f, 1.0f);
-  for (RectTransform* c : children) {
-    ChildSizes s = childSizes(*c, axis, controlSize, forceExpand);
-    float childSize = s.min + (s.preferred - s.min) * minMaxLerp + s.flexible * flexMul;
-    if (controlSize) {
-      setChildAlongAxis(*c, axis, pos, childSize);
-    } else {
-      float offsetInCell = (childSize - c->sizeDelta()[axis]) * align;
-      setChildAlongAxis(*c, axis, pos + offsetInCell);
-    }
-    pos += childSize + spacing;
-  }
+  forEachRectChild(
+      [&](RectTransform& c) {
+        ChildSizes s = childSizes(c, axis, controlSize, forceExpand);
+        float childSize = s.min + (s.preferred - s.min) * minMaxLerp + s.flexible * flexMul;
+        if (controlSize) {
+          setChildAlongAxis(c, axis, pos, childSize);
+        } else {
+          float offsetInCell = (childSize - c.sizeDelta()[axis]) * align;
+          setChildAlongAxis(c, axis, pos + offsetInCell);
+        }
+        pos += childSize + spacing;
+      },
+      reverseArrangement);
 }
 
 void HorizontalOrVerticalLayoutGroup::describeFields(FieldVisitor& v) {
@@ -349,7 +360,7 @@ void GridLayoutGroup::setCellSize(glm::vec2 v) {
 }
 
 void GridLayoutGroup::calculateLayoutInputHorizontal() {
-  int n = static_cast<int>(rectChildren().size());
+  int n = rectChildCount();
   int minCols, prefCols;
   int k = std::max(1, constraintCount);
   if (constraint == Constraint::FixedColumnCount) {
@@ -366,7 +377,7 @@ void GridLayoutGroup::calculateLayoutInputHorizontal() {
 }
 
 void GridLayoutGroup::calculateLayoutInputVertical() {
-  int n = static_cast<int>(rectChildren().size());
+  int n = rectChildCount();
   int k = std::max(1, constraintCount);
   int minRows;
   if (constraint == Constraint::FixedColumnCount) {
@@ -385,15 +396,14 @@ void GridLayoutGroup::calculateLayoutInputVertical() {
 }
 
 void GridLayoutGroup::setCellsAlongAxis(int axis) {
-  auto children = rectChildren();
   if (axis == 0) {
-    for (RectTransform* c : children) {
-      c->setAnchors({0, 1}, {0, 1});
-      c->setSizeDelta(cellSize);
-    }
+    forEachRectChild([&](RectTransform& c) {
+      c.setAnchors({0, 1}, {0, 1});
+      c.setSizeDelta(cellSize);
+    });
     return;
   }
-  int n = static_cast<int>(children.size());
+  int n = rectChildCount();
   Rect r = rectTransform().rect();
   int k = std::max(1, constraintCount);
   int cx = 1, cy = 1;
@@ -427,7 +437,8 @@ void GridLayoutGroup::setCellsAlongAxis(int axis) {
   }
   glm::vec2 required{ax * cellSize.x + (ax - 1) * spacing.x, ay * cellSize.y + (ay - 1) * spacing.y};
   glm::vec2 start{startOffset(0, required.x), startOffset(1, required.y)};
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+  forEachRectChild([&](RectTransform& c) {
     int px, py;
     if (startAxis == StartAxis::Horizontal) {
       px = i % perMain;
@@ -438,9 +449,10 @@ void GridLayoutGroup::setCellsAlongAxis(int axis) {
     }
     if (cornerX == 1) px = ax - 1 - px;
     if (cornerY == 1) py = ay - 1 - py;
-    setChildAlongAxis(*children[size_t(i)], 0, start.x + (cellSize.x + spacing.x) * px, cellSize.x);
-    setChildAlongAxis(*children[size_t(i)], 1, start.y + (cellSize.y + spacing.y) * py, cellSize.y);
-  }
+    setChildAlongAxis(c, 0, start.x + (cellSize.x + spacing.x) * px, cellSize.x);
+    setChildAlongAxis(c, 1, start.y + (cellSize.y + spacing.y) * py, cellSize.y);
+    ++i;
+  });
 }
 
 void GridLayoutGroup::describeFields(FieldVisitor& v) {

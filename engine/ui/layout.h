@@ -113,8 +113,11 @@ class LayoutGroup : public Component, public LayoutElementSource, public LayoutC
   void describeFields(FieldVisitor& v) override;
 
  protected:
-  /// Children that take part: active, with a rectangle, not ignoring layout.
-  std::vector<RectTransform*> rectChildren() const;
+  /// Children that take part: active, with a rectangle, not ignoring layout. Walked in place (in
+  /// sibling order, or backwards), so a rebuild makes no list of them.
+  template <class Fn>
+  void forEachRectChild(Fn&& fn, bool backwards = false) const;
+  int rectChildCount() const;
   RectTransform& rectTransform() const;
   void setChildAlongAxis(RectTransform& child, int axis, float pos, float size) const;
   void setChildAlongAxis(RectTransform& child, int axis, float pos) const;

@@ -83,7 +83,7 @@ void FloatingText::Init(engine::ui::RectTransform* area) {
           engine::Handle<engine::ui::RectTransform>(t->gameObject().getComponent<engine::ui::RectTransform>());
   if (engine::ui::RectTransform* rt = _textRectTransf.get()) rt->setAnchors({0, 0}, {0, 0});
   if (!_anim) _anim = engine::Handle<AnimateEvenWhenPaused>(gameObject().getComponent<AnimateEvenWhenPaused>());
-  _pivot_go = engine::Handle<engine::GameObject>(world().createObject("floating-text pivot go"));
+  _pivot_go = engine::Handle<engine::GameObject>(world().createObject("number pivot"));
   Core::register_OnSceneRestart(Callback0(this, &FloatingText::onCurrSceneRestarted));
   HideAway_instant();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "game/foundation/Core.h"
@@ -14,7 +15,10 @@ void GrayscaleUI_fader::onCreated() {
   if (!_image) _image = engine::Handle<engine::ui::Image>(gameObject().getComponent<engine::ui::Image>());
   engine::ui::Image* img = _image.get();
   if (!img) return;
-  img->material = img->material ? img->material->clone() : std::make_shared<engine::Material>("UI/Grayscale");
+  // Kept in the object memory, as a clone is: a fader made in play (a card token's) takes no heap.
+  img->material = img->material ? img->material->clone()
+                                : std::allocate_shared<engine::Material>(
+                                      engine::ObjectMemoryAllocator<engine::Material>{}, "UI/Grayscale");
   currGrayscale = _grayscale_atStart;
   img->material->setFloat(engine::properties::EffectAmount, _grayscale_atStart);
   img->material->setFloat(engine::properties::BrightnessAmount, _brightness_atStart);

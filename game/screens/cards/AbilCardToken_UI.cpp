@@ -14,7 +14,8 @@ engine::Handle<AbilCardToken_UI> AbilCardToken_UI::_highlightedToken;
 
 namespace {
 const std::string kNoName;
-constexpr const char* kPlainCardFace = "hud_card";
+// Kept as a std::string: the choice in showCardFace then passes a reference and copies no name.
+const std::string kPlainCardFace = "hud_card";
 }  // namespace
 
 void showCardFace(engine::ui::Image* icon, const engine::AssetRef<engine::ui::Sprite>& thumbnail) {
