@@ -265,11 +265,17 @@ ClipCache& clipCache() {
 }
 }  // namespace
 
-AnimationClipPtr AnimationClips::load(const std::string& name) {
-  if (name.empty()) return nullptr;
+AnimationClipPtr AnimationClips::load(const std::string& name) { return loadByName(name); }
+
+AnimationClipPtr AnimationClips::load(const char* name) { return loadByName(name ? std::string_view(name) : std::string_view{}); }
+
+AnimationClipPtr AnimationClips::loadByName(std::string_view clipName) {
+  if (clipName.empty()) return nullptr;
   ClipCache& c = clipCache();
-  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
-  if (c.failed.count(name)) return nullptr;
+  // A clip read before is found by the name as given (code names its clips by literal).
+  if (auto it = c.loaded.find(clipName); it != c.loaded.end()) return it->second;
+  if (c.failed.find(clipName) != c.failed.end()) return nullptr;
+  const std::string name(clipName);
   content::ContentReport report;
   auto file = content::assetPath(AnimationClip::kAssetKind, name);
   auto j = content::readContentFile(file, AnimationClip::kContentKind, report);

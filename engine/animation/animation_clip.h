@@ -113,7 +113,12 @@ class AnimationClips {
  public:
   /// The clip, or null (logged once) when missing or broken.
   static AnimationClipPtr load(const std::string& name);
+  /// The same for a name given by literal: a cached one is found without making a std::string.
+  static AnimationClipPtr load(const char* name);
   static void clearCache();
+
+ private:
+  static AnimationClipPtr loadByName(std::string_view name);
 };
 
 }  // namespace engine::animation

@@ -165,11 +165,17 @@ ClipCache& clipCache() {
 }
 }  // namespace
 
-AudioClipPtr AudioClips::load(const std::string& name) {
-  if (name.empty()) return nullptr;
+AudioClipPtr AudioClips::load(const std::string& name) { return loadByName(name); }
+
+AudioClipPtr AudioClips::load(const char* name) { return loadByName(name ? std::string_view(name) : std::string_view{}); }
+
+AudioClipPtr AudioClips::loadByName(std::string_view clipName) {
+  if (clipName.empty()) return nullptr;
   ClipCache& c = clipCache();
-  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
-  if (c.failed.count(name)) return nullptr;
+  // A sound read before is found by the name as given (code names its sounds by literal).
+  if (auto it = c.loaded.find(clipName); it != c.loaded.end()) return it->second;
+  if (c.failed.find(clipName) != c.failed.end()) return nullptr;
+  const std::string name(clipName);
   auto path = contentPath(std::string("audio/") + name + ".wav");
   std::ifstream in(path, std::ios::binary);
   if (!in) {

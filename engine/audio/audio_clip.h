@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::audio {
@@ -64,7 +65,12 @@ class AudioClips {
  public:
   /// The clip, or null (logged once) when the file is missing or broken. Empty name: null, no log.
   static AudioClipPtr load(const std::string& name);
+  /// The same for a name given by literal: a cached one is found without making a std::string.
+  static AudioClipPtr load(const char* name);
   static void clearCache();
+
+ private:
+  static AudioClipPtr loadByName(std::string_view name);
 };
 
 }  // namespace engine::audio

@@ -128,9 +128,9 @@ std::shared_ptr<Font> FontCache::get(const std::string& name) {
 
 // Text ---------------------------------------------------------------------------------------
 
-void Text::setText(std::string t) {
+void Text::setText(std::string_view t) {
   if (t == text_) return;
-  text_ = std::move(t);
+  text_.assign(t);
   if (auto* rt = rectTransform()) markLayoutForRebuild(*rt);
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -82,7 +83,9 @@ class Text : public Graphic, public LayoutElementSource {
   int resizeTextMaxSize = 40;
 
   const std::string& text() const { return text_; }
-  void setText(std::string t);
+  /// Copies the text into this one's own storage (kept: a text of the same length or shorter
+  /// takes no new storage).
+  void setText(std::string_view t);
   /// Number of characters (code points).
   int length() const;
 

@@ -4,6 +4,9 @@
 //   load_allocations         the scene's load, the ability framework's launch hook, the bot's road
 //   first_frame_allocations  the first frame (every object's start)
 //   after_load_allocations   every later frame to the bot's win or death (goal 0)
+//   after_load_screen_allocations  of those, the frames after the ones a load screen holds over a
+//                            scene it brought in (LoadScreen_InterScenes_Panel::kFramesBeforeFadeOut
+//                            frames from the first; the player sees the scene from then on)
 //   allocating_frames        frames of those that allocated at all
 //   first_allocating_frame   the first of them (-1 when none)
 //   other_thread_allocations the save writer's and other workers' allocations over the frames
@@ -36,6 +39,7 @@
 #include "engine/serialization/data_folder.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/scenes/SceneDifficulty.h"
+#include "game/scenes/flow/LoadScreen_InterScenes_Panel.h"
 
 namespace {
 
@@ -51,6 +55,7 @@ struct PlayResult {
   long loadAllocations = 0;
   long firstFrameAllocations = 0;
   long afterLoadAllocations = 0;
+  long afterLoadScreenAllocations = 0;
   long allocatingFrames = 0;
   long firstAllocatingFrame = -1;
   long otherThreadAllocations = 0;
@@ -105,8 +110,12 @@ PlayResult play(int difficulty) {
   if (traceFrom == 1) hw::bench::armAllocationTraceFromEnvironment();
   const long otherBefore = hw::bench::otherThreadAllocationCount();
   long last = afterFirst;
+  // Frames 0 to kFramesBeforeFadeOut - 1 are under the held load screen in the game.
+  constexpr long kFirstSeenFrame = hw::LoadScreen_InterScenes_Panel::kFramesBeforeFadeOut;
+  long atFirstSeenFrame = -1;
   while (r.frames < kMaxFrames && bot->outcome() == hw::SceneBot::Outcome::Playing) {
     if (r.frames == traceFrom && traceFrom > 1) hw::bench::armAllocationTraceFromEnvironment();
+    if (r.frames == kFirstSeenFrame) atFirstSeenFrame = hw::bench::allocationCount();
     driver.runFrame();
     const long now = hw::bench::allocationCount();
     if (now != last) {
@@ -119,6 +128,7 @@ PlayResult play(int difficulty) {
   }
   hw::bench::armAllocationTrace(0);
   r.afterLoadAllocations = last - afterFirst;
+  r.afterLoadScreenAllocations = atFirstSeenFrame < 0 ? 0 : last - atFirstSeenFrame;
   r.otherThreadAllocations = hw::bench::otherThreadAllocationCount() - otherBefore;
   r.won = bot->outcome() == hw::SceneBot::Outcome::Won ? 1 : 0;
   bot->giveUp();
@@ -160,6 +170,7 @@ void BM_SuspenseFieldsPlayThrough(benchmark::State& state) {
   state.counters["load_allocations"] = static_cast<double>(r.loadAllocations);
   state.counters["first_frame_allocations"] = static_cast<double>(r.firstFrameAllocations);
   state.counters["after_load_allocations"] = static_cast<double>(r.afterLoadAllocations);
+  state.counters["after_load_screen_allocations"] = static_cast<double>(r.afterLoadScreenAllocations);
   state.counters["allocating_frames"] = static_cast<double>(r.allocatingFrames);
   state.counters["first_allocating_frame"] = static_cast<double>(r.firstAllocatingFrame);
   state.counters["other_thread_allocations"] = static_cast<double>(r.otherThreadAllocations);

@@ -5,15 +5,24 @@
 #include "engine/navigation/nav_mover.h"
 #include "game/combat/Character.h"
 #include "game/foundation/Core.h"
+#include "game/monsters/spawning/ComponentsUnder.h"
 
 namespace hw {
 
 // CharacterSpawner ---------------------------------------------------------------------------
 
+void CharacterSpawner::Awake_callback() {
+  size_t links = 0;
+  forEachComponentUnder<SpawnerLink>(gameObject(), true, [&links](SpawnerLink*) { ++links; });
+  _spawnerLinks.reserve(links);
+  _availableSpawnerLinks.reserve(links);
+  _usedSpawnerLinks.reserve(links);
+}
+
 void CharacterSpawner::Start_FirstUpdate() {
   _spawnerLinks.clear();
-  for (SpawnerLink* link : gameObject().getComponentsInChildren<SpawnerLink>()) _spawnerLinks.emplace_back(link);
-  _availableSpawnerLinks = _spawnerLinks;
+  forEachComponentUnder<SpawnerLink>(gameObject(), false, [this](SpawnerLink* link) { _spawnerLinks.emplace_back(link); });
+  _availableSpawnerLinks.assign(_spawnerLinks.begin(), _spawnerLinks.end());
   _usedSpawnerLinks.clear();
   OnStart();
   if (!_updateRegistered) {

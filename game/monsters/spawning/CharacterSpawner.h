@@ -37,6 +37,9 @@ class CharacterSpawner : public Monobehoover {
  protected:
   virtual void OnStart() {}
   virtual void OnUpdate() {}
+  /// Keeps room for every link under the spawner (made with the scene, at its load), so the lists
+  /// filled at the first update take no storage then.
+  void Awake_callback() override;
   void Start_FirstUpdate() override;
   void OnDestroy_callback() override;
 

@@ -1,5 +1,6 @@
 #include "game/monsters/spawning/MonsterSpawner.h"
 
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +20,7 @@
 #include "game/foundation/Core.h"
 #include "game/foundation/geometry/IntersectionsHelper.h"
 #include "game/monsters/MonsterCharacter.h"
+#include "game/monsters/spawning/ComponentsUnder.h"
 #include "game/monsters/spawning/MonsterSpawnBehavior.h"
 #include "game/monsters/spawning/MonsterSpawn_Manager.h"
 #include "game/scenes/SceneDifficulty.h"
@@ -295,12 +297,19 @@ std::vector<MonsterSpawner_BorderEdge*> MonsterSpawner::borderEdges_copy() const
   return out;
 }
 
+void MonsterSpawner::Awake_callback() {
+  CharacterSpawner::Awake_callback();
+  size_t edges = 0;
+  forEachComponentUnder<MonsterSpawner_BorderEdge>(gameObject(), true, [&edges](MonsterSpawner_BorderEdge*) { ++edges; });
+  _borderEdges.reserve(edges);
+}
+
 void MonsterSpawner::OnStart() {
   if (!_dispencer) _dispencer = engine::Handle<MonsterDispenser>(gameObject().getComponentInChildren<MonsterDispenser>(true));
   _mspawnRegion = engine::Handle<MonsterSpawner_Region>(gameObject().getComponentInChildren<MonsterSpawner_Region>(true));
   _borderEdges.clear();
-  for (MonsterSpawner_BorderEdge* e : gameObject().getComponentsInChildren<MonsterSpawner_BorderEdge>(true))
-    _borderEdges.emplace_back(e);
+  forEachComponentUnder<MonsterSpawner_BorderEdge>(gameObject(), true,
+                                                   [this](MonsterSpawner_BorderEdge* e) { _borderEdges.emplace_back(e); });
   _playerLayer = engine::Layers::project().nameToLayer("Player");
   // The rows of the scene's difficulty look their templates up now, at the scene's start: the
   // copies a spawn decision makes carry what they found.

@@ -235,6 +235,8 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
   std::vector<SpawnInfo_Collection> _difficul_to_monsters;
 
  protected:
+  /// Also keeps room for the border edges under it.
+  void Awake_callback() override;
   void OnStart() override;
   void OnUpdate() override;
   void OnDestroy_callback() override;

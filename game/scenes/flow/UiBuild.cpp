@@ -36,7 +36,7 @@ engine::ui::Image* image(GameObject& go, Color c, bool catchesPointers) {
 }
 
 engine::ui::Text* text(engine::World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                       glm::vec2 size, int fontSize, Color c, const std::string& content) {
+                       glm::vec2 size, int fontSize, Color c, std::string_view content) {
   RectTransform* rt = rect(w, name, parent, anchor, pos, size);
   auto* t = rt->gameObject().addComponent<engine::ui::Text>();
   t->fontSize = fontSize;
@@ -61,7 +61,7 @@ engine::ui::Image* image(GameObject& go, Color c, const char* sprite, bool catch
 }
 
 engine::ui::Text* text(engine::World& w, const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
-                       int fontSize, Color c, const std::string& content, engine::ui::TextAnchor align) {
+                       int fontSize, Color c, std::string_view content, engine::ui::TextAnchor align) {
   engine::ui::Text* t = ui_build::text(w, name, parent, {0.5f, 0.5f}, pos, size, fontSize, c, content);
   t->alignment = align;
   t->horizontalOverflow = engine::ui::HorizontalWrap::Overflow;

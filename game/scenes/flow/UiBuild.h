@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
@@ -31,7 +32,7 @@ engine::ui::RectTransform* stretch(engine::World& w, const char* name, engine::G
 engine::ui::Image* image(engine::GameObject& go, engine::Color c, bool catchesPointers);
 /// A centred text in its own rectangle (see `rect`).
 engine::ui::Text* text(engine::World& w, const char* name, engine::GameObject* parent, glm::vec2 anchor,
-                       glm::vec2 pos, glm::vec2 size, int fontSize, engine::Color c, const std::string& content = "");
+                       glm::vec2 pos, glm::vec2 size, int fontSize, engine::Color c, std::string_view content = {});
 
 /// The flavour the menu pages and end panels are laid out in: a rectangle is given by its centre's
 /// position and its size first, its anchor last (the parent's centre unless told), images take
@@ -45,7 +46,7 @@ using ui_build::stretch;
 engine::ui::Image* image(engine::GameObject& go, engine::Color c, const char* sprite = nullptr, bool catches = false);
 /// A text that never wraps, in its own centred rectangle, aligned as told inside it.
 engine::ui::Text* text(engine::World& w, const char* name, engine::GameObject* parent, glm::vec2 pos, glm::vec2 size,
-                       int fontSize, engine::Color c, const std::string& content = "",
+                       int fontSize, engine::Color c, std::string_view content = {},
                        engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter);
 
 /// An object with a canvas group and a paused-time animator.

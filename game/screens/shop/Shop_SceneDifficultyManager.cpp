@@ -1,5 +1,6 @@
 #include "game/screens/shop/Shop_SceneDifficultyManager.h"
 
+#include "engine/content/build_plan.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -30,9 +31,19 @@ void Shop_SceneDifficultyManager::Start_FirstUpdate() {
   }
   for (int i = parent->childCount() - 1; i >= 1; --i)
     if (engine::GameObject* c = parent->child(i)) world().destroy(c);
+  // The other cards are copies of the template as the page made it, recorded once before the
+  // template becomes the first scene's card: a copy of the set-up card would start from that
+  // scene's state (its name, difficulty, availability and fade) instead of the template's.
+  const std::unique_ptr<engine::content::BuildPlan> cardPlan =
+      engine::content::BuildPlan::record(*first, true, "copying the scene card template");
+  engine::content::BuildOptions copyAt;
+  copyAt.parent = parent;
+  copyAt.overridePose = true;
+  copyAt.position = first->transform().position();
+  copyAt.rotation = first->transform().rotation();
   bool firstUsed = false;
   for (const std::string& name : SceneLoading::SwitchingScenes::scene_inGameNames) {
-    engine::GameObject* go = firstUsed ? engine::content::instantiateCopy(world(), first, parent) : first;
+    engine::GameObject* go = firstUsed ? (cardPlan ? cardPlan->build(world(), copyAt) : nullptr) : first;
     firstUsed = true;
     if (!go) continue;
     go->setActive(true);

@@ -5,6 +5,7 @@
 #include "engine/core/delegate.h"
 #include "game/progression/PlayerGameplay_Info.h"
 #include "game/scenes/ScenesDat_savable.h"
+#include "game/scenes/flow/SceneLoading_Resources.h"
 #include "shop_page_world.h"
 
 namespace hw::GameShopPage {
@@ -224,6 +225,49 @@ TEST_F(ShopRestore, TheCopiedCardsLookLikeTheTemplate) {
     EXPECT_EQ(img->spriteName(), first->spriteName());
     EXPECT_EQ(img->sprite() != nullptr, first->sprite() != nullptr) << i;
     EXPECT_FLOAT_EQ(img->color.r, first->color.r);
+  }
+}
+
+// The other cards are made from one recording of the template taken before the template becomes
+// the first scene's card: nothing of the first card's set-up reaches them (its picture where their
+// scene has none, its offer when it is available and they are not).
+TEST_F(ShopRestore, ACopiedCardStartsFromTheTemplateNotFromTheFirstCardSetUpBeforeIt) {
+  const std::string& firstScene = SwitchingScenes::scene_inGameNames.at(0);
+  SceneLoading::SceneLoading_Resources pictures;
+  pictures._L_sceneNames = {firstScene};
+  pictures._L_sceneInfos.resize(1);
+  pictures._L_sceneInfos[0]._sceneCard_sprite.name = "scenes/suspense_fields_card";
+  pictures.onAfterLoad();
+  SceneLoading::SceneLoading_Resources::useResources(&pictures);
+  struct BackToThePackagedPictures {
+    ~BackToThePackagedPictures() { SceneLoading::SceneLoading_Resources::useResources(nullptr); }
+  } restorePictures;
+  setDifficulty(firstScene, 2);
+  lose(firstScene);  // recently lowered: the first card is offered
+  GameShopPage::buildShopPage(world(), &pages[0]->gameObject());
+  engine::GameObject* cardsParent = &Shop_SceneDifficultyManager::instance()->_cardsParent->gameObject();
+  ASSERT_TRUE(cardsParent->child(0));
+  auto* templateCard = cardsParent->child(0)->getComponentInChildren<Shop_SceneDifficultyCardUI>(true);
+  ASSERT_TRUE(templateCard);
+  const std::shared_ptr<engine::ui::Sprite> templatePicture = templateCard->_img->sprite();
+  Core::PauseGame(true);
+  run(3);
+
+  const auto& cards = Shop_SceneDifficultyManager::instance()->cards();
+  ASSERT_EQ(cards.size(), SwitchingScenes::scene_inGameNames.size());
+  ASSERT_GE(cards.size(), 2u);
+  const std::shared_ptr<engine::ui::Sprite> firstPicture = pictures.get_sceneCardSprite(firstScene);
+  ASSERT_TRUE(firstPicture);
+  ASSERT_NE(firstPicture, templatePicture);
+  EXPECT_EQ(cards[0]->_img->sprite(), firstPicture);
+  EXPECT_TRUE(cards[0]->isAvailable());
+  for (size_t i = 1; i < cards.size(); ++i) {
+    Shop_SceneDifficultyCardUI* c = cards[i].get();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->_img->sprite(), templatePicture) << c->_scene_inGameName() << " shows another scene's picture";
+    EXPECT_FALSE(c->isAvailable()) << c->_scene_inGameName();
+    EXPECT_FLOAT_EQ(c->_imgGrayFader->currGrayscale, Shop_SceneDifficultyCardUI::kGreyLevel);
+    EXPECT_FALSE(c->_cardPrice_text->gameObject().activeSelf());
   }
 }
 
