@@ -40,6 +40,7 @@
 #include "game/screens/cards/register_cards.h"
 #include "game/screens/crafting/CraftingPage_UI.h"
 #include "game/screens/register_screens.h"
+#include "game/screens/shop/ShopPage_Builder.h"
 #include "game/screens/shop/register_shop.h"
 #include "game/screens/settings/SettingsWidgets.h"
 
@@ -115,6 +116,7 @@ void registerGameTypes() {
   // The end panels' pictures: the scene rig builds the panels on the scene's first frame, after
   // the load prepared the pictures read so far.
   AssetWarmup::addStep(hw::end_panels::loadPictures);
+  AssetWarmup::addStep(hw::GameShopPage::loadPictures);
 }
 
 }  // namespace hw

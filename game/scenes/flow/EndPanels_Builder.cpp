@@ -316,7 +316,7 @@ SceneCompletionPanel* buildSceneCompletionPanel(engine::World& w, GameObject* ca
 }
 
 void loadPictures() {
-  for (const char* name : kPictures) (void)engine::RenderAssets::image(name);
+  for (const char* name : kPictures) (void)engine::ui::loadSprite(name);
 }
 
 }  // namespace hw::end_panels

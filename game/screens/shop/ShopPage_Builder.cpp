@@ -37,6 +37,8 @@ using engine::ui::RectTransform;
 using engine::ui::TextAnchor;
 
 const Color kWhite(1, 1, 1, 1), kGold(1, 0.85f, 0.4f, 1), kDim(0.85f, 0.82f, 0.75f, 1);
+// Every picture the builders below name.
+constexpr const char* kPictures[] = {"hud_badge", "hud_card", "hud_coin", "hud_panel", "hud_plate", "shop/gem_bag"};
 
 engine::animation::AnimationClipPtr clip(const char* name) { return engine::animation::AnimationClips::load(name); }
 
@@ -299,6 +301,10 @@ std::vector<Buff_ShopCard*> buildBuffCardsRow(engine::World& w, GameObject* pare
   }
   for (size_t i = 0; i < cards.size(); ++i) out[i]->Init(cards[i]);
   return out;
+}
+
+void loadPictures() {
+  for (const char* name : kPictures) (void)engine::ui::loadSprite(name);
 }
 
 void ShopPage_Builder::Update_callback() {

@@ -26,6 +26,9 @@ struct BuffShopCard_initData;
 
 /// Builds the whole page under `page` (a rectangle); returns the page's manager.
 ShopPage_Manager* buildShopPage(engine::World& w, engine::GameObject* page);
+/// Reads the pictures the page names in code into the shared sprites (a step of the load's
+/// warm-up: the page is built in the scene's first frames).
+void loadPictures();
 
 /// A row of buff cards under `parent`, one per record (the cards' own cost is the record's cost).
 std::vector<Buff_ShopCard*> buildBuffCardsRow(engine::World& w, engine::GameObject* parent,

@@ -67,6 +67,44 @@ INSTANTIATE_TEST_SUITE_P(TwoScreens, NestedLayout,
                          ::testing::Values(Expect{800, 290.0f / 3, 470 + 580.0f / 3, {0, -60}},       // 4 cells a row
                                            Expect{1600, 1090.0f / 3, 470 + 2180.0f / 3, {640, 0}}));  // 7 a row
 
+// A row laid out backwards skips its inactive and layout-ignoring children, and after children are
+// switched on and off it is laid out again from the children as they are then.
+TEST(HorizontalLayout, LaysOutOnlyTheTakingPartChildrenBackwardsAndAgainAfterTheyChange) {
+  UiScene s(800, 600);
+  RectTransform* row = s.rect("row", nullptr);
+  row->setSizeDelta({400, 60});
+  auto* h = row->gameObject().addComponent<HorizontalLayoutGroup>();
+  h->padding = {5, 5, 0, 0};
+  h->spacing = 10;
+  h->childForceExpandWidth = false;
+  h->reverseArrangement = true;
+  const float widths[4] = {100, 50, 70, 30};
+  RectTransform* kids[4];
+  for (int i = 0; i < 4; ++i) {
+    kids[i] = s.rect("kid" + std::to_string(i), &row->gameObject());
+    kids[i]->gameObject().addComponent<LayoutElement>()->setPreferredWidth(widths[i]);
+  }
+  kids[1]->gameObject().setActive(false);
+  kids[2]->gameObject().getComponent<LayoutElement>()->ignoreLayout = true;
+  kids[2]->setSizeDelta({70, 20});
+  s.driver.runFrame();
+  // Backwards: kid3, then kid0; kid1 is off and kid2 keeps its own rectangle.
+  EXPECT_NEAR(topLeftIn(*kids[3], *row).x, 5, 1e-3);
+  EXPECT_NEAR(topLeftIn(*kids[0], *row).x, 5 + 30 + 10, 1e-3);
+  EXPECT_FLOAT_EQ(kids[0]->rect().width, 100);
+  EXPECT_FLOAT_EQ(kids[2]->rect().height, 20);
+  EXPECT_FLOAT_EQ(h->preferredWidth(), 10 + 100 + 10 + 30);
+
+  kids[1]->gameObject().setActive(true);
+  kids[3]->gameObject().setActive(false);
+  markLayoutForRebuild(*row);
+  s.driver.runFrame();
+  EXPECT_NEAR(topLeftIn(*kids[1], *row).x, 5, 1e-3);
+  EXPECT_NEAR(topLeftIn(*kids[0], *row).x, 5 + 50 + 10, 1e-3);
+  EXPECT_FLOAT_EQ(kids[1]->rect().width, 50);
+  EXPECT_FLOAT_EQ(h->preferredWidth(), 10 + 100 + 10 + 50);
+}
+
 TEST(ContentSizeFitter, SizesARectangleToItsGroupsPreferredSize) {
   UiScene s;
   RectTransform* list = s.rect("list", nullptr);
