@@ -278,6 +278,8 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
+  /// The tree's velocity prediction (see the constructor).
+  static constexpr btScalar kBoxPrediction = 1;
   BulletMemory memory;
   btDefaultCollisionConfiguration config;
   StepDispatcher dispatcher{&config};

@@ -360,6 +360,12 @@ void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
 }
 
 PhysicsWorld::Impl::Impl() {
+  // A moving body's tree box reaches ahead of it along each axis it moves on by its half size
+  // (Bullet's velocity prediction; by default it reaches 5 cm round the body only), so a character
+  // walking a few centimetres a step stays inside its box for several steps: its box is updated
+  // in the tree and tested against the others about once in five steps instead of at every one.
+  // Wider boxes only add candidate pairs: every pair is still decided by its shapes' contact.
+  broadphase.setVelocityPrediction(kBoxPrediction);
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   dynamics.setForceUpdateAllAabbs(false);
   // Room for the trigger deliveries of a frame from the start: callbacks nest a level or two

@@ -405,5 +405,59 @@ TEST_F(TriggerFixture, ARemovalEndsExactlyThePairsItsColliderHasAfterPairsCameAn
   EXPECT_EQ(sorted(events), (Events{"B exit Z1", "Z1 exit B"}));
 }
 
+// A body walking out of a zone and back in small or large steps, either way along an axis: it exits
+// in the step where its sphere leaves the box and enters in the step where it touches it again, at
+// any step length (a box kept in the tree ahead of a moving body must not keep a pair touching).
+TEST_F(TriggerFixture, ExitsAndEntriesComeInTheStepTheShapesPartOrMeetAtAnyStepLength) {
+  struct Case {
+    float step;
+    float sign;
+  };
+  constexpr float kSlack = 0.005f;  // the contact test's own tolerance
+  auto sorted = [](Events e) {
+    std::sort(e.begin(), e.end());
+    return e;
+  };
+  for (const Case c : {Case{0.01f, 1}, Case{0.05f, 1}, Case{0.3f, 1}, Case{0.01f, -1}, Case{0.07f, -1}}) {
+    SCOPED_TRACE("step " + std::to_string(c.step) + " sign " + std::to_string(c.sign));
+    events.clear();
+    GameObject* z = zone("Zone", {0, 1, 0});  // half size 2 along x
+    GameObject* w = walker("Walker", {c.sign * 1.0f, 1, 0});
+    steps(2);
+    ASSERT_EQ(events.size(), 2u);
+    events.clear();
+    // Out: the sphere (radius 0.5) leaves the box once its centre is past 2.5.
+    float x = 1.0f;
+    float exitAt = 0;
+    for (int i = 0; i < 2000 && events.empty(); ++i) {
+      x += c.step;
+      w->transform().setPosition({c.sign * x, 1, 0});
+      steps();
+      if (!events.empty()) exitAt = x;
+    }
+    EXPECT_EQ(sorted(events), (Events{"Walker exit Zone", "Zone exit Walker"}));
+    EXPECT_GT(exitAt, 2.5f - kSlack);
+    EXPECT_LT(exitAt, 2.5f + c.step + kSlack);
+    events.clear();
+    // Back in, past the exit point first.
+    x += 1.0f;
+    w->transform().setPosition({c.sign * x, 1, 0});
+    steps(2);
+    EXPECT_TRUE(events.empty());
+    float enterAt = 0;
+    for (int i = 0; i < 2000 && events.empty(); ++i) {
+      x -= c.step;
+      w->transform().setPosition({c.sign * x, 1, 0});
+      steps();
+      if (!events.empty()) enterAt = x;
+    }
+    EXPECT_EQ(sorted(events), (Events{"Walker enter Zone", "Zone enter Walker"}));
+    EXPECT_LT(enterAt, 2.5f + kSlack);
+    EXPECT_GT(enterAt, 2.5f - c.step - kSlack);
+    world.destroyImmediate(w);
+    world.destroyImmediate(z);
+  }
+}
+
 }  // namespace
 }  // namespace engine::physics
