@@ -37,6 +37,8 @@ bool PlayerAbils_Info::isEquipped(const std::string& abil_inGameName) {
 
 std::vector<std::optional<std::string>> PlayerAbils_Info::get_equipped_inGameNames_copy() { return record()._equipped; }
 
+const std::vector<std::optional<std::string>>& PlayerAbils_Info::equipped_inGameNames() { return record()._equipped; }
+
 const AbilProgress_Data* PlayerAbils_Info::abilName_to_abilProgressData(const std::string& abil_inGameName) {
   for (const auto& [name, data] : record()._abilProgress_data)
     if (name == abil_inGameName) return &data;

@@ -31,6 +31,8 @@ class PlayerAbils_Info : public SavablePlayerInfo<PlayerAbil_Savable> {
   bool isEquipped(const std::string& abil_inGameName);
   /// The eight slots in slot order, empty slots included.
   std::vector<std::optional<std::string>> get_equipped_inGameNames_copy();
+  /// The same slots read in place (until the record next changes): a reader makes no copy.
+  const std::vector<std::optional<std::string>>& equipped_inGameNames();
   /// The ability's progress entry; null when it has none (a missing entry counts as index -1).
   const AbilProgress_Data* abilName_to_abilProgressData(const std::string& abil_inGameName);
 

@@ -4,9 +4,10 @@
 //   load_allocations         the scene's load, the ability framework's launch hook, the bot's road
 //   first_frame_allocations  the first frame (every object's start)
 //   after_load_allocations   every later frame to the bot's win or death (goal 0)
-//   after_load_screen_allocations  of those, the frames after the ones a load screen holds over a
-//                            scene it brought in (LoadScreen_InterScenes_Panel::kFramesBeforeFadeOut
-//                            frames from the first; the player sees the scene from then on)
+//   after_load_screen_allocations  of those, the frames the player sees: a scene brought in by a
+//                            load screen (after a card pick, or down the start-up road) is drawn under
+//                            it in its first frame and the LoadScreen_InterScenes_Panel::kFramesBeforeFadeOut
+//                            frames the screen holds after it (frames 0 to 6); the fade starts in frame 7
 //   allocating_frames        frames of those that allocated at all
 //   first_allocating_frame   the first of them (-1 when none)
 //   other_thread_allocations the save writer's and other workers' allocations over the frames
@@ -110,8 +111,8 @@ PlayResult play(int difficulty) {
   if (traceFrom == 1) hw::bench::armAllocationTraceFromEnvironment();
   const long otherBefore = hw::bench::otherThreadAllocationCount();
   long last = afterFirst;
-  // Frames 0 to kFramesBeforeFadeOut - 1 are under the held load screen in the game.
-  constexpr long kFirstSeenFrame = hw::LoadScreen_InterScenes_Panel::kFramesBeforeFadeOut;
+  // In the game frames 0 to kFramesBeforeFadeOut are under the load screen, still opaque.
+  constexpr long kFirstSeenFrame = hw::LoadScreen_InterScenes_Panel::kFramesBeforeFadeOut + 1;
   long atFirstSeenFrame = -1;
   while (r.frames < kMaxFrames && bot->outcome() == hw::SceneBot::Outcome::Playing) {
     if (r.frames == traceFrom && traceFrom > 1) hw::bench::armAllocationTraceFromEnvironment();

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
+#include "game/monsters/spawning/ComponentsUnder.h"
 #include "game/monsters/spawning/MonsterSpawner.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/scenes/BasicTutorialManager.h"
@@ -17,12 +18,26 @@ void MonsterSpawn_Manager::describeFields(engine::FieldVisitor& v) {
   engine::fieldInRange(v, "_neighborDepth", _neighborDepth, 0, kMaxNeighborDepth);
 }
 
+void MonsterSpawn_Manager::Awake_callback() {
+  size_t spawners = 0;
+  forEachComponentUnder<MonsterSpawner>(gameObject(), true, [&spawners](MonsterSpawner*) { ++spawners; });
+  _monsterSpawners.reserve(spawners);
+  _unvisited.reserve(spawners);
+  _neighborsFound.reserve(std::max<size_t>(spawners, 8));
+  _neighborsExcept.reserve(std::max<size_t>(spawners, 8));
+}
+
 void MonsterSpawn_Manager::Start_FirstUpdate() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   // The areas collect their links and register their restart step on their first frame. A manager
   // on their parent (as scenes place it) would come first in the frame and decide areas that have
-  // no links yet, and restart before their flags are cleared: start them first.
-  for (MonsterSpawner* s : gameObject().getComponentsInChildren<MonsterSpawner>()) s->tryInvoke_StartFirstUpdate();
+  // no links yet, and restart before their flags are cleared: start them first. (Listed before
+  // any starts, as the areas are under the manager now; the restart below lists them again.)
+  _monsterSpawners.clear();
+  forEachComponentUnder<MonsterSpawner>(gameObject(), false,
+                                        [this](MonsterSpawner* s) { _monsterSpawners.emplace_back(s); });
+  for (size_t i = 0; i < _monsterSpawners.size(); ++i)
+    if (MonsterSpawner* s = _monsterSpawners[i].get()) s->tryInvoke_StartFirstUpdate();
   OnSceneRestart();
   Core::register_OnSceneRestart(Callback0(this, &MonsterSpawn_Manager::OnSceneRestart));
   _restartRegistered = true;
@@ -50,8 +65,9 @@ engine::Sequence MonsterSpawn_Manager::ReInit_crtn(engine::Handle<MonsterSpawn_M
     MonsterSpawn_Manager* m = self.get();
     if (!m) co_return;
     m->_monsterSpawners.clear();
-    for (MonsterSpawner* s : m->gameObject().getComponentsInChildren<MonsterSpawner>()) m->_monsterSpawners.emplace_back(s);
-    m->_unvisited = m->_monsterSpawners;
+    forEachComponentUnder<MonsterSpawner>(m->gameObject(), false,
+                                          [m](MonsterSpawner* s) { m->_monsterSpawners.emplace_back(s); });
+    m->_unvisited.assign(m->_monsterSpawners.begin(), m->_monsterSpawners.end());
     m->keepNeighborWalkRoom();
     if (tutorialHoldsSpawning()) {
       m->_reInit_crtn = {};

@@ -39,6 +39,8 @@ class MonsterSpawn_Manager : public Monobehoover {
   int _neighborDepth = 1;  ///< 0..kMaxNeighborDepth (32)
 
  protected:
+  /// Keeps room for every spawner under it (made with the scene, at its load) in its lists.
+  void Awake_callback() override;
   void Start_FirstUpdate() override;
   void OnDestroy_callback() override;
 

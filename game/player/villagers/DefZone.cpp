@@ -32,9 +32,21 @@ bool finite2(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // Registry ---------------------------------------------------------------------------------------------
 
+namespace {
+// Room kept from the group's creation (the scene's load) for the villagers it registers as the
+// spawners make them in the first frames; a larger group grows the lists as before.
+constexpr size_t kVillagerRoom = 16;
+}  // namespace
+
 void DefZone::Awake_callback() {
   if (!Extensions::TrySet_SingletonInstance(this, _defZoneInstance)) return;
   _isTheInstance = true;
+  _registeredVillagers.reserve(kVillagerRoom);
+  _destinations.reserve(kVillagerRoom);
+  _sendVillagers.reserve(kVillagerRoom);
+  _sendByDistance.reserve(kVillagerRoom);
+  _formation.reserve(kVillagerRoom);
+  _sending.reserve(kVillagerRoom);
   Core::register_OnSceneRestart(Callback0(this, &DefZone::OnSceneRestart));
   world().attachService<I_VillagerGroup>(this);  // how the knight's abilities find the villagers
 }

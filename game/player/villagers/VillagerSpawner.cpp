@@ -57,6 +57,22 @@ void VillagerSpawner::OnDestroy_callback() {
   CharacterSpawner::OnDestroy_callback();
 }
 
+void VillagerSpawner::Awake_callback() {
+  CharacterSpawner::Awake_callback();
+  if (villagerPrefab.empty()) return;
+  if (const engine::content::Template* t = engine::content::Template::find(villagerPrefab.name))
+    (void)templateCarriesSpawner(*t);
+}
+
+bool VillagerSpawner::templateCarriesSpawner(const engine::content::Template& t) {
+  if (_templateLooked && _templateLookedAt == villagerPrefab.name) return _templateCarriesSpawner;
+  const engine::TypeInfo* spawner = engine::TypeRegistry::instance().find<CharacterSpawner>();
+  _templateCarriesSpawner = spawner && t.carriesComponent(*spawner);
+  _templateLookedAt = villagerPrefab.name;
+  _templateLooked = true;
+  return _templateCarriesSpawner;
+}
+
 void VillagerSpawner::SpawnVillagers() {
   bool anyLink = false;
   for (const auto& l : _spawnerLinks) anyLink = anyLink || static_cast<bool>(l);
@@ -65,8 +81,7 @@ void VillagerSpawner::SpawnVillagers() {
     return;
   }
   const engine::content::Template* t = villagerPrefab.empty() ? nullptr : engine::content::Template::find(villagerPrefab.name);
-  const engine::TypeInfo* spawner = engine::TypeRegistry::instance().find<CharacterSpawner>();
-  if (t && spawner && t->carriesComponent(*spawner)) {
+  if (t && templateCarriesSpawner(*t)) {
     engine::log::error("VillagerSpawner '" + gameObject().name() + "': the villager template \"" + villagerPrefab.name +
                        "\" carries a spawner (each copy would spawn copies again); no villager is created");
     return;

@@ -45,17 +45,24 @@ class VillagerSpawner : public CharacterSpawner {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
+  /// Also looks at the villager template once (whether it carries a spawner), at the load.
+  void Awake_callback() override;
   void OnStart() override;
   void OnDestroy_callback() override;
 
  private:
   void OnCurrentScene_Restart() { SpawnVillagers(); }
+  /// Whether the template carries a spawner, looked at once per template name.
+  bool templateCarriesSpawner(const engine::content::Template& t);
   void createVillager(int32_t index);
   static engine::Sequence InitVillager(engine::Handle<VillagerSpawner> self, engine::Handle<Villager> villager,
                                        engine::Handle<SpawnerLink> link);
 
   std::deque<engine::Handle<SpawnerLink>> _notYetUsed_SpawnerLinks;
   bool _restartRegistered = false;
+  std::string _templateLookedAt;  ///< the template name templateCarriesSpawner answered for
+  bool _templateLooked = false;
+  bool _templateCarriesSpawner = false;
 };
 
 }  // namespace hw

@@ -1,6 +1,8 @@
 #include "game/scenes/flow/SceneBegan_Panel.h"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/core/fields.h"
@@ -76,15 +78,19 @@ void SceneBegan_Panel::fillThumbnails() {
   Inventory* inventory = Inventory::getInventory_ofLocalPlayer();
   const AbilityManager* catalogue = AbilityManager::instance();
   if (!inventory || !catalogue) return;
-  const std::vector<std::optional<std::string>> equipped =
-      inventory->_playerAbilities_info().get_equipped_inGameNames_copy();
-  if (_slotX.empty())
+  const std::vector<std::optional<std::string>>& equipped = inventory->_playerAbilities_info().equipped_inGameNames();
+  if (_slotX.empty()) {
+    _slotX.reserve(_currAbils_thumbnails.size());
     for (auto& h : _currAbils_thumbnails) {
       engine::ui::RectTransform* rt = h.get() ? h->gameObject().getComponent<engine::ui::RectTransform>() : nullptr;
       _slotX.push_back(rt ? rt->anchoredPosition().x : 0.0f);
     }
-  // Entries without a name, a catalogue row or a picture are skipped: their image stays clear.
-  std::vector<engine::ui::RectTransform*> shownRects;
+  }
+  // Entries without a name, a catalogue row or a picture are skipped: their image stays clear. The
+  // rectangles shown are noted on the stack (a row has a handful of slots; past the room the rest
+  // keep the places they have).
+  std::array<engine::ui::RectTransform*, 16> shownRoom{};
+  size_t shownCount = 0;
   for (size_t i = 0; i < _currAbils_thumbnails.size(); ++i) {
     engine::ui::Image* img = _currAbils_thumbnails[i].get();
     if (!img) continue;
@@ -93,8 +99,10 @@ void SceneBegan_Panel::fillThumbnails() {
     const bool shown = info && !info->thumbnail.empty();
     if (shown) img->setSprite(engine::ui::loadSprite(info->thumbnail.name));
     img->color.a = shown ? 1.0f : 0.0f;
-    if (auto* rt = img->gameObject().getComponent<engine::ui::RectTransform>(); rt && shown) shownRects.push_back(rt);
+    if (auto* rt = img->gameObject().getComponent<engine::ui::RectTransform>(); rt && shown && shownCount < shownRoom.size())
+      shownRoom[shownCount++] = rt;
   }
+  const std::span<engine::ui::RectTransform* const> shownRects(shownRoom.data(), shownCount);
   // The icons that show take their final places now, centred on the row whatever their number, so
   // none moves while they appear one by one (or all at once after an impatient touch).
   if (_slotX.size() < 2 || shownRects.empty()) return;

@@ -1,5 +1,9 @@
 #include "game/screens/shop/Shop_SceneDifficultyCardUI.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -72,7 +76,11 @@ void Shop_SceneDifficultyCardUI::UpdateDifficultyText() {
 
 void Shop_SceneDifficultyCardUI::ReInitPrice() {
   _price = priceFor(SceneDifficulty::scene_classicDifficul_0based(_sceneName));
-  if (engine::ui::Text* t = _cardPrice_text.get()) t->setText("Restore for " + std::to_string(_price) + " gold");
+  if (engine::ui::Text* t = _cardPrice_text.get()) {
+    char line[48];  // written in place: a price shown again (at a win, a loss) makes no text of its own
+    const int n = std::snprintf(line, sizeof line, "Restore for %d gold", static_cast<int>(_price));
+    t->setText(std::string_view(line, n > 0 ? std::min<size_t>(static_cast<size_t>(n), sizeof line - 1) : 0));
+  }
 }
 
 void Shop_SceneDifficultyCardUI::MakeAvailable(float fadeDur) {

@@ -197,6 +197,31 @@ TEST_F(VillagerTest, AVillagerTemplateThatCarriesASpawnerIsRefusedWithOneLine) {
             1);
 }
 
+// The template is looked at when the spawner is made (the scene's load) and again only when the
+// name it gives has changed since: one named after the spawner was made is still refused.
+TEST_F(VillagerTest, ATemplateNamedAfterTheSpawnerWasMadeIsLookedAtAgain) {
+  engine::content::ContentReport report;
+  auto t = engine::content::Template::fromText("villagers that spawn again", R"({"format": "hearthward.template",
+    "version": 1, "root": {"name": "Spawns", "children": [{"name": "Inner Spawner", "components": [
+      {"type": "VillagerSpawner", "villagerPrefab": "villagers that spawn again"}],
+      "children": [{"name": "link", "components": [{"type": "SpawnerLink"}]}]}]}})",
+                                               report);
+  ASSERT_TRUE(t) << report.firstLine();
+  engine::content::Template::remember(std::move(t));
+  engine::GameObject* go = w.world.createObject("late spawner", nullptr, false);
+  auto* s = go->addComponent<VillagerSpawner>();
+  s->villagerPrefab = engine::AssetRef<engine::content::Template>(VillagerWorld::kTemplate);
+  w.link(go, SpawnType::InstantSpawnInZone, {0, 0, -8}, {2, 1, 2});
+  go->setActive(true);  // made: the plain villager template is looked at
+  s->villagerPrefab = engine::AssetRef<engine::content::Template>("villagers that spawn again");
+  engine::LogCapture log;
+  w.run(3);
+  EXPECT_TRUE(w.villagers().empty());
+  EXPECT_EQ(log.count("VillagerSpawner 'late spawner': the villager template \"villagers that spawn again\" carries a "
+                      "spawner (each copy would spawn copies again); no villager is created"),
+            1);
+}
+
 TEST_F(VillagerTest, ARestartMakesAFreshSetThatTakesTheSlotsFromTheFirst) {
   w.spawner(2);
   w.run(3);
