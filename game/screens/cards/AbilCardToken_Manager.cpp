@@ -73,7 +73,7 @@ engine::Sequence AbilCardToken_Manager::Show_CurrAbilTokens_crtn(engine::Handle<
     m->_equippedBuilt = true;
     co_return;
   }
-  const std::vector<std::optional<std::string>> names = record->get_equipped_inGameNames_copy();
+  const std::vector<std::optional<std::string>>& names = record->equipped_inGameNames();
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
     engine::GameObject* child = row->gameObject().child(i);
     AltCurrToken_Slot_UI* slot = child ? child->getComponent<AltCurrToken_Slot_UI>() : nullptr;
