@@ -53,6 +53,7 @@ void CurrentGear_Holder::describeFields(engine::FieldVisitor& v) {
 void CurrentGear_Holder::Awake_callback() {
   _bodyPart_to_GearPieceInstance = {};
   _bodyPart_to_itemID.clear();
+  _bodyPart_to_itemID.reserve(kNumCharacterBodyparts);  // one entry a body part, filled at the first update
 }
 
 const engine::content::Template* CurrentGear_Holder::wornTemplate_ofItem(uint32_t item_id) {
@@ -144,6 +145,7 @@ void PlayerCurrGear_Holder::Awake_callback() {
   CurrentGear_Holder::Awake_callback();
   _lateCallback = Callback0(this, &PlayerCurrGear_Holder::OnLateUpdate_byCore);
   Core::register_forLateUpdate(_lateCallback);
+  file();  // the file and its path are made with the scene, not at the first update's read
 }
 
 void PlayerCurrGear_Holder::OnDestroy_callback() {

@@ -11,6 +11,7 @@ namespace dn = engine::serialization::dotnet;
 
 GearIds freshIds() {
   GearIds ids;
+  ids.reserve(kNumCharacterBodyparts);
   for (int k = 0; k < kNumCharacterBodyparts; ++k) ids.emplace_back(static_cast<CharacterBodypart>(k), 0u);
   return ids;
 }

@@ -12,17 +12,19 @@ std::map<LazyAnimatorParmSetter::Key, std::shared_ptr<LazyAnimatorParmSetter>, L
     LazyAnimatorParmSetter::cache;
 
 std::shared_ptr<LazyAnimatorParmSetter> LazyAnimatorParmSetter::getExisting_or_MakeNew(
-    engine::Object* owner, const std::string& paramName, float /*originalValue*/,
+    engine::Object* owner, std::string_view paramName, float /*originalValue*/,
     engine::animation::Animator* myAnimator, float negativeChangePerSec_abs, float posChangePerSec_abs) {
   engine::ObjectId id = owner ? owner->id() : engine::ObjectId{};
   if (auto it = cache.find(KeyLess::View{id.value(), paramName}); it != cache.end()) return it->second;
-  std::shared_ptr<LazyAnimatorParmSetter> s(new LazyAnimatorParmSetter());
+  // One block for the smoother and its count (the constructor is private to everyone else).
+  struct Made : LazyAnimatorParmSetter {};
+  std::shared_ptr<LazyAnimatorParmSetter> s = std::make_shared<Made>();
   s->_owner = id;
   s->_myAnimator = myAnimator;
   s->_paramName = paramName;
   s->_negativeChangePerSec = std::fabs(negativeChangePerSec_abs);
   s->_positiveChangePerSec = std::fabs(posChangePerSec_abs);
-  s->_prevParamVal = myAnimator ? myAnimator->getFloat(paramName) : 0.0f;
+  s->_prevParamVal = myAnimator ? myAnimator->getFloat(s->_paramName) : 0.0f;
   cache.emplace(Key{id.value(), paramName}, s);
   return s;
 }
@@ -52,10 +54,10 @@ void LazyAnimatorParmSetter::destroy() {
 
 void LazyAnimatorParmSetter::subscribe_ifNeeded() {
   if (_subscribedToCore) return;
-  std::weak_ptr<LazyAnimatorParmSetter> self = weak_from_this();
-  _lateStep = Callback0::lambda(nullptr, [self] {
-    if (auto s = self.lock()) s->LateUpdate_Lerp();
-  });
+  // Bound to this smoother itself: it leaves the late group (at once: a removed callback is not
+  // called again, not even later in a running pass) when it is disposed or destroyed. A lambda of
+  // one pointer is held in the function's own room (a weak pointer was not).
+  _lateStep = Callback0::lambda(nullptr, [this] { LateUpdate_Lerp(); });
   Core::register_forLateUpdate(_lateStep);
   _subscribedToCore = true;
 }

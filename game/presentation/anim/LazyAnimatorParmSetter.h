@@ -19,7 +19,7 @@ class LazyAnimatorParmSetter : public std::enable_shared_from_this<LazyAnimatorP
  public:
   /// `originalValue` is not used: a new smoother starts from the controller's current value.
   static std::shared_ptr<LazyAnimatorParmSetter> getExisting_or_MakeNew(
-      engine::Object* owner, const std::string& paramName, float originalValue, engine::animation::Animator* myAnimator,
+      engine::Object* owner, std::string_view paramName, float originalValue, engine::animation::Animator* myAnimator,
       float negativeChangePerSec_abs, float posChangePerSec_abs);
   static void dispose(const std::shared_ptr<LazyAnimatorParmSetter>& lazy);
   static void clearCache_forTests();

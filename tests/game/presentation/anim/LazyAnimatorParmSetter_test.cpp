@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/foundation/Core.h"
 #include "game/presentation/anim/LazyAnimatorParmSetter.h"
 #include "tests/game/presentation/anim/anim_test_support.h"
 
@@ -135,6 +136,32 @@ TEST(LazyAnimatorParmSetter, DisposingOneOfSmoothersWithAlikeNamesAndOwnersLeave
           << keys[k].second;
     }
   }
+}
+
+// A smoother's late step is bound to the smoother itself: one disposed and dropped by an earlier
+// late step of the same pass must not be called in that pass (it is gone).
+TEST(LazyAnimatorParmSetter, ASmootherDisposedAndDroppedEarlierInALatePassIsNotCalledInIt) {
+  SmootherWorld w;
+  std::shared_ptr<LazyAnimatorParmSetter> smoother;
+  bool armed = false;
+  const hw::Callback0 disposer = hw::Callback0::lambda(nullptr, [&] {
+    if (!armed || !smoother) return;
+    LazyAnimatorParmSetter::dispose(smoother);
+    smoother.reset();
+  });
+  hw::Core::register_forLateUpdate(disposer);
+  w.run();  // the disposer is in the late group before the smoother joins it
+  smoother = LazyAnimatorParmSetter::getExisting_or_MakeNew(w.owner, "speed", 0, w.animator, 6, 6);
+  const std::weak_ptr<LazyAnimatorParmSetter> watch = smoother;
+  smoother->Enable_shift_towards(10);
+  w.run(2);
+  const float before = w.animator->getFloat("speed");
+  ASSERT_GT(before, 0.0f) << "the smoother runs";
+  armed = true;
+  w.run(5);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(w.animator->getFloat("speed"), before) << "called after it was disposed in the same pass";
+  hw::Core::unregister_LateUpdate(disposer);
 }
 
 TEST(LazyAnimatorParmSetter, ASmootherWhoseAnimatorIsDestroyedStopsWriting) {
