@@ -257,6 +257,7 @@ void AbilityCard_infoPanel::Start_FirstUpdate() {
     b->onClick.add(engine::Delegate<void()>::lambda(this, [this] { Hide(kFade); }));
   if (Abil_UpgradeData_Displayer* first = _upgradePanel_etalon.get()) {
     _upgradePanels.clear();
+    _upgradePanels.reserve(kRows);
     first->_thisUpgrade_ix = 0;
     _upgradePanels.emplace_back(first);
     engine::GameObject* parent = first->transform().parent() ? &first->transform().parent()->gameObject() : nullptr;
