@@ -66,6 +66,7 @@
 #include "apps/common/stop_signals.h"
 #include "apps/common/shop_script.h"
 #include "apps/headless/scene_bot.h"
+#include "engine/animation/property_targets.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
@@ -245,9 +246,13 @@ int main(int argc, char** argv) {
   if (!opt.dataDir.empty()) engine::serialization::setDataFolderOverride(opt.dataDir);
   hw::registerGameTypes();
   hw::GameServices services;
+  // No camera draws this world: what only shows (the monsters' poses, shadows' fades) is left undone.
+  engine::animation::CameraDraws undrawn;
+  undrawn.drawsNothing = true;
 
   engine::World world;
   services.attach(world);
+  world.attachService<engine::animation::CameraDraws>(&undrawn);
   hw::app::chooseTutorial(opt.tutorial, opt.scene);
   // Built navigation graphs are kept in the data folder: a scene whose geometry did not change loads
   // its graph instead of building it again.

@@ -22,6 +22,7 @@ void Animator::describeFields(FieldVisitor& v) {
   field(v, "_controller", controllerRef_);
   field(v, "_speed", speed);
   field(v, "_applyClips", applyClips);
+  field(v, "_cullPoseWhenUnseen", cullPoseWhenUnseen);
 }
 
 void Animator::onCreated() {
@@ -45,7 +46,10 @@ void Animator::build() {
   layers_.clear();
   pose_.clear();
   stateClips_.clear();
+  held_.clear();
+  holding_ = false;
   if (!controller_) return;
+  held_.resize(controller_->layers.size());
   // Each list takes its room once (an animator is made at every spawn of its object).
   params_.reserve(controller_->parameters.size());
   for (const ParameterDef& p : controller_->parameters) {
@@ -281,7 +285,81 @@ void Animator::advance(float dt) {
     if (!alive()) return;  // a behaviour destroyed the object
     stepLayer(l, dt);
   }
-  if (applyClips && alive()) applyPoseNow();
+  if (!applyClips || !alive()) return;
+  if (!poseMayShow()) {
+    holdPose();
+    return;
+  }
+  if (holding_) settleHeldPose();
+  holding_ = false;
+  applyPoseNow();
+}
+
+bool Animator::poseMayShow() {
+  if (!cullPoseWhenUnseen) return true;
+  const CameraDraws* draws = world().service<CameraDraws>();
+  if (!draws) return true;  // a world that says nothing of its cameras: drawn in full
+  GameObject& root = gameObject();
+  if (!watchedKnown_ || watchedVersion_ != root.hierarchyVersion()) {
+    watchedKnown_ = true;
+    watchedVersion_ = root.hierarchyVersion();
+    watched_.clear();
+    forEachMaterialTarget(
+        root,
+        [](void* self, Component* c, MaterialFloatTarget* m) {
+          static_cast<Animator*>(self)->watched_.push_back({Handle<Component>(c), m});
+        },
+        this);
+  }
+  if (watched_.empty()) return true;  // moves nothing a camera draws
+  if (draws->drawsNothing) return false;
+  for (const Watched& w : watched_)
+    if (w.component.get() && w.target->mayBeSeen(*draws)) return true;
+  return false;
+}
+
+Animator::PoseInputs Animator::inputsOf(int layer) const {
+  const LayerRun& L = layers_[size_t(layer)];
+  return {L.current, L.next, L.transitioning, L.transitionElapsed, L.transitionDuration, L.shownClip};
+}
+
+int Animator::shownAfter(int layer, const PoseInputs& in) const {
+  if (in.current.state < 0) return in.shownClip;
+  const LayerDef& def = controller_->layers[size_t(layer)];
+  const ObjectMemoryList<int>& clips = stateClips_[size_t(layer)];
+  const StateDef& cs = def.states[size_t(in.current.state)];
+  const StateDef* ns = in.transitioning ? &def.states[size_t(in.next.state)] : nullptr;
+  return ns && ns->clip ? clips[size_t(in.next.state)] : cs.clip ? clips[size_t(in.current.state)] : -1;
+}
+
+bool Animator::sameChannels(int layer, const PoseInputs& a, const PoseInputs& b) const {
+  if (a.current.state != b.current.state) return false;
+  if ((a.transitioning ? a.next.state : -1) != (b.transitioning ? b.next.state : -1)) return false;
+  if (layer == 0 || a.current.state < 0) return true;
+  // An upper layer that just ended a fade-out writes that clip's channels once more.
+  const StateDef& cs = controller_->layers[size_t(layer)].states[size_t(a.current.state)];
+  auto fading = [&cs](const PoseInputs& in) { return !in.transitioning && !cs.clip ? in.shownClip : -1; };
+  return fading(a) == fading(b);
+}
+
+void Animator::settleHeldPose() {
+  for (int l = 0; l < layerCount(); ++l)
+    if (!sameChannels(l, held_[size_t(l)], inputsOf(l))) {
+      samplePose(true);
+      pose_.holdBack();
+      return;
+    }
+}
+
+void Animator::holdPose() {
+  // Nothing is written; what a channel the next written pose leaves alone would hold is kept.
+  if (holding_) settleHeldPose();
+  holding_ = true;
+  ++posesHeld_;
+  for (int l = 0; l < layerCount(); ++l) {
+    held_[size_t(l)] = inputsOf(l);
+    if (l > 0) layers_[size_t(l)].shownClip = shownAfter(l, held_[size_t(l)]);
+  }
 }
 
 void Animator::stepLayer(int layer, float dt) {
@@ -488,6 +566,12 @@ void Animator::fireEvents(int layer, StateRun& run) {
 }
 
 void Animator::applyPoseNow() {
+  samplePose(false);
+  for (int l = 1; l < layerCount(); ++l) layers_[size_t(l)].shownClip = shownAfter(l, inputsOf(l));
+  pose_.apply(false);
+}
+
+void Animator::samplePose(bool held) {
   auto clipTime = [](const StateDef& s, float n) {
     float f = s.loop ? n - std::floor(n) : std::min(n, 1.0f);
     return f * s.clip->length;
@@ -495,7 +579,7 @@ void Animator::applyPoseNow() {
   pose_.bindTo(gameObject());
   pose_.beginPose();
   for (int l = 0; l < layerCount(); ++l) {
-    const LayerRun& L = layers_[size_t(l)];
+    const PoseInputs L = held ? held_[size_t(l)] : inputsOf(l);
     const LayerDef& def = controller_->layers[size_t(l)];
     if (L.current.state < 0) continue;
     const ObjectMemoryList<int>& clips = stateClips_[size_t(l)];
@@ -511,16 +595,13 @@ void Animator::applyPoseNow() {
     }
     // An upper layer lies over the layers below: a state without a clip leaves them as they are,
     // and a transition from or to one fades the other state's clip in or out over them.
-    LayerRun& run = layers_[size_t(l)];
     if (cs.clip)
       pose_.layerClip(clips[size_t(L.current.state)], clipTime(cs, normalizedTimeOf(l, L.current)),
                       ns && !ns->clip ? 1 - w : 1.0f);
-    else if (!ns && run.shownClip >= 0)
-      pose_.layerClip(run.shownClip, 0, 0);  // the fade-out ended: its channels go back to the pose below
+    else if (!ns && L.shownClip >= 0)
+      pose_.layerClip(L.shownClip, 0, 0);  // the fade-out ended: its channels go back to the pose below
     if (ns && ns->clip) pose_.layerClip(clips[size_t(L.next.state)], clipTime(*ns, normalizedTimeOf(l, L.next)), w);
-    run.shownClip = ns && ns->clip ? clips[size_t(L.next.state)] : cs.clip ? clips[size_t(L.current.state)] : -1;
   }
-  pose_.apply(false);
 }
 
 }  // namespace engine::animation

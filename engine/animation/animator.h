@@ -79,6 +79,16 @@ class Animator : public Component {
   float speed = 1;
   /// Sample clips onto the object (off: states, events and behaviours only).
   bool applyClips = true;
+  /// Leave the pose unwritten while no camera may see any renderer below this object (content
+  /// "_cullPoseWhenUnseen"; see Renderer::mayBeSeen and animation::CameraDraws): states, times,
+  /// parameters, events and behaviours advance exactly as ever, and the first pose written again
+  /// leaves every animated value where writing each frame would have left it. Only for models whose
+  /// animated parts carry nothing but what is drawn: no game logic may read a transform or property
+  /// this animator moves (a point abilities start from, say). An animator with no renderer below
+  /// it always writes.
+  bool cullPoseWhenUnseen = false;
+  /// Frames whose pose was left unwritten (benchmarks and tests).
+  int64_t posesHeldBack() const { return posesHeld_; }
 
   void describeFields(FieldVisitor& v) override;
 
@@ -122,6 +132,22 @@ class Animator : public Component {
     int shownClip = -1;
   };
 
+  /// What one frame's pose is sampled from, per layer (a copy of the layer's run).
+  struct PoseInputs {
+    StateRun current;
+    StateRun next;
+    bool transitioning = false;
+    float transitionElapsed = 0;
+    float transitionDuration = 0;
+    int shownClip = -1;  // the layer's shownClip before this pose
+  };
+  /// A renderer below the object, kept for the camera check (the target is used only while the
+  /// handle answers).
+  struct Watched {
+    Handle<Component> component;
+    const MaterialFloatTarget* target = nullptr;
+  };
+
   int paramIndex(std::string_view name) const;
   void warnMissing(std::string_view name) const;
   void build();
@@ -145,6 +171,18 @@ class Animator : public Component {
   int resolveExit(int layer, int state);
   int findState(int layer, std::string_view name) const;
   void applyPoseNow();
+  PoseInputs inputsOf(int layer) const;
+  /// Samples a pose from each layer's inputs (now, or those held from the last frame).
+  void samplePose(bool held);
+  /// What a layer's shownClip becomes after a pose sampled from `in`.
+  int shownAfter(int layer, const PoseInputs& in) const;
+  /// Both poses touch the same channels in this layer.
+  bool sameChannels(int layer, const PoseInputs& a, const PoseInputs& b) const;
+  /// Held poses: when the frame just held touches channels this one does not, its values are
+  /// sampled and owed, so they reach their targets when a pose is written again.
+  void settleHeldPose();
+  void holdPose();
+  bool poseMayShow();
 
   AssetRef<AnimatorController> controllerRef_;
   AnimatorControllerPtr controller_;
@@ -153,6 +191,12 @@ class Animator : public Component {
   PoseBinding pose_;                                    // the controller's clips, bound to this object
   ObjectMemoryList<ObjectMemoryList<int>> stateClips_;  // per layer and state: its clip in pose_, or -1
   int callbackDepth_ = 0;
+  ObjectMemoryList<PoseInputs> held_;  // per layer: the inputs of the last frame held back
+  bool holding_ = false;               // the last frame's pose was held back
+  int64_t posesHeld_ = 0;
+  ObjectMemoryList<Watched> watched_;  // the renderers below the object
+  uint64_t watchedVersion_ = 0;
+  bool watchedKnown_ = false;
   mutable std::unordered_set<std::string> warned_;
 };
 

@@ -25,6 +25,7 @@ int PoseBinding::addClip(AnimationClipPtr clip) {
   for (const ClipCurve& c : clip->curves) curveChannels_.push_back(channelOf(c.path, c.property));
   clips_.push_back({std::move(clip), first});
   order_.reserve(channels_.size());
+  owed_.reserve(channels_.size());
   bound_ = false;
   return int(clips_.size() - 1);
 }
@@ -35,6 +36,7 @@ void PoseBinding::clear() {
   channels_.clear();
   targets_.clear();
   order_.clear();
+  owed_.clear();
   bound_ = false;
 }
 
@@ -162,7 +164,22 @@ void PoseBinding::accumulateClip(int clip, float time, float w) {
   }
 }
 
+void PoseBinding::holdBack() {
+  for (uint32_t i : order_) {
+    Channel& ch = channels_[i];
+    if (ch.owed) continue;
+    ch.owed = true;
+    owed_.push_back(i);
+  }
+}
+
 void PoseBinding::apply(bool mean) {
+  for (uint32_t i : owed_) {
+    Channel& ch = channels_[i];
+    ch.owed = false;
+    if (!ch.touched) write(ch, ch.value);
+  }
+  owed_.clear();
   for (uint32_t i : order_) {
     const Channel& ch = channels_[i];
     write(ch, mean ? ch.value / ch.weight : ch.value);

@@ -55,8 +55,16 @@ class PoseBinding {
   void layerClip(int clip, float time, float w);
   /// Adds the clip's values at `time` with weight `w` to a weighted mean per channel.
   void accumulateClip(int clip, float time, float w);
-  /// Writes the pose to the bound targets (weighted means are divided first when `mean`).
+  /// Writes the pose to the bound targets (weighted means are divided first when `mean`). Channels
+  /// owed by poses held back (holdBack) and not in this pose are written first, at their latest
+  /// values.
   void apply(bool mean);
+  /// Leaves the pose unwritten: its channels are owed to their targets until the next apply. A
+  /// run of poses held back and then one applied leave every target as if each pose had been
+  /// applied in turn (for poses of set, blended and layered values; not for weighted means).
+  void holdBack();
+  /// Channels owed by poses held back.
+  size_t owedCount() const { return owed_.size(); }
 
  private:
   struct Target {
@@ -75,6 +83,7 @@ class PoseBinding {
     float rest = 0;  ///< the target's value when the channel was first bound (transform axes; else 0)
     bool hasRest = false;
     bool touched = false;
+    bool owed = false;  ///< a pose held back set it, and nothing has written it since
   };
   struct BoundClip {
     AnimationClipPtr clip;
@@ -92,6 +101,7 @@ class PoseBinding {
   ObjectMemoryList<Channel> channels_;
   ObjectMemoryList<Target> targets_;
   ObjectMemoryList<uint32_t> order_;  // channels touched this pose, first touch first
+  ObjectMemoryList<uint32_t> owed_;   // channels owed by poses held back, first owed first
   Handle<GameObject> root_;
   uint64_t rootVersion_ = 0;
   bool bound_ = false;

@@ -9,9 +9,21 @@
 // kNamedAnimatedSlot) is handed each value with the curve's name instead.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace engine::animation {
+
+/// How a world's cameras draw it, for work whose only effect is what a camera shows (an
+/// animator's pose, a shadow's fade). Attached to the world (World::service) by whatever presents
+/// it: the scene renderer stamps here the frame of every camera render, and in each renderer it
+/// looks at the last frame a camera drew it or had it near its view; a runner that draws nothing
+/// (headless) attaches one with `drawsNothing` set. A world without one counts as drawn in full
+/// (tools and tests see every pose written).
+struct CameraDraws {
+  int64_t lastFrame = -1;     ///< the world frame of the latest camera render (-1: none yet)
+  bool drawsNothing = false;  ///< no camera draws this world
+};
 
 /// The component has no such property.
 inline constexpr int kNoAnimatedSlot = -1;
@@ -27,6 +39,10 @@ class MaterialFloatTarget {
   virtual void setAnimatedMaterialFloatSlot(int /*slot*/, float /*value*/) {}
   /// Sets the float property `name` of this component's material (its own copy or block).
   virtual void setAnimatedMaterialFloat(std::string_view /*name*/, float /*value*/) {}
+  /// Whether a camera of a world drawn as `draws` tells may show this target now (a renderer: the
+  /// latest camera render drew it or had it near its view, or none has looked at it since it was
+  /// enabled).
+  virtual bool mayBeSeen(const CameraDraws& draws) const { return !draws.drawsNothing; }
 };
 
 class PropertyTarget {

@@ -27,6 +27,12 @@ bool Frustum::intersects(const Bounds3& box) const {
   return true;
 }
 
+Frustum Frustum::grown(float margin) const {
+  Frustum out = *this;
+  for (glm::vec4& p : out.planes_) p.w += margin;
+  return out;
+}
+
 Bounds3 transformBounds(const Bounds3& local, const glm::mat4& m) {
   // The centre moves with the matrix; the half size grows by the absolute values of its 3x3 part.
   const glm::vec3 c = glm::vec3(m * glm::vec4(local.center(), 1));

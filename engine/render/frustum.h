@@ -22,6 +22,8 @@ class Frustum {
 
   /// False when the box lies wholly outside one plane.
   bool intersects(const Bounds3& box) const;
+  /// The volume with every plane moved outward by `margin` world units.
+  Frustum grown(float margin) const;
 
  private:
   std::array<glm::vec4, 6> planes_{};  // (normal, d): inside where dot(normal, p) + d >= 0

@@ -120,7 +120,19 @@ void Renderer::onCreated() {
 }
 
 void Renderer::onEnable() {
+  lookedAtFrame_ = seenFrame_ = -1;  // shown until a camera render looks at it
   if (auto* scene = world().service<SceneRenderer>()) scene->join(*this);
+}
+
+bool Renderer::mayBeSeen(const animation::CameraDraws& draws) const {
+  if (draws.drawsNothing) return false;
+  if (draws.lastFrame < 0 || lookedAtFrame_ < 0) return true;
+  return seenFrame_ >= draws.lastFrame;
+}
+
+bool Renderer::mayBeSeenNow() const {
+  const animation::CameraDraws* draws = world().service<animation::CameraDraws>();
+  return !draws || mayBeSeen(*draws);
 }
 
 void Renderer::onDisable() {

@@ -76,6 +76,13 @@ class Renderer : public Component, public animation::MaterialFloatTarget {
   /// Drawn by this camera: active, enabled, with a material, and on a layer in the camera's mask.
   bool visibleTo(const Camera& camera) const;
 
+  /// Whether a camera may show this renderer now: in a world drawn by the scene renderer, the
+  /// latest camera render drew it or had it within SceneRenderer::kSeenMargin of its view (or no
+  /// render has looked at it since it was enabled); never in a world that draws nothing; always in
+  /// a world that says nothing of its cameras (animation::CameraDraws).
+  bool mayBeSeen(const animation::CameraDraws& draws) const override;
+  bool mayBeSeenNow() const;
+
   void describeFields(FieldVisitor& v) override;
 
   /// Clip binding: the slot of a built-in float a material of this renderer declares, else none.
@@ -94,6 +101,8 @@ class Renderer : public Component, public animation::MaterialFloatTarget {
  private:
   friend class SceneRenderer;
   int registrySlot_ = -1;  // place in the scene renderer's list while enabled
+  int64_t lookedAtFrame_ = -1;  // the last camera render that looked at it since it was enabled
+  int64_t seenFrame_ = -1;      // the last camera render that drew it or had it near its view
   InlineList<AssetRef<Material>, 2> materialRefs_;
   MaterialSlots materials_;
   SmallVector<uint8_t, 2> privateSlots_;  // per slot: 1 when it holds this renderer's own copy
@@ -180,6 +189,8 @@ class Light : public Component {
  private:
   friend class SceneRenderer;
   int registrySlot_ = -1;  // place in the scene renderer's list while enabled
+  int64_t lookedAtFrame_ = -1;  // the last camera render that looked at it since it was enabled
+  int64_t seenFrame_ = -1;      // the last camera render that drew it or had it near its view
 };
 
 /// Reads or writes a glm colour through a Color field, so content may write "#rrggbb" too.

@@ -57,6 +57,7 @@ SceneRenderer::SceneRenderer(World& world, RenderDevice& device) : world_(world)
   world_.renderBackend = [this](Camera& camera) { renderCamera(camera); };
   hookId_ = world_.addHook(FramePhase::Render, HookOrder::Renderer, [this](World&) { finishFrame(); });
   world_.attachService<SceneRenderer>(this);
+  world_.attachService<animation::CameraDraws>(&draws_);
   // What was enabled before this renderer existed; from now on components join themselves.
   for (Renderer* r : world_.findAll<Renderer>()) join(*r);
   for (Light* l : world_.findAll<Light>()) join(*l);
@@ -68,6 +69,7 @@ SceneRenderer::~SceneRenderer() {
   for (Handle<Light>& h : lights_)
     if (Light* l = h.get()) l->registrySlot_ = -1;
   world_.detachService<SceneRenderer>(this);
+  world_.detachService<animation::CameraDraws>(&draws_);
   world_.renderBackend = nullptr;
   world_.removeHook(hookId_);
 }
@@ -211,6 +213,11 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
   }
 
   const Frustum frustum(out.projection * out.view);
+  const Frustum nearView = frustum.grown(kSeenMargin);
+  // Each renderer this render looks at is stamped with its frame, and so is each it draws or
+  // that lies near its view (Renderer::mayBeSeen); the frame is the world's latest camera render.
+  const int64_t frame = world_.clock().frameCount;
+  draws_.lastFrame = frame;
   int culled = 0;
   const glm::vec3 camRight = camera.transform().right();
   const glm::vec3 camUp = camera.transform().up();
@@ -221,6 +228,7 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
   for (RendererEntry& e : renderers_) {
     Renderer* r = e.renderer.get();
     if (!r || !r->visibleTo(camera)) continue;
+    r->lookedAtFrame_ = frame;
     const Material* mat = r->sharedMaterial().get();
     const glm::vec3 pos = r->transform().position();
     const float distance = glm::distance(pos, out.cameraPosition);
@@ -231,6 +239,7 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         if (!mr->mesh || mr->mesh->indices.empty()) break;
         const glm::mat4& model = mr->transform().localToWorldMatrix();
         refreshBounds(e, *mr, model);
+        if (nearView.intersects(e.bounds)) r->seenFrame_ = frame;
         const auto& mats = r->sharedMaterials();
         if (e.boundsParts) {
           // Drawn in pieces: each piece that meets the view, at its own distance.
@@ -260,6 +269,7 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         break;
       }
       case Kind::Particles: {
+        r->seenFrame_ = frame;  // particles, lines and trails are not culled
         auto* ps = r->gameObject().getComponent<ParticleSystem>();
         if (!ps || ps->particleCount() == 0) break;
         auto mesh = scratchMesh();
@@ -268,6 +278,7 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         break;
       }
       case Kind::Line: {
+        r->seenFrame_ = frame;
         auto* lr = static_cast<LineRenderer*>(r);
         if (lr->positions.size() < 2) break;
         std::vector<glm::vec3>& pts = stripPoints_;
@@ -281,6 +292,7 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         break;
       }
       case Kind::Trail: {
+        r->seenFrame_ = frame;
         auto* tr = static_cast<TrailRenderer*>(r);
         if (tr->points().empty()) break;
         // Head (the object) first: the style's start is at the object.
@@ -298,7 +310,9 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         auto* sr = static_cast<SpriteRenderer*>(r);
         const std::shared_ptr<Mesh>& q = sr->quad();
         const glm::mat4& model = sr->transform().localToWorldMatrix();
-        if (!frustum.intersects(transformBounds(q->bounds(), model))) {
+        const Bounds3 box = transformBounds(q->bounds(), model);
+        if (nearView.intersects(box)) r->seenFrame_ = frame;
+        if (!frustum.intersects(box)) {
           ++culled;
           break;
         }
@@ -306,6 +320,7 @@ void SceneRenderer::buildPass(Camera& camera, CameraPass& out) {
         break;
       }
       case Kind::Other:
+        r->seenFrame_ = frame;  // drawn some other way: taken as seen
         break;
     }
   }

@@ -9,7 +9,10 @@
 // those of its mesh's pieces, see MeshRenderer::parts), made again only when its matrix (compared
 // bit for bit) or its mesh (pointer and version) changed; a camera render draws only the renderers
 // and pieces whose bounds meet the camera's view frustum. Particles, lines and trails are not culled. Draws come out sorted without a scratch buffer and the
-// pass lists keep their storage, so a steady frame allocates nothing here.
+// pass lists keep their storage, so a steady frame allocates nothing here. Each render stamps its
+// frame in the world's animation::CameraDraws (this renderer's while it lives) and in every
+// renderer it looks at, and again in each it draws or has within kSeenMargin of its view, which
+// is what Renderer::mayBeSeen answers from.
 //
 // Rules: one SceneRenderer per world, created after the world and destroyed before it; it is the
 // world's SceneRenderer service while it lives and uninstalls itself when destroyed. The 2-D list and debug lines are
@@ -21,6 +24,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/animation/property_targets.h"
 #include "engine/core/object.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/draw2d.h"
@@ -40,6 +44,12 @@ Camera* mainCamera(const World& world);
 
 class SceneRenderer {
  public:
+  /// A renderer within this many world units of a camera's view counts as seen by it (see
+  /// Renderer::mayBeSeen): what only shows may be left undone for what no camera drew in the
+  /// latest render, and this margin lets a camera or a character move a frame's worth without
+  /// showing anything left undone.
+  static constexpr float kSeenMargin = 2.0f;
+
   SceneRenderer(World& world, RenderDevice& device);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
@@ -90,6 +100,7 @@ class SceneRenderer {
 
   World& world_;
   RenderDevice& device_;
+  animation::CameraDraws draws_;  // the world's CameraDraws service while this lives
   int hookId_ = 0;
   int64_t openFrame_ = -1;  // world frame whose device frame is open
   CameraPass pass_;

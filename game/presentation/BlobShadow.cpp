@@ -22,12 +22,14 @@ void BlobShadow::onStart() {
 }
 
 void BlobShadow::step() {
-  engine::Renderer* body = _follow.get();
   engine::Renderer* own = _own.get();
-  if (!body || !own || !body->sharedMaterial()) return;
-  const float amount = std::clamp(
-      engine::resolveFloat(*body->sharedMaterial(), body->propertyBlock(), engine::properties::DissolveAmount, 0.0f),
-      0.0f, 1.0f);
+  // A shadow no camera may see needs no fade now: the step catches up in the frame it may show.
+  if (!own || !own->mayBeSeenNow()) return;
+  engine::Renderer* body = _follow.get();
+  if (!body || body->sharedMaterials().empty() || !body->sharedMaterials()[0]) return;
+  const float amount = std::clamp(engine::resolveFloat(*body->sharedMaterials()[0], body->propertyBlock(),
+                                                       engine::properties::DissolveAmount, 0.0f),
+                                  0.0f, 1.0f);
   if (amount == _applied) return;
   _applied = amount;
   engine::MaterialPropertyBlock block;

@@ -2,7 +2,9 @@
 // it reads the dissolve amount its followed renderer draws with (its material's, or its property
 // block's when a clip drives it) and, when that changed, sets its own tint's alpha to the authored
 // alpha times (1 - amount) through its property block, so the shared shadow material stays as it
-// is. Without a followed renderer (or once it is gone) the shadow keeps its last alpha.
+// is. Without a followed renderer (or once it is gone) the shadow keeps its last alpha. While no
+// camera may see the shadow (engine::Renderer::mayBeSeen) the step does nothing; it catches up
+// in the first frame the shadow may show again.
 #pragma once
 
 #include <glm/glm.hpp>

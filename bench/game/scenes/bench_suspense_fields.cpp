@@ -49,6 +49,7 @@
 #include "apps/common/register_game_types.h"
 #include "apps/headless/scene_bot.h"
 #include "bench/allocation_counter.h"
+#include "engine/animation/property_targets.h"
 #include "engine/content/object_tree.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
@@ -75,6 +76,7 @@ constexpr const char* kDataFolder = "/tmp/hw_bench_suspense_fields";
 
 struct Played {
   hw::GameServices services;
+  engine::animation::CameraDraws undrawn{-1, true};  // as the runner: no camera draws this world
   engine::World world;
   engine::FixedStepDriver driver{world};
   std::unique_ptr<engine::content::SceneManager> scenes;
@@ -83,6 +85,7 @@ struct Played {
 
   explicit Played(bool storedGraphs = true) {
     services.attach(world);
+    world.attachService<engine::animation::CameraDraws>(&undrawn);
     if (storedGraphs)
       world.service<engine::navigation::NavSystem>()->setGraphCacheFolder(engine::serialization::dataFolder() /
                                                                           "navigation");
@@ -211,7 +214,7 @@ BENCHMARK(BM_SuspenseFieldsFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMicroseco
 
 void BM_SuspenseFieldsFight(benchmark::State& state) {
   setUp();
-  engine::Random::shared().seed(7);
+  hw::seedGameRandomness(7, true);  // both generators: the fight repeats from run to run
   Played p;
   if (!p.ok) {
     state.SkipWithError("the scene did not load");

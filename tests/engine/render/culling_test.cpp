@@ -96,6 +96,53 @@ TEST_F(Culling, AMovedObjectIsCulledAgainAndAStillOneKeepsItsBounds) {
   EXPECT_TRUE(drawn(r));
 }
 
+TEST_F(Culling, ARendererMayBeSeenWhileTheLatestRenderDrewItOrHadItNearItsView) {
+  FixedStepDriver driver{world};
+  const animation::CameraDraws* draws = world.service<animation::CameraDraws>();
+  ASSERT_NE(draws, nullptr) << "the scene renderer tells the world of its renders";
+  // The left edge of the view 10 m ahead lies at x = -10 tan(30 deg) 1280/720 = -10.26.
+  struct Case {
+    const char* what;
+    glm::vec3 at;
+    bool drawn;
+    bool mayBeSeen;
+  };
+  const Case cases[] = {
+      {"in view", {0, 0, 10}, true, true},
+      {"just beyond the left edge (0.7 m from the view)", {-11.76f, 0, 10}, false, true},
+      {"well beyond it (4 m)", {-16.76f, 0, 10}, false, false},
+      {"behind the camera", {0, 0, -20}, false, false},
+  };
+  std::vector<MeshRenderer*> boxes;
+  for (const Case& k : cases) boxes.push_back(boxAt(k.at));
+  for (MeshRenderer* r : boxes) EXPECT_TRUE(r->mayBeSeenNow()) << "no render has looked at it yet";
+  driver.runFrame();
+  EXPECT_EQ(draws->lastFrame, world.clock().frameCount);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(drawn(boxes[i]), cases[i].drawn);
+    EXPECT_EQ(boxes[i]->mayBeSeenNow(), cases[i].mayBeSeen);
+  }
+  // Moved out of sight: unseen once a render has looked again; enabled again: seen until one has.
+  MeshRenderer* r = boxes[0];
+  r->transform().setPosition({0, 0, -20});
+  EXPECT_TRUE(r->mayBeSeenNow()) << "the latest render drew it";
+  driver.runFrame();
+  EXPECT_FALSE(r->mayBeSeenNow());
+  r->setEnabled(false);
+  r->setEnabled(true);
+  EXPECT_TRUE(r->mayBeSeenNow());
+  driver.runFrame();
+  EXPECT_FALSE(r->mayBeSeenNow());
+  // A world that draws nothing: never; a world that says nothing of its cameras: always.
+  animation::CameraDraws nothing{-1, true};
+  world.attachService<animation::CameraDraws>(&nothing);
+  EXPECT_FALSE(boxes[0]->mayBeSeenNow());
+  EXPECT_FALSE(boxes[1]->mayBeSeenNow());
+  world.detachService<animation::CameraDraws>(&nothing);
+  EXPECT_TRUE(boxes[3]->mayBeSeenNow());
+}
+
 TEST_F(Culling, AnEditedMeshIsCulledByItsNewBounds) {
   auto mesh = std::make_shared<Mesh>(primitives::box());
   MeshRenderer* r = boxAt({-30, 0, 10});
