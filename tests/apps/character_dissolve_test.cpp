@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/property_targets.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
@@ -114,6 +115,30 @@ TEST(CharacterDissolve, VillagersAndEveryMonsterKindTakeTheirShadowsWithThemWhen
     for (auto* p : parts) EXPECT_FLOAT_EQ(dissolveOf(*p), 1) << p->gameObject().name() << " still shows";
     EXPECT_FLOAT_EQ(shadowAlpha(*shadowOf(c->gameObject())), 0);
   }
+}
+
+TEST(CharacterDissolve, AShadowNoCameraMaySeeSkipsItsFadeAndCatchesUpInTheFrameItMayShow) {
+  engine::animation::CameraDraws drawsNothing{-1, true};
+  AbilitySampleWorld w("AnnihilateAllEvil");
+  const engine::content::Template* t = engine::content::Template::find("Skeleton");
+  ASSERT_NE(t, nullptr);
+  engine::GameObject* go = t->instantiate(w.world, {0, 0, 12}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(go, nullptr);
+  w.run(5);
+  BlobShadow* shadow = shadowOf(*go);
+  ASSERT_NE(shadow, nullptr);
+  const float shown = shadowAlpha(*shadow);
+  w.world.attachService<engine::animation::CameraDraws>(&drawsNothing);
+  auto* dissolver = dynamic_cast<Dissolver*>(go->getComponent<Character>()->dissolveScript());
+  ASSERT_NE(dissolver, nullptr);
+  dissolver->Hide(0.6f, false);
+  w.run(20);
+  EXPECT_EQ(shadow->appliedAmount(), 0) << "nobody sees it: no fade";
+  EXPECT_EQ(shadowAlpha(*shadow), shown);
+  w.world.detachService<engine::animation::CameraDraws>(&drawsNothing);
+  w.run(1);
+  EXPECT_GT(shadow->appliedAmount(), 0.2f) << "caught up with the body's dissolve in one frame";
+  EXPECT_LT(shadowAlpha(*shadow), shown * 0.8f);
 }
 
 }  // namespace
