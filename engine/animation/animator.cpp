@@ -299,6 +299,7 @@ bool Animator::poseMayShow() {
   if (!cullPoseWhenUnseen) return true;
   const CameraDraws* draws = world().service<CameraDraws>();
   if (!draws) return true;  // a world that says nothing of its cameras: drawn in full
+  if (draws->drawsNothing) return false;  // nothing shows at all: no need to know what is below
   GameObject& root = gameObject();
   if (!watchedKnown_ || watchedVersion_ != root.hierarchyVersion()) {
     watchedKnown_ = true;
@@ -312,7 +313,6 @@ bool Animator::poseMayShow() {
         this);
   }
   if (watched_.empty()) return true;  // moves nothing a camera draws
-  if (draws->drawsNothing) return false;
   for (const Watched& w : watched_)
     if (w.component.get() && w.target->mayBeSeen(*draws)) return true;
   return false;

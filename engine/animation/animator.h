@@ -84,8 +84,9 @@ class Animator : public Component {
   /// parameters, events and behaviours advance exactly as ever, and the first pose written again
   /// leaves every animated value where writing each frame would have left it. Only for models whose
   /// animated parts carry nothing but what is drawn: no game logic may read a transform or property
-  /// this animator moves (a point abilities start from, say). An animator with no renderer below
-  /// it always writes.
+  /// this animator moves (a point abilities start from, say). In a drawn world an animator with no
+  /// renderer below it always writes; in a world that draws nothing every asking animator holds
+  /// its pose (the renderers below it are not looked for: their search costs more than the pose).
   bool cullPoseWhenUnseen = false;
   /// Frames whose pose was left unwritten (benchmarks and tests).
   int64_t posesHeldBack() const { return posesHeld_; }

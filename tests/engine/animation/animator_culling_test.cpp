@@ -164,7 +164,8 @@ TEST_F(AnimatorCullingTest, OnlyAnAnimatorThatAsksCullsAndOnlyWhileItMovesSometh
       {"seen", true, true, true, false, true, true},
       {"a world that draws nothing", true, true, true, true, true, false},
       {"a world that says nothing of its cameras", true, true, false, false, false, true},
-      {"moves no renderer", true, false, true, true, false, true},
+      {"moves no renderer, in a drawn world", true, false, true, false, false, true},
+      {"moves no renderer, in a world that draws nothing", true, false, true, true, false, false},
       {"does not ask", false, true, true, true, false, true},
   };
   for (const Case& k : cases) {
