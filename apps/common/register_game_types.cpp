@@ -86,8 +86,9 @@ void registerGameTypes() {
                          [](const std::string& name) { (void)engine::RenderAssets::material(name); });
   AssetWarmup::setLoader(engine::Texture::kAssetKind, ".png",
                          [](const std::string& name) { (void)engine::RenderAssets::texture(name); });
-  // The UI's pictures (a button's frame and cooldown shade, an ability's icon) and the meshes that
-  // templates name, so the window's preparation step can upload them before play.
+  // The UI's pictures (a button's frame and cooldown shade, an ability's icon, a kind's portrait),
+  // with their one sprite each, and the meshes that templates name, so the window's preparation
+  // step can upload them before play and a spawn's nameplate makes nothing.
   AssetWarmup::setLoader(engine::ui::Sprite::kAssetKind, ".png",
                          [](const std::string& name) { (void)engine::ui::loadSprite(name); });
   AssetWarmup::setLoader(engine::Mesh::kAssetKind, ".json",

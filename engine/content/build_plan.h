@@ -52,6 +52,12 @@ class BuildPlan {
   /// lists of the trees the plan was recorded from, the first instances of a template find their
   /// lists' storage kept, whatever other builds of the same element types took meanwhile.
   void reserveLists(size_t builds);
+  /// Makes the storage of `builds` trees of this plan alive at once: they are built in a world of
+  /// their own, held inactive (no created step runs, nothing registers), and freed there, so that
+  /// their objects' component indexes, names and list storage go to what later builds take. For a
+  /// crowd known at the load (a spawner's monsters): its spawns in play, however many are alive at
+  /// once up to that, then take no storage of their own.
+  void prepareBuilds(size_t builds) const;
 
   /// Marks every component in the tree under `root` to give the storage of its list and text
   /// fields to later builds when it is freed (as the components a plan builds do): for trees built

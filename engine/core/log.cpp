@@ -131,7 +131,10 @@ void write(LogLevel level, std::string_view text) {
   if (s.capture) s.capture->lines_.push_back({level, std::string(text)});
   if (!shown || (!s.echo() && !s.file.is_open())) return;
 
-  const std::string line = cut(text, s.limits.maxLineChars);
+  // The text as it is when it fits (no copy: a line repeated in a busy frame costs a compare).
+  std::string longLine;
+  if (text.size() > s.limits.maxLineChars) longLine = cut(text, s.limits.maxLineChars);
+  const std::string_view line = text.size() > s.limits.maxLineChars ? std::string_view(longLine) : text;
   const size_t hash = std::hash<std::string_view>{}(line);
   const double now = s.now();
   Recent* same = nullptr;
@@ -152,7 +155,7 @@ void write(LogLevel level, std::string_view text) {
     // A second on: the held-back repeats and this one are told in one line.
     s.writeHeldBack(same);
     if (same->heldBack > 0) {
-      s.emit(level, line + " ... repeated " + std::to_string(same->heldBack + 1) + " times");
+      s.emit(level, std::string(line) + " ... repeated " + std::to_string(same->heldBack + 1) + " times");
       same->heldBack = 0;
     } else {
       s.emit(level, line);
@@ -162,7 +165,7 @@ void write(LogLevel level, std::string_view text) {
   }
   // A different line: the repeats held back so far are told first, so the log keeps its order.
   s.writeHeldBack(nullptr);
-  *oldest = Recent{level, hash, line, now, 0, ++s.uses, true};
+  *oldest = Recent{level, hash, std::string(line), now, 0, ++s.uses, true};
   s.emit(level, line);
 }
 

@@ -25,10 +25,12 @@
 
 namespace engine {
 
-/// Emptied containers (std::vector or std::string) kept with their storage, up to `Kept` of them.
+/// Emptied containers (std::vector or std::string) kept with their storage, up to `Kept` of them
+/// (far more than a world's busiest moment gives back at once: a crowd of 10,000 fighting monsters
+/// frees a few thousand effects' lists of one kind at a time; the bound only stops a runaway).
 /// They are kept by room (capacities from 2^k up to 2^(k+1) together, the last given back first),
 /// so a request for room finds a fitting one among all kept, whatever was given back since.
-template <class List, std::size_t Kept = 4096>
+template <class List, std::size_t Kept = 65536>
 class SpareStorage {
  public:
   /// One container on loan, empty at the start, given back at the end of the scope: for walks
@@ -124,7 +126,7 @@ class SpareStorage {
 /// The spares of one kind (`Use` tells kinds of the same container type apart) of the calling
 /// thread: shared by everything on the thread, so the lists of one world's freed objects serve the
 /// objects of the next world. Kept until the program ends.
-template <class List, class Use, std::size_t Kept = 4096>
+template <class List, class Use, std::size_t Kept = 65536>
 SpareStorage<List, Kept>& threadSpares() {
   static thread_local auto* spares = new SpareStorage<List, Kept>();
   return *spares;

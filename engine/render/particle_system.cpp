@@ -1,6 +1,7 @@
 #include "engine/render/particle_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -17,30 +18,54 @@ constexpr float kMaxSubStep = 1.0f / 30.0f;
 }  // namespace
 
 ParticleBufferSpares::ParticleBufferSpares(World& world, size_t prefilled) : world_(world) {
-  spares_.reserve(kMaxSpares);
-  spares_.resize(std::min(prefilled, kMaxSpares));
-  for (Buffers& b : spares_) {
+  std::vector<Buffers>& first = spares_[roomClass(kPrefilledParticles)];
+  first.reserve(std::max(kPrefilled, prefilled));
+  for (size_t i = 0; i < std::min(prefilled, kMaxSpares); ++i) {
+    Buffers b;
     b.particles.reserve(kPrefilledParticles);
     b.burstCyclesDone.reserve(kPrefilledBursts);
+    first.push_back(std::move(b));
   }
+  count_ = first.size();
   world_.attachService<ParticleBufferSpares>(this);
+}
+
+size_t ParticleBufferSpares::roomClass(size_t capacity) {
+  return std::min(static_cast<size_t>(std::bit_width(capacity)), kClasses - 1);
 }
 
 ParticleBufferSpares::~ParticleBufferSpares() { world_.detachService<ParticleBufferSpares>(this); }
 
-bool ParticleBufferSpares::take(Buffers& out) {
-  if (spares_.empty()) return false;
-  out = std::move(spares_.back());
-  spares_.pop_back();
-  return true;
+bool ParticleBufferSpares::take(Buffers& out, size_t particles) {
+  if (count_ == 0) return false;
+  auto takeFrom = [&](std::vector<Buffers>& list, size_t at) {
+    std::swap(list[at], list.back());
+    out = std::move(list.back());
+    list.pop_back();
+    --count_;
+    return true;
+  };
+  // The class of `particles` holds lists both smaller and larger than it: look at its last few.
+  const size_t first = roomClass(particles);
+  std::vector<Buffers>& same = spares_[first];
+  for (size_t k = 0; k < same.size() && k < 8; ++k) {
+    const size_t at = same.size() - 1 - k;
+    if (same[at].particles.capacity() >= particles) return takeFrom(same, at);
+  }
+  for (size_t c = first + 1; c < kClasses; ++c)
+    if (!spares_[c].empty()) return takeFrom(spares_[c], spares_[c].size() - 1);
+  for (size_t c = first + 1; c-- > 0;)
+    if (!spares_[c].empty()) return takeFrom(spares_[c], spares_[c].size() - 1);
+  return false;
 }
 
 void ParticleBufferSpares::give(Buffers&& buffers) {
-  if (spares_.size() >= kMaxSpares) return;
+  if (count_ >= kMaxSpares) return;
   buffers.particles.clear();
   buffers.burstCyclesDone.clear();
   buffers.collisions.clear();
-  spares_.push_back(std::move(buffers));
+  spares_[roomClass(buffers.particles.capacity())].push_back(std::move(buffers));
+  ++count_;
 }
 
 ParticleSystem::~ParticleSystem() = default;
@@ -52,7 +77,7 @@ void ParticleSystem::onCreated() {
   if (particles_.capacity() != 0) return;
   ParticleBufferSpares* spares = world().service<ParticleBufferSpares>();
   ParticleBufferSpares::Buffers b;
-  if (!spares || !spares->take(b)) return;
+  if (!spares || !spares->take(b, peakRoom())) return;
   particles_ = std::move(b.particles);
   burstCyclesDone_ = std::move(b.burstCyclesDone);
   collisions_ = std::move(b.collisions);
@@ -227,6 +252,15 @@ int ParticleSystem::collisionEvents(const GameObject* other, std::vector<Particl
   return n;
 }
 
+size_t ParticleSystem::peakRoom() const {
+  double peak = static_cast<double>(emission.rateOverTime) * std::max(main.startLifetime.min, main.startLifetime.max);
+  for (const Burst& b : emission.bursts) peak += static_cast<double>(std::max(0, b.count)) * std::max(1, b.cycles);
+  if (!(peak >= 0)) peak = 0;  // a content fault (a NaN lifetime): no estimate
+  const double wanted = std::max(std::min(peak + 1.0, static_cast<double>(main.maxParticles)),
+                                 static_cast<double>(ParticleBufferSpares::kPrefilledParticles));
+  return static_cast<size_t>(wanted);
+}
+
 void ParticleSystem::spawn(int count) {
   const int room = std::max(0, main.maxParticles - static_cast<int>(particles_.size()));
   count = std::min(count, room);
@@ -234,14 +268,8 @@ void ParticleSystem::spawn(int count) {
   // Room, once, for what the system can hold at its peak (its rate over the longest lifetime and
   // every burst, within the maximum), rather than doubling up to it, and at least a spare's room:
   // the buffer goes to a later system when this one is destroyed, which may need more.
-  if (particles_.capacity() < particles_.size() + static_cast<size_t>(count)) {
-    double peak = static_cast<double>(emission.rateOverTime) * std::max(main.startLifetime.min, main.startLifetime.max);
-    for (const Burst& b : emission.bursts) peak += static_cast<double>(std::max(0, b.count)) * std::max(1, b.cycles);
-    if (!(peak >= 0)) peak = 0;  // a content fault (a NaN lifetime): no estimate
-    const double wanted = std::max(std::min(peak + 1.0, static_cast<double>(main.maxParticles)),
-                                   static_cast<double>(ParticleBufferSpares::kPrefilledParticles));
-    particles_.reserve(std::max(particles_.size() + static_cast<size_t>(count), static_cast<size_t>(wanted)));
-  }
+  if (particles_.capacity() < particles_.size() + static_cast<size_t>(count))
+    particles_.reserve(std::max(particles_.size() + static_cast<size_t>(count), peakRoom()));
   const bool worldSpace = main.simulationSpace == SimulationSpace::World;
   glm::mat4 toWorld = worldSpace ? transform().localToWorldMatrix() : glm::mat4(1);
   for (int i = 0; i < count; ++i) {

@@ -222,6 +222,9 @@ class ParticleSystem : public Component {
   static void forActiveSystems(GameObject& object, F& f);
   void restartCycle();
   void spawn(int count);
+  /// The room a particle list gets for the system's peak (its rate over the longest lifetime and
+  /// every burst, within the maximum), and at least a prefilled spare's.
+  size_t peakRoom() const;
   void step(float dt);
   /// Tests the particle's move from `before` (simulation space) against the colliders and
   /// applies a hit (position, bounce, lifetime loss, event).
@@ -263,7 +266,7 @@ class ParticleBufferSpares {
     std::vector<ParticleCollisionEvent> collisions;
   };
   /// Spares kept at most (more are freed).
-  static constexpr size_t kMaxSpares = 96;
+  static constexpr size_t kMaxSpares = 65536;
   /// Spares made with the service, and the room of each (see above).
   static constexpr size_t kPrefilled = 64;
   static constexpr size_t kPrefilledParticles = 128;
@@ -274,15 +277,21 @@ class ParticleBufferSpares {
   ParticleBufferSpares(const ParticleBufferSpares&) = delete;
   ParticleBufferSpares& operator=(const ParticleBufferSpares&) = delete;
 
-  /// Moves a spare into `out` (its lists empty); false when there is none.
-  bool take(Buffers& out);
+  /// Moves a spare into `out` (its lists empty); false when there is none. With `particles`, the
+  /// least roomy spare with room for that many particles, else the roomiest there is: a system
+  /// that needs more than a prefilled spare's room takes one that has grown to it before.
+  bool take(Buffers& out, size_t particles = 0);
   /// Keeps the storage of `buffers` (their contents are dropped).
   void give(Buffers&& buffers);
-  size_t spareCount() const { return spares_.size(); }
+  size_t spareCount() const { return count_; }
 
  private:
+  /// Spares by the room of their particle list: class c holds capacities of bit width c.
+  static constexpr size_t kClasses = 33;
+  static size_t roomClass(size_t capacity);
   World& world_;
-  std::vector<Buffers> spares_;
+  std::vector<Buffers> spares_[kClasses];
+  size_t count_ = 0;
 };
 
 enum class ParticleRenderMode { Billboard, HorizontalBillboard };

@@ -34,50 +34,25 @@ constexpr std::size_t typeTableBytes(std::size_t slots) { return slots * StatCha
 }  // namespace
 
 CombatSpares::CombatSpares(engine::World& world) : _world(world) {
-  const std::size_t sizes[6] = {recordBytes(kFirstRecordCapacity),        recordBytes(kFirstRecordCapacity * 2),
-                                recordBytes(kFirstRecordCapacity * 4),    typeTableBytes(kFirstTypeTableSlots),
-                                typeTableBytes(kFirstTypeTableSlots * 2), typeTableBytes(kFirstTypeTableSlots * 4)};
-  for (std::size_t i = 0; i < _buckets.size(); ++i) {
-    _buckets[i].bytes = sizes[i];
-    _buckets[i].blocks.reserve(kKeptPerKind);
+  for (std::size_t k = 0; k < kKeptSizes; ++k) {
+    _buckets[k].bytes = recordBytes(kFirstRecordCapacity << k);
+    _buckets[kKeptSizes + k].bytes = typeTableBytes(kFirstTypeTableSlots << k);
   }
+  for (Bucket& b : _buckets) b.blocks.reserve(kKeptPerKind);
   _requestorLists.reserve(kKeptPerKind);
   _requestorScratch.reserve(kKeptPerKind);
   _characterLists.reserve(kKeptPerKind);
   _initiatorMaps.reserve(kKeptPerKind);
   _coeffLists.reserve(kKeptPerKind);
   if (HW_KEEP_SPARE_STORAGE) {
-    for (std::size_t i = 0; i < kStartingRecordLists; ++i)
-      giveBlock(::operator new(recordBytes(kFirstRecordCapacity)), recordBytes(kFirstRecordCapacity));
-    for (std::size_t i = 0; i < kStartingTypeTables; ++i)
-      giveBlock(::operator new(typeTableBytes(kFirstTypeTableSlots)), typeTableBytes(kFirstTypeTableSlots));
-    for (std::size_t i = 0; i < kStartingGrownTypeTables; ++i)
-      giveBlock(::operator new(typeTableBytes(kFirstTypeTableSlots * 2)), typeTableBytes(kFirstTypeTableSlots * 2));
-    for (std::size_t i = 0; i < kStartingRequestorLists; ++i) {
-      std::vector<RequestorEntry> list;
-      list.reserve(kFirstRequestorEntries);
-      giveRequestorList(std::move(list));
-    }
-    for (std::size_t i = 0; i < kStartingScratchLists; ++i) {
-      std::vector<StatRequestor> list;
-      list.reserve(kScratchRoom);
-      giveRequestorScratch(std::move(list));
-    }
-    for (std::size_t i = 0; i < kStartingInitiatorMaps; ++i) {
-      InitiatorMap map;
-      map.reserve(Abil_StatChangeEnhancements::kFirstInitiatorRoom);
-      giveInitiatorMap(std::move(map));
-    }
-    for (std::size_t i = 0; i < kStartingCoeffLists; ++i) {
-      CoeffList list;
-      list.reserve(Abil_StatChangeEnhancements::StatNames_toEnhancementCoeffs::kFirstRoom);
-      giveCoeffList(std::move(list));
-    }
-    for (std::size_t i = 0; i < kStartingCharacterLists; ++i) {
-      std::vector<Character*> list;
-      list.reserve(kCharacterListRoom);
-      giveCharacterList(std::move(list));
-    }
+    makeBlocks(recordBytes(kFirstRecordCapacity), kStartingRecordLists);
+    makeBlocks(typeTableBytes(kFirstTypeTableSlots), kStartingTypeTables);
+    makeBlocks(typeTableBytes(kFirstTypeTableSlots * 2), kStartingGrownTypeTables);
+    make(_requestorLists, kStartingRequestorLists, kFirstRequestorEntries);
+    make(_requestorScratch, kStartingScratchLists, kScratchRoom);
+    make(_initiatorMaps, kStartingInitiatorMaps, Abil_StatChangeEnhancements::kFirstInitiatorRoom);
+    make(_coeffLists, kStartingCoeffLists, Abil_StatChangeEnhancements::StatNames_toEnhancementCoeffs::kFirstRoom);
+    make(_characterLists, kStartingCharacterLists, kCharacterListRoom);
   }
   _activeAbilities.reserve(kActiveAbilitiesRoom);
   _chargingAbilities.reserve(kChargingAbilitiesRoom);
@@ -115,11 +90,27 @@ void* CombatSpares::takeBlock(std::size_t bytes) {
 void CombatSpares::giveBlock(void* block, std::size_t bytes) {
   if (!block) return;
   Bucket* b = bucketOf(bytes);
-  if (!HW_KEEP_SPARE_STORAGE || !b || b->blocks.size() >= kKeptPerKind) {
+  if (!HW_KEEP_SPARE_STORAGE || !b) {
     ::operator delete(block);
     return;
   }
   b->blocks.push_back(block);
+}
+
+void CombatSpares::makeBlocks(std::size_t bytes, std::size_t count) {
+  Bucket* b = bucketOf(bytes);
+  if (!HW_KEEP_SPARE_STORAGE || !b) return;
+  b->blocks.reserve(b->blocks.size() + count);
+  for (std::size_t i = 0; i < count; ++i) b->blocks.push_back(::operator new(bytes));
+}
+
+void CombatSpares::prepareFor(std::size_t characters) {
+  if (!HW_KEEP_SPARE_STORAGE || characters == 0) return;
+  makeBlocks(recordBytes(kFirstRecordCapacity), 2 * characters);
+  makeBlocks(typeTableBytes(kFirstTypeTableSlots), 2 * characters);
+  make(_requestorLists, characters, kFirstRequestorEntries);
+  make(_initiatorMaps, characters, Abil_StatChangeEnhancements::kFirstInitiatorRoom);
+  make(_coeffLists, 2 * characters, Abil_StatChangeEnhancements::StatNames_toEnhancementCoeffs::kFirstRoom);
 }
 
 void* CombatSpares::newBlock(CombatSpares* spares, std::size_t bytes) {

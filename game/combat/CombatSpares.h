@@ -2,7 +2,7 @@
 // so that a character's first hit, first coefficient or first shield in the middle of a fight takes
 // storage that is already there instead of asking the heap. It holds
 // - raw blocks by byte size: the stat histories' record lists (250 records at first, then twice as
-//   many) and their ability-type tables (16 slots at first);
+//   many) and their ability-type tables (16 slots at first), of their first ten sizes;
 // - emptied requestor maps of the stat extras (room for 15 entries) and the extras sweep's scratch
 //   lists;
 // - the coefficient tables' lists: a kind's map of initiators (room for 8) and an initiator's
@@ -10,7 +10,8 @@
 // - lists of characters for a running call (`CharacterListLease`: the villagers an ability serves).
 // Lists come back when their owner is destroyed or empties them (a history whose records have all
 // expired, a map whose last entry went, a table's last record), so the spares in use follow the characters that are in a
-// fight, not every character the scene ever had.
+// fight, not every character the scene ever had. Everything given back is kept: after the busiest
+// moment of a world's fights, the same fights take no storage of their own again.
 //
 // A world service (`world.service<CombatSpares>()`), made with the world by the composition root
 // before its scene is loaded, and destroyed after or with it. On construction it is filled for the
@@ -55,8 +56,12 @@ class CombatSpares {
   static constexpr std::size_t kFirstTypeTableSlots = 16;
   static constexpr std::size_t kFirstRequestorEntries = 15;
 
-  /// Blocks of one byte size kept at most, and lists of one kind.
+  /// The room the kept lists of each kind have from the start; more are kept as more come back
+  /// (everything given back is kept: the spares hold the most a world's fights used at once).
   static constexpr std::size_t kKeptPerKind = 256;
+  /// Sizes of record lists and of type tables kept (each list's first size and the next ones it
+  /// grows to, twice as many each time): a block of a larger size goes back to the heap.
+  static constexpr std::size_t kKeptSizes = 10;
 
   explicit CombatSpares(engine::World& world);
   ~CombatSpares();
@@ -121,6 +126,12 @@ class CombatSpares {
   std::size_t keptBlocks(std::size_t bytes) const;
   std::size_t keptRequestorLists() const { return _requestorLists.size(); }
 
+  /// Makes the storage `characters` more fighters take while they fight (each a taken and a dealt
+  /// history with their type tables, an extras' map and a coefficient table's lists), kept here
+  /// for them: a crowd made at once (a fight zone's room at the load, a crowd beyond it when it
+  /// registers) then finds its first hits' storage ready.
+  void prepareFor(std::size_t characters);
+
  private:
   struct Bucket {
     std::size_t bytes = 0;
@@ -142,15 +153,25 @@ class CombatSpares {
   }
   template <class T>
   static void give(std::vector<std::vector<T>>& kept, std::vector<T>&& list) {
-    if (!HW_KEEP_SPARE_STORAGE || list.capacity() == 0 || kept.size() >= kKeptPerKind) return;
+    if (!HW_KEEP_SPARE_STORAGE || list.capacity() == 0) return;
     list.clear();
     kept.push_back(std::move(list));
   }
+  template <class T>
+  static void make(std::vector<std::vector<T>>& kept, std::size_t count, std::size_t room) {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::vector<T> list;
+      list.reserve(room);
+      give(kept, std::move(list));
+    }
+  }
+  void makeBlocks(std::size_t bytes, std::size_t count);
 
   static constexpr std::size_t kScratchRoom = 16;
   static constexpr std::size_t kCharacterListRoom = 32;
   engine::World& _world;
-  std::array<Bucket, 6> _buckets;  ///< the record lists' first three sizes, the type tables' first three
+  /// The record lists' sizes (kKeptSizes of them), then the type tables'.
+  std::array<Bucket, 2 * kKeptSizes> _buckets;
   std::vector<std::vector<RequestorEntry>> _requestorLists;
   std::vector<std::vector<StatRequestor>> _requestorScratch;
   std::vector<std::vector<Character*>> _characterLists;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 
 namespace hw {
 
@@ -49,7 +50,8 @@ class PermissionsLock {
 
 /// Any number of owners; locked while any owner remains. The owners (a handful at most) sit in a
 /// list that keeps its storage, so locking and releasing during play allocate nothing once the
-/// most owners at a time were seen.
+/// most owners at a time were seen; the list lives in the object memory, so the first lock of a
+/// character spawned in play takes no heap either.
 class PermissionsMultiLock {
  public:
   void Lock(LockOwner askerObject) {
@@ -77,7 +79,7 @@ class PermissionsMultiLock {
   }
 
  private:
-  std::vector<LockOwner> _lockerObjs;  // each owner once
+  engine::ObjectMemoryList<LockOwner> _lockerObjs;  // each owner once
 };
 
 }  // namespace hw

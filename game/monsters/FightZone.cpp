@@ -9,6 +9,8 @@
 #include "engine/core/world.h"
 #include "engine/navigation/nav_graph.h"
 #include "engine/navigation/nav_system.h"
+#include "game/combat/CombatSpares.h"
+#include "game/combat/abilities/GluedAbils_utility.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
@@ -34,10 +36,12 @@ void FightZone::onCreated() {
   if (!Extensions::TrySet_SingletonInstance(this, _fightZoneInstance)) return;
   _claimed = true;
   // Room for the crowd a scene fields, taken at its load (monsters register in play).
-  _monsters_byHealthPcnt01.reserve(120);
-  _registeredMonsters.reserve(120);
-  _healthSnapshot.reserve(120);
-  keepNavigationSpares(120);
+  _monsters_byHealthPcnt01.reserve(kStartingRoom);
+  _registeredMonsters.reserve(kStartingRoom);
+  _healthSnapshot.reserve(kStartingRoom);
+  keepNavigationSpares(kStartingRoom);
+  GluedAbils_utility::keepSpareLists(kStartingRoom);
+  _room = kStartingRoom;
   Core::registerForUpdate(Callback0(this, &FightZone::OnUpdate));
   Core::register_OnSceneRestart(Callback0(this, &FightZone::OnSceneRestart));
 }
@@ -61,6 +65,16 @@ void FightZone::keepNavigationSpares(size_t monsters) {
   for (auto& l : lists) nav->giveBackMoverLists(std::move(l));
 }
 
+void FightZone::prepareRoom(size_t monsters) {
+  _room += monsters;
+  _monsters_byHealthPcnt01.reserve(_room);
+  _registeredMonsters.reserve(_room);
+  _healthSnapshot.reserve(_room);
+  keepNavigationSpares(monsters);
+  GluedAbils_utility::keepSpareLists(_room);
+  if (CombatSpares* spares = world().service<CombatSpares>()) spares->prepareFor(monsters);
+}
+
 void FightZone::onDestroyed() {
   if (!_claimed) return;
   Core::unregisterForUpdate(Callback0(this, &FightZone::OnUpdate));
@@ -76,6 +90,7 @@ bool FightZone::isMonsterRegistered(const MonsterCharacter* character) const {
 
 void FightZone::RegisterMonster(MonsterCharacter* character) {
   if (!character || isMonsterRegistered(character)) return;
+  if (_claimed && _registeredMonsters.size() >= _room) prepareRoom(kRoomStep);
   _registeredMonsters.emplace_back(character);
   auto* slotMonster = dynamic_cast<MonsterChar_with_ui_ChargeSlot*>(character);
   if (!slotMonster) return;

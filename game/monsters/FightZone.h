@@ -63,6 +63,13 @@ class FightZone : public engine::Component {
  private:
   /// Path objects and mover lists for `monsters` made ready in the navigation system (at the load).
   void keepNavigationSpares(size_t monsters);
+  /// Makes ready what `monsters` more fighters take in a fight (paths, combat lists, the glued
+  /// abilities' lists): at the load for the room below, and when registrations pass it (a crowd
+  /// larger than a scene fields), for the next kRoomStep beyond.
+  void prepareRoom(size_t monsters);
+  static constexpr size_t kStartingRoom = 120;
+  static constexpr size_t kRoomStep = 64;
+  size_t _room = 0;
   void OnUpdate() { Recompute_lowestHP_monsters(false); }
   void OnSceneRestart();
   bool _claimed = false;

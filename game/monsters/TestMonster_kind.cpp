@@ -50,9 +50,9 @@ void TestMonster_AbilBrain::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "_abilPivot", _abilPivot);
 }
 
-std::vector<const AbilityInfo*> TestMonster_AbilBrain::tell_which_abilities_i_can_use() {
-  if (const AbilityInfo* info = strikeInfo()) return {info};
-  return {};
+void TestMonster_AbilBrain::tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) {
+  out.clear();
+  if (const AbilityInfo* info = strikeInfo()) out.push_back(info);
 }
 
 void TestMonster_AbilBrain::OnMatrixBrain_Init() {

@@ -51,7 +51,7 @@ class TestMonster_AbilBrain : public AbilBrain_MatrixBased {
   void GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info, engine::GameObject*& pivot,
                                        engine::audio::AudioClipPtr& soundToPlay, float& soundDelay) override;
   void Launch_UseAbility_Anim(AbilityClass ability_type) override;
-  std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override;
+  void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) override;
   void internal_fill_ExtraParams_forAbility(AbilityParamTable&, AbilityClass) override {}
 
   void describeFields(engine::FieldVisitor& v) override;

@@ -277,13 +277,12 @@ std::vector<CharacterAbility*> PlayerAbilBrain::usedAbilsHistory_past10() const 
   return out;
 }
 
-std::vector<const AbilityInfo*> PlayerAbilBrain::tell_which_abilities_i_can_use() {
-  std::vector<const AbilityInfo*> out;
+void PlayerAbilBrain::tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) {
+  out.clear();
   AbilityManager* catalogue = AbilityManager::instance();
-  if (!catalogue || !_playerAbilitiesInfo.equippedNames) return out;
+  if (!catalogue || !_playerAbilitiesInfo.equippedNames) return;
   for (const auto& name : _playerAbilitiesInfo.equippedNames())
     out.push_back(name ? catalogue->getAbilInfo_from_InGameName(*name) : nullptr);
-  return out;
 }
 
 void PlayerAbilBrain::internal_fill_ExtraParams_forAbility(AbilityParamTable& table, AbilityClass abilityType) {

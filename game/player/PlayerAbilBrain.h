@@ -127,7 +127,7 @@ class PlayerAbilBrain : public AbilityBrain {
   // AbilityBrain ---------------------------------------------------------------------------------------
   void Init() override {}
   bool onTryInterrupt_MyChanneling(Character* interrupterChar, float timePenalty) override;
-  std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override;
+  void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) override;
   void OnAbilAnims_Started(int stateMachine_hash) override { _currentAnim_stateMachineHash = stateMachine_hash; }
   void OnAbilAnims_Stopped(int) override { _currentAnim_stateMachineHash = 0; }
   void internal_fill_ExtraParams_forAbility(AbilityParamTable& table, AbilityClass abilityClass) override;

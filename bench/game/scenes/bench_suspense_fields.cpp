@@ -253,6 +253,7 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   long allocations = 0;
   int64_t frames = 0;
   hw::bench::LoopTimer timer;
+  hw::bench::armAllocationTraceFromEnvironment();
   timer.start();
   for (auto _ : state) {
     const double full = health();
@@ -263,6 +264,7 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
     heal();
     ++frames;
   }
+  hw::bench::armAllocationTrace(0);
   const double wallSeconds = timer.stopSeconds(), cpuSeconds = timer.stopCpuSeconds();
   hw::bench::reportPerItem(state, "fight", wallSeconds, wanted);
   hw::bench::reportCpuPerItem(state, "fight", cpuSeconds, wanted);

@@ -43,7 +43,7 @@ void AbilityBrain::set_recentlyCreated(CharacterAbility* instance, const Ability
 }
 
 std::vector<const AbilityInfo*> AbilityBrain::abil_infos_copy() {
-  if (_abil_infos.empty()) _abil_infos = tell_which_abilities_i_can_use();
+  if (_abil_infos.empty()) tell_which_abilities_i_can_use(_abil_infos);
   return _abil_infos;
 }
 

@@ -58,8 +58,8 @@ class AbilityBrain : public engine::Component, public I_AbilityBrain, public I_A
   bool ready_for_finishDeath() const { return _ready_for_finishDeath; }
   void set_ready_for_finishDeath(bool ready) { _ready_for_finishDeath = ready; }
 
-  /// The abilities this brain uses: asked of tell_which_abilities_i_can_use() when the list is
-  /// still empty, then copied.
+  /// The abilities this brain uses: asked of tell_which_abilities_i_can_use() into the brain's
+  /// kept list when it is still empty, then copied.
   std::vector<const AbilityInfo*> abil_infos_copy() override;
 
   void set_CurrentTarget(Character* newTarget);
@@ -120,7 +120,9 @@ class AbilityBrain : public engine::Component, public I_AbilityBrain, public I_A
   virtual bool onTryInterrupt_MyChanneling(Character* blockerChar, float timePenalty);
   /// Told after an interrupt succeeded through onTryInterrupt_MyChanneling. Base: nothing.
   virtual void onChargedAbil_interruped(Character* blockerChar, float timePenalty);
-  virtual std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() = 0;
+  /// The abilities this brain can use, into `out` (emptied first): a caller keeps the list, so an
+  /// ask allocates only when the list needs more room than it ever had.
+  virtual void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) = 0;
   virtual void OnAbilAnims_Started(int stateMachine_hash) = 0;
   virtual void OnAbilAnims_Stopped(int stateMachine_hash) = 0;
   // internal_fill_ExtraParams_forAbility (I_AbilityBrain) stays abstract.

@@ -67,6 +67,14 @@ GluedAbils_utility::GluedAbils_utility(Character& myCharacter) : _myCharacter(&m
 
 GluedAbils_utility::~GluedAbils_utility() { othersSpares().giveBack(std::move(_others)); }
 
+void GluedAbils_utility::keepSpareLists(std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<CharacterAbility*> list;
+    list.reserve(12);
+    othersSpares().giveBack(std::move(list));
+  }
+}
+
 float GluedAbils_utility::now() const { return static_cast<float>(_myCharacter->world().clock().time); }
 
 GluedAbils_utility::Entry* GluedAbils_utility::find(List<Entry>& list, engine::ObjectId id) {

@@ -60,6 +60,11 @@ class GluedAbils_utility {
   const GiveStatChanges_info* schedule(const CharacterAbility& ability) const;
   int32_t gluedCount() const { return static_cast<int32_t>(_glued_abilities.size()); }
 
+  /// Adds `count` lists to the spares the characters made later take their others' list from
+  /// (see _others): made while a scene loads, or when a crowd beyond it registers, so that a spawn
+  /// in play at a new high of live characters finds one.
+  static void keepSpareLists(std::size_t count);
+
  private:
   struct Entry {
     engine::Handle<CharacterAbility> ability;

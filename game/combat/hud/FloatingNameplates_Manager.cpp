@@ -43,7 +43,6 @@ void FloatingNameplates_Manager::onCreated() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _isInstance = true;
   Add_Nameplates_to_Pool(kStartingPool);
-  _portraits.reserve(16);
   if (const AbilityManager* catalogue = AbilityManager::instance()) {
     _thumbnails.reserve(catalogue->entries().size());
     for (const AbilityInfo& info : catalogue->entries()) (void)thumbnailOf(info);
@@ -51,14 +50,9 @@ void FloatingNameplates_Manager::onCreated() {
   registerCoreStep<FloatingNameplates_Manager>(this, &FloatingNameplates_Manager::Spread_Nameplates);
 }
 
-std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::portraitOf(std::string_view name) {
+std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::portraitOf(const std::string& name) {
   if (name.empty()) return nullptr;
-  for (const Portrait& p : _portraits)
-    if (p.name == name) return p.sprite;
-  std::string owned(name);
-  std::shared_ptr<engine::ui::Sprite> sprite = engine::ui::loadSprite(owned);
-  _portraits.push_back({std::move(owned), sprite});
-  return sprite;
+  return engine::ui::loadSprite(name);
 }
 
 std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::thumbnailOf(const AbilityInfo& info) {

@@ -77,9 +77,10 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   /// loaded when the manager is created, so a charge in play loads nothing; a row of another
   /// catalogue is loaded at its first ask. Null for a row without a thumbnail.
   std::shared_ptr<engine::ui::Sprite> thumbnailOf(const AbilityInfo& info);
-  /// A character's portrait (content/images/<name>), loaded at its first ask and kept: a kind's
-  /// later spawns find it by name with nothing made. Null for an empty name.
-  std::shared_ptr<engine::ui::Sprite> portraitOf(std::string_view name);
+  /// A character's portrait (content/images/<name>): the picture's one sprite, made when the
+  /// scene's warm-up met the kind's template (a spawner names it), else at its first ask, and kept
+  /// either way: a spawn finds it by name with nothing made. Null for an empty name.
+  std::shared_ptr<engine::ui::Sprite> portraitOf(const std::string& name);
 
   int poolCount() const { return static_cast<int>(_nameplates_pool.size()); }
   int boundCount() const { return static_cast<int>(_char_toSpreadInfo.size()); }
@@ -102,11 +103,6 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
 
   static engine::Handle<FloatingNameplates_Manager> _instance;
   std::unordered_map<const AbilityInfo*, std::shared_ptr<engine::ui::Sprite>> _thumbnails;
-  struct Portrait {
-    std::string name;
-    std::shared_ptr<engine::ui::Sprite> sprite;
-  };
-  std::vector<Portrait> _portraits;  // one per kind seen (a few), searched in order
   bool _isInstance = false;
   std::deque<SpreadableInfo> _entries;  // every entry ever made (stable addresses)
   std::vector<SpreadableInfo*> _nameplates_pool;

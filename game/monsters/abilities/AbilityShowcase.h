@@ -51,7 +51,7 @@ class AbilityShowcase_Brain : public AbilityBrain {
  public:
   void setOwner(Character* owner);
   void Init() override {}
-  std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override { return {}; }
+  void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) override { out.clear(); }
   void OnAbilAnims_Started(int) override {}
   void OnAbilAnims_Stopped(int) override {}
   void internal_fill_ExtraParams_forAbility(AbilityParamTable&, AbilityClass) override {}

@@ -47,11 +47,9 @@ void MonsterKindBrain::OnMatrixBrain_Init() {
   }
 }
 
-std::vector<const AbilityInfo*> MonsterKindBrain::tell_which_abilities_i_can_use() {
-  std::vector<const AbilityInfo*> infos;
-  infos.reserve(abil_toChooseRule().size());
-  for (const RuleEntry& e : abil_toChooseRule()) infos.push_back(e.info);
-  return infos;
+void MonsterKindBrain::tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) {
+  out.clear();
+  for (const RuleEntry& e : abil_toChooseRule()) out.push_back(e.info);
 }
 
 void MonsterKindBrain::internal_fill_ExtraParams_forAbility(AbilityParamTable& paramToValue, AbilityClass abilityType) {

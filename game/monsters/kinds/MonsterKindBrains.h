@@ -46,7 +46,7 @@ class MonsterKindBrain : public AbilBrain_MatrixBased {
   /// (a rule whose ability the catalogue lacks is logged and left out).
   void OnMatrixBrain_Init() override;
   /// The catalogue entries of the rule table, in the order the rules were added.
-  std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override;
+  void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) override;
   void internal_fill_ExtraParams_forAbility(AbilityParamTable& paramToValue, AbilityClass abilityType) override;
   /// The matrix brain's pivot hook: answers pivotAndSound (the delay is always 0).
   void GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info, engine::GameObject*& pivot,

@@ -32,9 +32,9 @@ class TestAbilityBrain : public AbilityBrain {
     return channelAnswer;
   }
   void onChargedAbil_interruped(Character*, float) override { ++interruptedTold; }
-  std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override {
+  void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) override {
     ++asked;
-    return usable;
+    out = usable;
   }
   void OnAbilAnims_Started(int h) override { animCalls.push_back({'+', h}); }
   void OnAbilAnims_Stopped(int h) override { animCalls.push_back({'-', h}); }

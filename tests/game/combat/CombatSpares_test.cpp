@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <random>
@@ -94,6 +95,61 @@ TEST_F(CombatSparesTest, HistoryBorrowsAtItsFirstRecordAndGivesBackWhenEmptiedOr
   }
   EXPECT_EQ(spares->keptBlocks(kRecordBlock), blocks);
   EXPECT_EQ(spares->keptBlocks(kTypeTable), tables);
+}
+
+// A crowd's histories give back more than the spares had room for at first, and lists grown past
+// their first sizes: all of it is kept, so the same crowd fighting again takes nothing new. A
+// history on a block another one filled before starts empty.
+TEST_F(CombatSparesTest, EverythingACrowdGaveBackIsKeptAndServesTheNextCrowdEmpty) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  constexpr std::size_t kCrowd = 3 * CombatSpares::kKeptPerKind;
+  constexpr std::size_t kGrownBlock = 8 * kRecordBlock;  // 2,000 records: the fourth size
+  ASSERT_LT(spares->keptBlocks(kRecordBlock), kCrowd);
+  ASSERT_LT(spares->keptBlocks(kTypeTable), kCrowd);
+  now(1);
+  {
+    std::vector<std::unique_ptr<StatChanges_History>> crowd;
+    for (std::size_t i = 0; i < kCrowd; ++i) {
+      crowd.push_back(std::make_unique<StatChanges_History>(clock));
+      store(*crowd.back(), static_cast<uint32_t>(i + 1), -1);
+    }
+    EXPECT_EQ(spares->keptBlocks(kRecordBlock), 0u) << "the crowd took every kept block and more";
+    // One list grows through three sizes: each block it leaves is kept by its size.
+    for (uint32_t k = 0; k < 8 * CombatSpares::kFirstRecordCapacity - 1; ++k) store(*crowd.front(), 1, -1);
+    EXPECT_EQ(spares->keptBlocks(kRecordBlock), 1u);
+    EXPECT_EQ(spares->keptBlocks(2 * kRecordBlock), 1u);
+    EXPECT_EQ(spares->keptBlocks(4 * kRecordBlock), 1u);
+  }
+  EXPECT_EQ(spares->keptBlocks(kRecordBlock), kCrowd) << "all came back, past the room kept at first";
+  EXPECT_EQ(spares->keptBlocks(kTypeTable), kCrowd);
+  EXPECT_EQ(spares->keptBlocks(kGrownBlock), 1u) << "the grown list's block is kept by its size";
+
+  std::vector<std::unique_ptr<StatChanges_History>> again;
+  for (std::size_t i = 0; i < kCrowd; ++i) {
+    again.push_back(std::make_unique<StatChanges_History>(clock));
+    EXPECT_FLOAT_EQ(sum(*again.back()), 0);
+    store(*again.back(), static_cast<uint32_t>(i + 1), 2);
+    ASSERT_FLOAT_EQ(sum(*again.back()), 2) << i;
+    ASSERT_EQ(again.back()->grabHistory_byStatName(StatName::health)->size(), 1u) << i;
+    ASSERT_EQ(again.back()->abilityType(engine::ObjectId{static_cast<uint32_t>(i + 2), 1}),
+              std::type_index(typeid(void)))
+        << "no type of the last crowd's records";
+  }
+  EXPECT_EQ(spares->keptBlocks(kRecordBlock), 0u) << "the second crowd found a kept block each";
+}
+
+// Preparing for a crowd keeps each fighter's share of every kind of list.
+TEST_F(CombatSparesTest, PreparingForACrowdKeepsEachFightersShare) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  const std::size_t blocks = spares->keptBlocks(kRecordBlock), tables = spares->keptBlocks(kTypeTable);
+  const std::size_t maps = spares->keptInitiatorMaps(), lists = spares->keptCoeffLists();
+  const std::size_t requestors = spares->keptRequestorLists();
+  spares->prepareFor(300);
+  EXPECT_EQ(spares->keptBlocks(kRecordBlock), blocks + 600) << "a taken and a dealt history each";
+  EXPECT_EQ(spares->keptBlocks(kTypeTable), tables + 600);
+  EXPECT_EQ(spares->keptInitiatorMaps(), maps + 300);
+  EXPECT_EQ(spares->keptCoeffLists(), lists + 600);
+  EXPECT_EQ(spares->keptRequestorLists(), requestors + 300);
 }
 
 // Many abilities over a long time, with and without spares: the records, sums and types agree with

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MonsterWorld.h"
+#include "game/combat/CombatSpares.h"
+#include "game/combat/StatChanges_History.h"
 
 namespace hw::test {
 namespace {
@@ -18,6 +20,33 @@ TEST_F(FightZoneTest, RegisteringTwiceKeepsOneEntryAndOneNameplate) {
   EXPECT_EQ(w.plates->created, 1);
   EXPECT_NE(m.monster->getNameplate(), nullptr);
   EXPECT_NE(m.monster->chargeSlot_ofNameplate(), nullptr);
+}
+
+// A crowd larger than the room a scene's fight zone makes at its load: the registration that
+// passes the room makes the combat storage of the next monsters at once (not their first hits).
+TEST_F(FightZoneTest, RegistrationsPastTheRoomPrepareTheNextMonstersCombatStorage) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  CombatSpares spares(w.world);
+  constexpr std::size_t kBlock = CombatSpares::kFirstRecordCapacity * sizeof(StatChanges_History::historical_stat);
+  const std::size_t before = spares.keptBlocks(kBlock);
+  std::vector<MonsterWorld::MadeOf<TestMonster>> crowd;
+  for (int i = 0; i < 120; ++i) {
+    crowd.push_back(w.monster());
+    w.zone->RegisterMonster(crowd.back().monster);
+  }
+  EXPECT_EQ(spares.keptBlocks(kBlock), before) << "the room made at the load holds 120";
+  crowd.push_back(w.monster());
+  w.zone->RegisterMonster(crowd.back().monster);
+  EXPECT_EQ(spares.keptBlocks(kBlock), before + 2 * 64) << "a taken and a dealt history for 64 more";
+  for (int i = 0; i < 63; ++i) {
+    crowd.push_back(w.monster());
+    w.zone->RegisterMonster(crowd.back().monster);
+  }
+  EXPECT_EQ(spares.keptBlocks(kBlock), before + 2 * 64);
+  crowd.push_back(w.monster());
+  w.zone->RegisterMonster(crowd.back().monster);
+  EXPECT_EQ(spares.keptBlocks(kBlock), before + 4 * 64);
+  EXPECT_EQ(w.zone->numRegistredMonsters(), 185);
 }
 
 TEST_F(FightZoneTest, UnregisteringGivesTheNameplateBackAndAnUnknownMonsterChangesNothing) {

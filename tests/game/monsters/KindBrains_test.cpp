@@ -48,7 +48,9 @@ class KindBrains : public ::testing::Test {
 
 TEST_F(KindBrains, TheBrainTellsItsRulesCatalogueEntriesInRuleOrder) {
   auto [orc, brain] = make<SpearmanOrcIntruder, SpearmanOrcIntruder_AbilBrain>(2);
-  const auto infos = brain->tell_which_abilities_i_can_use();
+  // Into a kept list that held something before: it is emptied first.
+  std::vector<const AbilityInfo*> infos{nullptr, nullptr, nullptr, nullptr, nullptr};
+  brain->tell_which_abilities_i_can_use(infos);
   ASSERT_EQ(infos.size(), 3u);
   EXPECT_EQ(infos[0]->inGameName, "Lucky Jab");
   EXPECT_EQ(infos[1]->inGameName, "Detaining Poke");

@@ -37,7 +37,7 @@ class TestMatrixBrain : public AbilBrain_MatrixBased {
     delay = 0;
   }
   void Launch_UseAbility_Anim(AbilityClass c) override { launches.push_back(c); }
-  std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override { return {}; }
+  void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) override { out.clear(); }
   void internal_fill_ExtraParams_forAbility(AbilityParamTable&, AbilityClass) override {}
 };
 

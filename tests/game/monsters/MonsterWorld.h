@@ -42,7 +42,7 @@ class TestMonsterBrain : public MonsterAbilityBrain {
     _OWNER = owner;
     _monsterChar = dynamic_cast<MonsterCharacter*>(owner);
   }
-  std::vector<const AbilityInfo*> tell_which_abilities_i_can_use() override { return {}; }
+  void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) override { out.clear(); }
   void internal_fill_ExtraParams_forAbility(AbilityParamTable&, AbilityClass) override {}
 };
 

@@ -50,7 +50,8 @@ TEST_P(OneOfEachKind, UsesEveryAbilityOfItsRulesWithItsEffect) {
   monster->Deploy(true, nullptr, nullptr, true);
   w.run(2);
   brain->OnMatrixBrain_Init();
-  const std::vector<const AbilityInfo*> infos = brain->tell_which_abilities_i_can_use();
+  std::vector<const AbilityInfo*> infos;
+  brain->tell_which_abilities_i_can_use(infos);
   const std::vector<KindRule>& rules = brain->rules();
   ASSERT_EQ(infos.size(), rules.size());
 

@@ -174,7 +174,8 @@ TEST_F(BrainTest, TheHistoryNeverHoldsMoreThanElevenUses) {
 }
 
 TEST_F(BrainTest, TheEquippedNamesGiveTheCatalogueEntriesInSlotOrder) {
-  const auto list = f.brain->tell_which_abilities_i_can_use();
+  std::vector<const AbilityInfo*> list(20, &f.info("Test Strike"));  // a kept list: emptied first
+  f.brain->tell_which_abilities_i_can_use(list);
   ASSERT_EQ(list.size(), 8u);
   EXPECT_EQ(list[0], &f.info("Test Strike"));
   EXPECT_EQ(list[2], &f.info("Denial Stomp"));
