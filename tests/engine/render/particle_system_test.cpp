@@ -273,6 +273,45 @@ TEST_F(Particles, ABufferMadeWithoutASpareServesALargerLaterSystemWithoutGrowing
   EXPECT_EQ(larger->particles().data(), before) << "the lent buffer grew";
 }
 
+// Spares of two rooms: a system whose peak needs more than a prefilled spare's room takes the one
+// a large system grew before (and plays in it without growing), not the first at hand; a small
+// system takes the small one.
+TEST_F(Particles, ASystemTakesASpareWithRoomForItsPeak) {
+  ParticleBufferSpares spares(world, 1);
+  auto smallOne = [this] {
+    GameObject* go = world.createObject("small", nullptr, false);
+    auto* ps = go->addComponent<ParticleSystem>();
+    ps->randomSeed = 7;
+    ps->main.playOnAwake = false;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {{0.0f, 10, 1, 0.1f}};
+    ps->main.maxParticles = 20;
+    go->setActive(true);
+    return ps;
+  };
+  ParticleSystem* small = smallOne();
+  ASSERT_EQ(spares.spareCount(), 0u);
+  ParticleSystem* large = make();  // 60 a second for 10 s: about 600 at its peak
+  large->play();
+  driver.runFrames(90);
+  ASSERT_GT(large->particles().capacity(), 600u);
+  world.destroy(&large->gameObject());
+  driver.runFrames(1);
+  world.destroy(&small->gameObject());  // given back last
+  driver.runFrames(1);
+  ASSERT_EQ(spares.spareCount(), 2u);
+
+  ParticleSystem* again = make();
+  EXPECT_GT(again->particles().capacity(), 600u) << "the grown spare, not the small one last given back";
+  const Particle* before = again->particles().data();
+  again->play();
+  driver.runFrames(90);
+  EXPECT_EQ(again->particles().data(), before) << "played in the lent buffer without growing";
+  ParticleSystem* smallAgain = smallOne();
+  EXPECT_EQ(smallAgain->particles().capacity(), ParticleBufferSpares::kPrefilledParticles);
+  EXPECT_EQ(spares.spareCount(), 0u);
+}
+
 TEST_F(Particles, QuadsFaceTheCameraAtTheParticlesWorldPosition) {
   ParticleSystem* ps = make();
   ps->transform().setPosition({1, 2, 3});
