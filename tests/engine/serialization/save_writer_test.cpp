@@ -45,6 +45,16 @@ struct Gate {
       return realWrite(file, bytes);
     };
   }
+  /// Holds only the write of `held`; every other file is written at once.
+  SaveWriter::WriteFn fnHolding(fs::path held) {
+    return [this, held = std::move(held)](const fs::path& file, std::span<const uint8_t> bytes) {
+      if (file == held) {
+        ++entered;
+        opened.wait();
+      }
+      return realWrite(file, bytes);
+    };
+  }
 };
 
 /// Installs a writer for the test and clears it again.
@@ -253,13 +263,7 @@ testing::Sample sampleIn(const fs::path& file) {
 TEST_F(SaveWriterTest, AWriteFromASnapshotHoldsTheRecordAsItWasTakenNotAsItIsWhenTheWriterGetsToIt) {
   const fs::path busy = dir_ / "busy.dat", file = dir_ / "pablsvb.dat";
   Gate gate;
-  SaveWriter writer([&](const fs::path& f, std::span<const uint8_t> bytes) {
-    if (f == busy) {
-      ++gate.entered;
-      gate.opened.wait();
-    }
-    return realWrite(f, bytes);
-  });
+  SaveWriter writer(gate.fnHolding(busy));
   Installed installed(writer);
   writer.submit(busy, bytesOf("busy"));
   while (gate.entered == 0) std::this_thread::yield();  // the worker is held in that write
@@ -284,13 +288,7 @@ TEST_F(SaveWriterTest, AWriteFromASnapshotHoldsTheRecordAsItWasTakenNotAsItIsWhe
 TEST_F(SaveWriterTest, ACopyTakenWithTheRoomOfAWiderRecordWritesTheRecordNeverTheWiderOne) {
   const fs::path busy = dir_ / "busy.dat", file = dir_ / "sscnes.dat";
   Gate gate;
-  SaveWriter writer([&](const fs::path& f, std::span<const uint8_t> bytes) {
-    if (f == busy) {
-      ++gate.entered;
-      gate.opened.wait();
-    }
-    return realWrite(f, bytes);
-  });
+  SaveWriter writer(gate.fnHolding(busy));
   Installed installed(writer);
   SampleRecord record, widest;
   record.s.count = 1;
