@@ -290,13 +290,7 @@ AnimationClipPtr AnimationClips::loadByName(std::string_view clipName) {
 }
 
 void preloadAllClips() {
-  std::error_code ec;
-  const std::filesystem::path folder = contentPath(AnimationClip::kAssetKind);
-  std::vector<std::string> names;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".json" && it->is_regular_file(ec)) names.push_back(it->path().stem().string());
-  std::sort(names.begin(), names.end());  // the same order on every file system
-  for (const std::string& name : names) (void)AnimationClips::load(name);
+  for (const std::string& name : contentFileStems(AnimationClip::kAssetKind, ".json")) (void)AnimationClips::load(name);
 }
 
 size_t cachedClipCount() { return clipCache().loaded.size() + clipCache().failed.size(); }

@@ -1,5 +1,6 @@
 #include "engine/core/content_paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -35,5 +36,14 @@ std::filesystem::path contentRoot() {
 }
 
 std::filesystem::path contentPath(const std::string& relative) { return contentRoot() / relative; }
+
+std::vector<std::string> contentFileStems(const std::string& folder, std::string_view extension) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator it(contentPath(folder), ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == extension && it->is_regular_file(ec)) names.push_back(it->path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -11,5 +13,9 @@ namespace engine {
 std::filesystem::path contentRoot();
 /// A file under the content root.
 std::filesystem::path contentPath(const std::string& relative);
+/// The names (without `extension`, e.g. ".json") of the files with that extension directly in the
+/// content folder `folder`, sorted so that every file system gives the same order; none when the
+/// folder is missing.
+std::vector<std::string> contentFileStems(const std::string& folder, std::string_view extension);
 
 }  // namespace engine
