@@ -189,8 +189,6 @@ class Light : public Component {
  private:
   friend class SceneRenderer;
   int registrySlot_ = -1;  // place in the scene renderer's list while enabled
-  int64_t lookedAtFrame_ = -1;  // the last camera render that looked at it since it was enabled
-  int64_t seenFrame_ = -1;      // the last camera render that drew it or had it near its view
 };
 
 /// Reads or writes a glm colour through a Color field, so content may write "#rrggbb" too.
