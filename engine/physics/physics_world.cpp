@@ -378,6 +378,11 @@ PhysicsWorld::Impl::Impl() {
   // A ray through a crowd meets a few dozen colliders at most: room for them, so that the first
   // rays of play (a press on the screen) allocate nothing.
   rayHits.reserve(64);
+  // The pair map's first bucket array and the pool's first node block are made now, not at the
+  // first trigger pair of play: one pair put in and taken out leaves the map as it was (no pair,
+  // the bucket count a first pair brings), so later pairs are laid out and met in the same order.
+  pairs.emplace(PairKey{}, 0);
+  pairs.erase(PairKey{});
 }
 
 PhysicsWorld::Impl::~Impl() {
