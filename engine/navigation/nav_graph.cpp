@@ -783,9 +783,10 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
   // step at a time as longer paths come along.
   if (path.corners.capacity() < NavGraph::kUsualPathLength) path.corners.reserve(NavGraph::kUsualPathLength);
   if (path.nodes.capacity() < NavGraph::kUsualPathLength) path.nodes.reserve(NavGraph::kUsualPathLength);
-  auto fail = [&](std::string why) {
+  // The message goes into the path's own room (a lent path has it), not a string of its own.
+  auto fail = [&](const char* why) {
     path.state = NavPath::State::Failed;
-    path.error = std::move(why);
+    path.error.assign(why);
   };
   if (!a.found()) return fail("no node near the start");
   dtQueryFilter f = impl_->filter(req.tagMask);

@@ -73,6 +73,8 @@ class NavGraph {
  public:
   /// The corners and nodes a path's lists get room for at once (the usual lengths).
   static constexpr size_t kUsualPathLength = 32;
+  /// The room a path's failure message gets at once: every message a search gives fits.
+  static constexpr size_t kPathErrorRoom = 64;
 
   ~NavGraph();
   NavGraph(const NavGraph&) = delete;

@@ -255,6 +255,7 @@ std::shared_ptr<NavPath> NavSystem::lendPath() {
   auto path = std::make_shared<NavPath>();
   path->corners.reserve(NavGraph::kUsualPathLength);
   path->nodes.reserve(NavGraph::kUsualPathLength);
+  path->error.reserve(NavGraph::kPathErrorRoom);
   return path;
 }
 

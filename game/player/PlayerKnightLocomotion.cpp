@@ -87,8 +87,8 @@ void PlayerKnightLocomotion::SetNavDestin_viaTouch(glm::vec3 targPos) {
   request.nearestTagMask = NavTagMasks::playerWalkable;
   // The touch path object is reused from send to send (its lists keep their capacity). Sends are
   // spaced wider than a frame and the queue empties each late phase, so it is not queued twice.
-  _pathByTouch = nav->queuePath(_pathByTouch ? _pathByTouch : std::make_shared<engine::navigation::NavPath>(),
-                                request);
+  // The first one is lent by the navigation system, with room for its lists and a failure's message.
+  _pathByTouch = nav->queuePath(_pathByTouch ? _pathByTouch : nav->lendPath(), request);
   mover->setPath(_pathByTouch);
 }
 
@@ -196,6 +196,8 @@ void PlayerKnightLocomotion::OnSceneRestart() {
   set_ANIM_is_dead(false);
   _stopMoving_lock.releaseAll();
   _stopRotating_lock.releaseAll();
+  if (auto* nav = world().service<engine::navigation::NavSystem>(); nav && _pathByTouch)
+    nav->giveBackPath(std::move(_pathByTouch));
   _pathByTouch.reset();
   _heldLastStep = false;
   Put_to_StartLocation();

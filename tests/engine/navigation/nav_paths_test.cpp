@@ -289,6 +289,46 @@ TEST(NavPaths, LentPathObjectsComeBackClearedAndAreKeptOnlyWhenNothingElseHoldsT
   EXPECT_EQ(c.nav.sparePaths(), 200);
 }
 
+// A failing search writes its message into the path's own room: a lent path keeps the storage it
+// was lent with through every kind of failure, and a success after one clears the message.
+TEST(NavPaths, ALentPathsFailureMessagesGoIntoTheRoomItWasLentWith) {
+  Course c;
+  FixedStepDriver driver(c.world);
+  PathRequest flee = c.request({-10, 0, -10}, {-10, 0, -5}, kPlayerWalkable);
+  flee.flee = true;
+  flee.fleeLength = 0;
+  PathRequest far = c.request({-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable);
+  far.start = {500, 0, 500};
+  far.nearestTagMask = 1 << 20;  // no node carries that tag
+  struct Case {
+    PathRequest request;
+    int gapTag;
+    const char* error;
+  } cases[] = {
+      {c.request({-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable), 0, "the goal cannot be reached with these tags"},
+      {c.request({-15, 0, 15}, {-15, 0, 5}, kPlayerWalkable), 1, "the start node's tag is not in the path's tag mask"},
+      {flee, 1, "a flee path needs a positive length"},
+      {far, 1, "no node near the start"},
+  };
+  std::shared_ptr<NavPath> p = c.nav.lendPath();
+  ASSERT_GE(p->error.capacity(), NavGraph::kPathErrorRoom);
+  const char* room = p->error.data();
+  for (const Case& k : cases) {
+    c.nav.applyRegion(c.gap(k.gapTag));
+    c.nav.queuePath(p, k.request);
+    driver.runFrame();
+    EXPECT_EQ(p->state, NavPath::State::Failed) << k.error;
+    EXPECT_EQ(p->error, k.error);
+    EXPECT_EQ(p->error.data(), room) << k.error;
+    c.nav.applyRegion(c.gap(1));
+    c.nav.queuePath(p, c.request({-10, 0, -10}, {-10, 0, 10}, kPlayerWalkable));
+    driver.runFrame();
+    expectWalkablePath(c, *p);
+    EXPECT_TRUE(p->error.empty()) << "after " << k.error;
+    EXPECT_EQ(p->error.data(), room);
+  }
+}
+
 TEST(NavPaths, RequestsWithoutAGraphFail) {
   World w;
   NavSystem nav(w);
