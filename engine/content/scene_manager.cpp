@@ -6,8 +6,14 @@
 #include "engine/content/asset_warmup.h"
 #include "engine/content/content_files.h"
 #include "engine/core/log.h"
+#include "engine/core/object_memory.h"
 
 namespace engine::content {
+
+namespace {
+// The object memory's room a scene's play finds at its load's end (see finish).
+constexpr std::size_t kPlayObjectMemoryRoom = std::size_t(4) << 20;
+}  // namespace
 
 SceneManager::SceneManager(World& world) : world_(world) {
   world_.attachService(this);
@@ -114,6 +120,9 @@ void SceneManager::finish(AsyncSceneLoad& load) {
   sceneLoaded(scene);
   if (warmAssets) AssetWarmup::warmWorld(world_);
   if (prepareStep) prepareStep(scene);
+  // Chunks for objects of new sizes (or for more at once than before) are still cut in play, 2 to
+  // 3 MiB in a play of a scene: when less than half a region is left, the next one is taken now.
+  keepObjectMemoryRoom(kPlayObjectMemoryRoom);
 }
 
 Scene* SceneManager::loadScene(const std::string& name, LoadMode mode) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/huge_page_region.h"
 #include "engine/core/log.h"
+#include "engine/core/object_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HW_OBJECT_POOL 0
@@ -147,6 +148,23 @@ char* allocateHugePageRegion(std::size_t bytes) {
 void freeHugePageRegion(char* region) noexcept { ::operator delete(region, std::align_val_t{kHugePageBytes}); }
 
 bool Object::pooled(std::size_t size) { return HW_OBJECT_POOL && size <= kPooledObjectSize; }
+
+std::size_t objectMemoryRoom() {
+#if HW_OBJECT_POOL
+  return static_cast<std::size_t>(tRegion.end - tRegion.next);
+#else
+  return 0;
+#endif
+}
+
+void keepObjectMemoryRoom(std::size_t bytes) {
+#if HW_OBJECT_POOL
+  const std::size_t most = kRegionBytes - kChunkAlign;  // a new region's room (its header takes a line)
+  if (objectMemoryRoom() < std::min(bytes, most)) newRegion();
+#else
+  (void)bytes;
+#endif
+}
 
 void* Object::operator new(std::size_t size) {
 #if HW_OBJECT_POOL

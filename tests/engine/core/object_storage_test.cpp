@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/huge_page_region.h"
+#include "engine/core/object_memory.h"
 #include "engine/core/object_memory_allocator.h"
 #include "engine/core/random.h"
 #include "engine/core/register_types.h"
@@ -252,6 +253,36 @@ TEST(ObjectMemory, ObjectsPastSeveralRegionsStayWholeAndLineSizedOnesStartOnALin
   for (Sized<3000>* o : others) EXPECT_TRUE(o->intact());
   for (LineSized* o : lines) delete o;
   for (Sized<3000>* o : others) delete o;
+}
+
+// A load keeps room for the chunks play will cut: asking for room that is there changes nothing,
+// asking for more than is left takes the next region at once (objects in the old one stay whole),
+// and the first objects of a new size then find their chunk there. On a thread of its own: its
+// object memory starts with no region.
+TEST(ObjectMemory, KeepingRoomTakesTheNextRegionOnlyWhenLessIsLeft) {
+  if (!Object::pooled(sizeof(Sized<40>))) GTEST_SKIP() << "objects go to the heap in this build";
+  std::thread([] {
+    EXPECT_EQ(objectMemoryRoom(), 0u) << "no region yet";
+    keepObjectMemoryRoom(std::size_t(1) << 20);
+    const std::size_t fresh = objectMemoryRoom();
+    EXPECT_GE(fresh, std::size_t(7) << 20) << "a whole region";
+    std::vector<Sized<40>*> made;
+    for (uint32_t i = 0; i < 100; ++i) made.push_back(new Sized<40>(i));
+    const std::size_t afterChunks = objectMemoryRoom();
+    EXPECT_LT(afterChunks, fresh) << "their chunks were cut from the region";
+    keepObjectMemoryRoom(afterChunks);
+    EXPECT_EQ(objectMemoryRoom(), afterChunks) << "enough is left: nothing taken";
+    keepObjectMemoryRoom(afterChunks + 1);
+    EXPECT_EQ(objectMemoryRoom(), fresh) << "less was left: the next region";
+    keepObjectMemoryRoom(std::size_t(64) << 20);
+    EXPECT_EQ(objectMemoryRoom(), fresh) << "more than a region holds asks for a whole one, once";
+    auto* other = new Sized<500>(7);
+    EXPECT_LT(objectMemoryRoom(), fresh) << "a new size's chunk comes from the kept room";
+    EXPECT_TRUE(other->intact());
+    for (Sized<40>* o : made) EXPECT_TRUE(o->intact());
+    delete other;
+    for (Sized<40>* o : made) delete o;
+  }).join();
 }
 
 TEST(ObjectMemory, AConstructorThatThrowsGivesItsBlockBack) {
