@@ -341,11 +341,16 @@ void BuildPlan::reserveLists(size_t builds) {
 void BuildPlan::prepareBuilds(size_t builds) const {
   if (builds == 0 || !HW_KEEP_SPARE_STORAGE) return;
   World scratch;
+  prepareBuilds(scratch, builds);
+  // The scratch world frees every tree at its end, all alive until then.
+}
+
+void BuildPlan::prepareBuilds(World& scratch, size_t builds) const {
+  if (builds == 0 || !HW_KEEP_SPARE_STORAGE) return;
   BuildOptions o;
   o.holdActivation = true;
   for (size_t b = 0; b < builds; ++b)
     if (!build(scratch, o)) return;  // (logged by the build)
-  // The scratch world frees every tree at its end, all alive until then.
 }
 
 void BuildPlan::keepFieldStorage(GameObject& root) {

@@ -58,6 +58,11 @@ class BuildPlan {
   /// crowd known at the load (a spawner's monsters): its spawns in play, however many are alive at
   /// once up to that, then take no storage of their own.
   void prepareBuilds(size_t builds) const;
+  /// The same into `scratch`, a world the caller holds inactive trees in and ends when done: the
+  /// trees of several plans prepared into one world are alive at once, so their storage adds up
+  /// (plans prepared one after another in worlds of their own would each take the storage the
+  /// one before freed, leaving room for the largest crowd only).
+  void prepareBuilds(World& scratch, size_t builds) const;
 
   /// Marks every component in the tree under `root` to give the storage of its list and text
   /// fields to later builds when it is freed (as the components a plan builds do): for trees built

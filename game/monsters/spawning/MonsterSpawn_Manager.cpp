@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/content/build_plan.h"
+#include "engine/content/object_tree.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
@@ -10,6 +12,7 @@
 #include "game/monsters/spawning/MonsterSpawner.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/scenes/BasicTutorialManager.h"
+#include "game/scenes/SceneDifficulty.h"
 
 namespace hw {
 
@@ -25,6 +28,22 @@ void MonsterSpawn_Manager::Awake_callback() {
   _unvisited.reserve(spawners);
   _neighborsFound.reserve(std::max<size_t>(spawners, 8));
   _neighborsExcept.reserve(std::max<size_t>(spawners, 8));
+  prepareMonsterStorage();
+}
+
+void MonsterSpawn_Manager::prepareMonsterStorage() {
+  // Each area decides once a run and its monsters stay until they die: the most each area can
+  // decide at the scene's difficulty, all alive at once, bounds what the spawns of play have alive.
+  // That many of each template, built now into one world and freed there, leave their component
+  // indexes, names and lists to the spawns, which then take none of their own.
+  std::vector<std::pair<const engine::content::Template*, size_t>> counts;
+  const int32_t difficulty = SceneDifficulty::thisSceneDifficulty_0based();
+  forEachComponentUnder<MonsterSpawner>(gameObject(), true,
+                                        [&](MonsterSpawner* s) { s->addMostMonsters(difficulty, counts); });
+  if (counts.empty()) return;
+  engine::World scratch;
+  for (const auto& [tmpl, most] : counts)
+    if (const engine::content::BuildPlan* plan = tmpl->plan()) plan->prepareBuilds(scratch, most);
 }
 
 void MonsterSpawn_Manager::Start_FirstUpdate() {

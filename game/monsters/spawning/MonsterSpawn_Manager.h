@@ -39,7 +39,8 @@ class MonsterSpawn_Manager : public Monobehoover {
   int _neighborDepth = 1;  ///< 0..kMaxNeighborDepth (32)
 
  protected:
-  /// Keeps room for every spawner under it (made with the scene, at its load) in its lists.
+  /// Keeps room for every spawner under it (made with the scene, at its load) in its lists, and
+  /// makes the storage of the monsters they can decide.
   void Awake_callback() override;
   void Start_FirstUpdate() override;
   void OnDestroy_callback() override;
@@ -50,6 +51,8 @@ class MonsterSpawn_Manager : public Monobehoover {
   void prepareMonsters_on_neighbors(MonsterSpawner& entered, int dontNotify_untilDepth);
   /// Room in the neighbour walk's lists for every spawner (neither list holds one twice).
   void keepNeighborWalkRoom();
+  /// Makes the storage of the most monsters the areas under it can decide (see addMostMonsters).
+  void prepareMonsterStorage();
   static bool tutorialHoldsSpawning();
 
   static inline engine::Handle<MonsterSpawn_Manager> _instance;

@@ -438,6 +438,68 @@ void MonsterSpawner::decide_ifSpawnCreatures(int32_t difficulty_0based, std::vec
   }
 }
 
+void MonsterSpawner::addMostMonsters(int32_t difficulty_0based,
+                                     std::vector<std::pair<const engine::content::Template*, size_t>>& counts) const {
+  if (_difficul_to_monsters.empty()) return;
+  const int32_t last = static_cast<int32_t>(_difficul_to_monsters.size()) - 1;
+  const int32_t ix = std::clamp(difficulty_0based, 0, last);
+  const std::vector<CharSpawnInfo>& rows = _difficul_to_monsters[static_cast<size_t>(ix)]._spawnInfos;
+  // As the decision goes: the minimums first (until they would pass the most an area decides),
+  // then draws while budget is left, at most 102 (the decision ends after draw 101, counting from 0).
+  constexpr int64_t kMostDraws = 102;
+  auto minNum = [](const CharSpawnInfo& r) { return std::clamp(r._minNum, 0, kMaxMinNum); };
+  engine::SmallVector<int64_t, 32> fromMinimum;
+  fromMinimum.resize(rows.size(), 0);
+  int64_t budget = 100;
+  size_t minimums = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CharSpawnInfo& r = rows[i];
+    if (!r.monsterTemplate() || minNum(r) < 1) continue;
+    if (minimums + static_cast<size_t>(minNum(r)) > kMaxDecidedMonsters) break;
+    minimums += static_cast<size_t>(minNum(r));
+    fromMinimum[i] = minNum(r);
+    budget -= r._cost0_to_100;
+  }
+  // A draw buys one monster of a row it can afford, below the row's maximum.
+  auto drawsOf = [budget](const CharSpawnInfo& r, int64_t taken) -> int64_t {
+    if (budget <= 0 || r._maxNum <= taken || r._cost0_to_100 > budget) return 0;
+    const int64_t affordable = r._cost0_to_100 > 0 ? budget / r._cost0_to_100 : kMostDraws;
+    return std::min({affordable, kMostDraws, static_cast<int64_t>(r._maxNum) - taken});
+  };
+  // All draws together: each row's, and no more than the cheapest draw leaves room for.
+  int64_t areaDraws = 0, cheapest = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (const int64_t d = drawsOf(rows[i], fromMinimum[i]); d > 0) {
+      areaDraws += d;
+      if (cheapest < 0 || rows[i]._cost0_to_100 < cheapest) cheapest = rows[i]._cost0_to_100;
+    }
+  if (cheapest > 0) areaDraws = std::min(areaDraws, budget / cheapest);
+  areaDraws = std::min(areaDraws, kMostDraws);
+  const size_t areaMost = minimums + static_cast<size_t>(areaDraws);
+  // Rows of one template add up, held to the area's most.
+  struct Count {
+    const engine::content::Template* tmpl;
+    size_t most;
+  };
+  engine::SmallVector<Count, 32> here;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const engine::content::Template* t = rows[i].monsterTemplate();
+    const size_t most = static_cast<size_t>(fromMinimum[i] + drawsOf(rows[i], fromMinimum[i]));
+    if (!t || most == 0) continue;
+    Count* at = std::find_if(here.begin(), here.end(), [t](const Count& c) { return c.tmpl == t; });
+    if (at == here.end()) {
+      here.push_back({t, 0});
+      at = here.end() - 1;
+    }
+    at->most += most;
+  }
+  for (const Count& c : here) {
+    auto at = std::find_if(counts.begin(), counts.end(), [&c](const auto& e) { return e.first == c.tmpl; });
+    if (at == counts.end()) at = counts.insert(counts.end(), {c.tmpl, 0});
+    at->second += std::min(c.most, areaMost);
+  }
+}
+
 void MonsterSpawner::select_spawnerLinks(const std::vector<CharSpawnInfo>& monsters, std::vector<WhoWhere>& instant,
                                          std::vector<WhoWhere>& deferred) const {
   const double share = std::clamp(static_cast<double>(_maxPcnt_deferredMonsters), 0.0, 1.0);

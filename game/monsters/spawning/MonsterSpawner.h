@@ -205,6 +205,13 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
   /// The same decision into `result` (emptied first): the spawner's own decision, made in play when
   /// the knight comes near, reuses the list it keeps.
   void decide_ifSpawnCreatures(int32_t difficulty_0based, std::vector<CharSpawnInfo>& result) const;
+  /// The most monsters of each template the decision can give at a difficulty (clamped as
+  /// above): the rows' minimums and every draw the budget left after them can buy, each row held to
+  /// its maximum and the area to the most draws a decision makes. Added to `counts` (one entry per
+  /// template, made when first met): what an area's spawns can have alive at once, whose storage
+  /// the spawn manager makes at the load.
+  void addMostMonsters(int32_t difficulty_0based,
+                       std::vector<std::pair<const engine::content::Template*, size_t>>& counts) const;
   /// The split between instant and held-back links.
   void select_spawnerLinks(const std::vector<CharSpawnInfo>& monsters, std::vector<WhoWhere>& instant,
                            std::vector<WhoWhere>& deferred) const;

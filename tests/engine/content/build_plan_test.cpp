@@ -489,6 +489,42 @@ TEST_F(BuildPlans, ATemplatesFirstInstancesFillTheirListsInStorageKeptForThem) {
   EXPECT_TRUE(wasKept(again->getComponent<Pulser>()->pulses.data()));
 }
 
+// Trees of two plans prepared into one world are alive there at once, so the storage they leave
+// adds up: as many instances of both, held at once, all fill their lists in storage kept before
+// the first of them was built. (Prepared in worlds of their own, the second plan's trees would take
+// the first one's freed lists, leaving room for one crowd only.)
+TEST_F(BuildPlans, PlansPreparedIntoOneWorldLeaveStorageForAllTheirBuildsAtOnce) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  const Template* pulses = remember("Pulses", kPulses);
+  const Template* again = remember("Pulses Again", kPulses);
+  ASSERT_TRUE(pulses->plan() && again->plan());
+  constexpr int kEach = 12;  // past the room each plan keeps by itself
+  {
+    World scratch;
+    pulses->plan()->prepareBuilds(scratch, kEach);
+    again->plan()->prepareBuilds(scratch, kEach);
+  }
+  auto& spares = spareFieldLists<Pulse>();
+  std::vector<std::vector<Pulse>> held;
+  for (std::vector<Pulse> l = spares.takeWithRoom(3); l.capacity() >= 3; l = spares.takeWithRoom(3))
+    held.push_back(std::move(l));
+  EXPECT_GE(held.size(), size_t(4 * kEach)) << "two lists a tree, two plans";
+  std::vector<const Pulse*> kept;
+  for (auto& l : held) {
+    kept.push_back(l.data());
+    spares.giveBack(std::move(l));
+  }
+  auto wasKept = [&kept](const Pulse* p) { return std::find(kept.begin(), kept.end(), p) != kept.end(); };
+  for (int i = 0; i < kEach; ++i)
+    for (const Template* t : {pulses, again}) {
+      GameObject* g = t->instantiate(world);
+      ASSERT_TRUE(g && g->child(0));
+      EXPECT_EQ(g->child(0)->getComponent<Pulser>()->pulses.size(), 5u);
+      EXPECT_TRUE(wasKept(g->getComponent<Pulser>()->pulses.data())) << t->name() << " " << i;
+      EXPECT_TRUE(wasKept(g->child(0)->getComponent<Pulser>()->pulses.data())) << t->name() << " " << i;
+    }
+}
+
 TEST_F(BuildPlans, DestroyedStepsOfAnInstanceSeeItsFieldsWhole) {
   const Template* longOne = remember("Long Lister", kLongLister);
   std::vector<size_t> sizes;

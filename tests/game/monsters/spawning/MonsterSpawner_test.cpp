@@ -145,6 +145,59 @@ TEST_F(MonsterSpawnerTest, WeightsShareTheDrawsInProportion) {
   EXPECT_LT(nLight, 600);
 }
 
+// The most an area can decide of each template bounds every decision and is reached by some: the
+// spawn manager makes that many monsters' storage at the load.
+TEST_F(MonsterSpawnerTest, TheMostMonstersOfEachTemplateBoundEveryDecisionAndSomeReachIt) {
+  const std::string a = w.monsterTemplate(), b = w.monsterTemplate(), c = w.monsterTemplate();
+  using Row = CharSpawnInfo;
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    std::vector<std::pair<std::string, size_t>> most;
+  } cases[] = {
+      {"60 a monster: one of any kind",
+       {SpawningWorld::row(a, 60), SpawningWorld::row(b, 60), SpawningWorld::row(c, 60)},
+       {{a, 1}, {b, 1}, {c, 1}}},
+      {"a minimum of three, then the 80 left buy one", {SpawningWorld::row(a, 20, 3, 3), SpawningWorld::row(b, 80, 0, 1)},
+       {{a, 3}, {b, 1}}},
+      {"25 a monster: four", {SpawningWorld::row(a, 25)}, {{a, 4}}},
+      {"two rows capped at two", {SpawningWorld::row(a, 10, 0, 2), SpawningWorld::row(b, 10, 0, 2)}, {{a, 2}, {b, 2}}},
+      {"a cheap and a dear kind", {SpawningWorld::row(a, 10), SpawningWorld::row(b, 50)}, {{a, 10}, {b, 2}}},
+      {"free: the 102 draws", {SpawningWorld::row(a, 0)}, {{a, 102}}},
+      {"one kind in two rows shares the area's most", {SpawningWorld::row(a, 50), SpawningWorld::row(a, 50)}, {{a, 2}}},
+      {"no template, maximum 0, dearer than the budget: none",
+       {SpawningWorld::row("", 10), SpawningWorld::row(b, 10, 0, 0), SpawningWorld::row(c, 101)},
+       {}},
+  };
+  MonsterSpawner* s = w.area("area");
+  engine::LogCapture quiet;  // the free rows' error line, once a decision
+  for (const Case& k : cases) {
+    s->_difficul_to_monsters = {{k.rows}};
+    std::vector<std::pair<const engine::content::Template*, size_t>> counts;
+    s->addMostMonsters(0, counts);
+    ASSERT_EQ(counts.size(), k.most.size()) << k.what;
+    for (size_t i = 0; i < counts.size(); ++i) {
+      EXPECT_EQ(counts[i].first, engine::content::Template::find(k.most[i].first)) << k.what;
+      EXPECT_EQ(counts[i].second, k.most[i].second) << k.what;
+    }
+    std::vector<int> seen(k.most.size(), 0);
+    for (int run = 0; run < 300; ++run) {
+      const auto decided = s->decide_ifSpawnCreatures(0);
+      for (size_t i = 0; i < k.most.size(); ++i) seen[i] = std::max(seen[i], countOf(decided, k.most[i].first));
+    }
+    for (size_t i = 0; i < k.most.size(); ++i)
+      EXPECT_EQ(static_cast<size_t>(seen[i]), k.most[i].second) << k.what << ": " << i;
+  }
+  // Counts add up over areas (and difficulties pick their list as the decision does).
+  s->_difficul_to_monsters = {{{SpawningWorld::row(a, 60)}}, {{SpawningWorld::row(a, 25)}}};
+  std::vector<std::pair<const engine::content::Template*, size_t>> counts;
+  s->addMostMonsters(0, counts);
+  s->addMostMonsters(1, counts);
+  s->addMostMonsters(9, counts);
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].second, 1u + 4u + 4u);
+}
+
 // The split between links -----------------------------------------------------------------------------
 
 struct QuotaCase {
