@@ -45,7 +45,7 @@ void installDebugDrawing(World& world, SceneRenderer& renderer) {
       if (auto* sphere = dynamic_cast<physics::SphereCollider*>(c)) {
         dd.wireSphere(t.transformPoint(c->center), sphere->radius * largest, color);
       } else if (auto* box = dynamic_cast<physics::BoxCollider*>(c)) {
-        dd.wireBox(t.transformPoint(c->center), box->size * 0.5f * s, t.rotation(), color);
+        dd.wireBox(t.transformPoint(c->center), box->size.value() * 0.5f * s, t.rotation(), color);
       } else if (auto* capsule = dynamic_cast<physics::CapsuleCollider*>(c)) {
         glm::vec3 half(capsule->radius * largest, capsule->height * 0.5f * largest, capsule->radius * largest);
         dd.wireBox(t.transformPoint(c->center), half, t.rotation(), color);

@@ -90,7 +90,7 @@ struct alignas(64) ColliderEntry {
   // since its velocities were last computed; that computation was made without a move.
   bool poseWritten = false;
   bool kinematicSettled = false;
-  // On Impl::moved: its object (or one above it) changed since the last sync (see sync).
+  // Its object (or one above it) changed since the last sync (see sync; its Impl::due bit is set).
   bool listed = false;
   // Its angular velocities (the body's own and interpolation ones) are those of its last
   // computation, which began and ended at one rotation, bit for bit (a body that only moves
@@ -112,6 +112,8 @@ struct alignas(64) ColliderEntry {
   uint64_t chainVersions[kChainKept - 1] = {};  // the versions of the walk's later objects
 
   size_t orderIndex = 0;  // where it sits in Impl::order
+  // The collider's meetsLayers as built (in its proxy's mask).
+  uint32_t builtMeets = ~0u;
   // The trigger pairs (Impl::pairs) this collider is a side of: a removal looks for its pairs
   // only while it has some, and stops once it has met them all.
   uint32_t pairCount = 0;
@@ -349,19 +351,31 @@ struct PhysicsWorld::Impl {
   // has changed reads as absent.
   std::vector<ColliderEntry*> byIndex;
   // The first entry of each object with colliders, by the object's table index (the rest follow
-  // through nextOnObject), and the entries whose objects changed since the last sync: every
-  // collider's object is watched (GameObject::watchChanges), and a change of it or above it lists
-  // its entries here.
+  // through nextOnObject): every collider's object is watched (GameObject::watchChanges), and a
+  // change of it or above it (or an assignment of one of its colliders' or bodies' settings)
+  // lists its entries.
   std::vector<ColliderEntry*> onObject;
-  std::vector<ColliderEntry*> moved;
+  // The entries the next sync must look at, one bit per place in `order`: those listed since the
+  // last sync, and those that need a look at every step whatever their objects do (dynamic bodies,
+  // kinematic bodies whose velocities are not settled: see PhysicsWorld::sync). A removal moves
+  // the last entry's bit with it.
+  std::vector<uint64_t> due;
+  std::vector<uint32_t> dueScratch;  // the places of one sync's due entries, in order
+  void markDue(size_t place) {
+    if (place / 64 >= due.size()) due.resize(place / 64 + 1, 0);
+    due[place / 64] |= uint64_t(1) << (place % 64);
+  }
+  void clearDue(size_t place) {
+    if (place / 64 < due.size()) due[place / 64] &= ~(uint64_t(1) << (place % 64));
+  }
+  bool isDue(size_t place) const { return place / 64 < due.size() && ((due[place / 64] >> (place % 64)) & 1u); }
   /// Lists the entries of `go` (the world's change watcher).
   static void objectChanged(void* impl, GameObject& go);
   void link(ColliderEntry& e);
   void unlink(ColliderEntry& e);
   void list(ColliderEntry& e) {
-    if (e.listed) return;
     e.listed = true;
-    moved.push_back(&e);
+    markDue(e.orderIndex);
   }
 
   ColliderEntry* find(ObjectId id) {

@@ -24,27 +24,43 @@ void Collider::onDisable() {
   if (PhysicsWorld* p = world().service<PhysicsWorld>()) p->removeCollider(*this);
 }
 
+namespace {
+
+// A setting through a field description: the visitor reads or writes a copy, which is assigned
+// back (a value read from content tells the physics world like any other assignment).
+template <class T, class... Range>
+void settingField(FieldVisitor& v, std::string_view name, PhysicsSetting<T>& setting, Range... range) {
+  T value = setting;
+  if constexpr (sizeof...(Range) > 0)
+    fieldInRange(v, name, value, range...);
+  else
+    field(v, name, value);
+  setting = value;
+}
+
+}  // namespace
+
 void Collider::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
-  fieldInRange(v, "center", center, -kMaxColliderOffset, kMaxColliderOffset);
-  field(v, "isTrigger", isTrigger);
+  settingField(v, "center", center, -kMaxColliderOffset, kMaxColliderOffset);
+  settingField(v, "isTrigger", isTrigger);
 }
 
 void SphereCollider::describeFields(FieldVisitor& v) {
   Collider::describeFields(v);
-  fieldInRange(v, "radius", radius, 0.0f, kMaxColliderSize);
+  settingField(v, "radius", radius, 0.0f, kMaxColliderSize);
 }
 
 void CapsuleCollider::describeFields(FieldVisitor& v) {
   Collider::describeFields(v);
-  fieldInRange(v, "radius", radius, 0.0f, kMaxColliderSize);
-  fieldInRange(v, "height", height, 0.0f, kMaxColliderSize);
-  field(v, "direction", direction);
+  settingField(v, "radius", radius, 0.0f, kMaxColliderSize);
+  settingField(v, "height", height, 0.0f, kMaxColliderSize);
+  settingField(v, "direction", direction);
 }
 
 void BoxCollider::describeFields(FieldVisitor& v) {
   Collider::describeFields(v);
-  fieldInRange(v, "size", size, 0.0f, kMaxColliderSize);
+  settingField(v, "size", size, 0.0f, kMaxColliderSize);
 }
 
 namespace {
@@ -119,7 +135,7 @@ void SphereCollider::appendWorldTriangles(std::vector<glm::vec3>& out) const {
 
 void CapsuleCollider::appendWorldTriangles(std::vector<glm::vec3>& out) const {
   glm::vec3 s = glm::abs(transform().lossyScale());
-  int dir = std::clamp(direction, 0, 2);
+  int dir = std::clamp(direction.value(), 0, 2);
   float r = radius * std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
   float half = std::max(0.0f, height * s[dir] * 0.5f - r);
   glm::quat rot = transform().rotation();
@@ -131,8 +147,9 @@ void CapsuleCollider::appendWorldTriangles(std::vector<glm::vec3>& out) const {
 }
 
 void BoxCollider::appendWorldTriangles(std::vector<glm::vec3>& out) const {
-  glm::vec3 h = size * 0.5f;
-  auto w = [&](float x, float y, float z) { return transform().transformPoint(center + glm::vec3(x, y, z)); };
+  const glm::vec3 h = size.value() * 0.5f;
+  const glm::vec3 offset = center;
+  auto w = [&](float x, float y, float z) { return transform().transformPoint(offset + glm::vec3(x, y, z)); };
   glm::vec3 p000 = w(-h.x, -h.y, -h.z), p100 = w(h.x, -h.y, -h.z), p010 = w(-h.x, h.y, -h.z), p110 = w(h.x, h.y, -h.z),
             p001 = w(-h.x, -h.y, h.z), p101 = w(h.x, -h.y, h.z), p011 = w(-h.x, h.y, h.z), p111 = w(h.x, h.y, h.z);
   // Counter-clockwise seen from outside.
@@ -147,7 +164,8 @@ void BoxCollider::appendWorldTriangles(std::vector<glm::vec3>& out) const {
 void MeshCollider::appendWorldTriangles(std::vector<glm::vec3>& out) const {
   if (!mesh || !mesh->valid()) return;
   out.reserve(out.size() + mesh->indices.size());
-  for (uint32_t i : mesh->indices) out.push_back(transform().transformPoint(center + mesh->vertices[i]));
+  const glm::vec3 offset = center;
+  for (uint32_t i : mesh->indices) out.push_back(transform().transformPoint(offset + mesh->vertices[i]));
 }
 
 }  // namespace engine::physics

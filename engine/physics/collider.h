@@ -6,7 +6,8 @@
 //   meet each other: a pair raises trigger events only when at least one side has a rigid body
 //   (kinematic bodies count).
 // - `isTrigger`: no solid contact; overlaps raise trigger events (see TriggerListener).
-// - Fields may be changed at any time; the physics shape is rebuilt at the next sync.
+// - Fields may be changed at any time; the physics shape is rebuilt at the next sync. They are
+//   PhysicsSettings: an assignment tells the physics world (a vector is assigned whole).
 // - A physics world must exist for the object's World (PhysicsWorld); without one a collider is
 //   only data (navigation builds still read its triangles).
 #pragma once
@@ -18,6 +19,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/physics/physics_setting.h"
 #include "engine/physics/triangle_mesh.h"
 
 namespace engine::physics {
@@ -41,8 +43,15 @@ struct ShapeParams {
 
 class Collider : public Component {
  public:
-  glm::vec3 center{0};  ///< offset of the shape in the object's local space (each -1e5..1e5)
-  bool isTrigger = false;
+  PhysicsSetting<glm::vec3> center{this, glm::vec3(0)};  ///< offset of the shape in the object's local space (each -1e5..1e5)
+  PhysicsSetting<bool> isTrigger{this, false};
+
+  /// The layers of the colliders this one may meet, besides what the layer matrix lets its layer
+  /// meet (a pair needs each side's layer in the other's set): every layer unless narrowed. A
+  /// trigger whose listeners act on some layers only may leave out the rest, so that a step
+  /// neither tests nor reports pairs nobody acts on. A change applies from the next sync, as a
+  /// change of layer does (pairs with layers left out end there; pairs with layers let in begin).
+  PhysicsSetting<uint32_t> meetsLayers{this, ~0u};
 
   void describeFields(FieldVisitor& v) override;
 
@@ -65,10 +74,10 @@ class Collider : public Component {
 
 class SphereCollider final : public Collider {
  public:
-  float radius = 0.5f;  ///< 0..1e4; scaled by the largest axis of the object's scale
+  PhysicsSetting<float> radius{this, 0.5f};  ///< 0..1e4; scaled by the largest axis of the object's scale
   void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Sphere; }
-  ShapeParams params() const override { return {ColliderShape::Sphere, {radius, 0, 0}, nullptr}; }
+  ShapeParams params() const override { return {ColliderShape::Sphere, {radius.value(), 0, 0}, nullptr}; }
   /// World radius (radius times the largest absolute scale).
   float worldRadius() const;
   void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
@@ -76,18 +85,18 @@ class SphereCollider final : public Collider {
 
 class CapsuleCollider final : public Collider {
  public:
-  float radius = 0.5f;  ///< 0..1e4
-  float height = 2;     ///< 0..1e4, end to end, caps included; never less than 2 * radius in effect
-  int direction = 1;  ///< axis of the capsule: 0 = x, 1 = y, 2 = z
+  PhysicsSetting<float> radius{this, 0.5f};  ///< 0..1e4
+  PhysicsSetting<float> height{this, 2.0f};  ///< 0..1e4, end to end, caps included; never less than 2 * radius in effect
+  PhysicsSetting<int> direction{this, 1};    ///< axis of the capsule: 0 = x, 1 = y, 2 = z
   void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Capsule; }
-  ShapeParams params() const override { return {ColliderShape::Capsule, {radius, height, float(direction)}, nullptr}; }
+  ShapeParams params() const override { return {ColliderShape::Capsule, {radius.value(), height.value(), float(direction)}, nullptr}; }
   void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
 };
 
 class BoxCollider final : public Collider {
  public:
-  glm::vec3 size{1};  ///< full size along the local axes, each 0..1e4
+  PhysicsSetting<glm::vec3> size{this, glm::vec3(1)};  ///< full size along the local axes, each 0..1e4
   void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Box; }
   ShapeParams params() const override { return {ColliderShape::Box, size, nullptr}; }
@@ -109,7 +118,9 @@ enum class MeshAssetKind { Mesh, Terrain };
 /// "terrain"), loaded when the collider is first enabled; the terrain wins when both are named.
 class MeshCollider final : public Collider {
  public:
-  std::shared_ptr<const TriangleMesh> mesh;  ///< local space; an empty or invalid mesh is left out (logged)
+  /// Local space; an empty or invalid mesh is left out (logged). A mesh is not changed in place
+  /// once given: assign another one.
+  PhysicsSetting<std::shared_ptr<const TriangleMesh>> mesh{this, nullptr};
   AssetRef<MeshAsset> meshAsset;
   AssetRef<TerrainAsset> terrainAsset;
 
@@ -122,7 +133,7 @@ class MeshCollider final : public Collider {
   void resolveAsset();
   void describeFields(FieldVisitor& v) override;
   ColliderShape shape() const override { return ColliderShape::Mesh; }
-  ShapeParams params() const override { return {ColliderShape::Mesh, {0, 0, 0}, mesh.get()}; }
+  ShapeParams params() const override { return {ColliderShape::Mesh, {0, 0, 0}, mesh.value().get()}; }
   void appendWorldTriangles(std::vector<glm::vec3>& out) const override;
 
  protected:

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -14,9 +15,10 @@ namespace engine::physics {
 
 namespace {
 
-// The bytes of a collider's own fields from its centre (the centre and trigger flag, then its
-// class's: a capsule's radius, height and direction), which a sync reads.
-constexpr size_t kColliderFieldBytes = sizeof(glm::vec3) + sizeof(float) + 3 * sizeof(float);
+// The bytes of a collider's own fields from its centre (the centre, trigger flag and layers it
+// meets, then its class's: a capsule's radius, height and direction), which a visit reads.
+constexpr size_t kColliderFieldBytes = sizeof(PhysicsSetting<glm::vec3>) + sizeof(PhysicsSetting<bool>) +
+                                       sizeof(PhysicsSetting<uint32_t>) + 3 * sizeof(PhysicsSetting<float>);
 
 PairKey keyOf(ObjectId x, ObjectId y) {
   uint64_t a = x.value(), b = y.value();
@@ -435,10 +437,7 @@ void PhysicsWorld::Impl::unlink(ColliderEntry& e) {
     if (!onObject[index]) e.owner->unwatchChanges(WatchKind::Physics);
   }
   e.nextOnObject = nullptr;
-  if (e.listed) {
-    moved.erase(std::find(moved.begin(), moved.end(), &e));
-    e.listed = false;
-  }
+  e.listed = false;
 }
 
 void PhysicsWorld::Impl::reserveScratch() {
@@ -447,7 +446,8 @@ void PhysicsWorld::Impl::reserveScratch() {
   // the collider list: a frame's query or step then allocates nothing. More pairs grow as needed.
   const size_t room = order.capacity();
   if (overlapHits.capacity() < room) overlapHits.reserve(room);
-  if (moved.capacity() < room) moved.reserve(room);
+  if (dueScratch.capacity() < room) dueScratch.reserve(room);
+  if (due.capacity() < room / 64 + 1) due.reserve(room / 64 + 1);
   if (touching.capacity() < room) touching.reserve(room);
   if (events.capacity() < 2 * room) events.reserve(2 * room);
 }
@@ -623,7 +623,7 @@ int proxyGroup(const ColliderEntry& e) {
 }
 
 int proxyMask(const ColliderEntry& e, const LayerCollisionMatrix& matrix) {
-  return static_cast<int>(e.builtLayer >= 0 && e.builtLayer < 32 ? matrix.row(e.builtLayer) : 0u);
+  return static_cast<int>(e.builtLayer >= 0 && e.builtLayer < 32 ? matrix.row(e.builtLayer) & e.builtMeets : 0u);
 }
 
 void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm::vec3 gravity,
@@ -638,6 +638,7 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
   e.scale = absScale(c.transform());
   e.trigger = c.isTrigger;
   e.builtLayer = c.gameObject().layer();
+  e.builtMeets = c.meetsLayers;
   e.body = attachedBody(e);
   e.chainFromBuild = true;
   e.kind = desiredKind(c, *e.owner, e.params.kind, e.body.get(), &e.dynamicOwner);
@@ -764,7 +765,7 @@ void keepStaticPoses(ColliderEntry& e) {
 bool staticUnchanged(const ColliderEntry& e) {
   if (!e.posesKept) return false;
   const Collider& c = *e.collider;
-  if (c.isTrigger != e.trigger || e.owner->layer() != e.builtLayer) return false;
+  if (c.isTrigger != e.trigger || c.meetsLayers != e.builtMeets || e.owner->layer() != e.builtLayer) return false;
   const GameObject* g = e.owner;
   for (int i = 0; i < e.chainDepth; ++i, g = g->parent()) {
     if (!g || g->hierarchyVersion() != e.chainVersion(i)) return false;
@@ -788,7 +789,7 @@ bool needsRebuild(ColliderEntry& e) {
   if (desiredKind(c, *e.owner, e.params.kind, body, &owner) != e.kind || owner != e.dynamicOwner) return true;
   if (c.isTrigger != e.trigger || !(paramsOf(e) == e.params)) return true;
   // The broadphase filters pairs by layer only when they first overlap: a layer change re-enters.
-  if (e.owner->layer() != e.builtLayer) return true;
+  if (e.owner->layer() != e.builtLayer || c.meetsLayers != e.builtMeets) return true;
   if (!nearlyEqual(absScale(e.owner->transform()), e.scale)) return true;
   // A body kept from the walk made when the collider was built is the built one.
   if (e.kind != BodyKind::Static && !e.chainFromBuild && !sameBody(e.body, body)) return true;
@@ -868,6 +869,13 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   if (impl_->byIndex[entry->id.index] == entry) impl_->byIndex[entry->id.index] = nullptr;
   impl_->unlink(*entry);
   std::vector<ColliderEntry*>& order = impl_->order;
+  // The last entry takes its place, and its due bit with it.
+  const size_t last = order.size() - 1;
+  if (impl_->isDue(last))
+    impl_->markDue(entry->orderIndex);
+  else
+    impl_->clearDue(entry->orderIndex);
+  impl_->clearDue(last);
   order[entry->orderIndex] = order.back();
   order[entry->orderIndex]->orderIndex = entry->orderIndex;
   order.pop_back();
@@ -939,9 +947,9 @@ void PhysicsWorld::teleport(RigidBody& body) {
 void PhysicsWorld::syncTransforms() { sync(false); }
 
 void PhysicsWorld::sync(bool beforeStep) {
-  // Every entry is checked in full when a layer or the matrix changed; otherwise only those whose
-  // objects changed (listed), the dynamic bodies, kinematic bodies whose velocities are not
-  // settled, and colliders whose own fields differ from what they were built with.
+  // Every entry is checked in full when a layer, the matrix or the step length changed; otherwise
+  // only the due ones: those whose objects changed or whose settings were assigned (listed), the
+  // dynamic bodies and the kinematic bodies whose velocities are not settled.
   bool everything = impl_->layerChangesAtSync != world_.layerChangeCount();
   impl_->layerChangesAtSync = world_.layerChangeCount();  // the loop below rebuilds every changed layer
   if (!(impl_->proxyMatrix == matrix)) {
@@ -998,79 +1006,101 @@ void PhysicsWorld::sync(bool beforeStep) {
     poseMoved(*impl_, e);
   };
   const std::vector<ColliderEntry*>& order = impl_->order;
-  // A quiet entry: nothing above its collider changed (its object and every ancestor are as they
-  // were: it would be listed otherwise), so only its collider's own fields (which may be written
-  // at any time), a kinematic body's pending velocities and its body's kind can call for work.
+  // A quiet entry: nothing above its collider changed and none of its settings was assigned (it
+  // would be listed otherwise), so only a kinematic body's pending velocities can call for work.
   auto quiet = [kinematicStep](const ColliderEntry& e) {
     if (e.listed || e.kind == BodyKind::Dynamic) return false;
     if (e.kind == BodyKind::Kinematic) {
       if (kinematicStep > 0 && (e.poseWritten || !e.kinematicSettled)) return false;
       if (e.chainBody && !e.chainBody->isKinematic) return false;
     }
-    const Collider& c = *e.collider;
-    return c.isTrigger == e.trigger && paramsOf(e) == e.params;
+    return true;
   };
+  // Whether the entry needs a look at the next sync though nothing tells of it: a dynamic body
+  // (the simulation moves it), a kinematic body whose velocities are not settled, and a collider
+  // that follows a dynamic body kinematically.
+  auto staysDue = [](const ColliderEntry& e) {
+    if (e.kind == BodyKind::Dynamic) return true;
+    if (e.kind != BodyKind::Kinematic) return false;
+    return e.poseWritten || !e.kinematicSettled || (e.chainBody && !e.chainBody->isKinematic);
+  };
+  uint64_t visited = 0;
   auto visit = [&](ColliderEntry& e) {
+    ++visited;
     e.listed = false;
     if (!staticUnchanged(e)) syncEntry(e);
     if (kinematicStep > 0 && e.kind == BodyKind::Kinematic && e.object)
       saveKinematicState(e, kinematicStep, sameStep, solverFree);
     if (e.kind == BodyKind::Dynamic && e.object) dynamicNow = true;
   };
-  if (!everything) {
-    // In the entries' order, as the full walk below goes (builds and rebuilds then happen in the
-    // same order, which Bullet's results follow).
-    for (size_t i = 0, n = order.size(); i < n; ++i) {
-      if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(order[i + 8]) + 64);
-      if (i + 4 < n) prefetchRange(&order[i + 4]->collider->center, kColliderFieldBytes);
-      ColliderEntry& e = *order[i];
-      if (!quiet(e)) visit(e);
+  // What the next entries' visits read comes in while this one is visited: the entry (its first
+  // two lines; a static collider's kept poses), then its collider's fields and, for a body, the
+  // parts of its Bullet object a move writes or a velocity computation reads, then the
+  // collider's object (its layer, parent and version, and its transform) and body.
+  auto fetchAhead = [](const ColliderEntry* in8, const ColliderEntry* in4, const ColliderEntry* in2) {
+    if (in8) {
+      __builtin_prefetch(in8);
+      __builtin_prefetch(reinterpret_cast<const char*>(in8) + 64);
     }
-    impl_->moved.clear();
-    if (kinematicStep > 0) impl_->dynamicAtLastStep = dynamicNow;
-    return;
-  }
-  for (size_t i = 0, n = order.size(); i < n; ++i) {
-    // What the next entries' checks read comes in while this one is handled: the entry (its
-    // first two lines; a static collider's kept poses), then its collider's fields and, for a
-    // body, the parts of its Bullet object a move writes or a velocity computation reads, then
-    // the collider's object (its layer, parent and version, and its transform) and body.
-    if (i + 8 < n) {
-      const ColliderEntry* ahead = order[i + 8];
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-    }
-    if (i + 4 < n) {
-      const ColliderEntry& ahead = *order[i + 4];
-      prefetchRange(&ahead.collider->center, kColliderFieldBytes);
-      if (ahead.kind == BodyKind::Static) {
-        __builtin_prefetch(ahead.chainPoses);
-      } else if (const btCollisionObject* o = ahead.object.get()) {
+    if (in4) {
+      prefetchRange(&in4->collider->center, kColliderFieldBytes);
+      if (in4->kind == BodyKind::Static) {
+        __builtin_prefetch(in4->chainPoses);
+      } else if (const btCollisionObject* o = in4->object.get()) {
         // (a body's object is a rigid body)
-        prefetchMoved(*static_cast<const btRigidBody*>(o), ahead.kind == BodyKind::Dynamic);
+        prefetchMoved(*static_cast<const btRigidBody*>(o), in4->kind == BodyKind::Dynamic);
       }
     }
-    if (i + 2 < n) {
-      const ColliderEntry& next = *order[i + 2];
-      const GameObject& go = *next.owner;
-      if (next.kind == BodyKind::Static) {
+    if (in2) {
+      const GameObject& go = *in2->owner;
+      if (in2->kind == BodyKind::Static) {
         __builtin_prefetch(&go);
         __builtin_prefetch(&go.transform());
       } else {
         const char* from = reinterpret_cast<const char*>(&go);
         const char* to = reinterpret_cast<const char*>(&go.transform() + 1);
         for (const char* line = from; line < to; line += 64) __builtin_prefetch(line);
-        if (next.chainBody) {
-          __builtin_prefetch(next.chainBody);
-          __builtin_prefetch(reinterpret_cast<const char*>(next.chainBody) + 64);
+        if (in2->chainBody) {
+          __builtin_prefetch(in2->chainBody);
+          __builtin_prefetch(reinterpret_cast<const char*>(in2->chainBody) + 64);
         }
       }
     }
-
-    visit(*order[i]);
+  };
+  const size_t n = order.size();
+  ++syncCounts_.syncs;
+  if (!everything) {
+    // Only the due entries, in the entries' order as the full walk below goes (builds and
+    // rebuilds then happen in the same order, which Bullet's results follow). Every other entry
+    // is quiet: its object, everything above it and its settings are as the last sync left them.
+    std::vector<uint32_t>& places = impl_->dueScratch;
+    places.clear();
+    const std::vector<uint64_t>& due = impl_->due;
+    for (size_t w = 0, words = due.size(); w < words; ++w)
+      for (uint64_t bits = due[w]; bits; bits &= bits - 1)
+        places.push_back(static_cast<uint32_t>(w * 64 + size_t(std::countr_zero(bits))));
+    syncCounts_.looked += places.size();
+    for (size_t k = 0, m = places.size(); k < m; ++k) {
+      fetchAhead(k + 8 < m ? order[places[k + 8]] : nullptr, k + 4 < m ? order[places[k + 4]] : nullptr,
+                 k + 2 < m ? order[places[k + 2]] : nullptr);
+      ColliderEntry& e = *order[places[k]];
+      if (!quiet(e)) visit(e);
+      if (!staysDue(e)) impl_->clearDue(places[k]);
+    }
+  } else {
+    syncCounts_.looked += n;
+    for (size_t i = 0; i < n; ++i) {
+      fetchAhead(i + 8 < n ? order[i + 8] : nullptr, i + 4 < n ? order[i + 4] : nullptr,
+                 i + 2 < n ? order[i + 2] : nullptr);
+      ColliderEntry& e = *order[i];
+      visit(e);
+      if (staysDue(e))
+        impl_->markDue(i);
+      else
+        impl_->clearDue(i);
+    }
   }
-  for (ColliderEntry* e : impl_->moved) e->listed = false;
-  impl_->moved.clear();
+  syncCounts_.visited += visited;
   if (kinematicStep > 0) impl_->dynamicAtLastStep = dynamicNow;
 }
 
@@ -1099,7 +1129,7 @@ void PhysicsWorld::step(float dt) {
     const btTransform& t = rb->getWorldTransform();
     Transform& tf = e.collider->transform();
     glm::quat rot = toGlm(t.getRotation());
-    glm::vec3 offset = rot * (tf.lossyScale() * e.collider->center);
+    glm::vec3 offset = rot * (tf.lossyScale() * e.collider->center.value());
     tf.setPositionAndRotation(toGlm(t.getOrigin()) - offset, rot);
     e.lastWrittenPosition = tf.position();
     e.lastWrittenRotation = tf.rotation();

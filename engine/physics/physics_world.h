@@ -115,6 +115,17 @@ class PhysicsWorld {
   /// Colliders in the physics world now.
   int colliderCount() const;
 
+  /// What the syncs did since creation: how many ran, how many collider entries they looked at
+  /// (every entry when a layer, the matrix or the step length changed; else only those whose
+  /// objects or settings changed, dynamic bodies and kinematic bodies still settling their
+  /// velocities) and how many of those they visited (checked against their objects).
+  struct SyncCounts {
+    uint64_t syncs = 0;
+    uint64_t looked = 0;
+    uint64_t visited = 0;
+  };
+  const SyncCounts& syncCounts() const { return syncCounts_; }
+
   struct Impl;
 
  private:
@@ -133,6 +144,7 @@ class PhysicsWorld {
   float fixedStep_;
   double accumulator_ = 0;
   uint64_t stepCount_ = 0;
+  SyncCounts syncCounts_;
   int hookId_ = 0;
   std::unique_ptr<Impl> impl_;
 };

@@ -21,7 +21,9 @@ glm::quat RigidBody::rotation() const { return transform().rotation(); }
 
 void RigidBody::describeFields(FieldVisitor& v) {
   Component::describeFields(v);
-  field(v, "isKinematic", isKinematic);
+  bool kinematic = isKinematic;
+  field(v, "isKinematic", kinematic);
+  isKinematic = kinematic;
   field(v, "mass", mass);
   field(v, "useGravity", useGravity);
 }

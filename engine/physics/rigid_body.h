@@ -11,12 +11,14 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
+#include "engine/physics/physics_setting.h"
 
 namespace engine::physics {
 
 class RigidBody final : public Component {
  public:
-  bool isKinematic = true;
+  /// A PhysicsSetting: an assignment tells the physics world, which rebuilds the body's colliders.
+  PhysicsSetting<bool> isKinematic{this, true};
   float mass = 1;  ///< kilograms, dynamic bodies only (values <= 0 count as 1)
   bool useGravity = true;
 

@@ -165,9 +165,10 @@ struct MovingCrowd {
     }
     physics.step(physics.fixedStep());
   }
-  void move(uint64_t frame) {
+  /// Moves every `every`-th character (the others stand still).
+  void move(uint64_t frame, size_t every = 1) {
     const float dx = (frame % 2 ? 0.05f : -0.05f);
-    for (Transform* t : movers) t->setPosition(t->position() + glm::vec3(dx, 0, 0));
+    for (size_t i = 0; i < movers.size(); i += every) movers[i]->setPosition(movers[i]->position() + glm::vec3(dx, 0, 0));
   }
 };
 
@@ -177,6 +178,7 @@ void BM_StepPerMovingCharacter(benchmark::State& state) {
   uint64_t frame = 0;
   double seconds = 0, cpuSeconds = 0;
   hw::bench::LoopTimer timer;
+  const PhysicsWorld::SyncCounts before = crowd.physics.syncCounts();
   for (auto _ : state) {
     crowd.move(frame++);  // moving is the characters' cost, not the step's
     timer.start();
@@ -186,7 +188,39 @@ void BM_StepPerMovingCharacter(benchmark::State& state) {
   }
   hw::bench::reportPerItem(state, "step per moving character", seconds, count);
   hw::bench::reportCpuPerItem(state, "step per moving character", cpuSeconds, count);
+  const PhysicsWorld::SyncCounts& now = crowd.physics.syncCounts();
+  const double syncs = double(now.syncs > before.syncs ? now.syncs - before.syncs : 1);
+  state.counters["colliders"] = crowd.physics.colliderCount();
+  state.counters["sync_looked_per_step"] = double(now.looked - before.looked) / syncs;
+  state.counters["sync_visited_per_step"] = double(now.visited - before.visited) / syncs;
 }
 BENCHMARK(BM_StepPerMovingCharacter)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same crowd with one character in ten walking and the rest standing (as a crowd waits its
+// turn): a step's cost follows the walkers, the standing ones cost a sync nothing.
+void BM_StepWithATenthWalking(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  MovingCrowd crowd(count);
+  for (int i = 0; i < 3; ++i) crowd.physics.step(crowd.physics.fixedStep());  // velocities settled
+  uint64_t frame = 0;
+  double seconds = 0, cpuSeconds = 0;
+  hw::bench::LoopTimer timer;
+  const PhysicsWorld::SyncCounts before = crowd.physics.syncCounts();
+  for (auto _ : state) {
+    crowd.move(frame++, 10);
+    timer.start();
+    crowd.physics.step(crowd.physics.fixedStep());
+    cpuSeconds += timer.stopCpuSeconds();
+    seconds += timer.stopSeconds();
+  }
+  hw::bench::reportPerItem(state, "step per character", seconds, count);
+  hw::bench::reportCpuPerItem(state, "step per character", cpuSeconds, count);
+  const PhysicsWorld::SyncCounts& now = crowd.physics.syncCounts();
+  const double syncs = double(now.syncs > before.syncs ? now.syncs - before.syncs : 1);
+  state.counters["colliders"] = crowd.physics.colliderCount();
+  state.counters["sync_looked_per_step"] = double(now.looked - before.looked) / syncs;
+  state.counters["sync_visited_per_step"] = double(now.visited - before.visited) / syncs;
+}
+BENCHMARK(BM_StepWithATenthWalking)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

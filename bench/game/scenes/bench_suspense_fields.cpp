@@ -57,6 +57,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/serialization/data_folder.h"
 #include "game/combat/CharacterStats.h"
 #include "game/combat/StatName.h"
@@ -249,6 +250,9 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
     return uses;
   };
   const int64_t usesBefore = abilityUses();
+  engine::physics::PhysicsWorld* physics = p.world.service<engine::physics::PhysicsWorld>();
+  const engine::physics::PhysicsWorld::SyncCounts syncsBefore =
+      physics ? physics->syncCounts() : engine::physics::PhysicsWorld::SyncCounts{};
   double lost = 0;
   long allocations = 0;
   int64_t frames = 0;
@@ -274,6 +278,14 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["knight_damage_per_s"] = lost / (n / 60.0);
   state.counters["ability_uses_per_s"] = static_cast<double>(abilityUses() - usesBefore) / (n / 60.0);
+  if (physics) {
+    // Collider entries a physics sync looked at and visited, of how many in the world.
+    const engine::physics::PhysicsWorld::SyncCounts& now = physics->syncCounts();
+    const double syncs = static_cast<double>(std::max<uint64_t>(1, now.syncs - syncsBefore.syncs));
+    state.counters["physics_colliders"] = physics->colliderCount();
+    state.counters["sync_looked_per_sync"] = static_cast<double>(now.looked - syncsBefore.looked) / syncs;
+    state.counters["sync_visited_per_sync"] = static_cast<double>(now.visited - syncsBefore.visited) / syncs;
+  }
   int engaged = 0, near = 0, reachable = 0;
   float nearest = 1e9f;
   const glm::vec3 at = knight->transform().position();

@@ -17,7 +17,7 @@ void SphericalRangeBeacon::onTriggerEnter(engine::physics::Collider& other) {
 void SphericalRangeBeacon::OnDrawDebugGizmos(engine::DebugDraw& draw) const {
   auto* sphere = gameObject().getComponent<engine::physics::SphereCollider>();
   if (!sphere) return;
-  glm::vec3 center = transform().position() + transform().rotation() * sphere->center;
+  glm::vec3 center = transform().position() + transform().rotation() * sphere->center.value();
   draw.wireSphere(center, sphere->radius + 0.015f, glm::vec4(1, 1, 0, 1));
 }
 

@@ -201,5 +201,80 @@ TEST(MovedBodies, AColliderFollowsEveryObjectAboveIt) {
   EXPECT_EQ(physics.overlapSphere({12, 5, 0}, 0.1f).size(), 1u);
 }
 
+// A sync looks only at what changed: in a still world no collider at all once the kinematic
+// bodies' velocities have settled, with one walker only the walker's colliders (its own and its
+// child's), and a setting assigned on a still collider brings that collider alone.
+TEST(MovedBodies, ASyncLooksAtTheCollidersThatChangedAndNoOthers) {
+  World world;
+  PhysicsWorld physics(world);
+  for (int i = 0; i < 40; ++i) {
+    GameObject* post = world.createObject("Post");
+    post->transform().setPosition({float(i % 8) * 3, 1, float(i / 8) * 3});
+    post->addComponent<BoxCollider>();
+    GameObject* still = world.createObject("Still");
+    still->transform().setPosition({float(i % 8) * 3 + 1, 1, float(i / 8) * 3});
+    still->addComponent<RigidBody>();
+    still->addComponent<SphereCollider>()->isTrigger = (i % 2) == 0;
+  }
+  GameObject* walker = world.createObject("Walker");
+  walker->addComponent<RigidBody>();
+  walker->addComponent<CapsuleCollider>();
+  world.createObject("Hand", walker)->addComponent<SphereCollider>();
+  auto stepLooks = [&] {
+    const uint64_t before = physics.syncCounts().looked;
+    physics.step(physics.fixedStep());
+    return physics.syncCounts().looked - before;
+  };
+  for (int i = 0; i < 3; ++i) stepLooks();
+  EXPECT_EQ(stepLooks(), 0u) << "a still world";
+  for (int i = 0; i < 5; ++i) {
+    walker->transform().setPosition({0.1f * float(i + 1), 0, 0});
+    EXPECT_EQ(stepLooks(), 2u) << "the walker and its hand";
+  }
+  EXPECT_EQ(stepLooks(), 2u) << "a walker that stopped settles its velocities";
+  EXPECT_EQ(stepLooks(), 0u);
+  world.findAll<SphereCollider>()[3]->radius = 0.8f;
+  EXPECT_EQ(stepLooks(), 1u) << "a kinematic sphere given a new radius: rebuilt";
+  EXPECT_EQ(stepLooks(), 1u) << "its velocities settling";
+  EXPECT_EQ(stepLooks(), 0u);
+  world.findAll<BoxCollider>()[5]->size = glm::vec3(2);
+  EXPECT_EQ(stepLooks(), 1u) << "a static box given a new size";
+  EXPECT_EQ(stepLooks(), 0u);
+  // A setting assigned its own value is no change.
+  world.findAll<BoxCollider>()[5]->size = glm::vec3(2);
+  world.findAll<SphereCollider>()[3]->isTrigger = world.findAll<SphereCollider>()[3]->isTrigger.value();
+  EXPECT_EQ(stepLooks(), 0u);
+}
+
+// The colliders a removal moves into its place keep their due looks: one listed by a move, one
+// given a new setting, in the same frame as the removal of the first collider, both follow at
+// the next sync.
+TEST(MovedBodies, CollidersMovedIntoARemovedOnesPlaceAreStillSynced) {
+  World world;
+  PhysicsWorld physics(world);
+  GameObject* first = world.createObject("First");
+  first->addComponent<BoxCollider>();
+  std::vector<GameObject*> posts;
+  for (int i = 0; i < 70; ++i) {  // past one word of due bits
+    GameObject* g = world.createObject("Post");
+    g->transform().setPosition({float(i) * 2, 0, 10});
+    g->addComponent<BoxCollider>();
+    posts.push_back(g);
+  }
+  for (int i = 0; i < 3; ++i) physics.step(physics.fixedStep());
+  GameObject* last = posts.back();
+  last->transform().setPosition({0, 0, -10});  // listed: the last place's bit
+  world.destroyImmediate(first);               // the last entry takes place 0
+  physics.step(physics.fixedStep());
+  EXPECT_EQ(physics.overlapSphere({0, 0, -10}, 0.2f).size(), 1u);
+  EXPECT_TRUE(physics.overlapSphere({138, 0, 10}, 0.2f).empty());
+  // The same with a setting and a removal in the middle of the list.
+  GameObject* now = posts[posts.size() - 2];  // the last entry now
+  now->getComponent<BoxCollider>()->size = glm::vec3(6);
+  world.destroyImmediate(posts[10]);
+  physics.step(physics.fixedStep());
+  EXPECT_EQ(physics.overlapSphere({136 + 2.9f, 0, 10}, 0.05f).size(), 1u) << "the box grew";
+}
+
 }  // namespace
 }  // namespace engine::physics

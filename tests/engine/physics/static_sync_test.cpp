@@ -60,6 +60,7 @@ struct Stand {
   GameObject* mid = nullptr;
   GameObject* leaf = nullptr;
   GameObject* other = nullptr;
+  GameObject* slab = nullptr;  // a mesh collider given no mesh yet
   Stand() {
     root = world.createObject("Root");
     root->transform().setPosition({1, 0, -1});
@@ -76,6 +77,9 @@ struct Stand {
     other = world.createObject("Other");
     other->transform().setPosition({-4, 0, 4});
     other->addComponent<CapsuleCollider>();
+    slab = world.createObject("Slab");
+    slab->transform().setPosition({4, 0.5f, 4});
+    slab->addComponent<MeshCollider>();
   }
 };
 
@@ -98,6 +102,18 @@ TEST(StaticSync, CollidersStillSinceEarlierSyncsFollowEveryLaterChange) {
       {"the root goes under another object", [](Stand& s) { s.root->setParent(s.other, false); }},
       {"the box grows", [](Stand& s) { s.leaf->getComponent<BoxCollider>()->size = {4, 1, 4}; }},
       {"the box becomes a trigger", [](Stand& s) { s.leaf->getComponent<BoxCollider>()->isTrigger = true; }},
+      {"the sphere's centre moves", [](Stand& s) { s.mid->getComponent<SphereCollider>()->center = {1, 0.5f, -1}; }},
+      {"the sphere grows", [](Stand& s) { s.mid->getComponent<SphereCollider>()->radius = 2.5f; }},
+      {"the capsule grows", [](Stand& s) { s.other->getComponent<CapsuleCollider>()->height = 5; }},
+      {"the capsule's radius grows", [](Stand& s) { s.other->getComponent<CapsuleCollider>()->radius = 1.5f; }},
+      {"the capsule lies along x", [](Stand& s) {
+         auto* capsule = s.other->getComponent<CapsuleCollider>();
+         capsule->height = 6;
+         capsule->direction = 0;
+       }},
+      {"the slab is given its mesh", [](Stand& s) {
+         s.slab->getComponent<MeshCollider>()->mesh = TriangleMesh::heightGrid({-2, 0, -2}, 2, 3, 3, std::vector<float>(9, 0.0f));
+       }},
       {"the middle's sphere changes layer", [zones](Stand& s) { s.mid->setLayer(zones); }},
       {"the root gets a kinematic body", [](Stand& s) { s.root->addComponent<RigidBody>(); }},
   };

@@ -459,5 +459,56 @@ TEST_F(TriggerFixture, ExitsAndEntriesComeInTheStepTheShapesPartOrMeetAtAnyStepL
   }
 }
 
+// A trigger narrowed to some layers meets only colliders on them: the others raise nothing, a
+// narrowing ends the pairs it leaves out at the next step, and widening again lets them enter.
+TEST_F(TriggerFixture, ATriggerNarrowedToSomeLayersMeetsOnlyThose) {
+  auto sorted = [](Events e) {
+    std::sort(e.begin(), e.end());
+    return e;
+  };
+  const int player = Layers::project().nameToLayer("Player");
+  const int villager = Layers::project().nameToLayer("Villager");
+  const int monster = Layers::project().nameToLayer("Monster");
+  ASSERT_GE(player, 0);
+  ASSERT_GE(villager, 0);
+  GameObject* z = zone("Zone", {0, 1, 0});
+  auto* volume = z->getComponent<BoxCollider>();
+  volume->meetsLayers = (1u << player) | (1u << villager);
+  walker("Monster", {0.5f, 1, 0});  // on "Monster"
+  walker("Knight", {-0.5f, 1, 0})->setLayer(player);
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Knight enter Zone", "Zone enter Knight"}));
+  events.clear();
+
+  volume->meetsLayers = ~0u;  // widened: the monster enters; the knight's pair goes on
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Monster enter Zone", "Zone enter Monster"}));
+  events.clear();
+
+  volume->meetsLayers = 1u << villager;  // narrowed: both pairs end, as if both had left
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Knight exit Zone", "Monster exit Zone", "Zone exit Knight", "Zone exit Monster"}));
+  events.clear();
+
+  GameObject* v = walker("Villager", {0, 1, 0.5f});
+  v->setLayer(villager);
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Villager enter Zone", "Zone enter Villager"}));
+  events.clear();
+  v->setLayer(monster);  // its layer left out now: it leaves
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Villager exit Zone", "Zone exit Villager"}));
+  events.clear();
+
+  // A walker that narrows itself: the zone's layer left out of its own set ends the pair too.
+  v->setLayer(villager);
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Villager enter Zone", "Zone enter Villager"}));
+  events.clear();
+  v->getComponent<SphereCollider>()->meetsLayers = 1u << player;
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Villager exit Zone", "Zone exit Villager"}));
+}
+
 }  // namespace
 }  // namespace engine::physics
