@@ -58,14 +58,18 @@ void DrawList2D::quad(const std::array<Vertex2D, 4>& corners, const std::shared_
   // A quad with no alpha at any corner leaves the screen as it was (the layer blends by the
   // source's alpha): it is not sent, so an invisible full-screen panel costs no fill.
   if (corners[0].color.a <= 0 && corners[1].color.a <= 0 && corners[2].color.a <= 0 && corners[3].color.a <= 0) return;
-  if (!clips_.empty()) {
+  if (!clips_.empty() || hasView_) {
     glm::vec2 lo = corners[0].position, hi = corners[0].position;
     for (const Vertex2D& v : corners) {
       lo = glm::min(lo, v.position);
       hi = glm::max(hi, v.position);
     }
-    const glm::vec4 c = clips_.back();
-    if (hi.x <= c.x || hi.y <= c.y || lo.x >= c.x + c.z || lo.y >= c.y + c.w) return;
+    // Entirely on or past an edge: it covers no pixel centre inside the rectangle.
+    auto outside = [&lo, &hi](glm::vec4 c) {
+      return hi.x <= c.x || hi.y <= c.y || lo.x >= c.x + c.z || lo.y >= c.y + c.w;
+    };
+    if (!clips_.empty() && outside(clips_.back())) return;
+    if (hasView_ && outside(view_)) return;
   }
   addBatchFor(texture, effect);
   const uint32_t base = static_cast<uint32_t>(vertices_.size());

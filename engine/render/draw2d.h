@@ -3,7 +3,8 @@
 //
 // Rules: commands are recorded during the frame (before the render phase) and drawn over every
 // camera in the order recorded; the list is cleared after it is drawn. Consecutive quads with the
-// same texture, clip rectangle and effect share one batch. A quad entirely outside the clip is
+// same texture, clip rectangle and effect share one batch. A quad entirely outside the clip or
+// outside the view (the target's pixels, when set: pages and panels parked beside the screen) is
 // dropped, and so is a quad whose four corners have no alpha (the layer blends by the source's
 // alpha, so it would change no pixel: a see-through full-screen panel that catches touches costs
 // no fill).
@@ -55,6 +56,14 @@ class DrawList2D {
   /// Restricts later quads to `rect` (x, y, width, height), within the current clip.
   void pushClip(glm::vec4 rect);
   void popClip();
+  /// The target's pixels (x, y, width, height): later quads entirely outside it are dropped (none
+  /// of their pixels would be drawn). Unlike a clip it marks no batch clipped. Kept across
+  /// `clear`; `clearView` drops it (then nothing is dropped for lying off the target).
+  void setView(glm::vec4 rect) {
+    view_ = rect;
+    hasView_ = true;
+  }
+  void clearView() { hasView_ = false; }
   /// An axis-aligned quad; `uvRect` is (u, v, width, height) in the texture.
   void quad(glm::vec4 rect, glm::vec4 color, std::shared_ptr<Texture> texture = nullptr,
             glm::vec4 uvRect = {0, 0, 1, 1}, Effect2D effect = {});
@@ -74,6 +83,8 @@ class DrawList2D {
   std::vector<uint32_t> indices_;
   std::vector<Batch2D> batches_;
   std::vector<glm::vec4> clips_;
+  glm::vec4 view_{0};
+  bool hasView_ = false;
 };
 
 }  // namespace engine

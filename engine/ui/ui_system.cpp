@@ -617,7 +617,7 @@ void UiSystem::processInput() {
 void UiSystem::drawTree(GameObject& go, DrawList2D& list, const Camera* cam, float alpha) {
   if (!go.activeInHierarchy()) return;
   for (Component* c : go.components())
-    if (auto* grp = dynamic_cast<CanvasGroup*>(c); grp && grp->alive() && grp->enabled())
+    if (auto* grp = GameObject::match<CanvasGroup>(c); grp && grp->alive() && grp->enabled())
       alpha = grp->ignoreParentGroups ? grp->alpha : alpha * grp->alpha;
   bool clipped = false;
   if (auto* mask = go.getComponent<RectMask2D>(); mask && mask->enabled())
@@ -628,7 +628,7 @@ void UiSystem::drawTree(GameObject& go, DrawList2D& list, const Camera* cam, flo
     }
   if (alpha > 0.001f) {
     for (Component* c : go.components()) {
-      auto* g = dynamic_cast<Graphic*>(c);
+      auto* g = GameObject::match<Graphic>(c);
       if (!g || !g->alive() || !g->isActiveAndEnabled()) continue;
       g->populateMesh(scratch_);
       if (scratch_.quads.empty()) continue;
@@ -652,6 +652,8 @@ void UiSystem::drawTree(GameObject& go, DrawList2D& list, const Camera* cam, flo
 }
 
 void UiSystem::draw(DrawList2D& list) {
+  // What lies beside the screen (pages parked left and right of the one shown) draws no pixel.
+  list.setView({0, 0, static_cast<float>(world().screenWidth), static_cast<float>(world().screenHeight)});
   refreshCanvases();
   runQueuedRebuilds();
   forRootCanvases([&](const std::vector<Canvas*>& roots) {

@@ -63,6 +63,77 @@ TEST(DrawList2D, AQuadWithNoAlphaAtAnyCornerIsDroppedAndOneVisibleCornerKeepsIt)
   }
 }
 
+TEST(DrawList2D, AQuadEntirelyOutsideTheViewIsDroppedWithoutClippingTheRest) {
+  // A 100 x 50 view. A quad that only touches an edge from outside covers no pixel centre.
+  struct Case {
+    glm::vec4 rect;
+    bool kept;
+  };
+  const Case cases[] = {
+      {{10, 10, 20, 20}, true},      // inside
+      {{-15, 10, 20, 20}, true},     // straddles the left edge
+      {{90, 40, 30, 30}, true},      // straddles the top right corner
+      {{-100, -100, 300, 300}, true},  // covers all of it
+      {{-20, 10, 20, 20}, false},    // ends at the left edge
+      {{100, 10, 20, 20}, false},    // starts at the right edge
+      {{10, -30, 20, 30}, false},    // below
+      {{10, 50, 20, 20}, false},     // above
+      {{-1380, 0, 1280, 720}, false},  // a page parked left of the screen
+      {{-20, -20, 20.5f, 20.5f}, true},  // reaches half a pixel in
+  };
+  for (const Case& c : cases) {
+    DrawList2D list;
+    list.setView({0, 0, 100, 50});
+    list.quad(c.rect, glm::vec4(1));
+    EXPECT_EQ(list.vertices().size(), c.kept ? 4u : 0u) << c.rect.x << " " << c.rect.y;
+    if (c.kept) {
+      EXPECT_FALSE(list.batches()[0].clipped);
+    }
+  }
+  // The same test for a turned quad, by its corners' bounds.
+  DrawList2D list;
+  list.setView({0, 0, 100, 50});
+  std::array<Vertex2D, 4> turned{};
+  const glm::vec2 out[4] = {{-10, 60}, {0, 55}, {-10, 50}, {-20, 55}};
+  for (int i = 0; i < 4; ++i) turned[i] = {out[i], {0, 0}, glm::vec4(1)};
+  list.quad(turned);
+  EXPECT_TRUE(list.empty());
+  turned[1].position = {5, 55};  // one corner inside the view's width, still above it
+  list.quad(turned);
+  EXPECT_TRUE(list.empty());
+  turned[1].position = {5, 45};  // now inside
+  list.quad(turned);
+  EXPECT_EQ(list.vertices().size(), 4u);
+}
+
+TEST(DrawList2D, QuadsDroppedOffTheViewLeaveTheirNeighboursInOneBatch) {
+  DrawList2D list;
+  list.setView({0, 0, 100, 100});
+  auto tex = std::make_shared<Texture>();
+  list.quad({0, 0, 10, 10}, glm::vec4(1));
+  list.quad({200, 0, 10, 10}, glm::vec4(1), tex);  // off the view: no batch of its own
+  list.quad({20, 0, 10, 10}, glm::vec4(1));
+  ASSERT_EQ(list.batches().size(), 1u);
+  EXPECT_EQ(list.batches()[0].indexCount, 12u);
+  // The view outlives the frame's clear; clearView lets everything in again.
+  list.clear();
+  list.quad({200, 0, 10, 10}, glm::vec4(1));
+  EXPECT_TRUE(list.empty());
+  list.clearView();
+  list.quad({200, 0, 10, 10}, glm::vec4(1));
+  EXPECT_EQ(list.vertices().size(), 4u);
+  // Within a clip, both the clip and the view drop.
+  list.clear();
+  list.setView({0, 0, 100, 100});
+  list.pushClip({-50, 0, 200, 100});
+  list.quad({-30, 0, 10, 10}, glm::vec4(1));  // inside the clip, off the view
+  list.quad({120, 0, 10, 10}, glm::vec4(1));  // inside the clip, off the view
+  list.quad({10, 0, 10, 10}, glm::vec4(1));
+  ASSERT_EQ(list.batches().size(), 1u);
+  EXPECT_TRUE(list.batches()[0].clipped);
+  EXPECT_EQ(list.batches()[0].indexCount, 6u);
+}
+
 TEST(Effect2D, GreysByLuminanceAndScalesBrightnessKeepingAlpha) {
   struct Case {
     Effect2D effect;

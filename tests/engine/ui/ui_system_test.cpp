@@ -129,6 +129,31 @@ TEST(UiSystemCanvases, AnOverlayCanvasPlacedAgainFollowsTheScreenItsScaleAndUndo
   expectBox({500, 250}, 200, "after the parent moved again");
 }
 
+
+TEST(UiSystemDrawing, WhatLiesBesideTheScreenIsNotDrawnAndShowsWhenTheScreenReachesIt) {
+  // Three screen-sized pages side by side, as a page scroller parks them: only the one on the
+  // screen sends quads (the others end and start at its edges).
+  UiScene s;
+  const char* names[] = {"left", "middle", "right"};
+  RectTransform* pages[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    RectTransform* page = pages[i] = s.rect(names[i], nullptr, true);
+    page->setAnchoredPosition({(i - 1) * 800.0f, 0});
+    page->gameObject().addComponent<Image>()->color = Color(0.2f, 0.3f, 0.4f, 1);
+  }
+  s.driver.runFrame();
+  DrawList2D list;
+  UiSystem::ensure(s.world).draw(list);
+  ASSERT_EQ(list.vertices().size(), 4u);
+  EXPECT_FLOAT_EQ(list.vertices()[0].position.x, 0);
+  EXPECT_FALSE(list.batches()[0].clipped);
+  list.clear();
+  // The right page moved a little way in: it shows that very frame.
+  pages[2]->setAnchoredPosition({700, 0});
+  UiSystem::ensure(s.world).draw(list);
+  EXPECT_EQ(list.vertices().size(), 8u);
+}
+
 }  // namespace
 }  // namespace engine::ui
 
