@@ -162,7 +162,7 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-const char* kOverlayVertex = R"(#version 330 core
+const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -176,7 +176,11 @@ void main() {
 }
 )";
 
-const char* kOverlayFragment = R"(#version 330 core
+// The 2-D layer's fragment shader, one program per pair of terms: TEXTURED samples the batch's
+// picture (a batch without one is white, and white times the colour is the colour), EFFECT greys
+// and brightens (the identity step gives back the colour it is given). Each program gives the
+// pixels the full one gives, with less work for the plain quads that fill most of the screen.
+const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
@@ -184,9 +188,17 @@ uniform sampler2D uTex;
 uniform float uEffect;
 uniform float uBrightness;
 void main() {
+#if TEXTURED
   vec4 c = texture(uTex, vUv) * vColor;
+#else
+  vec4 c = vColor;
+#endif
+#if EFFECT
   float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
   fragColor = vec4(mix(c.rgb, vec3(grey), clamp(uEffect, 0.0, 1.0)) * uBrightness, c.a);
+#else
+  fragColor = c;
+#endif
 }
 )";
 
@@ -284,8 +296,14 @@ struct GlDevice::Impl {
   SceneProgram scene[kVariantCount];
   uint64_t passSerial = 0;
   bool frameCleared = false;  // the frame's one full clear is done
-  GLuint lines = 0, overlay = 0;
-  GLint linesViewProj = -1, overlayScreen = -1, overlayTex = -1, overlayEffect = -1, overlayBrightness = -1;
+  GLuint lines = 0;
+  GLint linesViewProj = -1;
+  // The 2-D layer's programs by terms: 1 textured, 2 with an effect.
+  struct OverlayProgram {
+    GLuint id = 0;
+    GLint screen = -1, tex = -1, effect = -1, brightness = -1;
+  };
+  OverlayProgram overlay[4];
   GLuint white = 0;
   GpuMesh stream;  // dynamic meshes
   GLuint lineVao = 0, lineVbo = 0;
@@ -450,17 +468,23 @@ GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   d.stats = &current_;
   d.lines = link(kLineVertex, kLineFragment, "lines", ok);
-  d.overlay = link(kOverlayVertex, kOverlayFragment, "overlay", ok);
+  for (unsigned terms = 0; terms < 4; ++terms) {
+    const std::string prelude = std::string("#version 330 core\n#define TEXTURED ") + ((terms & 1) ? "1" : "0") +
+                                "\n#define EFFECT " + ((terms & 2) ? "1" : "0") + "\n";
+    d.overlay[terms].id = link(kOverlayVertex, kOverlayFragment, "overlay", ok, prelude.c_str());
+  }
   // The richest variant is built now, so a shader fault shows in ok(); the others when first drawn.
   ok = ok && d.program(kLit | kRim | kDissolve | kTextured | kEffect | kTwoSided | (kMaxPointLights << kPointShift)) &&
        d.program(kParticle | kTextured);
   ok_ = ok;
   if (!ok) return;
   d.linesViewProj = glGetUniformLocation(d.lines, "uViewProj");
-  d.overlayScreen = glGetUniformLocation(d.overlay, "uScreen");
-  d.overlayTex = glGetUniformLocation(d.overlay, "uTex");
-  d.overlayEffect = glGetUniformLocation(d.overlay, "uEffect");
-  d.overlayBrightness = glGetUniformLocation(d.overlay, "uBrightness");
+  for (Impl::OverlayProgram& o : d.overlay) {
+    o.screen = glGetUniformLocation(o.id, "uScreen");
+    o.tex = glGetUniformLocation(o.id, "uTex");
+    o.effect = glGetUniformLocation(o.id, "uEffect");
+    o.brightness = glGetUniformLocation(o.id, "uBrightness");
+  }
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &d.white);
@@ -522,7 +546,7 @@ GlDevice::~GlDevice() {
   for (const SceneProgram& p : d.scene)
     if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(d.lines);
-  glDeleteProgram(d.overlay);
+  for (const Impl::OverlayProgram& o : d.overlay) glDeleteProgram(o.id);
 }
 
 std::string GlDevice::description() const {
@@ -699,12 +723,6 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(d.overlay);
-  glUniform2f(d.overlayScreen, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(d.overlayTex, 0);
-  Effect2D effect;
-  glUniform1f(d.overlayEffect, effect.grayscale);
-  glUniform1f(d.overlayBrightness, effect.brightness);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(d.overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.overlayVbo);
@@ -713,6 +731,10 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.overlayIbo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices().size() * sizeof(uint32_t)),
                list.indices().data(), GL_STREAM_DRAW);
+  // Uniforms are per program: each one's are set when it is first used in this list.
+  bool ready[4] = {};
+  Effect2D effectOf[4];
+  int bound = -1;
   for (const Batch2D& b : list.batches()) {
     if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);
@@ -721,12 +743,27 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    if (b.effect != effect) {
-      effect = b.effect;
-      glUniform1f(d.overlayEffect, effect.grayscale);
-      glUniform1f(d.overlayBrightness, effect.brightness);
+    const GLuint texture = d.textureFor(b.texture);
+    const int terms = (texture != d.white ? 1 : 0) | (b.effect.identity() ? 0 : 2);
+    const Impl::OverlayProgram& o = d.overlay[terms];
+    if (terms != bound) {
+      glUseProgram(o.id);
+      bound = terms;
+      if (!ready[terms]) {
+        ready[terms] = true;
+        glUniform2f(o.screen, static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(o.tex, 0);
+        effectOf[terms] = Effect2D{};
+        glUniform1f(o.effect, 0);
+        glUniform1f(o.brightness, 1);
+      }
     }
-    glBindTexture(GL_TEXTURE_2D, d.textureFor(b.texture));
+    if ((terms & 2) && b.effect != effectOf[terms]) {
+      effectOf[terms] = b.effect;
+      glUniform1f(o.effect, b.effect.grayscale);
+      glUniform1f(o.brightness, b.effect.brightness);
+    }
+    if (terms & 1) glBindTexture(GL_TEXTURE_2D, texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     ++current_.drawCalls;

@@ -59,10 +59,17 @@ DrawPreparationCounts prepareDrawing(RenderDevice& device, int width, int height
     add(mesh, plain, nullptr, false);
   });
   DrawList2D overlay;
+  std::shared_ptr<Texture> anyImage;
   RenderAssets::forEachImage([&](const std::shared_ptr<Texture>& t) {
     ++counts.images;
     overlay.quad({0, 0, 1, 1}, glm::vec4(1), t);
+    if (!anyImage) anyImage = t;
   });
+  // The layer's other programs: a quad without a picture, and greyed ones with and without.
+  const Effect2D grey{1, 1};
+  overlay.quad({0, 0, 1, 1}, glm::vec4(1));
+  overlay.quad({0, 0, 1, 1}, glm::vec4(1), nullptr, {0, 0, 1, 1}, grey);
+  if (anyImage) overlay.quad({0, 0, 1, 1}, glm::vec4(1), anyImage, {0, 0, 1, 1}, grey);
   device.beginFrame(std::max(1, width), std::max(1, height));
   device.drawPass(pass);
   device.drawOverlay(overlay, std::max(1, width), std::max(1, height));

@@ -227,6 +227,60 @@ TEST_F(Device, TheOverlayDrawsEachEffectAsItsCpuModelGives) {
     }
 }
 
+TEST_F(Device, EachOverlayProgramGivesThePixelsOfThePictureAndEffectSteps) {
+  // Four columns, each drawn by another of the layer's programs with terms that change nothing: a
+  // plain quad, the same over a white picture, with an effect that clamps to none, and both. Rows
+  // of colours and alphas over a frame already drawn. Every column must give the same bytes.
+  auto white = std::make_shared<Texture>();
+  white->image.width = 1;
+  white->image.height = 1;
+  white->image.rgba = {255, 255, 255, 255};
+  const Effect2D clampsToNone{-1, 1};
+  const glm::vec4 rows[4] = {{1, 1, 1, 0.74f}, {0.9f, 0.2f, 0.1f, 0.35f}, {0.13f, 0.57f, 0.81f, 1}, {0.5f, 0.5f, 0.2f, 0.03f}};
+  DrawList2D list;
+  list.quad({0, 0, kSize, kSize}, {0.3f, 0.6f, 0.2f, 1});  // what the rows blend over
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row)
+      list.quad({col * 8.0f, row * 8.0f, 8, 8}, rows[row], (col & 1) ? white : nullptr, {0, 0, 1, 1},
+                (col & 2) ? clampsToNone : Effect2D{});
+  device->beginFrame(kSize, kSize);
+  device->drawOverlay(list, kSize, kSize);
+  device->endFrame();
+  Image img;
+  ASSERT_TRUE(device->readPixels(img));
+  for (int row = 0; row < 4; ++row)
+    for (int col = 1; col < 4; ++col)
+      for (int y = row * 8; y < row * 8 + 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          ASSERT_EQ(img.at(col * 8 + x, y), img.at(x, y)) << "row " << row << ", column " << col << " at " << x << "," << y;
+  // The plain column is what blending the row's colour over the frame gives.
+  const glm::vec4 c = rows[1];
+  const glm::vec3 want = (glm::vec3(c) * c.a + glm::vec3(0.3f, 0.6f, 0.2f) * (1 - c.a)) * 255.0f;
+  expectNear(glm::ivec4(img.at(3, kSize - 1 - 11)), glm::ivec3(glm::round(want)), "the plain column");  // rows top down
+}
+
+TEST_F(Device, QuadsLeftOutBesideTheScreenChangeNoPixel) {
+  // Quads around the frame: the ones ending on an edge or lying past it are left out with the view
+  // set; the frame must be the same bytes as when every quad is drawn.
+  DrawList2D full, viewed;
+  viewed.setView({0, 0, kSize, kSize});
+  const glm::vec4 rects[] = {{-10, 4, 10, 8},   {kSize, 4, 10, 8},      {4, -6, 8, 6},       {4, kSize, 8, 6},
+                             {-10, 14, 10.4f, 4}, {kSize - 0.4f, 14, 5, 4}, {-40, -40, 40, 40}, {5, 5, 20, 20},
+                             {-kSize, 0, kSize, kSize}};
+  for (DrawList2D* list : {&full, &viewed})
+    for (size_t i = 0; i < std::size(rects); ++i)
+      list->quad(rects[i], {0.2f * static_cast<float>(i % 5), 0.7f, 0.4f, 0.8f});
+  EXPECT_LT(viewed.vertices().size(), full.vertices().size());
+  Image a, b;
+  for (auto [list, img] : {std::pair{&full, &a}, std::pair{&viewed, &b}}) {
+    device->beginFrame(kSize, kSize);
+    device->drawOverlay(*list, kSize, kSize);
+    device->endFrame();
+    ASSERT_TRUE(device->readPixels(*img));
+  }
+  EXPECT_EQ(a.rgba, b.rgba);
+}
+
 TEST_F(Device, AWorldSpriteDrawsItsPictureBlendedOverTheScene) {
   // A camera looking along +z at two sprites of a 2 x 1 picture (orange, teal) over a blue clear:
   // one opaque in the left half of the view, one at half alpha in the right half.
