@@ -90,7 +90,8 @@ struct FrameRecord {
 
 // HW_BENCH_OFF=overlay,transparent,opaque,points,extra-passes: a device between the scene renderer
 // and the OpenGL device that leaves those pieces out of every frame, to see what each costs the
-// driver (the picture is then not the game's). HW_BENCH_PASSES=N prints what frame N sends.
+// driver (the picture is then not the game's). HW_BENCH_PASSES=N prints what frame N sends
+// (N-M: frames N to M).
 class ExperimentDevice final : public engine::RenderDevice {
  public:
   ExperimentDevice(engine::RenderDevice& inner, const char* off) : inner_(inner) {
@@ -106,7 +107,11 @@ class ExperimentDevice final : public engine::RenderDevice {
     sky_ = has("sky");
     characters_ = has("characters");
     zeroAlpha_ = has("zero-alpha");
-    if (const char* v = std::getenv("HW_BENCH_PASSES")) printFrame_ = std::atol(v);
+    if (const char* v = std::getenv("HW_BENCH_PASSES")) {
+      char* end = nullptr;
+      printFrame_ = printLast_ = std::strtol(v, &end, 10);
+      if (end && *end == '-') printLast_ = std::atol(end + 1);
+    }
     firsts_ = std::getenv("HW_BENCH_FIRSTS") != nullptr;
   }
   void beginFrame(int width, int height) override {
@@ -124,11 +129,11 @@ class ExperimentDevice final : public engine::RenderDevice {
     if (firsts_)
       for (const auto* list : {&pass.opaque, &pass.transparent})
         for (const engine::DrawItem& d : *list) seen(d.material->getTexture("_MainTex").get(), "scene");
-    if (frame_ == printFrame_)
-      std::fprintf(stderr, "pass %d: viewport %d %d %d %d clear %d, %zu opaque, %zu transparent, %zu point lights\n",
-                   passInFrame_, pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w,
+    if (printing())
+      std::fprintf(stderr, "frame %ld pass %d: viewport %d %d %d %d clear %d, %zu opaque, %zu transparent, %zu point lights\n",
+                   frame_, passInFrame_, pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w,
                    pass.clearColorBuffer ? 1 : 0, pass.opaque.size(), pass.transparent.size(), pass.pointLights.size());
-    if (frame_ == printFrame_)
+    if (printing())
       for (const auto* list : {&pass.opaque, &pass.transparent})
         for (const engine::DrawItem& d : *list) {
           const auto tex = d.material->getTexture("_MainTex");
@@ -156,7 +161,7 @@ class ExperimentDevice final : public engine::RenderDevice {
   }
   void drawOverlay(const engine::DrawList2D& list, int width, int height) override {
     for (const engine::Batch2D& b : list.batches()) seen(b.texture.get(), "overlay");
-    if (frame_ == printFrame_) {
+    if (printing()) {
       double area = 0, onScreen = 0;
       const auto& v = list.vertices();
       const auto& idx = list.indices();
@@ -223,7 +228,8 @@ class ExperimentDevice final : public engine::RenderDevice {
   engine::RenderDevice& inner_;
   bool overlay_ = false, transparent_ = false, opaque_ = false, points_ = false, extraPasses_ = false;
   bool terrain_ = false, detail_ = false, sky_ = false, characters_ = false, zeroAlpha_ = false;
-  long frame_ = 0, printFrame_ = -1;
+  bool printing() const { return frame_ >= printFrame_ && frame_ <= printLast_; }
+  long frame_ = 0, printFrame_ = -1, printLast_ = -1;
   int passInFrame_ = 0;
   bool firsts_ = false;
   std::string newHere_;
