@@ -891,8 +891,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   } leave{impl_->removalDepth};
   std::vector<Collider*>& others = impl_->removalScratch[level];
   others.clear();
-  // The pairs are met in the map's order, as a walk of the whole map meets them (the exits below
-  // follow that order); the walk ends at the last of them.
+  // The walk of the map ends at the last of its pairs.
   for (auto p = impl_->pairs.begin(); entry->pairCount > 0 && p != impl_->pairs.end();) {
     if (p->first.a == self || p->first.b == self) {
       uint64_t other = p->first.a == self ? p->first.b : p->first.a;
@@ -906,6 +905,11 @@ void PhysicsWorld::removeCollider(Collider& collider) {
       ++p;
     }
   }
+  // The exits come in the other colliders' id order, as a step's exits come in their pairs'
+  // order: where the map keeps a pair depends on every other pair in it, so its order would make
+  // what a removal tells first depend on pairs that have nothing to do with it.
+  std::sort(others.begin(), others.end(),
+            [](const Collider* x, const Collider* y) { return x->id().value() < y->id().value(); });
   for (size_t k = 0; k < others.size(); ++k) {
     Collider* other = others[k];
     if (!impl_->find(other->id())) continue;  // removed meanwhile, by a callback of an earlier exit

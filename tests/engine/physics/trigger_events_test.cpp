@@ -405,6 +405,54 @@ TEST_F(TriggerFixture, ARemovalEndsExactlyThePairsItsColliderHasAfterPairsCameAn
   EXPECT_EQ(sorted(events), (Events{"B exit Z1", "Z1 exit B"}));
 }
 
+// A removal's exits come in the other colliders' id order, whatever other pairs the world holds
+// (which decide where the pair map keeps this collider's pairs).
+TEST(TriggerRemovalOrder, ARemovalsExitsComeInTheOtherCollidersIdOrderWhateverElseOverlaps) {
+  for (int unrelated : {0, 5, 23, 60}) {
+    SCOPED_TRACE(unrelated);
+    World world;
+    PhysicsWorld physics(world);
+    Events events;
+    const int zones = Layers::project().nameToLayer("Trigger Zones");
+    const int monster = Layers::project().nameToLayer("Monster");
+    auto make = [&](const std::string& name, glm::vec3 at, bool trigger, float size) {
+      GameObject* g = world.createObject(name);
+      g->setLayer(trigger ? zones : monster);
+      g->transform().setPosition(at);
+      if (trigger) {
+        auto* box = g->addComponent<BoxCollider>();
+        box->size = glm::vec3(size);
+        box->isTrigger = true;
+      } else {
+        g->addComponent<RigidBody>();
+        g->addComponent<SphereCollider>()->radius = 0.3f;
+      }
+      g->addComponent<Recorder>()->log = &events;
+      return g;
+    };
+    // Pairs that have nothing to do with the zone, made before and after its own.
+    for (int i = 0; i < unrelated; ++i) make("U", {100.0f + float(i % 3), 1, float(i)}, i % 3 == 0, 4);
+    GameObject* zone = make("Zone", {0, 1, 0}, true, 6);
+    std::vector<Collider*> inside;
+    for (int i = 0; i < 12; ++i) {
+      GameObject* w = make("W" + std::to_string(i), {-2.0f + 0.35f * float(i), 1, 0.3f * float(i % 4)}, false, 0);
+      inside.push_back(w->getComponent<Collider>());
+    }
+    for (int i = 0; i < unrelated; ++i) make("V", {100.0f + float(i % 3), 1, float(i) + 0.5f}, i % 2 == 0, 4);
+    for (int i = 0; i < 2; ++i) physics.step(physics.fixedStep());
+    events.clear();
+    std::sort(inside.begin(), inside.end(),
+              [](const Collider* x, const Collider* y) { return x->id().value() < y->id().value(); });
+    Events expected;
+    for (const Collider* c : inside) {
+      expected.push_back("Zone exit " + c->gameObject().name());
+      expected.push_back(c->gameObject().name() + " exit Zone");
+    }
+    zone->setActive(false);
+    EXPECT_EQ(events, expected);
+  }
+}
+
 // A body walking out of a zone and back in small or large steps, either way along an axis: it exits
 // in the step where its sphere leaves the box and enters in the step where it touches it again, at
 // any step length (a box kept in the tree ahead of a moving body must not keep a pair touching).
