@@ -126,6 +126,11 @@ void DozingPollen::OnAbility_Ready() {
                                     engine::physics::Triggers::Ignore))
       transform().setRotation(glm::rotation(glm::vec3(0, 1, 0), glm::normalize(hit->normal)));
   }
+  // The cloud acts on the knight and villagers only (IsCollider_eligible), and nothing on a monster
+  // listens to volumes: its volume leaves the monsters' layer out, so the crowd inside it costs
+  // the physics step nothing. Every other layer still meets it (an arrow flying in ends on it).
+  if (auto* volume = gameObject().getComponent<engine::physics::SphereCollider>())
+    volume->meetsLayers = ~QuickLayerMask::get().monster;
   transform().setLocalScale(glm::vec3(getParameter_value(*this, "_range") / 4.0f));
   _abil_MaxDuration = getParameter_value(*this, "_abil_MaxDuration");
   _speedReduce_pcnt = getParameter_value(*this, "_speedReduce_pcnt") / 100.0f;

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/trigger_listener.h"
+#include "game/foundation/QuickLayerMask.h"
 #include "game/monsters/abilities/ArcherArrows.h"
 #include "game/monsters/abilities/BeetleAbilities.h"
 #include "game/monsters/abilities/EnchanterAbilities.h"
@@ -266,6 +270,44 @@ TEST_F(RangedAbilities, APollenCloudSlowsWhoeverStandsInItUntilItsDurationEnds) 
   EXPECT_NEAR(villager->character_stats().getCurrent_stat(StatName::movement_speed), speed, 1e-4);
   w.runSeconds(5.5f);
   EXPECT_FALSE(h.get());
+}
+
+// What a pollen cloud's volume meets: the knight and villagers it slows, and the volumes and
+// projectiles that end on it (an arrow flying into a cloud is spent there), but none of the
+// monsters crowding inside it, which it does not act on and which hear no volumes.
+TEST_F(RangedAbilities, APollenCloudsVolumeMeetsEveryoneButTheMonstersInIt) {
+  struct Heard : engine::Component, engine::physics::TriggerListener {
+    int enters = 0;
+    void onTriggerEnter(engine::physics::Collider& other) override {
+      if (other.gameObject().getComponent<DozingPollen>()) ++enters;
+    }
+  };
+  auto* beetle = w.monster<FungalBeetle>({0, 0, 2});
+  auto* other = w.monster<FungalBeetle>({1, 0, 3});
+  TestCharacter* villager = w.villager({1, 0, 2});
+  // A projectile-like volume and a zone-like one inside the cloud (kinematic triggers).
+  auto probe = [&](const char* name, const char* layer) {
+    engine::GameObject* g = w.world.createObject(name);
+    g->setLayer(engine::Layers::project().nameToLayer(layer));
+    g->transform().setPosition({-1, 0.5f, 2});
+    g->addComponent<engine::physics::RigidBody>();
+    auto* sphere = g->addComponent<engine::physics::SphereCollider>();
+    sphere->radius = 0.2f;
+    sphere->isTrigger = true;
+    return g->addComponent<Heard>();
+  };
+  Heard* arrow = probe("Arrow", "Projectile");
+  Heard* zone = probe("Volume", "Trigger Zones");
+  Heard* onVillager = villager->gameObject().addComponent<Heard>();
+  Heard* onMonster = other->gameObject().addComponent<Heard>();
+  w.run(2);
+  ASSERT_NE(w.spawnAs<DozingPollen>(beetle, "DozingPollen", w.knight), nullptr);
+  w.runSeconds(0.5f);
+  EXPECT_EQ(onVillager->enters, 1);
+  EXPECT_EQ(arrow->enters, 1);
+  EXPECT_EQ(zone->enters, 1);
+  EXPECT_EQ(onMonster->enters, 0);
+  EXPECT_LT(villager->character_stats().getCurrent_stat(StatName::movement_speed), 1.0f);
 }
 
 TEST(CarapaceProtection, FallsWithTheMetresWalked) {
