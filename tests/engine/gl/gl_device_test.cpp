@@ -281,6 +281,43 @@ TEST_F(Device, QuadsLeftOutBesideTheScreenChangeNoPixel) {
   EXPECT_EQ(a.rgba, b.rgba);
 }
 
+TEST_F(Device, EveryDynamicMeshOfAFrameDrawsItsOwnVerticesFrameAfterFrame) {
+  // 32 dynamic meshes in one pass (streamed, not kept by the device), each a cell of an 8 x 4 grid
+  // in its own colour, rebuilt with the colours turned by one in the next frame: every cell must
+  // show its mesh's colour of that frame.
+  constexpr int kCols = 8, kRows = 4;
+  std::vector<std::shared_ptr<Mesh>> meshes;
+  for (int i = 0; i < kCols * kRows; ++i) {
+    auto m = std::make_shared<Mesh>();
+    m->dynamic = true;
+    meshes.push_back(m);
+  }
+  auto colourOf = [](int i) { return glm::vec4((i % 4) / 3.0f, ((i / 4) % 4) / 3.0f, (i / 16) / 1.0f, 1); };
+  Material unlit("Hearthward/Unlit");
+  for (int frameNo = 0; frameNo < 2; ++frameNo) {
+    CameraPass pass = screenPass();
+    for (int i = 0; i < kCols * kRows; ++i) {
+      Mesh& m = *meshes[i];
+      const float x0 = -1 + 2.0f * static_cast<float>(i % kCols) / kCols, x1 = x0 + 2.0f / kCols;
+      const float y0 = -1 + 2.0f * static_cast<float>(i / kCols) / kRows, y1 = y0 + 2.0f / kRows;
+      const glm::vec4 c = colourOf((i + frameNo) % (kCols * kRows));
+      m.vertices = {{{x0, y0, 0}, {0, 0, 1}, {0, 0}, c}, {{x1, y0, 0}, {0, 0, 1}, {1, 0}, c},
+                    {{x1, y1, 0}, {0, 0, 1}, {1, 1}, c}, {{x0, y1, 0}, {0, 0, 1}, {0, 1}, c}};
+      m.indices = {0, 1, 2, 0, 2, 3};
+      m.markChanged();
+      pass.opaque.push_back(DrawItem{meshes[i], &unlit, nullptr, glm::mat4(1), 1, unlit.renderQueue(), true});
+    }
+    const Image img = frame({pass});
+    for (int i = 0; i < kCols * kRows; ++i) {
+      const int x = (i % kCols) * (kSize / kCols) + kSize / kCols / 2;
+      const int y = kSize - 1 - ((i / kCols) * (kSize / kRows) + kSize / kRows / 2);  // image rows top down
+      const glm::vec4 c = colourOf((i + frameNo) % (kCols * kRows));
+      expectNear(glm::ivec4(img.at(x, y)), glm::ivec3(glm::round(glm::vec3(c) * 255.0f)),
+                 "frame " + std::to_string(frameNo) + ", mesh " + std::to_string(i));
+    }
+  }
+}
+
 TEST_F(Device, AWorldSpriteDrawsItsPictureBlendedOverTheScene) {
   // A camera looking along +z at two sprites of a 2 x 1 picture (orange, teal) over a blue clear:
   // one opaque in the left half of the view, one at half alpha in the right half.
