@@ -441,6 +441,8 @@ struct GlDevice::Impl {
     return g.id;
   }
 
+  static constexpr int kSweepEvery = 60;
+  int framesSinceSweep = 0;
   void sweep() {
     for (auto it = meshes.begin(); it != meshes.end();) {
       if (it->second.source.expired()) {
@@ -776,7 +778,13 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
 
 void GlDevice::endFrame() {
   if (!impl_->frameCleared) impl_->clearFrame(glm::vec4(0, 0, 0, 1));
-  impl_->sweep();
+  // Copies nobody holds are freed every kSweepEvery frames: the walk over every cached copy cost
+  // more a frame than the memory held a little longer. An address taken again by a new mesh or
+  // picture meanwhile finds its old copy's source gone and uploads again, as a new one would.
+  if (++impl_->framesSinceSweep >= Impl::kSweepEvery) {
+    impl_->framesSinceSweep = 0;
+    impl_->sweep();
+  }
   last_ = current_;
 }
 

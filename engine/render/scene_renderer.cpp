@@ -134,8 +134,8 @@ void SceneRenderer::leave(Light& light) {
 void SceneRenderer::refreshBounds(RendererEntry& e, const MeshRenderer& mr, const glm::mat4& model) {
   const Mesh* mesh = mr.mesh.get();
   const MeshParts* parts = mr.parts();
-  if (e.boundsKnown && e.boundsMesh.get() == mesh && e.boundsMeshVersion == mesh->version() &&
-      e.boundsParts == parts && (!parts || parts->parts.size() == e.partBounds.size()) &&
+  const bool sameMesh = e.boundsKnown && e.boundsMesh.get() == mesh && e.boundsMeshVersion == mesh->version();
+  if (sameMesh && e.boundsParts == parts && (!parts || parts->parts.size() == e.partBounds.size()) &&
       sameBits(e.boundsMatrix, model))
     return;
   ++boundsUpdates_;
@@ -144,7 +144,8 @@ void SceneRenderer::refreshBounds(RendererEntry& e, const MeshRenderer& mr, cons
   e.boundsMeshVersion = mesh->version();
   e.boundsParts = parts;
   e.boundsMatrix = model;
-  e.bounds = transformBounds(mesh->bounds(), model);
+  if (!sameMesh) e.meshBounds = mesh->bounds();
+  e.bounds = transformBounds(e.meshBounds, model);
   e.partBounds.clear();
   if (parts)
     for (const MeshPart& p : parts->parts) e.partBounds.push_back(transformBounds(p.bounds, model));

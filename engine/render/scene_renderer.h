@@ -88,10 +88,12 @@ class SceneRenderer {
     uint32_t boundsMeshVersion = 0;
     const MeshParts* boundsParts = nullptr;
     glm::mat4 boundsMatrix{1};
+    Bounds3 meshBounds;  // the mesh's own, kept while the mesh and its version stay
     Bounds3 bounds;
     std::vector<Bounds3> partBounds;  // one per piece while the renderer draws in pieces
   };
-  /// Makes the entry's bounds again when the matrix or the mesh changed since they were made.
+  /// Makes the entry's bounds again when the matrix or the mesh changed since they were made (a
+  /// moved renderer transforms the mesh's bounds kept from before: no walk over its vertices).
   void refreshBounds(RendererEntry& e, const MeshRenderer& mr, const glm::mat4& model);
 
   void renderCamera(Camera& camera);

@@ -151,6 +151,16 @@ TEST_F(Culling, AnEditedMeshIsCulledByItsNewBounds) {
   for (Vertex& v : mesh->vertices) v.position.x += 30;  // now around x = 0
   mesh->markChanged();
   EXPECT_TRUE(drawn(r));
+  // Moved after the edit: the edited mesh's bounds go with it; moved and edited back at once.
+  r->transform().setPosition({10, 0, 10});  // the mesh now lies around x = 40
+  EXPECT_FALSE(drawn(r));
+  r->transform().setPosition({-30, 0, 12});
+  for (Vertex& v : mesh->vertices) v.position.x += 30;  // around x = 30 again, and edited
+  mesh->markChanged();
+  EXPECT_FALSE(drawn(r));
+  for (Vertex& v : mesh->vertices) v.position.x -= 30;  // edited alone: around x = 0
+  mesh->markChanged();
+  EXPECT_TRUE(drawn(r));
   r->mesh = std::make_shared<Mesh>(primitives::box());  // another mesh, back at x = -30
   EXPECT_FALSE(drawn(r));
 }
