@@ -122,8 +122,17 @@ void Transform::setRotation(glm::quat r) {
 }
 
 void Transform::setPositionAndRotation(glm::vec3 p, glm::quat r) {
-  setPosition(p);
-  setRotation(r);
+  // setPosition then setRotation in one write: the same local values (each is worked out from the
+  // parent alone), one dirtying and one word to the watchers instead of two.
+  Transform* par = parent();
+  const glm::vec3 localP = par ? glm::vec3(glm::inverse(par->localToWorldMatrix()) * glm::vec4(p, 1)) : p;
+  const glm::quat localR = glm::normalize(par ? glm::inverse(par->rotation()) * r : r);
+  const bool tell = owner_->watch_ && !(sameBits(localP, localPosition_) && sameBits(localR, localRotation_));
+  localPosition_ = localP;
+  localRotation_ = localR;
+  markDirty();
+  noteLocalPose();
+  if (tell) owner_->tellWatchersNow();
 }
 
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
