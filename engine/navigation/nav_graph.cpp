@@ -327,6 +327,11 @@ struct NavGraph::Impl {
     NearestPoint answer;
   };
   mutable GoalMemo goalMemo;
+  // The same for the last two searches of nearest() (ones whose hint did not answer), the older
+  // replaced: a point asked for again and again between others (many crowd members' polls ask
+  // for the knight's node in one frame, each after its own) keeps its answer.
+  mutable std::array<GoalMemo, 2> searchMemo;
+  mutable size_t searchMemoNewest = 0;
   NearestPoint goalNearest(const NavGraph& g, glm::vec3 p, int32_t tagMask, uint64_t revision) const {
     GoalMemo& m = goalMemo;
     if (m.valid && m.tagMask == tagMask && m.revision == revision && m.tagsVersion == tagsVersion &&
@@ -682,6 +687,15 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
       return out;
     }
   }
+  // What follows depends on the point (bit for bit), the tag mask and the graph's state alone.
+  for (size_t k = 0; k < impl_->searchMemo.size(); ++k) {
+    const Impl::GoalMemo& m = impl_->searchMemo[k];
+    if (m.valid && m.tagMask == tagMask && m.revision == revision_ && m.tagsVersion == impl_->tagsVersion &&
+        sameBits(m.p, p)) {
+      impl_->searchMemoNewest = k;
+      return m.answer;
+    }
+  }
   const dtQueryFilter f = impl_->filter(tagMask);
   static constexpr float kExtents[][3] = {{2, 4, 2}, {8, 16, 8}, {50, 50, 50}};
   for (const auto& ext : kExtents) {
@@ -690,9 +704,11 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
     if (dtStatusSucceed(impl_->query->findNearestPoly(f3(p), ext, &f, &ref, pt)) && ref) {
       out.node = {index_, ref};
       out.point = v3(pt);
-      return out;
+      break;
     }
   }
+  impl_->searchMemoNewest = 1 - impl_->searchMemoNewest;
+  impl_->searchMemo[impl_->searchMemoNewest] = {true, p, tagMask, revision_, impl_->tagsVersion, out};
   return out;
 }
 

@@ -224,6 +224,28 @@ TEST(NavGraph, RetaggingARegionChangesExactlyItsNodes) {
   EXPECT_TRUE(capture.contains("outside 0..30"));
 }
 
+// The same point asked again, between other points, answers as the graph is when asked: after a
+// retag of the node under it, with tag masks that take and leave out the new tag.
+TEST(NavGraph, ANearestPointAskedAgainAnswersForTheGraphAsItIsNow) {
+  Course c;
+  const glm::vec3 inGap(0, 0, 0), other(10, 0, -20), third(-15, 0, 15);
+  const NearestPoint before = c.nav.nearest(inGap, kAnyGraph, testing::kPlayerWalkable);
+  ASSERT_TRUE(before.found());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(c.nav.nearest(inGap, kAnyGraph, testing::kPlayerWalkable).node, before.node) << "asked again";
+    c.nav.nearest(other + glm::vec3(float(i), 0, 0));
+    c.nav.nearest(third, kAnyGraph, testing::kPlayerWalkable);
+  }
+  ASSERT_GT(c.nav.applyRegion(c.gap(0)), 0);
+  const NearestPoint closed = c.nav.nearest(inGap, kAnyGraph, testing::kPlayerWalkable);
+  ASSERT_TRUE(closed.found());
+  EXPECT_NE(closed.node, before.node) << "the node under it no longer has tag 1";
+  EXPECT_EQ(c.nav.tagOf(closed.node), 1);
+  EXPECT_EQ(c.nav.nearest(inGap).node, before.node) << "any tag: the retagged node itself";
+  c.nav.applyRegion(c.gap(1));
+  EXPECT_EQ(c.nav.nearest(inGap, kAnyGraph, testing::kPlayerWalkable).node, before.node) << "open again";
+}
+
 TEST(NavGraph, DumpAndDebugMeshShowEveryNodeWithItsTag) {
   Course c;
   std::string dump = c.graph->dump();
