@@ -68,6 +68,17 @@ void ParticleBufferSpares::give(Buffers&& buffers) {
   ++count_;
 }
 
+void ParticleBufferSpares::prepareSystems(size_t systems) {
+  for (size_t i = 0; i < systems && count_ < kMaxSpares; ++i) {
+    Buffers b;
+    b.particles.reserve(kPrefilledParticles);
+    b.burstCyclesDone.reserve(kPrefilledBursts);
+    give(std::move(b));
+  }
+  keepSpareLists<ColorKey>(kPreparedGradientKeys, systems);
+  keepSpareLists<AlphaKey>(kPreparedGradientKeys, systems);
+}
+
 ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::onCreated() {

@@ -283,6 +283,12 @@ class ParticleBufferSpares {
   bool take(Buffers& out, size_t particles = 0);
   /// Keeps the storage of `buffers` (their contents are dropped).
   void give(Buffers&& buffers);
+  /// Makes the storage of `systems` more systems alive at once, for a crowd that comes together
+  /// (effects shown over many monsters at a time): as many spares of the prefilled room, and for
+  /// their colour-over-lifetime gradients key lists with room for kPreparedGradientKeys keys,
+  /// which the effects' builds take before making lists of their own.
+  void prepareSystems(size_t systems);
+  static constexpr size_t kPreparedGradientKeys = 4;  // the shipped effects' gradients have 2 to 4
   size_t spareCount() const { return count_; }
 
  private:

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/navigation/nav_graph.h"
 #include "engine/navigation/nav_system.h"
+#include "engine/render/particle_system.h"
 #include "game/combat/CombatSpares.h"
 #include "game/combat/abilities/GluedAbils_utility.h"
 #include "game/combat/hud/CharacterNameplate.h"
@@ -41,6 +42,7 @@ void FightZone::onCreated() {
   _healthSnapshot.reserve(kStartingRoom);
   keepNavigationSpares(kStartingRoom);
   GluedAbils_utility::keepSpareLists(kStartingRoom);
+  keepEffectRoom(kStartingRoom);
   _room = kStartingRoom;
   Core::registerForUpdate(Callback0(this, &FightZone::OnUpdate));
   Core::register_OnSceneRestart(Callback0(this, &FightZone::OnSceneRestart));
@@ -73,6 +75,13 @@ void FightZone::prepareRoom(size_t monsters) {
   keepNavigationSpares(monsters);
   GluedAbils_utility::keepSpareLists(_room);
   if (CombatSpares* spares = world().service<CombatSpares>()) spares->prepareFor(monsters);
+  keepEffectRoom(monsters);
+}
+
+void FightZone::keepEffectRoom(size_t monsters) {
+  // A crowd's effects come together: a growl shows one over every monster in its range, and
+  // abilities land on many at once. Storage for one live particle system a monster.
+  if (auto* spares = world().service<engine::ParticleBufferSpares>()) spares->prepareSystems(monsters);
 }
 
 void FightZone::onDestroyed() {

@@ -63,6 +63,8 @@ class FightZone : public engine::Component {
  private:
   /// Path objects and mover lists for `monsters` made ready in the navigation system (at the load).
   void keepNavigationSpares(size_t monsters);
+  /// Keeps the storage of the effects that many more monsters show at once (particle systems).
+  void keepEffectRoom(size_t monsters);
   /// Makes ready what `monsters` more fighters take in a fight (paths, combat lists, the glued
   /// abilities' lists): at the load for the room below, and when registrations pass it (a crowd
   /// larger than a scene fields), for the next kRoomStep beyond.

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/content/object_tree.h"
+#include "engine/core/fields.h"
 #include "engine/core/content_paths.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
@@ -326,6 +328,63 @@ TEST_F(ParticleCollision, BouncingParticlesStayAboveTheGround) {
   ASSERT_EQ(ps->particleCount(), 4);
   for (const Particle& p : ps->particles()) EXPECT_GE(p.position.y, -1e-3f);
   EXPECT_GE(events, 4);
+}
+
+// A crowd's effects prepared together: after room for twelve systems is made, twelve effects of a
+// template alive at once all take a kept particle buffer and kept key lists for their gradients,
+// though the template's plan keeps room for four of its own.
+TEST_F(RenderContent, EffectsOfAPreparedCrowdTakeKeptBuffersAndGradientLists) {
+  ContentReport report;
+  auto made = Template::fromText("Crowd Effect", templateText(R"({"type": "ParticleSystem",
+      "main": {"playOnAwake": true},
+      "emission": {"rateOverTime": 30},
+      "colorOverLifetime": {"enabled": true, "color": {
+          "colorKeys": [{"color": [1, 0, 0], "time": 0}, {"color": [0, 1, 0], "time": 0.5}, {"color": [0, 0, 1], "time": 1}],
+          "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 0, "time": 1}]}}})"),
+                                 report);
+  ASSERT_TRUE(made) << report.firstLine();
+  const Template* effect = Template::remember(std::move(made));
+  ASSERT_TRUE(effect->plan());
+  ParticleBufferSpares spares(world, 0);
+  constexpr size_t kCrowd = 12;
+  spares.prepareSystems(kCrowd);
+  EXPECT_EQ(spares.spareCount(), kCrowd);
+  // Every kept key list with room for these gradients, given back as found.
+  auto keptLists = [](auto& lists, size_t room) {
+    std::vector<const void*> kept;
+    using List = std::decay_t<decltype(lists.take())>;
+    std::vector<List> held;
+    for (List l = lists.takeWithRoom(room); l.capacity() >= room; l = lists.takeWithRoom(room)) held.push_back(std::move(l));
+    for (auto& l : held) {
+      kept.push_back(l.data());
+      lists.giveBack(std::move(l));
+    }
+    return kept;
+  };
+  const std::vector<const void*> colorLists = keptLists(spareFieldLists<ColorKey>(), 3);
+  const std::vector<const void*> alphaLists = keptLists(spareFieldLists<AlphaKey>(), 2);
+  EXPECT_GE(colorLists.size(), kCrowd);
+  auto in = [](const std::vector<const void*>& kept, const void* p) {
+    return std::find(kept.begin(), kept.end(), p) != kept.end();
+  };
+  FixedStepDriver driver(world);
+  std::vector<ParticleSystem*> crowd;
+  for (size_t i = 0; i < kCrowd; ++i) {
+    GameObject* go = effect->instantiate(world);
+    ASSERT_TRUE(go);
+    crowd.push_back(go->getComponent<ParticleSystem>());
+    ASSERT_TRUE(crowd.back());
+  }
+  driver.runFrames(30);
+  EXPECT_EQ(spares.spareCount(), 0u) << "each took a prepared buffer";
+  for (size_t i = 0; i < kCrowd; ++i) {
+    const ParticleSystem& ps = *crowd[i];
+    EXPECT_GT(ps.particleCount(), 0) << i;
+    EXPECT_EQ(ps.particles().capacity(), ParticleBufferSpares::kPrefilledParticles) << i;
+    ASSERT_EQ(ps.colorOverLifetime.color.colorKeys().size(), 3u) << i;
+    EXPECT_TRUE(in(colorLists, ps.colorOverLifetime.color.colorKeys().data())) << i;
+    EXPECT_TRUE(in(alphaLists, ps.colorOverLifetime.color.alphaKeys().data())) << i;
+  }
 }
 
 }  // namespace

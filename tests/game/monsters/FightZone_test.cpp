@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MonsterWorld.h"
+#include "engine/render/particle_system.h"
 #include "game/combat/CombatSpares.h"
 #include "game/combat/StatChanges_History.h"
 
@@ -27,6 +28,7 @@ TEST_F(FightZoneTest, RegisteringTwiceKeepsOneEntryAndOneNameplate) {
 TEST_F(FightZoneTest, RegistrationsPastTheRoomPrepareTheNextMonstersCombatStorage) {
   if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
   CombatSpares spares(w.world);
+  engine::ParticleBufferSpares particles(w.world, 0);
   constexpr std::size_t kBlock = CombatSpares::kFirstRecordCapacity * sizeof(StatChanges_History::historical_stat);
   const std::size_t before = spares.keptBlocks(kBlock);
   std::vector<MonsterWorld::MadeOf<TestMonster>> crowd;
@@ -38,6 +40,7 @@ TEST_F(FightZoneTest, RegistrationsPastTheRoomPrepareTheNextMonstersCombatStorag
   crowd.push_back(w.monster());
   w.zone->RegisterMonster(crowd.back().monster);
   EXPECT_EQ(spares.keptBlocks(kBlock), before + 2 * 64) << "a taken and a dealt history for 64 more";
+  EXPECT_EQ(particles.spareCount(), 64u) << "and a particle system's buffers for each";
   for (int i = 0; i < 63; ++i) {
     crowd.push_back(w.monster());
     w.zone->RegisterMonster(crowd.back().monster);
@@ -46,6 +49,7 @@ TEST_F(FightZoneTest, RegistrationsPastTheRoomPrepareTheNextMonstersCombatStorag
   crowd.push_back(w.monster());
   w.zone->RegisterMonster(crowd.back().monster);
   EXPECT_EQ(spares.keptBlocks(kBlock), before + 4 * 64);
+  EXPECT_EQ(particles.spareCount(), 2 * 64u);
   EXPECT_EQ(w.zone->numRegistredMonsters(), 185);
 }
 
