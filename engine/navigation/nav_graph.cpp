@@ -28,6 +28,7 @@ constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kQueryNodes = 4096;
 constexpr int kFleePolys = 1024;
+constexpr size_t kUsualConnectivityMasks = 4;
 
 struct NavMeshDeleter {
   void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -61,6 +62,7 @@ struct NavGraph::Impl {
     std::vector<uint32_t> ids;
   };
   mutable std::vector<Regions> regions;
+  mutable std::vector<int> regionStack;  // the flood fill's, kept with its room
   mutable std::vector<dtPolyRef> scratchPolys = std::vector<dtPolyRef>(kFleePolys);
   mutable std::vector<dtPolyRef> scratchParents = std::vector<dtPolyRef>(kFleePolys);
   mutable std::vector<float> scratchCosts = std::vector<float>(kFleePolys);
@@ -371,7 +373,8 @@ void NavGraph::Impl::rebuildRegions(Regions& r) const {
   int n = tile->header->polyCount;
   r.ids.assign(size_t(n), 0);
   uint32_t next = 1;
-  std::vector<int> stack;
+  std::vector<int>& stack = regionStack;
+  if (stack.capacity() < size_t(n)) stack.reserve(size_t(n));  // never more than every polygon
   for (int i = 0; i < n; ++i) {
     const dtPoly& p = tile->polys[i];
     if (r.ids[size_t(i)] || p.getType() != DT_POLYTYPE_GROUND || !(p.flags & r.flags)) continue;
@@ -399,6 +402,8 @@ void NavGraph::Impl::rebuildRegions(Regions& r) const {
 const NavGraph::Impl::Regions& NavGraph::Impl::regionsFor(uint16_t flags) const {
   for (const Regions& r : regions)
     if (r.flags == flags) return r;
+  // Room for a few masks at once: a mask met later does not move the regions of the others.
+  if (regions.capacity() < kUsualConnectivityMasks) regions.reserve(kUsualConnectivityMasks);
   regions.push_back({flags, {}});
   rebuildRegions(regions.back());
   return regions.back();
@@ -869,6 +874,10 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
   path.state = NavPath::State::Done;
   path.error.clear();
   (void)pathLength;
+}
+
+void NavGraph::prepareConnectivity(int32_t tagMask) const {
+  if (impl_->tile) (void)impl_->regionsFor(impl_->includeFlags(tagMask));
 }
 
 bool NavGraph::isConnected(NavNode a, NavNode b, int32_t tagMask) const {

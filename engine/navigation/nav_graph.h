@@ -112,6 +112,9 @@ class NavGraph {
   /// Whether a walker allowed on `tagMask` gets from node a to node b (precomputed regions; the
   /// first call per mask after a change builds them).
   bool isConnected(NavNode a, NavNode b, int32_t tagMask) const;
+  /// Builds the regions isConnected answers `tagMask` from now (at a load), so that the first
+  /// call in play makes nothing.
+  void prepareConnectivity(int32_t tagMask) const;
   /// Moves from `from` (on node `start`) toward `to` along the surface, sliding along the edges of
   /// walkable nodes; the height follows the mesh. Returns the node and point reached.
   /// `overNode` (optional) tells whether the point lies over the returned node with its height

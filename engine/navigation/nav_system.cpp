@@ -68,6 +68,7 @@ int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
   graph->index_ = int(slot);
   ++revision_;
   ++activeGraphs_;
+  for (int32_t mask : connectivityMasks_) graph->prepareConnectivity(mask);
   if (slot == graphs_.size())
     graphs_.push_back(std::move(graph));
   else
@@ -310,6 +311,13 @@ void NavSystem::processQueue() {
   }
   batch.clear();
   if (processing_.capacity() < batch.capacity()) processing_.swap(batch);
+}
+
+void NavSystem::prepareConnectivity(int32_t tagMask) {
+  if (std::find(connectivityMasks_.begin(), connectivityMasks_.end(), tagMask) == connectivityMasks_.end())
+    connectivityMasks_.push_back(tagMask);
+  for (const auto& g : graphs_)
+    if (g) g->prepareConnectivity(tagMask);
 }
 
 bool NavSystem::isPathPossible(NavNode a, NavNode b, int32_t tagMask) const {

@@ -126,6 +126,10 @@ class NavSystem {
 
   /// Whether a walker allowed on `tagMask` gets from node a to node b. Nodes of different graphs never connect.
   bool isPathPossible(NavNode a, NavNode b, int32_t tagMask) const;
+  /// Builds what isPathPossible answers `tagMask` from, on every graph now and on graphs added
+  /// later (a scene's load asks for the masks its walkers test), so the first tests in play make
+  /// nothing.
+  void prepareConnectivity(int32_t tagMask);
 
   // Points ------------------------------------------------------------------------------------
   /// A uniformly random point of the rectangle (centre, full size along x and z, turned by
@@ -160,6 +164,7 @@ class NavSystem {
   int hookId_ = 0;
   std::vector<Handle<NavGraphBuilder>> buildRequests_;
   std::vector<std::unique_ptr<NavGraph>> graphs_;
+  std::vector<int32_t> connectivityMasks_;  // prepared on every graph (prepareConnectivity)
   uint64_t revision_ = 0;
   int activeGraphs_ = 0;  // the graphs in graphs_ (slots that hold one)
   std::vector<Queued> queue_;

@@ -11,6 +11,7 @@
 #include "engine/navigation/nav_system.h"
 #include "engine/render/particle_system.h"
 #include "game/combat/CombatSpares.h"
+#include "game/combat/NavTagMasks.h"
 #include "game/combat/abilities/GluedAbils_utility.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/foundation/Core.h"
@@ -54,6 +55,8 @@ void FightZone::keepNavigationSpares(size_t monsters) {
   // now and giving them back leaves them ready for the spawns in play.
   auto* nav = world().service<engine::navigation::NavSystem>();
   if (!nav) return;
+  // The reach test a monster makes once it walks (whether the knight's ground joins its own).
+  nav->prepareConnectivity(NavTagMasks::playerWalkable);
   std::vector<std::shared_ptr<engine::navigation::NavPath>> paths;
   paths.reserve(2 * monsters);
   for (size_t i = 0; i < 2 * monsters; ++i) paths.push_back(nav->lendPath());

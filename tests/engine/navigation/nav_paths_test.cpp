@@ -78,6 +78,23 @@ TEST(NavPaths, ConnectivityAnswersTheSameAsThePathSearch) {
   EXPECT_FALSE(c.nav.isPathPossible({}, c.nav.nearest({0, 0, -5}).node, kAnyTag)) << "an empty node";
 }
 
+// Connectivity prepared at a load, before the tags change, answers as the path search does after
+// every change (a retag rebuilds what was prepared); asking again prepares nothing twice.
+TEST(NavPaths, PreparedConnectivityFollowsRetagsAsThePathSearchDoes) {
+  Course c;
+  c.nav.prepareConnectivity(kPlayerWalkable);
+  c.nav.prepareConnectivity(kPlayerWalkable);
+  const glm::vec3 south(-10, 0, -10), north(-10, 0, 10);
+  for (int gapTag : {0, 1, 2, 1}) {
+    c.nav.applyRegion(c.gap(gapTag));
+    NearestPoint a = c.nav.nearest(south), b = c.nav.nearest(north);
+    ASSERT_TRUE(a.found() && b.found());
+    const bool path = c.nav.computePath(c.request(south, north, kPlayerWalkable))->succeeded();
+    EXPECT_EQ(path, gapTag == 1) << gapTag;
+    EXPECT_EQ(c.nav.isPathPossible(a.node, b.node, kPlayerWalkable), path) << "gap tag " << gapTag;
+  }
+}
+
 TEST(NavPaths, AQueuedPathIsComputedInALaterFrame) {
   Course c;
   FixedStepDriver driver(c.world);
