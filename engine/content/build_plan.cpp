@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/core/spare_storage.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 
@@ -250,13 +251,20 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
   p.components_.reserve(components);
   p.tape_.reserve(components * 8);
   p.built_.reserve(objects + components);  // the first build needs the room as much as later ones
-  // Objects in pre-order (parents first, children in order), each with its components.
-  std::vector<std::pair<const GameObject*, int>> stack;
+  // Objects in pre-order (parents first, children in order), each with its components. The walk's
+  // lists are on loan from the thread's spares: templates recorded at the load leave them roomy,
+  // so copies recorded later (pages, cards, end panels) make none of their own.
+  struct RecordingScratch {};
+  SpareStorage<std::vector<std::pair<const GameObject*, int>>>::Lease stackLease(
+      threadSpares<std::vector<std::pair<const GameObject*, int>>, RecordingScratch>());
+  SpareStorage<std::vector<Component*>>::Lease sourcesLease(threadSpares<std::vector<Component*>, RecordingScratch>());
+  SpareStorage<TapeRecorder::LocalOf>::Lease localLease(threadSpares<TapeRecorder::LocalOf, RecordingScratch>());
+  std::vector<std::pair<const GameObject*, int>>& stack = *stackLease;
   stack.reserve(objects);
   stack.emplace_back(&root, -1);
-  std::vector<Component*> sources;
+  std::vector<Component*>& sources = *sourcesLease;
   sources.reserve(components);
-  TapeRecorder::LocalOf objectLocal;
+  TapeRecorder::LocalOf& objectLocal = *localLease;
   objectLocal.reserve(objects + components);
   while (!stack.empty()) {
     auto [go, parent] = stack.back();
