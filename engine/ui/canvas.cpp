@@ -126,6 +126,14 @@ void CanvasGroup::describeFields(FieldVisitor& v) {
   }
 }
 
+void CanvasGroup::onEnable() {
+  if (!blocksRaycasts || ignoreParentGroups) UiSystem::hitSettingChanged(*this);
+}
+
+void CanvasGroup::onDisable() {
+  if (!blocksRaycasts || ignoreParentGroups) UiSystem::hitSettingChanged(*this);
+}
+
 void RectMask2D::describeFields(FieldVisitor& v) { Component::describeFields(v); }
 
 namespace {

@@ -82,6 +82,12 @@ class CanvasGroup : public Component, public animation::PropertyTarget {
     alpha = value;
     return true;
   }
+
+ protected:
+  // A group that hides its subtree from pointers, or ends its parents' say, changes hits when it
+  // comes or goes (UiSystem::hitSettingChanged).
+  void onEnable() override;
+  void onDisable() override;
 };
 
 /// Clips drawing and pointer hits of its subtree to its own rectangle (axis-aligned on screen).

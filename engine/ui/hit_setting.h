@@ -1,7 +1,8 @@
 // HitSetting: a yes-or-no setting of a UI component that decides what a pointer hits (a graphic's
 // raycast target, a canvas group's blocking). It reads and assigns like a bool; assigning a new
-// value tells the change watchers of the component's object, so the UI system knows to test the
-// pointers again (see UiSystem: a still pointer over an unchanged tree is not tested).
+// value tells the UI system and the change watchers of the component's object, so the UI system
+// knows to test the pointers again (see UiSystem: a still pointer over an unchanged tree is not
+// tested).
 #pragma once
 
 #include "engine/core/component.h"
@@ -16,6 +17,7 @@ class HitSetting {
   HitSetting& operator=(bool value) {
     if (value != value_) {
       value_ = value;
+      changed();
       owner_->tellObjectWatchers();
     }
     return *this;
@@ -23,6 +25,7 @@ class HitSetting {
   operator bool() const { return value_; }  // NOLINT: reads as the bool it stands for
 
  private:
+  void changed() const;  // tells the UI system (UiSystem::hitSettingChanged)
   const Component* owner_;
   bool value_;
 };

@@ -61,15 +61,62 @@ void UiSystem::onDestroyed() {
   world().detachService<UiSystem>(this);
 }
 
+namespace {
+
+// Whether the object's own groups let raycasts through, read as the hit walk reads them (in
+// component order, up to the first group that ignores its parents' groups).
+bool ownGroupsLetHitsThrough(const GameObject& go) {
+  for (Component* c : go.components()) {
+    auto* grp = GameObject::match<CanvasGroup>(c);
+    if (!grp || !grp->alive() || !grp->enabled()) continue;
+    if (!grp->blocksRaycasts) return false;
+    if (grp->ignoreParentGroups) return true;
+  }
+  return true;
+}
+
+// Whether a pointer may hit something at or below `go`: a graphic there is a raycast target and no
+// canvas group on the way down hides it. Graphics count whatever their state (enabled or not,
+// alive or not, on an active object or not): a change of those comes with a change of its own, or
+// (a destroyed one) can only take a hit away, which a graphic still listed stands for. A group
+// whose hiding goes or comes without a change of its object (its setting, its enabling) tells
+// the system itself (`hitSettingChanged`).
+bool mayBeHitBelow(const GameObject& go) {
+  if (!ownGroupsLetHitsThrough(go)) return false;
+  for (Component* c : go.components())
+    if (auto* g = GameObject::match<Graphic>(c); g && g->raycastTarget) return true;
+  for (GameObject* ch : go.children())
+    if (mayBeHitBelow(*ch)) return true;
+  return false;
+}
+
+}  // namespace
+
 void UiSystem::objectChanged(void* self, GameObject& go) {
-  auto& ui = *static_cast<UiSystem*>(self);
-  ++ui.hitVersion_;
+  // A change with nothing a pointer may hit at or below the object (a nameplate or a picture that
+  // takes no pointers moving, showing, resizing) cannot change what any hit finds: not counted.
+  if (mayBeHitBelow(go)) static_cast<UiSystem*>(self)->countChange(go);
+}
+
+void UiSystem::hitSettingChanged(const Component& owner) {
+  // (A component not created yet has never been on an active object: nothing hit it so far, and
+  // its object's activation is a change of its own.)
+  if (!owner.created()) return;
+  GameObject& go = owner.gameObject();
+  if (!go.watchedBy(WatchKind::Ui)) return;  // (no walk read it)
+  if (UiSystem* ui = go.world().service<UiSystem>()) ui->countChange(go);
+}
+
+void HitSetting::changed() const { UiSystem::hitSettingChanged(*owner_); }
+
+void UiSystem::countChange(GameObject& go) {
+  ++hitVersion_;
   const uint32_t index = go.id().index;
-  const Watched* w = index < ui.watched_.size() ? &ui.watched_[index] : nullptr;
-  if (w && w->id == go.id() && w->canvas != kNoCanvas && w->canvas < ui.canvasVersions_.size())
-    ++ui.canvasVersions_[w->canvas];
+  const Watched* w = index < watched_.size() ? &watched_[index] : nullptr;
+  if (w && w->id == go.id() && w->canvas != kNoCanvas && w->canvas < canvasVersions_.size())
+    ++canvasVersions_[w->canvas];
   else
-    ++ui.commonVersion_;
+    ++commonVersion_;
 }
 
 void UiSystem::watchForHits(GameObject& go, uint32_t canvas) const {
@@ -262,9 +309,11 @@ struct HitWalk {
     // after it keep their order without it (a scroller's pages outside its view are passed over).
     if (clippedOut) return;
     for (Graphic* g : node.graphics) {
-      if (!g->isActiveAndEnabled()) continue;  // (which a destroyed graphic is not)
+      // Depths count the raycast targets walked (what takes no pointers has no depth: showing,
+      // hiding or adding one changes no hit's depth).
+      if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;  // (a destroyed one is not)
       ++depth;
-      if (!g->raycastTarget || !rt) continue;
+      if (!rt) continue;
       // A graphic is hit inside its rectangle only, and there as its own test says.
       if (!(localOnce() && rect.contains(*local))) continue;
       if (g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
@@ -592,6 +641,7 @@ void UiSystem::processInput() {
         hoverTested_ = true;
         hoverScreen_ = pos;
         hoverVersion_ = hitVersion_;
+        hoverMouse_.pointerCurrentRaycast = top;
         updateHover(hoverMouse_, top.gameObject.get());
       }
     } else {

@@ -63,6 +63,9 @@ class UiSystem : public Component {
   std::vector<RaycastResult> raycastAll(glm::vec2 screen) const;
   /// The pointer's event data while it is down (null otherwise).
   PointerEventData* pointerData(int pointerId);
+  /// The mouse's hover while its left button is up: `pointerEnter` is the object under the mouse
+  /// and `pointerCurrentRaycast` the hit found there by the last test.
+  const PointerEventData& mouseHover() const { return hoverMouse_; }
   /// How many pointers are down (each has a state until its release or cancel).
   size_t pointerCount() const { return pointers_.size(); }
   /// Runs the pointer step now (the engine update does it every frame).
@@ -70,10 +73,17 @@ class UiSystem : public Component {
   /// The change signal of what pointers hit: counts the changes to the objects hit tests read (a
   /// rectangle's size, position, anchors or pivot, a transform written on or above it, activity,
   /// a component enabled, added or destroyed, a child added, removed or moved, a graphic's raycast
-  /// target, a canvas group's blocking, canvases joining or leaving). The mouse's hover is tested
-  /// again only when the mouse moved or this moved (or a root canvas changed its place in the
-  /// order); a root canvas is walked again only for another point or after a change under it.
+  /// target, a canvas group's blocking, canvases joining or leaving) that may change what a hit
+  /// finds: a change to an object with no raycast target at or below it, or only targets a canvas
+  /// group there hides from pointers (a nameplate, a picture that takes no pointers), is not
+  /// counted. The mouse's hover is tested again only when the mouse moved or this moved (or a
+  /// root canvas changed its place in the order); a root canvas is walked again only for another
+  /// point or after a change under it.
   uint64_t hitVersion() const { return hitVersion_; }
+  /// Counts a change of a setting that decides hits on `owner` (HitSetting, a canvas group
+  /// enabled or disabled) as a change of its object whatever lies below it: hiding a subtree from
+  /// pointers changes hits although nothing there may be hit afterwards.
+  static void hitSettingChanged(const Component& owner);
   /// Hit walks of a root canvas run so far (tests and benchmarks count them).
   uint64_t canvasWalks() const { return canvasWalks_; }
 
@@ -163,6 +173,7 @@ class UiSystem : public Component {
   // of one bumps the version of the root canvas it was read under, or, for objects read outside
   // a canvas's own tree (its ancestors), every canvas's.
   static void objectChanged(void* self, GameObject& go);
+  void countChange(GameObject& go);
   static constexpr uint32_t kNoCanvas = ~0u;
   struct Watched {
     ObjectId id;

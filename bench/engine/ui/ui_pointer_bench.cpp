@@ -3,6 +3,8 @@
 // - StillMouse: nothing moves; the hover is tested only when something under it changed.
 // - StillMouseBesideMovingPlates: the nameplates move every frame (as they follow their
 //   characters): the plates' canvas is walked again each frame, the HUD's is not.
+// - StillMouseBesideMovingDisplayPlates: the same with plates that take no pointers (raycast
+//   target off, as a nameplate that only shows): their moves change no hit, so nothing is walked.
 // - MovingMouse: the mouse moves every frame, so every canvas is walked every frame (what the
 //   hover cost every frame before it heard of changes).
 // Counters: canvas walks a frame, heap allocations a frame.
@@ -40,14 +42,14 @@ struct Hud {
     rt->setAnchoredPosition(at);
     return rt;
   }
-  Hud() {
+  explicit Hud(bool platesTakePointers = true) {
     world.screenWidth = 1280;
     world.screenHeight = 720;
     ui = &UiSystem::ensure(world);
     GameObject* plateCanvas = canvas(world, "Plates", 0);
     for (int i = 0; i < 80; ++i) {
       RectTransform* p = rect(world, plateCanvas, {float(i % 10) * 60 - 300, float(i / 10) * 40 - 160}, {50, 12});
-      p->gameObject().addComponent<engine::ui::Image>();
+      p->gameObject().addComponent<engine::ui::Image>()->raycastTarget = platesTakePointers;
       plates.push_back(p);
     }
     GameObject* hud = canvas(world, "HUD", 5);
@@ -94,16 +96,24 @@ void BM_PointerStepStillMouse(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerStepStillMouse);
 
+void movePlates(Hud& h, int f) {
+  for (size_t i = 0; i < h.plates.size(); ++i) {
+    const glm::vec2 at = h.plates[i]->anchoredPosition();
+    h.plates[i]->setAnchoredPosition({at.x, at.y + ((f & 1) ? 0.5f : -0.5f)});
+  }
+}
+
 void BM_PointerStepStillMouseBesideMovingPlates(benchmark::State& state) {
   Hud h;
-  run(state, h, [&](int f) {
-    for (size_t i = 0; i < h.plates.size(); ++i) {
-      const glm::vec2 at = h.plates[i]->anchoredPosition();
-      h.plates[i]->setAnchoredPosition({at.x, at.y + ((f & 1) ? 0.5f : -0.5f)});
-    }
-  });
+  run(state, h, [&](int f) { movePlates(h, f); });
 }
 BENCHMARK(BM_PointerStepStillMouseBesideMovingPlates);
+
+void BM_PointerStepStillMouseBesideMovingDisplayPlates(benchmark::State& state) {
+  Hud h(false);
+  run(state, h, [&](int f) { movePlates(h, f); });
+}
+BENCHMARK(BM_PointerStepStillMouseBesideMovingDisplayPlates);
 
 void BM_PointerStepMovingMouse(benchmark::State& state) {
   Hud h;

@@ -5,7 +5,10 @@
 //   every monster it has engaged; N = 1,000: that many "Test Monster"s deployed besides, spread over
 //   the fields at least 25 m from the start, all engaged (they run at the knight). Counters:
 //   "allocations_per_frame" (heap allocations per steady frame, goal 0), "monsters" and
-//   "engaged" (registered in the fight zone, engaged and alive at the end), "knight_alive".
+//   "engaged" (registered in the fight zone, engaged and alive at the end), "knight_alive",
+//   "hit_tests_per_frame" (walks of a root canvas by the UI's pointer tests: the bot's fingers
+//   that moved, and changes under a still one) and "hit_changes_per_frame" (changes the UI
+//   counts as able to change a hit: its hit version's steps).
 //   Frames are timed after 2 s of warm-up (the begin panel closed, the walk under way); 600
 //   frames (10 s of game time) are timed, before the crowd has caught the knight. The allocation
 //   count is that of a process's first world, as in the game (one world a process): run each case
@@ -59,6 +62,7 @@
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/serialization/data_folder.h"
+#include "engine/ui/ui_system.h"
 #include "game/combat/CharacterStats.h"
 #include "game/combat/StatName.h"
 #include "game/combat/abilities/CharacterAbility.h"
@@ -189,6 +193,8 @@ void BM_SuspenseFieldsFrame(benchmark::State& state) {
   p.driver.runFrames(2 * 60);  // past the begin panel: the knight walks the road
   p.engageAll();
   p.driver.runFrames(10);
+  engine::ui::UiSystem& ui = engine::ui::UiSystem::ensure(p.world);
+  const uint64_t walksBefore = ui.canvasWalks(), versionBefore = ui.hitVersion();
   hw::bench::armAllocationTraceFromEnvironment();
   const long before = hw::bench::allocationCount();
   int64_t frames = 0;
@@ -197,8 +203,10 @@ void BM_SuspenseFieldsFrame(benchmark::State& state) {
     ++frames;
   }
   hw::bench::armAllocationTrace(0);
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(hw::bench::allocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
+  const double timed = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocations_per_frame"] = static_cast<double>(hw::bench::allocationCount() - before) / timed;
+  state.counters["hit_tests_per_frame"] = static_cast<double>(ui.canvasWalks() - walksBefore) / timed;
+  state.counters["hit_changes_per_frame"] = static_cast<double>(ui.hitVersion() - versionBefore) / timed;
   int monsters = 0, engaged = 0;
   if (hw::FightZone* zone = hw::FightZone::instance())
     for (const auto& h : zone->registeredMonsters())

@@ -1,0 +1,319 @@
+// Hit tests that run only on a change find what a full test of every canvas finds, frame after
+// frame: two canvases of moving targets, pictures that take no pointers and a plate a canvas group
+// hides from pointers, changed one way per case while the mouse rests (or moves). After every
+// frame the mouse's hover and a press at the mouse equal a fresh walk at that point; changes to
+// what no pointer can hit walk nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "tests/engine/ui/ui_test_scene.h"
+
+namespace engine::ui {
+namespace {
+
+using testing::UiScene;
+
+// Canvas "Canvas" (order 0, 800 x 600), children in this order:
+//   back    full screen, target
+//   plate   120 x 120 at (200, 0) from the centre, a picture that takes no pointers, with "label"
+//   target  100 x 100 at (-200, 0), target, with "inner" 40 x 40, target
+//   hidden  150 x 150 at (0, 200), a group that does not block raycasts, with "ghost" (target)
+//   masked  80 x 80 at (0, -200), a mask, with "spill" 400 x 400 (target)
+// Canvas "Top" (order 1): "cover" 60 x 60 at (300, 250), target; "deco" 200 x 200 at (-300, -250),
+// no target. The mouse rests at the centre, over "back" alone.
+struct Scene {
+  UiScene s;
+  GameObject* top = nullptr;
+  Canvas* topCanvas = nullptr;
+  RectTransform *back, *plate, *label, *target, *inner, *hidden, *ghost, *masked, *spill, *cover, *deco;
+  glm::vec2 mouse{400, 300};
+  int frames = 0;
+
+  RectTransform* box(const std::string& name, GameObject* parent, glm::vec2 at, glm::vec2 size, bool hits) {
+    RectTransform* rt = s.rect(name, parent);
+    rt->setAnchoredPosition(at);
+    rt->setSizeDelta(size);
+    rt->gameObject().addComponent<Image>()->raycastTarget = hits;
+    return rt;
+  }
+  Scene() {
+    back = s.rect("back", nullptr, true);
+    back->gameObject().addComponent<Image>();
+    plate = box("plate", nullptr, {200, 0}, {120, 120}, false);
+    label = box("label", &plate->gameObject(), {0, 0}, {60, 60}, false);
+    target = box("target", nullptr, {-200, 0}, {100, 100}, true);
+    inner = box("inner", &target->gameObject(), {0, 0}, {40, 40}, true);
+    hidden = s.rect("hidden", nullptr);
+    hidden->setAnchoredPosition({0, 200});
+    hidden->setSizeDelta({150, 150});
+    hidden->gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+    ghost = box("ghost", &hidden->gameObject(), {0, 0}, {150, 150}, true);
+    masked = s.rect("masked", nullptr);
+    masked->setAnchoredPosition({0, -200});
+    masked->setSizeDelta({80, 80});
+    masked->gameObject().addComponent<RectMask2D>();
+    spill = box("spill", &masked->gameObject(), {0, 0}, {400, 400}, true);
+    top = s.world.createObject("Top");
+    top->addComponent<RectTransform>();
+    topCanvas = top->addComponent<Canvas>();
+    topCanvas->sortingOrder = 1;
+    top->addComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+    cover = box("cover", top, {300, 250}, {60, 60}, true);
+    deco = box("deco", top, {-300, -250}, {200, 200}, false);
+    s.world.input().mouseMove(mouse);
+    frame();
+    frame();
+  }
+  UiSystem& ui() { return UiSystem::ensure(s.world); }
+  void frame() {
+    s.driver.runFrame();
+    ++frames;
+  }
+  void moveMouse(glm::vec2 p) {
+    mouse = p;
+    s.world.input().mouseMove(p);
+  }
+  /// The full test: every canvas walked at the mouse, topmost hit first.
+  RaycastResult fresh() {
+    std::vector<RaycastResult> hits = ui().raycastAll(mouse);
+    return hits.empty() ? RaycastResult{} : hits.front();
+  }
+};
+
+std::string nameOf(const RaycastResult& r) { return r.valid() ? r.gameObject->name() : "nothing"; }
+
+/// Compares a hit with the full test's: object, graphic and depth.
+::testing::AssertionResult sameHit(const RaycastResult& got, const RaycastResult& full) {
+  if (got.gameObject.get() == full.gameObject.get() && got.graphic.get() == full.graphic.get() &&
+      (!full.valid() || got.depth == full.depth))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "found " << nameOf(got) << " (depth " << got.depth << "), a full test finds "
+                                       << nameOf(full) << " (depth " << full.depth << ")";
+}
+
+/// Slides `rt` from `a` to `b` and back over 8 frames (frame i of the case).
+void slide(RectTransform* rt, glm::vec2 a, glm::vec2 b, int i) {
+  const float t = static_cast<float>(i % 8 < 4 ? i % 8 : 8 - i % 8) / 4.0f;
+  rt->setAnchoredPosition(a + (b - a) * t);
+}
+
+struct Case {
+  const char* change;
+  std::function<void(Scene&, int)> step;  // called before each frame of the case
+  enum Walks { None, Some } walks;         // whether the UI walks any canvas meanwhile
+};
+
+// Each frame the right button goes down (every other frame) or up: its press is tested at the
+// mouse through the same kept hits as the hover.
+void checkCase(const Case& c) {
+  Scene t;
+  uint64_t walksByUi = 0;
+  for (int i = 0; i < 24; ++i) {
+    c.step(t, i);
+    const bool press = i % 2 == 0;
+    if (press)
+      t.s.world.input().mouseDown(1, t.mouse);
+    else
+      t.s.world.input().mouseUp(1, t.mouse);
+    const uint64_t walks = t.ui().canvasWalks();
+    t.frame();
+    walksByUi += t.ui().canvasWalks() - walks;
+    const RaycastResult full = t.fresh();
+    EXPECT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, full)) << c.change << ", frame " << i << ", hover";
+    EXPECT_EQ(t.ui().mouseHover().pointerEnter.get(), full.gameObject.get()) << c.change << ", frame " << i;
+    if (press) {
+      const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
+      ASSERT_NE(right, nullptr) << c.change;
+      EXPECT_TRUE(sameHit(right->pointerPressRaycast, full)) << c.change << ", frame " << i << ", press";
+    }
+  }
+  if (c.walks == Case::None)
+    EXPECT_EQ(walksByUi, 0u) << c.change;
+  else
+    EXPECT_GT(walksByUi, 0u) << c.change;
+}
+
+TEST(HitsOnChange, EveryFrameFindsWhatAFullTestFindsAndChangesNoPointerCanHitWalkNothing) {
+  const glm::vec2 centre{0, 0}, far{-300, 0};
+  const std::vector<Case> cases = {
+      {"nothing changes, the mouse rests", [](Scene&, int) {}, Case::None},
+      {"the mouse moves over targets and off them",
+       [](Scene& t, int i) { t.moveMouse({200.0f + 25.0f * float(i % 10), 300}); }, Case::Some},
+      {"a target slides over the mouse and away",
+       [&](Scene& t, int i) { slide(t.target, far, centre, i); }, Case::Some},
+      {"a target on the top canvas slides over the mouse",
+       [](Scene& t, int i) { slide(t.cover, {300, 250}, {0, 0}, i); }, Case::Some},
+      {"a picture that takes no pointers slides over the mouse",
+       [](Scene& t, int i) { slide(t.plate, {200, 0}, {0, 0}, i); }, Case::None},
+      {"a picture on the top canvas that takes no pointers slides over the mouse",
+       [](Scene& t, int i) { slide(t.deco, {-300, -250}, {0, 0}, i); }, Case::None},
+      {"a picture that takes no pointers grows over the mouse and shrinks",
+       [](Scene& t, int i) { t.plate->setSizeDelta(i % 2 ? glm::vec2(600, 600) : glm::vec2(120, 120)); }, Case::None},
+      {"a picture that takes no pointers shows and hides",
+       [](Scene& t, int i) { t.plate->gameObject().setActive(i % 3 != 0); }, Case::None},
+      {"a picture that takes no pointers, before the target under the mouse, is enabled and disabled",
+       [](Scene& t, int i) {
+         if (i == 0) t.target->setAnchoredPosition({0, 0});
+         t.plate->gameObject().getComponent<Image>()->setEnabled(i % 2 == 0);
+       },
+       Case::Some},  // (the target's first move)
+      {"... and the same with the target resting there from the start",
+       [](Scene& t, int i) { t.label->gameObject().getComponent<Image>()->setEnabled(i % 2 == 0); }, Case::None},
+      // (An object made or destroyed counts as a change of the objects above it, and the canvas
+      // above holds targets: walked, and the hits still equal.)
+      {"a picture that takes no pointers is made under another and destroyed",
+       [](Scene& t, int i) {
+         if (i % 2 == 0) {
+           t.box("extra", &t.plate->gameObject(), {-200, 0}, {300, 300}, false);
+         } else if (GameObject* extra = t.plate->gameObject().findChild("extra")) {
+           t.s.world.destroy(extra);
+         }
+       },
+       Case::Some},
+      {"a plate hidden by its group slides over the mouse",
+       [](Scene& t, int i) { slide(t.hidden, {0, 200}, {0, 0}, i); }, Case::None},
+      {"the plate's group lets pointers through and hides them again, over the mouse",
+       [](Scene& t, int i) {
+         t.hidden->setAnchoredPosition({0, 0});
+         t.hidden->gameObject().getComponent<CanvasGroup>()->blocksRaycasts = i % 3 == 1;
+       },
+       Case::Some},
+      {"the plate's group is disabled and enabled, over the mouse",
+       [](Scene& t, int i) {
+         t.hidden->setAnchoredPosition({0, 0});
+         t.hidden->gameObject().getComponent<CanvasGroup>()->setEnabled(i % 3 == 1);
+       },
+       Case::Some},
+      {"the plate's group is destroyed over the mouse",
+       [](Scene& t, int i) {
+         t.hidden->setAnchoredPosition({0, 0});
+         if (i == 5) t.s.world.destroy(t.hidden->gameObject().getComponent<CanvasGroup>());
+       },
+       Case::Some},
+      {"a second group that ends its parents' say is added to the hidden plate",
+       [](Scene& t, int i) {
+         t.hidden->setAnchoredPosition({0, 0});
+         if (i == 3) t.ghost->gameObject().addComponent<CanvasGroup>()->ignoreParentGroups = true;
+       },
+       Case::Some},  // (a component added: counted on the canvas above)
+      {"a target under the mouse is enabled and disabled",
+       [](Scene& t, int i) {
+         t.target->setAnchoredPosition({0, 0});
+         t.target->gameObject().getComponent<Image>()->setEnabled(i % 3 != 0);
+       },
+       Case::Some},
+      {"a target under the mouse is deactivated and activated",
+       [](Scene& t, int i) {
+         t.target->setAnchoredPosition({0, 0});
+         t.inner->gameObject().setActive(i % 4 < 2);
+       },
+       Case::Some},
+      {"the picture that takes no pointers becomes a target and stops being one",
+       [](Scene& t, int i) {
+         t.plate->setAnchoredPosition({0, 0});
+         t.plate->gameObject().getComponent<Image>()->raycastTarget = i % 3 == 1;
+       },
+       Case::Some},
+      {"a target is made under the picture that takes no pointers, over the mouse, and destroyed",
+       [](Scene& t, int i) {
+         t.plate->setAnchoredPosition({0, 0});
+         if (i % 2 == 0) {
+           t.box("catcher", &t.label->gameObject(), {0, 0}, {60, 60}, true);
+         } else if (GameObject* c = t.label->gameObject().findChild("catcher")) {
+           t.s.world.destroy(c);
+         }
+       },
+       Case::Some},
+      {"a target is reparented to the top canvas and back",
+       [](Scene& t, int i) {
+         t.target->setAnchoredPosition({0, 0});
+         t.target->gameObject().setParent(i % 2 ? t.top : t.s.canvasGo, false);
+       },
+       Case::Some},
+      {"a target is put before and after the pictures over it",
+       [](Scene& t, int i) {
+         t.target->setAnchoredPosition({0, 0});
+         t.plate->setAnchoredPosition({0, 0});
+         t.plate->gameObject().getComponent<Image>()->raycastTarget = true;
+         if (i % 2)
+           t.target->gameObject().setAsLastSibling();
+         else
+           t.target->gameObject().setAsFirstSibling();
+       },
+       Case::Some},
+      {"the canvases swap their order",
+       [](Scene& t, int i) {
+         t.cover->setAnchoredPosition({0, 0});
+         t.topCanvas->sortingOrder = i % 2 ? -1 : 1;
+       },
+       Case::Some},
+      {"a mask slides its target over the mouse",
+       [](Scene& t, int i) { slide(t.masked, {0, -200}, {0, 0}, i); }, Case::Some},
+      // (The walks at the mouse stop at the mask, which clips the point away: what lies under it
+      // is not read there, and its moves are not heard.)
+      {"a mask's spilled target slides under the mouse while the mask stays away",
+       [](Scene& t, int i) { slide(t.spill, {0, 0}, {0, 150}, i); }, Case::None},
+  };
+  for (const Case& c : cases) checkCase(c);
+}
+
+TEST(HitsOnChange, ARandomMixOfChangesAndMovesAlwaysFindsWhatAFullTestFinds) {
+  Scene t;
+  std::mt19937 rnd(41);
+  auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  auto spot = [&]() { return glm::vec2(float(pick(9) - 4) * 60.0f, float(pick(7) - 3) * 60.0f); };
+  RectTransform* movers[] = {t.target, t.inner, t.plate, t.label, t.hidden, t.ghost, t.masked, t.spill, t.cover, t.deco};
+  uint64_t walksByUi = 0;
+  bool pressed = false;
+  for (int i = 0; i < 400; ++i) {
+    const int changes = pick(3);
+    for (int k = 0; k < changes; ++k) {
+      RectTransform* rt = movers[pick(10)];
+      switch (pick(9)) {
+        case 0: rt->setAnchoredPosition(spot()); break;
+        case 1: rt->setSizeDelta(glm::vec2(float(40 + pick(5) * 60))); break;
+        case 2: rt->gameObject().setActive(!rt->gameObject().activeSelf()); break;
+        case 3:
+          if (auto* g = rt->gameObject().getComponent<Image>()) g->setEnabled(!g->enabled());
+          break;
+        case 4:
+          if (auto* g = rt->gameObject().getComponent<Image>(); g && rt != t.plate && rt != t.label)
+            g->raycastTarget = !g->raycastTarget;  // (the plate and its label never take pointers)
+          break;
+        case 5:
+          if (auto* grp = t.hidden->gameObject().getComponent<CanvasGroup>()) grp->blocksRaycasts = !grp->blocksRaycasts;
+          break;
+        case 6: rt->gameObject().setSiblingIndex(pick(4)); break;
+        case 7: t.topCanvas->sortingOrder = pick(2) ? -1 : 1; break;
+        case 8: if (pick(4) == 0) t.moveMouse({400 + spot().x, 300 + spot().y}); break;
+      }
+    }
+    // (a press comes in a frame after the release, so the two are not one frame's events)
+    const bool press = !pressed && pick(3) == 0;
+    if (pressed) t.s.world.input().mouseUp(1, t.mouse);
+    if (press) t.s.world.input().mouseDown(1, t.mouse);
+    pressed = press;
+    const uint64_t walks = t.ui().canvasWalks();
+    t.frame();
+    walksByUi += t.ui().canvasWalks() - walks;
+    const RaycastResult full = t.fresh();
+    ASSERT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, full)) << "frame " << i << ", hover";
+    if (press) {
+      const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
+      ASSERT_NE(right, nullptr);
+      ASSERT_TRUE(sameHit(right->pointerPressRaycast, full)) << "frame " << i << ", press";
+    }
+  }
+  // Kept hits were used: fewer walks than two canvases a frame.
+  EXPECT_LT(walksByUi, 2u * 400u);
+}
+
+}  // namespace
+}  // namespace engine::ui
