@@ -255,6 +255,8 @@ struct HitWalk {
   int depth;
   std::vector<RaycastResult>& hits;
   uint32_t canvas;  // the root canvas's object-table index (the change signal's key)
+  /// Whether a mask clipped the point away somewhere (what lies under it was not walked).
+  bool clipped = false;
 
   /// screenPointToLocalPointInRectangle(rt, screen, cam) for the node's own rectangle, with the
   /// inverse world matrix the node keeps (the same matrix gives the same inverse).
@@ -303,7 +305,7 @@ struct HitWalk {
       return local;
     };
     if (RectMask2D* mask = node.mask; mask && mask->alive() && mask->enabled()) {
-      if (rt && !(localOnce() && rect.contains(*local))) clippedOut = true;
+      if (rt && !(localOnce() && rect.contains(*local))) clippedOut = clipped = true;
     }
     // Nothing under a mask that clips the point away can be hit; the depths of what is walked
     // after it keep their order without it (a scroller's pages outside its view are passed over).
@@ -383,7 +385,9 @@ RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
   // Root canvases from the top: the first with a hit has the answer, its deepest hit. A canvas's
   // topmost hit is kept with the point and versions it was found at, and taken again while
   // nothing under the canvas changed (a camera-space canvas, which its camera's moves may shift
-  // without a change under it, is walked every time).
+  // without a change under it, is walked every time). A walk that met no raycast target and
+  // passed over nothing (no mask clipped the point away) found that nothing can be hit anywhere on
+  // the canvas: that holds for every point until something under the canvas changes.
   RaycastResult top;
   forRootCanvases([&](const std::vector<Canvas*>& roots) {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
@@ -395,7 +399,7 @@ RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
       const uint64_t version = canvasVersions_[id.index];
       const Camera* cam = c->eventCamera();
       if (cam || !memo.valid || memo.canvas != id || memo.version != version || memo.common != commonVersion_ ||
-          !sameBits(memo.screen, screen)) {
+          !(memo.nowhere || sameBits(memo.screen, screen))) {
         hitScratch_.clear();
         HitWalk w{*this, screen, cam, 0, hitScratch_, id.index};
         w.walk(c->gameObject(), false, true, glm::vec2(0));
@@ -409,6 +413,7 @@ RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
         memo.version = canvasVersions_[id.index];
         memo.common = commonVersion_;
         memo.screen = screen;
+        memo.nowhere = w.depth == 0 && !w.clipped;
         memo.valid = !cam;
       }
       if (memo.top.valid()) {

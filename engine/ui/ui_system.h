@@ -191,6 +191,7 @@ class UiSystem : public Component {
     uint64_t common = 0;
     glm::vec2 screen{0};
     bool valid = false;
+    bool nowhere = false;  // nothing can be hit at any point of the canvas (no target was met)
     RaycastResult top;
   };
   mutable std::vector<CanvasTop> canvasTops_;  // by canvas object-table index

@@ -276,7 +276,7 @@ TEST(HitsOnChange, ARandomMixOfChangesAndMovesAlwaysFindsWhatAFullTestFinds) {
     const int changes = pick(3);
     for (int k = 0; k < changes; ++k) {
       RectTransform* rt = movers[pick(10)];
-      switch (pick(9)) {
+      switch (pick(rt == t.target || rt == t.cover ? 9 : 8)) {  // (two of them change canvas)
         case 0: rt->setAnchoredPosition(spot()); break;
         case 1: rt->setSizeDelta(glm::vec2(float(40 + pick(5) * 60))); break;
         case 2: rt->gameObject().setActive(!rt->gameObject().activeSelf()); break;
@@ -292,9 +292,10 @@ TEST(HitsOnChange, ARandomMixOfChangesAndMovesAlwaysFindsWhatAFullTestFinds) {
           break;
         case 6: rt->gameObject().setSiblingIndex(pick(4)); break;
         case 7: t.topCanvas->sortingOrder = pick(2) ? -1 : 1; break;
-        case 8: if (pick(4) == 0) t.moveMouse({400 + spot().x, 300 + spot().y}); break;
+        case 8: rt->gameObject().setParent(pick(2) ? t.top : t.s.canvasGo, false); break;
       }
     }
+    if (pick(3) == 0) t.moveMouse({400 + spot().x, 300 + spot().y});
     // (a press comes in a frame after the release, so the two are not one frame's events)
     const bool press = !pressed && pick(3) == 0;
     if (pressed) t.s.world.input().mouseUp(1, t.mouse);
@@ -313,6 +314,45 @@ TEST(HitsOnChange, ARandomMixOfChangesAndMovesAlwaysFindsWhatAFullTestFinds) {
   }
   // Kept hits were used: fewer walks than two canvases a frame.
   EXPECT_LT(walksByUi, 2u * 400u);
+}
+
+TEST(HitsOnChange, ACanvasWithNothingToHitIsWalkedOnceForAMovingMouseUntilSomethingThereChanges) {
+  Scene t;
+  // The top canvas's one target goes: what is left there takes no pointers.
+  t.cover->gameObject().setActive(false);
+  uint64_t walksByUi = 0;
+  for (int i = 0; i < 12; ++i) {
+    t.moveMouse({100.0f + 40.0f * float(i), 150.0f + 20.0f * float(i)});
+    const uint64_t walks = t.ui().canvasWalks();
+    t.frame();
+    walksByUi += t.ui().canvasWalks() - walks;
+    EXPECT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, t.fresh())) << "frame " << i;
+  }
+  // The top canvas once (the first frame), the lower one (always hit) every frame.
+  EXPECT_EQ(walksByUi, 12u + 1u);
+  // The cover comes back under the mouse: found at once.
+  t.cover->setAnchoredPosition(t.mouse - glm::vec2(400, 300));
+  t.cover->gameObject().setActive(true);
+  t.frame();
+  EXPECT_EQ(nameOf(t.ui().mouseHover().pointerCurrentRaycast), "cover");
+}
+
+TEST(HitsOnChange, ACanvasWhoseTargetsAMaskClippedAwayIsWalkedForEachPoint) {
+  // The top canvas's one target lies under a mask away from where the mouse starts: the first
+  // walk meets no target, but only because the mask clipped the point away. The mouse then goes
+  // into the mask, where the target is.
+  Scene t;
+  t.cover->gameObject().setActive(false);
+  t.deco->gameObject().addComponent<RectMask2D>();  // 200 x 200 at (-300, -250) from the centre
+  RectTransform* kept = t.box("kept", &t.deco->gameObject(), {0, 0}, {100, 100}, true);
+  t.frame();
+  for (int i = 0; i <= 6; ++i) {
+    // From (400, 300) to (100, 50), the middle of the mask and of its target.
+    t.moveMouse(glm::vec2(400, 300) + (glm::vec2(100, 50) - glm::vec2(400, 300)) * (float(i) / 6.0f));
+    t.frame();
+    EXPECT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, t.fresh())) << "step " << i;
+  }
+  EXPECT_EQ(t.ui().mouseHover().pointerEnter.get(), &kept->gameObject());
 }
 
 }  // namespace
