@@ -346,6 +346,100 @@ TEST(NavPaths, ALentPathsFailureMessagesGoIntoTheRoomItWasLentWith) {
   }
 }
 
+TEST(NavPaths, AChaseAskedAgainNearItsLastSearchOverTheSameNodesTakesThoseNodesAgain) {
+  Course c;
+  FixedStepDriver driver(c.world);
+  NavGraph& g = *c.graph;
+  const glm::vec3 south(-10, 0, -10), north(-10, 0, 10);
+  // Another point of the same node, a few centimetres away.
+  auto besideOnTheSameNode = [&](glm::vec3 at) {
+    for (glm::vec3 d : {glm::vec3(0.05f, 0, 0.04f), glm::vec3(-0.05f, 0, 0.04f), glm::vec3(0.05f, 0, -0.04f),
+                        glm::vec3(-0.05f, 0, -0.04f)})
+      if (c.nav.nearest(at + d).node == c.nav.nearest(at).node) return at + d;
+    ADD_FAILURE() << "the fixture: no point of the same node beside " << at.x << ", " << at.z;
+    return at;
+  };
+  const glm::vec3 south2 = besideOnTheSameNode(south), north2 = besideOnTheSameNode(north);
+  const glm::vec3 east(10, 0, 10);
+  ASSERT_NE(c.nav.nearest(north).node, c.nav.nearest(east).node) << "the fixture: another goal node";
+  // A chase's requests: they may take the nodes of the path object's last search.
+  auto chase = [&](glm::vec3 from, glm::vec3 to, int32_t mask) {
+    PathRequest r = c.request(from, to, mask);
+    r.mayReuseSearch = true;
+    return r;
+  };
+  std::shared_ptr<NavPath> p = c.nav.lendPath();
+  auto ask = [&](const PathRequest& r) {
+    c.nav.queuePath(p, r);
+    driver.runFrame();
+  };
+  auto searchesFor = [&](const PathRequest& r) {
+    const uint64_t before = g.searches();
+    ask(r);
+    return g.searches() - before;
+  };
+
+  EXPECT_EQ(searchesFor(chase(south, north, kPlayerWalkable)), 1u);
+  expectWalkablePath(c, *p);
+  const std::vector<NavNode> nodes = p->nodes;
+
+  // From and to other points of the same nodes: the same nodes, pulled from the new points.
+  const PathRequest moved = chase(south2, north2, kPlayerWalkable);
+  EXPECT_EQ(searchesFor(moved), 0u);
+  expectWalkablePath(c, *p);
+  EXPECT_EQ(p->nodes, nodes);
+  EXPECT_EQ(p->corners, c.nav.computePath(moved)->corners) << "as a fresh search pulls them on this course";
+  EXPECT_EQ(p->corners.front(), c.nav.nearest(south2).point);
+  EXPECT_EQ(p->corners.back(), c.nav.nearest(north2).point);
+
+  // What the kept nodes do not hold for: each of these searches.
+  EXPECT_EQ(searchesFor(chase(south2, north2, kPlayerWalkable | kMonsterWalkable)), 1u) << "other tags";
+  EXPECT_EQ(searchesFor(moved), 1u) << "back to the first tags: the last search was with the others";
+  EXPECT_EQ(searchesFor(chase(south2, east, kPlayerWalkable)), 1u) << "another goal node";
+  EXPECT_EQ(searchesFor(moved), 1u);
+  PathRequest flee = chase(south2, north2, kPlayerWalkable);
+  flee.flee = true;
+  flee.fleeLength = 3;
+  EXPECT_EQ(searchesFor(flee), 1u) << "a flee path";
+  EXPECT_EQ(searchesFor(moved), 1u) << "after a flee path, nothing is kept";
+  EXPECT_EQ(searchesFor(moved), 0u);
+  PathRequest asksAnew = moved;
+  asksAnew.mayReuseSearch = false;
+  EXPECT_EQ(searchesFor(asksAnew), 1u) << "a request that does not ask for it";
+
+  // From farther than the reach of the searched points, on the same nodes: a search of its own.
+  // (Open ground, whose nodes are big: a point of the same node beyond the reach.)
+  const glm::vec3 open(10, 0, -20);
+  glm::vec3 farOnTheSameNode = open;
+  for (float d = NavGraph::kReuseSearchReach + 0.25f; d < 6.0f && farOnTheSameNode == open; d += 0.25f)
+    for (glm::vec3 dir : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)})
+      if (c.nav.nearest(open + dir * d).node == c.nav.nearest(open).node) {
+        farOnTheSameNode = open + dir * d;
+        break;
+      }
+  ASSERT_NE(farOnTheSameNode, open) << "the fixture: a node wider than the reach";
+  EXPECT_EQ(searchesFor(chase(open, north2, kPlayerWalkable)), 1u);
+  EXPECT_EQ(searchesFor(chase(farOnTheSameNode, north2, kPlayerWalkable)), 1u) << "the start moved beyond the reach";
+  EXPECT_EQ(searchesFor(chase(farOnTheSameNode, north2, kPlayerWalkable)), 0u);
+  EXPECT_EQ(searchesFor(chase(north2, farOnTheSameNode, kPlayerWalkable)), 1u);
+  EXPECT_EQ(searchesFor(chase(north2, open, kPlayerWalkable)), 1u) << "the goal moved beyond the reach";
+  EXPECT_EQ(searchesFor(moved), 1u);
+
+  // The gap closed under the kept nodes: the way is searched again, and there is none.
+  c.nav.applyRegion(c.gap(0));
+  EXPECT_EQ(searchesFor(moved), 1u) << "the graph changed";
+  EXPECT_FALSE(p->succeeded()) << "not over the closed gap";
+  c.nav.applyRegion(c.gap(1));
+  EXPECT_EQ(searchesFor(moved), 1u) << "a failed search keeps nothing";
+  EXPECT_TRUE(p->succeeded());
+
+  // Given back and lent again: a new requester's first request searches.
+  c.nav.giveBackPath(std::move(p));
+  p = c.nav.lendPath();
+  EXPECT_EQ(searchesFor(moved), 1u);
+  EXPECT_EQ(p->nodes, nodes);
+}
+
 TEST(NavPaths, RequestsWithoutAGraphFail) {
   World w;
   NavSystem nav(w);
