@@ -856,44 +856,16 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
 
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
-  // The last search of this path object joined the same two nodes over this graph as it is now,
-  // with the same tags, from and to points near these: those nodes still join them, as a search
-  // from here would (a crowd member chasing a goal asks again every few steps from within the same
-  // nodes). Otherwise search.
-  NavPath::Searched& kept = path.searched;
-  const bool reuse = req.mayReuseSearch && !req.flee && kept.graph == this && kept.revision == revision_ &&
-                     kept.tagsVersion == impl_->tagsVersion && kept.tagMask == req.tagMask && !kept.nodes.empty() &&
-                     kept.nodes.size() <= size_t(kMaxPathPolys) && kept.nodes.front().ref == a.node.ref &&
-                     kept.nodes.back().ref == b.node.ref &&
-                     glm::distance(kept.start, a.point) <= NavGraph::kReuseSearchReach &&
-                     glm::distance(kept.goal, b.point) <= NavGraph::kReuseSearchReach;
-  if (reuse) {
-    for (const NavNode& n : kept.nodes) polys[npolys++] = n.ref;
-  } else {
-    kept.graph = nullptr;
-    ++searches_;
-    const dtStatus found =
-        impl_->query->findPath(a.node.ref, b.node.ref, f3(a.point), f3(b.point), &f, polys, &npolys, kMaxPathPolys);
-    if (dtStatusFailed(found) || npolys == 0) return fail("path search failed");
-    if (polys[npolys - 1] != b.node.ref) return fail("the goal cannot be reached with these tags");
-    if (!req.flee) {
-      kept.graph = this;
-      kept.revision = revision_;
-      kept.tagsVersion = impl_->tagsVersion;
-      kept.tagMask = req.tagMask;
-      kept.start = a.point;
-      kept.goal = b.point;
-      if (kept.nodes.capacity() < NavGraph::kUsualPathLength) kept.nodes.reserve(NavGraph::kUsualPathLength);
-      kept.nodes.clear();
-      for (int i = 0; i < npolys; ++i) kept.nodes.push_back({index_, polys[i]});
-    }
-  }
+  dtStatus st =
+      impl_->query->findPath(a.node.ref, b.node.ref, f3(a.point), f3(b.point), &f, polys, &npolys, kMaxPathPolys);
+  if (dtStatusFailed(st) || npolys == 0) return fail("path search failed");
+  if (polys[npolys - 1] != b.node.ref) return fail("the goal cannot be reached with these tags");
 
   float straight[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
   dtPolyRef refs[kMaxCorners];
   int ns = 0;
-  const dtStatus st = impl_->query->findStraightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners);
+  st = impl_->query->findStraightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners);
   if (dtStatusFailed(st) || ns == 0) return fail("string pulling failed");
   for (int i = 0; i < ns; ++i) path.corners.push_back(v3(&straight[i * 3]));
   for (int i = 0; i < npolys; ++i) path.nodes.push_back({index_, polys[i]});

@@ -73,10 +73,6 @@ class NavGraph {
  public:
   /// The corners and nodes a path's lists get room for at once (the usual lengths).
   static constexpr size_t kUsualPathLength = 32;
-  /// How far a path's start and goal may lie from those of the search whose nodes it takes again
-  /// (NavPath::searched), in metres: about the drift after which a chase asks again, so one search
-  /// serves the next request (a search from points this near crosses the same nodes).
-  static constexpr float kReuseSearchReach = 0.5f;
   /// The room a path's failure message gets at once: every message a search gives fits.
   static constexpr size_t kPathErrorRoom = 64;
 
@@ -138,8 +134,6 @@ class NavGraph {
   int applyRegion(const NavRegion& region);
   /// Changes whenever applyRegion changes a node.
   uint64_t revision() const { return revision_; }
-  /// Path searches made so far (a path that takes the nodes of its last search makes none).
-  uint64_t searches() const { return searches_; }
 
   // Debug -------------------------------------------------------------------------------------
   NavDebugMesh debugMesh() const;
@@ -161,7 +155,6 @@ class NavGraph {
   NavBuildSettings settings_;
   int index_ = -1;
   uint64_t revision_ = 0;
-  mutable uint64_t searches_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -22,9 +22,6 @@ struct PathRequest {
   /// reachable point farthest from `end` within that length.
   bool flee = false;
   float fleeLength = 0;
-  /// A requester that asks again and again toward a goal that moves a little (a crowd member's
-  /// chase) may be answered from the nodes of its path object's last search (NavPath::searched).
-  bool mayReuseSearch = false;
 };
 
 struct NavPath {
@@ -36,21 +33,6 @@ struct NavPath {
   std::vector<NavNode> nodes;
   PathRequest request;
   std::string error;  ///< why it failed
-  /// The last search this path object made for a path to a goal, kept across its requests (the
-  /// queue clears the results above, not this; giving the path back clears it): a later request
-  /// that may reuse it (PathRequest::mayReuseSearch), over the same graph, unchanged, with the same
-  /// tags, whose start and goal lie on the same two nodes and within NavGraph::kReuseSearchReach
-  /// of the points searched between takes these nodes again instead of searching, and is
-  /// string-pulled from its own points.
-  struct Searched {
-    const void* graph = nullptr;  ///< the graph that searched (none: nothing kept)
-    uint64_t revision = 0;
-    int tagsVersion = 0;
-    int32_t tagMask = 0;
-    glm::vec3 start{0}, goal{0};  ///< the points it searched between
-    std::vector<NavNode> nodes;
-  };
-  Searched searched;
 
   bool done() const { return state != State::Pending; }
   bool succeeded() const { return state == State::Done; }

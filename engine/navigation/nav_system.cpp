@@ -270,8 +270,6 @@ void NavSystem::giveBackPath(std::shared_ptr<NavPath> path) {
   path->corners.clear();
   path->nodes.clear();
   path->error.clear();
-  path->searched.graph = nullptr;
-  path->searched.nodes.clear();
   sparePaths_.push_back(std::move(path));
 }
 

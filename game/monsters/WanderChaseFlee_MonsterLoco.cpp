@@ -233,9 +233,6 @@ engine::Sequence WanderChaseFlee_MonsterLoco::makePath_stayWithinRange() {
   request.start = position();
   request.end = _destination;
   request.nearestTagMask = _traversableMasks;
-  // Asked again whenever the destination drifts: from the same two nodes, the last search's nodes
-  // serve again.
-  request.mayReuseSearch = true;
   if (!queuePlanPath(request, false)) {
     _MakePath_crtn = {};
     co_return;
