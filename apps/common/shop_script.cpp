@@ -166,8 +166,9 @@ void ShopScript::frame() {
       } else if (t_ > 60) {
         ShopBuyGems_Panel* panel = ShopBuyGems_Panel::instance();
         if (!panel || !panel->isShown()) return fail("the small bag's press opened no panel");
-        std::printf("shop: the panel says \"%s\", price %d, %d gem kinds, %s\n", panel->_headerText->text().c_str(),
-                    panel->_price, panel->_numGemTypes, panel->_canAfford ? "affordable" : "not affordable");
+        std::printf("shop: the panel says \"%s\", price %d, %d gem kinds, %s\n",
+                    std::string(panel->_headerText->text()).c_str(), panel->_price, panel->_numGemTypes,
+                    panel->_canAfford ? "affordable" : "not affordable");
         next(Step::BagPanel);
       }
       return;
@@ -195,8 +196,8 @@ void ShopScript::frame() {
           const size_t i = static_cast<size_t>(gemsShown_);
           if (i < panel->boughtKinds().size()) {
             const uint32_t id = Crafting::LootInfo::_lootItemEnum_toID().at(panel->boughtKinds()[i]);
-            std::printf("shop: gem %d shown: %s x%d (id %u)\n", gemsShown_ + 1, panel->_gemNameTxt->text().c_str(),
-                        panel->boughtAmounts()[i], id);
+            std::printf("shop: gem %d shown: %s x%d (id %u)\n", gemsShown_ + 1,
+                        std::string(panel->_gemNameTxt->text()).c_str(), panel->boughtAmounts()[i], id);
           }
           if (++gemsShown_ == 1 && stopHere("reveal")) return;
           tapAt({20, 20});
@@ -217,7 +218,8 @@ void ShopScript::frame() {
       if (t_ == 1) {
         restoreDifficulty_ = SceneDifficulty::scene_classicDifficul_0based(restoreScene_);
         std::printf("shop: %s card: %s, price %d, shown level %s\n", restoreScene_.c_str(),
-                    card->isAvailable() ? "available" : "unavailable", card->price(), card->_cardDifficulty_text->text().c_str());
+                    card->isAvailable() ? "available" : "unavailable", card->price(),
+                    std::string(card->_cardDifficulty_text->text()).c_str());
         tapAt(centreOf(&card->gameObject()));
       } else if (t_ == 20) {
         if (!card->asksToConfirm()) return fail("the card did not ask for the confirming tap");
@@ -227,8 +229,9 @@ void ShopScript::frame() {
         tapAt(centreOf(&card->gameObject()));
       } else if (t_ == 120) {
         std::printf("shop: restored: %s difficulty %d -> %d (shown level %s), gold record %d -> %d, card %s\n",
-                    restoreScene_.c_str(), restoreDifficulty_, SceneDifficulty::scene_classicDifficul_0based(restoreScene_),
-                    card->_cardDifficulty_text->text().c_str(), goldBefore_, savedGold(),
+                    restoreScene_.c_str(), restoreDifficulty_,
+                    SceneDifficulty::scene_classicDifficul_0based(restoreScene_),
+                    std::string(card->_cardDifficulty_text->text()).c_str(), goldBefore_, savedGold(),
                     card->isAvailable() ? "available" : "unavailable");
         if (stopAt_ != "here") step_ = Step::Done;
       } else if (t_ > 120 && stopAt_ == "here") {

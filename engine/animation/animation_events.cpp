@@ -30,7 +30,7 @@ int sendAnimationEvent(GameObject& object, std::string_view operation, const Eve
     }
   }
   if (called == 0)
-    log::error("animation event \"" + std::string(operation) + "\" on \"" + object.name() +
+    log::error("animation event \"" + std::string(operation) + "\" on \"" + std::string(object.name()) +
                "\": no component there has that operation (register it with addEventOperation)");
   return called;
 }

@@ -33,7 +33,7 @@ void Animator::onUpdate() { advance(world().clock().deltaTime); }
 
 void Animator::setController(AnimatorControllerPtr controller) {
   if (callbackDepth_ > 0) {
-    log::error("Animator on \"" + gameObject().name() +
+    log::error("Animator on \"" + std::string(gameObject().name()) +
                "\": the controller cannot change inside a state behaviour; set it outside the animator's step");
     return;
   }
@@ -113,8 +113,8 @@ int Animator::paramIndex(std::string_view name) const {
 void Animator::warnMissing(std::string_view name) const {
   std::string key(name);
   if (warned_.insert(key).second)
-    log::warning("Animator on \"" + ((created() ? gameObject().name() : std::string("?"))) + "\": no parameter \"" +
-                 key + "\" in its controller");
+    log::warning("Animator on \"" + std::string(created() ? gameObject().name() : std::string_view("?")) +
+                 "\": no parameter \"" + key + "\" in its controller");
 }
 
 bool Animator::hasParameter(std::string_view name) const {
@@ -245,15 +245,16 @@ int Animator::findState(int layer, std::string_view name) const {
 
 void Animator::play(std::string_view state, int layer, float normalizedTime) {
   if (!controller_ || layer < 0 || layer >= layerCount()) {
-    log::warning("Animator on \"" + (created() ? gameObject().name() : std::string("?")) + "\": Play(\"" +
-                 std::string(state) + "\") on layer " + std::to_string(layer) + ", which does not exist");
+    log::warning("Animator on \"" + std::string(created() ? gameObject().name() : std::string_view("?")) +
+                 "\": Play(\"" + std::string(state) + "\") on layer " + std::to_string(layer) +
+                 ", which does not exist");
     return;
   }
   int target = findState(layer, state);
   if (target < 0) {
-    log::warning("Animator on \"" + (created() ? gameObject().name() : std::string("?")) + "\": Play(\"" +
-                 std::string(state) + "\"): no such state in layer \"" + controller_->layers[size_t(layer)].name +
-                 "\"");
+    log::warning("Animator on \"" + std::string(created() ? gameObject().name() : std::string_view("?")) +
+                 "\": Play(\"" + std::string(state) + "\"): no such state in layer \"" +
+                 controller_->layers[size_t(layer)].name + "\"");
     return;
   }
   LayerRun& L = layers_[size_t(layer)];

@@ -51,7 +51,8 @@ int ClipPlayer::indexOf(std::string_view name) {
   for (size_t i = 0; i < states_.size(); ++i)
     if (states_[i].clip->name == name) return int(i);
   if (warned_.insert(std::string(name)).second)
-    log::error("ClipPlayer on \"" + gameObject().name() + "\": no clip named \"" + std::string(name) + "\"");
+    log::error("ClipPlayer on \"" + std::string(gameObject().name()) + "\": no clip named \"" + std::string(name) +
+               "\"");
   return -1;
 }
 

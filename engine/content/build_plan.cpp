@@ -26,6 +26,7 @@ enum class Kind : uint8_t {
   Float,
   Double,
   String,
+  Text,  // a text in the object memory (it takes none of the plan's kept string storage)
   Vec2,
   Vec3,
   Vec4,
@@ -48,7 +49,7 @@ struct RefValue {
 };
 
 using Value = std::variant<std::monostate, bool, int32_t, uint32_t, int64_t, float, double, std::string, glm::vec2,
-                           glm::vec3, glm::vec4, glm::quat, Color, Curve, RefValue, size_t>;
+                           glm::vec3, glm::vec4, glm::quat, Color, Curve, RefValue, size_t, ObjectMemoryString>;
 
 }  // namespace
 
@@ -86,6 +87,7 @@ class TapeRecorder final : public FieldVisitor {
   void visit(std::string_view n, float& v) override { put(Kind::Float, n, v); }
   void visit(std::string_view n, double& v) override { put(Kind::Double, n, v); }
   void visit(std::string_view n, std::string& v) override { put(Kind::String, n, v); }
+  void visitText(std::string_view n, ObjectMemoryString& v) override { put(Kind::Text, n, v); }
   void visit(std::string_view n, glm::vec2& v) override { put(Kind::Vec2, n, v); }
   void visit(std::string_view n, glm::vec3& v) override { put(Kind::Vec3, n, v); }
   void visit(std::string_view n, glm::vec4& v) override { put(Kind::Vec4, n, v); }
@@ -165,6 +167,9 @@ class TapeReader final : public FieldVisitor {
   void visit(std::string_view n, float& v) override { take(Kind::Float, n, v); }
   void visit(std::string_view n, double& v) override { take(Kind::Double, n, v); }
   void visit(std::string_view n, std::string& v) override { takeText(Kind::String, n, v); }
+  void visitText(std::string_view n, ObjectMemoryString& v) override {
+    if (const Entry* e = next(Kind::Text, n)) v.assign(std::get<ObjectMemoryString>(e->value));
+  }
   void visit(std::string_view n, glm::vec2& v) override { take(Kind::Vec2, n, v); }
   void visit(std::string_view n, glm::vec3& v) override { take(Kind::Vec3, n, v); }
   void visit(std::string_view n, glm::vec4& v) override { take(Kind::Vec4, n, v); }
@@ -285,7 +290,8 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
       if (!c->alive()) continue;
       const TypeInfo* info = TypeRegistry::instance().find(typeid(*c));
       if (!info || !info->componentFactory) {
-        log::warning(std::string(what) + ": component type not registered, left out: " + readableTypeName(typeid(*c)));
+        const std::string whose = what.empty() ? "copying " + std::string(root.name()) : std::string(what);
+        log::warning(whose + ": component type not registered, left out: " + readableTypeName(typeid(*c)));
         continue;
       }
       p.components_.push_back({info, 0, 0});
@@ -329,10 +335,7 @@ void BuildPlan::reserveTexts(size_t builds) {
     texts_.giveBack(std::move(room));
   };
   for (size_t b = 0; b < builds; ++b) {
-    for (const Node& n : nodes_) {
-      keep(n.name.size());
-      keep(n.tag.size());
-    }
+    for (const Node& n : nodes_) keep(n.tag.size());  // (names live in the object memory)
     for (const Entry& e : tape_)
       if (e.kind == Kind::String || e.kind == Kind::Asset) keep(std::get<std::string>(e.value).size());
   }
@@ -394,10 +397,8 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
     const Node& n = nodes_[i];
     const bool isRoot = n.parent < 0;
     GameObject* parent = isRoot ? options.parent : static_cast<GameObject*>(built[static_cast<size_t>(n.parent)]);
-    // A name longer than a string holds in itself goes into a freed object's name storage.
-    std::string name = n.name.size() > std::string().capacity() ? roomFor(n.name.size(), texts_, world) : std::string();
-    name = n.name;
-    GameObject* go = world.createObject(std::move(name), parent, isRoot ? false : n.active);
+    // (the name is copied into the object memory)
+    GameObject* go = world.createObject(n.name, parent, isRoot ? false : n.active);
     if (isRoot && !options.parent && go->scene() != scene) world.moveToScene(go, scene);
     if (!n.inheritLayer) go->setLayer(n.layer);
     if (n.tag.size() > go->tag.capacity()) go->tag = roomFor(n.tag.size(), texts_, world);
@@ -420,7 +421,7 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
     TapeReader reader(tape_.data() + step.tapeBegin, tape_.data() + step.tapeEnd, built, world, texts_);
     static_cast<Component*>(built[nodes_.size() + k])->describeFields(reader);
     if (reader.diverged()) {
-      log::error("building " + nodes_[0].name + ": the fields of " + step.type->name +
+      log::error("building " + std::string(nodes_[0].name) + ": the fields of " + step.type->name +
                  " no longer match the prepared form; nothing was built");
       diverged = true;
     }

@@ -33,7 +33,8 @@ class BuildPlan {
  public:
   /// Records the live tree under `root`. `rootActive` is the root's active flag to build with
   /// (a tree recorded while held inactive passes its authored flag). Components whose class is not
-  /// registered with a factory are left out with a warning that names `what`.
+  /// registered with a factory are left out with a warning that names `what` (empty: "copying" and
+  /// the root's name, built only for the warning).
   static std::unique_ptr<BuildPlan> record(const GameObject& root, bool rootActive, std::string_view what);
 
   /// Builds the tree in `world` (under `options.parent`, in `options.scene`, placed at
@@ -42,7 +43,7 @@ class BuildPlan {
   /// longer matches the recording (logged; the objects made are destroyed).
   GameObject* build(World& world, const BuildOptions& options) const;
 
-  /// Keeps storage for the names, tags and text fields too long for a string's own room of
+  /// Keeps storage for the tags and text fields too long for a string's own room of
   /// `builds` builds of this plan, which its builds take before any freed object's: the first
   /// instances of a template prepared ahead of play (effects first made in a fight) need none of
   /// their own, whatever other builds took from the freed objects' storage meanwhile.
@@ -90,7 +91,7 @@ class BuildPlan {
 
  private:
   struct Node {
-    std::string name;
+    ObjectMemoryString name;  // (a recording made in play takes no heap for its names)
     std::string tag;
     int parent = -1;  // index into nodes_ (parents come first); -1 for the root
     int layer = 0;

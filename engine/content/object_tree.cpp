@@ -87,13 +87,13 @@ struct Builder {
   // with them): logged, and the nearest bound is used.
   static constexpr float kMaxCoordinate = 100000;  // m
   static constexpr float kMaxScale = 10000;
-  glm::vec3 bounded(glm::vec3 v, float limit, const std::string& file, const std::string& path, const std::string& name) {
+  glm::vec3 bounded(glm::vec3 v, float limit, const std::string& file, const std::string& path, std::string_view name) {
     const glm::vec3 held = glm::clamp(v, glm::vec3(-limit), glm::vec3(limit));
     if (held != v)
       report.correct(file, path,
                      "out of range, expected every component in -" + std::to_string(static_cast<int>(limit)) + ".." +
                          std::to_string(static_cast<int>(limit)) + "; the nearest allowed value is used (object \"" +
-                         name + "\")");
+                         std::string(name) + "\")");
     return held;
   }
 
@@ -288,7 +288,7 @@ struct Builder {
       p.component->describeFields(reader);
       reader.finish();
       for (size_t i = correctedBefore; i < report.corrected.size(); ++i)
-        report.corrected[i].message += " (object \"" + p.component->gameObject().name() + "\")";
+        report.corrected[i].message += " (object \"" + std::string(p.component->gameObject().name()) + "\")";
     }
   }
 };
@@ -571,7 +571,7 @@ GameObject* Template::instantiate(World& world, glm::vec3 position, glm::quat ro
 GameObject* instantiateCopy(World& world, GameObject* original, GameObject* parent) {
   if (!original || !original->alive()) return nullptr;
   // Field description to field description, through a plan recorded from the original.
-  auto plan = BuildPlan::record(*original, original->activeSelf(), "copying " + original->name());
+  auto plan = BuildPlan::record(*original, original->activeSelf(), {});
   BuildOptions o;
   o.parent = parent;
   o.overridePose = true;
@@ -588,7 +588,7 @@ LiveCopies& LiveCopies::operator=(LiveCopies&&) noexcept = default;
 GameObject* LiveCopies::copy(World& world, GameObject* original, GameObject* parent) {
   if (!original || !original->alive()) return nullptr;
   if (!plan_ || world_ != &world || recorded_ != original->id()) {
-    plan_ = BuildPlan::record(*original, original->activeSelf(), "copying " + original->name());
+    plan_ = BuildPlan::record(*original, original->activeSelf(), {});
     world_ = &world;
     recorded_ = original->id();
   }

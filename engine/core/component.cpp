@@ -30,7 +30,7 @@ bool Component::isActiveAndEnabled() const {
 
 SequenceHandle Component::startSequence(Sequence sequence) {
   if (!alive() || !gameObject_->activeInHierarchy()) {
-    log::warning("sequence not started: " + gameObject_->name() + " is inactive or destroyed");
+    log::warning("sequence not started: " + std::string(gameObject_->name()) + " is inactive or destroyed");
     return {};
   }
   return world().sequences().start(id(), std::move(sequence));

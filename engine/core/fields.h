@@ -30,6 +30,7 @@
 
 #include "engine/core/curve.h"
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/spare_storage.h"
 #include "engine/core/type_registry.h"
 
@@ -97,6 +98,13 @@ class FieldVisitor {
   virtual void visitEnum(std::string_view name, int64_t& value, const EnumInfo& info) = 0;
   virtual void visitRef(std::string_view name, RefSlot slot) = 0;
   virtual void visitAsset(std::string_view name, AssetRefBase& ref, const char* kind) = 0;
+  /// A text kept in the object memory: by default visited as a std::string copy (and written
+  /// back when the visit changed it); visitors that build and copy objects take it directly.
+  virtual void visitText(std::string_view name, ObjectMemoryString& v) {
+    std::string text(v);
+    visit(name, text);
+    if (std::string_view(text) != std::string_view(v)) v.assign(text);
+  }
 
   // Structure. enterList gives the number of elements to visit (readers: as found in the content,
   // or `currentSize` when the field is absent and then returns false).
@@ -174,6 +182,7 @@ template <LeafField T>
 void field(FieldVisitor& v, std::string_view name, T& value) {
   v.visit(name, value);
 }
+inline void field(FieldVisitor& v, std::string_view name, ObjectMemoryString& value) { v.visitText(name, value); }
 
 /// A number field that must lie in [min, max]: a reader given a value outside reports it through
 /// outOfRange and keeps the nearest allowed value. Use it for every number that sizes memory or

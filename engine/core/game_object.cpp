@@ -18,7 +18,7 @@ static_assert(sizeof(GameObject) % 64 == 0, "keep GameObject a multiple of 64 by
 
 void GameObject::setLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    log::error("layer out of range 0..31 on " + name_ + ": " + std::to_string(layer));
+    log::error("layer out of range 0..31 on " + std::string(name_) + ": " + std::to_string(layer));
     return;
   }
   if (layer == layer_) return;
@@ -123,7 +123,7 @@ bool GameObject::isChildOf(const GameObject* ancestor) const {
 void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   if (parent == parent_) return;
   if (parent && (parent == this || parent->isChildOf(this))) {
-    log::error("cannot parent " + name_ + " under itself or its descendant");
+    log::error("cannot parent " + std::string(name_) + " under itself or its descendant");
     return;
   }
   glm::vec3 wp = transform_.position();
@@ -172,7 +172,12 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   refreshActiveInHierarchy();
 }
 
-GameObject* GameObject::findChild(const std::string& name) const {
+void GameObject::setName(std::string_view name) {
+  name_.assign(name);
+  touchHierarchy();
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
   SpareLists<GameObject*>::Lease todo(World::walkObjects());  // breadth first
   todo->assign(children_.begin(), children_.end());
   for (size_t next = 0; next < todo->size(); ++next) {

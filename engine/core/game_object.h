@@ -5,10 +5,12 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/small_vector.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
@@ -35,11 +37,11 @@ using GameObjectList = SmallVector<GameObject*, 1, ObjectMemoryBlocks>;
 
 class GameObject final : public Object {
  public:
-  const std::string& name() const { return name_; }
-  void setName(std::string name) {
-    name_ = std::move(name);
-    touchHierarchy();
-  }
+  /// The name, kept in the object memory: a view valid until the next rename or the object's end
+  /// (keep a std::string of it, built explicitly, to hold it longer).
+  std::string_view name() const { return name_; }
+  /// `name` may be a part of the current name.
+  void setName(std::string_view name);
   /// Layer index 0..31 (see Layers for the project's names).
   int layer() const { return layer_; }
   void setLayer(int layer);
@@ -75,7 +77,7 @@ class GameObject final : public Object {
   /// Refused (with a log line) when the new parent is this object or one of its descendants.
   void setParent(GameObject* parent, bool keepWorldPose = true);
   /// Direct or indirect child with this name, searched breadth-first; null when none.
-  GameObject* findChild(const std::string& name) const;
+  GameObject* findChild(std::string_view name) const;
   bool isChildOf(const GameObject* ancestor) const;
   /// Changes whenever this object or one of its descendants is renamed, reparented, reordered,
   /// created or destroyed below it, or gains or loses a component: a cheap test for whatever binds
@@ -182,7 +184,7 @@ class GameObject final : public Object {
   friend class World;
   friend class Component;
   friend class Transform;
-  GameObject(std::string name) : transform_(*this), name_(std::move(name)) {}
+  explicit GameObject(std::string_view name) : transform_(*this), name_(name) {}
 
   void attach(std::unique_ptr<Component> c);
   template <class T>
@@ -270,7 +272,9 @@ class GameObject final : public Object {
   std::string tag;  ///< free-form tag ("Untagged" by default)
 
  private:
-  std::string name_;
+  // In the object memory, as the object: a name longer than the string's inside room (a page's
+  // objects built in code, copies of templates) takes a block of its free lists, not the heap.
+  ObjectMemoryString name_;
   SmallVector<Component*, 4, ObjectMemoryBlocks> components_;  // in order; up to four inside the object
   IndexSlot* index_ = inlineIndex_;         // the table: inlineIndex_ or indexStorage_'s
   uint32_t indexMask_ = kInlineIndexSlots - 1;  // slots - 1 (a power of two)

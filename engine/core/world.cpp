@@ -20,6 +20,7 @@ class StorageCollector final : public FieldWalker {
   using FieldWalker::visit;
   void visit(std::string_view, std::string& v) override { strings_.giveBack(std::move(v)); }
   void visitAsset(std::string_view, AssetRefBase& ref, const char*) override { strings_.giveBack(std::move(ref.name)); }
+  void visitText(std::string_view, ObjectMemoryString&) override {}  // goes back to the object memory with it
   bool collectsStorage() const override { return true; }
 
  private:
@@ -108,8 +109,8 @@ void World::release(Object* object) {
   }
 }
 
-GameObject* World::createObject(std::string name, GameObject* parent, bool active) {
-  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+GameObject* World::createObject(std::string_view name, GameObject* parent, bool active) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(name));
   GameObject* go = owned.get();
   // Its lists hold their first child and first four components inside the object; past that
   // they take blocks of the object memory.
@@ -249,7 +250,6 @@ SpareLists<GameObject::IndexSlot>& World::indexes() {
 SpareStorage<std::string>& World::spareStrings() { return threadSpares<std::string, ObjectSpares>(); }
 
 void World::recycleLists(GameObject* go) {
-  spareStrings().giveBack(std::move(go->name_));
   spareStrings().giveBack(std::move(go->tag));
   indexes().giveBack(go->takeIndexStorage());
 }
@@ -402,7 +402,7 @@ void World::moveToScene(GameObject* root, Scene* scene) {
 void World::keepAcrossLoads(GameObject* root) {
   if (!root) return;
   if (root->parent_) {
-    log::warning("keepAcrossLoads only works on root objects: " + root->name());
+    log::warning("keepAcrossLoads only works on root objects: " + std::string(root->name()));
     return;
   }
   moveToScene(root, kept_);

@@ -105,7 +105,7 @@ class World : public ObjectTable {
 
   // Objects ---------------------------------------------------------------------------------
   /// Creates an object under `parent` (or at the root of the active scene). `active` is its own flag.
-  GameObject* createObject(std::string name, GameObject* parent = nullptr, bool active = true);
+  GameObject* createObject(std::string_view name, GameObject* parent = nullptr, bool active = true);
   /// Requests destruction of an object (with its subtree) or a component, now or after `delaySeconds`
   /// of game time. The target reads as absent from the request on; it is destroyed at the end of the frame.
   void destroy(Object* object, float delaySeconds = 0);
@@ -240,8 +240,8 @@ class World : public ObjectTable {
     return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
 
-  /// An empty string for a new object's name or a new component's text field, in the storage of
-  /// a freed object's name or field when one of the last few kept has room for `size` characters.
+  /// An empty string for a new object's tag or a new component's text field, in the storage of
+  /// a freed object's tag or field when one of the last few kept has room for `size` characters.
   std::string spareString(size_t size) { return spareStrings().takeWithRoom(size); }
 
   /// Set by a quit request (the apps end their loop).
@@ -287,7 +287,8 @@ class World : public ObjectTable {
     return slot;
   }
   void endOfFrame();
-  /// Keeps the storage of a freed object's name, tag and component index for the next objects made.
+  /// Keeps the storage of a freed object's tag and component index for the next objects made (its
+  /// name's goes back to the object memory with it).
   void recycleLists(GameObject* go);
   /// Keeps the storage of the list and text fields of a freed component that a build plan made.
   void recycleFieldStorage(Component* c);
@@ -321,7 +322,7 @@ class World : public ObjectTable {
   SmallVector<GameObjectList*, 4, ObjectMemoryBlocks> destroyLists_;
   std::vector<Timed> timedDestroy_;
   // Spare storage, per thread (see threadSpares): for the walks' copies and the timed batch,
-  // which give it back at once, and from freed objects (their component index, names, tags, text
+  // which give it back at once, and from freed objects (their component index, tags, text
   // fields) for the objects made after them.
   static SpareLists<Component*>& walkComponents();
   static SpareLists<GameObject*>& walkObjects();

@@ -41,7 +41,8 @@ uint32_t NavGraphBuilder::layerMask() const {
   for (const std::string& name : layers) {
     int layer = Layers::project().nameToLayer(name);
     if (layer < 0) {
-      log::error("NavGraphBuilder on " + gameObject().name() + ": unknown layer \"" + name + "\" is skipped");
+      log::error("NavGraphBuilder on " + std::string(gameObject().name()) + ": unknown layer \"" + name +
+                 "\" is skipped");
       continue;
     }
     mask |= 1u << layer;
@@ -53,14 +54,14 @@ void NavGraphBuilder::onCreated() {
   if (NavSystem* nav = world().service<NavSystem>())
     nav->requestBuild(*this);
   else
-    log::error("NavGraphBuilder on " + gameObject().name() +
+    log::error("NavGraphBuilder on " + std::string(gameObject().name()) +
                ": this world has no navigation system; no graph is built");
 }
 
 int NavGraphBuilder::rebuild() {
   NavSystem* nav = world().service<NavSystem>();
   if (!nav) {
-    log::error("NavGraphBuilder on " + gameObject().name() +
+    log::error("NavGraphBuilder on " + std::string(gameObject().name()) +
                ": this world has no navigation system; no graph is built");
     return -1;
   }

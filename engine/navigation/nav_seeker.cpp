@@ -40,7 +40,8 @@ void NavSeeker::postProcess(NavPath& path) const {
 std::shared_ptr<NavPath> NavSeeker::startPath(PathRequest request, PathDone onDone) {
   NavSystem* nav = world().service<NavSystem>();
   if (!nav) {
-    log::error("NavSeeker::startPath on \"" + gameObject().name() + "\": the world has no NavSystem; no path");
+    log::error("NavSeeker::startPath on \"" + std::string(gameObject().name()) +
+               "\": the world has no NavSystem; no path");
     return nullptr;
   }
   // A pooled path that only this seeker holds (not queued, not followed, not kept by a caller).

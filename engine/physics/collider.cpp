@@ -81,7 +81,7 @@ void MeshCollider::describeFields(FieldVisitor& v) {
 void MeshCollider::resolveAsset() {
   if (mesh || (meshAsset.empty() && terrainAsset.empty())) return;
   if (!assetSource()) {
-    log::error("MeshCollider on " + gameObject().name() +
+    log::error("MeshCollider on " + std::string(gameObject().name()) +
                ": no mesh asset reader is installed; the collider is left out");
     return;
   }

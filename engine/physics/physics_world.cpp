@@ -647,7 +647,8 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
     auto* mc = static_cast<MeshCollider*>(&c);
     if (!mc->mesh) return;  // not given yet
     if (mc->mesh->triangleCount() == 0 || !mc->mesh->valid()) {
-      log::warning("MeshCollider on \"" + c.gameObject().name() + "\" has no valid mesh; it is left out of physics");
+      log::warning("MeshCollider on \"" + std::string(c.gameObject().name()) +
+                   "\" has no valid mesh; it is left out of physics");
       return;
     }
     e.meshRef = mc->mesh;

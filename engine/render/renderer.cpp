@@ -195,8 +195,8 @@ float SkinnedMeshRenderer::getBlendShapeWeight(int index) const {
 
 void SkinnedMeshRenderer::setBlendShapeWeight(int index, float weight) {
   if (index < 0 || index >= blendShapeCount()) {
-    log::warning("SkinnedMeshRenderer on \"" + gameObject().name() + "\": no blend shape " + std::to_string(index) +
-                 " (the mesh has " + std::to_string(blendShapeCount()) + ")");
+    log::warning("SkinnedMeshRenderer on \"" + std::string(gameObject().name()) + "\": no blend shape " +
+                 std::to_string(index) + " (the mesh has " + std::to_string(blendShapeCount()) + ")");
     return;
   }
   if (weights_[static_cast<size_t>(index)] == weight) return;

@@ -29,7 +29,7 @@ std::string formatNumber(double value, const std::string& format) {
   return buf;
 }
 
-std::vector<uint32_t> decodeUtf8(const std::string& s) {
+std::vector<uint32_t> decodeUtf8(std::string_view s) {
   std::vector<uint32_t> out;
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);

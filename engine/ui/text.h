@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/object_memory_allocator.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -82,9 +83,11 @@ class Text : public Graphic, public LayoutElementSource {
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
 
-  const std::string& text() const { return text_; }
+  /// The text, kept in the object memory: a view valid until the next setText or the text's end
+  /// (build a std::string of it to keep it longer).
+  std::string_view text() const { return text_; }
   /// Copies the text into this one's own storage (kept: a text of the same length or shorter
-  /// takes no new storage).
+  /// takes no new storage; a longer one takes a block of the object memory, not the heap).
   void setText(std::string_view t);
   /// Number of characters (code points).
   int length() const;
@@ -116,7 +119,7 @@ class Text : public Graphic, public LayoutElementSource {
   // What the glyph layout was made from, and the layout: populateMesh lays the text out again
   // only when one of them changed (a steady frame redraws without allocating).
   struct LayoutInputs {
-    std::string text;
+    ObjectMemoryString text;
     std::string fontName;
     const Font* font = nullptr;
     float x = 0, y = 0, width = 0, height = 0;
@@ -132,12 +135,12 @@ class Text : public Graphic, public LayoutElementSource {
   bool layoutInputsMatch() const;
   void rememberLayoutInputs();
 
-  std::string text_;
+  ObjectMemoryString text_;
   mutable int usedSize_ = 14;
   LayoutInputs laidOut_;
   std::vector<TextGlyphQuad> glyphs_;
 };
 
-std::vector<uint32_t> decodeUtf8(const std::string& s);
+std::vector<uint32_t> decodeUtf8(std::string_view s);
 
 }  // namespace engine::ui

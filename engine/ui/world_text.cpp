@@ -14,7 +14,7 @@ namespace engine::ui {
 
 void WorldText::onCreated() {
   // The overlay lives at the root, so the text's own transform (often scaled) does not reach it.
-  GameObject* go = world().createObject(gameObject().name() + " (text overlay)", nullptr, false);
+  GameObject* go = world().createObject(std::string(gameObject().name()) + " (text overlay)", nullptr, false);
   go->addComponent<RectTransform>();
   auto* canvas = go->addComponent<Canvas>();
   canvas->sortingOrder = -10;  // under the HUD

@@ -143,7 +143,7 @@ void Locomotion_NavChar::Dash_to_Character(Character& target, DashCompleted onCo
     float entire = 0;
     TruncateLength_fromEnd(*_dash_path, endReachedDist, entire);
   } else {
-    engine::log::warning("Locomotion_NavChar::Dash_to_Character on \"" + gameObject().name() +
+    engine::log::warning("Locomotion_NavChar::Dash_to_Character on \"" + std::string(gameObject().name()) +
                          "\": no path to the target (" + _dash_path->error + "); the dash ends at its first step");
   }
   if (NavMover* m = navAgent()) m->setPath(_dash_path);

@@ -49,7 +49,7 @@ void walkChildren(const std::vector<engine::Handle<engine::Component>>& list, bo
     if (auto* child = dynamic_cast<I_inactiveChild_initializable*>(c)) {
       fn(*child);
     } else {
-      engine::log::error("InactiveChildren_Initializer: " + c->gameObject().name() +
+      engine::log::error("InactiveChildren_Initializer: " + std::string(c->gameObject().name()) +
                          " lists a component that cannot be started by its parent");
     }
   }

@@ -217,7 +217,7 @@ bool AbilBrain_MatrixBased::verifyMatrixSizes() {
   const bool so = shapeMatrix(_HelpSelfOrHelpOthers);
   const bool bp = shapeMatrix(_aggroTargHP_vsPartnerHP);
   if (!so || !bp) {
-    const std::string who = gameObject().name();
+    const std::string who(gameObject().name());
     engine::log::error("AbilBrain_MatrixBased: a preference matrix of " + who +
                        " is not 3x3; it was cut or padded with new cells to 3x3");
   }
@@ -250,7 +250,7 @@ void AbilBrain_MatrixBased::Init() {
   if (_abil_toChooseRule.empty())
     engine::log::warning("Child-class didn't populate '_abil_toChooseRule'  during OnMatrixBrain_Init()");
   if (!loco())
-    engine::log::error("AbilBrain_MatrixBased: " + gameObject().name() +
+    engine::log::error("AbilBrain_MatrixBased: " + std::string(gameObject().name()) +
                        " has no wander/chase/flee movement controller; it never starts deciding");
   startRoutine(WaitForReach());
   if (!_restartRegistered) {
@@ -260,7 +260,8 @@ void AbilBrain_MatrixBased::Init() {
 }
 
 engine::Sequence AbilBrain_MatrixBased::WaitForReach() {
-  if (_init_matrixBasedBrain) engine::log::error("Init_MatrixBasedBrain called more than once " + gameObject().name());
+  if (_init_matrixBasedBrain)
+    engine::log::error("Init_MatrixBasedBrain called more than once " + std::string(gameObject().name()));
   _init_matrixBasedBrain = true;
   for (;;) {
     I_WanderChaseFlee* l = loco();
@@ -591,7 +592,8 @@ engine::Sequence AbilBrain_MatrixBased::ChargeAbility(const AbilityInfo* abil_in
                            [this](AbilityClass c) { Launch_UseAbility_Anim(c); }, rules.do_useAnim_when_ChargedPcnt);
   } else {
     // No charger to charge with: the ability is used at once (logged, the fight goes on).
-    engine::log::error("AbilBrain_MatrixBased: " + gameObject().name() + " has no ability charger; used uncharged");
+    engine::log::error("AbilBrain_MatrixBased: " + std::string(gameObject().name()) +
+                       " has no ability charger; used uncharged");
     _chargeDone = true;
   }
   if (currentTarget() != owner) {
@@ -654,7 +656,7 @@ engine::Sequence AbilBrain_MatrixBased::UseAbility(const AbilityInfo* abil_info,
     Abil_std_InstantiationArgs args(owner, abil_info, pivot, currentTarget());
     instance = instantiator->InstantiateAbil(args);
   } else {
-    engine::log::error("AbilBrain_MatrixBased: " + gameObject().name() + " has no ability instantiator");
+    engine::log::error("AbilBrain_MatrixBased: " + std::string(gameObject().name()) + " has no ability instantiator");
   }
   if (instance) ++_abilityUseCount;
   set_recentlyCreated(instance, abil_info);

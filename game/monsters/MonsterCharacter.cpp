@@ -244,12 +244,13 @@ void SimpleMonster_for_MatrixAbilBrain::OnSpawnComplete() {
   if (WanderChaseFlee_MonsterLoco* loco = chaserMonsterLoco())
     loco->Init();
   else
-    engine::log::error("SimpleMonster_for_MatrixAbilBrain: " + gameObject().name() +
+    engine::log::error("SimpleMonster_for_MatrixAbilBrain: " + std::string(gameObject().name()) +
                        " has no wander/chase/flee movement controller");
   if (AbilBrain_MatrixBased* brain = matrix_AbilBrain())
     brain->Init();
   else
-    engine::log::error("SimpleMonster_for_MatrixAbilBrain: " + gameObject().name() + " has no matrix brain");
+    engine::log::error("SimpleMonster_for_MatrixAbilBrain: " + std::string(gameObject().name()) +
+                       " has no matrix brain");
 }
 
 }  // namespace hw

@@ -77,7 +77,8 @@ void WanderChaseFlee_MonsterLoco::setAnimBool(const char* name, bool value) {
 
 void WanderChaseFlee_MonsterLoco::Init() {
   if (_initDone) {
-    engine::log::error("WanderChaseFlee_MonsterLoco: Init called more than once on " + gameObject().name());
+    engine::log::error("WanderChaseFlee_MonsterLoco: Init called more than once on " +
+                       std::string(gameObject().name()));
     return;
   }
   _initDone = true;
@@ -338,8 +339,9 @@ void WanderChaseFlee_MonsterLoco::Get_LookRotation(glm::quat& nextRot, glm::vec3
 void WanderChaseFlee_MonsterLoco::On_will_die_soon() {
   Character* owner = OWNER_character();
   if (!owner || !owner->is_will_die()) {
-    engine::log::error("OnWillDie_soon called for WanderChaseFlee_MonsterLoco,  but OwnerCHaracter.is_will_die==false  " +
-                       (owner ? owner->gameObject().name() : gameObject().name()));
+    engine::log::error(
+        "OnWillDie_soon called for WanderChaseFlee_MonsterLoco,  but OwnerCHaracter.is_will_die==false  " +
+        std::string(owner ? owner->gameObject().name() : gameObject().name()));
     return;
   }
   stopHandle(*this, _movement_crtn);

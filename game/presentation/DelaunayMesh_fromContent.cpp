@@ -12,7 +12,8 @@ void DelaunayMesh_fromContent::onCreated() {
   DelaunayMesh* mesh = _mesh.get();
   if (!mesh) mesh = gameObject().getComponent<DelaunayMesh>();
   if (!mesh || _bakedMesh.empty()) {
-    engine::log::error("DelaunayMesh_fromContent on " + gameObject().name() + ": no mesh component or mesh name");
+    engine::log::error("DelaunayMesh_fromContent on " + std::string(gameObject().name()) +
+                       ": no mesh component or mesh name");
     return;
   }
   geometry_content::loadMeshInto(*mesh, engine::contentPath("geometry/" + _bakedMesh + ".mesh.json"));

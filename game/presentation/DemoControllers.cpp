@@ -118,8 +118,8 @@ void PDT_AnimationSets::PlayAll() {
     engine::animation::Animator* a = animatorList[i].get();
     if (!a) continue;
     if (i >= stateName.size()) {
-      engine::log::warning("PDT_AnimationSets on " + gameObject().name() + ": no state name for animator " +
-                           std::to_string(i));
+      engine::log::warning("PDT_AnimationSets on " + std::string(gameObject().name()) +
+                           ": no state name for animator " + std::to_string(i));
       continue;
     }
     a->play(stateName[i], 0, 0);

@@ -16,7 +16,8 @@ void DetachMaterial_into_Scene::describeFields(engine::FieldVisitor& v) {
 void DetachMaterial_into_Scene::onCreated() {
   engine::Renderer* renderer = r.get();
   if (!renderer) {
-    engine::log::warning("DetachMaterial_into_Scene on " + gameObject().name() + ": no renderer set; nothing detached");
+    engine::log::warning("DetachMaterial_into_Scene on " + std::string(gameObject().name()) +
+                         ": no renderer set; nothing detached");
     return;
   }
   if (_detachSharedMat_onStart && renderer->sharedMaterial())

@@ -34,7 +34,7 @@ void ExpensiveParticleVFX_Optimizer::Start_FirstUpdate() {
     for (engine::physics::Collider* c : physics->overlapSphere(transform().position(), sphere->radius, mask)) {
       auto* other = c->gameObject().getComponent<ExpensiveParticleVFX_Optimizer>();
       if (!other) {
-        engine::log::warning("ExpensiveParticleVFX_Optimizer: collider on " + c->gameObject().name() +
+        engine::log::warning("ExpensiveParticleVFX_Optimizer: collider on " + std::string(c->gameObject().name()) +
                              " lies on \"ScriptOptimizable-VFX\" without an optimizer; skipped");
         continue;
       }
@@ -45,7 +45,7 @@ void ExpensiveParticleVFX_Optimizer::Start_FirstUpdate() {
       other->Meet_OtherOptimizer(this);
     }
   } else if (!sphere) {
-    engine::log::warning("ExpensiveParticleVFX_Optimizer on " + gameObject().name() +
+    engine::log::warning("ExpensiveParticleVFX_Optimizer on " + std::string(gameObject().name()) +
                          ": no sphere collider; it keeps its budget alone");
   }
   Optimize_own_particles();

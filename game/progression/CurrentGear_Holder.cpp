@@ -80,9 +80,9 @@ engine::Transform* CurrentGear_Holder::weapon_swooshTransf(CharacterBodypart bod
 
 void CurrentGear_Holder::Equip_GearPiece(CharacterBodypart bp, uint32_t item_id, bool isShow_byDefault) {
   if (!validPart(bp)) {
-    engine::log::error("CurrentGear_Holder::Equip_GearPiece on \"" + gameObject().name() + "\": body part " +
-                       std::to_string(static_cast<int>(bp)) + " does not exist; item " + std::to_string(item_id) +
-                       " not equipped");
+    engine::log::error("CurrentGear_Holder::Equip_GearPiece on \"" + std::string(gameObject().name()) +
+                       "\": body part " + std::to_string(static_cast<int>(bp)) + " does not exist; item " +
+                       std::to_string(item_id) + " not equipped");
     return;
   }
   Unequip_GearPiece(bp);
@@ -91,7 +91,7 @@ void CurrentGear_Holder::Equip_GearPiece(CharacterBodypart bp, uint32_t item_id,
     if (engine::GameObject* made = t->instantiate(world())) {
       piece = made->getComponent<GearPiece>();
       if (!piece) {
-        engine::log::warning("CurrentGear_Holder: the worn template \"" + t->name() + "\" of item " +
+        engine::log::warning("CurrentGear_Holder: the worn template \"" + std::string(t->name()) + "\" of item " +
                              std::to_string(item_id) + " carries no GearPiece; it is worn but shows nothing");
         world().destroy(made);
       }

@@ -55,7 +55,7 @@ void Gold_UI_Manager::makeCoins() {
   const engine::content::Template* t =
       _coinTemplate.empty() ? nullptr : engine::content::Template::find(_coinTemplate.name);
   if (!region || !t) {
-    engine::log::error("Gold_UI_Manager on " + gameObject().name() +
+    engine::log::error("Gold_UI_Manager on " + std::string(gameObject().name()) +
                        ": no coin template or spawn region; no screen coins fly in this scene");
     return;
   }

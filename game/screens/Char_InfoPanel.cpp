@@ -149,7 +149,8 @@ void Char_InfoPanel::GetAndDisplayInfo_forCharacter(Character& character) {
       }
     }
   } else if (!_abilType_toPageScroller_PageData.empty()) {
-    engine::log::warning("Char_InfoPanel on " + gameObject().name() + ": no page scroller content or page template");
+    engine::log::warning("Char_InfoPanel on " + std::string(gameObject().name()) +
+                         ": no page scroller content or page template");
   }
 
   if (_abilType_toPageScroller_PageData.empty() || !scroller) return;

@@ -57,7 +57,7 @@ TEST(CharacterSample, OneDummyStandsTheOtherDiesADissolvesUnderTheirNumbersAndCo
   // Both numbers are up, in the damage colour, with the health each dummy lost.
   std::vector<std::string> texts;
   for (FloatingText* f : shownNumbers()) {
-    texts.push_back(f->_text->text());
+    texts.emplace_back(f->_text->text());
     EXPECT_FLOAT_EQ(f->_text->color.r, 250 / 255.0f);
     EXPECT_FLOAT_EQ(f->_text->color.g, 150 / 255.0f);
   }

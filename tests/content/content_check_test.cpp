@@ -299,7 +299,7 @@ TEST_F(ContentCheck, EveryMaterialADissolverDrivesIsDissolvable) {
   auto check = [&dissolvers](engine::World& world, const std::string& what) {
     for (hw::Dissolver* d : world.findAll<hw::Dissolver>(true)) {
       ++dissolvers;
-      const std::string where = what + ", Dissolver on \"" + d->gameObject().name() + "\"";
+      const std::string where = what + ", Dissolver on \"" + std::string(d->gameObject().name()) + "\"";
       EXPECT_FALSE(d->_renderers_withDissolve.empty()) << where << " lists no renderer";
       for (const auto& h : d->_renderers_withDissolve) {
         engine::Renderer* r = h.get();

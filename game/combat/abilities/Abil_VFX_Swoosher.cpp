@@ -119,7 +119,7 @@ Abil_VFX_Swoosher* SwooshVFX_helper::try_Instantiate_SwooshTrail(engine::Transfo
   engine::GameObject* go = swooshPrefab->instantiate(swooshTransform->gameObject().world());
   auto* trail = go ? go->getComponent<Abil_VFX_Swoosher>() : nullptr;
   if (!trail) {
-    engine::log::error("SwooshVFX_helper: the template \"" + swooshPrefab->name() +
+    engine::log::error("SwooshVFX_helper: the template \"" + std::string(swooshPrefab->name()) +
                        "\" has no Abil_VFX_Swoosher on its root; nothing spawned");
     if (go) go->world().destroy(go);
     return nullptr;

@@ -43,7 +43,7 @@ CharacterAbility* AbilityInstantiator::Init_AbilUsing_and_InstantiateAbil(const 
   engine::GameObject* go = prefab->instantiate(world(), position, rotation);
   CharacterAbility* ability = go ? go->getComponent<CharacterAbility>() : nullptr;
   if (!ability) {
-    engine::log::error("AbilityInstantiator: the template \"" + prefab->name() +
+    engine::log::error("AbilityInstantiator: the template \"" + std::string(prefab->name()) +
                        "\" has no CharacterAbility on its root; nothing spawned");
     if (go) world().destroy(go);
     return nullptr;

@@ -72,7 +72,7 @@ SpreadableInfo* FloatingNameplates_Manager::make_Nameplate_GO() {
   engine::GameObject* tmpl = _monsterNameplatePrefab.get();
   engine::ui::RectTransform* area = _area.get();
   if (!tmpl) {
-    engine::log::error("FloatingNameplates_Manager on " + gameObject().name() + ": no nameplate template");
+    engine::log::error("FloatingNameplates_Manager on " + std::string(gameObject().name()) + ": no nameplate template");
     return nullptr;
   }
   engine::GameObject* go = engine::content::instantiateCopy(world(), tmpl, area ? &area->gameObject() : nullptr);

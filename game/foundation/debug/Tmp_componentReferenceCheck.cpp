@@ -8,8 +8,9 @@ namespace hw {
 void Tmp_componentReferenceCheck::onCreated() {
   // A component reads as "<object name> (<class>)"; an empty reference as nothing.
   std::string ref;
-  if (engine::Component* c = toCheck.get()) ref = c->gameObject().name() + " (" + c->typeName() + ")";
-  engine::log::info("Tmp_componentReferenceCheck on gameObject " + gameObject().name() + " says:  toCheck " + ref);
+  if (engine::Component* c = toCheck.get()) ref = std::string(c->gameObject().name()) + " (" + c->typeName() + ")";
+  engine::log::info("Tmp_componentReferenceCheck on gameObject " + std::string(gameObject().name()) +
+                    " says:  toCheck " + ref);
 }
 
 }  // namespace hw

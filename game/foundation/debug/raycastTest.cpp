@@ -6,7 +6,7 @@
 namespace hw {
 
 void raycastTest::OnPointerDown(bool& eventUsed) {
-  engine::log::info("on pointer down on " + gameObject().name());
+  engine::log::info("on pointer down on " + std::string(gameObject().name()));
   eventUsed = false;
 }
 

@@ -329,7 +329,7 @@ std::string AbilityShowcase::leftovers(const Baseline& b, bool objects) const {
   for (size_t i = 0; i < fs.size() && i < b.figures.size(); ++i) {
     Character& f = *fs[i];
     const Carried& was = b.figures[i];
-    const std::string who = f.gameObject().name();
+    const std::string who(f.gameObject().name());
     if (f.gluedAbilities().gluedCount() > was.glued)
       add(who + " has " + std::to_string(f.gluedAbilities().gluedCount() - was.glued) + " glued abilities");
     if (coefficientCount(f) > was.coefficients) add(who + " keeps enhancement coefficients");
@@ -344,7 +344,7 @@ std::string AbilityShowcase::leftovers(const Baseline& b, bool objects) const {
     std::string names;
     for (GameObject* g : allObjects(world()))
       if (!before.count(g->id().value())) {
-        if (++extra <= 4) names += (names.empty() ? "" : ", ") + ("\"" + g->name() + "\"");
+        if (++extra <= 4) names += (names.empty() ? "" : ", ") + ("\"" + std::string(g->name()) + "\"");
       }
     if (extra > 0) add(std::to_string(extra) + " new objects (" + names + (extra > 4 ? ", ..." : "") + ")");
   }

@@ -34,14 +34,15 @@ void MiscSpawner::Start_FirstUpdate() {
   if (BoxRangeBeacon* b = _rangeBeacon.get())
     b->OnTriggerDelegate.add(OneArgFunctionPointer::DelegateType(this, &MiscSpawner::OnBeaconTriggered));
   else
-    engine::log::error("MiscSpawner: no BoxRangeBeacon on '" + gameObject().name() + "'; nothing will be placed");
+    engine::log::error("MiscSpawner: no BoxRangeBeacon on '" + std::string(gameObject().name()) +
+                       "'; nothing will be placed");
 }
 
 void MiscSpawner::OnBeaconTriggered(engine::Object* /*collider*/) {
   const engine::content::Template* t = _prefab.empty() ? nullptr : engine::content::Template::find(_prefab.name);
   const engine::TypeInfo* self = engine::TypeRegistry::instance().find<MiscSpawner>();
   if (t && self && t->carriesComponent(*self)) {
-    engine::log::error("MiscSpawner '" + gameObject().name() + "': the template \"" + _prefab.name +
+    engine::log::error("MiscSpawner '" + std::string(gameObject().name()) + "': the template \"" + _prefab.name +
                        "\" carries a MiscSpawner (each copy would place copies again); nothing is placed");
     return;
   }

@@ -192,7 +192,7 @@ void MonsterDispenser::OnCurrScene_Restart() {
 void MonsterDispenser::StoreMonsters_InstantOrDeferred(const std::vector<CharSpawnInfo>* monsters) {
   if (_decided) {
     engine::log::info("Dispencer on MonsterSpawner '" +
-                      (_myMonsterSpawner ? _myMonsterSpawner->gameObject().name() : std::string()) +
+                      std::string(_myMonsterSpawner ? _myMonsterSpawner->gameObject().name() : std::string_view()) +
                       " has dispenced creatures before, but is asked to do it again! Ignoring!");
     return;
   }
@@ -203,9 +203,9 @@ void MonsterDispenser::StoreMonsters_InstantOrDeferred(const std::vector<CharSpa
   if (MonsterSpawner* s = _myMonsterSpawner.get()) s->select_spawnerLinks(*monsters, _instantSpawning, _deferredSpawning);
 }
 
-std::string MonsterDispenser::Name_Remove_ClonePrefix(const std::string& name) {
+std::string_view MonsterDispenser::Name_Remove_ClonePrefix(std::string_view name) {
   const size_t cut = name.find('(');
-  return cut == std::string::npos ? name : name.substr(0, cut);
+  return cut == std::string_view::npos ? name : name.substr(0, cut);
 }
 
 MonsterCharacter* MonsterDispenser::InstantiateCharacter(const CharSpawnInfo& info) {
@@ -396,7 +396,7 @@ void MonsterSpawner::decide_ifSpawnCreatures(int32_t difficulty_0based, std::vec
     const CharSpawnInfo& r = rows[i];
     if (!hasTemplate[i] || minNum(r) < 1) continue;
     if (result.size() + static_cast<size_t>(minNum(r)) > kMaxDecidedMonsters) {
-      engine::log::error("MonsterSpawner '" + gameObject().name() + "': the minimums ask for more than " +
+      engine::log::error("MonsterSpawner '" + std::string(gameObject().name()) + "': the minimums ask for more than " +
                          std::to_string(kMaxDecidedMonsters) + " monsters; the rows from " + std::to_string(i) +
                          " on add none");
       break;
@@ -431,7 +431,7 @@ void MonsterSpawner::decide_ifSpawnCreatures(int32_t difficulty_0based, std::vec
     counts[picked] += 1;
     if (drawIx > 100) {
       engine::log::error("Looks like you are not spending any money when deciding which monsters to spawn! (" +
-                         gameObject().name() + ")");
+                         std::string(gameObject().name()) + ")");
       break;
     }
     budget -= row._cost0_to_100;

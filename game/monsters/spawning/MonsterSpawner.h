@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -154,7 +155,7 @@ class MonsterDispenser : public Monobehoover {
   void Dispense_DeferredSpawnedChars(bool areMonstersEngaged);
   /// An inactive copy of the row's template with the row's level and the template's name.
   MonsterCharacter* InstantiateCharacter(const CharSpawnInfo& info);
-  static std::string Name_Remove_ClonePrefix(const std::string& name);
+  static std::string_view Name_Remove_ClonePrefix(std::string_view name);
 
   bool _monstersDecided() const { return _decided; }
   const std::vector<WhoWhere>& instantSpawning() const { return _instantSpawning; }

@@ -77,12 +77,13 @@ void VillagerSpawner::SpawnVillagers() {
   bool anyLink = false;
   for (const auto& l : _spawnerLinks) anyLink = anyLink || static_cast<bool>(l);
   if (!anyLink) {
-    engine::log::error("no spawner links to spawn the villager from. Called from " + gameObject().name());
+    engine::log::error("no spawner links to spawn the villager from. Called from " + std::string(gameObject().name()));
     return;
   }
   const engine::content::Template* t = villagerPrefab.empty() ? nullptr : engine::content::Template::find(villagerPrefab.name);
   if (t && templateCarriesSpawner(*t)) {
-    engine::log::error("VillagerSpawner '" + gameObject().name() + "': the villager template \"" + villagerPrefab.name +
+    engine::log::error("VillagerSpawner '" + std::string(gameObject().name()) + "': the villager template \"" +
+                       villagerPrefab.name +
                        "\" carries a spawner (each copy would spawn copies again); no villager is created");
     return;
   }
@@ -107,8 +108,8 @@ void VillagerSpawner::createVillager(int32_t index) {
   SpawnerLink* link = SelectSpawnerLink();
   const engine::content::Template* t = villagerPrefab.empty() ? nullptr : engine::content::Template::find(villagerPrefab.name);
   if (!t) {
-    engine::log::error("VillagerSpawner '" + gameObject().name() + "': no villager template \"" + villagerPrefab.name +
-                       "\"; no villager is created");
+    engine::log::error("VillagerSpawner '" + std::string(gameObject().name()) + "': no villager template \"" +
+                       villagerPrefab.name + "\"; no villager is created");
     return;
   }
   engine::GameObject* go = t->instantiate(world());

@@ -135,7 +135,7 @@ void DoubleAudioSource::Fade(AudioClipPtr playMe, float maxVolume, float fadingT
   AudioSource* out = (inIx == 1 ? _source0 : _source1).get();
   _isFirst = !_isFirst;
   if (!in || !out) {
-    engine::log::error("DoubleAudioSource on \"" + gameObject().name() +
+    engine::log::error("DoubleAudioSource on \"" + std::string(gameObject().name()) +
                        "\": an audio source is missing; nothing plays");
     return;
   }

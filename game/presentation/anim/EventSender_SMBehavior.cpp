@@ -22,7 +22,8 @@ void EventSender_SMBehavior::init_if_need(engine::animation::Animator& animator)
   AnimatorEvents_Receiver* r = animator.gameObject().getComponent<AnimatorEvents_Receiver>();
   if (!r) {
     if (!_warnedNoReceiver)
-      engine::log::error("EventSender_SMBehavior \"" + _eventSender_name + "\" on \"" + animator.gameObject().name() +
+      engine::log::error("EventSender_SMBehavior \"" + _eventSender_name + "\" on \"" +
+                         std::string(animator.gameObject().name()) +
                          "\": no AnimatorEvents_Receiver on the animated object; its events are dropped");
     _warnedNoReceiver = true;
     return;
@@ -37,8 +38,8 @@ void EventSender_SMBehavior::init_if_need(engine::animation::Animator& animator)
     e.func_toInvoke = r->findOperation(e.funcName_toInvoke);
     if (!e.func_toInvoke)
       engine::log::error("EventSender_SMBehavior \"" + _eventSender_name + "\": the receiver " + r->typeName() +
-                         " on \"" + animator.gameObject().name() + "\" has no operation \"" + e.funcName_toInvoke +
-                         "\"; that event is dropped");
+                         " on \"" + std::string(animator.gameObject().name()) + "\" has no operation \"" +
+                         e.funcName_toInvoke + "\"; that event is dropped");
   }
 }
 

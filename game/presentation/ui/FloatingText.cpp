@@ -28,7 +28,7 @@ void FloatingText::Init_Pool(engine::GameObject* tmpl, engine::ui::RectTransform
   if (!tmpl) return;
   if (!tmpl->alive()) return;
   // One recording of the template for the whole pool (each copy is made from the same tree).
-  const auto plan = engine::content::BuildPlan::record(*tmpl, tmpl->activeSelf(), "copying " + tmpl->name());
+  const auto plan = engine::content::BuildPlan::record(*tmpl, tmpl->activeSelf(), {});
   engine::content::BuildOptions copy;
   copy.parent = area ? &area->gameObject() : nullptr;
   copy.overridePose = true;

@@ -12,7 +12,7 @@
 namespace hw {
 
 namespace {
-bool parseInt32(const std::string& s, int32_t& out) {
+bool parseInt32(std::string_view s, int32_t& out) {
   if (s.empty()) return false;
   const char* b = s.data();
   const char* e = b + s.size();
@@ -48,20 +48,20 @@ void PunchScale_theChangedText::UpdateMe() {
   _old_text = t->text();
 }
 
-bool PunchScale_theChangedText::isIncrease(const std::string& oldText, const std::string& newText) {
+bool PunchScale_theChangedText::isIncrease(std::string_view oldText, std::string_view newText) {
   int32_t o = 0, n = 0;
   if (!parseInt32(oldText, o) || !parseInt32(newText, n)) return true;
   return static_cast<int64_t>(n) - static_cast<int64_t>(o) >= 0;
 }
 
-void PunchScale_theChangedText::PunchScale(engine::ui::RectTransform* rectangle, const std::string& oldText,
-                                           const std::string& newText) {
+void PunchScale_theChangedText::PunchScale(engine::ui::RectTransform* rectangle, std::string_view oldText,
+                                           std::string_view newText) {
   if (!rectangle) return;
   punchTransform(&rectangle->transform(), oldText, newText);
 }
 
-void PunchScale_theChangedText::punchTransform(engine::Transform* tr, const std::string& oldText,
-                                               const std::string& newText) {
+void PunchScale_theChangedText::punchTransform(engine::Transform* tr, std::string_view oldText,
+                                               std::string_view newText) {
   bool inc = isIncrease(oldText, newText);
   auto& tweens = engine::tween::TweenRunner::ensure(world());
   engine::GameObject* target = &tr->gameObject();

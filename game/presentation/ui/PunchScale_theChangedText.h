@@ -30,10 +30,10 @@ class PunchScale_theChangedText : public CoreStepComponent {
   std::string _old_text;
 
   void UpdateMe();
-  void PunchScale(engine::ui::RectTransform* rectangle, const std::string& oldText, const std::string& newText);
-  void punchTransform(engine::Transform* transform, const std::string& oldText, const std::string& newText);
+  void PunchScale(engine::ui::RectTransform* rectangle, std::string_view oldText, std::string_view newText);
+  void punchTransform(engine::Transform* transform, std::string_view oldText, std::string_view newText);
   /// True when the change counts as an increase (the rule PunchScale uses).
-  static bool isIncrease(const std::string& oldText, const std::string& newText);
+  static bool isIncrease(std::string_view oldText, std::string_view newText);
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:

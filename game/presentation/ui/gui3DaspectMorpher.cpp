@@ -19,7 +19,7 @@ void gui3DaspectMorpher::lerp_morphs_byAspect() {
   engine::SkinnedMeshRenderer* smr = _skinnedMeshRenderer.get();
   if (!rt || !smr) return;
   if (smr->blendShapeCount() < 2) {
-    engine::log::warning("gui3DaspectMorpher on \"" + gameObject().name() + "\": the mesh has " +
+    engine::log::warning("gui3DaspectMorpher on \"" + std::string(gameObject().name()) + "\": the mesh has " +
                          std::to_string(smr->blendShapeCount()) + " blend shapes, two are needed");
     return;
   }

@@ -212,8 +212,8 @@ engine::Sequence BasicTutorialManager::Create_TutorialMonsters(std::vector<std::
   // A monster the spawner could not place (no link) would never be met: it counts as defeated.
   for (; next < made.size(); ++next)
     if (MonsterCharacter* m = made[next].get()) {
-      engine::log::error("BasicTutorialManager: the spawner placed no monster \"" + m->gameObject().name() +
-                         "\" (no link); it counts as defeated");
+      engine::log::error("BasicTutorialManager: the spawner placed no monster \"" +
+                         std::string(m->gameObject().name()) + "\" (no link); it counts as defeated");
       world().destroy(&m->gameObject());
     }
 }

@@ -1,5 +1,6 @@
 #include "game/screens/cards/AbilitiesPage_Builder.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/log.h"
@@ -300,8 +301,9 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
   line(w, "Equipped Title", &perkArea->gameObject(), -24, 30, 22, kInk)->setText("Equipped perks");
   for (int i = 0; i < 2; ++i) {
     const float x = (i == 0 ? -1.0f : 1.0f) * (kSlot.x / 2 + 40);
-    AltCurrToken_Slot_UI* s = slot(w, ("Equipped Perk Slot " + std::to_string(i)).c_str(), &perkArea->gameObject(),
-                                   {0.5f, 1}, {x, -118}, true, i, true);
+    char name[32];  // (on the stack: the name is copied into the object)
+    std::snprintf(name, sizeof name, "Equipped Perk Slot %d", i);
+    AltCurrToken_Slot_UI* s = slot(w, name, &perkArea->gameObject(), {0.5f, 1}, {x, -118}, true, i, true);
     s->gameObject().addComponent<PerkTokenSlot_TouchSensor>()->_mySlot = H(s);
     perkPage->_currTokens_Slots.emplace_back(s);
     perkPage->_currTokSlot_closeButton.emplace_back(

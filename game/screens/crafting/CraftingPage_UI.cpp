@@ -301,21 +301,29 @@ TokenId CraftingPage_UI::slottedTokenOf(uint32_t item) const {
   return kNoToken;
 }
 
-std::string CraftingPage_UI::tipTextShown() const { return _tipText ? _tipText->text() : std::string(); }
+std::string CraftingPage_UI::tipTextShown() const {
+  return std::string(_tipText ? _tipText->text() : std::string_view());
+}
 float CraftingPage_UI::tipAlpha() const { return _tipText ? _tipText->color.a : 0; }
-std::string CraftingPage_UI::goldTextShown() const { return _goldText ? _goldText->text() : std::string(); }
+std::string CraftingPage_UI::goldTextShown() const {
+  return std::string(_goldText ? _goldText->text() : std::string_view());
+}
 bool CraftingPage_UI::resultShown() const { return _resultGroup && _resultGroup->alpha > 0.99f; }
-std::string CraftingPage_UI::resultQuantityText() const { return _resultQty ? _resultQty->text() : std::string(); }
+std::string CraftingPage_UI::resultQuantityText() const {
+  return std::string(_resultQty ? _resultQty->text() : std::string_view());
+}
 glm::vec2 CraftingPage_UI::resultEntryCentre() const { return screenRect(_resultEntry).center(); }
 float CraftingPage_UI::resultEntryScale() const {
   return _resultEntry.get() ? _resultEntry->transform().localScale().x : 1.0f;
 }
 std::string CraftingPage_UI::infoNameShown() const {
-  return _infoName.get() && _infoGroup.get() && _infoGroup->alpha > 0.99f ? _infoName->text() : std::string();
+  return _infoName.get() && _infoGroup.get() && _infoGroup->alpha > 0.99f ? std::string(_infoName->text())
+                                                                          : std::string();
 }
 std::string CraftingPage_UI::infoQuantityShown() const {
   const engine::ui::Text* q = _infoQuantity.get();
-  return q && q->gameObject().activeSelf() && _infoGroup.get() && _infoGroup->alpha > 0.99f ? q->text() : std::string();
+  return q && q->gameObject().activeSelf() && _infoGroup.get() && _infoGroup->alpha > 0.99f ? std::string(q->text())
+                                                                                            : std::string();
 }
 bool CraftingPage_UI::missingWindowShown() const {
   const RectTransform* w = _missingWindow.get();

@@ -99,12 +99,14 @@ std::vector<size_t>* gListerSizesAtDestroy = nullptr;
 struct Lister : Component {
   std::vector<Marked> items{Marked{0, 7, {}}, Marked{0, 7, {}}};
   std::string title = "untitled";
+  ObjectMemoryString caption{"no caption"};  // a text field kept in the object memory
   std::vector<std::string> words;
   AssetRef<Template> next;
   void describeFields(FieldVisitor& v) override {
     Component::describeFields(v);
     field(v, "items", items);
     field(v, "title", title);
+    field(v, "caption", caption);
     field(v, "words", words);
     field(v, "next", next);
   }
@@ -118,6 +120,7 @@ const char* kLongLister = R"({
   "root": {
     "name": "A lister whose name is long", "tag": "A tag that needs its own storage",
     "components": [{ "type": "TestLister", "title": "a title longer than fits inline",
+                     "caption": "a caption that takes a block of its own",
                      "items": [{ "value": 1, "note": "the first note, long enough to need storage" },
                                { "value": 2 }, { "value": 3, "note": "third" }],
                      "words": ["alpha alpha alpha alpha", "beta", "gamma gamma gamma gamma gamma", "delta"],
@@ -389,6 +392,9 @@ TEST_F(BuildPlans, InstancesBuiltAfterOthersWereFreedMatchTheFirstOnes) {
       EXPECT_EQ(lister->items[2].mark, 0) << "an element the constructor did not make";
       EXPECT_EQ(lister->items[0].note, "the first note, long enough to need storage");
       EXPECT_EQ(lister->next.name, "a template name that is long");
+      EXPECT_EQ(lister->caption, "a caption that takes a block of its own");
+      EXPECT_EQ(l->child(0)->getComponent<Lister>()->caption, "no caption") << "the constructor's, not a freed one's";
+      EXPECT_EQ(s->getComponent<Lister>()->caption, "no caption");
       EXPECT_EQ(l->name(), "A lister whose name is long");
       EXPECT_EQ(l->tag, "A tag that needs its own storage");
       EXPECT_EQ(s->getComponent<Lister>()->items[0].mark, 7);
@@ -399,22 +405,24 @@ TEST_F(BuildPlans, InstancesBuiltAfterOthersWereFreedMatchTheFirstOnes) {
   }
 }
 
-// A name that fits in the string itself leaves the kept storage of freed names to the longer
-// names built after it.
-TEST_F(BuildPlans, AShortNameLeavesKeptNameStorageToALongerOne) {
+// A tag that fits in the string itself leaves the kept storage of freed tags to the longer tags
+// built after it.
+TEST_F(BuildPlans, AShortTagLeavesKeptTagStorageToALongerOne) {
   if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
-  GameObject* original = world.createObject("Short");
-  world.createObject("A child whose name is long", original);
-  // The name kept last among those with room for the long name (and of its size class).
-  GameObject* freed = world.createObject(std::string(30, 'n'));
-  const char* kept = freed->name().data();
+  GameObject* original = world.createObject("original");
+  original->tag = "Short";
+  world.createObject("child", original)->tag = "A child whose tag is long";
+  // The tag kept last among those with room for the long tag (and of its size class).
+  GameObject* freed = world.createObject("freed");
+  freed->tag = std::string(30, 't');
+  const char* kept = freed->tag.data();
   world.destroy(freed);
   world.step(1.0 / 60);
   GameObject* copy = content::instantiateCopy(world, original);
   ASSERT_TRUE(copy && copy->child(0));
-  EXPECT_NE(copy->name().data(), kept);
-  EXPECT_EQ(copy->child(0)->name(), "A child whose name is long");
-  EXPECT_EQ(copy->child(0)->name().data(), kept) << "the long name takes the storage the short one left";
+  EXPECT_NE(copy->tag.data(), kept);
+  EXPECT_EQ(copy->child(0)->tag, "A child whose tag is long");
+  EXPECT_EQ(copy->child(0)->tag.data(), kept) << "the long tag takes the storage the short one left";
 }
 
 // A prepared template keeps room for the long texts of its first builds: they take none of the
@@ -423,18 +431,20 @@ TEST_F(BuildPlans, ATemplatesFirstBuildsTakeTheRoomItsPlanKeptForTheirTexts) {
   if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
   const Template* longOne = remember("Long Lister", kLongLister);
   ASSERT_TRUE(longOne->plan());
-  GameObject* freed = world.createObject(std::string(30, 'n'));
-  const char* kept = freed->name().data();
+  // (the root's tag, 32 characters, fits in this one)
+  GameObject* freed = world.createObject("freed");
+  freed->tag = std::string(40, 't');
+  const char* kept = freed->tag.data();
   world.destroy(freed);
   world.step(1.0 / 60);
   GameObject* first = longOne->instantiate(world);
   ASSERT_TRUE(first);
   const nlohmann::json dump = dumpTree(first);
-  EXPECT_NE(first->name().data(), kept);
+  EXPECT_NE(first->tag.data(), kept);
   for (int i = 1; i < 4; ++i) {
     GameObject* g = longOne->instantiate(world);
     ASSERT_TRUE(g);
-    EXPECT_NE(g->name().data(), kept) << "build " << i;
+    EXPECT_NE(g->tag.data(), kept) << "build " << i;
     EXPECT_EQ(dumpTree(g), dump) << "build " << i;
   }
   // Once the room kept is used up, builds take freed objects' storage.
@@ -443,7 +453,7 @@ TEST_F(BuildPlans, ATemplatesFirstBuildsTakeTheRoomItsPlanKeptForTheirTexts) {
     GameObject* g = longOne->instantiate(world);
     ASSERT_TRUE(g);
     EXPECT_EQ(dumpTree(g), dump) << "build " << i;
-    if (g->name().data() == kept) takenAt = i;
+    if (g->tag.data() == kept) takenAt = i;
   }
   EXPECT_GE(takenAt, 4);
 }

@@ -454,6 +454,33 @@ TEST_F(KeptStorage, ChildAndComponentListsPastTheirInlineRoomTakeTheBlocksOfAFre
   EXPECT_EQ(second->getComponents<KeptA>().size(), 6u);
 }
 
+TEST_F(KeptStorage, ALongNameLivesInTheObjectMemoryAndGoesBackWithItsObject) {
+  // A name past the string's inside room (a page's objects built in code, copies of templates)
+  // takes a block of the object memory, which the next long name of its size class gets back.
+  if (!Object::pooled(32)) GTEST_SKIP() << "object memory is off in this build";
+  const std::string longName(30, 'n');  // 31 bytes with its end: the 32-byte class
+  GameObject* first = world.createObject(longName);
+  const char* block = first->name().data();
+  world.destroy(first);
+  endFrame();
+  void* again = Object::operator new(longName.size() + 1);
+  EXPECT_EQ(again, block) << "the name's block is the newest free one of its class";
+  Object::operator delete(again, longName.size() + 1);
+  GameObject* second = world.createObject("a name of twenty-one");
+  EXPECT_EQ(second->name().data(), block);
+  EXPECT_EQ(second->name(), "a name of twenty-one");
+  // A rename past the room the name has takes another block; a view of the name taken before it
+  // is not used after it (the name is read again).
+  second->setName(std::string(40, 'r'));
+  EXPECT_NE(second->name().data(), block);
+  EXPECT_EQ(second->name(), std::string(40, 'r'));
+  second->setName(second->name().substr(0, 5));  // a rename to a part of itself
+  EXPECT_EQ(second->name(), "rrrrr");
+  EXPECT_EQ(second->findChild("none"), nullptr);
+  GameObject* kid = world.createObject(longName, second);
+  EXPECT_EQ(second->findChild(std::string_view(longName)), kid);
+}
+
 TEST_F(KeptStorage, FindChildSearchesBreadthFirstAndSkipsDestroyedBranches) {
   GameObject* root = world.createObject("root");
   GameObject* a = world.createObject("a", root);

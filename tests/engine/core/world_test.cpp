@@ -462,7 +462,7 @@ TEST(World, CamerasRenderInDepthOrderWithPreRenderCalls) {
 TEST(World, CamerasOfEqualDepthRenderInTheOrderTheyWereEnabled) {
   World world;
   std::vector<std::string> order;
-  world.renderBackend = [&order](Camera& c) { order.push_back(c.gameObject().name()); };
+  world.renderBackend = [&order](Camera& c) { order.emplace_back(c.gameObject().name()); };
   for (const char* name : {"a", "b", "c", "d"}) world.createObject(name)->addComponent<Camera>();
   world.step(1.0 / 60);
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d"}));

@@ -36,7 +36,7 @@ std::vector<Seen> look(PhysicsWorld& physics) {
   std::vector<Seen> out;
   auto ray = [&](glm::vec3 from, glm::vec3 dir) {
     Seen s;
-    if (auto h = physics.raycast(from, dir, 60)) s = {true, h->distance, h->collider->gameObject().name()};
+    if (auto h = physics.raycast(from, dir, 60)) s = {true, h->distance, std::string(h->collider->gameObject().name())};
     out.push_back(s);
   };
   for (int i = 0; i < 48; ++i) {
@@ -62,7 +62,7 @@ struct Field {
     g->addComponent<RigidBody>()->isKinematic = true;
     g->addComponent<CapsuleCollider>();
     if (made % 3 == 0) {
-      GameObject* zone = world.createObject("zone of " + g->name(), g);
+      GameObject* zone = world.createObject("zone of " + std::string(g->name()), g);
       auto* s = zone->addComponent<SphereCollider>();
       s->radius = 1.5f;
       s->isTrigger = true;
@@ -152,7 +152,7 @@ TEST(AwakeBounds, KinematicBodiesKeepTheirBoundsThroughEveryWayTheyMove) {
       capsule->direction = i % 3;
       capsule->height = r.range(1.0f, 3.0f);
       if (i % 4 == 0) {
-        auto* zone = s->world.createObject("zone of " + g->name(), g)->addComponent<SphereCollider>();
+        auto* zone = s->world.createObject("zone of " + std::string(g->name()), g)->addComponent<SphereCollider>();
         zone->radius = 1.2f;
         zone->isTrigger = true;
       }
@@ -214,7 +214,7 @@ TEST(AwakeBounds, KinematicBodiesKeepTheirBoundsThroughEveryWayTheyMove) {
                                  std::pair{at - glm::vec3(0, 0, 20), glm::vec3(0, 0, 1)}}) {
           Seen s;
           if (auto h = physics->raycast(from, dir, 40, kAllLayers, Triggers::Ignore))
-            s = {true, h->distance, h->collider->gameObject().name()};
+            s = {true, h->distance, std::string(h->collider->gameObject().name())};
           seen->push_back(s);
         }
       }

@@ -24,8 +24,12 @@ namespace {
 class Log : public Component, public TriggerListener {
  public:
   std::vector<std::string>* out = nullptr;
-  void onTriggerEnter(Collider& o) override { out->push_back(gameObject().name() + " enter " + o.gameObject().name()); }
-  void onTriggerExit(Collider& o) override { out->push_back(gameObject().name() + " exit " + o.gameObject().name()); }
+  void onTriggerEnter(Collider& o) override {
+    out->push_back(std::string(gameObject().name()) + " enter " + std::string(o.gameObject().name()));
+  }
+  void onTriggerExit(Collider& o) override {
+    out->push_back(std::string(gameObject().name()) + " exit " + std::string(o.gameObject().name()));
+  }
 };
 
 template <class V>
@@ -132,14 +136,15 @@ struct Play {
     driver.runFrame();
     for (GameObject* g : {box, ball, platform})
       if (auto* b = g->getComponent<RigidBody>())
-        record.push_back(g->name() + bits(g->transform().position()) + bits(g->transform().rotation()) +
+        record.push_back(std::string(g->name()) + bits(g->transform().position()) + bits(g->transform().rotation()) +
                          bits(b->velocity()));
     physics.syncTransforms();
     const glm::vec3 armAt = arm->transform().position();  // (above the walker's capsule)
     for (glm::vec3 from : {armAt + glm::vec3(0, 4, 0), armAt + glm::vec3(0, 4, 0.45f), glm::vec3(3, 5, -3),
                            glm::vec3(-3, 5, 6), glm::vec3(6, 5, 0)}) {
       auto hit = physics.raycast(from, {0, -1, 0}, 10);
-      record.push_back(hit ? hit->collider->gameObject().name() + bits(hit->distance) : std::string("none"));
+      record.push_back(hit ? std::string(hit->collider->gameObject().name()) + bits(hit->distance)
+                           : std::string("none"));
     }
     for (std::string& e : events) record.push_back(std::to_string(f) + ": " + e);
     events.clear();

@@ -19,7 +19,7 @@ namespace {
 using testing::layerBit;
 using testing::ObstacleCourse;
 
-std::string nameOf(const Collider* c) { return c ? c->gameObject().name() : "(none)"; }
+std::string nameOf(const Collider* c) { return std::string(c ? c->gameObject().name() : "(none)"); }
 
 std::vector<std::string> names(const std::vector<Collider*>& cs) {
   std::vector<std::string> out;

@@ -33,7 +33,7 @@ std::vector<Probe> probe(PhysicsWorld& physics, uint32_t oneLayer) {
   auto ray = [&](glm::vec3 from, glm::vec3 dir, uint32_t mask, Triggers t) {
     Probe p;
     if (auto h = physics.raycast(from, dir, 60, mask, t)) {
-      p = {true, h->distance, h->normal, h->collider->gameObject().name()};
+      p = {true, h->distance, h->normal, std::string(h->collider->gameObject().name())};
     }
     out.push_back(p);
   };

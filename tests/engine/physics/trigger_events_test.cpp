@@ -26,15 +26,15 @@ class Recorder : public Component, public TriggerListener {
   std::function<void(Collider&)> onEnter;
   std::function<void(Collider&)> onExit;
   void onTriggerEnter(Collider& other) override {
-    log->push_back(gameObject().name() + " enter " + other.gameObject().name());
+    log->push_back(std::string(gameObject().name()) + " enter " + std::string(other.gameObject().name()));
     if (onEnter) onEnter(other);
   }
   void onTriggerExit(Collider& other) override {
-    log->push_back(gameObject().name() + " exit " + other.gameObject().name());
+    log->push_back(std::string(gameObject().name()) + " exit " + std::string(other.gameObject().name()));
     if (onExit) onExit(other);
   }
   void onTriggerStay(Collider& other) override {
-    log->push_back(gameObject().name() + " stay " + other.gameObject().name());
+    log->push_back(std::string(gameObject().name()) + " stay " + std::string(other.gameObject().name()));
   }
   bool wantsTriggerStay() const override { return stay; }
 };
@@ -445,8 +445,8 @@ TEST(TriggerRemovalOrder, ARemovalsExitsComeInTheOtherCollidersIdOrderWhateverEl
               [](const Collider* x, const Collider* y) { return x->id().value() < y->id().value(); });
     Events expected;
     for (const Collider* c : inside) {
-      expected.push_back("Zone exit " + c->gameObject().name());
-      expected.push_back(c->gameObject().name() + " exit Zone");
+      expected.push_back("Zone exit " + std::string(c->gameObject().name()));
+      expected.push_back(std::string(c->gameObject().name()) + " exit Zone");
     }
     zone->setActive(false);
     EXPECT_EQ(events, expected);

@@ -105,6 +105,27 @@ TEST(Text, BestFitShrinksTheSizeUntilTheTextFits) {
   }
 }
 
+TEST(Text, ALongTextLivesInTheObjectMemoryAndGoesBackWithItsText) {
+  if (!Object::pooled(32)) GTEST_SKIP() << "object memory is off in this build";
+  UiScene s;
+  RectTransform* r = s.rect("t", nullptr);
+  auto* t = r->gameObject().addComponent<Text>();
+  const std::string line(30, 'x');  // 31 bytes with its end: the 32-byte class
+  t->setText(line);
+  EXPECT_EQ(t->text(), line);
+  const char* block = t->text().data();
+  t->setText("short");  // a shorter text keeps the storage
+  EXPECT_EQ(t->text().data(), block);
+  EXPECT_EQ(t->text(), "short");
+  t->setText(t->text().substr(1, 3));  // a text set from a part of itself
+  EXPECT_EQ(t->text(), "hor");
+  EXPECT_EQ(t->length(), 3);
+  s.world.destroyImmediate(t);
+  void* again = Object::operator new(line.size() + 1);
+  EXPECT_EQ(again, block) << "the text's block is the newest free one of its class";
+  Object::operator delete(again, line.size() + 1);
+}
+
 }  // namespace
 }  // namespace engine::ui
 

@@ -17,7 +17,7 @@ class PressRecorder : public Component, public PointerDownHandler, public Pointe
  public:
   std::vector<std::string>* log = nullptr;
   void rec(const char* what, PointerEventData& e) {
-    log->push_back(gameObject().name() + ":" + what + ":" + std::to_string(e.pointerId));
+    log->push_back(std::string(gameObject().name()) + ":" + what + ":" + std::to_string(e.pointerId));
   }
   void onPointerDown(PointerEventData& e) override { rec("down", e); }
   void onPointerUp(PointerEventData& e) override { rec("up", e); }
@@ -41,7 +41,7 @@ class HoverRecorder : public Component, public PointerEnterHandler, public Point
  public:
   std::vector<std::string>* log = nullptr;
   void rec(const char* what, PointerEventData& e) {
-    log->push_back(gameObject().name() + ":" + what + ":" + std::to_string(e.pointerId));
+    log->push_back(std::string(gameObject().name()) + ":" + what + ":" + std::to_string(e.pointerId));
   }
   void onPointerEnter(PointerEventData& e) override { rec("enter", e); }
   void onPointerExit(PointerEventData& e) override { rec("exit", e); }

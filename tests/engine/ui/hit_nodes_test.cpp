@@ -47,7 +47,7 @@ struct Stand {
   std::vector<std::string> hits() {
     std::vector<std::string> names;
     for (const RaycastResult& r : UiSystem::ensure(s.world).raycastAll({400, 300}))
-      names.push_back(r.gameObject ? r.gameObject->name() : "?");
+      names.emplace_back(r.gameObject ? r.gameObject->name() : "?");
     return names;
   }
 };

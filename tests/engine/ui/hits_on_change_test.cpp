@@ -87,7 +87,7 @@ struct Scene {
   }
 };
 
-std::string nameOf(const RaycastResult& r) { return r.valid() ? r.gameObject->name() : "nothing"; }
+std::string nameOf(const RaycastResult& r) { return std::string(r.valid() ? r.gameObject->name() : "nothing"); }
 
 /// Compares a hit with the full test's: object, graphic and depth.
 ::testing::AssertionResult sameHit(const RaycastResult& got, const RaycastResult& full) {

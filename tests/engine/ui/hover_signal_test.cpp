@@ -20,8 +20,8 @@ using testing::UiScene;
 class HoverSet : public Component, public PointerEnterHandler, public PointerExitHandler {
  public:
   std::set<std::string>* hovered = nullptr;
-  void onPointerEnter(PointerEventData&) override { hovered->insert(gameObject().name()); }
-  void onPointerExit(PointerEventData&) override { hovered->erase(gameObject().name()); }
+  void onPointerEnter(PointerEventData&) override { hovered->emplace(gameObject().name()); }
+  void onPointerExit(PointerEventData&) override { hovered->erase(std::string(gameObject().name())); }
 };
 
 // Canvas 800 x 600: "back" fills it; "holder" (no graphic, 300 x 300 at the centre, with a canvas
@@ -57,7 +57,7 @@ struct Still {
   UiSystem& ui() { return UiSystem::ensure(s.world); }
   std::string topNow() {
     std::vector<RaycastResult> hits = ui().raycastAll(at);
-    return hits.empty() ? std::string("nothing") : hits.front().gameObject->name();
+    return hits.empty() ? std::string("nothing") : std::string(hits.front().gameObject->name());
   }
 };
 

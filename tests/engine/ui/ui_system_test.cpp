@@ -164,7 +164,7 @@ namespace {
 class PassRecorder : public Component, public LayoutController {
  public:
   std::vector<std::string>* passes = nullptr;
-  void setLayoutHorizontal() override { passes->push_back(gameObject().name()); }
+  void setLayoutHorizontal() override { passes->emplace_back(gameObject().name()); }
   void setLayoutVertical() override {}
 };
 

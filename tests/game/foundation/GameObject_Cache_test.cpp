@@ -12,8 +12,10 @@ namespace {
 
 struct LeafPool : GameObject_Cache {
   std::vector<std::string> hooks;
-  void onCreateFromCache(engine::GameObject* go) override { hooks.push_back("reset " + go->name()); }
-  void OnActiveObj_ReUsed_Prematurely(engine::GameObject* go) override { hooks.push_back("forget " + go->name()); }
+  void onCreateFromCache(engine::GameObject* go) override { hooks.push_back(std::string("reset ").append(go->name())); }
+  void OnActiveObj_ReUsed_Prematurely(engine::GameObject* go) override {
+    hooks.push_back(std::string("forget ").append(go->name()));
+  }
 };
 
 class Pool : public ::testing::Test {

@@ -79,7 +79,7 @@ class PerksWorld : public test::PlayerRecordsWorld {
   Character& knight() { return *knight_->knight; }
   std::vector<std::string> perkObjectNames() {
     std::vector<std::string> out;
-    for (PlayerPerk* p : PlayerPerk::perksOf(knight())) out.push_back(p->gameObject().name());
+    for (PlayerPerk* p : PlayerPerk::perksOf(knight())) out.emplace_back(p->gameObject().name());
     return out;
   }
   /// A holder over a record that unlocks the first two test perks, through its start-up.

@@ -29,7 +29,7 @@ TEST_F(ShopPageOnScreen, ACounterRollsFromZeroToTheSavedGoldAtTheFirstLatePhase)
   ASSERT_TRUE(counter);
   EXPECT_TRUE(counter->isRolling());
   EXPECT_EQ(counter->currGoldNum(), 700);
-  const int shown = std::stoi(counter->text());
+  const int shown = std::stoi(std::string(counter->text()));
   EXPECT_GT(shown, 0);
   EXPECT_LT(shown, 700);
   runSeconds(0.7);
@@ -83,7 +83,7 @@ TEST_F(ShopPageOnScreen, ABagBoughtByTouchesAddsTheGemsAndSpendsTheGoldBothSaved
     EXPECT_EQ(panel().revealToken()->_quantity_txt->text(), std::to_string(panel().boughtAmounts()[i]));
     EXPECT_FLOAT_EQ(panel().revealToken()->canvGrp()->alpha, 1.0f);
     EXPECT_FLOAT_EQ(panel()._gemNameTxt->color.a, 1.0f);
-    names.insert(panel()._gemNameTxt->text());
+    names.emplace(panel()._gemNameTxt->text());
     tapNowhere();
   }
   EXPECT_EQ(names.size(), kinds) << "one name per kind";

@@ -99,7 +99,7 @@ struct FpsFixture : ::testing::Test {
   }
   template <class T>
   static std::string shown(T* c) {
-    return c->gameObject().template getComponent<engine::ui::Text>()->text();
+    return std::string(c->gameObject().template getComponent<engine::ui::Text>()->text());
   }
 };
 

@@ -15,15 +15,17 @@ std::vector<std::string>* g_heard = nullptr;
 struct Both : engine::Component, IOnTriggerEnter_Notifiable, IOnTriggerExit_Notifiable {
   std::string tag;
   void TriggerEnterOccured(Notify_if_hasTriggerEvent* who, engine::physics::Collider* c) override {
-    g_heard->push_back(tag + " enter " + c->gameObject().name() + " via " + who->gameObject().name());
+    g_heard->push_back(tag + " enter " + std::string(c->gameObject().name()) + " via " +
+                       std::string(who->gameObject().name()));
   }
   void TriggerExitOccured(Notify_if_hasTriggerEvent* who, engine::physics::Collider* c) override {
-    g_heard->push_back(tag + " exit " + c->gameObject().name() + " via " + who->gameObject().name());
+    g_heard->push_back(tag + " exit " + std::string(c->gameObject().name()) + " via " +
+                       std::string(who->gameObject().name()));
   }
 };
 struct EnterOnly : engine::Component, IOnTriggerEnter_Notifiable {
   void TriggerEnterOccured(Notify_if_hasTriggerEvent*, engine::physics::Collider* c) override {
-    g_heard->push_back("enter-only enter " + c->gameObject().name());
+    g_heard->push_back("enter-only enter " + std::string(c->gameObject().name()));
   }
 };
 struct Deaf : engine::Component {};

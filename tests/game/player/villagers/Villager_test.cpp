@@ -143,7 +143,7 @@ TEST_F(VillagerTest, ThreeLinksGiveThreeNamedVillagersOnDifferentLinksRegistered
   std::vector<std::string> names;
   std::vector<int> zone;
   for (Villager* v : made) {
-    names.push_back(v->gameObject().name());
+    names.emplace_back(v->gameObject().name());
     EXPECT_TRUE(v->enabled());
     EXPECT_TRUE(w.group->isVillagerRegistered(v));
     EXPECT_TRUE(v->spawnBehavior()->spawnCompleted());

@@ -227,7 +227,7 @@ TEST_F(WelcomeRoadTest, ANewerVersionIsOfferedWithTheVersionInParenthesesAndLate
   startWelcome();
   ASSERT_TRUE(runUntil(Stage::UpdateOffer));
   ASSERT_TRUE(screen()->_updatePanel_text.get());
-  const std::string offer = screen()->_updatePanel_text->text();
+  const std::string offer(screen()->_updatePanel_text->text());
   EXPECT_TRUE(offer.ends_with(" (1.5.0)")) << offer;
   EXPECT_TRUE(offer.starts_with(screen()->_updatePanel_editorText)) << offer;
   driver.runFrames(60);

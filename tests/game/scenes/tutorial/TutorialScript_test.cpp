@@ -115,8 +115,9 @@ class TutorialRun : public ::testing::Test {
                     k->character_stats().currStat_toUsableValue(StatName::health),
                     Game_PageScroller::instance() ? Game_PageScroller::instance()->currPage_ix() : -1, Core::isPaused());
         for (MonsterCharacter* m : world_.findAll<MonsterCharacter>())
-          std::printf("  monster %s at %.1f, %.1f%s\n", m->gameObject().name().c_str(), m->transform().position().x,
-                      m->transform().position().z, m->gameObject().activeInHierarchy() ? "" : " (inactive)");
+          std::printf("  monster %s at %.1f, %.1f%s\n", std::string(m->gameObject().name()).c_str(),
+                      m->transform().position().x, m->transform().position().z,
+                      m->gameObject().activeInHierarchy() ? "" : " (inactive)");
       }
     }
   }
@@ -143,7 +144,8 @@ class TutorialRun : public ::testing::Test {
     where += "; every monster:";
     for (MonsterCharacter* m : world_.findAll<MonsterCharacter>()) {
       const glm::vec3 p = m->transform().position();
-      where += " " + m->gameObject().name() + " (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+      where +=
+          " " + std::string(m->gameObject().name()) + " (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
     }
     const glm::vec3 k = knight()->transform().position();
     return std::to_string(n) + where + " knight at " + std::to_string(k.x) + ", " + std::to_string(k.z);
