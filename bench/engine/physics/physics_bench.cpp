@@ -172,54 +172,41 @@ struct MovingCrowd {
   }
 };
 
-void BM_StepPerMovingCharacter(benchmark::State& state) {
+// Times the steps of a crowd whose every `every`-th character walks, after `settle` untimed steps,
+// and reports the step per character and how much of the crowd each sync looked at and visited.
+void timeCrowdSteps(benchmark::State& state, size_t every, int settle, const char* perItem) {
   const int count = static_cast<int>(state.range(0));
   MovingCrowd crowd(count);
+  for (int i = 0; i < settle; ++i) crowd.physics.step(crowd.physics.fixedStep());
   uint64_t frame = 0;
   double seconds = 0, cpuSeconds = 0;
   hw::bench::LoopTimer timer;
   const PhysicsWorld::SyncCounts before = crowd.physics.syncCounts();
   for (auto _ : state) {
-    crowd.move(frame++);  // moving is the characters' cost, not the step's
+    crowd.move(frame++, every);  // moving is the characters' cost, not the step's
     timer.start();
     crowd.physics.step(crowd.physics.fixedStep());
     cpuSeconds += timer.stopCpuSeconds();
     seconds += timer.stopSeconds();
   }
-  hw::bench::reportPerItem(state, "step per moving character", seconds, count);
-  hw::bench::reportCpuPerItem(state, "step per moving character", cpuSeconds, count);
+  hw::bench::reportPerItem(state, perItem, seconds, count);
+  hw::bench::reportCpuPerItem(state, perItem, cpuSeconds, count);
   const PhysicsWorld::SyncCounts& now = crowd.physics.syncCounts();
   const double syncs = double(now.syncs > before.syncs ? now.syncs - before.syncs : 1);
   state.counters["colliders"] = crowd.physics.colliderCount();
   state.counters["sync_looked_per_step"] = double(now.looked - before.looked) / syncs;
   state.counters["sync_visited_per_step"] = double(now.visited - before.visited) / syncs;
 }
+
+void BM_StepPerMovingCharacter(benchmark::State& state) {
+  timeCrowdSteps(state, 1, 0, "step per moving character");
+}
 BENCHMARK(BM_StepPerMovingCharacter)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The same crowd with one character in ten walking and the rest standing (as a crowd waits its
 // turn): a step's cost follows the walkers, the standing ones cost a sync nothing.
 void BM_StepWithATenthWalking(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  MovingCrowd crowd(count);
-  for (int i = 0; i < 3; ++i) crowd.physics.step(crowd.physics.fixedStep());  // velocities settled
-  uint64_t frame = 0;
-  double seconds = 0, cpuSeconds = 0;
-  hw::bench::LoopTimer timer;
-  const PhysicsWorld::SyncCounts before = crowd.physics.syncCounts();
-  for (auto _ : state) {
-    crowd.move(frame++, 10);
-    timer.start();
-    crowd.physics.step(crowd.physics.fixedStep());
-    cpuSeconds += timer.stopCpuSeconds();
-    seconds += timer.stopSeconds();
-  }
-  hw::bench::reportPerItem(state, "step per character", seconds, count);
-  hw::bench::reportCpuPerItem(state, "step per character", cpuSeconds, count);
-  const PhysicsWorld::SyncCounts& now = crowd.physics.syncCounts();
-  const double syncs = double(now.syncs > before.syncs ? now.syncs - before.syncs : 1);
-  state.counters["colliders"] = crowd.physics.colliderCount();
-  state.counters["sync_looked_per_step"] = double(now.looked - before.looked) / syncs;
-  state.counters["sync_visited_per_step"] = double(now.visited - before.visited) / syncs;
+  timeCrowdSteps(state, 10, 3, "step per character");  // velocities settled first
 }
 BENCHMARK(BM_StepWithATenthWalking)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
