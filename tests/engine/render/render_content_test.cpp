@@ -334,6 +334,7 @@ TEST_F(ParticleCollision, BouncingParticlesStayAboveTheGround) {
 // template alive at once all take a kept particle buffer and kept key lists for their gradients,
 // though the template's plan keeps room for four of its own.
 TEST_F(RenderContent, EffectsOfAPreparedCrowdTakeKeptBuffersAndGradientLists) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
   ContentReport report;
   auto made = Template::fromText("Crowd Effect", templateText(R"({"type": "ParticleSystem",
       "main": {"playOnAwake": true},
