@@ -16,6 +16,7 @@
 #include <Recast.h>
 
 #include "engine/core/log.h"
+#include "engine/navigation/nav_search.h"
 #include "engine/navigation/nav_tile_check.h"
 
 namespace engine::navigation {
@@ -66,6 +67,66 @@ struct NavGraph::Impl {
   mutable std::vector<dtPolyRef> scratchPolys = std::vector<dtPolyRef>(kFleePolys);
   mutable std::vector<dtPolyRef> scratchParents = std::vector<dtPolyRef>(kFleePolys);
   mutable std::vector<float> scratchCosts = std::vector<float>(kFleePolys);
+  // The path search's own copy of the adjacency (nav_search.h), used when it answers what
+  // Detour's findPath answers: one tile whose links all stay inside it, no off-mesh links, and
+  // no more polygons than Detour's node pool (so Detour never runs out of nodes either).
+  mutable NavSearch search;
+  bool ownSearch = false;
+  void makeSearchCopy() {
+    ownSearch = false;
+    const dtMeshHeader& h = *tile->header;
+    if (!oneTile || h.offMeshConCount != 0 || h.polyCount > kQueryNodes || h.polyCount <= 0) return;
+    for (int i = 0; i < h.polyCount; ++i) {
+      const dtPoly& p = tile->polys[i];
+      if (p.getType() != DT_POLYTYPE_GROUND) return;
+      for (unsigned l = p.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+        const dtLink& link = tile->links[l];
+        if (link.ref && (!validRef(link.ref) || link.side != 0xff)) return;
+      }
+    }
+    search.reset(uint32_t(h.polyCount));
+    for (int a = 0; a < DT_MAX_AREAS; ++a) search.setAreaCost(uint8_t(a), baseFilter.getAreaCost(a));
+    for (int i = 0; i < h.polyCount; ++i) {
+      const dtPoly& p = tile->polys[i];
+      search.beginNode(uint32_t(i), p.flags, p.getArea());
+      for (unsigned l = p.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+        const dtPolyRef nb = tile->links[l].ref;
+        if (!nb) continue;  // Detour skips these
+        // The node's position when first reached from here: Detour's edge midpoint, taken from
+        // the first link of this polygon to that neighbour (an internal link: no clamping).
+        const dtLink* first = nullptr;
+        for (unsigned k = p.firstLink; k != DT_NULL_LINK && !first; k = tile->links[k].next)
+          if (tile->links[k].ref == nb) first = &tile->links[k];
+        const float* left = &tile->verts[p.verts[first->edge] * 3];
+        const float* right = &tile->verts[p.verts[(first->edge + 1) % int(p.vertCount)] * 3];
+        const float mid[3] = {(left[0] + right[0]) * 0.5f, (left[1] + right[1]) * 0.5f, (left[2] + right[2]) * 0.5f};
+        search.addEdge(uint32_t(polyIndex(nb)), mid);
+      }
+    }
+    search.finish();
+    ownSearch = true;
+  }
+  // A path search, Detour's findPath or the own copy's: the corridor into `polys` (its count
+  // into `count`); false when the search fails; `reached` whether it ends at `goal`.
+  bool findNodes(dtPolyRef start, dtPolyRef goal, const float* from, const float* to, const dtQueryFilter& f,
+                 dtPolyRef* polys, int* count, bool* reached, bool askDetour) const {
+    *count = 0;
+    *reached = false;
+    const bool finite = std::isfinite(from[0]) && std::isfinite(from[1]) && std::isfinite(from[2]) &&
+                        std::isfinite(to[0]) && std::isfinite(to[1]) && std::isfinite(to[2]);
+    if (ownSearch && !askDetour && finite && validRef(start) && validRef(goal)) {
+      const NavSearch::Result r = search.search(uint32_t(polyIndex(start)), uint32_t(polyIndex(goal)), from, to,
+                                                f.getIncludeFlags(), std::span<uint32_t>(polys, kMaxPathPolys));
+      for (int i = 0; i < r.count; ++i) polys[i] = base | polys[i];
+      *count = r.count;
+      *reached = r.reached;
+      return r.count > 0;
+    }
+    const dtStatus st = query->findPath(start, goal, from, to, &f, polys, count, kMaxPathPolys);
+    if (dtStatusFailed(st) || *count == 0) return false;
+    *reached = (st & DT_PARTIAL_RESULT) == 0;
+    return true;
+  }
 
   Impl() { tagBit.fill(-1); }
 
@@ -651,6 +712,7 @@ std::unique_ptr<NavGraph> NavGraph::finish(std::unique_ptr<NavGraph> g, unsigned
   }
   im.findLevelPolygons();
   im.findInnerBoxes();
+  im.makeSearchCopy();
   for (size_t i = size_t(painted); i < input.volumes.size(); ++i) g->applyRegion(input.volumes[i]);
   return g;
 }
@@ -856,16 +918,16 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
 
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
-  dtStatus st =
-      impl_->query->findPath(a.node.ref, b.node.ref, f3(a.point), f3(b.point), &f, polys, &npolys, kMaxPathPolys);
-  if (dtStatusFailed(st) || npolys == 0) return fail("path search failed");
+  bool reached = false;
+  if (!impl_->findNodes(a.node.ref, b.node.ref, f3(a.point), f3(b.point), f, polys, &npolys, &reached, false))
+    return fail("path search failed");
   if (polys[npolys - 1] != b.node.ref) return fail("the goal cannot be reached with these tags");
 
   float straight[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
   dtPolyRef refs[kMaxCorners];
   int ns = 0;
-  st = impl_->query->findStraightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners);
+  const dtStatus st = impl_->query->findStraightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners);
   if (dtStatusFailed(st) || ns == 0) return fail("string pulling failed");
   for (int i = 0; i < ns; ++i) path.corners.push_back(v3(&straight[i * 3]));
   for (int i = 0; i < npolys; ++i) path.nodes.push_back({index_, polys[i]});
@@ -875,6 +937,21 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
   path.error.clear();
   (void)pathLength;
 }
+
+bool NavGraph::searchNodes(NavNode start, glm::vec3 from, NavNode goal, glm::vec3 to, int32_t tagMask,
+                           std::vector<NavNode>& out, bool askDetour) const {
+  out.clear();
+  if (!impl_->validNode(index_, start) || !impl_->validNode(index_, goal)) return false;
+  const dtQueryFilter f = impl_->filter(tagMask);
+  dtPolyRef polys[kMaxPathPolys];
+  int count = 0;
+  bool reached = false;
+  if (!impl_->findNodes(start.ref, goal.ref, f3(from), f3(to), f, polys, &count, &reached, askDetour)) return false;
+  for (int i = 0; i < count; ++i) out.push_back({index_, polys[i]});
+  return reached;
+}
+
+bool NavGraph::searchesOwnCopy() const { return impl_->ownSearch; }
 
 void NavGraph::prepareConnectivity(int32_t tagMask) const {
   if (impl_->tile) (void)impl_->regionsFor(impl_->includeFlags(tagMask));
@@ -899,6 +976,7 @@ int NavGraph::applyRegion(const NavRegion& region) {
     dtPolyRef ref = impl_->base | dtPolyRef(i);
     impl_->mesh->setPolyArea(ref, static_cast<unsigned char>(region.tag));
     impl_->mesh->setPolyFlags(ref, flags);
+    if (impl_->ownSearch) impl_->search.setNode(uint32_t(i), flags, static_cast<uint8_t>(region.tag));
     ++changed;
   }
   if (changed) {

@@ -109,6 +109,19 @@ class NavGraph {
   // Paths -------------------------------------------------------------------------------------
   /// Fills `path` (state Done or Failed). A goal that cannot be reached fails; partial paths are not returned.
   void computePath(NavPath& path) const;
+  /// The nodes a path search from `start` (at `from`) to `goal` (at `to`) over nodes whose tag is
+  /// in `tagMask` crosses, start first, into `out` (cleared). True when the corridor reaches the
+  /// goal; when it cannot, `out` ends at the node the search found nearest to the goal (what
+  /// computePath fails on). Invalid nodes or non-finite points: false with `out` empty. At most
+  /// 1024 nodes: a longer corridor keeps its start end (true, but its last node is not the goal,
+  /// so computePath fails). The graph searches
+  /// its own compact copy where that gives Detour's answer (searchesOwnCopy); `askDetour` asks
+  /// Detour's findPath every time (for comparison tests).
+  bool searchNodes(NavNode start, glm::vec3 from, NavNode goal, glm::vec3 to, int32_t tagMask,
+                   std::vector<NavNode>& out, bool askDetour = false) const;
+  /// Path searches use the graph's own copy: one tile, no off-mesh links, no more nodes than
+  /// Detour's node pool of 4096 (else Detour searches).
+  bool searchesOwnCopy() const;
   /// Whether a walker allowed on `tagMask` gets from node a to node b (precomputed regions; the
   /// first call per mask after a change builds them).
   bool isConnected(NavNode a, NavNode b, int32_t tagMask) const;
