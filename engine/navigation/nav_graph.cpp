@@ -92,19 +92,143 @@ struct NavGraph::Impl {
       for (unsigned l = p.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
         const dtPolyRef nb = tile->links[l].ref;
         if (!nb) continue;  // Detour skips these
-        // The node's position when first reached from here: Detour's edge midpoint, taken from
-        // the first link of this polygon to that neighbour (an internal link: no clamping).
+        // Detour's portal to that neighbour (getPortalPoints: the edge of the first link of this
+        // polygon to it, an internal link, so not clamped); its midpoint is the neighbour's
+        // position when first reached from here.
         const dtLink* first = nullptr;
         for (unsigned k = p.firstLink; k != DT_NULL_LINK && !first; k = tile->links[k].next)
           if (tile->links[k].ref == nb) first = &tile->links[k];
-        const float* left = &tile->verts[p.verts[first->edge] * 3];
-        const float* right = &tile->verts[p.verts[(first->edge + 1) % int(p.vertCount)] * 3];
-        const float mid[3] = {(left[0] + right[0]) * 0.5f, (left[1] + right[1]) * 0.5f, (left[2] + right[2]) * 0.5f};
-        search.addEdge(uint32_t(polyIndex(nb)), mid);
+        NavSearch::Portal portal;
+        dtVcopy(portal.left, &tile->verts[p.verts[first->edge] * 3]);
+        dtVcopy(portal.right, &tile->verts[p.verts[(first->edge + 1) % int(p.vertCount)] * 3]);
+        search.addEdge(uint32_t(polyIndex(nb)), portal);
       }
     }
     search.finish();
     ownSearch = true;
+  }
+  // Detour's closestPointOnPolyBoundary for a valid reference, read from the tile straight away.
+  void closestOnBoundary(dtPolyRef ref, const float* pos, float* closest) const {
+    const dtPoly& p = polyOfValid(ref);
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    float edged[DT_VERTS_PER_POLYGON];
+    float edget[DT_VERTS_PER_POLYGON];
+    const int nv = p.vertCount;
+    for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[p.verts[i] * 3]);
+    if (dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget)) {
+      dtVcopy(closest, pos);
+      return;
+    }
+    float dmin = edged[0];
+    int imin = 0;
+    for (int i = 1; i < nv; ++i)
+      if (edged[i] < dmin) {
+        dmin = edged[i];
+        imin = i;
+      }
+    dtVlerp(closest, &verts[imin * 3], &verts[((imin + 1) % nv) * 3], edget[imin]);
+  }
+  // Detour's appendVertex.
+  static dtStatus appendCorner(const float* pos, unsigned char flags, dtPolyRef ref, float* straight,
+                               unsigned char* straightFlags, dtPolyRef* straightRefs, int* count, int room) {
+    if (*count > 0 && dtVequal(&straight[(*count - 1) * 3], pos)) {
+      straightFlags[*count - 1] = flags;
+      straightRefs[*count - 1] = ref;
+      return DT_IN_PROGRESS;
+    }
+    dtVcopy(&straight[*count * 3], pos);
+    straightFlags[*count] = flags;
+    straightRefs[*count] = ref;
+    ++*count;
+    if (*count >= room) return DT_SUCCESS | DT_BUFFER_TOO_SMALL;
+    if (flags == DT_STRAIGHTPATH_END) return DT_SUCCESS;
+    return DT_IN_PROGRESS;
+  }
+  // String pulling through a corridor: Detour's findStraightPath (no crossings asked) or, over
+  // the own copy, the same funnel with the portals read from it (every step of a corridor the
+  // copy's search gave crosses one of its edges; the polygons are all ground polygons).
+  dtStatus straightPath(const float* startPos, const float* endPos, const dtPolyRef* path, int pathSize,
+                        float* straight, unsigned char* straightFlags, dtPolyRef* straightRefs, int* count, int room,
+                        bool askDetour) const {
+    bool own = ownSearch && !askDetour && pathSize > 0 && room > 0 && dtVisfinite(startPos) && dtVisfinite(endPos);
+    for (int i = 0; own && i < pathSize; ++i) own = validRef(path[i]);
+    for (int i = 0; own && i + 1 < pathSize; ++i)
+      own = search.portal(uint32_t(polyIndex(path[i])), uint32_t(polyIndex(path[i + 1]))) != nullptr;
+    if (!own)
+      return query->findStraightPath(startPos, endPos, path, pathSize, straight, straightFlags, straightRefs, count,
+                                     room);
+    *count = 0;
+    float closestStart[3], closestEnd[3];
+    closestOnBoundary(path[0], startPos, closestStart);
+    closestOnBoundary(path[pathSize - 1], endPos, closestEnd);
+    dtStatus stat =
+        appendCorner(closestStart, DT_STRAIGHTPATH_START, path[0], straight, straightFlags, straightRefs, count, room);
+    if (stat != DT_IN_PROGRESS) return stat;
+    if (pathSize > 1) {
+      float apex[3], portalLeft[3], portalRight[3];
+      dtVcopy(apex, closestStart);
+      dtVcopy(portalLeft, apex);
+      dtVcopy(portalRight, apex);
+      int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+      dtPolyRef leftRef = path[0], rightRef = path[0];
+      for (int i = 0; i < pathSize; ++i) {
+        const float* left;
+        const float* right;
+        if (i + 1 < pathSize) {
+          const NavSearch::Portal* portal = search.portal(uint32_t(polyIndex(path[i])), uint32_t(polyIndex(path[i + 1])));
+          left = portal->left;
+          right = portal->right;
+          // Starting really close to the first portal: on to the next.
+          if (i == 0) {
+            float t;
+            if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
+          }
+        } else {
+          left = closestEnd;
+          right = closestEnd;
+        }
+        if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
+          if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+            dtVcopy(portalRight, right);
+            rightRef = (i + 1 < pathSize) ? path[i + 1] : 0;
+            rightIndex = i;
+          } else {
+            dtVcopy(apex, portalLeft);
+            apexIndex = leftIndex;
+            const unsigned char flags = leftRef ? 0 : DT_STRAIGHTPATH_END;
+            stat = appendCorner(apex, flags, leftRef, straight, straightFlags, straightRefs, count, room);
+            if (stat != DT_IN_PROGRESS) return stat;
+            dtVcopy(portalLeft, apex);
+            dtVcopy(portalRight, apex);
+            leftIndex = apexIndex;
+            rightIndex = apexIndex;
+            i = apexIndex;
+            continue;
+          }
+        }
+        if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
+          if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+            dtVcopy(portalLeft, left);
+            leftRef = (i + 1 < pathSize) ? path[i + 1] : 0;
+            leftIndex = i;
+          } else {
+            dtVcopy(apex, portalRight);
+            apexIndex = rightIndex;
+            const unsigned char flags = rightRef ? 0 : DT_STRAIGHTPATH_END;
+            stat = appendCorner(apex, flags, rightRef, straight, straightFlags, straightRefs, count, room);
+            if (stat != DT_IN_PROGRESS) return stat;
+            dtVcopy(portalLeft, apex);
+            dtVcopy(portalRight, apex);
+            leftIndex = apexIndex;
+            rightIndex = apexIndex;
+            i = apexIndex;
+            continue;
+          }
+        }
+      }
+    }
+    appendCorner(closestEnd, DT_STRAIGHTPATH_END, 0, straight, straightFlags, straightRefs, count, room);
+    return DT_SUCCESS | ((*count >= room) ? DT_BUFFER_TOO_SMALL : 0);
   }
   // A path search, Detour's findPath or the own copy's: the corridor into `polys` (its count
   // into `count`); false when the search fails; `reached` whether it ends at `goal`.
@@ -854,11 +978,11 @@ void clipToLength(std::vector<glm::vec3>& pts, float budget) {
 
 }  // namespace
 
-void NavGraph::computePath(NavPath& path) const {
-  computePathFrom(path, nearest(path.request.start, path.request.nearestTagMask));
+void NavGraph::computePath(NavPath& path, bool askDetour) const {
+  computePathFrom(path, nearest(path.request.start, path.request.nearestTagMask), askDetour);
 }
 
-void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
+void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a, bool askDetour) const {
   const PathRequest& req = path.request;
   path.corners.clear();
   path.nodes.clear();
@@ -919,7 +1043,7 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
   bool reached = false;
-  if (!impl_->findNodes(a.node.ref, b.node.ref, f3(a.point), f3(b.point), f, polys, &npolys, &reached, false))
+  if (!impl_->findNodes(a.node.ref, b.node.ref, f3(a.point), f3(b.point), f, polys, &npolys, &reached, askDetour))
     return fail("path search failed");
   if (polys[npolys - 1] != b.node.ref) return fail("the goal cannot be reached with these tags");
 
@@ -927,7 +1051,8 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a) const {
   unsigned char flags[kMaxCorners];
   dtPolyRef refs[kMaxCorners];
   int ns = 0;
-  const dtStatus st = impl_->query->findStraightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners);
+  const dtStatus st =
+      impl_->straightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners, askDetour);
   if (dtStatusFailed(st) || ns == 0) return fail("string pulling failed");
   for (int i = 0; i < ns; ++i) path.corners.push_back(v3(&straight[i * 3]));
   for (int i = 0; i < npolys; ++i) path.nodes.push_back({index_, polys[i]});

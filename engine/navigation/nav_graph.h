@@ -108,7 +108,8 @@ class NavGraph {
 
   // Paths -------------------------------------------------------------------------------------
   /// Fills `path` (state Done or Failed). A goal that cannot be reached fails; partial paths are not returned.
-  void computePath(NavPath& path) const;
+  /// `askDetour` searches and string-pulls with Detour's own calls (see searchNodes; for comparison tests).
+  void computePath(NavPath& path, bool askDetour = false) const;
   /// The nodes a path search from `start` (at `from`) to `goal` (at `to`) over nodes whose tag is
   /// in `tagMask` crosses, start first, into `out` (cleared). True when the corridor reaches the
   /// goal; when it cannot, `out` ends at the node the search found nearest to the goal (what
@@ -160,7 +161,7 @@ class NavGraph {
   friend class NavSystem;
   NavGraph();
   /// computePath with the start's nearest point already asked of this graph (the same query).
-  void computePathFrom(NavPath& path, const NearestPoint& start) const;
+  void computePathFrom(NavPath& path, const NearestPoint& start, bool askDetour = false) const;
   /// The steps after the tile exists: the mesh and query, polygon centres, and the volumes past
   /// the painted ones. Takes `data` (dtAlloc'd) in every case.
   static std::unique_ptr<NavGraph> finish(std::unique_ptr<NavGraph> g, unsigned char* data, int dataSize,

@@ -23,6 +23,7 @@ void NavSearch::reset(uint32_t nodeCount) {
   first_.assign(1, 0);
   first_.reserve(size_t(nodeCount) + 1);
   edges_.clear();
+  portals_.clear();
   flags_.assign(nodeCount, 0);
   area_.assign(nodeCount, 0);
   areaCost_.fill(1.0f);
@@ -39,7 +40,12 @@ void NavSearch::beginNode(uint32_t node, uint16_t flags, uint8_t area) {
   area_[node] = area < areaCost_.size() ? area : uint8_t(0);
 }
 
-void NavSearch::addEdge(uint32_t to, const float mid[3]) { edges_.push_back({to, {mid[0], mid[1], mid[2]}}); }
+void NavSearch::addEdge(uint32_t to, const Portal& portal) {
+  const float* l = portal.left;
+  const float* r = portal.right;
+  edges_.push_back({to, {(l[0] + r[0]) * 0.5f, (l[1] + r[1]) * 0.5f, (l[2] + r[2]) * 0.5f}});
+  portals_.push_back(portal);
+}
 
 void NavSearch::finish() {
   while (first_.size() <= flags_.size()) first_.push_back(uint32_t(edges_.size()));

@@ -28,11 +28,18 @@ class NavSearch {
     float mid[3];   ///< midpoint of the shared edge, as seen from the node the edge belongs to
   };
 
+  /// The shared edge of two nodes as the node left sees it: its corners in that node's order.
+  struct Portal {
+    float left[3];
+    float right[3];
+  };
+
   /// Starts a copy of `nodeCount` nodes; then each node's edges in order (addEdge after
-  /// beginNode(i), nodes in order 0..n-1), then finish().
+  /// beginNode(i), nodes in order 0..n-1), then finish(). `portal` is the edge shared with `to`
+  /// (its midpoint is the edge's `mid`).
   void reset(uint32_t nodeCount);
   void beginNode(uint32_t node, uint16_t flags, uint8_t area);
-  void addEdge(uint32_t to, const float mid[3]);
+  void addEdge(uint32_t to, const Portal& portal);
   void finish();
   /// The cost factor of each area (tag); 1 unless set.
   void setAreaCost(uint8_t area, float cost) { areaCost_[area] = cost; }
@@ -40,6 +47,12 @@ class NavSearch {
   void setNode(uint32_t node, uint16_t flags, uint8_t area);
 
   uint32_t nodeCount() const { return uint32_t(flags_.size()); }
+  /// The edge node `from` shares with node `to` (its first such edge); null when they share none.
+  const Portal* portal(uint32_t from, uint32_t to) const {
+    for (uint32_t e = first_[from], end = first_[from + 1]; e < end; ++e)
+      if (edges_[e].to == to) return &portals_[e];
+    return nullptr;
+  }
   std::span<const Edge> edgesOf(uint32_t node) const {
     return {edges_.data() + first_[node], edges_.data() + first_[node + 1]};
   }
@@ -76,6 +89,7 @@ class NavSearch {
 
   std::vector<uint32_t> first_;  // n + 1 offsets into edges_
   std::vector<Edge> edges_;
+  std::vector<Portal> portals_;  // beside edges_
   std::vector<uint16_t> flags_;
   std::vector<uint8_t> area_;
   std::array<float, 64> areaCost_{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -161,6 +162,43 @@ TEST_P(PlaySceneSearches, TheGraphsOwnSearchGivesDetoursCorridorsForRandomQuerie
   const Tally after = compare(4000, masks);
   EXPECT_EQ(after.mismatches, 0);
   EXPECT_GT(after.partial, 20) << GetParam();
+}
+
+// Whole paths (nearest nodes, search, string pulling; flee paths too) over random requests: the
+// same state, nodes and corners bit for bit as Detour's own calls give.
+TEST_P(PlaySceneSearches, PathsAreDetoursCornerForCorner) {
+  const std::vector<int32_t> masks = {engine::navigation::kAnyTag, hw::NavTagMasks::playerWalkable,
+                                      hw::NavTagMasks::monsterWalkable,
+                                      hw::NavTagMasks::playerWalkable | hw::NavTagMasks::monsterWalkable};
+  std::uniform_int_distribution<size_t> pickMask(0, masks.size() - 1);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_real_distribution<float> off(-2, 2), flee(1, 15);
+  int succeeded = 0, mismatches = 0;
+  for (int i = 0; i < 5000; ++i) {
+    engine::navigation::NavPath own, detour;
+    engine::navigation::PathRequest& r = own.request;
+    r.start = groundPoint() + glm::vec3(off(random), off(random) * 0.25f, off(random));
+    r.end = groundPoint();
+    r.tagMask = r.nearestTagMask = masks[pickMask(random)];
+    if (kind(random) == 0) {
+      r.flee = true;
+      r.fleeLength = flee(random);
+    }
+    detour.request = r;
+    graph->computePath(own);
+    graph->computePath(detour, true);
+    if (detour.succeeded()) ++succeeded;
+    const bool same = own.state == detour.state && own.nodes == detour.nodes &&
+                      own.corners.size() == detour.corners.size() &&
+                      (own.corners.empty() || std::memcmp(own.corners.data(), detour.corners.data(),
+                                                          own.corners.size() * sizeof(glm::vec3)) == 0);
+    if (!same && ++mismatches <= 5)
+      ADD_FAILURE() << GetParam() << ": request " << i << " from (" << r.start.x << ", " << r.start.z << ") to ("
+                    << r.end.x << ", " << r.end.z << "): own " << own.corners.size() << " corners, Detour "
+                    << detour.corners.size();
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(succeeded, 1000) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaySceneSearches,

@@ -15,6 +15,7 @@
 
 #include "engine/core/world.h"
 #include "engine/navigation/nav_graph.h"
+#include "engine/navigation/nav_path.h"
 #include "engine/navigation/nav_system.h"
 
 namespace engine::navigation {
@@ -162,6 +163,49 @@ TEST(NavSearch, GridsWhereRoutesTieGetDetoursCorridorsNodeForNode) {
       EXPECT_GT(t.partial, 10) << k.what;
     }
   }
+}
+
+/// Whether two computed paths are the same: state, nodes and corners bit for bit.
+bool samePath(const NavPath& a, const NavPath& b) {
+  if (a.state != b.state || a.nodes != b.nodes || a.corners.size() != b.corners.size()) return false;
+  return a.corners.empty() ||
+         std::memcmp(a.corners.data(), b.corners.data(), a.corners.size() * sizeof(glm::vec3)) == 0;
+}
+
+TEST(NavSearch, PathsOverGridsAreDetoursCornerForCorner) {
+  // The grid's corners and portals line up: string pulling meets collinear corners, equal
+  // points and portals passing through the apex, where the funnel's tests decide on zero areas.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> ten(0, 9);
+  std::vector<int> holes;
+  for (int i = 0; i < 26 * 22; ++i) holes.push_back(ten(random) < 2 ? 1 : 0);
+  GridTile g(26, 22, [&](int x, int z) { return holes[size_t(z * 26 + x)] != 0; }, [](int, int) { return 1; });
+  ASSERT_NE(g.graph, nullptr);
+  std::uniform_real_distribution<float> x(-1, 27), z(-1, 23), y(-0.5f, 0.5f);
+  std::uniform_int_distribution<int> kind(0, 2), corner(0, 26);
+  int done = 0, mismatches = 0;
+  for (int i = 0; i < 3000; ++i) {
+    NavPath own, detour;
+    // Ends anywhere, on the squares' corners and edges, or in their middles.
+    auto point = [&] {
+      switch (kind(random)) {
+        case 0: return glm::vec3(x(random), y(random), z(random));
+        case 1: return glm::vec3(float(corner(random) % 27), 0, float(corner(random) % 23));
+        default: return glm::vec3(float(corner(random) % 26) + 0.5f, 0, float(corner(random) % 22) + 0.5f);
+      }
+    };
+    own.request.start = detour.request.start = point();
+    own.request.end = detour.request.end = point();
+    g.graph->computePath(own);
+    g.graph->computePath(detour, true);
+    if (detour.succeeded()) ++done;
+    if (!samePath(own, detour) && ++mismatches <= 5)
+      ADD_FAILURE() << "from (" << own.request.start.x << ", " << own.request.start.z << ") to (" << own.request.end.x
+                    << ", " << own.request.end.z << "): own " << own.corners.size() << " corners, Detour "
+                    << detour.corners.size();
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(done, 1000);
 }
 
 TEST(NavSearch, ARetaggedGridIsSearchedWithItsNewTags) {
