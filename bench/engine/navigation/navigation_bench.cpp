@@ -93,6 +93,28 @@ void BM_200MonstersRepathOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_200MonstersRepathOneFrame)->Unit(benchmark::kMillisecond);
 
+// The same 200 paths into kept path objects, searched and string-pulled by the graph's own copy
+// (0) or by Detour's own calls (1): the same corridors and corners, the cost of each way.
+void BM_200PathsOwnOrDetour(benchmark::State& state) {
+  Course& c = course();
+  const bool detour = state.range(0) != 0;
+  Random random(3);
+  std::vector<NavPath> paths(200);
+  for (NavPath& p : paths) {
+    p.request.start = {random.range(-28.0f, 28.0f), 0, random.range(-28.0f, -2.0f)};
+    p.request.end = {random.range(-28.0f, 28.0f), 0, random.range(2.0f, 28.0f)};
+    p.request.tagMask = 7;
+  }
+  const NavGraph& graph = *c.nav.graph(0);
+  for (auto _ : state)
+    for (NavPath& p : paths) {
+      graph.computePath(p, detour);
+      benchmark::DoNotOptimize(p.corners.data());
+    }
+  state.counters["own_copy"] = graph.searchesOwnCopy() && !detour ? 1 : 0;
+}
+BENCHMARK(BM_200PathsOwnOrDetour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_RetagGapAndRefreshConnectivity(benchmark::State& state) {
   Course& c = course();
   NavRegion closed = NavRegion::box({0, 0, 0}, {2, 3, 1.5f}, 0, 0), open = closed;
