@@ -2,11 +2,20 @@
 
 #include <new>
 
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/combat/CombatClock.h"
 #include "game/combat/StatChanges_History.h"
 
 namespace hw {
+
+namespace {
+// Raw blocks come from the object memory (its free lists by size; past its largest size, the
+// heap): a history growing to a new high in play takes a freed block of its size or room the load
+// kept, rather than the heap.
+void* allocateBlock(std::size_t bytes) { return engine::Object::operator new(bytes); }
+void freeBlock(void* block, std::size_t bytes) { engine::Object::operator delete(block, bytes); }
+}  // namespace
 
 namespace {
 
@@ -62,7 +71,7 @@ CombatSpares::CombatSpares(engine::World& world) : _world(world) {
 CombatSpares::~CombatSpares() {
   _world.detachService<CombatSpares>(this);
   for (Bucket& b : _buckets)
-    for (void* block : b.blocks) ::operator delete(block);
+    for (void* block : b.blocks) freeBlock(block, b.bytes);
 }
 
 CombatSpares* CombatSpares::of(uint32_t worldTableId) {
@@ -91,7 +100,7 @@ void CombatSpares::giveBlock(void* block, std::size_t bytes) {
   if (!block) return;
   Bucket* b = bucketOf(bytes);
   if (!HW_KEEP_SPARE_STORAGE || !b) {
-    ::operator delete(block);
+    freeBlock(block, bytes);
     return;
   }
   b->blocks.push_back(block);
@@ -101,7 +110,7 @@ void CombatSpares::makeBlocks(std::size_t bytes, std::size_t count) {
   Bucket* b = bucketOf(bytes);
   if (!HW_KEEP_SPARE_STORAGE || !b) return;
   b->blocks.reserve(b->blocks.size() + count);
-  for (std::size_t i = 0; i < count; ++i) b->blocks.push_back(::operator new(bytes));
+  for (std::size_t i = 0; i < count; ++i) b->blocks.push_back(allocateBlock(bytes));
 }
 
 void CombatSpares::prepareFor(std::size_t characters) {
@@ -116,7 +125,7 @@ void CombatSpares::prepareFor(std::size_t characters) {
 void* CombatSpares::newBlock(CombatSpares* spares, std::size_t bytes) {
   if (spares)
     if (void* block = spares->takeBlock(bytes)) return block;
-  return ::operator new(bytes);
+  return allocateBlock(bytes);
 }
 
 void CombatSpares::releaseBlock(CombatSpares* spares, void* block, std::size_t bytes) {
@@ -124,7 +133,7 @@ void CombatSpares::releaseBlock(CombatSpares* spares, void* block, std::size_t b
   if (spares)
     spares->giveBlock(block, bytes);
   else
-    ::operator delete(block);
+    freeBlock(block, bytes);
 }
 
 CombatSpares::ActiveAbilities CombatSpares::takeActiveAbilities() {

@@ -2,7 +2,9 @@
 // so that a character's first hit, first coefficient or first shield in the middle of a fight takes
 // storage that is already there instead of asking the heap. It holds
 // - raw blocks by byte size: the stat histories' record lists (250 records at first, then twice as
-//   many) and their ability-type tables (16 slots at first), of their first ten sizes;
+//   many) and their ability-type tables (16 slots at first), of their first ten sizes; a block
+//   none is kept for comes from the object memory, so a table at a new high in play takes a freed
+//   block of its size class rather than the heap;
 // - emptied requestor maps of the stat extras (room for 15 entries) and the extras sweep's scratch
 //   lists;
 // - the coefficient tables' lists: a kind's map of initiators (room for 8) and an initiator's
@@ -27,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/small_vector.h"
 #include "engine/core/spare_storage.h"
@@ -60,7 +63,7 @@ class CombatSpares {
   /// (everything given back is kept: the spares hold the most a world's fights used at once).
   static constexpr std::size_t kKeptPerKind = 256;
   /// Sizes of record lists and of type tables kept (each list's first size and the next ones it
-  /// grows to, twice as many each time): a block of a larger size goes back to the heap.
+  /// grows to, twice as many each time): a block of a larger size goes back to the object memory.
   static constexpr std::size_t kKeptSizes = 10;
 
   explicit CombatSpares(engine::World& world);
@@ -72,12 +75,13 @@ class CombatSpares {
   /// has none.
   static CombatSpares* of(uint32_t worldTableId);
 
-  // Raw blocks (from ::operator new(bytes); give back only blocks of that origin) ---------------
+  // Raw blocks (from the object memory, engine::Object::operator new(bytes); give back only blocks
+  // of that origin) ------------------------------------------------------------------------------
   /// A kept block of exactly `bytes`, or null when none is kept.
   void* takeBlock(std::size_t bytes);
   /// Keeps the block for the next takeBlock of its size, or frees it (a size not kept, or full).
   void giveBlock(void* block, std::size_t bytes);
-  /// A block of `bytes`: a kept one, or a new one from the heap.
+  /// A block of `bytes`: a kept one, or a new one from the object memory.
   static void* newBlock(CombatSpares* spares, std::size_t bytes);
   /// Gives the block to `spares` when there are spares, else frees it.
   static void releaseBlock(CombatSpares* spares, void* block, std::size_t bytes);
@@ -107,8 +111,10 @@ class CombatSpares {
   /// per catalogue entry), made up front: the runtime is made at the world's first ability, often
   /// during play. Taken empty with room; given back when the runtime ends.
   using ActiveAbilities = std::vector<engine::Handle<CharacterAbility>>;
-  using ChargingAbilities =
-      std::vector<std::pair<const AbilityInfo*, engine::SmallVector<engine::Handle<engine::Component>, 4>>>;
+  /// A list's chargers past the first four take blocks from the object memory: the most charging
+  /// one entry at once grows with the crowd.
+  using ChargingAbilities = std::vector<std::pair<
+      const AbilityInfo*, engine::SmallVector<engine::Handle<engine::Component>, 4, engine::ObjectMemoryBlocks>>>;
   static constexpr std::size_t kActiveAbilitiesRoom = 256;
   static constexpr std::size_t kChargingAbilitiesRoom = 32;
   ActiveAbilities takeActiveAbilities();

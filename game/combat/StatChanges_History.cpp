@@ -199,7 +199,7 @@ StatChanges_History::SourceTypes& StatChanges_History::SourceTypes::operator=(co
   release(nullptr);
   _clock = other._clock;
   if (other._capacity > 0) {
-    _slots = static_cast<Slot*>(::operator new(other._capacity * sizeof(Slot)));
+    _slots = static_cast<Slot*>(CombatSpares::newBlock(nullptr, other._capacity * sizeof(Slot)));
     std::memcpy(static_cast<void*>(_slots), other._slots, other._capacity * sizeof(Slot));
   }
   _capacity = other._capacity;

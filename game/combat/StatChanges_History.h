@@ -60,8 +60,8 @@ class StatChanges_History {
 
   /// The records of one stat: a growable array of records (trivially copyable) whose append is a
   /// bound check and a store; growing and dropping a prefix are out of line. Its storage is a raw
-  /// block (::operator new) taken from, and given back to, the world's combat spares when there are
-  /// any (see CombatSpares); a copy takes its own block from the heap.
+  /// block (CombatSpares::newBlock: the object memory) taken from, and given back to, the world's
+  /// combat spares when there are any; a copy takes its own block.
   class RecordList {
    public:
     RecordList() = default;

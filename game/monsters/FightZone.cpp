@@ -12,6 +12,8 @@
 #include "engine/render/particle_system.h"
 #include "game/combat/CombatSpares.h"
 #include "game/combat/NavTagMasks.h"
+#include "game/combat/abilities/AbilityBrain.h"
+#include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/combat/abilities/GluedAbils_utility.h"
 #include "game/combat/hud/CharacterNameplate.h"
 #include "game/foundation/Core.h"
@@ -79,6 +81,29 @@ void FightZone::prepareRoom(size_t monsters) {
   GluedAbils_utility::keepSpareLists(_room);
   if (CombatSpares* spares = world().service<CombatSpares>()) spares->prepareFor(monsters);
   keepEffectRoom(monsters);
+  _abilityRoomDue = true;
+}
+
+void FightZone::OnUpdate() {
+  if (_abilityRoomDue) keepAbilityRoom();
+  Recompute_lowestHP_monsters(false);
+}
+
+void FightZone::keepAbilityRoom() {
+  // A scene's own monsters have their abilities made ready by its spawn manager at the load; a
+  // crowd that passes the load's room is not the scene's: at each step every monster of the room
+  // not yet covered (the load's room included) gets one instance of each ability it carries.
+  _abilityRoomDue = false;
+  const size_t registered = _registeredMonsters.size();
+  if (registered == 0 || _abilityRoom >= _room) return;
+  AbilityInstantiator::InstanceCounts counts;
+  for (size_t i = _abilityRoom; i < _room; ++i)
+    if (MonsterCharacter* m = _registeredMonsters[i % registered].get())
+      if (auto* brain = dynamic_cast<AbilityBrain*>(m->abilityBrain()))
+        AbilityInstantiator::addCarried(*brain, 1, counts);
+  _abilityRoom = _room;
+  engine::World scratch;
+  AbilityInstantiator::prepareInstances(scratch, counts);
 }
 
 void FightZone::keepEffectRoom(size_t monsters) {

@@ -65,6 +65,11 @@ class FightZone : public engine::Component {
   void keepNavigationSpares(size_t monsters);
   /// Keeps the storage of the effects that many more monsters show at once (particle systems).
   void keepEffectRoom(size_t monsters);
+  /// Makes the storage of the ability instances of the room's monsters not yet covered: each
+  /// using every ability it carries at once. The registered monsters, taken in turn, stand for the
+  /// kinds of the room not yet filled. Run at the first frame step after the room grew: monsters
+  /// built in the frame of their registration would take that storage for their own lists.
+  void keepAbilityRoom();
   /// Makes ready what `monsters` more fighters take in a fight (paths, combat lists, the glued
   /// abilities' lists): at the load for the room below, and when registrations pass it (a crowd
   /// larger than a scene fields), for the next kRoomStep beyond.
@@ -72,7 +77,9 @@ class FightZone : public engine::Component {
   static constexpr size_t kStartingRoom = 120;
   static constexpr size_t kRoomStep = 64;
   size_t _room = 0;
-  void OnUpdate() { Recompute_lowestHP_monsters(false); }
+  size_t _abilityRoom = 0;  // monsters whose abilities' storage is made (see keepAbilityRoom)
+  bool _abilityRoomDue = false;  // the room grew since
+  void OnUpdate();
   void OnSceneRestart();
   bool _claimed = false;
 

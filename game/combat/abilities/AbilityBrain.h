@@ -123,6 +123,10 @@ class AbilityBrain : public engine::Component, public I_AbilityBrain, public I_A
   /// The abilities this brain can use, into `out` (emptied first): a caller keeps the list, so an
   /// ask allocates only when the list needs more room than it ever had.
   virtual void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) = 0;
+  /// Every ability the owner may spawn, into `out` (emptied first), also before the brain is set
+  /// up and in a tree held inactive: what the storage made ready ahead of play is for. Base: the
+  /// abilities it can use.
+  virtual void abilitiesCarried(std::vector<const AbilityInfo*>& out) { tell_which_abilities_i_can_use(out); }
   virtual void OnAbilAnims_Started(int stateMachine_hash) = 0;
   virtual void OnAbilAnims_Stopped(int stateMachine_hash) = 0;
   // internal_fill_ExtraParams_forAbility (I_AbilityBrain) stays abstract.

@@ -1,11 +1,15 @@
 #include "game/combat/abilities/AbilityInstantiator.h"
 
+#include <algorithm>
+
+#include "engine/content/build_plan.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/combat/Character.h"
+#include "game/combat/abilities/AbilityBrain.h"
 #include "game/combat/abilities/AbilityInfo.h"
 
 namespace hw {
@@ -17,6 +21,27 @@ Abil_std_InstantiationArgs::Abil_std_InstantiationArgs(Character* OWNER_characte
       _ability_info(ability_info),
       _pivot_transform(pivot_transform),
       _targetAtBirthTime(targetAtBirthTime) {}
+
+void AbilityInstantiator::addCarried(AbilityBrain& brain, size_t users, InstanceCounts& counts) {
+  if (users == 0) return;
+  std::vector<const AbilityInfo*> carried;
+  brain.abilitiesCarried(carried);
+  for (const AbilityInfo* info : carried) {
+    auto it = std::find_if(counts.begin(), counts.end(), [info](const auto& c) { return c.first == info; });
+    if (it != counts.end())
+      it->second += users;
+    else
+      counts.emplace_back(info, users);
+  }
+}
+
+void AbilityInstantiator::prepareInstances(engine::World& scratch, const InstanceCounts& counts) {
+  for (const auto& [info, count] : counts) {
+    if (!info || count == 0) continue;
+    const engine::content::Template* prefab = engine::content::Template::find(info->_abilityPrefab.name);
+    if (const engine::content::BuildPlan* plan = prefab ? prefab->plan() : nullptr) plan->prepareBuilds(scratch, count);
+  }
+}
 
 CharacterAbility* AbilityInstantiator::InstantiateAbil(const Abil_std_InstantiationArgs& stdArgs) {
   return Init_AbilUsing_and_InstantiateAbil(stdArgs);

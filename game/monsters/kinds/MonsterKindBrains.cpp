@@ -1,5 +1,7 @@
 #include "game/monsters/kinds/MonsterKindBrains.h"
 
+#include <algorithm>
+
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/data_assets.h"
@@ -56,6 +58,25 @@ void MonsterKindBrain::internal_fill_ExtraParams_forAbility(AbilityParamTable& p
   Character* owner = OWNER();
   if (!owner || !abilityType) return;
   addKindLevelBonuses(kind(), abilityType->name, owner->Level_1based(), paramToValue);
+}
+
+void MonsterKindBrain::abilitiesCarried(std::vector<const AbilityInfo*>& out) {
+  out.clear();
+  const AbilityManager* catalogue = AbilityManager::instance();
+  if (!catalogue) return;
+  auto add = [&](const std::vector<KindRule>& rules) {
+    for (const KindRule& r : rules)
+      if (const AbilityInfo* info = catalogue->getAbilInfo_from_className(r.abilityClass);
+          info && std::find(out.begin(), out.end(), info) == out.end())
+        out.push_back(info);
+  };
+  // A deployed monster has its level; a tree held inactive (made ready before its level is chosen)
+  // may become any level. The level tables differ only from level 2 on, each adding rules.
+  if (const Character* owner = OWNER(); owner && owner->Level_1based() >= 1 && gameObject().activeInHierarchy()) {
+    add(kindRuleTable(kind(), owner->Level_1based(), isTutorialOwner()));
+    return;
+  }
+  for (const int32_t level : {1, 2}) add(kindRuleTable(kind(), level, false));
 }
 
 KindPivotAndSound MonsterKindBrain::pivotAndSound(const AbilityInfo& /*abil_info*/) { return {}; }

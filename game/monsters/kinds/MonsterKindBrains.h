@@ -47,6 +47,9 @@ class MonsterKindBrain : public AbilBrain_MatrixBased {
   void OnMatrixBrain_Init() override;
   /// The catalogue entries of the rule table, in the order the rules were added.
   void tell_which_abilities_i_can_use(std::vector<const AbilityInfo*>& out) override;
+  /// The rule table's abilities for the owner's level, read from the tables (set up or not); in a
+  /// tree held inactive or without an owner's level, those of every level.
+  void abilitiesCarried(std::vector<const AbilityInfo*>& out) override;
   void internal_fill_ExtraParams_forAbility(AbilityParamTable& paramToValue, AbilityClass abilityType) override;
   /// The matrix brain's pivot hook: answers pivotAndSound (the delay is always 0).
   void GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_info, engine::GameObject*& pivot,

@@ -6,6 +6,8 @@
 #include "engine/content/object_tree.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "game/combat/abilities/AbilityBrain.h"
+#include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
 #include "game/monsters/spawning/ComponentsUnder.h"
@@ -40,10 +42,22 @@ void MonsterSpawn_Manager::prepareMonsterStorage() {
   const int32_t difficulty = SceneDifficulty::thisSceneDifficulty_0based();
   forEachComponentUnder<MonsterSpawner>(gameObject(), true,
                                         [&](MonsterSpawner* s) { s->addMostMonsters(difficulty, counts); });
-  if (counts.empty()) return;
+  if (counts.empty() || !HW_KEEP_SPARE_STORAGE) return;
   engine::World scratch;
-  for (const auto& [tmpl, most] : counts)
-    if (const engine::content::BuildPlan* plan = tmpl->plan()) plan->prepareBuilds(scratch, most);
+  // Their abilities too: each monster using every ability it carries at once. A tree held
+  // inactive tells what its brain carries (every level's abilities: the spawns choose levels).
+  AbilityInstantiator::InstanceCounts abilities;
+  for (const auto& [tmpl, most] : counts) {
+    const engine::content::BuildPlan* plan = tmpl->plan();
+    if (!plan || most == 0) continue;
+    engine::content::BuildOptions held;
+    held.holdActivation = true;
+    engine::GameObject* one = plan->build(scratch, held);
+    if (!one) continue;
+    plan->prepareBuilds(scratch, most - 1);
+    if (auto* brain = one->getComponentInChildren<AbilityBrain>(true)) AbilityInstantiator::addCarried(*brain, most, abilities);
+  }
+  AbilityInstantiator::prepareInstances(scratch, abilities);
 }
 
 void MonsterSpawn_Manager::Start_FirstUpdate() {
