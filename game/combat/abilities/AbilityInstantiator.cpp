@@ -38,7 +38,7 @@ void AbilityInstantiator::addCarried(AbilityBrain& brain, size_t users, Instance
 void AbilityInstantiator::prepareInstances(engine::World& scratch, const InstanceCounts& counts) {
   for (const auto& [info, count] : counts) {
     if (!info || count == 0) continue;
-    const engine::content::Template* prefab = engine::content::Template::find(info->_abilityPrefab.name);
+    const engine::content::Template* prefab = engine::content::Template::find(std::string(info->_abilityPrefab.name));
     if (const engine::content::BuildPlan* plan = prefab ? prefab->plan() : nullptr) plan->prepareBuilds(scratch, count);
   }
 }

@@ -41,7 +41,7 @@ std::set<std::string> ruleClasses(MonsterKind kind, std::initializer_list<int> l
   return out;
 }
 
-engine::GameObject* heldInactive(engine::World& world, const char* templateName) {
+engine::GameObject* heldInactive(engine::World& world, const std::string& templateName) {
   const engine::content::Template* t = engine::content::Template::find(templateName);
   return t ? t->instantiate(world, glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr, true) : nullptr;
 }
@@ -106,7 +106,7 @@ TEST(AbilityRoom, PastTheLoadsRoomTheNextFrameMakesReadyEveryAbilityOfEveryMonst
       auto* brain = dynamic_cast<AbilityBrain*>(crowd[i % crowd.size()]->abilityBrain());
       ASSERT_NE(brain, nullptr);
       brain->abilitiesCarried(carried);
-      for (const AbilityInfo* info : carried) uses.push_back(heldInactive(into, info->_abilityPrefab.name.c_str()));
+      for (const AbilityInfo* info : carried) uses.push_back(heldInactive(into, std::string(info->_abilityPrefab.name)));
     }
   };
   std::vector<engine::GameObject*> uses;
