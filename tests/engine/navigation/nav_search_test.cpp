@@ -199,13 +199,44 @@ TEST(NavSearch, PathsOverGridsAreDetoursCornerForCorner) {
     g.graph->computePath(own);
     g.graph->computePath(detour, true);
     if (detour.succeeded()) ++done;
-    if (!samePath(own, detour) && ++mismatches <= 5)
+    NavPath again;  // the same request once more: answered from the kept search
+    again.request = own.request;
+    g.graph->computePath(again);
+    if ((!samePath(own, detour) || !samePath(again, detour)) && ++mismatches <= 5)
       ADD_FAILURE() << "from (" << own.request.start.x << ", " << own.request.start.z << ") to (" << own.request.end.x
                     << ", " << own.request.end.z << "): own " << own.corners.size() << " corners, Detour "
                     << detour.corners.size();
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(done, 1000);
+}
+
+TEST(NavSearch, APathAskedAgainIsAnsweredForTheGraphAsItIsNow) {
+  GridTile g(20, 20, [](int, int) { return false; }, [](int, int) { return 1; });
+  ASSERT_NE(g.graph, nullptr);
+  auto ask = [&](int32_t mask) {
+    NavPath own, detour;
+    own.request.start = detour.request.start = {2.5f, 0, 2.5f};
+    own.request.end = detour.request.end = {17.5f, 0, 17.5f};
+    own.request.tagMask = detour.request.tagMask = mask;
+    g.graph->computePath(own);
+    g.graph->computePath(detour, true);
+    EXPECT_TRUE(samePath(own, detour)) << "mask " << mask;
+    return own;
+  };
+  const NavPath open = ask(2);
+  ASSERT_TRUE(open.succeeded());
+  EXPECT_TRUE(samePath(ask(2), open)) << "asked again";
+  // A wall of tag 2 across the whole grid: the same ends and mask fail now, a mask with tag 2
+  // crosses it; asked in turn, each mask keeps its own answer.
+  ASSERT_GT(g.graph->applyRegion(NavRegion::box({10, 0, 9.5f}, {10, 10, 0.5f}, 0, 2)), 0);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(ask(2).succeeded()) << "round " << round;
+    EXPECT_TRUE(ask(6).succeeded()) << "round " << round;
+  }
+  // The wall opened again: the first answer once more.
+  ASSERT_GT(g.graph->applyRegion(NavRegion::box({10, 0, 9.5f}, {10, 10, 0.5f}, 0, 1)), 0);
+  EXPECT_TRUE(samePath(ask(2), open));
 }
 
 TEST(NavSearch, ARetaggedGridIsSearchedWithItsNewTags) {
