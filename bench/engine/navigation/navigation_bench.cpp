@@ -62,7 +62,11 @@ void BM_Path50mAroundTheWall(benchmark::State& state) {
   r.end = {-20, 0, 20};  // about 50 m of path through the gap
   r.tagMask = 2;
   double length = 0;
+  int step = 0;
   for (auto _ : state) {
+    // The start moves a tenth of a millimetre a time (4,096 places): each path is searched, not
+    // answered from the kept searches of the same ends.
+    r.start.x = -22 + 1e-4f * float(step++ % 4096);
     auto p = c.nav.computePath(r);
     length = p->length();
     benchmark::DoNotOptimize(p);
@@ -88,16 +92,24 @@ void BM_200MonstersRepathOneFrame(benchmark::State& state) {
     r.end = {random.range(-28.0f, 28.0f), 0, random.range(2.0f, 28.0f)};
     r.tagMask = 7;
   }
-  for (auto _ : state)
-    for (const PathRequest& r : requests) benchmark::DoNotOptimize(c.nav.computePath(r));
+  int step = 0;
+  for (auto _ : state) {
+    const float shift = 1e-4f * float(step++ % 4096);  // searched anew (see above)
+    for (PathRequest& r : requests) {
+      r.end.x += shift;
+      benchmark::DoNotOptimize(c.nav.computePath(r));
+      r.end.x -= shift;
+    }
+  }
 }
 BENCHMARK(BM_200MonstersRepathOneFrame)->Unit(benchmark::kMillisecond);
 
 // The same 200 paths into kept path objects, searched and string-pulled by the graph's own copy
-// (0) or by Detour's own calls (1): the same corridors and corners, the cost of each way.
+// (0) or by Detour's own calls (1): the same corridors and corners, the cost of each way. And
+// the same requests asked again unchanged (2): answered from the kept searches.
 void BM_200PathsOwnOrDetour(benchmark::State& state) {
   Course& c = course();
-  const bool detour = state.range(0) != 0;
+  const bool detour = state.range(0) == 1, again = state.range(0) == 2;
   Random random(3);
   std::vector<NavPath> paths(200);
   for (NavPath& p : paths) {
@@ -106,14 +118,19 @@ void BM_200PathsOwnOrDetour(benchmark::State& state) {
     p.request.tagMask = 7;
   }
   const NavGraph& graph = *c.nav.graph(0);
-  for (auto _ : state)
+  int step = 0;
+  for (auto _ : state) {
+    const float shift = again ? 0.0f : 1e-4f * float(step++ % 4096);  // searched anew (see above)
     for (NavPath& p : paths) {
+      p.request.end.x += shift;
       graph.computePath(p, detour);
+      p.request.end.x -= shift;
       benchmark::DoNotOptimize(p.corners.data());
     }
+  }
   state.counters["own_copy"] = graph.searchesOwnCopy() && !detour ? 1 : 0;
 }
-BENCHMARK(BM_200PathsOwnOrDetour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_200PathsOwnOrDetour)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_RetagGapAndRefreshConnectivity(benchmark::State& state) {
   Course& c = course();
