@@ -93,9 +93,25 @@ bool mayBeHitBelow(const GameObject& go) {
 }  // namespace
 
 void UiSystem::objectChanged(void* self, GameObject& go) {
+  auto* ui = static_cast<UiSystem*>(self);
+  ui->stampCover(go);
   // A change with nothing a pointer may hit at or below the object (a nameplate or a picture that
   // takes no pointers moving, showing, resizing) cannot change what any hit finds: not counted.
-  if (mayBeHitBelow(go)) static_cast<UiSystem*>(self)->countChange(go);
+  if (mayBeHitBelow(go)) ui->countChange(go);
+}
+
+UiSystem::HitCover& UiSystem::hitCover(const GameObject& go) const {
+  const ObjectId id = go.id();
+  if (id.index >= covers_.size()) covers_.resize(std::max<size_t>(id.index + 1, covers_.size() * 2));
+  HitCover& c = covers_[id.index];
+  if (c.id != id) c = HitCover{id};
+  return c;
+}
+
+void UiSystem::stampCover(GameObject& go) {
+  const uint64_t now = ++coverClock_;
+  hitCover(go).changed = now;
+  for (GameObject* g = &go; g; g = g->parent()) hitCover(*g).below = now;
 }
 
 void UiSystem::hitSettingChanged(const Component& owner) {
@@ -104,7 +120,10 @@ void UiSystem::hitSettingChanged(const Component& owner) {
   if (!owner.created()) return;
   GameObject& go = owner.gameObject();
   if (!go.watchedBy(WatchKind::Ui)) return;  // (no walk read it)
-  if (UiSystem* ui = go.world().service<UiSystem>()) ui->countChange(go);
+  if (UiSystem* ui = go.world().service<UiSystem>()) {
+    ui->stampCover(go);
+    ui->countChange(go);
+  }
 }
 
 void HitSetting::changed() const { UiSystem::hitSettingChanged(*owner_); }
@@ -280,20 +299,99 @@ struct HitWalk {
     return {-rt.pivot().x * s.x, -rt.pivot().y * s.y, s.x, s.y};
   }
 
+  /// What a subtree's targets cover on the screen, as a walk finds it (see UiSystem::HitCover).
+  struct Cover {
+    glm::vec2 lo{0}, hi{0};
+    bool any = false;
+    bool masked = false;
+    int targets = 0;
+    void add(glm::vec2 a, glm::vec2 b) {
+      lo = any ? glm::min(lo, a) : a;
+      hi = any ? glm::max(hi, b) : b;
+      any = true;
+    }
+    void add(const Cover& c) {
+      if (c.any) add(c.lo, c.hi);
+      masked = masked || c.masked;
+      targets += c.targets;
+    }
+  };
+  /// Covers are kept and used on overlay canvases only (a camera's moves shift a camera-space
+  /// canvas on the screen without a change under it).
+  bool useCovers = false;
+
+  /// The screen box of `rect` in the rectangle's world frame (an overlay canvas's screen).
+  static void addRect(Cover& c, const Rect& rect, const RectTransform& rt) {
+    const glm::mat4& m = rt.transform().localToWorldMatrix();
+    glm::vec2 lo{0}, hi{0};
+    for (int k = 0; k < 4; ++k) {
+      const glm::vec2 corner{k & 1 ? rect.x + rect.width : rect.x, k & 2 ? rect.y + rect.height : rect.y};
+      const glm::vec2 p = glm::vec2(m * glm::vec4(corner, 0, 1));
+      lo = k ? glm::min(lo, p) : p;
+      hi = k ? glm::max(hi, p) : p;
+    }
+    c.add(lo, hi);
+  }
+  /// Whether the point lies outside a cover by more than the rounding of a hit test could bridge
+  /// (a pixel, and a little more far from the origin).
+  bool outside(const UiSystem::HitCover& c) const {
+    if (!c.any) return true;
+    const glm::vec2 room = glm::vec2(1.0f) + 1e-4f * glm::max(glm::abs(c.lo), glm::abs(c.hi));
+    return glm::any(glm::lessThan(screen, c.lo - room)) || glm::any(glm::greaterThan(screen, c.hi + room));
+  }
+
   /// `root`: the canvas object the walk starts at, whose ancestors' groups count too.
   /// `parentSize`: the size of the parent's rectangle (0 when the parent has none).
-  void walk(GameObject& go, bool clippedOut, bool root, glm::vec2 parentSize) {
+  /// `above`: the latest change (cover clock) on the way from the canvas down to the parent.
+  /// Returns what the subtree's targets cover, made again here or taken from its kept cover.
+  Cover walk(GameObject& go, bool clippedOut, bool root, glm::vec2 parentSize, uint64_t above) {
     if (root) {
       // The canvas's object and, as their groups and transforms count too, its ancestors.
       system.watchForHits(go, canvas);
       for (GameObject* up = go.parent(); up; up = up->parent()) system.watchForHits(*up, kNoCanvasIndex);
     }
-    if (!go.activeInHierarchy()) return;
+    if (!go.activeInHierarchy()) return {};
     if (!root) system.watchForHits(go, canvas);
+    UiSystem::HitCover* kept = useCovers ? &system.hitCover(go) : nullptr;
+    if (kept) {
+      above = std::max(above, kept->changed);
+      // A subtree whose cover is current and leaves the point out is passed over: nothing there
+      // can be hit, and the depths after it are what a walk through it would make them.
+      if (!root && kept->madeAt != 0 && kept->madeAt >= above && kept->madeAt >= kept->below &&
+          kept->common == system.commonChanges() && kept->canvas == canvas && outside(*kept)) {
+        depth += kept->targets;
+        clipped = clipped || kept->masked;
+        Cover c;
+        c.lo = kept->lo;
+        c.hi = kept->hi;
+        c.any = kept->any;
+        c.masked = kept->masked;
+        c.targets = kept->targets;
+        return c;
+      }
+    }
+    Cover cover = walkHere(go, clippedOut, root, parentSize, above);
+    if (kept) {
+      kept = &system.hitCover(go);  // (the walk below may have grown the records)
+      kept->madeAt = system.coverClock();
+      kept->common = system.commonChanges();
+      kept->canvas = canvas;
+      kept->lo = cover.lo;
+      kept->hi = cover.hi;
+      kept->any = cover.any;
+      kept->masked = cover.masked;
+      kept->targets = cover.targets;
+    }
+    return cover;
+  }
+
+  Cover walkHere(GameObject& go, bool clippedOut, bool root, glm::vec2 parentSize, uint64_t above) {
+    system.noteObjectWalked();
+    Cover cover;
     UiSystem::HitNode& node = system.hitNode(go);
     if (!(root ? groupsBlockRaycasts(go) : ownGroupsBlockRaycasts(node))) {
       // A group that does not block raycasts hides its subtree from pointers.
-      return;
+      return cover;
     }
     RectTransform* rt = node.rect;  // g->rectTransform() of each graphic here: this object's
     const Rect rect = !rt ? Rect{} : root ? rt->rect() : rectIn(*rt, parentSize);
@@ -304,18 +402,31 @@ struct HitWalk {
       localDone = true;
       return local;
     };
+    // Under a mask nothing can be hit outside its rectangle: its box is the subtree's cover, and a
+    // point outside it counts no target there.
+    bool underMask = false;
     if (RectMask2D* mask = node.mask; mask && mask->alive() && mask->enabled()) {
-      if (rt && !(localOnce() && rect.contains(*local))) clippedOut = clipped = true;
+      if (rt) {
+        if (useCovers) addRect(cover, rect, *rt);
+        cover.masked = underMask = true;
+        if (!(localOnce() && rect.contains(*local))) clippedOut = clipped = true;
+      }
     }
     // Nothing under a mask that clips the point away can be hit; the depths of what is walked
     // after it keep their order without it (a scroller's pages outside its view are passed over).
-    if (clippedOut) return;
+    if (clippedOut) return cover;
+    bool ownAdded = false;
     for (Graphic* g : node.graphics) {
       // Depths count the raycast targets walked (what takes no pointers has no depth: showing,
       // hiding or adding one changes no hit's depth).
       if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;  // (a destroyed one is not)
       ++depth;
+      if (!underMask) ++cover.targets;
       if (!rt) continue;
+      if (useCovers && !underMask && !ownAdded) {
+        addRect(cover, rect, *rt);
+        ownAdded = true;
+      }
       // A graphic is hit inside its rectangle only, and there as its own test says.
       if (!(localOnce() && rect.contains(*local))) continue;
       if (g->raycast(*local)) hits.push_back({Handle<GameObject>(&go), Handle<Graphic>(g), depth});
@@ -329,8 +440,11 @@ struct HitWalk {
         system.watchForHits(*ch, canvas);
         continue;
       }
-      if (ch->alive()) walk(*ch, false, false, size);
+      if (!ch->alive()) continue;
+      const Cover c = walk(*ch, false, false, size, above);
+      if (!underMask) cover.add(c);
     }
+    return cover;
   }
   static constexpr uint32_t kNoCanvasIndex = ~0u;
 };
@@ -366,7 +480,7 @@ void UiSystem::raycastInto(glm::vec2 screen, std::vector<RaycastResult>& out) co
       Canvas* c = *it;
       const auto first = static_cast<std::ptrdiff_t>(out.size());
       HitWalk w{*this, screen, c->eventCamera(), 0, out, c->id().index};
-      w.walk(c->gameObject(), false, true, glm::vec2(0));
+      w.walk(c->gameObject(), false, true, glm::vec2(0), 0);
       ++canvasWalks_;
       // Depths are unique within one canvas's walk, so the order is fully determined.
       std::sort(out.begin() + first, out.end(),
@@ -402,7 +516,8 @@ RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
           !(memo.nowhere || sameBits(memo.screen, screen))) {
         hitScratch_.clear();
         HitWalk w{*this, screen, cam, 0, hitScratch_, id.index};
-        w.walk(c->gameObject(), false, true, glm::vec2(0));
+        w.useCovers = !cam && useHitCovers;
+        w.walk(c->gameObject(), false, true, glm::vec2(0), 0);
         ++canvasWalks_;
         memo.top = RaycastResult{};
         for (const RaycastResult& h : hitScratch_)

@@ -59,8 +59,11 @@ class UiSystem : public Component {
   // Pointers -------------------------------------------------------------------------------
   float dragThreshold = 10;  ///< pixels a press must travel before a drag begins
   bool processPointers = true;
-  /// Every raycast-target graphic under `screen`, topmost first.
+  /// Every raycast-target graphic under `screen`, topmost first (a walk of every canvas object).
   std::vector<RaycastResult> raycastAll(glm::vec2 screen) const;
+  /// The pointer step's hit tests pass over the subtrees of overlay canvases whose kept covers
+  /// leave the point out (see HitCover); tests turn it off to compare.
+  bool useHitCovers = true;
   /// The pointer's event data while it is down (null otherwise).
   PointerEventData* pointerData(int pointerId);
   /// The mouse's hover while its left button is up: `pointerEnter` is the object under the mouse
@@ -86,6 +89,8 @@ class UiSystem : public Component {
   static void hitSettingChanged(const Component& owner);
   /// Hit walks of a root canvas run so far (tests and benchmarks count them).
   uint64_t canvasWalks() const { return canvasWalks_; }
+  /// Objects those walks read (a subtree passed over by its cover counts none of its objects).
+  uint64_t objectsWalked() const { return objectsWalked_; }
 
   // Drawing --------------------------------------------------------------------------------
   void draw(DrawList2D& list);
@@ -132,6 +137,31 @@ class UiSystem : public Component {
     glm::mat4 world{1};
     glm::mat4 inverse{1};
   };
+  /// What the raycast targets of an object's subtree cover on the screen, as the last walk that
+  /// went through it found (overlay canvases only), with when the object, and what lies at or
+  /// below it, last changed (any change a walk's objects tell, counted or not). While no change at
+  /// or below it or on its way up to its canvas came after the cover was made, a point outside
+  /// the cover can hit nothing there: a walk passes over the subtree, counting the targets it
+  /// would have counted.
+  struct HitCover {
+    ObjectId id;
+    uint64_t changed = 0;  // the object's own last change (the cover clock)
+    uint64_t below = 0;    // the last change at or below it
+    uint64_t madeAt = 0;   // when the cover was made (0: no cover)
+    uint64_t common = 0;   // the changes above every canvas then
+    uint32_t canvas = ~0u;
+    glm::vec2 lo{0}, hi{0};  // screen box of the targets' rectangles (and of the masks' below)
+    bool any = false;        // the box holds something
+    bool masked = false;     // a mask a walk reaches lies there (a point outside it is clipped)
+    int targets = 0;         // targets a walk counts there at a point outside the box
+  };
+  /// The object's cover record (a new object's taking an old slot starts clean).
+  HitCover& hitCover(const GameObject& go) const;
+  uint64_t coverClock() const { return coverClock_; }
+  /// Counts an object a walk read (objectsWalked).
+  void noteObjectWalked() const { ++objectsWalked_; }
+  uint64_t commonChanges() const { return commonVersion_; }
+
   /// Notes that a walk of the root canvas `canvas` (its component's object-table index) read `go`.
   void watchForHits(GameObject& go, uint32_t canvas) const;
   /// The object's lists, made again when its version moved on (kept by object-table index).
@@ -180,10 +210,16 @@ class UiSystem : public Component {
     uint32_t canvas = kNoCanvas;
   };
   mutable std::vector<Watched> watched_;          // by object-table index
+  mutable std::vector<HitCover> covers_;          // by object-table index
+  uint64_t coverClock_ = 1;
+  /// A change of `go` (counted or not) makes the covers of it, of what lies above it and of what
+  /// lies below it out of date.
+  void stampCover(GameObject& go);
   mutable std::vector<uint64_t> canvasVersions_;  // by canvas object-table index
   uint64_t hitVersion_ = 0;
   uint64_t commonVersion_ = 0;  // changes that concern every canvas
   mutable uint64_t canvasWalks_ = 0;
+  mutable uint64_t objectsWalked_ = 0;
   // The topmost hit of each root canvas's last walk, for the point and versions it was made at.
   struct CanvasTop {
     ObjectId canvas;
