@@ -30,7 +30,9 @@
 // which tools/plot_frame_times.py turns into a picture. HW_BENCH_FRAMES=N stops after N frames.
 // HW_BENCH_SCENE=NAME plays another play scene (its road: the geometry file named after it, as the
 // headless runner's bot finds it). busiest_ms and busiest_fps: the mean wall time of the costliest
-// 600 frames in a row (10 s of game time) and the frames a second it makes.
+// 600 frames in a row (10 s of game time) and the frames a second it makes. hit_objects_per_frame:
+// the objects the UI's hit walks read a frame (mean; HW_BENCH_NO_HIT_COVERS=1 walks every subtree,
+// as without kept covers).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -86,6 +88,7 @@ struct FrameRecord {
   int64_t triangles = 0;
   bool gpuWork = false;    // built a program or uploaded a texture or mesh
   bool sceneLoad = false;  // a scene loaded in it (behind the load screen)
+  uint64_t hitObjects = 0;  // objects the UI's hit walks read in it
 };
 
 // HW_BENCH_OFF=overlay,transparent,opaque,points,extra-passes: a device between the scene renderer
@@ -314,11 +317,14 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     world.addHook(engine::FramePhase::Late, engine::HookOrder::UiDraw,
                   [&renderer](engine::World& w) { engine::ui::UiSystem::ensure(w).draw(renderer.overlay()); });
     engine::FixedStepDriver driver(world);
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::ensure(world);
+    ui.useHitCovers = std::getenv("HW_BENCH_NO_HIT_COVERS") == nullptr;
     loaded = false;
     while (static_cast<long>(frames.size()) < limit && bot->outcome() == hw::SceneBot::Outcome::Playing) {
       const auto t0 = std::chrono::steady_clock::now();
       const double c0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       const double m0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+      const uint64_t h0 = ui.objectsWalked();
       driver.runFrame();
       device.finish();
       window->swap();
@@ -328,7 +334,7 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
       const engine::RenderStats& drawn = device.stats();
       frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, m1 - m0, drawn.drawCalls,
                         drawn.triangles, drawn.programsBuilt + drawn.texturesUploaded + drawn.meshesUploaded > 0,
-                        loaded});
+                        loaded, ui.objectsWalked() - h0});
       loaded = false;
     }
     won = bot->outcome() == hw::SceneBot::Outcome::Won;
@@ -351,7 +357,7 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   for (size_t i = playEnd; i < frames.size(); ++i)
     (i == playEnd ? switchMs : afterSwitchMax) = std::max(i == playEnd ? switchMs : afterSwitchMax, frames[i].wallMs);
   std::vector<double> wall, cpu, mainCpu;
-  double draws = 0, triangles = 0, drawsMax = 0, trianglesMax = 0, gpuWorkFrames = 0, gpuWorkMax = 0;
+  double draws = 0, triangles = 0, drawsMax = 0, trianglesMax = 0, gpuWorkFrames = 0, gpuWorkMax = 0, hitObjects = 0;
   for (size_t i = static_cast<size_t>(std::min<long>(kWarmFrames, static_cast<long>(playEnd) - 1)); i < playEnd;
        ++i) {
     const FrameRecord& f = frames[i];
@@ -359,6 +365,7 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
     cpu.push_back(f.cpuMs);
     mainCpu.push_back(f.mainCpuMs);
     draws += f.draws;
+    hitObjects += static_cast<double>(f.hitObjects);
     triangles += static_cast<double>(f.triangles);
     drawsMax = std::max(drawsMax, static_cast<double>(f.draws));
     trianglesMax = std::max(trianglesMax, static_cast<double>(f.triangles));
@@ -378,6 +385,7 @@ void BM_SuspenseFieldsWindow(benchmark::State& state) {
   state.counters["cpu_p99_ms"] = quantile(cpu, 0.99);
   state.counters["main_cpu_median_ms"] = quantile(mainCpu, 0.5);
   state.counters["draws"] = draws / n;
+  state.counters["hit_objects_per_frame"] = hitObjects / n;
   state.counters["triangles"] = triangles / n;
   state.counters["draws_max"] = drawsMax;
   state.counters["triangles_max"] = trianglesMax;
