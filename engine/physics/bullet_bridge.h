@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/core/small_vector.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/pair_cache.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/query_grid.h"
 #include "engine/physics/rigid_body.h"
@@ -269,11 +270,20 @@ struct BulletMemory {
 /// Bullet's dispatcher, whose pass over the overlapping pairs (Bullet's own: each pair in the
 /// pair cache's order through the near callback) fetches what the pairs ahead will read while one
 /// is handled: their proxies, then their objects, then the objects' shapes.
+/// Its list of contact manifolds has room for kManifoldRoom from the start (on the heap); a
+/// stand-in takes from Bullet's regions the blocks the growing list would have taken there (see
+/// RegionStandIn), so the regions hand out every other block as before.
 class StepDispatcher : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  static constexpr int kManifoldRoom = 4096;
+  explicit StepDispatcher(btCollisionConfiguration* config);
+  btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override;
+
+ private:
+  int bulletCapacity_ = 0;  // what Bullet's list would hold now (it begins empty)
+  RegionStandIn listBlock_;
 };
 
 struct PhysicsWorld::Impl {
@@ -282,10 +292,14 @@ struct PhysicsWorld::Impl {
 
   /// The tree's velocity prediction (see the constructor).
   static constexpr btScalar kBoxPrediction = 1;
+  /// Pairs the broadphase holds before its cache grows (a crowd's triggers meet many bodies).
+  static constexpr int kPairRoom = 4096;
   BulletMemory memory;
   btDefaultCollisionConfiguration config;
   StepDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  // The cache is made where the broadphase would make its own, and freed by it (the constructor
+  // hands it over).
+  btDbvtBroadphase broadphase{new PairCache(kPairRoom)};
   btSequentialImpulseConstraintSolver solver;
   StepWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   struct LayerFilter : btOverlapFilterCallback {
@@ -323,7 +337,8 @@ struct PhysicsWorld::Impl {
   // A deque: a nested level added while an outer one is delivering leaves the outer list in place.
   std::deque<std::vector<ListenerCache::Item>> deliveryScratch;
   size_t deliveryDepth = 0;
-  static constexpr size_t kDeliveryLevelsKept = 4, kListenersKept = 8;
+  static constexpr size_t kDeliveryLevelsKept = 4, kListenersKept = 8, kRemovalExitsKept = 256;
+  static constexpr size_t kTriggerPairRoom = 2048;
   // The colliders a removal ends pairs with, one list per nesting level of removals (an exit
   // callback may remove another collider).
   std::deque<std::vector<Collider*>> removalScratch;

@@ -14,6 +14,7 @@
 #include "engine/core/huge_page_region.h"
 #include "engine/core/object.h"
 #include "engine/physics/bullet_bridge.h"
+#include "engine/physics/pair_cache.h"
 
 namespace engine::physics {
 
@@ -78,7 +79,7 @@ void* fromHeap(std::size_t size, std::size_t align) {
 void* allocate(std::size_t size, int alignment) {
   const std::size_t align = alignment > 0 ? std::size_t(alignment) : 1;
   const std::size_t bytes = (size + kHeader + kStep - 1) / kStep * kStep;
-  if (align > kStep || bytes > kLargest || !Object::pooled(0)) return fromHeap(size, align);
+  if (!bulletRegionServes(size, alignment)) return fromHeap(size, align);
   const std::size_t c = bytes / kStep - 1;
   Arena& a = tArena;
   char* block;
@@ -109,6 +110,14 @@ void release(void* user) {
 }
 
 }  // namespace
+
+static_assert(bulletRegionBlockBytes(1) == kHeader + kStep && bulletRegionBlockBytes(kStep + 1) == kHeader + 2 * kStep);
+
+bool bulletRegionServes(std::size_t size, int alignment) {
+  const std::size_t align = alignment > 0 ? std::size_t(alignment) : 1;
+  const std::size_t bytes = bulletRegionBlockBytes(size);
+  return !(align > kStep || bytes > kLargest || !Object::pooled(0));
+}
 
 BulletMemory::BulletMemory() {
   // Once per process, before the first Bullet object (every one is made by a PhysicsWorld::Impl,

@@ -361,7 +361,21 @@ void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   if (!nothingToSolve()) btDiscreteDynamicsWorld::solveConstraints(solverInfo);
 }
 
+StepDispatcher::StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+  m_manifoldsPtr.reserve(kManifoldRoom);
+}
+
+btPersistentManifold* StepDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+  btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+  if (m_manifoldsPtr.size() - 1 == bulletCapacity_) {  // Bullet's list would grow now
+    bulletCapacity_ = bulletCapacity_ ? 2 * bulletCapacity_ : 1;
+    listBlock_.grow(size_t(bulletCapacity_) * sizeof(btPersistentManifold*));
+  }
+  return m;
+}
+
 PhysicsWorld::Impl::Impl() {
+  broadphase.m_releasepaircache = true;  // it frees the cache as it would its own
   // A moving body's tree box reaches ahead of it along each axis it moves on by its half size
   // (Bullet's velocity prediction; by default it reaches 5 cm round the body only), so a character
   // walking a few centimetres a step stays inside its box for several steps: its box is updated
@@ -375,16 +389,19 @@ PhysicsWorld::Impl::Impl() {
   // listeners. Deeper or longer lists grow as needed.
   deliveryScratch.resize(kDeliveryLevelsKept);
   for (auto& level : deliveryScratch) level.reserve(kListenersKept);
+  // A removal ends every trigger pair of its collider: a cloud in a crowd has dozens.
   removalScratch.resize(kDeliveryLevelsKept);
-  for (auto& level : removalScratch) level.reserve(kListenersKept);
+  for (auto& level : removalScratch) level.reserve(kRemovalExitsKept);
   // A ray through a crowd meets a few dozen colliders at most: room for them, so that the first
   // rays of play (a press on the screen) allocate nothing.
   rayHits.reserve(64);
-  // The pair map's first bucket array and the pool's first node block are made now, not at the
-  // first trigger pair of play: one pair put in and taken out leaves the map as it was (no pair,
-  // the bucket count a first pair brings), so later pairs are laid out and met in the same order.
-  pairs.emplace(PairKey{}, 0);
-  pairs.erase(PairKey{});
+  // Room for kTriggerPairRoom trigger pairs from the start, not at the crowd's first new highs of
+  // play: the map's buckets, and the pool's node blocks (the pool keeps what it handed out, so
+  // pairs put in and taken out leave their nodes for later ones). Where the map keeps a pair
+  // decides nothing: a step's exits and a removal's are told in their pairs' order.
+  pairs.reserve(kTriggerPairRoom);
+  for (uint64_t i = 1; i <= kTriggerPairRoom; ++i) pairs.emplace(PairKey{0, i}, 0);
+  pairs.clear();
 }
 
 PhysicsWorld::Impl::~Impl() {
