@@ -309,14 +309,18 @@ struct PhysicsWorld::Impl {
   // Every entry, in a flat list that the per-step passes walk (owned: see newEntry). Removal
   // swaps the last entry into the gap.
   std::vector<ColliderEntry*> order;
-  // Entries live in blocks of kEntryBlock, made as needed and kept: a removed entry's place is
-  // lent to the next one, so colliders that come and go allocate nothing once the blocks hold as
-  // many as ever lived at once, and entries made together (a scene's build) sit together.
+  // Entries live in blocks, made as needed and kept: a removed entry's place is lent to the next
+  // one, so colliders that come and go allocate nothing once the blocks hold as many as ever lived
+  // at once, and entries made together (a scene's build) sit together. A new block has as many
+  // places as the blocks before it (kEntryBlock at first): a crowd that keeps growing finds its
+  // room made well before its new highs (when it passed half of them), for at most as many places
+  // again.
   static constexpr size_t kEntryBlock = 64;
   struct alignas(ColliderEntry) EntryPlace {
     unsigned char bytes[sizeof(ColliderEntry)];
   };
   std::vector<std::unique_ptr<EntryPlace[]>> entryBlocks;
+  size_t entryPlaces = 0;               // in every block
   std::vector<EntryPlace*> freePlaces;  // taken from the back
   ColliderEntry* newEntry();
   void deleteEntry(ColliderEntry* e);

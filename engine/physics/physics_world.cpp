@@ -412,10 +412,13 @@ PhysicsWorld::Impl::~Impl() {
 
 ColliderEntry* PhysicsWorld::Impl::newEntry() {
   if (freePlaces.empty()) {
-    entryBlocks.push_back(std::make_unique<EntryPlace[]>(kEntryBlock));
-    freePlaces.reserve(entryBlocks.size() * kEntryBlock);
+    // As many new places as there are already (kEntryBlock at first), in one block.
+    const size_t places = std::max(kEntryBlock, entryPlaces);
+    entryBlocks.push_back(std::make_unique<EntryPlace[]>(places));
+    entryPlaces += places;
+    freePlaces.reserve(entryPlaces);
     EntryPlace* block = entryBlocks.back().get();
-    for (size_t i = kEntryBlock; i-- > 0;) freePlaces.push_back(&block[i]);  // the first place is taken first
+    for (size_t i = places; i-- > 0;) freePlaces.push_back(&block[i]);  // the first place is taken first
   }
   EntryPlace* place = freePlaces.back();
   freePlaces.pop_back();

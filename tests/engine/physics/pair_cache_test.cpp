@@ -201,7 +201,10 @@ TEST(PairCache, KeepsBulletsPairsInBulletsOrderThroughEveryKindOfChange) {
 
 TEST(PairCache, TakesAndGivesBackTheBlocksOfBulletsRegionsThatBulletsCacheWould) {
   if (!engine::Object::pooled(0)) GTEST_SKIP() << "Bullet's memory has no regions in this build";
-  for (auto [n, changes, adds, seed] : {std::tuple{24, 6000, 55u, 5u}, {400, 30000, 85u, 6u}}) {
+  for (auto [proxyCount, changeCount, addShare, seedValue] : {std::tuple{24, 6000, 55u, 5u}, {400, 30000, 85u, 6u}}) {
+    // (Lambdas below take copies: a structured binding is not captured by every compiler.)
+    const int n = proxyCount, changes = changeCount;
+    const unsigned adds = addShare, seed = seedValue;
     SCOPED_TRACE(testing::Message() << n << " proxies, seed " << seed);
     auto run = [&](auto make) {
       std::vector<btBroadphaseProxy> proxies = makeProxies(n);
