@@ -107,49 +107,6 @@ struct NavGraph::Impl {
     search.finish();
     ownSearch = true;
   }
-  // The answers of recent path searches, each kept with everything it depends on once the start
-  // and goal are found: both nodes and points bit for bit, the path's flag mask, the flee length
-  // (a flee path is cut to it) and the graph's revision. Requesters ask the same again and again
-  // while neither end moves (a crowd standing at the knight). One slot per key hash; a slot holds
-  // an answer of up to kUsualPathLength corners and nodes (longer ones are not kept), in room
-  // made once for every slot, so keeping answers allocates nothing after the first search.
-  struct PathMemo {
-    static constexpr size_t kSlots = 1024;
-    static constexpr size_t kRoom = NavGraph::kUsualPathLength;
-    struct Key {
-      dtPolyRef a = 0, b = 0;
-      glm::vec3 pa{0}, pb{0};
-      float fleeLength = 0;
-      uint64_t revision = 0;
-      uint16_t flags = 0;
-      bool flee = false;
-      bool same(const Key& k) const {
-        return a == k.a && b == k.b && sameBits(pa, k.pa) && sameBits(pb, k.pb) && sameBits(fleeLength, k.fleeLength) &&
-               revision == k.revision && flags == k.flags && flee == k.flee;
-      }
-      size_t slot() const {
-        uint32_t w[8];
-        std::memcpy(&w[0], &pa, sizeof pa);
-        std::memcpy(&w[3], &pb, sizeof pb);
-        w[6] = a;
-        w[7] = b ^ (uint32_t(flags) << 16);
-        uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (uint32_t x : w) h = (h ^ x) * 0x100000001b3ull;
-        return size_t(h ^ (h >> 29)) % kSlots;
-      }
-    };
-    struct Slot {
-      Key key;
-      bool used = false;
-      bool done = false;
-      uint8_t corners = 0, nodes = 0;
-      const char* error = nullptr;
-    };
-    std::vector<Slot> slots;
-    std::vector<glm::vec3> corners;  // kRoom per slot
-    std::vector<NavNode> nodes;      // kRoom per slot
-  };
-  mutable PathMemo pathMemo;
   // Detour's closestPointOnPolyBoundary for a valid reference, read from the tile straight away.
   void closestOnBoundary(dtPolyRef ref, const float* pos, float* closest) const {
     const dtPoly& p = polyOfValid(ref);
@@ -1019,9 +976,6 @@ void clipToLength(std::vector<glm::vec3>& pts, float budget) {
   }
 }
 
-const char* searchAndPull(const NavGraph::Impl& im, int index, NavPath& path, const NearestPoint& a,
-                          const NearestPoint& b, const dtQueryFilter& f, bool askDetour);
-
 }  // namespace
 
 void NavGraph::computePath(NavPath& path, bool askDetour) const {
@@ -1086,77 +1040,28 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a, bool askDet
     if (!b.found()) return fail("no node near the goal");
   }
 
-  // The rest depends only on the two ends, the flags, the flee length and the graph's state.
-  Impl::PathMemo& memo = impl_->pathMemo;
-  Impl::PathMemo::Key key;
-  Impl::PathMemo::Slot* slot = nullptr;
-  if (!askDetour) {
-    key = {a.node.ref, b.node.ref, a.point, b.point, req.flee ? req.fleeLength : 0.0f, revision_, f.getIncludeFlags(),
-           req.flee};
-    if (memo.slots.empty()) {
-      memo.slots.resize(Impl::PathMemo::kSlots);
-      memo.corners.resize(Impl::PathMemo::kSlots * Impl::PathMemo::kRoom);
-      memo.nodes.resize(Impl::PathMemo::kSlots * Impl::PathMemo::kRoom);
-    }
-    const size_t i = key.slot();
-    slot = &memo.slots[i];
-    if (slot->used && slot->key.same(key)) {
-      if (!slot->done) return fail(slot->error);
-      const glm::vec3* c = &memo.corners[i * Impl::PathMemo::kRoom];
-      const NavNode* n = &memo.nodes[i * Impl::PathMemo::kRoom];
-      path.corners.assign(c, c + slot->corners);
-      path.nodes.assign(n, n + slot->nodes);
-      path.state = NavPath::State::Done;
-      path.error.clear();
-      return;
-    }
-  }
-  const char* failure = searchAndPull(*impl_, index_, path, a, b, f, askDetour);
-  if (failure) fail(failure);
-  if (slot && path.corners.size() <= Impl::PathMemo::kRoom && path.nodes.size() <= Impl::PathMemo::kRoom) {
-    const size_t i = size_t(slot - memo.slots.data());
-    slot->key = key;
-    slot->used = true;
-    slot->done = failure == nullptr;
-    slot->error = failure;
-    slot->corners = uint8_t(path.corners.size());
-    slot->nodes = uint8_t(path.nodes.size());
-    std::copy(path.corners.begin(), path.corners.end(), memo.corners.begin() + std::ptrdiff_t(i * Impl::PathMemo::kRoom));
-    std::copy(path.nodes.begin(), path.nodes.end(), memo.nodes.begin() + std::ptrdiff_t(i * Impl::PathMemo::kRoom));
-  }
-}
-
-namespace {
-
-// The search and string pulling between the found ends into `path`: null, or why it failed.
-const char* searchAndPull(const NavGraph::Impl& im, int index, NavPath& path, const NearestPoint& a,
-                          const NearestPoint& b, const dtQueryFilter& f, bool askDetour) {
-  const PathRequest& req = path.request;
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
   bool reached = false;
-  if (!im.findNodes(a.node.ref, b.node.ref, f3(a.point), f3(b.point), f, polys, &npolys, &reached, askDetour))
-    return "path search failed";
-  if (polys[npolys - 1] != b.node.ref) return "the goal cannot be reached with these tags";
+  if (!impl_->findNodes(a.node.ref, b.node.ref, f3(a.point), f3(b.point), f, polys, &npolys, &reached, askDetour))
+    return fail("path search failed");
+  if (polys[npolys - 1] != b.node.ref) return fail("the goal cannot be reached with these tags");
 
   float straight[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
   dtPolyRef refs[kMaxCorners];
   int ns = 0;
   const dtStatus st =
-      im.straightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners, askDetour);
-  if (dtStatusFailed(st) || ns == 0) return "string pulling failed";
+      impl_->straightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners, askDetour);
+  if (dtStatusFailed(st) || ns == 0) return fail("string pulling failed");
   for (int i = 0; i < ns; ++i) path.corners.push_back(v3(&straight[i * 3]));
-  for (int i = 0; i < npolys; ++i) path.nodes.push_back({index, polys[i]});
+  for (int i = 0; i < npolys; ++i) path.nodes.push_back({index_, polys[i]});
   if (req.flee) clipToLength(path.corners, req.fleeLength);
   if (path.corners.size() == 1) path.corners.push_back(path.corners[0]);
   path.state = NavPath::State::Done;
   path.error.clear();
   (void)pathLength;
-  return nullptr;
 }
-
-}  // namespace
 
 bool NavGraph::searchNodes(NavNode start, glm::vec3 from, NavNode goal, glm::vec3 to, int32_t tagMask,
                            std::vector<NavNode>& out, bool askDetour) const {

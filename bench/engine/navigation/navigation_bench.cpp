@@ -64,8 +64,8 @@ void BM_Path50mAroundTheWall(benchmark::State& state) {
   double length = 0;
   int step = 0;
   for (auto _ : state) {
-    // The start moves a tenth of a millimetre a time (4,096 places): each path is searched, not
-    // answered from the kept searches of the same ends.
+    // The start moves a tenth of a millimetre a time (4,096 places): the nearest-point memos do
+    // not answer the same start again and again.
     r.start.x = -22 + 1e-4f * float(step++ % 4096);
     auto p = c.nav.computePath(r);
     length = p->length();
@@ -105,8 +105,8 @@ void BM_200MonstersRepathOneFrame(benchmark::State& state) {
 BENCHMARK(BM_200MonstersRepathOneFrame)->Unit(benchmark::kMillisecond);
 
 // The same 200 paths into kept path objects, searched and string-pulled by the graph's own copy
-// (0) or by Detour's own calls (1): the same corridors and corners, the cost of each way. And
-// the same requests asked again unchanged (2): answered from the kept searches.
+// (0) or by Detour's own calls (1): the same corridors and corners, the cost of each way; and
+// the same requests asked again unchanged (2).
 void BM_200PathsOwnOrDetour(benchmark::State& state) {
   Course& c = course();
   const bool detour = state.range(0) == 1, again = state.range(0) == 2;

@@ -199,7 +199,7 @@ TEST(NavSearch, PathsOverGridsAreDetoursCornerForCorner) {
     g.graph->computePath(own);
     g.graph->computePath(detour, true);
     if (detour.succeeded()) ++done;
-    NavPath again;  // the same request once more: answered from the kept search
+    NavPath again;  // the same request once more
     again.request = own.request;
     g.graph->computePath(again);
     if ((!samePath(own, detour) || !samePath(again, detour)) && ++mismatches <= 5)
