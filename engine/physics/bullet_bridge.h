@@ -101,6 +101,9 @@ struct alignas(64) ColliderEntry {
   // chainBody is still the body `body` was taken from when the collider was built (no walk since),
   // so the two agree without reading the handle.
   bool chainFromBuild = false;
+  // A kinematic body's velocities were left uncomputed (no dynamic body was in the step: see
+  // PhysicsWorld::sync); its start pose (the interpolation transform) is still Bullet's.
+  bool velocityOwed = false;
   int8_t chainDepth = 0;  // 0: nothing kept (see chainBody)
   int builtLayer = 0;
   uint32_t gridIndex = QueryGrid::kNone;  // its record in Impl::grid while in the Bullet world
@@ -363,6 +366,10 @@ struct PhysicsWorld::Impl {
   // A dynamic body was in the world at the last step: the solver may then have written velocities
   // of kinematic bodies it met (see angularKept).
   bool dynamicAtLastStep = false;
+  // Some kinematic body owes its velocities (ColliderEntry::velocityOwed), and the kinematic bodies
+  // a sync with no dynamic body left for its end.
+  bool velocitiesOwed = false;
+  std::vector<ColliderEntry*> deferredKinematic;
   bool delivering = false;
 
   // The same entries by their collider's object-table index, for lookups (one array read and the

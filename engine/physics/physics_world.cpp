@@ -834,7 +834,7 @@ bool sameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
 // wrote a kinematic body's velocities since.
 void saveKinematicState(ColliderEntry& e, btScalar step, bool sameStep, bool solverFree) {
   const bool moved = e.poseWritten;
-  if (!moved && sameStep && e.kinematicSettled) return;
+  if (!moved && sameStep && e.kinematicSettled && !e.velocityOwed) return;
   auto* body = static_cast<btRigidBody*>(e.object.get());
   // (Bullet's pass passes over sleeping bodies; a kinematic body of ours never sleeps: see build.)
   const btTransform& from = body->getInterpolationWorldTransform();
@@ -855,6 +855,18 @@ void saveKinematicState(ColliderEntry& e, btScalar step, bool sameStep, bool sol
   e.angularKept = oneRotation;
   e.poseWritten = false;
   e.kinematicSettled = !moved;
+  e.velocityOwed = false;
+}
+
+// What saveKinematicState leaves of a body whose velocities nothing will read in this step: its
+// start pose for the next computation, as Bullet sets it (its pose now).
+void owedKinematicState(ColliderEntry& e) {
+  auto* body = static_cast<btRigidBody*>(e.object.get());
+  body->setInterpolationWorldTransform(body->getWorldTransform());
+  e.angularKept = false;
+  e.poseWritten = false;
+  e.kinematicSettled = true;
+  e.velocityOwed = true;
 }
 
 }  // namespace
@@ -993,6 +1005,17 @@ void PhysicsWorld::sync(bool beforeStep) {
   if (kinematicStep > 0) impl_->lastKinematicStep = kinematicStep;
   const bool solverFree = !impl_->dynamicAtLastStep;
   bool dynamicNow = false;  // for the step this sync comes before
+  // Kinematic velocities are read by the solver alone, which runs only in a step with a dynamic
+  // body. While the world has none, a kinematic body's computation waits for the end of the sync:
+  // if no dynamic body was built meanwhile, the body only takes its pose as its next start pose
+  // (what Bullet's computation leaves besides the velocities) and owes its velocities; otherwise
+  // it computes them then (its start pose is still the one Bullet's would have). Velocities are
+  // Bullet's own function of the start pose, the pose and the step, so a body owing them computes
+  // the very values at the first step with a dynamic body: that sync looks at every entry.
+  const bool defer = kinematicStep > 0 && impl_->dynamics.getNonStaticRigidBodies().size() == 0;
+  if (kinematicStep > 0 && !defer && impl_->velocitiesOwed) everything = true;
+  std::vector<ColliderEntry*>& deferred = impl_->deferredKinematic;
+  deferred.clear();
   // One entry's check and, when its object moved, the move (the loop below passes over static
   // colliders known to be unchanged).
   auto syncEntry = [&](ColliderEntry& e) {
@@ -1054,8 +1077,12 @@ void PhysicsWorld::sync(bool beforeStep) {
     ++visited;
     e.listed = false;
     if (!staticUnchanged(e)) syncEntry(e);
-    if (kinematicStep > 0 && e.kind == BodyKind::Kinematic && e.object)
-      saveKinematicState(e, kinematicStep, sameStep, solverFree);
+    if (kinematicStep > 0 && e.kind == BodyKind::Kinematic && e.object) {
+      if (!defer)
+        saveKinematicState(e, kinematicStep, sameStep, solverFree);
+      else if (e.poseWritten || !e.kinematicSettled)
+        deferred.push_back(&e);
+    }
     if (e.kind == BodyKind::Dynamic && e.object) dynamicNow = true;
   };
   // What the next entries' visits read comes in while this one is visited: the entry (its first
@@ -1124,6 +1151,26 @@ void PhysicsWorld::sync(bool beforeStep) {
       else
         impl_->clearDue(i);
     }
+  }
+  if (defer) {
+    if (!dynamicNow) {
+      for (ColliderEntry* e : deferred) {
+        owedKinematicState(*e);
+        if (!staysDue(*e)) impl_->clearDue(e->orderIndex);
+      }
+      if (!deferred.empty()) impl_->velocitiesOwed = true;
+    } else {
+      // A dynamic body was built in this sync: the bodies looked at compute as they would have,
+      // and so does every body owing its velocities from earlier syncs.
+      for (ColliderEntry* e : deferred) saveKinematicState(*e, kinematicStep, sameStep, solverFree);
+      if (impl_->velocitiesOwed)
+        for (ColliderEntry* e : order)
+          if (e->velocityOwed && e->kind == BodyKind::Kinematic && e->object)
+            saveKinematicState(*e, kinematicStep, sameStep, solverFree);
+      impl_->velocitiesOwed = false;
+    }
+  } else if (kinematicStep > 0) {
+    impl_->velocitiesOwed = false;  // every entry was looked at (see above)
   }
   syncCounts_.visited += visited;
   if (kinematicStep > 0) impl_->dynamicAtLastStep = dynamicNow;

@@ -210,45 +210,60 @@ TEST(MovedBodies, AColliderFollowsEveryObjectAboveIt) {
 // bodies' velocities have settled, with one walker only the walker's colliders (its own and its
 // child's), and a setting assigned on a still collider brings that collider alone.
 TEST(MovedBodies, ASyncLooksAtTheCollidersThatChangedAndNoOthers) {
-  World world;
-  PhysicsWorld physics(world);
-  for (int i = 0; i < 40; ++i) {
-    GameObject* post = world.createObject("Post");
-    post->transform().setPosition({float(i % 8) * 3, 1, float(i / 8) * 3});
-    post->addComponent<BoxCollider>();
-    GameObject* still = world.createObject("Still");
-    still->transform().setPosition({float(i % 8) * 3 + 1, 1, float(i / 8) * 3});
-    still->addComponent<RigidBody>();
-    still->addComponent<SphereCollider>()->isTrigger = (i % 2) == 0;
+  // With a dynamic body in the world (far away: it meets nothing), a kinematic body that stopped
+  // computes its velocities once more (they drop to nothing), and the dynamic body is looked at
+  // in every step; without one, nothing reads kinematic velocities, and they wait.
+  for (bool dynamicElsewhere : {false, true}) {
+    SCOPED_TRACE(dynamicElsewhere ? "a dynamic body elsewhere" : "no dynamic body");
+    World world;
+    PhysicsWorld physics(world);
+    for (int i = 0; i < 40; ++i) {
+      GameObject* post = world.createObject("Post");
+      post->transform().setPosition({float(i % 8) * 3, 1, float(i / 8) * 3});
+      post->addComponent<BoxCollider>();
+      GameObject* still = world.createObject("Still");
+      still->transform().setPosition({float(i % 8) * 3 + 1, 1, float(i / 8) * 3});
+      still->addComponent<RigidBody>();
+      still->addComponent<SphereCollider>()->isTrigger = (i % 2) == 0;
+    }
+    if (dynamicElsewhere) {
+      GameObject* far = world.createObject("Far");
+      far->transform().setPosition({500, 0, 500});
+      auto* body = far->addComponent<RigidBody>();
+      body->isKinematic = false;
+      body->useGravity = false;
+      far->addComponent<SphereCollider>();
+    }
+    const uint64_t dyn = dynamicElsewhere ? 1 : 0, settles = dynamicElsewhere ? 1 : 0;
+    GameObject* walker = world.createObject("Walker");
+    walker->addComponent<RigidBody>();
+    walker->addComponent<CapsuleCollider>();
+    world.createObject("Hand", walker)->addComponent<SphereCollider>();
+    auto stepLooks = [&] {
+      const uint64_t before = physics.syncCounts().looked;
+      physics.step(physics.fixedStep());
+      return physics.syncCounts().looked - before;
+    };
+    for (int i = 0; i < 3; ++i) stepLooks();
+    EXPECT_EQ(stepLooks(), dyn) << "a still world";
+    for (int i = 0; i < 5; ++i) {
+      walker->transform().setPosition({0.1f * float(i + 1), 0, 0});
+      EXPECT_EQ(stepLooks(), 2u + dyn) << "the walker and its hand";
+    }
+    EXPECT_EQ(stepLooks(), 2 * settles + dyn) << "a walker that stopped settles its velocities";
+    EXPECT_EQ(stepLooks(), dyn);
+    world.findAll<SphereCollider>()[3]->radius = 0.8f;
+    EXPECT_EQ(stepLooks(), 1u + dyn) << "a kinematic sphere given a new radius: rebuilt";
+    EXPECT_EQ(stepLooks(), settles + dyn) << "its velocities settling";
+    EXPECT_EQ(stepLooks(), dyn);
+    world.findAll<BoxCollider>()[5]->size = glm::vec3(2);
+    EXPECT_EQ(stepLooks(), 1u + dyn) << "a static box given a new size";
+    EXPECT_EQ(stepLooks(), dyn);
+    // A setting assigned its own value is no change.
+    world.findAll<BoxCollider>()[5]->size = glm::vec3(2);
+    world.findAll<SphereCollider>()[3]->isTrigger = world.findAll<SphereCollider>()[3]->isTrigger.value();
+    EXPECT_EQ(stepLooks(), dyn);
   }
-  GameObject* walker = world.createObject("Walker");
-  walker->addComponent<RigidBody>();
-  walker->addComponent<CapsuleCollider>();
-  world.createObject("Hand", walker)->addComponent<SphereCollider>();
-  auto stepLooks = [&] {
-    const uint64_t before = physics.syncCounts().looked;
-    physics.step(physics.fixedStep());
-    return physics.syncCounts().looked - before;
-  };
-  for (int i = 0; i < 3; ++i) stepLooks();
-  EXPECT_EQ(stepLooks(), 0u) << "a still world";
-  for (int i = 0; i < 5; ++i) {
-    walker->transform().setPosition({0.1f * float(i + 1), 0, 0});
-    EXPECT_EQ(stepLooks(), 2u) << "the walker and its hand";
-  }
-  EXPECT_EQ(stepLooks(), 2u) << "a walker that stopped settles its velocities";
-  EXPECT_EQ(stepLooks(), 0u);
-  world.findAll<SphereCollider>()[3]->radius = 0.8f;
-  EXPECT_EQ(stepLooks(), 1u) << "a kinematic sphere given a new radius: rebuilt";
-  EXPECT_EQ(stepLooks(), 1u) << "its velocities settling";
-  EXPECT_EQ(stepLooks(), 0u);
-  world.findAll<BoxCollider>()[5]->size = glm::vec3(2);
-  EXPECT_EQ(stepLooks(), 1u) << "a static box given a new size";
-  EXPECT_EQ(stepLooks(), 0u);
-  // A setting assigned its own value is no change.
-  world.findAll<BoxCollider>()[5]->size = glm::vec3(2);
-  world.findAll<SphereCollider>()[3]->isTrigger = world.findAll<SphereCollider>()[3]->isTrigger.value();
-  EXPECT_EQ(stepLooks(), 0u);
 }
 
 // The colliders a removal moves into its place keep their due looks: one listed by a move, one

@@ -221,16 +221,26 @@ TEST(RigidBody, APlatformTeleportedOrSyncedForQueriesGivesNoSpeedOfItsOwn) {
 // A kinematic walker that walks, turns a little on the spot of a few steps and walks on, then
 // meets a dynamic box put right at its front, which it pushes. The velocities the walker's moves
 // give it (and so the push) are the same whether or not another dynamic body, far away, is in the
-// world all along: a world with none computes them the short way while the walker only walks.
+// world all along: a world with none computes them the short way while the walker only walks,
+// or not at all until a dynamic body is there. The box may be built by the step's own sync or
+// by a sync for queries before it.
+struct WalkerOptions {
+  bool boxSyncedFirst = false;   // a sync for queries builds the box before the step does
+  bool boxTurnsDynamic = false;  // the box is a kinematic body that turns dynamic (the step's sync rebuilds it)
+  bool stands = false;           // after the turn the walker walks on a little, then stands still before the box and beside it
+  bool farGoes = false;          // the far body goes once the turn is over
+};
 struct TurningWalker {
+  using Options = WalkerOptions;
   World world;
   PhysicsWorld physics{world};
   GameObject* walker = nullptr;
   GameObject* box = nullptr;
-  TurningWalker(bool farBody, int walkAfterTurn) {
+  TurningWalker(bool farBody, int walkAfterTurn, Options o = {}) {
     registerPhysicsTypes();
+    GameObject* far = nullptr;
     if (farBody) {
-      GameObject* far = world.createObject("Far");
+      far = world.createObject("Far");
       far->transform().setPosition({500, 0, 500});
       auto* body = far->addComponent<RigidBody>();
       body->isKinematic = false;
@@ -242,33 +252,59 @@ struct TurningWalker {
     walker->addComponent<RigidBody>();
     walker->addComponent<CapsuleCollider>()->radius = 0.5f;
     const float dt = physics.fixedStep();
-    auto walk = [&](int steps, float degreesPerStep) {
+    auto walk = [&](int steps, float degreesPerStep, float metresPerStep = 0.05f) {
       for (int i = 0; i < steps; ++i) {
         Transform& t = walker->transform();
         t.setRotation(glm::angleAxis(glm::radians(degreesPerStep), glm::vec3(0, 1, 0)) * t.rotation());
-        t.setPosition(t.position() + t.forward() * 0.05f);
+        t.setPosition(t.position() + t.forward() * metresPerStep);
         physics.step(dt);
       }
     };
     walk(6, 0);
     walk(3, 12);
     walk(walkAfterTurn, 0);
+    if (o.farGoes && far) far->setActive(false);
+    if (o.stands) {
+      walk(3, 0);
+      walk(4, 0, 0);
+    }
     // The box at the walker's front, just touching it.
     box = world.createObject("Box");
     box->transform().setPosition(walker->transform().position() + walker->transform().forward() * 0.99f);
     box->transform().setRotation(walker->transform().rotation());
     auto* boxBody = box->addComponent<RigidBody>();
-    boxBody->isKinematic = false;
+    boxBody->isKinematic = o.boxTurnsDynamic;
     boxBody->useGravity = false;
     box->addComponent<BoxCollider>()->size = glm::vec3(1);
+    if (o.boxSyncedFirst) physics.syncTransforms();
+    if (o.boxTurnsDynamic) {
+      physics.step(dt);  // built kinematic
+      boxBody->isKinematic = false;
+    }
+    if (o.stands) walk(3, 0, 0);
     walk(20, 0);
   }
 };
 
 TEST(RigidBody, AWalkersPushIsTheSameWithOrWithoutADynamicBodyElsewhere) {
-  for (int walkAfterTurn : {0, 1, 2, 5}) {
-    SCOPED_TRACE("walk after the turn: " + std::to_string(walkAfterTurn));
-    TurningWalker alone(false, walkAfterTurn), withFar(true, walkAfterTurn);
+  using O = TurningWalker::Options;
+  // The world with a far body all along against one with none, or one whose far body goes (its
+  // walker's velocities are then computed for a while, then owed while it walks on and stands).
+  struct Case {
+    int walkAfterTurn;
+    O options;
+    bool farAtFirst;
+  };
+  for (const Case& c : {Case{0, {}, false}, Case{1, {}, false}, Case{2, {}, false}, Case{5, {}, false},
+                        Case{0, O{true, false, false, false}, false}, Case{5, O{true, false, false, false}, false},
+                        Case{2, O{false, true, false, false}, false}, Case{2, O{false, false, true, false}, false},
+                        Case{2, O{false, false, true, true}, true}, Case{2, O{false, true, true, true}, true}}) {
+    SCOPED_TRACE(::testing::Message() << "walk after the turn " << c.walkAfterTurn << ", synced first "
+                                    << c.options.boxSyncedFirst << ", box turns dynamic " << c.options.boxTurnsDynamic
+                                    << ", stands " << c.options.stands << ", far body at first and goes " << c.farAtFirst);
+    O all = c.options;
+    all.farGoes = false;
+    TurningWalker alone(c.farAtFirst, c.walkAfterTurn, c.options), withFar(true, c.walkAfterTurn, all);
     const glm::vec3 start = alone.walker->transform().position();
     const glm::vec3 at = alone.box->transform().position(), atWithFar = withFar.box->transform().position();
     const glm::quat turn = alone.box->transform().rotation(), turnWithFar = withFar.box->transform().rotation();
