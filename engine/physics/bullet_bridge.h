@@ -48,6 +48,25 @@ struct ListenerCache {
   SmallVector<Item, 2> listeners;
 };
 
+struct PairKey {
+  uint64_t a = 0, b = 0;  // ObjectId values, a < b
+  friend bool operator==(const PairKey&, const PairKey&) = default;
+};
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const noexcept {
+    return std::hash<uint64_t>{}(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
+  }
+};
+/// A trigger pair's state: the last step that saw it touching, and its places in its two
+/// colliders' lists of trigger pairs (side 0: the collider of PairKey::a, side 1: of b), so that a
+/// removal finds its collider's pairs without walking every pair.
+struct TriggerPair {
+  uint64_t lastSeen = 0;
+  std::pair<const PairKey, TriggerPair>* next[2] = {};
+  std::pair<const PairKey, TriggerPair>* prev[2] = {};
+};
+using TriggerPairNode = std::pair<const PairKey, TriggerPair>;
+
 /// One collider in the Bullet world. Owned by the Impl; the Bullet object's user pointer points here.
 /// What every sync of a moving body reads and writes comes first, in two cache lines (a world of
 /// thousands of moving bodies is bound by the memory a step reads); what building, removing and
@@ -118,9 +137,10 @@ struct alignas(64) ColliderEntry {
   size_t orderIndex = 0;  // where it sits in Impl::order
   // The collider's meetsLayers as built (in its proxy's mask).
   uint32_t builtMeets = ~0u;
-  // The trigger pairs (Impl::pairs) this collider is a side of: a removal looks for its pairs
-  // only while it has some, and stops once it has met them all.
+  // The trigger pairs (Impl::pairs) this collider is a side of, and the first of them (the rest
+  // follow through TriggerPair::next).
   uint32_t pairCount = 0;
+  TriggerPairNode* triggerPairs = nullptr;
   ColliderEntry* nextOnObject = nullptr;  // the next entry of the same object (Impl::onObject)
   std::unique_ptr<btCollisionShape> shape;
   std::shared_ptr<const TriangleMesh> meshRef;
@@ -166,15 +186,6 @@ constexpr int kTrigger = 1 << 11;
 constexpr int kNoLayer = 1 << 12;  ///< built with a layer outside 0..31: no query takes it
 }  // namespace proxyflags
 
-struct PairKey {
-  uint64_t a = 0, b = 0;  // ObjectId values, a < b
-  friend bool operator==(const PairKey&, const PairKey&) = default;
-};
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const noexcept {
-    return std::hash<uint64_t>{}(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
-  }
-};
 
 /// One collider's nearest hit on a ray, collected while the ray runs.
 struct RayHitScratch {
@@ -338,7 +349,11 @@ struct PhysicsWorld::Impl {
   // Their nodes come from a pool, so pairs that begin and end all the time allocate nothing once
   // the pool holds as many as ever overlapped at once.
   std::pmr::unsynchronized_pool_resource pairPool;
-  std::pmr::unordered_map<PairKey, uint64_t, PairKeyHash> pairs{&pairPool};
+  std::pmr::unordered_map<PairKey, TriggerPair, PairKeyHash> pairs{&pairPool};
+  /// Puts a pair just made into the lists of its colliders' entries, and takes one out (an entry
+  /// already gone is passed as null).
+  static void linkPair(TriggerPairNode& n, ColliderEntry& a, ColliderEntry& b);
+  static void unlinkPair(TriggerPairNode& n, ColliderEntry* a, ColliderEntry* b);
   // Component lists copied for delivery, one per nesting level of trigger callbacks (a callback
   // may disable a collider, whose exits are delivered inside it).
   // A deque: a nested level added while an outer one is delivering leaves the outer list in place.

@@ -400,8 +400,34 @@ PhysicsWorld::Impl::Impl() {
   // pairs put in and taken out leave their nodes for later ones). Where the map keeps a pair
   // decides nothing: a step's exits and a removal's are told in their pairs' order.
   pairs.reserve(kTriggerPairRoom);
-  for (uint64_t i = 1; i <= kTriggerPairRoom; ++i) pairs.emplace(PairKey{0, i}, 0);
+  for (uint64_t i = 1; i <= kTriggerPairRoom; ++i) pairs.emplace(PairKey{0, i}, TriggerPair{});
   pairs.clear();
+}
+
+void PhysicsWorld::Impl::linkPair(TriggerPairNode& n, ColliderEntry& a, ColliderEntry& b) {
+  ColliderEntry* sides[2] = {&a, &b};
+  for (int s = 0; s < 2; ++s) {
+    ColliderEntry& e = *sides[s];
+    n.second.next[s] = e.triggerPairs;
+    n.second.prev[s] = nullptr;
+    if (TriggerPairNode* head = e.triggerPairs) head->second.prev[head->first.a == e.id.value() ? 0 : 1] = &n;
+    e.triggerPairs = &n;
+  }
+}
+
+void PhysicsWorld::Impl::unlinkPair(TriggerPairNode& n, ColliderEntry* a, ColliderEntry* b) {
+  ColliderEntry* sides[2] = {a, b};
+  for (int s = 0; s < 2; ++s) {
+    const uint64_t self = s == 0 ? n.first.a : n.first.b;
+    auto sideIn = [self](const TriggerPairNode& m) { return m.first.a == self ? 0 : 1; };
+    TriggerPairNode* next = n.second.next[s];
+    TriggerPairNode* prev = n.second.prev[s];
+    if (prev)
+      prev->second.next[sideIn(*prev)] = next;
+    else if (sides[s])
+      sides[s]->triggerPairs = next;
+    if (next) next->second.prev[sideIn(*next)] = prev;
+  }
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -924,19 +950,20 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   } leave{impl_->removalDepth};
   std::vector<Collider*>& others = impl_->removalScratch[level];
   others.clear();
-  // The walk of the map ends at the last of its pairs.
-  for (auto p = impl_->pairs.begin(); entry->pairCount > 0 && p != impl_->pairs.end();) {
-    if (p->first.a == self || p->first.b == self) {
-      uint64_t other = p->first.a == self ? p->first.b : p->first.a;
-      if (ColliderEntry* oe = impl_->find(idFromValue(other))) {
-        others.push_back(oe->collider);
-        --oe->pairCount;
-      }
-      --entry->pairCount;
-      p = impl_->pairs.erase(p);
-    } else {
-      ++p;
+  while (TriggerPairNode* p = entry->triggerPairs) {
+    const bool selfFirst = p->first.a == self;
+    const uint64_t other = selfFirst ? p->first.b : p->first.a;
+    ColliderEntry* oe = impl_->find(idFromValue(other));
+    if (oe) {
+      others.push_back(oe->collider);
+      --oe->pairCount;
     }
+    --entry->pairCount;
+    if (selfFirst)
+      Impl::unlinkPair(*p, entry, oe);
+    else
+      Impl::unlinkPair(*p, oe, entry);
+    impl_->pairs.erase(p->first);
   }
   // The exits come in the other colliders' id order, as a step's exits come in their pairs'
   // order: where the map keeps a pair depends on every other pair in it, so its order would make
@@ -1256,13 +1283,13 @@ void PhysicsWorld::step(float dt) {
     if (it == impl_->pairs.end()) {
       events.push_back({k, 0});
     } else {
-      it->second = seen;
+      it->second.lastSeen = seen;
       events.push_back({k, 1});
     }
   }
   const size_t firstExit = events.size();
-  for (auto& [k, lastSeen] : impl_->pairs)
-    if (lastSeen != seen) events.push_back({k, 2});
+  for (auto& [k, state] : impl_->pairs)
+    if (state.lastSeen != seen) events.push_back({k, 2});
   // A stable order (enters and stays by pair, then exits by pair) keeps runs reproducible.
   std::sort(events.begin() + static_cast<std::ptrdiff_t>(firstExit), events.end(),
             [](const Event& x, const Event& y) { return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b; });
@@ -1303,19 +1330,23 @@ void PhysicsWorld::step(float dt) {
     ColliderEntry* a = impl_->find(idFromValue(ev.key.a));
     ColliderEntry* b = impl_->find(idFromValue(ev.key.b));
     if (ev.kind == 2) {
-      if (!impl_->pairs.erase(ev.key)) continue;  // already ended by a removal
+      auto at = impl_->pairs.find(ev.key);
+      if (at == impl_->pairs.end()) continue;  // already ended by a removal
       // (A pair still kept has both sides: a removal ends every pair of its collider.)
+      Impl::unlinkPair(*at, a, b);
+      impl_->pairs.erase(at);
       if (a) --a->pairCount;
       if (b) --b->pairCount;
       if (!a || !b) continue;
     } else {
       if (!a || !b) continue;
       if (ev.kind == 0) {
-        if (auto [at, made] = impl_->pairs.try_emplace(ev.key, seen); made) {
+        if (auto [at, made] = impl_->pairs.try_emplace(ev.key, TriggerPair{seen}); made) {
           ++a->pairCount;
           ++b->pairCount;
+          Impl::linkPair(*at, *a, *b);
         } else {
-          at->second = seen;
+          at->second.lastSeen = seen;
         }
       } else if (pairGone(ev.key))
         continue;
