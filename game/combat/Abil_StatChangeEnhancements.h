@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/object_memory_allocator.h"
 #include "game/combat/AbilityGist.h"
 #include "game/combat/CombatClock.h"
 #include "game/combat/StatRequestor.h"
@@ -66,7 +67,9 @@ class Abil_StatChangeEnhancements {
     List _stats_andCoeffs;
   };
 
-  using InitiatorMap = std::vector<std::pair<StatRequestor, StatNames_toEnhancementCoeffs>>;
+  /// Past its first room a map grows in the object memory: the initiators on one character grow
+  /// with the crowd around it (every growl of a toad's neighbours), to new highs during play.
+  using InitiatorMap = engine::ObjectMemoryList<std::pair<StatRequestor, StatNames_toEnhancementCoeffs>>;
   /// The room a kind's map is given at first (a kept one has the same).
   static constexpr std::size_t kFirstInitiatorRoom = 8;
 

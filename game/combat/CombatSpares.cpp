@@ -122,6 +122,17 @@ void CombatSpares::prepareFor(std::size_t characters) {
   make(_coeffLists, 2 * characters, Abil_StatChangeEnhancements::StatNames_toEnhancementCoeffs::kFirstRoom);
 }
 
+void CombatSpares::prepareForACrowdsTarget(std::size_t abilities) {
+  if (!HW_KEEP_SPARE_STORAGE) return;
+  // A table is at most half full (StatChanges_History::SourceTypes::insert).
+  for (std::size_t slots = 2 * kFirstTypeTableSlots;; slots *= 2) {
+    Bucket* b = bucketOf(typeTableBytes(slots));
+    if (!b) return;
+    if (b->blocks.empty()) b->blocks.push_back(allocateBlock(b->bytes));
+    if (slots / 2 >= abilities) return;
+  }
+}
+
 void* CombatSpares::newBlock(CombatSpares* spares, std::size_t bytes) {
   if (spares)
     if (void* block = spares->takeBlock(bytes)) return block;

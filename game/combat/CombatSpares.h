@@ -137,6 +137,10 @@ class CombatSpares {
   /// for them: a crowd made at once (a fight zone's room at the load, a crowd beyond it when it
   /// registers) then finds its first hits' storage ready.
   void prepareFor(std::size_t characters);
+  /// Keeps a type table block of each size a history naming `abilities` abilities grows through
+  /// (up to the largest size kept), where none is kept: the character a crowd fights has its
+  /// abilities in one history, and its table doubles as their count grows.
+  void prepareForACrowdsTarget(std::size_t abilities);
 
  private:
   struct Bucket {
@@ -146,27 +150,27 @@ class CombatSpares {
   Bucket* bucketOf(std::size_t bytes);
   const Bucket* bucketOf(std::size_t bytes) const { return const_cast<CombatSpares*>(this)->bucketOf(bytes); }
 
-  template <class T>
-  static std::vector<T> take(std::vector<std::vector<T>>& kept, std::size_t room) {
+  template <class List>
+  static List take(std::vector<List>& kept, std::size_t room) {
     if (!kept.empty()) {
-      std::vector<T> list = std::move(kept.back());
+      List list = std::move(kept.back());
       kept.pop_back();
       return list;
     }
-    std::vector<T> list;
+    List list;
     list.reserve(room);
     return list;
   }
-  template <class T>
-  static void give(std::vector<std::vector<T>>& kept, std::vector<T>&& list) {
+  template <class List>
+  static void give(std::vector<List>& kept, List&& list) {
     if (!HW_KEEP_SPARE_STORAGE || list.capacity() == 0) return;
     list.clear();
     kept.push_back(std::move(list));
   }
-  template <class T>
-  static void make(std::vector<std::vector<T>>& kept, std::size_t count, std::size_t room) {
+  template <class List>
+  static void make(std::vector<List>& kept, std::size_t count, std::size_t room) {
     for (std::size_t i = 0; i < count; ++i) {
-      std::vector<T> list;
+      List list;
       list.reserve(room);
       give(kept, std::move(list));
     }

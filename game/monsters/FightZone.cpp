@@ -104,6 +104,11 @@ void FightZone::keepAbilityRoom() {
   _abilityRoom = _room;
   engine::World scratch;
   AbilityInstantiator::prepareInstances(scratch, counts);
+  // The character the crowd fights may have all of them glued at once, and in its history.
+  size_t instances = 0;
+  for (const auto& c : counts) instances += c.second;
+  GluedAbils_utility::keepSpareLists(1, instances);
+  if (CombatSpares* spares = world().service<CombatSpares>()) spares->prepareForACrowdsTarget(instances);
 }
 
 void FightZone::keepEffectRoom(size_t monsters) {

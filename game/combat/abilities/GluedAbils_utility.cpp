@@ -28,7 +28,16 @@ void tickSnapshot(Character& me, const engine::ObjectMemoryList<CharacterAbility
   const float t = static_cast<float>(clock.time);
   // The other glued abilities of the i-th one, in snapshot order: entries 0..i-1 and i+1..n-1.
   // Moving on from i to i+1 only puts the i-th ability where the (i+1)-th one stood.
-  if (othersList.size() != n - 1) othersList.resize(n - 1);
+  if (othersList.size() != n - 1) {
+    // Past its room the list trades its storage for a kept roomier one (the room a crowd's
+    // abilities need on the character they fight, kept ahead of play: keepSpareLists).
+    if (othersList.capacity() < n - 1) {
+      std::vector<CharacterAbility*> roomier = othersSpares().takeWithRoom(n - 1);
+      if (roomier.capacity() >= n - 1) othersList.swap(roomier);
+      othersSpares().giveBack(std::move(roomier));
+    }
+    othersList.resize(n - 1);
+  }
   CharacterAbility* const* const snapshot = snapshotList.data();
   const uint32_t* const schedule = snapshotSchedules.data();
   CharacterAbility** const others = othersList.data();
@@ -61,16 +70,16 @@ GluedAbils_utility::GluedAbils_utility(Character& myCharacter) : _myCharacter(&m
   _unglued_abilities_byAbilities.reserve(12);
   _passSnapshot.reserve(12);
   _passSchedule.reserve(12);
-  _others = othersSpares().takeWithRoom(12);
-  if (_others.capacity() < 12) _others.reserve(12);
+  _others = othersSpares().takeWithRoom(kOthersRoom);
+  if (_others.capacity() < kOthersRoom) _others.reserve(kOthersRoom);
 }
 
 GluedAbils_utility::~GluedAbils_utility() { othersSpares().giveBack(std::move(_others)); }
 
-void GluedAbils_utility::keepSpareLists(std::size_t count) {
+void GluedAbils_utility::keepSpareLists(std::size_t count, std::size_t room) {
   for (std::size_t i = 0; i < count; ++i) {
     std::vector<CharacterAbility*> list;
-    list.reserve(12);
+    list.reserve(room);
     othersSpares().giveBack(std::move(list));
   }
 }

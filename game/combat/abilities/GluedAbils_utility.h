@@ -60,10 +60,13 @@ class GluedAbils_utility {
   const GiveStatChanges_info* schedule(const CharacterAbility& ability) const;
   int32_t gluedCount() const { return static_cast<int32_t>(_glued_abilities.size()); }
 
-  /// Adds `count` lists to the spares the characters made later take their others' list from
-  /// (see _others): made while a scene loads, or when a crowd beyond it registers, so that a spawn
-  /// in play at a new high of live characters finds one.
-  static void keepSpareLists(std::size_t count);
+  /// Adds `count` lists with room for `room` abilities to the spares the characters made later
+  /// take their others' list from (see _others): made while a scene loads, or when a crowd beyond
+  /// it registers, so that a spawn in play at a new high of live characters finds one. A list
+  /// kept roomier (the room every ability of a crowd needs, glued on the one character it fights)
+  /// is what an others' list past its room trades its storage for.
+  static void keepSpareLists(std::size_t count, std::size_t room = kOthersRoom);
+  static constexpr std::size_t kOthersRoom = 12;
 
  private:
   struct Entry {

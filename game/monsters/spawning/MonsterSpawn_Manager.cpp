@@ -7,7 +7,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/combat/abilities/AbilityBrain.h"
+#include "game/combat/CombatSpares.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
+#include "game/combat/abilities/GluedAbils_utility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
 #include "game/monsters/spawning/ComponentsUnder.h"
@@ -58,6 +60,11 @@ void MonsterSpawn_Manager::prepareMonsterStorage() {
     if (auto* brain = one->getComponentInChildren<AbilityBrain>(true)) AbilityInstantiator::addCarried(*brain, most, abilities);
   }
   AbilityInstantiator::prepareInstances(scratch, abilities);
+  // The character the crowd fights may have all of them glued at once, and in its history.
+  size_t instances = 0;
+  for (const auto& a : abilities) instances += a.second;
+  GluedAbils_utility::keepSpareLists(1, instances);
+  if (CombatSpares* spares = world().service<CombatSpares>()) spares->prepareForACrowdsTarget(instances);
 }
 
 void MonsterSpawn_Manager::Start_FirstUpdate() {

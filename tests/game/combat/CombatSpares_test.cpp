@@ -152,6 +152,36 @@ TEST_F(CombatSparesTest, PreparingForACrowdKeepsEachFightersShare) {
   EXPECT_EQ(spares->keptRequestorLists(), requestors + 300);
 }
 
+// The character a crowd fights names every ability of the crowd in one history: its type table
+// doubles as they come. Made ready for that many, each size it grows through is kept once (and no
+// larger one), and its growth takes them.
+TEST_F(CombatSparesTest, PreparingForACrowdsTargetKeepsOneTableOfEachSizeItsHistoryGrowsThrough) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  constexpr uint32_t kAbilities = 200;  // 512 slots hold them at most half full
+  auto kept = [&](std::size_t slots) { return spares->keptBlocks(slots * StatChanges_History::kTypeSlotBytes); };
+  const std::size_t sizes[] = {32, 64, 128, 256, 512};
+  std::vector<std::size_t> before;
+  for (std::size_t slots : sizes) before.push_back(kept(slots));
+  const std::size_t larger = kept(1024);
+  for (int twice = 0; twice < 2; ++twice) {
+    spares->prepareForACrowdsTarget(kAbilities);
+    for (std::size_t k = 0; k < std::size(sizes); ++k)
+      EXPECT_EQ(kept(sizes[k]), std::max<std::size_t>(before[k], 1)) << sizes[k] << " slots, call " << twice;
+    EXPECT_EQ(kept(1024), larger);
+  }
+  std::vector<std::size_t> prepared;
+  for (std::size_t slots : sizes) prepared.push_back(kept(slots));
+  {
+    StatChanges_History h(clock);
+    now(1);
+    for (uint32_t i = 1; i <= kAbilities; ++i) store(h, i, -1);
+    EXPECT_EQ(h.abilityType(engine::ObjectId{kAbilities, 1}), typeFor(kAbilities));
+    // Each growth gave the smaller table back: only the last size is still taken.
+    for (std::size_t k = 0; k + 1 < std::size(sizes); ++k) EXPECT_EQ(kept(sizes[k]), prepared[k]) << sizes[k];
+    EXPECT_EQ(kept(512), prepared.back() - 1);
+  }
+}
+
 // Many abilities over a long time, with and without spares: the records, sums and types agree with
 // a history that uses the heap alone, through growth of the list and the table, and through drops
 // of the abilities that stopped (each second brings five new ones) while others go on.

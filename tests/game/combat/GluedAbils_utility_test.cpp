@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CombatWorld.h"
+#include "game/combat/abilities/GluedAbils_utility.h"
 
 namespace hw::test {
 namespace {
@@ -146,6 +147,24 @@ TEST_F(GlueTest, EachTickIsGivenTheOtherGluedAbilitiesOfItsPassInGlueOrder) {
   w.run(1);
   EXPECT_EQ(a[4]->ticks, ticksOf4 + 1);
   for (size_t i : {0u, 3u, 4u}) EXPECT_EQ(a[i]->lastOthersList, othersOf(i, {0, 2, 3, 4})) << i;
+}
+
+// A crowd's abilities on the one character it fights: more than an others' list's first room. The
+// list grows (into a kept roomier list when there is one, as a crowd's preparation keeps): each tick
+// is still given every other glued ability, in glue order, and never itself.
+TEST_F(GlueTest, MoreGluedThanTheOthersListsRoomStillGivesEachTickEveryOther) {
+  GluedAbils_utility::keepSpareLists(1, 64);
+  constexpr size_t kGlued = 3 * GluedAbils_utility::kOthersRoom;
+  std::vector<TestStrike*> a;
+  for (size_t i = 0; i < kGlued; ++i) a.push_back(w.ability(owner, -1));
+  for (TestStrike* s : a) target->GlueAbility(*s, 0.0f, 999999);
+  w.run(3);
+  for (size_t i = 0; i < kGlued; ++i) {
+    std::vector<const CharacterAbility*> others;
+    for (size_t k = 0; k < kGlued; ++k)
+      if (k != i) others.push_back(a[k]);
+    EXPECT_EQ(a[i]->lastOthersList, others) << i;
+  }
 }
 
 // Abilities ending at different steps (by their tick limit, or leaving the active registry
