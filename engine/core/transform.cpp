@@ -92,9 +92,20 @@ glm::vec3 Transform::positionThroughMatrix() const {
   // a root (a new object, or one detached): its position needs no new matrix either, and the next
   // reads take the inline way until a change dirties it. Transforms live inside their (never const)
   // game objects, so noting that here is writing to a modifiable object.
-  if (dirty_ && !owner_->parent() && rootPositionIsLocal(localPosition_, localRotation_)) {
-    const_cast<Transform*>(this)->rootReadsLocal_ = true;
-    return localPosition_ + glm::vec3(0.0f);  // x + 0 is x, except that -0 becomes +0, as in the matrix
+  if (dirty_ && rootPositionIsLocal(localPosition_, localRotation_)) {
+    const glm::vec3 t = localPosition_ + glm::vec3(0.0f);  // x + 0 is x, except that -0 becomes +0, as in the matrix
+    const GameObject* parentObject = owner_->parent();
+    if (!parentObject) {
+      const_cast<Transform*>(this)->rootReadsLocal_ = true;
+      return t;
+    }
+    // A child: the translation column of parent x local is the parent's matrix times the local
+    // matrix's fourth column, summed in the product's order. For such a pose that column is (t, 1)
+    // whatever the scale: 1 x t plus zeros through the rotation's and the scale's fourth columns,
+    // none of them a NaN while the position and rotation are finite. The child's own matrix is left
+    // to be made when something asks for it.
+    const glm::mat4& m = parentObject->transform().localToWorldMatrix();
+    return glm::vec3(m[0] * t.x + m[1] * t.y + m[2] * t.z + m[3] * 1.0f);
   }
   return glm::vec3(localToWorldMatrix()[3]);
 }

@@ -167,6 +167,86 @@ TEST(Transform, PositionReadsMatchTheComposedMatrixThroughMovesAndReparenting) {
   EXPECT_EQ(differing, 0);
 }
 
+// A child's position read while its matrix is stale and its matrix made afterwards must both be
+// the bits of parent x (translate * rotation * scale) as composed, for child poses with signed
+// zeros in every place (yaw-only and half-turn rotations give exact zeros in the rotation),
+// negative, zero and -0 scales, tiny and huge values, under parents whose own matrices have zeros
+// and negative scales. Non-finite child poses are in the table too (a NaN matches any NaN).
+TEST(Transform, AChildsPositionAndMatrixAreTheComposedProductsBitForBit) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float nz = -0.0f;
+  const std::vector<glm::vec3> positions{
+      {0, 0, 0},          {nz, nz, nz}, {nz, 1, 0},  {1.5f, nz, -2}, {-3, -4, nz}, {1e-40f, nz, -1e-40f},
+      {3e38f, -3e38f, 1}, {7, 0, nz},   {inf, 0, 0}, {0, nan, 1}};
+  const float h = std::sqrt(0.5f);
+  // Unit rotations of half turns, and turns by eighths of a half turn about each axis, with every
+  // sign of their zeros (some columns then hold a -0 beside negative entries), then general ones.
+  std::vector<glm::quat> rotations;
+  const float zeros[] = {0.0f, nz};
+  for (int one = 0; one < 4; ++one)
+    for (float sign : {1.0f, -1.0f})
+      for (int z = 0; z < 8; ++z) {
+        float c[4];
+        for (int k = 0, b = 0; k < 4; ++k) c[k] = k == one ? sign : zeros[(z >> b++) & 1];
+        rotations.push_back(glm::quat(c[0], c[1], c[2], c[3]));
+      }
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b)
+      for (int turn = 0; turn < 16; ++turn)
+        for (int z = 0; z < 4; ++z) {
+          const float angle = static_cast<float>(turn) * 0.39269908f;  // eighths of a half turn
+          float c[4];
+          for (int k = 0, bit = 0; k < 4; ++k)
+            c[k] = k == a ? std::cos(angle) : k == b ? std::sin(angle) : zeros[(z >> bit++) & 1];
+          rotations.push_back(glm::quat(c[0], c[1], c[2], c[3]));
+        }
+  for (const glm::quat& q : {glm::quat(2, 0, 0, 0), glm::quat(1e20f, 0, 0, 0), glm::quat(nan, 0, 0, 0)})
+    rotations.push_back(q);
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+  for (int i = 0; i < 12; ++i) rotations.push_back(glm::normalize(glm::quat(d(rng), d(rng), d(rng), d(rng))));
+  for (int i = 0; i < 6; ++i) rotations.push_back(glm::angleAxis(d(rng) * 3.0f, glm::vec3(0, 1, 0)));
+  const std::vector<glm::vec3> scales{
+      {1, 1, 1}, {-1, 1, 1}, {2, -0.5f, nz}, {0, 0, 0}, {nz, nz, nz}, {1e-30f, -1e-30f, 1e30f}, {1, inf, 1}};
+  struct Pose {
+    glm::vec3 p;
+    glm::quat r;
+    glm::vec3 s;
+  };
+  const std::vector<Pose> parents{{{0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}},
+                                  {{nz, 2, nz}, {nz, 0, 1, 0}, {-1, 1, 1}},
+                                  {{10, nz, -5}, {h, 0, -h, 0}, {2, 2, nz}},
+                                  {{-1, 1, 1}, glm::normalize(glm::quat(0.3f, -0.2f, 0.9f, nz)), {1, -3, 0.25f}}};
+  World world;
+  GameObject* parent = world.createObject("parent");
+  GameObject* child = world.createObject("child", parent);
+  GameObject* root = world.createObject("root");  // the same poses as roots: their own matrices
+  int checked = 0, differing = 0;
+  for (const Pose& pp : parents) {
+    parent->transform().setLocalPoseUnchecked(pp.p, pp.r, pp.s);
+    const glm::mat4 pm = composed(parent->transform());
+    for (const glm::vec3& p : positions)
+      for (const glm::quat& r : rotations)
+        for (const glm::vec3& sc : scales) {
+          child->transform().setLocalPoseUnchecked(p, r, sc);
+          root->transform().setLocalPoseUnchecked(p, r, sc);
+          const glm::mat4 local = glm::translate(glm::mat4(1), p) * glm::mat4_cast(r) * glm::scale(glm::mat4(1), sc);
+          const glm::mat4 want = pm * local;
+          if (!sameBitsAnyNaN(root->transform().localToWorldMatrix(), local)) ++differing;
+          const glm::vec3 got = child->transform().position();  // before the child's matrix is made
+          const glm::mat4& m = child->transform().localToWorldMatrix();
+          const glm::vec3 after = child->transform().position();  // off the matrix now
+          ++checked;
+          if (!sameBitsAnyNaN(got, glm::vec3(want[3])) || !sameBitsAnyNaN(m, want) ||
+              !sameBitsAnyNaN(after, glm::vec3(want[3])))
+            ++differing;
+          parent->transform().setLocalPoseUnchecked(pp.p, pp.r, pp.s);  // both stale again
+        }
+  }
+  EXPECT_GT(checked, 5000);
+  EXPECT_EQ(differing, 0);
+}
+
 // Objects whose pose was never written (new roots and children) and new roots that are then
 // parented without a pose write read the composed matrix's bits, on the first read and on later
 // ones (which may take the cheap way the first one noted).
