@@ -14,9 +14,8 @@ int passesFor(int count) {
   return std::min(11, static_cast<int>(std::ceil(1.7 * count)));
 }
 
-void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float& h) {
-  const engine::ui::Rect& a = s._rect;
-  const engine::ui::Rect& b = o._rect;
+namespace {
+void overlapOf(const engine::ui::Rect& a, const engine::ui::Rect& b, float& w, float& h) {
   w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
   h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
   if (w < 0 || h < 0) {
@@ -29,23 +28,35 @@ void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float
     h = 0;  // apart horizontally by w
 }
 
+/// The push between a box and a later box that overlaps it (not both fixed): the first's push is
+/// set, the later one's gains its share.
+void pushBetween(const engine::ui::Rect& s, bool sFixed, glm::vec2& sPush, const engine::ui::Rect& o, bool oFixed,
+                 glm::vec2& oPush) {
+  float w = 0, h = 0;
+  overlapOf(s, o, w, h);
+  const glm::vec2 cs = s.center(), co = o.center();
+  const float dx = cs.x > co.x ? 1.0f : -1.0f;
+  const float dy = cs.y > co.y ? 1.0f : -1.0f;
+  sPush = glm::vec2(0);
+  if (sFixed) {
+    oPush += glm::vec2(-dx * w, -dy * h);
+  } else if (oFixed) {
+    sPush = glm::vec2(dx * w, dy * h);
+  } else {
+    sPush = glm::vec2(dx * w / 2, dy * h / 2);
+    oPush += glm::vec2(-dx * w / 2, -dy * h / 2);
+  }
+}
+}  // namespace
+
+void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float& h) {
+  overlapOf(s._rect, o._rect, w, h);
+}
+
 namespace {
 /// The push between `s` and a later box `o` that overlaps it (not both fixed).
 void pushApart(SpreadableInfo& s, SpreadableInfo& o) {
-  float w = 0, h = 0;
-  getOffset(s, o, w, h);
-  const glm::vec2 cs = s._rect.center(), co = o._rect.center();
-  const float dx = cs.x > co.x ? 1.0f : -1.0f;
-  const float dy = cs.y > co.y ? 1.0f : -1.0f;
-  s._accumOffset = glm::vec2(0);
-  if (s._isFixed) {
-    o._accumOffset += glm::vec2(-dx * w, -dy * h);
-  } else if (o._isFixed) {
-    s._accumOffset = glm::vec2(dx * w, dy * h);
-  } else {
-    s._accumOffset = glm::vec2(dx * w / 2, dy * h / 2);
-    o._accumOffset += glm::vec2(-dx * w / 2, -dy * h / 2);
-  }
+  pushBetween(s._rect, s._isFixed, s._accumOffset, o._rect, o._isFixed, o._accumOffset);
 }
 
 bool pairs(const SpreadableInfo& s, const SpreadableInfo& o) {
@@ -74,124 +85,154 @@ void spread(std::span<SpreadableInfo* const> list) {
 }
 
 namespace {
-/// The grid cell along one axis of a coordinate, for cells of `size`: monotonic in `v`, clamped so
-/// that far coordinates share the outermost cells (2^20 cells from the origin each way).
-int32_t cellAlong(float v, float size) {
-  constexpr float kLimit = 1 << 20;
-  return static_cast<int32_t>(std::clamp(std::floor(v / size), -kLimit, kLimit));
+/// The grid cell along one axis of a coordinate, for `count` cells of `size` from `origin`:
+/// monotonic in `v`, the first and last cells taking everything below and beyond them.
+int32_t cellAlong(float v, float origin, float size, int32_t count) {
+  const float c = (v - origin) / size;
+  if (!(c >= 1.0f)) return 0;
+  return c < static_cast<float>(count - 1) ? static_cast<int32_t>(c) : count - 1;
 }
 /// Below the lowest corner coordinate a box overlapping one at `v` can have (`v` less the largest
 /// size), with room for the rounding of the overlap test's sum.
-float lowestCornerFor(float v, float largest) {
-  return v - largest - (std::abs(v) + largest) * 0x1p-20f;
-}
-uint32_t bucketHash(glm::ivec2 cell, uint32_t mask) {
-  return (static_cast<uint32_t>(cell.x) * 73856093u ^ static_cast<uint32_t>(cell.y) * 19349663u) & mask;
-}
+float lowestCornerFor(float v, float largest) { return v - largest - (std::abs(v) + largest) * 0x1p-20f; }
 bool usable(const engine::ui::Rect& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
          r.width >= 0 && r.height >= 0;
 }
-/// Buckets of the grid for `n` boxes: a power of two, at least twice the boxes.
-uint32_t bucketCountFor(size_t n) {
-  uint32_t buckets = 16;
-  while (buckets < 2 * n) buckets *= 2;
-  return buckets;
+/// One pass of the pairwise walk over the list itself, as it stands.
+void pairwisePass(std::span<SpreadableInfo* const> list) {
+  for (SpreadableInfo* e : list) e->_accumOffset = glm::vec2(0);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!list[i]->_isFixed) ComputeOffset_atIter(list, *list[i], static_cast<int>(i));
+  movePass(list);
 }
 }  // namespace
 
 void SpreadScratch::reserveFor(size_t boxes) {
-  bucketStart.reserve(bucketCountFor(boxes) + 1);
-  bucketBoxes.reserve(boxes);
-  bucketOf.reserve(boxes);
+  rects.reserve(boxes);
+  pushes.reserve(boxes);
+  fixed.reserve(boxes);
+  cellStart.reserve(static_cast<size_t>(kMaxCellsAlong) * kMaxCellsAlong + 1);
+  cellBoxes.reserve(boxes);
   cellOf.reserve(boxes);
 }
 
 void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
   const int passes = passesFor(static_cast<int>(list.size()));
+  if (passes == 0) return;
   const size_t n = list.size();
-  // Boxes are only pushed at the end of a pass, so within a pass the pairs that overlap are fixed.
-  // A box s meets its later overlapping boxes o in list order in the pairwise walk: each o gains
-  // s's push (the outer walk goes up the list, so o gains its pushes in list order whatever order
-  // s visits them in), and s keeps the push of the last of them. A box that overlaps s has its
-  // bottom-left corner left of and below s's far edges and within the largest box's size of s's
-  // corner, so the cells of corners are searched over that range.
-  std::vector<uint32_t>& start = scratch.bucketStart;
-  std::vector<uint32_t>& boxes = scratch.bucketBoxes;
-  std::vector<uint32_t>& bucketOf = scratch.bucketOf;
-  std::vector<glm::ivec2>& cellOf = scratch.cellOf;
-  const uint32_t buckets = bucketCountFor(n);
-  const uint32_t mask = buckets - 1;
+  // The passes work on copies of the boxes side by side (what a pass reads of a box is its box
+  // and whether it is fixed), written back at the end, or before a pass that takes the pairwise
+  // walk over the list. Boxes are only pushed at the end of a pass, so within a pass the pairs
+  // that overlap are fixed. A box s meets its later overlapping boxes o in list order in the
+  // pairwise walk: each o gains s's push (the outer walk goes up the list, so o gains its pushes
+  // in list order whatever order s visits them in), and s keeps the push of the last of them. A
+  // box that overlaps s has its bottom-left corner left of and below s's far edges and within the
+  // largest box's size of s's corner, so the cells of corners are searched over that range.
+  std::vector<engine::ui::Rect>& rects = scratch.rects;
+  std::vector<glm::vec2>& pushes = scratch.pushes;
+  std::vector<uint8_t>& fixed = scratch.fixed;
+  std::vector<uint32_t>& start = scratch.cellStart;
+  std::vector<uint32_t>& boxes = scratch.cellBoxes;
+  std::vector<uint32_t>& cellOf = scratch.cellOf;
+  auto load = [&] {
+    rects.resize(n);
+    fixed.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      rects[i] = list[i]->_rect;
+      fixed[i] = list[i]->_isFixed ? 1 : 0;
+    }
+  };
+  auto store = [&] {
+    for (size_t i = 0; i < n; ++i) {
+      list[i]->_rect = rects[i];
+      list[i]->_accumOffset = glm::vec2(0);
+    }
+  };
+  load();
+  pushes.resize(n);
+  cellOf.resize(n);
+  boxes.resize(n);
   for (int p = 0; p < passes; ++p) {
-    for (SpreadableInfo* e : list) e->_accumOffset = glm::vec2(0);
     bool finite = true;
     float widest = 0, tallest = 0;
-    for (SpreadableInfo* e : list) {
-      finite = finite && usable(e->_rect);
-      widest = std::max(widest, e->_rect.width);
-      tallest = std::max(tallest, e->_rect.height);
+    float lowX = 0, lowY = 0, highX = 0, highY = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const engine::ui::Rect& r = rects[i];
+      finite = finite && usable(r);
+      widest = std::max(widest, r.width);
+      tallest = std::max(tallest, r.height);
+      lowX = i == 0 ? r.x : std::min(lowX, r.x);
+      lowY = i == 0 ? r.y : std::min(lowY, r.y);
+      highX = i == 0 ? r.x : std::max(highX, r.x);
+      highY = i == 0 ? r.y : std::max(highY, r.y);
     }
     if (!finite) {
       // A pass can make a coordinate infinite (or finite again); look again before the next one.
-      for (size_t i = 0; i < n; ++i)
-        if (!list[i]->_isFixed) ComputeOffset_atIter(list, *list[i], static_cast<int>(i));
-      movePass(list);
+      store();
+      pairwisePass(list);
+      load();
       continue;
     }
     // Cells of the largest box's size (any positive size finds every pair; this one keeps the
-    // search to 3 x 3 cells).
+    // search to 3 x 3 cells) laid over the corners, row by row: the cells a box searches in one
+    // row are side by side, so their boxes are one run of the ordered list.
     const float cw = widest > 0 ? widest : 1.0f, ch = tallest > 0 ? tallest : 1.0f;
-    start.assign(buckets + 1, 0);
-    bucketOf.resize(n);
-    cellOf.resize(n);
-    boxes.resize(n);
+    const int32_t gx = cellAlong(highX, lowX, cw, kMaxCellsAlong) + 1;
+    const int32_t gy = cellAlong(highY, lowY, ch, kMaxCellsAlong) + 1;
+    const size_t cells = static_cast<size_t>(gx) * static_cast<size_t>(gy);
+    start.assign(cells + 1, 0);
     for (size_t i = 0; i < n; ++i) {
-      const engine::ui::Rect& r = list[i]->_rect;
-      cellOf[i] = {cellAlong(r.x, cw), cellAlong(r.y, ch)};
-      bucketOf[i] = bucketHash(cellOf[i], mask);
-      ++start[bucketOf[i] + 1];
+      const engine::ui::Rect& r = rects[i];
+      pushes[i] = glm::vec2(0);
+      cellOf[i] = static_cast<uint32_t>(cellAlong(r.y, lowY, ch, gy) * gx + cellAlong(r.x, lowX, cw, gx));
+      ++start[cellOf[i] + 1];
     }
-    for (uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-    for (size_t i = 0; i < n; ++i) boxes[start[bucketOf[i]]++] = static_cast<uint32_t>(i);
-    for (uint32_t b = buckets; b > 0; --b) start[b] = start[b - 1];  // back to where each begins
+    for (size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+    for (size_t i = 0; i < n; ++i) boxes[start[cellOf[i]]++] = static_cast<uint32_t>(i);
+    for (size_t c = cells; c > 0; --c) start[c] = start[c - 1];  // back to where each begins
     start[0] = 0;
     bool pushed = false;
     for (size_t i = 0; i < n; ++i) {
-      SpreadableInfo& s = *list[i];
-      if (s._isFixed) continue;
+      if (fixed[i]) continue;
+      const engine::ui::Rect s = rects[i];
       // The overlap test's own sums bound the corners from above (corner < s's far edge).
-      const int32_t x0 = cellAlong(lowestCornerFor(s._rect.x, widest), cw);
-      const int32_t x1 = cellAlong(s._rect.x + s._rect.width, cw);
-      const int32_t y0 = cellAlong(lowestCornerFor(s._rect.y, tallest), ch);
-      const int32_t y1 = cellAlong(s._rect.y + s._rect.height, ch);
+      const int32_t x0 = cellAlong(lowestCornerFor(s.x, widest), lowX, cw, gx);
+      const int32_t x1 = cellAlong(s.x + s.width, lowX, cw, gx);
+      const int32_t y0 = cellAlong(lowestCornerFor(s.y, tallest), lowY, ch, gy);
+      const int32_t y1 = cellAlong(s.y + s.height, lowY, ch, gy);
       uint32_t last = 0;
       bool any = false;
-      for (int32_t cy = y0; cy <= y1; ++cy)
-        for (int32_t cx = x0; cx <= x1; ++cx) {
-          const glm::ivec2 cell{cx, cy};
-          const uint32_t b = bucketHash(cell, mask);
-          for (uint32_t k = start[b]; k < start[b + 1]; ++k) {
-            const uint32_t j = boxes[k];
-            if (j <= i || cellOf[j] != cell) continue;  // earlier, or another cell sharing the bucket
-            SpreadableInfo& o = *list[j];
-            if (!pairs(s, o)) continue;
-            if (!any || j > last) {
-              if (any) pushApart(s, *list[last]);
-              last = j;
-              any = true;
-            } else {
-              pushApart(s, o);
-            }
+      for (int32_t cy = y0; cy <= y1; ++cy) {
+        const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(gx);
+        const uint32_t end = start[row + static_cast<size_t>(x1) + 1];
+        for (uint32_t k = start[row + static_cast<size_t>(x0)]; k < end; ++k) {
+          const uint32_t j = boxes[k];
+          if (j <= i) continue;  // earlier: it met this one as its later box
+          const engine::ui::Rect& o = rects[j];
+          if (!s.overlaps(o)) continue;  // (s is not fixed, so never both)
+          if (!any || j > last) {
+            if (any) pushBetween(s, false, pushes[i], rects[last], fixed[last] != 0, pushes[last]);
+            last = j;
+            any = true;
+          } else {
+            pushBetween(s, false, pushes[i], o, fixed[j] != 0, pushes[j]);
           }
         }
+      }
       if (any) {
-        pushApart(s, *list[last]);  // the last of s's later boxes sets its push
+        // The last of s's later boxes sets its push.
+        pushBetween(s, false, pushes[i], rects[last], fixed[last] != 0, pushes[last]);
         pushed = true;
       }
     }
-    movePass(list);
+    for (size_t i = 0; i < n; ++i) {
+      rects[i].x += pushes[i].x;
+      rects[i].y += pushes[i].y;
+    }
     if (!pushed) break;  // nothing overlaps: every later pass would push nothing
   }
+  store();
 }
 
 glm::vec2 LerpOffsets(glm::vec2 target, glm::vec2 previous, float linear_speed, float dt) {

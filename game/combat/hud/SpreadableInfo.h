@@ -30,6 +30,8 @@ struct SpreadableInfo {
 
 /// The separation passes and the smoothing, on their own (the manager's frame uses them).
 namespace nameplate_spreading {
+/// The separation's grid has at most this many cells along each axis.
+inline constexpr int32_t kMaxCellsAlong = 64;
 /// min(11, ceil(1.7 n)); 0 for no boxes.
 int passesFor(int count);
 /// The overlap of two boxes along the axis that separates them cheaper (the other is 0); both 0
@@ -39,19 +41,23 @@ void getOffset(const SpreadableInfo& s, const SpreadableInfo& o, float& w, float
 void ComputeOffset_atIter(std::span<SpreadableInfo* const> list, SpreadableInfo& s, int i);
 /// The lists a separation works in, kept by its caller so a frame's separation makes none.
 struct SpreadScratch {
-  std::vector<uint32_t> bucketStart;  // per grid bucket (one more than buckets): where its boxes begin
-  std::vector<uint32_t> bucketBoxes;  // box indices ordered by bucket
-  std::vector<uint32_t> bucketOf;     // per box: its bucket
-  std::vector<glm::ivec2> cellOf;     // per box: the grid cell of its bottom-left corner
+  std::vector<engine::ui::Rect> rects;  // per box: its box while the passes move it
+  std::vector<glm::vec2> pushes;        // per box: the push collected in the pass under way
+  std::vector<uint8_t> fixed;           // per box: it stays where it is
+  std::vector<uint32_t> cellStart;      // per grid cell (one more than cells): where its boxes begin
+  std::vector<uint32_t> cellBoxes;      // box indices ordered by cell, by index within a cell
+  std::vector<uint32_t> cellOf;         // per box: the grid cell of its bottom-left corner
   /// Room for a separation of up to `boxes` boxes, so that one reaching that many makes no list.
   void reserveFor(size_t boxes);
 };
 /// Runs the passes over the list (boxes move by their collected pushes after each pass). Each pass
-/// gives what the pairwise walk gives (every box with each later box, in list order); it finds the
-/// overlapping pairs through a grid of cells as large as the largest box, hashed into buckets, so
-/// a pass costs about n plus the overlapping pairs rather than n x n. The passes stop early once
-/// one pushes nothing (every later pass would push nothing either). Boxes with a coordinate or a
-/// size that is not a finite number of at least 0 take the pairwise walk.
+/// gives what the pairwise walk gives (every box with each later box, in list order); it works on
+/// copies of the boxes kept side by side and finds the overlapping pairs through a grid of cells as
+/// large as the largest box over the boxes' corners (at most kMaxCellsAlong cells each way, the
+/// outermost ones taking whatever lies beyond), so a pass costs about n plus the overlapping pairs
+/// rather than n x n. The passes stop early once one pushes nothing (every later pass would push
+/// nothing either). A pass over boxes with a coordinate or a size that is not a finite number of at
+/// least 0 takes the pairwise walk.
 void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch);
 /// The same with lists of its own.
 void spread(std::span<SpreadableInfo* const> list);

@@ -146,8 +146,8 @@ TEST(NameplateSpreading, TheGridSeparationEndsWhereThePairwiseWalkEnds) {
 TEST(NameplateSpreading, AScratchWithRoomForTheCrowdSeparatesItWithoutMovingItsLists) {
   sp::SpreadScratch scratch;
   scratch.reserveFor(300);
-  const void* kept[] = {scratch.bucketStart.data(), scratch.bucketBoxes.data(), scratch.bucketOf.data(),
-                        scratch.cellOf.data()};
+  const void* kept[] = {scratch.rects.data(),     scratch.pushes.data(),    scratch.fixed.data(),
+                        scratch.cellStart.data(), scratch.cellBoxes.data(), scratch.cellOf.data()};
   engine::Random rng(5);
   for (int count : {10, 300, 150, 300, 1}) {
     std::vector<SpreadableInfo> a, b;
@@ -159,9 +159,9 @@ TEST(NameplateSpreading, AScratchWithRoomForTheCrowdSeparatesItWithoutMovingItsL
     sp::spread(la, scratch);
     spreadPairwise(lb);
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]._rect, b[i]._rect) << count << " boxes, box " << i;
-    const void* now[] = {scratch.bucketStart.data(), scratch.bucketBoxes.data(), scratch.bucketOf.data(),
-                         scratch.cellOf.data()};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(now[k], kept[k]) << count << " boxes moved list " << k;
+    const void* now[] = {scratch.rects.data(),     scratch.pushes.data(),    scratch.fixed.data(),
+                         scratch.cellStart.data(), scratch.cellBoxes.data(), scratch.cellOf.data()};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(now[k], kept[k]) << count << " boxes moved list " << k;
   }
 }
 
