@@ -33,6 +33,8 @@ void Transform::markDirty() {
   rootReadsLocal_ = false;
   if (dirty_) return;  // a dirty transform's descendants are dirty already
   dirty_ = true;
+  if (!childMayBeClean_) return;  // every child is dirty already, and so is everything below them
+  childMayBeClean_ = false;
   for (GameObject* c : owner_->children()) c->transform().markDirty();
 }
 
@@ -79,6 +81,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     Transform* p = parent();
     world_ = p ? p->localToWorldMatrix() * local : local;
     dirty_ = false;
+    if (p) p->childMayBeClean_ = true;  // its next dirtying dirties this one again
   }
   return world_;
 }

@@ -80,6 +80,10 @@ class Transform {
   // Set only while this object is a root whose local pose (finite position, rotation of sane size)
   // gives the matrix's translation exactly; cleared by every markDirty.
   bool rootReadsLocal_ = false;
+  // Set when a child's matrix is made; while it is clear every child is dirty, so a dirtying need
+  // not visit them (a moving object with many children whose matrices nobody asks for touches
+  // none of them).
+  mutable bool childMayBeClean_ = false;
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};

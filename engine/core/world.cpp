@@ -485,7 +485,8 @@ void World::runCalls(std::vector<Caller>& callers, bool& unsorted, void (Compone
       anyDead = true;
       continue;
     }
-    if (c->started_ && c->isActiveAndEnabled()) (c->*call)();
+    // (isActiveAndEnabled without its aliveness test: the handle found the component alive.)
+    if (c->started_ && c->enabled_ && c->created_ && c->gameObject_->activeInHierarchy()) (c->*call)();
   }
   if (anyDead) std::erase_if(callers, [](const Caller& k) { return !k.component; });
 }

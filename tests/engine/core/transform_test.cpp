@@ -247,6 +247,44 @@ TEST(Transform, AChildsPositionAndMatrixAreTheComposedProductsBitForBit) {
   EXPECT_EQ(differing, 0);
 }
 
+// Matrices made below a moving object (a grandchild's, read through its child, or a child's
+// only) follow every later move of any ancestor, also after the subtree whose matrices were made
+// is moved under another parent, and after a dirtying that found no current matrix below.
+TEST(Transform, MatricesMadeBelowAnObjectFollowItsLaterMoves) {
+  World world;
+  GameObject* root = world.createObject("root");
+  GameObject* child = world.createObject("child", root);
+  GameObject* grandchild = world.createObject("grandchild", child);
+  GameObject* other = world.createObject("other");
+  GameObject* sibling = world.createObject("sibling", root);
+  child->transform().setLocalPosition({1, 0, 0});
+  grandchild->transform().setLocalPosition({0, 2, 0});
+  sibling->transform().setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
+  int differing = 0;
+  auto same = [&differing](GameObject* o) {
+    const glm::mat4 want = composed(o->transform());
+    if (std::memcmp(&o->transform().localToWorldMatrix(), &want, sizeof want) != 0) ++differing;
+  };
+  for (int step = 0; step < 12; ++step) {
+    GameObject* mover = step % 3 == 0 ? root : step % 3 == 1 ? child : other;
+    mover->transform().setPositionAndRotation({float(step), -0.5f * float(step), 3},
+                                              glm::angleAxis(0.3f * float(step), glm::vec3(0, 1, 0)));
+    root->transform().setLocalPosition({float(step), 1, 0});
+    (void)root->transform().localToWorldMatrix();             // the root's alone is current
+    root->transform().setLocalPosition({float(step), 2, 0});  // nothing below it is
+    if (step % 2 == 0) same(grandchild);                      // makes child's and root's too
+    if (step % 4 == 1) same(sibling);
+    if (step == 5) child->setParent(other, step % 2 == 0);  // a subtree with current matrices moves
+    if (step == 9) child->setParent(root, false);
+    same(root);
+    same(other);
+    same(child);
+    same(grandchild);
+    same(sibling);
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // Objects whose pose was never written (new roots and children) and new roots that are then
 // parented without a pose write read the composed matrix's bits, on the first read and on later
 // ones (which may take the cheap way the first one noted).
