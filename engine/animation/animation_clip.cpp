@@ -265,7 +265,7 @@ ClipCache& clipCache() {
 }
 }  // namespace
 
-AnimationClipPtr AnimationClips::load(const std::string& name) { return loadByName(name); }
+AnimationClipPtr AnimationClips::load(std::string_view name) { return loadByName(name); }
 
 AnimationClipPtr AnimationClips::load(const char* name) { return loadByName(name ? std::string_view(name) : std::string_view{}); }
 

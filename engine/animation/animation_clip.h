@@ -112,7 +112,7 @@ GameObject* findByPath(GameObject& root, const std::string& path);
 class AnimationClips {
  public:
   /// The clip, or null (logged once) when missing or broken.
-  static AnimationClipPtr load(const std::string& name);
+  static AnimationClipPtr load(std::string_view name);
   /// The same for a name given by literal: a cached one is found without making a std::string.
   static AnimationClipPtr load(const char* name);
   static void clearCache();

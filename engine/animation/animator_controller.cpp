@@ -217,7 +217,7 @@ struct Parser {
         report.add(file, path + ".clip", "expected a clip name");
       } else if (!cl->get<std::string>().empty()) {
         report.assetRefs.emplace_back(AnimationClip::kAssetKind, cl->get<std::string>());
-        d.clip = AnimationClips::load(*cl);
+        d.clip = AnimationClips::load(cl->get_ref<const std::string&>());
         if (d.clip) {
           d.length = d.clip->length;
           d.loop = d.clip->wrapMode == WrapMode::Loop;
@@ -403,11 +403,12 @@ ControllerCache& controllerCache() {
 }
 }  // namespace
 
-AnimatorControllerPtr AnimatorControllers::load(const std::string& name) {
-  if (name.empty()) return nullptr;
+AnimatorControllerPtr AnimatorControllers::load(std::string_view wanted) {
+  if (wanted.empty()) return nullptr;
   ControllerCache& c = controllerCache();
-  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
-  if (c.failed.count(name)) return nullptr;
+  if (auto it = c.loaded.find(wanted); it != c.loaded.end()) return it->second;
+  if (c.failed.find(wanted) != c.failed.end()) return nullptr;
+  const std::string name(wanted);
   content::ContentReport report;
   auto file = content::assetPath(AnimatorController::kAssetKind, name);
   auto j = content::readContentFile(file, AnimatorController::kContentKind, report);

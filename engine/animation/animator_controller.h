@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -125,7 +126,7 @@ using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;
 /// Controllers by name, loaded once and cached; null (logged once) when missing or broken.
 class AnimatorControllers {
  public:
-  static AnimatorControllerPtr load(const std::string& name);
+  static AnimatorControllerPtr load(std::string_view name);
   /// Loads from text (tests and the content check), uncached.
   static AnimatorControllerPtr fromText(const std::string& text, const std::string& name,
                                         content::ContentReport& report);

@@ -23,14 +23,14 @@ void ClipPlayer::collectStates() {
   collected_ = true;
   // One state per distinct clip name: the listed clips, then the default clip when it is not listed.
   // (Names are compared with the ones listed before: no list of them is made.)
-  auto listedBefore = [this](size_t end, const std::string& name) {
+  auto listedBefore = [this](size_t end, std::string_view name) {
     for (size_t i = 0; i < end; ++i)
       if (!clips[i].empty() && clips[i].name == name) return true;
     return false;
   };
   states_.clear();
   states_.reserve(clips.size() + 1);
-  auto addState = [this](const std::string& name) {
+  auto addState = [this](std::string_view name) {
     State s;
     s.clip = AnimationClips::load(name);  // logged once by the loader when missing
     if (s.clip) states_.push_back(std::move(s));

@@ -165,7 +165,7 @@ ClipCache& clipCache() {
 }
 }  // namespace
 
-AudioClipPtr AudioClips::load(const std::string& name) { return loadByName(name); }
+AudioClipPtr AudioClips::load(std::string_view name) { return loadByName(name); }
 
 AudioClipPtr AudioClips::load(const char* name) { return loadByName(name ? std::string_view(name) : std::string_view{}); }
 

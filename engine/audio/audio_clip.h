@@ -64,7 +64,7 @@ std::vector<uint8_t> encodeWav16(std::span<const float> interleaved, int channel
 class AudioClips {
  public:
   /// The clip, or null (logged once) when the file is missing or broken. Empty name: null, no log.
-  static AudioClipPtr load(const std::string& name);
+  static AudioClipPtr load(std::string_view name);
   /// The same for a name given by literal: a cached one is found without making a std::string.
   static AudioClipPtr load(const char* name);
   static void clearCache();

@@ -25,8 +25,8 @@ enum class Kind : uint8_t {
   Int64,
   Float,
   Double,
-  String,
-  Text,  // a text in the object memory (it takes none of the plan's kept string storage)
+  String,  // a std::string field (held in the object memory; builds fill it from kept storage)
+  Text,    // a text in the object memory (it takes none of the plan's kept string storage)
   Vec2,
   Vec3,
   Vec4,
@@ -48,8 +48,9 @@ struct RefValue {
   ObjectId outside;    ///< an object outside the tree (To::Outside)
 };
 
-using Value = std::variant<std::monostate, bool, int32_t, uint32_t, int64_t, float, double, std::string, glm::vec2,
-                           glm::vec3, glm::vec4, glm::quat, Color, Curve, RefValue, size_t, ObjectMemoryString>;
+// Texts of every kind (String, Text, Asset) are held as ObjectMemoryString.
+using Value = std::variant<std::monostate, bool, int32_t, uint32_t, int64_t, float, double, glm::vec2, glm::vec3,
+                           glm::vec4, glm::quat, Color, Curve, RefValue, size_t, ObjectMemoryString>;
 
 }  // namespace
 
@@ -86,8 +87,8 @@ class TapeRecorder final : public FieldVisitor {
   void visit(std::string_view n, int64_t& v) override { put(Kind::Int64, n, v); }
   void visit(std::string_view n, float& v) override { put(Kind::Float, n, v); }
   void visit(std::string_view n, double& v) override { put(Kind::Double, n, v); }
-  void visit(std::string_view n, std::string& v) override { put(Kind::String, n, v); }
-  void visitText(std::string_view n, ObjectMemoryString& v) override { put(Kind::Text, n, v); }
+  void visit(std::string_view n, std::string& v) override { putText(Kind::String, n, v); }
+  void visitText(std::string_view n, ObjectMemoryString& v) override { putText(Kind::Text, n, v); }
   void visit(std::string_view n, glm::vec2& v) override { put(Kind::Vec2, n, v); }
   void visit(std::string_view n, glm::vec3& v) override { put(Kind::Vec3, n, v); }
   void visit(std::string_view n, glm::vec4& v) override { put(Kind::Vec4, n, v); }
@@ -112,7 +113,7 @@ class TapeRecorder final : public FieldVisitor {
     put(Kind::Ref, n, r);
   }
   void visitAsset(std::string_view n, AssetRefBase& ref, const char* kind) override {
-    put(Kind::Asset, n, ref.name);
+    putText(Kind::Asset, n, ref.name);
     tape_.back().assetKind = kind;
   }
   void listStorage(KeepSpareLists keep) override { nextListStorage_ = keep; }
@@ -136,6 +137,10 @@ class TapeRecorder final : public FieldVisitor {
   void put(Kind kind, std::string_view name, const T& v) {
     tape_.push_back({kind, true, static_cast<uint32_t>(name.size()), Value(v), nullptr, nullptr});
   }
+  void putText(Kind kind, std::string_view name, std::string_view text) {
+    tape_.push_back({kind, true, static_cast<uint32_t>(name.size()),
+                     Value(std::in_place_type<ObjectMemoryString>, text), nullptr, nullptr});
+  }
   std::vector<Entry>& tape_;
   const LocalOf& local_;
   KeepSpareLists nextListStorage_ = nullptr;  // what listStorage said for the list entered next
@@ -153,7 +158,7 @@ std::string roomFor(size_t size, SpareStorage<std::string>& reserved, World& wor
 /// Replays a recorded field description into a new component.
 class TapeReader final : public FieldVisitor {
  public:
-  TapeReader(const Entry* begin, const Entry* end, const std::vector<Object*>& built, World& world,
+  TapeReader(const Entry* begin, const Entry* end, const ObjectMemoryList<Object*>& built, World& world,
              SpareStorage<std::string>& reserved)
       : at_(begin), end_(end), built_(built), world_(world), reserved_(reserved) {}
 
@@ -188,7 +193,9 @@ class TapeReader final : public FieldVisitor {
       target = world_.resolve(r.outside);
     slot.assign(target && slot.accepts(target) ? target : nullptr);
   }
-  void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override { takeText(Kind::Asset, n, ref.name); }
+  void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override {
+    if (const Entry* e = next(Kind::Asset, n)) ref.name.assign(std::get<ObjectMemoryString>(e->value));
+  }
   bool enterList(std::string_view n, size_t, size_t& count) override {
     const Entry* e = next(Kind::List, n);
     count = e ? std::get<size_t>(e->value) : 0;
@@ -220,13 +227,13 @@ class TapeReader final : public FieldVisitor {
   void takeText(Kind kind, std::string_view name, std::string& out) {
     const Entry* e = next(kind, name);
     if (!e) return;
-    const auto& text = std::get<std::string>(e->value);
+    const auto& text = std::get<ObjectMemoryString>(e->value);
     if (text.size() > out.capacity()) out = roomFor(text.size(), reserved_, world_);
-    out = text;
+    out.assign(text.data(), text.size());
   }
   const Entry* at_;
   const Entry* end_;
-  const std::vector<Object*>& built_;
+  const ObjectMemoryList<Object*>& built_;
   World& world_;
   SpareStorage<std::string>& reserved_;
   bool diverged_ = false;
@@ -254,7 +261,6 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
   countTree(root, objects, components);
   p.nodes_.reserve(objects);
   p.components_.reserve(components);
-  p.tape_.reserve(components * 8);
   p.built_.reserve(objects + components);  // the first build needs the room as much as later ones
   // Objects in pre-order (parents first, children in order), each with its components. The walk's
   // lists are on loan from the thread's spares: templates recorded at the load leave them roomy,
@@ -277,7 +283,7 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
     const int index = static_cast<int>(p.nodes_.size());
     Node& n = p.nodes_.emplace_back();
     n.name = go->name();
-    n.tag = go->tag;
+    n.tag.assign(go->tag);
     n.parent = parent;
     n.layer = go->layer();
     n.active = parent < 0 ? rootActive : go->activeSelf();
@@ -294,7 +300,7 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
         log::warning(whose + ": component type not registered, left out: " + readableTypeName(typeid(*c)));
         continue;
       }
-      p.components_.push_back({info, 0, 0});
+      p.components_.push_back({info, {}});
       sources.push_back(c);
     }
     n.componentCount = static_cast<uint32_t>(p.components_.size()) - n.firstComponent;
@@ -307,21 +313,28 @@ std::unique_ptr<BuildPlan> BuildPlan::record(const GameObject& root, bool rootAc
   for (size_t i = 0; i < sources.size(); ++i)
     objectLocal.emplace_back(sources[i]->id().value(), firstComponent + static_cast<uint32_t>(i));
   std::sort(objectLocal.begin(), objectLocal.end());
+  // Each component's visits are written into a scratch tape on loan (roomy after the load's
+  // recordings), then moved into a tape of their exact size.
+  SpareStorage<std::vector<Entry>>::Lease tapeLease(threadSpares<std::vector<Entry>, RecordingScratch>());
+  std::vector<Entry>& scratch = *tapeLease;
   for (size_t i = 0; i < sources.size(); ++i) {
     ComponentStep& step = p.components_[i];
-    step.tapeBegin = static_cast<uint32_t>(p.tape_.size());
-    TapeRecorder recorder(p.tape_, objectLocal);
+    scratch.clear();
+    TapeRecorder recorder(scratch, objectLocal);
     sources[i]->describeFields(recorder);
     p.referencesOutside_ = p.referencesOutside_ || recorder.referencedOutside();
-    step.tapeEnd = static_cast<uint32_t>(p.tape_.size());
+    step.tape.reserve(scratch.size());
+    step.tape.assign(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
   }
+  scratch.clear();
   return plan;
 }
 
-void BuildPlan::forEachAsset(const std::function<void(const char* kind, const std::string& name)>& visit) const {
-  for (const Entry& e : tape_)
-    if (e.kind == Kind::Asset && e.assetKind)
-      if (const auto& name = std::get<std::string>(e.value); !name.empty()) visit(e.assetKind, name);
+void BuildPlan::forEachAsset(const std::function<void(const char* kind, std::string_view name)>& visit) const {
+  for (const ComponentStep& step : components_)
+    for (const Entry& e : step.tape)
+      if (e.kind == Kind::Asset && e.assetKind)
+        if (const auto& name = std::get<ObjectMemoryString>(e.value); !name.empty()) visit(e.assetKind, name);
 }
 
 void BuildPlan::reserveTexts(size_t builds) {
@@ -336,17 +349,20 @@ void BuildPlan::reserveTexts(size_t builds) {
   };
   for (size_t b = 0; b < builds; ++b) {
     for (const Node& n : nodes_) keep(n.tag.size());  // (names live in the object memory)
-    for (const Entry& e : tape_)
-      if (e.kind == Kind::String || e.kind == Kind::Asset) keep(std::get<std::string>(e.value).size());
+    for (const ComponentStep& step : components_)
+      for (const Entry& e : step.tape)
+        if (e.kind == Kind::String)
+          keep(std::get<ObjectMemoryString>(e.value).size());  // (asset names live in the object memory)
   }
 }
 
 void BuildPlan::reserveLists(size_t builds) {
-  for (const Entry& e : tape_) {
-    const size_t count = e.kind == Kind::List ? std::get<size_t>(e.value) : 0;
-    // Room for any size of its capacity class, as for texts.
-    if (count > 0 && e.keepLists) e.keepLists((size_t(2) << (std::bit_width(count) - 1)) - 1, builds);
-  }
+  for (const ComponentStep& step : components_)
+    for (const Entry& e : step.tape) {
+      const size_t count = e.kind == Kind::List ? std::get<size_t>(e.value) : 0;
+      // Room for any size of its capacity class, as for texts.
+      if (count > 0 && e.keepLists) e.keepLists((size_t(2) << (std::bit_width(count) - 1)) - 1, builds);
+    }
 }
 
 void BuildPlan::prepareBuilds(size_t builds) const {
@@ -385,8 +401,8 @@ void BuildPlan::markInheritedLayers(const GameObject& other) {
 
 GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
   if (nodes_.empty()) return nullptr;
-  std::vector<Object*> nested;
-  std::vector<Object*>& built = building_ ? nested : built_;
+  ObjectMemoryList<Object*> nested;
+  ObjectMemoryList<Object*>& built = building_ ? nested : built_;
   const bool outermost = !building_;
   building_ = true;
   built.assign(nodes_.size() + components_.size(), nullptr);
@@ -402,7 +418,7 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
     if (isRoot && !options.parent && go->scene() != scene) world.moveToScene(go, scene);
     if (!n.inheritLayer) go->setLayer(n.layer);
     if (n.tag.size() > go->tag.capacity()) go->tag = roomFor(n.tag.size(), texts_, world);
-    go->tag = n.tag;
+    go->tag.assign(n.tag.data(), n.tag.size());
     go->transform().setLocalPoseUnchecked(n.position, n.rotation, n.scale);  // recorded from a transform
     built[i] = go;
     go->reserveComponents(n.componentCount);
@@ -418,7 +434,7 @@ GameObject* BuildPlan::build(World& world, const BuildOptions& options) const {
   bool diverged = false;
   for (size_t k = 0; k < components_.size() && !diverged; ++k) {
     const ComponentStep& step = components_[k];
-    TapeReader reader(tape_.data() + step.tapeBegin, tape_.data() + step.tapeEnd, built, world, texts_);
+    TapeReader reader(step.tape.data(), step.tape.data() + step.tape.size(), built, world, texts_);
     static_cast<Component*>(built[nodes_.size() + k])->describeFields(reader);
     if (reader.diverged()) {
       log::error("building " + std::string(nodes_[0].name) + ": the fields of " + step.type->name +

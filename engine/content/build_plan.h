@@ -79,7 +79,7 @@ class BuildPlan {
   bool referencesOutside() const { return referencesOutside_; }
   size_t componentCount() const { return components_.size(); }
   /// Calls `visit` with the kind and name of every asset a recorded field names, in recorded order.
-  void forEachAsset(const std::function<void(const char* kind, const std::string& name)>& visit) const;
+  void forEachAsset(const std::function<void(const char* kind, std::string_view name)>& visit) const;
 
   /// One recorded visit (defined in the .cpp file).
   struct Entry;
@@ -88,11 +88,17 @@ class BuildPlan {
   ~BuildPlan();
   BuildPlan(const BuildPlan&) = delete;
   BuildPlan& operator=(const BuildPlan&) = delete;
+  /// A plan and its lists live in the object memory: a copy recorded in play (a page's row, a
+  /// worn piece's shield) takes no heap. (A recording that outgrows the object memory's largest
+  /// block, a tree of many dozens of objects or a component of a few hundred fields, takes its
+  /// lists from the heap.)
+  static void* operator new(std::size_t size) { return Object::operator new(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { Object::operator delete(block, size); }
 
  private:
   struct Node {
-    ObjectMemoryString name;  // (a recording made in play takes no heap for its names)
-    std::string tag;
+    ObjectMemoryString name;
+    ObjectMemoryString tag;
     int parent = -1;  // index into nodes_ (parents come first); -1 for the root
     int layer = 0;
     bool inheritLayer = false;  // no layer of its own: the parent's, as at creation
@@ -105,16 +111,14 @@ class BuildPlan {
   };
   struct ComponentStep {
     const TypeInfo* type = nullptr;
-    uint32_t tapeBegin = 0;
-    uint32_t tapeEnd = 0;
+    ObjectMemoryList<Entry> tape;  // what its field description gave, visit by visit
   };
 
-  std::vector<Node> nodes_;
-  std::vector<ComponentStep> components_;
-  std::vector<Entry> tape_;
+  ObjectMemoryList<Node> nodes_;
+  ObjectMemoryList<ComponentStep> components_;
   // What the build in progress made, by local index (objects, then components). A build started
   // from inside another build (a created step spawning the same template) uses a buffer of its own.
-  mutable std::vector<Object*> built_;
+  mutable ObjectMemoryList<Object*> built_;
   mutable bool building_ = false;
   mutable SpareStorage<std::string> texts_;  // see reserveTexts
   bool referencesOutside_ = false;

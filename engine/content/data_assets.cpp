@@ -57,10 +57,11 @@ std::unique_ptr<DataAsset> DataAssets::fromText(const std::string& name, const s
   return asset;
 }
 
-DataAsset* DataAssets::loadAny(const std::string& name) {
+DataAsset* DataAssets::loadAny(std::string_view wanted) {
   Cache& c = cache();
-  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second.get();
-  if (c.failed.count(name)) return nullptr;
+  if (auto it = c.loaded.find(wanted); it != c.loaded.end()) return it->second.get();
+  if (c.failed.find(wanted) != c.failed.end()) return nullptr;
+  const std::string name(wanted);
   content::ContentReport report;
   std::unique_ptr<DataAsset> asset;
   if (std::string text; content::readContentBytes(content::assetPath("data", name), text, report))

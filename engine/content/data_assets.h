@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/content/content_report.h"
 #include "engine/core/data_asset.h"
@@ -17,11 +18,11 @@ class DataAssets {
  public:
   /// The asset of that name, when it is of class T (or derived); null otherwise.
   template <class T>
-  static T* load(const std::string& name) {
+  static T* load(std::string_view name) {
     return dynamic_cast<T*>(loadAny(name));
   }
   /// The asset of that name, of whatever registered class the file names.
-  static DataAsset* loadAny(const std::string& name);
+  static DataAsset* loadAny(std::string_view name);
   /// Loads a fresh, uncached asset from text (tests and the content check); null on issues.
   static std::unique_ptr<DataAsset> fromText(const std::string& name, const std::string& text,
                                              content::ContentReport& report);

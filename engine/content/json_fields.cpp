@@ -274,8 +274,8 @@ void JsonFieldReader::visitAsset(std::string_view name, AssetRefBase& ref, const
     return;
   }
   if (!j->is_string()) return wrong(name, "an asset name");
-  ref.name = j->get<std::string>();
-  if (!ref.name.empty()) report_.assetRefs.emplace_back(kind, ref.name);
+  ref.name.assign(j->get_ref<const std::string&>());
+  if (!ref.name.empty()) report_.assetRefs.emplace_back(kind, std::string(ref.name));
 }
 
 bool JsonFieldReader::enterList(std::string_view name, size_t currentSize, size_t& count) {

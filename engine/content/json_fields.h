@@ -102,7 +102,7 @@ class JsonFieldWriter final : public FieldVisitor {
   void visit(std::string_view name, Curve& v) override;
   void visitEnum(std::string_view name, int64_t& value, const EnumInfo& info) override;
   void visitRef(std::string_view name, RefSlot slot) override;
-  void visitAsset(std::string_view name, AssetRefBase& ref, const char*) override { put(name, ref.name); }
+  void visitAsset(std::string_view name, AssetRefBase& ref, const char*) override { put(name, std::string(ref.name)); }
   bool enterList(std::string_view name, size_t currentSize, size_t& count) override;
   void enterElement(size_t index) override;
   bool enterRecord(std::string_view name) override;

@@ -418,10 +418,11 @@ std::unique_ptr<Template> Template::fromText(const std::string& name, const std:
   return t;
 }
 
-const Template* Template::find(const std::string& name, ContentReport* outer) {
+const Template* Template::find(std::string_view wanted, ContentReport* outer) {
   TemplateCache& cache = templateCache();
-  if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second.get();
-  if (cache.failed.count(name) && !outer) return nullptr;
+  if (auto it = cache.loaded.find(wanted); it != cache.loaded.end()) return it->second.get();
+  if (cache.failed.find(wanted) != cache.failed.end() && !outer) return nullptr;
+  const std::string name(wanted);
   ContentReport report;
   std::unique_ptr<Template> t;
   if (std::string text; readContentBytes(assetPath("templates", name), text, report)) t = fromText(name, text, report);
@@ -528,7 +529,7 @@ const BuildPlan* Template::plan() const {
   // What the plan names (effect templates, sound lists, clips, materials) is loaded now, with the
   // template, rather than on its first use in play.
   AssetWarmup warmup;
-  plan->forEachAsset([&warmup](const char* kind, const std::string& name) { warmup.add(kind, name); });
+  plan->forEachAsset([&warmup](const char* kind, std::string_view name) { warmup.add(kind, name); });
   // A reference resolved outside the tree means nothing in another world: keep building from content.
   if (!plan->referencesOutside()) plan_ = std::move(plan);
   warmup.run();

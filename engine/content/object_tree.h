@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/glm.hpp>
@@ -75,7 +76,7 @@ class Template {
 
   /// The template by name, loaded once and cached; null when missing or broken: logged once, or
   /// added to `report` when one is given.
-  static const Template* find(const std::string& name, ContentReport* report = nullptr);
+  static const Template* find(std::string_view name, ContentReport* report = nullptr);
   /// A template from JSON text (tests and tools); null when broken (issues in `report`).
   static std::unique_ptr<Template> fromText(const std::string& name, const std::string& text, ContentReport& report);
   /// Puts a template made from text into the cache under its name (tests and tools).

@@ -50,14 +50,16 @@ struct Color {
 
 /// A reference to an asset by name; `kind` names the asset folder ("templates", "data", "images",
 /// "materials", "audio", "clips", ...). Resolved by the module that owns the asset kind.
+/// The name lives in the object memory: a name set in code or copied by a build (a page's press
+/// sound, a copy's clip) takes no heap.
 struct AssetRefBase {
-  std::string name;
+  ObjectMemoryString name;
   bool empty() const { return name.empty(); }
 };
 template <class T>
 struct AssetRef : AssetRefBase {
   AssetRef() = default;
-  explicit AssetRef(std::string n) { name = std::move(n); }
+  explicit AssetRef(std::string_view n) { name.assign(n); }
 };
 /// Each asset type names its folder: `static constexpr const char* kAssetKind = "templates";`
 template <class T>

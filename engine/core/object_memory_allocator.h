@@ -20,7 +20,6 @@ namespace engine {
 
 template <class T>
 struct ObjectMemoryAllocator {
-  static_assert(alignof(T) <= 64, "the object memory's blocks are aligned to a cache line at most");
   using value_type = T;
 
   ObjectMemoryAllocator() = default;
@@ -28,6 +27,8 @@ struct ObjectMemoryAllocator {
   ObjectMemoryAllocator(const ObjectMemoryAllocator<U>&) {}  // NOLINT: rebinding, as allocators do
 
   T* allocate(std::size_t n) {
+    // (checked here, not in the class: a list of a type declared only may be a member)
+    static_assert(alignof(T) <= 64, "the object memory's blocks are aligned to a cache line at most");
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
       return static_cast<T*>(Object::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));

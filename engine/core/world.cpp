@@ -19,7 +19,7 @@ class StorageCollector final : public FieldWalker {
 
   using FieldWalker::visit;
   void visit(std::string_view, std::string& v) override { strings_.giveBack(std::move(v)); }
-  void visitAsset(std::string_view, AssetRefBase& ref, const char*) override { strings_.giveBack(std::move(ref.name)); }
+  void visitAsset(std::string_view, AssetRefBase&, const char*) override {}  // (the name is in the object memory)
   void visitText(std::string_view, ObjectMemoryString&) override {}  // goes back to the object memory with it
   bool collectsStorage() const override { return true; }
 

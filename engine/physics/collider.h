@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -126,7 +127,7 @@ class MeshCollider final : public Collider {
 
   /// Turns an asset name into triangles in the asset's own space; null when it cannot be read
   /// (after a log line). Installed once by the module that reads those files; class-wide.
-  using AssetSource = std::shared_ptr<const TriangleMesh> (*)(MeshAssetKind kind, const std::string& name);
+  using AssetSource = std::shared_ptr<const TriangleMesh> (*)(MeshAssetKind kind, std::string_view name);
   static void setAssetSource(AssetSource source);
 
   /// Loads the authored asset into `mesh` when `mesh` is not set yet (also done on enable).

@@ -21,17 +21,18 @@ namespace {
 
 // Mesh colliders read their triangles from the same mesh and terrain files the renderers draw,
 // with the same fallbacks; one triangle mesh per asset, shared by every collider that names it.
-std::shared_ptr<const physics::TriangleMesh> collisionMeshOf(physics::MeshAssetKind kind, const std::string& name) {
-  static std::map<std::pair<int, std::string>, std::shared_ptr<const physics::TriangleMesh>> cache;
-  auto key = std::make_pair(static_cast<int>(kind), name);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+std::shared_ptr<const physics::TriangleMesh> collisionMeshOf(physics::MeshAssetKind kind, std::string_view name) {
+  // One cache per kind, found by the name as given.
+  static std::map<std::string, std::shared_ptr<const physics::TriangleMesh>, std::less<>> caches[2];
+  auto& cache = caches[kind == physics::MeshAssetKind::Terrain ? 1 : 0];
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::shared_ptr<Mesh> drawn =
       kind == physics::MeshAssetKind::Terrain ? RenderAssets::terrainMesh(name) : RenderAssets::mesh(name);
   auto tri = std::make_shared<physics::TriangleMesh>();
   tri->vertices.reserve(drawn->vertices.size());
   for (const Vertex& v : drawn->vertices) tri->vertices.push_back(v.position);
   tri->indices = drawn->indices;
-  cache.emplace(key, tri);
+  cache.emplace(std::string(name), tri);
   return tri;
 }
 

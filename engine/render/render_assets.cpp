@@ -107,25 +107,26 @@ LoadResult parseMaterialJson(std::string_view text, Material& out) {
   return {};
 }
 
-std::shared_ptr<Mesh> RenderAssets::mesh(const std::string& name) {
+std::shared_ptr<Mesh> RenderAssets::mesh(std::string_view name) {
   auto& cache = caches().meshes;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  auto m = loadMeshOrFallback(contentPath("render/meshes/" + name + ".json"));
+  auto m = loadMeshOrFallback(contentPath("render/meshes/" + std::string(name) + ".json"));
   m->name = name;
   cache.emplace(name, m);
   return m;
 }
 
-std::shared_ptr<Mesh> RenderAssets::terrainMesh(const std::string& name) {
+std::shared_ptr<Mesh> RenderAssets::terrainMesh(std::string_view name) {
   auto& cache = caches().terrains;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  auto m = std::make_shared<Mesh>(loadTerrainOrFallback(contentPath("render/terrain/" + name + ".json")).buildMesh());
+  auto m = std::make_shared<Mesh>(
+      loadTerrainOrFallback(contentPath("render/terrain/" + std::string(name) + ".json")).buildMesh());
   m->name = name;
   cache.emplace(name, m);
   return m;
 }
 
-std::shared_ptr<const MeshParts> RenderAssets::terrainParts(const std::string& name) {
+std::shared_ptr<const MeshParts> RenderAssets::terrainParts(std::string_view name) {
   auto& cache = caches().terrainParts;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto parts = std::make_shared<const MeshParts>(splitIntoCells(terrainMesh(name), kTerrainCellSize));
@@ -133,12 +134,12 @@ std::shared_ptr<const MeshParts> RenderAssets::terrainParts(const std::string& n
   return parts;
 }
 
-std::shared_ptr<Material> RenderAssets::material(const std::string& name) {
+std::shared_ptr<Material> RenderAssets::material(std::string_view name) {
   auto& cache = caches().materials;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto m = std::make_shared<Material>();
   m->name = name;
-  const auto path = contentPath("render/materials/" + name + ".json");
+  const auto path = contentPath("render/materials/" + std::string(name) + ".json");
   std::string text;
   LoadResult r =
       readTextFile(path, text) ? parseMaterialJson(text, *m) : LoadResult{LoadStatus::NotFound, "cannot open the file"};
@@ -161,7 +162,7 @@ std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
   return t;
 }
 
-std::shared_ptr<Texture> RenderAssets::image(const std::string& file) {
+std::shared_ptr<Texture> RenderAssets::image(std::string_view file) {
   auto& cache = caches().images;
   // A picture already read is found without making its file name (".png" added to a bare name).
   const bool bare = file.find('.') == std::string::npos;
@@ -173,7 +174,7 @@ std::shared_ptr<Texture> RenderAssets::image(const std::string& file) {
   } else if (!bare) {
     if (auto it = cache.find(file); it != cache.end()) return it->second;
   }
-  std::string name = file;
+  std::string name(file);
   if (bare) name += ".png";
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto t = loadTextureOrFallback(contentPath("images/" + name));

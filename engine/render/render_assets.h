@@ -39,21 +39,21 @@ LoadResult parseMaterialJson(std::string_view text, Material& out);
 class RenderAssets {
  public:
   /// The mesh asset of that name (never null: a unit box after one log line).
-  static std::shared_ptr<Mesh> mesh(const std::string& name);
+  static std::shared_ptr<Mesh> mesh(std::string_view name);
   /// The mesh built from the terrain file of that name (never null: flat ground after one log line).
-  static std::shared_ptr<Mesh> terrainMesh(const std::string& name);
+  static std::shared_ptr<Mesh> terrainMesh(std::string_view name);
   /// That terrain's mesh cut into squares of kTerrainCellSize, which cull one by one (made once,
   /// from terrainMesh(name), and shared).
-  static std::shared_ptr<const MeshParts> terrainParts(const std::string& name);
+  static std::shared_ptr<const MeshParts> terrainParts(std::string_view name);
   /// The side of a terrain's squares, in world units.
   static constexpr float kTerrainCellSize = 20;
   /// The material asset of that name (never null: a default lit material after one log line).
-  static std::shared_ptr<Material> material(const std::string& name);
+  static std::shared_ptr<Material> material(std::string_view name);
   /// The texture of that name (never null: magenta after one log line).
   static std::shared_ptr<Texture> texture(const std::string& name);
   /// The picture content/images/<file> (".png" added when the name has no ending), shared by every
   /// sprite made from it (never null: magenta after one log line).
-  static std::shared_ptr<Texture> image(const std::string& file);
+  static std::shared_ptr<Texture> image(std::string_view file);
   /// The mesh of a primitive shape, shared by everything that draws it.
   static std::shared_ptr<Mesh> primitive(PrimitiveType type);
   /// Every cached asset of a kind, in name order (the prepare-to-draw step walks them); the meshes

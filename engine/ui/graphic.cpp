@@ -25,7 +25,7 @@ std::shared_ptr<Sprite> Sprite::fromTexture(std::shared_ptr<Texture> texture, gl
 // The sprite is made once per name and shared by every caller (so a page built in play allocates
 // nothing for a picture the load read); a loaded sprite is never changed by its users (one with a
 // border or part of its own is made with Sprite::fromTexture).
-std::shared_ptr<Sprite> loadSprite(const std::string& name) {
+std::shared_ptr<Sprite> loadSprite(std::string_view name) {
   struct Loaded {
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
     unsigned generation = 0;

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -91,7 +92,7 @@ class Image : public Graphic, public LayoutElementSource {
   std::shared_ptr<Sprite> sprite() const;
   void setSprite(std::shared_ptr<Sprite> s);
   /// The sprite asset's name ("" when set in code or none).
-  const std::string& spriteName() const { return spriteRef_.name; }
+  std::string_view spriteName() const { return spriteRef_.name; }
 
   void populateMesh(UiMesh& mesh) override;
   std::shared_ptr<Texture> mainTexture() const override;
@@ -128,6 +129,6 @@ class RaycastTarget : public Graphic {
 
 /// A sprite of an image file under the content's images folder (fallback texture when missing); the
 /// picture is read once and its texture shared by every sprite made from it.
-std::shared_ptr<Sprite> loadSprite(const std::string& name);
+std::shared_ptr<Sprite> loadSprite(std::string_view name);
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #include "game/combat/CharStatsCurves.h"
 
+#include <map>
 #include <unordered_map>
 
 #include <algorithm>
@@ -255,10 +256,12 @@ CharStatsCurves CharStatsCurves::loadByName(const std::string& name) {
   return loadFromFile(engine::contentPath("stats/" + name + ".json").string());
 }
 
-std::shared_ptr<const CharStatsCurves> CharStatsCurves::shared(const std::string& name) {
-  static std::unordered_map<std::string, std::shared_ptr<const CharStatsCurves>> cache;  // loaded content, for the run
-  auto it = cache.find(name);
+std::shared_ptr<const CharStatsCurves> CharStatsCurves::shared(std::string_view wanted) {
+  // Loaded content, for the run; found by the name as given.
+  static std::map<std::string, std::shared_ptr<const CharStatsCurves>, std::less<>> cache;
+  auto it = cache.find(wanted);
   if (it != cache.end()) return it->second;
+  const std::string name(wanted);
   auto curves = std::make_shared<const CharStatsCurves>(loadByName(name));
   cache.emplace(name, curves);
   return curves;

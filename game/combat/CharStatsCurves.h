@@ -78,7 +78,7 @@ class CharStatsCurves {
   /// A content file by name under content/stats/ ("knight" reads "stats/knight.json").
   static CharStatsCurves loadByName(const std::string& name);
   /// The curve set of that name, loaded once and shared by every character that names it.
-  static std::shared_ptr<const CharStatsCurves> shared(const std::string& name);
+  static std::shared_ptr<const CharStatsCurves> shared(std::string_view name);
 
   /// The name given in the content file (empty for the empty asset).
   std::string _name;

@@ -17,8 +17,8 @@ void GameObject_Cache::Start_FirstUpdate() {
   const engine::content::Template* tpl = _prefab.empty() ? nullptr : engine::content::Template::find(_prefab.name);
   if (!tpl) {
     if (_goCacheSize > 0)
-      engine::log::error("GameObject_Cache on " + std::string(gameObject().name()) + ": no template \"" + _prefab.name +
-                         "\"");
+      engine::log::error("GameObject_Cache on " + std::string(gameObject().name()) + ": no template \"" +
+                         std::string(_prefab.name) + "\"");
     return;
   }
   for (int32_t i = 0; i < _goCacheSize; ++i) {

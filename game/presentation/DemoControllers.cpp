@@ -41,8 +41,8 @@ void Caster::describeFields(engine::FieldVisitor& v) {
   engine::field(v, "effectAnimators", effectAnimators);
 }
 
-std::string Caster::label(const std::string& effectName) {
-  return "<color=#ffffff>Active spell  -  </color>" + effectName;
+std::string Caster::label(std::string_view effectName) {
+  return "<color=#ffffff>Active spell  -  </color>" + std::string(effectName);
 }
 
 void Caster::Start_FirstUpdate() {
@@ -60,7 +60,7 @@ void Caster::Start_FirstUpdate() {
     engine::GameObject* at = rec.transform.get();
     if (!at) continue;
     at->setActive(false);
-    if (rec.enable) startSequence(placeAfter(at, rec.effect.name, rec.delay));
+    if (rec.enable) startSequence(placeAfter(at, std::string(rec.effect.name), rec.delay));
   }
 }
 
@@ -73,7 +73,7 @@ engine::Sequence Caster::placeAfter(engine::GameObject* at, std::string effect, 
   }
 }
 
-engine::GameObject* Caster::place(const std::string& effect, glm::vec3 position) {
+engine::GameObject* Caster::place(std::string_view effect, glm::vec3 position) {
   const auto* tpl = engine::content::Template::find(effect);
   return tpl ? tpl->instantiate(world(), position, randomTurn()) : nullptr;
 }
@@ -81,7 +81,7 @@ engine::GameObject* Caster::place(const std::string& effect, glm::vec3 position)
 void Caster::select(int index) {
   if (index < 0 || index >= static_cast<int>(particleEffect.size())) return;
   activeParticleEffect = index;
-  const std::string& name = particleEffect[static_cast<size_t>(index)].name;
+  const std::string_view name = particleEffect[static_cast<size_t>(index)].name;
   if (auto* text = activeParticleText.get()) text->setText(label(name));
   if (engine::GameObject* old = instanciatedEffect.get()) world().destroy(old);
   instanciatedEffect = place(name, glm::vec3(0));

@@ -36,7 +36,7 @@ class Caster : public Monobehoover {
   /// Selects the template whose index is the button's index among its siblings.
   void ButtonSelector(engine::ui::Button* button);
   /// The label shown for the active effect.
-  static std::string label(const std::string& effectName);
+  static std::string label(std::string_view effectName);
 
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -47,7 +47,7 @@ class Caster : public Monobehoover {
  private:
   void select(int index);
   engine::Sequence placeAfter(engine::GameObject* at, std::string effect, float delay);
-  engine::GameObject* place(const std::string& effect, glm::vec3 position);
+  engine::GameObject* place(std::string_view effect, glm::vec3 position);
 };
 
 class PDT_AnimationSets : public Monobehoover {

@@ -59,8 +59,8 @@ class SpawnListWorld {
           d.levels += row._lvl;
           d.maxLevel = std::max(d.maxLevel, row._lvl);
           d.minLevel = std::min(d.minLevel, row._lvl);
-          d.kinds.insert(row._character.name);
-          ++d.perKind[row._character.name];
+          d.kinds.insert(std::string(row._character.name));
+          ++d.perKind[std::string(row._character.name)];
         }
     return d;
   }

@@ -56,7 +56,7 @@ CharacterAbility* AbilityInstantiator::Init_AbilUsing_and_InstantiateAbil(const 
   const engine::content::Template* prefab = engine::content::Template::find(info->_abilityPrefab.name);
   if (!prefab) {
     engine::log::error("AbilityInstantiator: the ability \"" + info->inGameName + "\" has no template \"" +
-                       info->_abilityPrefab.name + "\"; nothing spawned");
+                       std::string(info->_abilityPrefab.name) + "\"; nothing spawned");
     return nullptr;
   }
   glm::vec3 position(0.0f);

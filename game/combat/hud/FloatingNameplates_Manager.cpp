@@ -50,7 +50,7 @@ void FloatingNameplates_Manager::onCreated() {
   registerCoreStep<FloatingNameplates_Manager>(this, &FloatingNameplates_Manager::Spread_Nameplates);
 }
 
-std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::portraitOf(const std::string& name) {
+std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::portraitOf(std::string_view name) {
   if (name.empty()) return nullptr;
   return engine::ui::loadSprite(name);
 }

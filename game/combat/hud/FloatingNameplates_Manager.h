@@ -80,7 +80,7 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   /// A character's portrait (content/images/<name>): the picture's one sprite, made when the
   /// scene's warm-up met the kind's template (a spawner names it), else at its first ask, and kept
   /// either way: a spawn finds it by name with nothing made. Null for an empty name.
-  std::shared_ptr<engine::ui::Sprite> portraitOf(const std::string& name);
+  std::shared_ptr<engine::ui::Sprite> portraitOf(std::string_view name);
 
   int poolCount() const { return static_cast<int>(_nameplates_pool.size()); }
   int boundCount() const { return static_cast<int>(_char_toSpreadInfo.size()); }

@@ -16,7 +16,7 @@ namespace hw::mfx {
 const engine::content::Template* findTemplate(const TemplateRef& ref, const char* who) {
   if (ref.empty()) return nullptr;
   const engine::content::Template* t = engine::content::Template::find(ref.name);
-  if (!t) engine::log::warning(std::string(who) + ": no template \"" + ref.name + "\"; nothing shown");
+  if (!t) engine::log::warning(std::string(who) + ": no template \"" + std::string(ref.name) + "\"; nothing shown");
   return t;
 }
 

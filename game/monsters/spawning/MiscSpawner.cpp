@@ -42,7 +42,8 @@ void MiscSpawner::OnBeaconTriggered(engine::Object* /*collider*/) {
   const engine::content::Template* t = _prefab.empty() ? nullptr : engine::content::Template::find(_prefab.name);
   const engine::TypeInfo* self = engine::TypeRegistry::instance().find<MiscSpawner>();
   if (t && self && t->carriesComponent(*self)) {
-    engine::log::error("MiscSpawner '" + std::string(gameObject().name()) + "': the template \"" + _prefab.name +
+    engine::log::error("MiscSpawner '" + std::string(gameObject().name()) + "': the template \"" +
+                       std::string(_prefab.name) +
                        "\" carries a MiscSpawner (each copy would place copies again); nothing is placed");
     return;
   }

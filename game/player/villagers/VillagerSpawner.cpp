@@ -83,7 +83,7 @@ void VillagerSpawner::SpawnVillagers() {
   const engine::content::Template* t = villagerPrefab.empty() ? nullptr : engine::content::Template::find(villagerPrefab.name);
   if (t && templateCarriesSpawner(*t)) {
     engine::log::error("VillagerSpawner '" + std::string(gameObject().name()) + "': the villager template \"" +
-                       villagerPrefab.name +
+                       std::string(villagerPrefab.name) +
                        "\" carries a spawner (each copy would spawn copies again); no villager is created");
     return;
   }
@@ -109,7 +109,7 @@ void VillagerSpawner::createVillager(int32_t index) {
   const engine::content::Template* t = villagerPrefab.empty() ? nullptr : engine::content::Template::find(villagerPrefab.name);
   if (!t) {
     engine::log::error("VillagerSpawner '" + std::string(gameObject().name()) + "': no villager template \"" +
-                       villagerPrefab.name + "\"; no villager is created");
+                       std::string(villagerPrefab.name) + "\"; no villager is created");
     return;
   }
   engine::GameObject* go = t->instantiate(world());

@@ -31,7 +31,7 @@ constexpr std::array<PageLook, kPageCount> kPages = {{
 
 }  // namespace
 
-Game_PageScroller* build(engine::World& w, const std::string& swipeSounds) {
+Game_PageScroller* build(engine::World& w, std::string_view swipeSounds) {
   engine::ui::UiSystem& ui = engine::ui::UiSystem::ensure(w);
   GameObject* canvasGo = w.createObject("Main Pages");
   canvasGo->addComponent<RectTransform>()->setSizeDelta(

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/world.h"
 #include "game/presentation/ui/Game_PageScroller.h"
@@ -28,6 +29,6 @@ constexpr float kGlideSeconds = 0.35f;
 /// Builds the canvas, the scroller and its four pages; the swipe sound comes from the
 /// RandomAudioScriptableObj data asset named `swipeSounds`. Returns the scroller (the second
 /// scroller of a world is refused by the scroller itself and gives null here).
-Game_PageScroller* build(engine::World& w, const std::string& swipeSounds);
+Game_PageScroller* build(engine::World& w, std::string_view swipeSounds);
 
 }  // namespace hw::main_pages

@@ -198,11 +198,13 @@ void SceneKnight_Rig::buildCombatHud() {
   scaler->matchWidthOrHeight = 1;
   ui.refreshCanvases();
   Char_InfoPanel* infoPanel = nullptr;
-  for (const std::string* name : {&_infoPanelTemplate.name, &_newsPanelTemplate.name, &_settingsPanelTemplate.name}) {
+  for (const engine::ObjectMemoryString* name :
+       {&_infoPanelTemplate.name, &_newsPanelTemplate.name, &_settingsPanelTemplate.name}) {
     const engine::content::Template* t = engine::content::Template::find(*name);
     GameObject* made = t ? t->instantiate(w, panelsCanvas) : nullptr;
     if (!made)
-      engine::log::error("SceneKnight_Rig: the template \"" + *name + "\" gave nothing; the scene goes without it");
+      engine::log::error("SceneKnight_Rig: the template \"" + std::string(*name) +
+                         "\" gave nothing; the scene goes without it");
     else if (name == &_infoPanelTemplate.name)
       infoPanel = made->getComponentInChildren<Char_InfoPanel>(true);
   }
@@ -274,11 +276,12 @@ void SceneKnight_Rig::buildHud() {
 
   // The knight's health bar and the villagers' HUD (health slots and the screen mark) from their
   // templates.
-  for (const std::string* name : {&_healthBarTemplate.name, &_villagerHudTemplate.name}) {
+  for (const engine::ObjectMemoryString* name : {&_healthBarTemplate.name, &_villagerHudTemplate.name}) {
     const engine::content::Template* t = engine::content::Template::find(*name);
     GameObject* made = t ? t->instantiate(w, canvasGo) : nullptr;
     if (!made) {
-      engine::log::error("SceneKnight_Rig: the template \"" + *name + "\" gave nothing; the HUD goes without it");
+      engine::log::error("SceneKnight_Rig: the template \"" + std::string(*name) +
+                         "\" gave nothing; the HUD goes without it");
       continue;
     }
     // The villagers' slots go under the knight's bar, which takes the top-left corner.
@@ -387,7 +390,7 @@ void SceneKnight_Rig::buildPageContents() {
   Game_PageScroller* pages = mainPages();
   if (!pages) return;
   engine::World& w = world();
-  const std::pair<const std::string*, RectTransform*> contents[] = {
+  const std::pair<const engine::ObjectMemoryString*, RectTransform*> contents[] = {
       {&_shopPageTemplate.name, pages->shopPage()},
       {&_craftingPageTemplate.name, pages->craftingPage()},
       {&_abilitiesPageTemplate.name, pages->abilitiesPage()},
@@ -397,7 +400,8 @@ void SceneKnight_Rig::buildPageContents() {
     const engine::content::Template* t = engine::content::Template::find(*name);
     GameObject* made = t ? t->instantiate(w, &page->gameObject()) : nullptr;
     if (!made) {
-      engine::log::error("SceneKnight_Rig: the page template \"" + *name + "\" gave nothing; its page stays empty");
+      engine::log::error("SceneKnight_Rig: the page template \"" + std::string(*name) +
+                         "\" gave nothing; its page stays empty");
       continue;
     }
     // Stretched over the page, whatever the template's root rectangle says.

@@ -50,16 +50,16 @@ std::shared_ptr<engine::ui::Sprite> SceneLoading_Resources::picture(const std::s
                          " picture");
     return nullptr;
   }
-  auto it = _loaded.find(ref.name);
-  if (it == _loaded.end()) it = _loaded.emplace(ref.name, engine::ui::loadSprite(ref.name)).first;
+  auto it = _loaded.find(std::string_view(ref.name));
+  if (it == _loaded.end()) it = _loaded.emplace(std::string(ref.name), engine::ui::loadSprite(ref.name)).first;
   return it->second;
 }
 
 void SceneLoading_Resources::preparePictures() const {
   for (const auto& [name, info] : _sceneInfo)
     for (const engine::AssetRef<engine::ui::Sprite>* ref : {&info._sceneCard_sprite, &info._loadscreen_sprite})
-      if (!ref->empty() && _loaded.find(ref->name) == _loaded.end())
-        _loaded.emplace(ref->name, engine::ui::loadSprite(ref->name));
+      if (!ref->empty() && _loaded.find(std::string_view(ref->name)) == _loaded.end())
+        _loaded.emplace(std::string(ref->name), engine::ui::loadSprite(ref->name));
 }
 
 void SceneLoading_Resources::describeFields(engine::FieldVisitor& v) {

@@ -68,7 +68,7 @@ class SceneLoading_Resources : public engine::DataAsset {
 
   std::map<std::string, SceneInfo> _sceneInfo;
   // Pictures read so far, by sprite name (so a picture two entries share is read once).
-  mutable std::map<std::string, std::shared_ptr<engine::ui::Sprite>> _loaded;
+  mutable std::map<std::string, std::shared_ptr<engine::ui::Sprite>, std::less<>> _loaded;
 };
 
 }  // namespace hw::SceneLoading

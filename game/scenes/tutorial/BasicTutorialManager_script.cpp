@@ -350,7 +350,7 @@ engine::Sequence BasicTutorialManager::prompt_swipePage_fromMainPage(glm::vec2 s
 
 std::string BasicTutorialManager::groupTemplate(int group) const {
   const BasicTutorialManger_sceneObjs* bso = _bso.get();
-  return bso ? bso->monsterTemplate(group) : std::string();
+  return bso ? std::string(bso->monsterTemplate(group)) : std::string();
 }
 
 engine::Handle<MonsterSpawner> BasicTutorialManager::groupSpawner(int group) const {

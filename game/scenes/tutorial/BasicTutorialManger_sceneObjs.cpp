@@ -100,15 +100,15 @@ const std::vector<engine::Handle<MonsterSpawner>>& BasicTutorialManger_sceneObjs
   }
 }
 
-const std::string& BasicTutorialManger_sceneObjs::monsterTemplate(int group) const {
-  static const std::string none;
+std::string_view BasicTutorialManger_sceneObjs::monsterTemplate(int group) const {
   switch (group) {
     case 1: return _grp1_monster_PREFAB.name;
     case 2: return _grp2_monster_PREFAB.name;
     case 3: return _grp3_monster_PREFAB.name;
     case 4: return _grp4_monster_PREFAB.name;
     case 5: return _grp5_monster_PREFAB.name;
-    default: return none;
+    default:
+      return {};
   }
 }
 
@@ -144,7 +144,8 @@ bool BasicTutorialManger_sceneObjs::validate() const {
   for (int g = 1; g <= kGroups; ++g) {
     const std::string group = "group " + std::to_string(g);
     if (!engine::content::Template::find(monsterTemplate(g)))
-      bad(group + "'s monster template \"" + monsterTemplate(g) + "\" is missing; that fight brings no monster");
+      bad(group + "'s monster template \"" + std::string(monsterTemplate(g)) +
+          "\" is missing; that fight brings no monster");
     MonsterSpawner* s = monsterSpawner(g);
     if (s) s->tryInvoke_StartFirstUpdate();  // its links and region are gathered on its first frame
     if (!s) {

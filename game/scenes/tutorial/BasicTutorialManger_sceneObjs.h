@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -75,7 +76,7 @@ class BasicTutorialManger_sceneObjs : public engine::Component {
 
   /// Group 1..5's spawners to lock, template and spawner (an empty list and null otherwise).
   const std::vector<engine::Handle<MonsterSpawner>>& spawnersToLock(int group) const;
-  const std::string& monsterTemplate(int group) const;
+  std::string_view monsterTemplate(int group) const;
   MonsterSpawner* monsterSpawner(int group) const;
 
   /// Every spot off (faded), then every group's regions opened, in group and list order.

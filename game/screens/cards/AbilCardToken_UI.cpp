@@ -21,7 +21,8 @@ const std::string kPlainCardFace = "hud_card";
 void showCardFace(engine::ui::Image* icon, const engine::AssetRef<engine::ui::Sprite>& thumbnail) {
   if (!icon) return;
   icon->setSprite(nullptr);
-  icon->setSprite(engine::ui::loadSprite(thumbnail.empty() ? kPlainCardFace : thumbnail.name));
+  icon->setSprite(
+      engine::ui::loadSprite(thumbnail.empty() ? std::string_view(kPlainCardFace) : std::string_view(thumbnail.name)));
 }
 
 const std::string& AbilCardToken_UI::inGameName() const { return _myAbilInfo ? _myAbilInfo->inGameName : kNoName; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/object_memory.h"
 #include "engine/core/register_types.h"
 #include "engine/core/spare_storage.h"
 #include "engine/core/type_registry.h"
@@ -533,6 +535,41 @@ TEST_F(BuildPlans, PlansPreparedIntoOneWorldLeaveStorageForAllTheirBuildsAtOnce)
       EXPECT_TRUE(wasKept(g->getComponent<Pulser>()->pulses.data())) << t->name() << " " << i;
       EXPECT_TRUE(wasKept(g->child(0)->getComponent<Pulser>()->pulses.data())) << t->name() << " " << i;
     }
+}
+
+// What the heap holds in use now (the object memory's regions included, cut or not).
+size_t heapBytesInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// A recording made in play (a page's row copied, a worn piece's copy) keeps its plan, its lists and
+// every text it copied (tags, text fields, asset names set in code) in the object memory: with the
+// thread's scratch lists warmed by a first recording, a second one, held, takes nothing from the
+// heap, and builds what the original holds.
+TEST_F(BuildPlans, ARecordingKeepsItsPlanListsAndTextsInTheObjectMemory) {
+  if (!Object::pooled(sizeof(content::BuildPlan)) || !HW_KEEP_SPARE_STORAGE)
+    GTEST_SKIP() << "object memory and kept storage are off in this build";
+  const Template* longOne = remember("Long Lister", kLongLister);
+  GameObject* original = longOne->instantiate(world);
+  ASSERT_TRUE(original);
+  original->getComponent<Lister>()->next.name = "a template named in code, past a string's room";
+  original->child(0)->tag = "a tag set in code, past a string's room";
+  keepObjectMemoryRoom(size_t(1) << 20);  // (a new region now, not inside the measured part)
+  (void)content::BuildPlan::record(*original, true, {});
+  const size_t before = heapBytesInUse();
+  std::unique_ptr<content::BuildPlan> plan = content::BuildPlan::record(*original, true, {});
+  EXPECT_EQ(heapBytesInUse(), before) << "the plan, its nodes, tapes and texts live in the object memory";
+  ASSERT_TRUE(plan);
+  GameObject* copy = plan->build(world, {});
+  ASSERT_TRUE(copy && copy->child(0));
+  EXPECT_EQ(copy->getComponent<Lister>()->next.name, "a template named in code, past a string's room");
+  EXPECT_EQ(copy->child(0)->tag, "a tag set in code, past a string's room");
+  EXPECT_EQ(dumpTree(copy), dumpTree(original));
+  std::vector<std::string> assets;
+  plan->forEachAsset(
+      [&assets](const char* kind, std::string_view name) { assets.push_back(kind + (":" + std::string(name))); });
+  EXPECT_EQ(assets, (std::vector<std::string>{"templates:a template named in code, past a string's room"}));
 }
 
 TEST_F(BuildPlans, DestroyedStepsOfAnInstanceSeeItsFieldsWhole) {

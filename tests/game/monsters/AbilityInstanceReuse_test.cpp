@@ -70,7 +70,8 @@ void scramble(engine::GameObject& root) {
 std::vector<const engine::content::Template*> abilityTemplates() {
   std::vector<const engine::content::Template*> out;
   std::set<std::string> seen;
-  auto add = [&](const std::string& name) {
+  auto add = [&](std::string_view view) {
+    const std::string name(view);
     if (name.empty() || !seen.insert(name).second) return;
     const engine::content::Template* t = engine::content::Template::find(name);
     if (t && t->plan()) out.push_back(t);
@@ -79,7 +80,7 @@ std::vector<const engine::content::Template*> abilityTemplates() {
   const size_t abilities = out.size();
   for (size_t i = 0; i < abilities; ++i)
     if (const engine::content::BuildPlan* plan = out[i]->plan())
-      plan->forEachAsset([&](const char* kind, const std::string& name) {
+      plan->forEachAsset([&](const char* kind, std::string_view name) {
         if (std::string_view(kind) == engine::content::Template::kAssetKind) add(name);
       });
   return out;
