@@ -52,15 +52,17 @@ class Delegate<R(A...)> {
     return d;
   }
 
-  /// Any callable, optionally bound to a target whose destruction silences it.
+  /// Any callable, optionally bound to a target whose destruction silences it. The callable is
+  /// kept as it is (with its count) in the object memory: a subscription made in play takes no heap.
   template <class F>
   static Delegate lambda(Object* target, F&& fn) {
+    using Fn = std::decay_t<F>;
     Delegate d;
-    auto holder = std::make_shared<std::function<R(A...)>>(std::forward<F>(fn));
+    auto holder = std::allocate_shared<Fn>(ObjectMemoryAllocator<Fn>{}, std::forward<F>(fn));
     const void* addr = holder.get();
     std::memcpy(d.key_, &addr, sizeof addr);
     d.closure_ = std::move(holder);
-    d.thunk_ = &closureThunk;
+    d.thunk_ = &closureThunk<Fn>;
     d.kind_ = Kind::Closure;
     d.bindTarget(target);
     return d;
@@ -176,8 +178,12 @@ class Delegate<R(A...)> {
   static R boundThunk(void* target, const Delegate&, A... args) {
     return (static_cast<T*>(static_cast<Object*>(target))->*Method)(std::forward<A>(args)...);
   }
+  template <class Fn>
   static R closureThunk(void* closure, const Delegate&, A... args) {
-    return (*static_cast<std::function<R(A...)>*>(closure))(std::forward<A>(args)...);
+    if constexpr (std::is_void_v<R>)
+      (*static_cast<Fn*>(closure))(std::forward<A>(args)...);  // (a result is dropped, as a std::function drops it)
+    else
+      return (*static_cast<Fn*>(closure))(std::forward<A>(args)...);
   }
 
   Thunk thunk_ = nullptr;

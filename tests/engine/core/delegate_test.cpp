@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/core/delegate.h"
+#include "engine/core/object_memory.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -128,6 +132,41 @@ TEST(Delegate, ACompiledInFunctionIsTheSameCallbackAsOneBoundAtRunTime) {
   EXPECT_FALSE(fast.callable());
   fast();
   EXPECT_EQ(a->hits, 1);
+}
+
+// A lambda is kept as it is, with what it captured, in the object memory: a subscription made in
+// play (a smoother joining the late group, a page's button) takes nothing from the heap, however
+// much it captured. Copies share it (and equal each other); the last one frees it; its result is
+// passed through, or dropped for a delegate that returns nothing.
+TEST(Delegate, ALambdaAndWhatItCapturedLiveInTheObjectMemoryAndCopiesShareIt) {
+  if (!Object::pooled(64)) GTEST_SKIP() << "object memory is off in this build";
+  World world;
+  auto* a = world.createObject("a")->addComponent<Target>();
+  const std::array<int, 12> captured{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // past a std::function's own room
+  auto make = [&] {
+    return Delegate<int(int)>::lambda(a, [captured, a](int k) {
+      a->hit();
+      return captured[static_cast<size_t>(k)];
+    });
+  };
+  keepObjectMemoryRoom(size_t(1) << 20);  // (a new region now, not inside the measured part)
+  (void)make();                           // (the size class's first block)
+  const struct mallinfo2 before = mallinfo2();
+  Delegate<int(int)> d = make();
+  const struct mallinfo2 after = mallinfo2();
+  EXPECT_EQ(after.uordblks + after.hblkhd, before.uordblks + before.hblkhd);
+  const Delegate<int(int)> copy = d;
+  EXPECT_EQ(copy, d);
+  EXPECT_FALSE(copy == make());
+  EXPECT_EQ(copy(11), 12);
+  EXPECT_EQ(d(0), 1);
+  EXPECT_EQ(a->hits, 2);
+  int dropped = 0;
+  Delegate<void()> v = Delegate<void()>::lambda(nullptr, [&dropped] { return ++dropped; });
+  v();
+  EXPECT_EQ(dropped, 1);
+  world.destroy(a);
+  EXPECT_EQ(copy(3), 0) << "silenced with its target";
 }
 
 TEST(Multicast, ChangesDuringAnInvocationApplyToTheNextOne) {
