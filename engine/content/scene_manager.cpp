@@ -114,6 +114,10 @@ void SceneManager::finish(AsyncSceneLoad& load) {
     world_.setActiveScene(scene);
     for (Scene* s : others) world_.unloadScene(s);
   }
+  // The scene wakes with room in the slot table for as many slots again as the world holds (its
+  // first frames build pages and panels in code, and play spawns and frees), so the table, the
+  // lists kept by slot index and the walks' lists grow less while it starts.
+  world_.reserveSlotRoom(2 * world_.slotCount());
   activateHeld(load.tree_);
   load.progress_ = 1;
   load.done_ = true;

@@ -95,6 +95,32 @@ void World::adopt(std::unique_ptr<Object> object) {
   owned_[index] = std::move(object);
 }
 
+void World::reserveSlotRoom(size_t slots) {
+  if (slots <= entries_.capacity()) return;
+  reserveSlots(slots);
+  owned_.reserve(entries_.capacity());
+  freeSlots_.reserve(entries_.capacity());
+  updaters_.reserve(entries_.capacity());
+  lateUpdaters_.reserve(entries_.capacity());
+  // The starters of a frame and the next frame's, swapped each frame: both as roomy, with room
+  // for the first frames' (pages built in code start a few dozen components a frame).
+  constexpr size_t kStartersRoom = 256;
+  const size_t starters = std::max({toStart_.capacity(), startingScratch_.capacity(), kStartersRoom});
+  toStart_.reserve(starters);
+  startingScratch_.reserve(starters);
+  // Walks over a tree (activation, searches) lease a list a level: trees made in play, deeper or
+  // wider than the load's, find them kept.
+  constexpr size_t kWalkLists = 32, kWalkRoom = 128;
+  SpareLists<GameObject*>& walks = walkObjects();
+  std::vector<std::vector<GameObject*>> held;
+  held.reserve(kWalkLists);
+  for (size_t i = 0; i < kWalkLists; ++i) {
+    held.push_back(walks.takeWithRoom(kWalkRoom));
+    if (held.back().capacity() < kWalkRoom) held.back().reserve(kWalkRoom);
+  }
+  for (auto& list : held) walks.giveBack(std::move(list));
+}
+
 void World::release(Object* object) {
   ObjectId id = object->id_;
   setAlive(id.index, false);
@@ -466,6 +492,9 @@ void World::step(double unscaledDt, double realDt) {
   renderCameras();
   runHooks(FramePhase::Render);
   endOfFrame();
+  // The two starter lists trade places every frame: the one this frame's starters went to grew
+  // for them, and the other gets as much room now, so a later frame making as many takes none.
+  if (startingScratch_.capacity() < toStart_.capacity()) startingScratch_.reserve(toStart_.capacity());
   inFrame_ = false;
 }
 

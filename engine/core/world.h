@@ -14,6 +14,7 @@
 // All of it runs on one thread.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -106,6 +107,21 @@ class World : public ObjectTable {
   // Objects ---------------------------------------------------------------------------------
   /// Creates an object under `parent` (or at the root of the active scene). `active` is its own flag.
   GameObject* createObject(std::string_view name, GameObject* parent = nullptr, bool active = true);
+  /// Slots (objects and components, alive or freed) the world has made so far, and how many its
+  /// table has room for: systems that keep lists by slot index size them to the room, so that
+  /// objects made within it grow nothing.
+  size_t slotCount() const { return entries_.size(); }
+  size_t slotCapacity() const { return entries_.capacity(); }
+  /// The size to give a list kept by slot index (now `size` long) that must reach `index`: past
+  /// it, doubled, and at least the table's room.
+  size_t slotListSize(uint32_t index, size_t size) const {
+    const size_t grown = std::max<size_t>(size_t(index) + 1, size * 2);
+    return std::max(grown, entries_.capacity());
+  }
+  /// Room for `slots` slots in the slot table and the lists sized with it, so that making objects
+  /// up to that many takes no storage for the table (a scene's load keeps room for what its first
+  /// frames build in code).
+  void reserveSlotRoom(size_t slots);
   /// Requests destruction of an object (with its subtree) or a component, now or after `delaySeconds`
   /// of game time. The target reads as absent from the request on; it is destroyed at the end of the frame.
   void destroy(Object* object, float delaySeconds = 0);

@@ -235,6 +235,11 @@ class StepWorld : public btDiscreteDynamicsWorld {
   /// The pose of a kinematic body's object was just written and its grid record placed there: a
   /// capsule or sphere keeps its bounds, anything else (or one without a record) keeps none.
   void poseWritten(const ColliderEntry& e, const GridRecord* grid);
+  /// Room for `objects` objects in the awake candidates' lists (grown with the collider list).
+  void reserveCandidates(size_t objects) {
+    if (candidates_.capacity() < objects) candidates_.reserve(objects);
+    if (kept_.capacity() < objects) kept_.reserve(objects);
+  }
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
@@ -396,6 +401,14 @@ struct PhysicsWorld::Impl {
   // change of it or above it (or an assignment of one of its colliders' or bodies' settings)
   // lists its entries.
   std::vector<ColliderEntry*> onObject;
+  /// Both lists by table index follow the object table's room once a frame (a late hook), so the
+  /// frame that grew the table (a scene's first frames building in code) sizes them too, not the
+  /// first collider made past their old size in play.
+  int slotRoomHook = 0;
+  void followSlotRoom(size_t room) {
+    if (byIndex.size() < room) byIndex.resize(room);
+    if (onObject.size() < room) onObject.resize(room);
+  }
   // The entries the next sync must look at, one bit per place in `order`: those listed since the
   // last sync, and those that need a look at every step whatever their objects do (dynamic bodies,
   // kinematic bodies whose velocities are not settled: see PhysicsWorld::sync). A removal moves

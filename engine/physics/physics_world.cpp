@@ -466,7 +466,7 @@ void PhysicsWorld::Impl::objectChanged(void* impl, GameObject& go) {
 
 void PhysicsWorld::Impl::link(ColliderEntry& e) {
   const uint32_t index = e.owner->id().index;
-  if (index >= onObject.size()) onObject.resize(std::max<size_t>(index + 1, onObject.size() * 2));
+  if (index >= onObject.size()) onObject.resize(e.owner->world().slotListSize(index, onObject.size()));
   e.nextOnObject = onObject[index];
   onObject[index] = &e;
   e.owner->watchChanges(WatchKind::Physics);
@@ -496,6 +496,7 @@ void PhysicsWorld::Impl::reserveScratch() {
   if (due.capacity() < room / 64 + 1) due.reserve(room / 64 + 1);
   if (touching.capacity() < room) touching.reserve(room);
   if (events.capacity() < 2 * room) events.reserve(2 * room);
+  dynamics.reserveCandidates(room);
 }
 
 GameObject* RaycastHit::object() const { return collider ? &collider->gameObject() : nullptr; }
@@ -520,12 +521,15 @@ PhysicsWorld::PhysicsWorld(World& world, float fixedStep)
     }
     if (accumulator_ >= fixedStep_) accumulator_ = 0;  // fell behind: drop the backlog rather than spiral
   });
+  impl_->slotRoomHook = world.addHook(FramePhase::Late, HookOrder::Physics,
+                                      [this](World& w) { impl_->followSlotRoom(w.slotCapacity()); });
   for (Collider* c : world.findAll<Collider>()) addCollider(*c);
 }
 
 PhysicsWorld::~PhysicsWorld() {
   world_.setChangeWatcher(WatchKind::Physics, nullptr, nullptr);
   world_.removeHook(hookId_);
+  world_.removeHook(impl_->slotRoomHook);
   world_.detachService(this);
 }
 
@@ -907,7 +911,8 @@ void PhysicsWorld::addCollider(Collider& collider) {
   impl_->order.push_back(slot);
   impl_->reserveScratch();
   const ObjectId id = collider.id();
-  if (id.index >= impl_->byIndex.size()) impl_->byIndex.resize(std::max<size_t>(id.index + 1, impl_->byIndex.size() * 2));
+  if (id.index >= impl_->byIndex.size())
+    impl_->byIndex.resize(collider.world().slotListSize(id.index, impl_->byIndex.size()));
   impl_->byIndex[id.index] = slot;
   impl_->link(*slot);
   impl_->list(*slot);  // its first sync checks it in full

@@ -31,7 +31,8 @@ void UiSystem::onCreated() {
   // Room, made once, for what the frames use: pointers (fingers and mouse buttons) with their
   // hover lists, the hover chain and a rebuild batch, so the first touch or rebuild of a play
   // allocates nothing.
-  constexpr size_t kPointers = 16, kHoverDepth = 16, kRebuilds = 16, kHits = 16;
+  // (rebuilds: pages built in code queue a root per text, a few hundred in a scene's first frames)
+  constexpr size_t kPointers = 16, kHoverDepth = 16, kRebuilds = 512, kHits = 16;
   pointers_.reserve(kPointers);
   seenPointers_.reserve(kPointers);
   hoverChain_.reserve(kHoverDepth);
@@ -140,7 +141,7 @@ void UiSystem::countChange(GameObject& go) {
 
 void UiSystem::watchForHits(GameObject& go, uint32_t canvas) const {
   const ObjectId id = go.id();
-  if (id.index >= watched_.size()) watched_.resize(std::max<size_t>(id.index + 1, watched_.size() * 2));
+  if (id.index >= watched_.size()) watched_.resize(go.world().slotListSize(id.index, watched_.size()));
   Watched& w = watched_[id.index];
   if (w.id == id && w.canvas == canvas) return;  // (watched since: an object's watch is kept)
   w.id = id;
@@ -453,7 +454,7 @@ struct HitWalk {
 
 UiSystem::HitNode& UiSystem::hitNode(const GameObject& go) const {
   const ObjectId id = go.id();
-  if (id.index >= hitNodes_.size()) hitNodes_.resize(std::max<size_t>(id.index + 1, hitNodes_.size() * 2));
+  if (id.index >= hitNodes_.size()) hitNodes_.resize(go.world().slotListSize(id.index, hitNodes_.size()));
   HitNode& node = hitNodes_[id.index];
   if (node.id == id && node.version == go.hierarchyVersion()) return node;
   node.id = id;
@@ -507,8 +508,9 @@ RaycastResult UiSystem::raycastTop(glm::vec2 screen) const {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
       Canvas* c = *it;
       const ObjectId id = c->id();
-      if (id.index >= canvasVersions_.size()) canvasVersions_.resize(std::max<size_t>(id.index + 1, canvasVersions_.size() * 2));
-      if (id.index >= canvasTops_.size()) canvasTops_.resize(std::max<size_t>(id.index + 1, canvasTops_.size() * 2));
+      if (id.index >= canvasVersions_.size())
+        canvasVersions_.resize(c->world().slotListSize(id.index, canvasVersions_.size()));
+      if (id.index >= canvasTops_.size()) canvasTops_.resize(c->world().slotListSize(id.index, canvasTops_.size()));
       CanvasTop& memo = canvasTops_[id.index];
       const uint64_t version = canvasVersions_[id.index];
       const Camera* cam = c->eventCamera();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/delegate.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
+#include "engine/core/object_memory.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -420,6 +422,53 @@ TEST(World, CallersJoiningInThePassPastEverySlotTheWorldHadStartNextFrameAndRunO
   world.step(1.0 / 60);
   EXPECT_EQ(updates, 6000);
   EXPECT_EQ(world.perFrameCallerCount(), 3001u);
+}
+
+struct Ticker : Component {
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  void onUpdate() override {}
+};
+
+// Makes `count` tickers under a new parent in its update, in the frames it is told to.
+struct TickerMaker : Component {
+  int count = 0;
+  int made = 0;
+  uint32_t engineCalls() const override { return kUpdateCall; }
+  void onUpdate() override {
+    if (count == 0) return;
+    GameObject* parent = world().createObject("tickers");
+    for (int i = 0; i < count; ++i) world().createObject("t", parent)->addComponent<Ticker>();
+    made += count;
+    count = 0;
+  }
+};
+
+// A scene's first frames build in code, and play spawns: a world given slot room makes objects up
+// to it without growing its table, lists kept by slot index and sized by slotListSize reach every
+// slot of that room, and the second frame that starts as many components as the busiest before it
+// takes nothing from the heap for its starters' lists (the two lists trade places each frame: the
+// one a frame filled grew, the other gets as much room at the frame's end).
+TEST(World, SlotRoomCoversWhatIsMadeInItAndAFrameOfAsManyStartersAsBeforeTakesNoHeap) {
+  if (!Object::pooled(sizeof(Ticker))) GTEST_SKIP() << "object memory is off in this build";
+  World world;
+  world.reserveSlotRoom(4096);
+  const size_t room = world.slotCapacity();
+  ASSERT_GE(room, 4096u);
+  EXPECT_GE(world.slotListSize(0, 0), room) << "a list by slot index covers the whole room";
+  EXPECT_EQ(world.slotListSize(static_cast<uint32_t>(room) + 9, 16), room + 10);
+  auto* maker = world.createObject("maker")->addComponent<TickerMaker>();
+  world.step(1.0 / 60);           // (the maker starts)
+  constexpr int kStarters = 600;  // past the starters' first room
+  maker->count = kStarters;
+  world.step(1.0 / 60);                   // the first frame with this many starters: the list they go to grows
+  keepObjectMemoryRoom(size_t(1) << 20);  // (a new region now, not inside the measured part)
+  maker->count = kStarters;
+  const struct mallinfo2 before = mallinfo2();
+  world.step(1.0 / 60);
+  const struct mallinfo2 after = mallinfo2();
+  EXPECT_EQ(after.uordblks + after.hblkhd, before.uordblks + before.hblkhd);
+  EXPECT_EQ(maker->made, 2 * kStarters);
+  EXPECT_EQ(world.slotCapacity(), room) << "made within its room, the table did not grow";
 }
 
 TEST(World, KeptObjectsSurviveUnloadingTheirScene) {
