@@ -8,8 +8,7 @@
 
 namespace hw {
 
-std::map<LazyAnimatorParmSetter::Key, std::shared_ptr<LazyAnimatorParmSetter>, LazyAnimatorParmSetter::KeyLess>
-    LazyAnimatorParmSetter::cache;
+LazyAnimatorParmSetter::Cache LazyAnimatorParmSetter::cache;
 
 std::shared_ptr<LazyAnimatorParmSetter> LazyAnimatorParmSetter::getExisting_or_MakeNew(
     engine::Object* owner, std::string_view paramName, float /*originalValue*/,
@@ -18,14 +17,14 @@ std::shared_ptr<LazyAnimatorParmSetter> LazyAnimatorParmSetter::getExisting_or_M
   if (auto it = cache.find(KeyLess::View{id.value(), paramName}); it != cache.end()) return it->second;
   // One block for the smoother and its count (the constructor is private to everyone else).
   struct Made : LazyAnimatorParmSetter {};
-  std::shared_ptr<LazyAnimatorParmSetter> s = std::make_shared<Made>();
+  std::shared_ptr<LazyAnimatorParmSetter> s = std::allocate_shared<Made>(engine::ObjectMemoryAllocator<Made>{});
   s->_owner = id;
   s->_myAnimator = myAnimator;
-  s->_paramName = paramName;
+  s->_paramName.assign(paramName);
   s->_negativeChangePerSec = std::fabs(negativeChangePerSec_abs);
   s->_positiveChangePerSec = std::fabs(posChangePerSec_abs);
   s->_prevParamVal = myAnimator ? myAnimator->getFloat(s->_paramName) : 0.0f;
-  cache.emplace(Key{id.value(), paramName}, s);
+  cache.emplace(std::piecewise_construct, std::forward_as_tuple(id.value(), paramName), std::forward_as_tuple(s));
   return s;
 }
 

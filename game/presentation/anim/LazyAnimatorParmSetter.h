@@ -1,6 +1,7 @@
 // LazyAnimatorParmSetter: moves one float animator parameter toward a target at separate rising
 // and falling rates, in Core's late group, in game time. One smoother per (owner, parameter
-// name), cached class-wide until dispose; a disposed smoother ignores every call.
+// name), cached class-wide until dispose; a disposed smoother ignores every call. Smoothers, their
+// names and the cache's entries live in the object memory: a villager made in play takes no heap.
 #pragma once
 
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
 #include "game/foundation/FastFunc.h"
 
 namespace hw {
@@ -27,14 +29,14 @@ class LazyAnimatorParmSetter : public std::enable_shared_from_this<LazyAnimatorP
   void Enable_shift_towards(float towards);
   void setChangePerSec(float negativeChangePerSec_abs, float posChangePerSec_abs);
   float prevParamVal() const { return _prevParamVal; }
-  const std::string& paramName() const { return _paramName; }
+  std::string_view paramName() const { return _paramName; }
   engine::ObjectId owner() const { return _owner; }
   bool destroyed() const { return _destroyed; }
 
   ~LazyAnimatorParmSetter();
 
  private:
-  using Key = std::pair<uint64_t, std::string>;
+  using Key = std::pair<uint64_t, engine::ObjectMemoryString>;
   /// Orders keys as the pair does, and finds one by (owner, name view) without copying the name.
   struct KeyLess {
     using is_transparent = void;
@@ -46,7 +48,9 @@ class LazyAnimatorParmSetter : public std::enable_shared_from_this<LazyAnimatorP
       return view(a) < view(b);
     }
   };
-  static std::map<Key, std::shared_ptr<LazyAnimatorParmSetter>, KeyLess> cache;
+  using Cache = std::map<Key, std::shared_ptr<LazyAnimatorParmSetter>, KeyLess,
+                         engine::ObjectMemoryAllocator<std::pair<const Key, std::shared_ptr<LazyAnimatorParmSetter>>>>;
+  static Cache cache;
 
   LazyAnimatorParmSetter() = default;
   void subscribe_ifNeeded();
@@ -55,7 +59,7 @@ class LazyAnimatorParmSetter : public std::enable_shared_from_this<LazyAnimatorP
 
   engine::ObjectId _owner;
   engine::Handle<engine::animation::Animator> _myAnimator;
-  std::string _paramName;
+  engine::ObjectMemoryString _paramName;
   float _negativeChangePerSec = 0;
   float _positiveChangePerSec = 0;
   float _towards = 0;

@@ -1,12 +1,14 @@
 // Parameter smoothers: rates per direction, no overshoot, game time, one smoother per owner and
 // name, dispose.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/object_memory.h"
 #include "engine/core/world.h"
 #include "game/foundation/Core.h"
 #include "game/presentation/anim/LazyAnimatorParmSetter.h"
@@ -136,6 +138,39 @@ TEST(LazyAnimatorParmSetter, DisposingOneOfSmoothersWithAlikeNamesAndOwnersLeave
           << keys[k].second;
     }
   }
+}
+
+// A villager made in play gets its smoothers (long parameter names included) and their late steps
+// without the heap: once one owner's smoothers were made and disposed, another owner's take the
+// object memory's blocks they left.
+TEST(LazyAnimatorParmSetter, ASmootherItsNameAndItsCacheEntryTakeNoHeap) {
+  if (!engine::Object::pooled(64)) GTEST_SKIP() << "object memory is off in this build";
+  SmootherWorld w;
+  engine::GameObject* later = w.world.createObject("a villager made later");
+  const char* names[] = {"speed", "a parameter name past a string's own room"};
+  auto makeAll = [&](engine::GameObject* owner) {
+    std::vector<std::shared_ptr<LazyAnimatorParmSetter>> made;
+    made.reserve(2);
+    for (const char* name : names) {
+      made.push_back(LazyAnimatorParmSetter::getExisting_or_MakeNew(owner, name, 0, w.animator, 1, 1));
+      made.back()->Enable_shift_towards(1);  // joins the late group
+    }
+    return made;
+  };
+  for (auto& s : makeAll(w.owner)) LazyAnimatorParmSetter::dispose(s);
+  w.run(2);                                       // (the late group takes the additions and removals in)
+  engine::keepObjectMemoryRoom(size_t(1) << 20);  // (a new region now, not inside the measured part)
+  std::vector<std::shared_ptr<LazyAnimatorParmSetter>> held;
+  held.reserve(2);
+  const struct mallinfo2 before = mallinfo2();
+  for (const char* name : names) {
+    held.push_back(LazyAnimatorParmSetter::getExisting_or_MakeNew(later, name, 0, w.animator, 1, 1));
+    held.back()->Enable_shift_towards(1);
+  }
+  const struct mallinfo2 after = mallinfo2();
+  EXPECT_EQ(after.uordblks + after.hblkhd, before.uordblks + before.hblkhd);
+  EXPECT_EQ(held[1]->paramName(), "a parameter name past a string's own room");
+  EXPECT_EQ(LazyAnimatorParmSetter::getExisting_or_MakeNew(later, names[1], 0, w.animator, 1, 1), held[1]);
 }
 
 // A smoother's late step is bound to the smoother itself: one disposed and dropped by an earlier
