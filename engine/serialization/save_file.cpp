@@ -17,23 +17,37 @@ std::string bindBytes(std::span<const uint8_t> bytes, const Binder& bind) {
   return reader.ok() ? std::string() : reader.error();
 }
 
+void SaveFile::checkTempFile() {
+  if (tempChecked_) return;
+  tempChecked_ = true;
+  if (removeStaleTempFile(file_))
+    log::info("Removed " + tempFileFor(file_).filename().string() + " left by an interrupted write");
+}
+
+void SaveFile::prepareLoad() {
+  // As a load: the temporary file may be a write of this file still under way.
+  if (SaveWriter* writer = saveWriter()) {
+    writer->waitFor(file_);
+    writer->prepare(file_);
+  }
+  checkTempFile();
+  if (folder_.empty()) folder_ = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+}
+
 LoadOutcome SaveFile::load(const Binder& bind) {
   // The file is read as the last store left it, not as it was before that store's write landed.
   if (SaveWriter* writer = saveWriter()) {
     writer->waitFor(file_);
     writer->prepare(file_);
   }
-  if (!tempChecked_) {
-    tempChecked_ = true;
-    if (removeStaleTempFile(file_))
-      log::info("Removed " + tempFileFor(file_).filename().string() + " left by an interrupted write");
-  }
+  checkTempFile();
   FileBytes f = readWholeFile(file_);
   std::string reason;
   switch (f.status) {
     case FileReadStatus::Missing:
       awaitingLoad_ = asidePending_ = false;
-      if (ensureFolder(file_.parent_path().empty() ? fs::path(".") : file_.parent_path())) touchFile(file_);
+      if (folder_.empty()) folder_ = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+      if (ensureFolder(folder_)) touchFile(file_);
       return LoadOutcome::Missing;
     case FileReadStatus::Empty:
       awaitingLoad_ = asidePending_ = false;

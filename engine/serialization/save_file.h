@@ -37,6 +37,10 @@ class SaveFile {
   /// a stale temporary file. Unreadable: moved aside; when that fails, the set-aside is tried
   /// again before the next store. Unavailable: left in place and stores refuse (awaitingLoad).
   LoadOutcome load(const Binder& bind);
+  /// Does now what the first load does before reading (the save writer's lane for the file, the
+  /// stale temporary file's removal) and keeps the file's folder, so that a load made later, in
+  /// a scene's first frames, makes no paths of its own.
+  void prepareLoad();
 
   /// Writes `bytes` atomically once they are known to read back: they are parsed and bound with
   /// `bind` first. False (logged) when they would not read back, while the last load could not
@@ -60,6 +64,9 @@ class SaveFile {
 
  private:
   std::filesystem::path file_;
+  std::filesystem::path folder_;  ///< the file's folder ("." for a bare name), kept by prepareLoad
+  /// The first load's check for a stale temporary file, once.
+  void checkTempFile();
   /// The store's checks of the file's state (an unread file, an unreadable one still to be moved aside).
   bool readyToStore();
 

@@ -145,7 +145,11 @@ void PlayerCurrGear_Holder::Awake_callback() {
   CurrentGear_Holder::Awake_callback();
   _lateCallback = Callback0(this, &PlayerCurrGear_Holder::OnLateUpdate_byCore);
   Core::register_forLateUpdate(_lateCallback);
-  file();  // the file and its path are made with the scene, not at the first update's read
+  // The file, its path and what its first read makes, the snapshot's room and the map read into
+  // are made with the scene, not at the first update's read.
+  file().prepareLoad();
+  GearIds_File::fillFreshIds(_loadedIds);
+  snapshotOf(_idsSnapshot, _loadedIds);  // (filled again from the worn ids before any write)
 }
 
 void PlayerCurrGear_Holder::OnDestroy_callback() {
@@ -175,16 +179,21 @@ void PlayerCurrGear_Holder::Unequip_GearPiece(CharacterBodypart bp) {
 
 GearIds PlayerCurrGear_Holder::Load_ids_FromDisk() {
   GearIds ids;
+  loadIdsInto(ids);
+  return ids;
+}
+
+void PlayerCurrGear_Holder::loadIdsInto(GearIds& ids) {
+  ids.clear();
   const engine::serialization::LoadOutcome outcome =
       file().load([&ids](engine::serialization::ObjectReader& r) { ids = GearIds_File::Deserialize(r); });
-  if (outcome != engine::serialization::LoadOutcome::Loaded || ids.empty()) ids = GearIds_File::freshIds();
-  return ids;
+  if (outcome != engine::serialization::LoadOutcome::Loaded || ids.empty()) GearIds_File::fillFreshIds(ids);
 }
 
 void PlayerCurrGear_Holder::EquipAll_fromDisk() {
   _ignoreSaveToDisk = true;
-  const GearIds ids = Load_ids_FromDisk();
-  for (const auto& [bp, id] : ids) {
+  loadIdsInto(_loadedIds);
+  for (const auto& [bp, id] : _loadedIds) {
     if (!validPart(bp)) {
       engine::log::warning("PlayerCurrGear_Holder: \"pcgrh.dat\" names body part " +
                            std::to_string(static_cast<int>(bp)) + ", which does not exist; skipped");

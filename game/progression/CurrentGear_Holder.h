@@ -111,6 +111,8 @@ class PlayerCurrGear_Holder : public CurrentGear_Holder {
  private:
   void OnLateUpdate_byCore();
   engine::serialization::SaveFile& file();
+  /// Load_ids_FromDisk into `ids`, in the storage it has.
+  void loadIdsInto(GearIds& ids);
 
   static constexpr int kRetryFrames = 60;
   bool _shouldSaveToDisk = false;
@@ -119,6 +121,7 @@ class PlayerCurrGear_Holder : public CurrentGear_Holder {
   std::optional<engine::serialization::SaveFile> _file;
   /// The ids' copy the save writer serialises (made at the start, filled in the frame that saves).
   std::shared_ptr<engine::serialization::SaveWriter::Source> _idsSnapshot;
+  GearIds _loadedIds;  ///< the file's map at the first update (room made with the scene)
   Callback0 _lateCallback;
 };
 

@@ -11,9 +11,14 @@ namespace dn = engine::serialization::dotnet;
 
 GearIds freshIds() {
   GearIds ids;
+  fillFreshIds(ids);
+  return ids;
+}
+
+void fillFreshIds(GearIds& ids) {
+  ids.clear();
   ids.reserve(kNumCharacterBodyparts);
   for (int k = 0; k < kNumCharacterBodyparts; ++k) ids.emplace_back(static_cast<CharacterBodypart>(k), 0u);
-  return ids;
 }
 
 namespace {

@@ -22,6 +22,8 @@ namespace GearIds_File {
 
 /// Every body part with 0, in enumeration order.
 GearIds freshIds();
+/// Makes `ids` the fresh map in place (in the storage it has).
+void fillFreshIds(GearIds& ids);
 /// Adds the id worn on a body part; false (nothing changed) when the part has one already.
 inline bool addId(GearIds& ids, CharacterBodypart bp, uint32_t id) { return addEntry(ids, bp, id); }
 /// Sets the id worn on a body part, adding the part when it has none.

@@ -1,6 +1,7 @@
 #include "engine/serialization/data_folder.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -251,6 +252,30 @@ TEST_F(DataFolderTest, AStaleTemporaryFileIsRemovedAtTheFirstRead) {
   SaveFile save(file);
   EXPECT_EQ(save.load(kBindSample), LoadOutcome::Missing);
   EXPECT_FALSE(fs::exists(tempFileFor(file)));
+}
+
+// A load prepared ahead (with the scene) removes the stale temporary file then, and the load made
+// later, in the scene's first frames, makes no paths: a missing file is created in its folder
+// with nothing taken from the heap (a file that is there still reads into storage of its own).
+TEST_F(DataFolderTest, APreparedLoadDoesItsFirstChecksAheadAndReadsAMissingFileWithoutTheHeap) {
+  fs::create_directories(dir_ / "a folder whose path is longer than a string holds");
+  const fs::path file = dir_ / "a folder whose path is longer than a string holds" / "pcgrh.dat";
+  put(tempFileFor(file), "left by a write that never finished");
+  SaveFile save(file);
+  save.prepareLoad();
+  EXPECT_FALSE(fs::exists(tempFileFor(file))) << "removed when prepared";
+  const Binder bind = kBindSample;
+  const struct mallinfo2 before = mallinfo2();
+  const LoadOutcome outcome = save.load(bind);
+  const struct mallinfo2 after = mallinfo2();
+  EXPECT_EQ(outcome, LoadOutcome::Missing);
+  EXPECT_EQ(after.uordblks + after.hblkhd, before.uordblks + before.hblkhd);
+  EXPECT_TRUE(fs::exists(file)) << "a missing file is created empty, as a first read leaves it";
+  // A temporary file appearing later is left to the writes (the check is made once), as after a
+  // first load.
+  put(tempFileFor(file), "a write of this run");
+  EXPECT_EQ(save.load(bind), LoadOutcome::Empty);
+  EXPECT_TRUE(fs::exists(tempFileFor(file)));
 }
 
 TEST_F(DataFolderTest, SetAsidesInTheSameSecondKeepEveryCopy) {
