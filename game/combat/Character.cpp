@@ -19,14 +19,23 @@ namespace hw {
 
 namespace {
 
-/// Init-completed subscribers by exact character class (class-wide, for the whole run).
-std::unordered_map<std::type_index, OneArgFunctionPointer>& initCompletedSubscribers() {
-  static std::unordered_map<std::type_index, OneArgFunctionPointer> map = [] {
-    std::unordered_map<std::type_index, OneArgFunctionPointer> m;
-    m.reserve(8);
-    return m;
+/// Init-completed subscribers by exact character class (class-wide, for the whole run): a short
+/// list with room for every character class, so a subscription in play takes no storage.
+struct InitCompletedSubscribers {
+  std::type_index type;
+  OneArgFunctionPointer callbacks;
+};
+std::vector<InitCompletedSubscribers>& initCompletedSubscribers() {
+  static std::vector<InitCompletedSubscribers> list = [] {
+    std::vector<InitCompletedSubscribers> l;
+    l.reserve(16);
+    return l;
   }();
-  return map;
+  return list;
+}
+std::vector<InitCompletedSubscribers>::iterator subscribersOf(std::type_index type) {
+  auto& subs = initCompletedSubscribers();
+  return std::find_if(subs.begin(), subs.end(), [type](const InitCompletedSubscribers& s) { return s.type == type; });
 }
 
 constexpr const char* kBodyFieldNames[kNumCharacterBodyparts] = {"_helm_Transf",
@@ -82,6 +91,7 @@ void Character::set_statCurves(std::shared_ptr<const CharStatsCurves> curves) {
 // Steps ------------------------------------------------------------------------------------------------
 
 void Character::Awake_callback() {
+  (void)initCompletedSubscribers();  // (made with the scene, not at the first start)
   Core::register_OnSceneRestart(Callback0(this, &Character::OnSceneRestart_relay));
   Core::registerUpdate_abilEnahncements(Callback0::bound<&Character::OnAbilEnhancementsUpdate>(this));
   if (!_statCurves.empty() && !character_stats().statConversionCurves()._loadedFromContent)
@@ -100,10 +110,9 @@ void Character::Start_FirstUpdate() {
       if (engine::Renderer* r = h.get()) blinkMaterial(*r, nullptr);
   CharacterStart();
   _initCompleted = true;
-  auto& subs = initCompletedSubscribers();
-  auto it = subs.find(std::type_index(typeid(*this)));
-  if (it != subs.end()) {
-    OneArgFunctionPointer callbacks = it->second;  // a subscriber may change the map
+  auto it = subscribersOf(std::type_index(typeid(*this)));
+  if (it != initCompletedSubscribers().end()) {
+    OneArgFunctionPointer callbacks = it->callbacks;  // a subscriber may change the list
     callbacks(this);
   }
 }
@@ -219,7 +228,10 @@ void Character::Destroy_our_GameObj() {
 
 void Character::OnCharacterInitCompleted_subscribe(std::type_index type,
                                                    const OneArgFunctionPointer::DelegateType& cb) {
-  OneArgFunctionPointer& combined = initCompletedSubscribers()[type];
+  auto it = subscribersOf(type);
+  if (it == initCompletedSubscribers().end())
+    it = initCompletedSubscribers().insert(it, InitCompletedSubscribers{type, OneArgFunctionPointer()});
+  OneArgFunctionPointer& combined = it->callbacks;
   while (combined.remove(cb)) {
   }
   combined.add(cb);
@@ -227,11 +239,10 @@ void Character::OnCharacterInitCompleted_subscribe(std::type_index type,
 
 bool Character::OnCharacterInitCompleted_unsbubscribe(std::type_index type,
                                                       const OneArgFunctionPointer::DelegateType& cb) {
-  auto& subs = initCompletedSubscribers();
-  auto it = subs.find(type);
-  if (it == subs.end()) return false;
-  it->second.remove(cb);
-  if (it->second.empty()) subs.erase(it);
+  auto it = subscribersOf(type);
+  if (it == initCompletedSubscribers().end()) return false;
+  it->callbacks.remove(cb);
+  if (it->callbacks.empty()) initCompletedSubscribers().erase(it);
   return true;
 }
 

@@ -28,6 +28,9 @@ class AnimMoveStyle_via_HeldItems {
   AnimMoveStyle_via_HeldItems(engine::animation::Animator* animator, CurrentGear_Holder* playerGear);
   ~AnimMoveStyle_via_HeldItems();
   AnimMoveStyle_via_HeldItems(const AnimMoveStyle_via_HeldItems&) = delete;
+  // Made at the knight's first update: in the object memory, as the knight's own parts are.
+  static void* operator new(std::size_t size) { return engine::Object::operator new(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { engine::Object::operator delete(block, size); }
   AnimMoveStyle_via_HeldItems& operator=(const AnimMoveStyle_via_HeldItems&) = delete;
 
   void setAnimParam_Hand(CharacterBodypart whatPart, GearPiece* equippedPiece);

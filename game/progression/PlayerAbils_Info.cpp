@@ -37,6 +37,22 @@ bool PlayerAbils_Info::isEquipped(const std::string& abil_inGameName) {
 
 std::vector<std::optional<std::string>> PlayerAbils_Info::get_equipped_inGameNames_copy() { return record()._equipped; }
 
+std::vector<std::optional<std::string>>& PlayerAbils_Info::copyEquippedInto(
+    std::vector<std::optional<std::string>>& out) {
+  // Name by name, each copied into the storage the copy's slot has.
+  const auto& equipped = record()._equipped;
+  out.resize(equipped.size());
+  for (size_t i = 0; i < equipped.size(); ++i) {
+    if (!equipped[i])
+      out[i].reset();
+    else if (out[i])
+      out[i]->assign(*equipped[i]);
+    else
+      out[i].emplace(*equipped[i]);
+  }
+  return out;
+}
+
 const std::vector<std::optional<std::string>>& PlayerAbils_Info::equipped_inGameNames() { return record()._equipped; }
 
 const AbilProgress_Data* PlayerAbils_Info::abilName_to_abilProgressData(const std::string& abil_inGameName) {
@@ -119,16 +135,23 @@ void PlayerAbils_Info::tell_Ability_is_is_Unequipped(const std::string& name) {
 }
 
 void PlayerAbils_Info::tellEquippedAbils_they_equipped() {
-  for (const auto& slot : get_equipped_inGameNames_copy())
+  std::vector<std::optional<std::string>> names = std::move(_equippedCopy);
+  for (const auto& slot : copyEquippedInto(names))
     if (named(slot)) Tell_Ability_it_is_Equipped(*slot);
+  _equippedCopy = std::move(names);
 }
 
 void PlayerAbils_Info::tellEquippedAbils_they_unEquipped() {
-  for (const auto& slot : get_equipped_inGameNames_copy())
+  std::vector<std::optional<std::string>> names = std::move(_equippedCopy);
+  for (const auto& slot : copyEquippedInto(names))
     if (named(slot)) tell_Ability_is_is_Unequipped(*slot);
+  _equippedCopy = std::move(names);
 }
 
-void PlayerAbils_Info::OnInit_DuringAwake() { _sceneHooks.subscribeToSceneBegin(); }
+void PlayerAbils_Info::OnInit_DuringAwake() {
+  _sceneHooks.subscribeToSceneBegin();
+  copyEquippedInto(_equippedCopy);  // (its storage made with the scene, not when the scene begins)
+}
 
 void PlayerAbils_Info::OnSceneBegins(bool sceneWasRestarted) {
   if (sceneWasRestarted) tellEquippedAbils_they_unEquipped();

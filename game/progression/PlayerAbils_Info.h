@@ -61,6 +61,10 @@ class PlayerAbils_Info : public SavablePlayerInfo<PlayerAbil_Savable> {
 
  private:
   SceneEventHooks _sceneHooks;
+  /// The equipped names copied for the calls that tell them (a call may change the record): the
+  /// storage is kept for the next time (a call made from inside one copies into storage of its own).
+  std::vector<std::optional<std::string>> _equippedCopy;
+  std::vector<std::optional<std::string>>& copyEquippedInto(std::vector<std::optional<std::string>>& out);
 };
 
 }  // namespace hw

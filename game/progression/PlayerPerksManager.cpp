@@ -27,7 +27,7 @@ void PlayerPerksManager::useCatalogue(PlayerPerksManager* catalogue) { slot().us
 std::vector<PerkClass> PlayerPerksManager::getPlayerType_perks_copy() const {
   std::vector<PerkClass> out;
   out.reserve(_perkType_to_perkInfo.size());
-  for (const auto& [cls, info] : _perkType_to_perkInfo) out.push_back(cls);
+  forEachPlayerType_perk([&out](PerkClass cls) { out.push_back(cls); });
   return out;
 }
 

@@ -55,6 +55,12 @@ class PlayerPerksManager : public engine::DataAsset {
 
   /// Every perk class of the catalogue, in catalogue order.
   std::vector<PerkClass> getPlayerType_perks_copy() const;
+  /// Calls `visit(cls)` for the same classes in the same order (no list is made).
+  template <class Visit>
+  void forEachPlayerType_perk(Visit&& visit) const {
+    for (const auto& [cls, info] : _perkType_to_perkInfo) visit(cls);
+  }
+  size_t perkCount() const { return _perkType_to_perkInfo.size(); }
   const PlayerPerk_Info* getPerkInfo(PerkClass perkType) const;
   /// None for a name the catalogue does not hold.
   const PlayerPerk_Info* getPerkInfo_from_inGameName(std::string_view perk_name_inGame) const;

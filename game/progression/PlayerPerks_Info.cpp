@@ -39,6 +39,24 @@ bool PlayerPerks_Info::isEquipped(const std::string& perk_inGameName) {
 
 std::vector<std::optional<std::string>> PlayerPerks_Info::get_equipped_inGameNames_copy() { return record()._equipped; }
 
+const std::vector<std::optional<std::string>>& PlayerPerks_Info::equipped_inGameNames() { return record()._equipped; }
+
+std::vector<std::optional<std::string>>& PlayerPerks_Info::copyEquippedInto(
+    std::vector<std::optional<std::string>>& out) {
+  // Name by name, each copied into the storage the copy's slot has.
+  const auto& equipped = record()._equipped;
+  out.resize(equipped.size());
+  for (size_t i = 0; i < equipped.size(); ++i) {
+    if (!equipped[i])
+      out[i].reset();
+    else if (out[i])
+      out[i]->assign(*equipped[i]);
+    else
+      out[i].emplace(*equipped[i]);
+  }
+  return out;
+}
+
 void PlayerPerks_Info::EquipPerk_ontoIndex(const std::optional<std::string>& perkToEquip_inGameName, int ix) {
   PlayerPerks_Savable& s = record();
   if (named(perkToEquip_inGameName) && !isUnlocked(*perkToEquip_inGameName)) {
@@ -80,16 +98,23 @@ void PlayerPerks_Info::NotifyPerk_Unequpped(const std::string& name) {
 }
 
 void PlayerPerks_Info::tellEquippedPerks_toStart() {
-  for (const auto& slot : get_equipped_inGameNames_copy())
+  std::vector<std::optional<std::string>> names = std::move(_equippedCopy);
+  for (const auto& slot : copyEquippedInto(names))
     if (PlayerPerks_Savable::isValid_forPlayer(slot)) Tell_Perk_it_is_Equipped(*slot);
+  _equippedCopy = std::move(names);
 }
 
 void PlayerPerks_Info::tellEquippedPerks_toStop() {
-  for (const auto& slot : get_equipped_inGameNames_copy())
+  std::vector<std::optional<std::string>> names = std::move(_equippedCopy);
+  for (const auto& slot : copyEquippedInto(names))
     if (PlayerPerks_Savable::isValid_forPlayer(slot)) NotifyPerk_Unequpped(*slot);
+  _equippedCopy = std::move(names);
 }
 
-void PlayerPerks_Info::OnInit_DuringAwake() { _sceneHooks.subscribeToSceneBegin(); }
+void PlayerPerks_Info::OnInit_DuringAwake() {
+  _sceneHooks.subscribeToSceneBegin();
+  copyEquippedInto(_equippedCopy);  // (its storage made with the scene, not when the scene begins)
+}
 
 void PlayerPerks_Info::OnSceneBegins(bool sceneWasRestarted) {
   if (sceneWasRestarted) tellEquippedPerks_toStop();

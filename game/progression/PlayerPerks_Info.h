@@ -29,6 +29,8 @@ class PlayerPerks_Info : public SavablePlayerInfo<PlayerPerks_Savable> {
   bool isEquipped(const std::string& perk_inGameName);
   /// The two slots, empty slots included.
   std::vector<std::optional<std::string>> get_equipped_inGameNames_copy();
+  /// The same slots read in place (until the record next changes): a reader makes no copy.
+  const std::vector<std::optional<std::string>>& equipped_inGameNames();
 
   /// "" or none clears the slot; any other name must be unlocked (else only the error line).
   void EquipPerk_ontoIndex(const std::optional<std::string>& perkToEquip_inGameName, int ix);
@@ -48,6 +50,10 @@ class PlayerPerks_Info : public SavablePlayerInfo<PlayerPerks_Savable> {
 
  private:
   SceneEventHooks _sceneHooks;
+  /// The equipped names copied for the calls that tell them (a call may change the record): the
+  /// storage is kept for the next time (a call made from inside one copies into storage of its own).
+  std::vector<std::optional<std::string>> _equippedCopy;
+  std::vector<std::optional<std::string>>& copyEquippedInto(std::vector<std::optional<std::string>>& out);
 };
 
 }  // namespace hw

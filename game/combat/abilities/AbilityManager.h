@@ -52,6 +52,8 @@ class AbilityManager : public engine::DataAsset {
   std::optional<int64_t> playerAbil_inGameName_toLIE(std::string_view inGameName) const;
   /// The player ability classes, in catalogue order.
   std::vector<AbilityClass> getPlayerType_abils_copy() const { return _playerType_Abils; }
+  /// The same list read in place.
+  const std::vector<AbilityClass>& playerType_abils() const { return _playerType_Abils; }
   /// Every entry, in catalogue order.
   const std::vector<AbilityInfo>& entries() const { return typeToInfo_values; }
 

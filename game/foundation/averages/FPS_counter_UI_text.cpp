@@ -15,6 +15,7 @@ engine::Handle<FPS_counter_UI_text> FPS_counter_UI_text::_instance;
 void FPS_counter_UI_text::Awake_callback() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   if (!_text) _text = gameObject().getComponent<engine::ui::Text>();
+  _fps_avg.emplace(0.0f, 0.0f, 1.0f, 0.05f);  // its lists, before the first update starts it
 }
 
 void FPS_counter_UI_text::describeFields(engine::FieldVisitor& v) {
@@ -23,7 +24,12 @@ void FPS_counter_UI_text::describeFields(engine::FieldVisitor& v) {
 }
 
 void FPS_counter_UI_text::Start_FirstUpdate() {
-  _fps_avg.emplace(0.0f, static_cast<float>(world().clock().time), 1.0f, 0.05f);
+  const float now = static_cast<float>(world().clock().time);
+  if (_fps_avg)
+    _fps_avg->restart(0.0f, now);
+  else
+    _fps_avg.emplace(0.0f, now, 1.0f, 0.05f);
+  _started = true;
   gameObject().setActive(false);
 }
 
@@ -43,7 +49,7 @@ void FPS_counter_UI_text::OnDestroy_callback() {
 }
 
 void FPS_counter_UI_text::UpdateDisplay() {
-  if (!_fps_avg) return;  // shown before its first update: nothing to average yet
+  if (!_started) return;  // shown before its first update: nothing to average yet
   const engine::Clock& clock = world().clock();
   const float gameTime = static_cast<float>(clock.time);
   // A frame of no duration has no rate; it is left out rather than counted as infinite.

@@ -36,7 +36,8 @@ class FPS_counter_UI_text : public Monobehoover {
   void UpdateDisplay();
 
   static engine::Handle<FPS_counter_UI_text> _instance;
-  std::optional<MovingAvg_acrossTime> _fps_avg;
+  std::optional<MovingAvg_acrossTime> _fps_avg;  ///< made with the scene, started at the first update
+  bool _started = false;
 };
 
 }  // namespace hw

@@ -13,6 +13,13 @@ MovingAvg_acrossTime::MovingAvg_acrossTime(float initialAverageValue, float init
       _prevRecomputeTime(initialTime),
       _timeFrame(timeFrame) {}
 
+void MovingAvg_acrossTime::restart(float initialAverageValue, float initialTime) {
+  _values.assign(1, initialAverageValue);
+  _timings.assign(1, initialTime);
+  nSecChunk.clear();
+  _prevRecomputeTime = initialTime;
+}
+
 void MovingAvg_acrossTime::UpdateMe(float new_val, float t) {
   if (t - _prevRecomputeTime < _endChunkEvery_Nsec) {
     nSecChunk.push_back(new_val);

@@ -10,6 +10,9 @@ class MovingAvg_acrossTime {
  public:
   /// Starts with one chunk of mean `initialAverageValue` at `initialTime`; the open chunk is empty.
   MovingAvg_acrossTime(float initialAverageValue, float initialTime, float timeFrame, float recomputeEvery_Nsec);
+  /// Starts over as the constructor starts (the window and chunk length kept), in the storage
+  /// the average has.
+  void restart(float initialAverageValue, float initialTime);
 
   /// Adds a sample at time t: into the open chunk, or, once the chunk is `recomputeEvery_Nsec`
   /// old, closes it and starts a new one with the sample (dropping chunks out of the window).

@@ -68,7 +68,7 @@ class SceneBegan_Panel : public Monobehoover {
   int _tokensShown = 0;
   // The row's slots as built (x of each thumbnail in order): the icons that show are laid out
   // centred on the row with the slots' spacing before the first one shows.
-  std::vector<float> _slotX;
+  engine::ObjectMemoryList<float> _slotX;  // (in the object memory: filled when the panel first shows)
 };
 
 }  // namespace hw

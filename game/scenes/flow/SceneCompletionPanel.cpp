@@ -39,10 +39,13 @@ const char* paceName(SceneCompleteSpeed s) {
 constexpr std::array<std::array<float, 3>, 3> kEyeAnchors = {{{0.5f, 0, 0}, {0.3f, 0.7f, 0}, {0.19f, 0.5f, 0.81f}}};
 }  // namespace
 
+void SceneCompletionPanel::Awake_callback() {
+  _sceneNames_toShow.reserve(3);  // the cards: a launch in play keeps to this room, made with the scene
+}
+
 void SceneCompletionPanel::Start_FirstUpdate() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _claimed = true;
-  _sceneNames_toShow.reserve(3);  // the cards: a launch in play keeps to this room
   end_panels::setAlpha(_mainPanel_canvGroup.get(), 0);
   gameObject().setActive(false);
 }

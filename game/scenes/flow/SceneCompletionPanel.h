@@ -97,6 +97,7 @@ class SceneCompletionPanel : public Monobehoover {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
+  void Awake_callback() override;
   void Start_FirstUpdate() override;
   void OnDestroy_callback() override;
 

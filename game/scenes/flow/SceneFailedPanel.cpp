@@ -13,10 +13,13 @@ using end_panels::clipToFirstFrame;
 using end_panels::jumpToEnd;
 using end_panels::playClip;
 
+void SceneFailedPanel::Awake_callback() {
+  _sceneNames_toShow.reserve(3);  // the cards: a launch in play keeps to this room, made with the scene
+}
+
 void SceneFailedPanel::Start_FirstUpdate() {
   if (!Extensions::TrySet_SingletonInstance(this, _instance)) return;
   _claimed = true;
-  _sceneNames_toShow.reserve(3);  // the cards: a launch in play keeps to this room
 }
 
 void SceneFailedPanel::OnDestroy_callback() {

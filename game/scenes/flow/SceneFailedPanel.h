@@ -55,6 +55,7 @@ class SceneFailedPanel : public Monobehoover, public I_SceneFailedPanel {
   void describeFields(engine::FieldVisitor& v) override;
 
  protected:
+  void Awake_callback() override;
   void Start_FirstUpdate() override;
   void OnDestroy_callback() override;
 

@@ -1,5 +1,7 @@
 #include "game/screens/cards/AbilCardToken_Manager.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/combat/abilities/AbilityManager.h"
@@ -33,6 +35,9 @@ bool unlocked(const AbilCardToken_UI* t) {
 
 void AbilCardToken_Manager::Awake_callback() {
   _isTheInstance = Extensions::TrySet_SingletonInstance(this, _instance);
+  const AbilityManager* catalogue = AbilityManager::instance();
+  keepRoomForCards(std::max<size_t>(catalogue ? catalogue->playerType_abils().size() : 0, kCardsRoom), _equippedTokens,
+                   _notEquippedTokens);
 }
 
 void AbilCardToken_Manager::OnDestroy_callback() {
@@ -105,10 +110,11 @@ engine::Sequence AbilCardToken_Manager::Show_AltAbilTokens_crtn(engine::Handle<A
     m->_altBuilt = true;
     co_return;
   }
-  std::vector<std::string> names;
-  for (AbilityClass cls : catalogue->getPlayerType_abils_copy())
+  engine::ObjectMemoryList<const std::string*>& names = m->_altNames;
+  names.clear();
+  for (AbilityClass cls : catalogue->playerType_abils())
     if (const AbilityInfo* info = catalogue->getAbilityInfo(cls); info && !record->isEquipped(info->inGameName))
-      names.push_back(info->inGameName);
+      names.push_back(&info->inGameName);
   m->fillAltRows(
       "Ability card page", names, m->_altAbils_SlotsRows_parent.get(),
       [m](const std::string& name, AltCurrToken_Slot_UI* slot) { return m->Make_Token(name, slot, false); },

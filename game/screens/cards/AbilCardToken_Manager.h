@@ -28,8 +28,8 @@ class AbilCardToken_Manager : public CardTokenManager {
  public:
   static AbilCardToken_Manager* instance() { return _instance.get(); }
 
-  std::vector<engine::Handle<AbilCardToken_UI>> _equippedTokens;
-  std::vector<engine::Handle<AbilCardToken_UI>> _notEquippedTokens;
+  TokenList<AbilCardToken_UI> _equippedTokens;
+  TokenList<AbilCardToken_UI> _notEquippedTokens;
   engine::Handle<engine::ui::RectTransform> _currAbils_Slots_parent;
   engine::Handle<engine::ui::RectTransform> _altAbils_SlotsRows_parent;
   engine::Handle<AbilityCard_infoPanel> _abil_infoPanel;

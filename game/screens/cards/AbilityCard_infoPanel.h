@@ -103,7 +103,8 @@ class AbilityCard_infoPanel : public Monobehoover {
   engine::Handle<GrayscaleUI_fader> _iconGrayscaleFader;
   engine::Handle<engine::ui::Button> _closeWindow_button;
   engine::Handle<Abil_UpgradeData_Displayer> _upgradePanel_etalon;
-  std::vector<engine::Handle<Abil_UpgradeData_Displayer>> _upgradePanels;
+  /// (in the object memory: the window is built in code at the page's first update)
+  engine::ObjectMemoryList<engine::Handle<Abil_UpgradeData_Displayer>> _upgradePanels;
   std::vector<engine::Handle<engine::ui::Image>> _recipieColorGems_image;
   std::vector<engine::Handle<engine::ui::Text>> _recipieNumColors_text;
 

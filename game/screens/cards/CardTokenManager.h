@@ -21,19 +21,24 @@
 
 namespace hw {
 
+/// A page's list of tokens: in the object memory, as the pages are built in code in a scene's
+/// first frames.
+template <class T>
+using TokenList = engine::ObjectMemoryList<engine::Handle<T>>;
+
 /// Adds `h` to `set` unless it is there; removes `h` from `set`.
 template <class T>
-void addToSet(std::vector<engine::Handle<T>>& set, T* t) {
+void addToSet(TokenList<T>& set, T* t) {
   for (const auto& h : set)
     if (h.get() == t) return;
   set.emplace_back(t);
 }
 template <class T>
-void removeFromSet(std::vector<engine::Handle<T>>& set, T* t) {
+void removeFromSet(TokenList<T>& set, T* t) {
   std::erase_if(set, [t](const engine::Handle<T>& h) { return h.get() == t; });
 }
 template <class T>
-bool inSet(const std::vector<engine::Handle<T>>& set, const T* t) {
+bool inSet(const TokenList<T>& set, const T* t) {
   for (const auto& h : set)
     if (h.get() == t) return true;
   return false;
@@ -49,7 +54,7 @@ class CardTokenManager : public Monobehoover {
   /// Raised after every completed swap or move.
   engine::Multicast<void(AltCurrToken_UI*, AltCurrToken_UI*)> onTokenEquipped;
   /// The rows of alternative slots made so far, in order (four slots each).
-  std::vector<engine::Handle<engine::ui::RectTransform>> _altSlot_rows;
+  engine::ObjectMemoryList<engine::Handle<engine::ui::RectTransform>> _altSlot_rows;
 
   AltCurrToken_UI* wantedUseToken() const { return _wanted_use_token.get(); }
   /// True once both builds (the equipped tokens and the alternative rows) have run.
@@ -57,7 +62,7 @@ class CardTokenManager : public Monobehoover {
 
   /// Starts (isShake) or ends the wobble of every live token of the list.
   template <class T>
-  static void ShakeTokens(const std::vector<engine::Handle<T>>& tokens, bool isShake) {
+  static void ShakeTokens(const TokenList<T>& tokens, bool isShake) {
     for (const auto& h : tokens)
       if (T* t = h.get()) isShake ? t->ShakeLaunch() : t->ShakeEnd();
   }
@@ -105,18 +110,32 @@ class CardTokenManager : public Monobehoover {
   /// `isUnlocked(name)`; every token made joins `into`. Stops (logged) when a row or token cannot
   /// be made.
   template <class T, class MakeToken, class IsUnlocked>
-  void fillAltRows(const char* page, const std::vector<std::string>& names, engine::ui::RectTransform* rowsParent,
-                   MakeToken makeToken, IsUnlocked isUnlocked, std::vector<engine::Handle<T>>& into) {
+  void fillAltRows(const char* page, const engine::ObjectMemoryList<const std::string*>& names,
+                   engine::ui::RectTransform* rowsParent, MakeToken makeToken, IsUnlocked isUnlocked,
+                   TokenList<T>& into) {
     for (size_t k = 0; k < names.size(); ++k) {
       if (k % 4 == 0) makeAltRow(rowsParent);
       AltCurrToken_Slot_UI* slot = openAltSlot(static_cast<int>(k % 4), page);
       if (!slot) return;
-      T* t = makeToken(names[k], slot);
+      T* t = makeToken(*names[k], slot);
       if (!t) return;
-      setGreyAtOnce(t->_iconGrayscaleFader.get(), isUnlocked(names[k]) ? 0.0f : 0.9f);
+      setGreyAtOnce(t->_iconGrayscaleFader.get(), isUnlocked(*names[k]) ? 0.0f : 0.9f);
       addToSet(into, t);
     }
   }
+  /// Room for `cards` cards: their tokens in `equipped` and `notEquipped`, the rows they fill and
+  /// the names of the alternative ones, so the page's rebuilds take none.
+  template <class T>
+  void keepRoomForCards(size_t cards, TokenList<T>& equipped, TokenList<T>& notEquipped) {
+    equipped.reserve(cards);
+    notEquipped.reserve(cards);
+    _altSlot_rows.reserve(cards / 4 + 1);
+    _altNames.reserve(cards);
+  }
+  /// Cards the page keeps room for at the least (the catalogues hold a few dozen).
+  static constexpr size_t kCardsRoom = 32;
+  /// The names of the alternative cards being shown (pointing into the catalogue), kept.
+  engine::ObjectMemoryList<const std::string*> _altNames;
 
  private:
   /// Logs that the token template carries no `tokenType` and destroys the copy `go` (if any).

@@ -1,5 +1,7 @@
 #include "game/screens/cards/PerkCardToken_Manager.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/foundation/Extensions.h"
@@ -32,6 +34,9 @@ bool unlocked(const PerkCardToken_UI* t) {
 
 void PerkCardToken_Manager::Awake_callback() {
   _isTheInstance = Extensions::TrySet_SingletonInstance(this, _instance);
+  const PlayerPerksManager* catalogue = PlayerPerksManager::instance();
+  const size_t cards = std::max<size_t>(catalogue ? catalogue->perkCount() : 0, kCardsRoom);
+  keepRoomForCards(cards, _equippedTokens, _notEquippedTokens);
 }
 
 void PerkCardToken_Manager::OnDestroy_callback() {
@@ -58,7 +63,7 @@ engine::Sequence PerkCardToken_Manager::Show_CurrPerkTokens_crtn(engine::Handle<
   PerkCardToken_Manager* m = self.get();
   if (!m) co_return;
   const PlayerPerksManager* catalogue = PlayerPerksManager::instance();
-  const std::vector<std::optional<std::string>> names = perksRecord()->get_equipped_inGameNames_copy();
+  const std::vector<std::optional<std::string>>& names = perksRecord()->equipped_inGameNames();
   for (size_t i = 0; i < names.size() && i < m->_currTokens_Slots.size(); ++i) {
     AltCurrToken_Slot_UI* slot = m->_currTokens_Slots[i].get();
     if (!slot || !names[i] || names[i]->empty()) continue;
@@ -85,10 +90,12 @@ engine::Sequence PerkCardToken_Manager::Show_AltPerkTokens_crtn(engine::Handle<P
     m->_altBuilt = true;
     co_return;
   }
-  std::vector<std::string> names;
-  for (PerkClass cls : catalogue->getPlayerType_perks_copy())
+  engine::ObjectMemoryList<const std::string*>& names = m->_altNames;
+  names.clear();
+  catalogue->forEachPlayerType_perk([&](PerkClass cls) {
     if (const PlayerPerk_Info* info = catalogue->getPerkInfo(cls); info && !record->isEquipped(info->inGameName))
-      names.push_back(info->inGameName);
+      names.push_back(&info->inGameName);
+  });
   m->fillAltRows(
       "Perk card page", names, m->_altTokens_SlotsRows_parent.get(),
       [m](const std::string& name, AltCurrToken_Slot_UI* slot) { return m->Make_Token(name, slot, false); },

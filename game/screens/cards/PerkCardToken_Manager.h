@@ -22,8 +22,8 @@ class PerkCardToken_Manager : public CardTokenManager {
  public:
   static PerkCardToken_Manager* instance() { return _instance.get(); }
 
-  std::vector<engine::Handle<PerkCardToken_UI>> _equippedTokens;
-  std::vector<engine::Handle<PerkCardToken_UI>> _notEquippedTokens;
+  TokenList<PerkCardToken_UI> _equippedTokens;
+  TokenList<PerkCardToken_UI> _notEquippedTokens;
   std::vector<engine::Handle<AltCurrToken_Slot_UI>> _currTokens_Slots;
   std::vector<engine::Handle<engine::ui::Button>> _currTokSlot_closeButton;
   engine::Handle<engine::ui::RectTransform> _altTokens_SlotsRows_parent;

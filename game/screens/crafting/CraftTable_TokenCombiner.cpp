@@ -137,7 +137,7 @@ void CraftTable_TokenCombiner::startShow(std::vector<CraftTokenAmount> rewards, 
 }
 
 glm::vec2 CraftTable_TokenCombiner::getTokenDestination(size_t tokenIx, size_t numTotalTokens) const {
-  auto pick = [&](const std::vector<glm::vec2>& pts, size_t ix) {
+  auto pick = [&](const engine::ObjectMemoryList<glm::vec2>& pts, size_t ix) {
     if (pts.empty()) return _departureCoord;
     return pts[std::min(ix, pts.size() - 1)];
   };

@@ -17,6 +17,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/object.h"
+#include "engine/core/object_memory_allocator.h"
+
 #include "game/progression/CraftRecipes.h"
 #include "game/progression/Inventory.h"
 
@@ -51,6 +54,9 @@ class I_CraftTable {
 class CraftTable_TokenCombiner {
  public:
   using Callback = std::function<void()>;
+  // Made when the crafting page is built, in a scene's first frames: in the object memory.
+  static void* operator new(std::size_t size) { return engine::Object::operator new(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { engine::Object::operator delete(block, size); }
 
   // Authored settings -----------------------------------------------------------------------------
   float _shakeBeforeReward_startStr = 0.1f;
@@ -58,7 +64,7 @@ class CraftTable_TokenCombiner {
   float _shakeNoiseFreq = 3.0f;
   float _shakeNoise_buildupDuration = 0.3f;
   glm::vec2 _departureCoord{0, 0};
-  std::vector<glm::vec2> destinationCoords_double, destinationCoords_tripple, destinationCoords_quadro;
+  engine::ObjectMemoryList<glm::vec2> destinationCoords_double, destinationCoords_tripple, destinationCoords_quadro;
   /// Width of the craft button's holder in pixels (the shake's scale).
   float _buttonHolderWidth = 100.0f;
 

@@ -48,7 +48,7 @@ void stretchOver(RectTransform& rt, float inset = 0) {
 }
 
 engine::ui::Text* label(engine::World& w, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                        glm::vec2 size, int fontSize, Color c, const std::string& s = "") {
+                        glm::vec2 size, int fontSize, Color c, std::string_view s = {}) {
   return ui_build::text(w, name, parent, anchor, pos, size, fontSize, c, s);
 }
 
@@ -59,7 +59,7 @@ bool sameAmounts(const std::vector<CraftTokenAmount>& a, const std::vector<Craft
   return true;
 }
 
-void setTextIfChanged(engine::ui::Text* t, const std::string& s) {
+void setTextIfChanged(engine::ui::Text* t, std::string_view s) {
   if (t && t->text() != s) t->setText(s);
 }
 
@@ -122,9 +122,9 @@ void CraftingPage_UI::build() {
     _layoutBuilt = true;
   }
   _combiner->_departureCoord = _buttonRest;
-  _combiner->destinationCoords_tripple = _madeTokenPoints;
+  _combiner->destinationCoords_tripple.assign(_madeTokenPoints.begin(), _madeTokenPoints.end());
   _combiner->destinationCoords_double = {_madeTokenPoints[0], _madeTokenPoints[2]};
-  _combiner->destinationCoords_quadro = _madeTokenPoints;
+  _combiner->destinationCoords_quadro.assign(_madeTokenPoints.begin(), _madeTokenPoints.end());
   _combiner->_buttonHolderWidth = 240;
   _table->Rebuild_accordingToInventory();
   _views.reserve(32);

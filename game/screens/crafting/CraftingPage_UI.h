@@ -193,7 +193,7 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   CraftButton _button;
   bool _buttonPressedVisual = false;
 
-  std::vector<TokenView> _views;
+  engine::ObjectMemoryList<TokenView> _views;  // (in the object memory: the page is built in code)
   std::vector<RowView> _rowViews;
   Press _press;
   // The rows' scrolling by a finger that pressed the panel (or a token that is not highlighted).
@@ -202,8 +202,9 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   void updateScroll();
   std::vector<Crafting::CraftTokenAmount> _lastTable;  // the table's tokens at the last results check
   std::vector<Crafting::CraftTokenAmount> _tableNow;
-  std::vector<glm::vec2> _lostPoints;  // layer pixels
-  std::vector<glm::vec2> _madeTokenPoints{3, glm::vec2(0)};
+  // (in the object memory, as the page is built in code)
+  engine::ObjectMemoryList<glm::vec2> _lostPoints;  // layer pixels
+  engine::ObjectMemoryList<glm::vec2> _madeTokenPoints{3, glm::vec2(0)};
   bool _layoutBuilt = false;
   TokenId _madeToken = kNoToken;
   bool _showWasRunning = false;

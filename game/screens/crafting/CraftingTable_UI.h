@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/delegate.h"
@@ -74,6 +75,9 @@ class CraftingTable_UI : public I_CraftTable {
 
   /// The table over that craft-items holder (an empty reference: a table without a record).
   explicit CraftingTable_UI(InventoryHolderRef<CraftItems_ofPlayer> record) : _record(std::move(record)) {}
+  // Made when the crafting page is built, in a scene's first frames: in the object memory.
+  static void* operator new(std::size_t size) { return engine::Object::operator new(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { engine::Object::operator delete(block, size); }
 
   /// The record the rows show, or null (none, or it was replaced and not followed yet).
   CraftItems_ofPlayer* record() const { return _record.get(); }
@@ -138,7 +142,7 @@ class CraftingTable_UI : public I_CraftTable {
 
   // Panels ----------------------------------------------------------------------------------------
   bool tipShown() const { return _tipShown; }
-  const std::string& tipText() const { return _tipText; }
+  std::string_view tipText() const { return _tipText; }
   /// Raised with the ids of the tokens a craft or a repeat made, once they lie on the table (the
   /// tutorial's craft lesson waits on it). The page drops every subscriber when the scene restarts.
   engine::Multicast<void(const std::vector<TokenId>& made)> onNewItemsMade_DuringCraft;
@@ -172,7 +176,7 @@ class CraftingTable_UI : public I_CraftTable {
   ReagentMap _latestCraft_inredients;
   std::optional<ReagentMap> _missingShown;
   bool _tipShown = true;
-  std::string _tipText = kTipText;
+  std::string_view _tipText = kTipText;  // (a text of the program's own)
   bool _rebuilding = false;
   bool _needsRescan = false;
 };

@@ -26,7 +26,7 @@ class Shop_SceneDifficultyManager : public Monobehoover {
   void OnSceneWon(const std::string& sceneName);
 
   /// The cards in scene-list order (empty before the first update).
-  const std::vector<engine::Handle<Shop_SceneDifficultyCardUI>>& cards() const { return _myCards; }
+  const engine::ObjectMemoryList<engine::Handle<Shop_SceneDifficultyCardUI>>& cards() const { return _myCards; }
   Shop_SceneDifficultyCardUI* cardOf(const std::string& sceneName) const;
 
   void describeFields(engine::FieldVisitor& v) override;
@@ -38,7 +38,8 @@ class Shop_SceneDifficultyManager : public Monobehoover {
 
  private:
   static inline engine::Handle<Shop_SceneDifficultyManager> _instance;
-  std::vector<engine::Handle<Shop_SceneDifficultyCardUI>> _myCards;
+  /// (in the object memory: the shop page is built in code at its first update)
+  engine::ObjectMemoryList<engine::Handle<Shop_SceneDifficultyCardUI>> _myCards;
 };
 
 }  // namespace hw::GameShopPage
