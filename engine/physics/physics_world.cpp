@@ -487,14 +487,16 @@ void PhysicsWorld::Impl::unlink(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::reserveScratch() {
-  // Room for a query's hits (at most one per collider) and for a step's touching trigger pairs
-  // and events (one pair per collider, each with an enter or stay and an exit), grown along with
-  // the collider list: a frame's query or step then allocates nothing. More pairs grow as needed.
+  // Room for a query's hits (at most one per collider), a step's kinematic bodies whose velocities
+  // wait, and its touching trigger pairs and events (one pair per collider, each with an enter or
+  // stay and an exit), grown along with the collider list: a frame's query or step then allocates
+  // nothing. More pairs grow as needed.
   const size_t room = order.capacity();
   if (overlapHits.capacity() < room) overlapHits.reserve(room);
   if (dueScratch.capacity() < room) dueScratch.reserve(room);
   if (due.capacity() < room / 64 + 1) due.reserve(room / 64 + 1);
   if (touching.capacity() < room) touching.reserve(room);
+  if (deferredKinematic.capacity() < room) deferredKinematic.reserve(room);
   if (events.capacity() < 2 * room) events.reserve(2 * room);
   dynamics.reserveCandidates(room);
 }
