@@ -6,6 +6,7 @@
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/combat/abilities/CharacterAbility.h"
 #include "game/progression/CardPageHooks.h"
+#include "game/progression/EquippedNames.h"
 #include "game/progression/PlayerKnight.h"
 
 namespace hw {
@@ -39,18 +40,7 @@ std::vector<std::optional<std::string>> PlayerAbils_Info::get_equipped_inGameNam
 
 std::vector<std::optional<std::string>>& PlayerAbils_Info::copyEquippedInto(
     std::vector<std::optional<std::string>>& out) {
-  // Name by name, each copied into the storage the copy's slot has.
-  const auto& equipped = record()._equipped;
-  out.resize(equipped.size());
-  for (size_t i = 0; i < equipped.size(); ++i) {
-    if (!equipped[i])
-      out[i].reset();
-    else if (out[i])
-      out[i]->assign(*equipped[i]);
-    else
-      out[i].emplace(*equipped[i]);
-  }
-  return out;
+  return copyEquippedNames(record()._equipped, out);
 }
 
 const std::vector<std::optional<std::string>>& PlayerAbils_Info::equipped_inGameNames() { return record()._equipped; }

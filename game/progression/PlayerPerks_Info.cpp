@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/progression/CardPageHooks.h"
+#include "game/progression/EquippedNames.h"
 #include "game/progression/PlayerKnight.h"
 #include "game/progression/PlayerPerk.h"
 #include "game/progression/PlayerPerksManager.h"
@@ -43,18 +44,7 @@ const std::vector<std::optional<std::string>>& PlayerPerks_Info::equipped_inGame
 
 std::vector<std::optional<std::string>>& PlayerPerks_Info::copyEquippedInto(
     std::vector<std::optional<std::string>>& out) {
-  // Name by name, each copied into the storage the copy's slot has.
-  const auto& equipped = record()._equipped;
-  out.resize(equipped.size());
-  for (size_t i = 0; i < equipped.size(); ++i) {
-    if (!equipped[i])
-      out[i].reset();
-    else if (out[i])
-      out[i]->assign(*equipped[i]);
-    else
-      out[i].emplace(*equipped[i]);
-  }
-  return out;
+  return copyEquippedNames(record()._equipped, out);
 }
 
 void PlayerPerks_Info::EquipPerk_ontoIndex(const std::optional<std::string>& perkToEquip_inGameName, int ix) {
