@@ -13,11 +13,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
-#include "tests/engine/ui/ui_test_scene.h"
+#include "tests/engine/ui/hit_checks.h"
 
 namespace engine::ui {
 namespace {
 
+using testing::nameOf;
+using testing::sameHit;
 using testing::UiScene;
 
 struct Pages {
@@ -30,12 +32,8 @@ struct Pages {
   size_t objects = 0;
 
   RectTransform* box(const std::string& name, GameObject* parent, glm::vec2 at, glm::vec2 size, bool hits) {
-    RectTransform* rt = s.rect(name, parent);
-    rt->setAnchoredPosition(at);
-    rt->setSizeDelta(size);
-    rt->gameObject().addComponent<Image>()->raycastTarget = hits;
     ++objects;
-    return rt;
+    return testing::pictureBox(s, name, parent, at, size, hits);
   }
   explicit Pages(bool covers) {
     s.world.input().mouseMove(mouse);
@@ -72,21 +70,8 @@ struct Pages {
     mouse = p;
     s.world.input().mouseMove(p);
   }
-  RaycastResult fresh() {
-    std::vector<RaycastResult> hits = ui().raycastAll(mouse);
-    return hits.empty() ? RaycastResult{} : hits.front();
-  }
+  RaycastResult fresh() { return testing::fullWalkHit(s, mouse); }
 };
-
-std::string nameOf(const RaycastResult& r) { return std::string(r.valid() ? r.gameObject->name() : "nothing"); }
-
-::testing::AssertionResult sameHit(const RaycastResult& got, const RaycastResult& full) {
-  if (got.gameObject.get() == full.gameObject.get() && got.graphic.get() == full.graphic.get() &&
-      (!full.valid() || got.depth == full.depth))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "found " << nameOf(got) << " (depth " << got.depth << "), a full walk finds "
-                                       << nameOf(full) << " (depth " << full.depth << ")";
-}
 
 TEST(HitCovers, AFrameWhoseOnlyChangeIsAMovingMarkReadsThePageShownAndFindsWhatAFullWalkFinds) {
   uint64_t walked[2] = {};

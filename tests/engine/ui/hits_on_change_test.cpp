@@ -13,11 +13,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
-#include "tests/engine/ui/ui_test_scene.h"
+#include "tests/engine/ui/hit_checks.h"
 
 namespace engine::ui {
 namespace {
 
+using testing::nameOf;
+using testing::sameHit;
 using testing::UiScene;
 
 // Canvas "Canvas" (order 0, 800 x 600), children in this order:
@@ -37,11 +39,7 @@ struct Scene {
   int frames = 0;
 
   RectTransform* box(const std::string& name, GameObject* parent, glm::vec2 at, glm::vec2 size, bool hits) {
-    RectTransform* rt = s.rect(name, parent);
-    rt->setAnchoredPosition(at);
-    rt->setSizeDelta(size);
-    rt->gameObject().addComponent<Image>()->raycastTarget = hits;
-    return rt;
+    return testing::pictureBox(s, name, parent, at, size, hits);
   }
   Scene() {
     back = s.rect("back", nullptr, true);
@@ -81,22 +79,8 @@ struct Scene {
     s.world.input().mouseMove(p);
   }
   /// The full test: every canvas walked at the mouse, topmost hit first.
-  RaycastResult fresh() {
-    std::vector<RaycastResult> hits = ui().raycastAll(mouse);
-    return hits.empty() ? RaycastResult{} : hits.front();
-  }
+  RaycastResult fresh() { return testing::fullWalkHit(s, mouse); }
 };
-
-std::string nameOf(const RaycastResult& r) { return std::string(r.valid() ? r.gameObject->name() : "nothing"); }
-
-/// Compares a hit with the full test's: object, graphic and depth.
-::testing::AssertionResult sameHit(const RaycastResult& got, const RaycastResult& full) {
-  if (got.gameObject.get() == full.gameObject.get() && got.graphic.get() == full.graphic.get() &&
-      (!full.valid() || got.depth == full.depth))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "found " << nameOf(got) << " (depth " << got.depth << "), a full test finds "
-                                       << nameOf(full) << " (depth " << full.depth << ")";
-}
 
 /// Slides `rt` from `a` to `b` and back over 8 frames (frame i of the case).
 void slide(RectTransform* rt, glm::vec2 a, glm::vec2 b, int i) {
