@@ -197,7 +197,7 @@ AbilitySample::AbilitySample(World& world, const std::string& ability, bool amon
   auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
   const std::optional<std::string> name = info ? std::optional<std::string>(info->inGameName) : std::nullopt;
   if (brain)
-    brain->set_playerAbilitiesInfo({[name] { return std::vector<std::optional<std::string>>(8, name); },
+    brain->set_playerAbilitiesInfo({[names = std::vector<std::optional<std::string>>(8, name)] { return &names; },
                                     [](const std::string&) { return std::nullopt; }});
 
   // Foes in front of the knight (toward +z), villagers behind him.

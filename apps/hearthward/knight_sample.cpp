@@ -219,7 +219,7 @@ KnightSample::KnightSample(World& world, bool scripted) {
   if (PlayerKnightLocomotion* loco = knight->playerLocomotion()) loco->_playerOnSpawn_startLocation = start;
   auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain());
   if (brain)
-    brain->set_playerAbilitiesInfo({[] { return kEquipped; }, [](const std::string&) { return std::nullopt; }});
+    brain->set_playerAbilitiesInfo({[] { return &kEquipped; }, [](const std::string&) { return std::nullopt; }});
 
   // The HUD: the movement surface behind four buttons.
   ui::UiSystem& uiSystem = ui::UiSystem::ensure(world);

@@ -140,7 +140,7 @@ PlayerCharacter* placeSampleKnight(World& world, const SampleField& field, const
   knight->set_playerCamera(field.camera);
   if (PlayerKnightLocomotion* loco = knight->playerLocomotion()) loco->_playerOnSpawn_startLocation = field.start;
   if (auto* brain = dynamic_cast<PlayerAbilBrain*>(knight->playerAbilBrain()))
-    brain->set_playerAbilitiesInfo({[] { return std::vector<std::optional<std::string>>{}; },
+    brain->set_playerAbilitiesInfo({[]() -> const std::vector<std::optional<std::string>>* { return nullptr; },
                                     [](const std::string&) { return std::nullopt; }});
   return knight;
 }

@@ -66,11 +66,12 @@ void PlayerAbilActionButton_Manager::OnSceneRestart() {
 void PlayerAbilActionButton_Manager::initButtons_withAbils() {
   PlayerAbilBrain* brain = player_abilBrain();
   AbilityManager* catalogue = AbilityManager::instance();
-  std::vector<std::optional<std::string>> names;
-  if (brain && brain->playerAbilitiesInfo().equippedNames) names = brain->playerAbilitiesInfo().equippedNames();
+  // The names are read in place: giving the buttons their abilities changes no record.
+  const std::vector<std::optional<std::string>>* names =
+      brain && brain->playerAbilitiesInfo().equippedNames ? brain->playerAbilitiesInfo().equippedNames() : nullptr;
   auto entry = [&](size_t ix) -> const AbilityInfo* {
-    if (ix >= names.size() || !names[ix] || !catalogue) return nullptr;
-    return catalogue->getAbilInfo_from_InGameName(*names[ix]);
+    if (!names || ix >= names->size() || !(*names)[ix] || !catalogue) return nullptr;
+    return catalogue->getAbilInfo_from_InGameName(*(*names)[ix]);
   };
   for (size_t i = 0; i < _actionButtons.size(); ++i)
     if (PlayerAbilActionButton* b = _actionButtons[i].get()) b->Init_SetOwnAbils(entry(2 * i), entry(2 * i + 1));

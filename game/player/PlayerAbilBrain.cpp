@@ -136,10 +136,9 @@ namespace {
 /// The local inventory's abilities record (read at each call: the tutorial swaps the holders).
 PlayerAbilBrain::Records localPlayerRecords() {
   PlayerAbilBrain::Records r;
-  r.equippedNames = []() -> std::vector<std::optional<std::string>> {
+  r.equippedNames = []() -> const std::vector<std::optional<std::string>>* {
     Inventory* inv = Inventory::getInventory_ofLocalPlayer();
-    return inv ? inv->_playerAbilities_info().get_equipped_inGameNames_copy()
-               : std::vector<std::optional<std::string>>{};
+    return inv ? &inv->_playerAbilities_info().equipped_inGameNames() : nullptr;
   };
   r.maxBoughtStage = [](const std::string& name) -> std::optional<int32_t> {
     Inventory* inv = Inventory::getInventory_ofLocalPlayer();
@@ -281,8 +280,9 @@ void PlayerAbilBrain::tell_which_abilities_i_can_use(std::vector<const AbilityIn
   out.clear();
   AbilityManager* catalogue = AbilityManager::instance();
   if (!catalogue || !_playerAbilitiesInfo.equippedNames) return;
-  for (const auto& name : _playerAbilitiesInfo.equippedNames())
-    out.push_back(name ? catalogue->getAbilInfo_from_InGameName(*name) : nullptr);
+  const std::vector<std::optional<std::string>>* names = _playerAbilitiesInfo.equippedNames();
+  if (!names) return;
+  for (const auto& name : *names) out.push_back(name ? catalogue->getAbilInfo_from_InGameName(*name) : nullptr);
 }
 
 void PlayerAbilBrain::internal_fill_ExtraParams_forAbility(AbilityParamTable& table, AbilityClass abilityType) {

@@ -83,9 +83,10 @@ class PlayerAbilBrain : public AbilityBrain {
   /// What the brain reads of the local player's abilities record: the eight equipped names (slot
   /// order, an empty slot as none) and an ability's highest bought stage (none: no progress saved).
   /// The stage reader runs at every use (the parameter fill), so both are engine SmallFunctions:
-  /// setting, copying and calling them stays off the heap.
+  /// setting, copying and calling them stays off the heap. The names are read in place, null when
+  /// there is no record (valid until the record changes or is replaced: read them again after that).
   struct Records {
-    engine::SmallFunction<std::vector<std::optional<std::string>>()> equippedNames;
+    engine::SmallFunction<const std::vector<std::optional<std::string>>*()> equippedNames;
     engine::SmallFunction<std::optional<int32_t>(const std::string& inGameName)> maxBoughtStage;
   };
   /// Replaces the record reader. Unset when the brain is created, it reads the local inventory.

@@ -31,6 +31,8 @@ namespace {
 constexpr glm::vec2 kSlot{86, 106};  // one card slot
 constexpr float kSlotGap = 14;
 constexpr float kRowGap = 16;
+constexpr int kRecipeGems = 4;         // the ability window's recipe: up to four gems with their counts
+constexpr int kEquippedPerkSlots = 2;  // the perk page's equipped slots
 const Color kInk{0.93f, 0.90f, 0.82f, 1};
 const Color kDimInk{0.70f, 0.68f, 0.62f, 1};
 const Color kSlotColor{0.32f, 0.30f, 0.36f, 0.55f};
@@ -180,8 +182,12 @@ Panel* cardWindow(World& w, const char* name, GameObject* parent, glm::vec2 size
   return p;
 }
 
-AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent) {
+AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent, AbilitiesPage_Builder::ListRoom* room) {
   auto* p = cardWindow<AbilityCard_infoPanel>(w, "Ability Card Window", parent, {440, 584}, {62, -62}, {88, 88});
+  if (room) {
+    p->_recipieColorGems_image = std::move(room->recipeGems);
+    p->_recipieNumColors_text = std::move(room->recipeCounts);
+  }
   GameObject* go = &p->gameObject();
   auto left = [&](const char* name, glm::vec2 pos, glm::vec2 size, int fs, Color c) {
     engine::ui::Text* t = ub::text(w, name, go, {0, 1}, pos, size, fs, c);
@@ -198,7 +204,7 @@ AbilityCard_infoPanel* abilityWindow(World& w, GameObject* parent) {
   p->_description_txt = H(desc);
   // The recipe: up to four gems with their quantities.
   left("Recipe Label", {80, -258}, {120, 24}, 16, kDimInk)->setText("Recipe:");
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kRecipeGems; ++i) {
     const float x = 170 + static_cast<float>(i) * 64;
     RectTransform* gem = ub::rect(w, "Recipe Gem", go, {0, 1}, {x, -258}, {26, 26});
     auto* gi = sprite(gem->gameObject(), "hud_badge", Color{1, 1, 1, 0}, false);
@@ -247,7 +253,14 @@ PerkCard_infoPanel* perkWindow(World& w, GameObject* parent) {
 
 }  // namespace
 
-AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
+void AbilitiesPage_Builder::ListRoom::make() {
+  recipeGems.reserve(kRecipeGems);
+  recipeCounts.reserve(kRecipeGems);
+  perkSlots.reserve(kEquippedPerkSlots);
+  perkCloseButtons.reserve(kEquippedPerkSlots);
+}
+
+AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page, ListRoom* room) {
   AbilitiesPageParts parts;
   if (!page) {
     engine::log::error("Abilities page: no page to build into");
@@ -298,8 +311,12 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
   // Perk card page.
   auto* perkPage = root->addComponent<PerkCardToken_Manager>();
   parts.perkPage = perkPage;
+  if (room) {
+    perkPage->_currTokens_Slots = std::move(room->perkSlots);
+    perkPage->_currTokSlot_closeButton = std::move(room->perkCloseButtons);
+  }
   line(w, "Equipped Title", &perkArea->gameObject(), -24, 30, 22, kInk)->setText("Equipped perks");
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kEquippedPerkSlots; ++i) {
     const float x = (i == 0 ? -1.0f : 1.0f) * (kSlot.x / 2 + 40);
     char name[32];  // (on the stack: the name is copied into the object)
     std::snprintf(name, sizeof name, "Equipped Perk Slot %d", i);
@@ -317,7 +334,7 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
       H<AltCurrToken_UI>(tokenTemplate<PerkCardToken_UI>(w, tmpl, "card_token_selected", "card_token_deselected"));
 
   // The windows, over their sub-pages.
-  parts.abilWindow = abilityWindow(w, abils);
+  parts.abilWindow = abilityWindow(w, abils, room);
   parts.perkWindow = perkWindow(w, perks);
   abilPage->_abil_infoPanel = H(parts.abilWindow);
   perkPage->_perk_infoPanel = H(parts.perkWindow);
@@ -342,10 +359,14 @@ AbilitiesPageParts AbilitiesPage_Builder::build(World& w, GameObject* page) {
   return parts;
 }
 
+void AbilitiesPage_Builder::Awake_callback() {
+  if (!_built) _room.make();
+}
+
 void AbilitiesPage_Builder::Start_FirstUpdate() {
   if (_built) return;
   _built = true;
-  build(world(), &gameObject());
+  build(world(), &gameObject(), &_room);
 }
 
 }  // namespace hw

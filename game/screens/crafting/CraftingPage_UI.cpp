@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "engine/content/data_assets.h"
 #include "engine/content/object_tree.h"
@@ -52,7 +53,7 @@ engine::ui::Text* label(engine::World& w, const char* name, GameObject* parent, 
   return ui_build::text(w, name, parent, anchor, pos, size, fontSize, c, s);
 }
 
-bool sameAmounts(const std::vector<CraftTokenAmount>& a, const std::vector<CraftTokenAmount>& b) {
+bool sameAmounts(std::span<const CraftTokenAmount> a, std::span<const CraftTokenAmount> b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].item_id != b[i].item_id || a[i].quantity != b[i].quantity) return false;

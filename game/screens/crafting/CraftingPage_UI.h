@@ -200,9 +200,9 @@ class CraftingPage_UI : public Monobehoover, public engine::ui::PointerDownHandl
   int32_t _scrollTouch = kNoTouch;
   float _scrollStartY = 0, _scrollStartOffset = 0, _scrollOffset = 0;
   void updateScroll();
-  std::vector<Crafting::CraftTokenAmount> _lastTable;  // the table's tokens at the last results check
-  std::vector<Crafting::CraftTokenAmount> _tableNow;
   // (in the object memory, as the page is built in code)
+  engine::ObjectMemoryList<Crafting::CraftTokenAmount> _lastTable;  // the table's tokens at the last results check
+  engine::ObjectMemoryList<Crafting::CraftTokenAmount> _tableNow;
   engine::ObjectMemoryList<glm::vec2> _lostPoints;  // layer pixels
   engine::ObjectMemoryList<glm::vec2> _madeTokenPoints{3, glm::vec2(0)};
   bool _layoutBuilt = false;

@@ -210,8 +210,8 @@ void ShopBuyGems_Panel::OnBuyButton() {
     src->playOneShot(_confirmButton_audio);
   HideBuyButton();
   _boundBuy = false;
-  _kinds = std::move(kinds);
-  _amounts = std::move(amounts);
+  _kinds.assign(kinds.begin(), kinds.end());
+  _amounts.assign(amounts.begin(), amounts.end());
   if (_show_oneGem_crtn) stopSequence(_show_oneGem_crtn);
   if (_showGems_crtn) stopSequence(_showGems_crtn);
   _show_oneGem_crtn = {};

@@ -20,11 +20,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/touch/TouchInfo.h"
@@ -114,8 +116,8 @@ class ShopBuyGems_Panel : public ShopPage_ConfirmBuyPanel {
   /// The gem token of the running reveal, or null.
   Reward_CraftLootToken_UI* revealToken() const { return _token.get(); }
   /// The kinds and amounts of the last purchase, in reveal order.
-  const std::vector<LIE>& boughtKinds() const { return _kinds; }
-  const std::vector<int32_t>& boughtAmounts() const { return _amounts; }
+  std::span<const LIE> boughtKinds() const { return _kinds; }
+  std::span<const int32_t> boughtAmounts() const { return _amounts; }
 
   void describeFields(engine::FieldVisitor& v) override;
 
@@ -135,8 +137,9 @@ class ShopBuyGems_Panel : public ShopPage_ConfirmBuyPanel {
   static inline engine::Handle<ShopBuyGems_Panel> _instance;
   engine::SequenceHandle _show_oneGem_crtn, _showGems_crtn;
   engine::Handle<Reward_CraftLootToken_UI> _token;
-  std::vector<LIE> _kinds;
-  std::vector<int32_t> _amounts;
+  // (in the object memory: the panel is built in code as the scene's first frames run)
+  engine::ObjectMemoryList<LIE> _kinds;
+  engine::ObjectMemoryList<int32_t> _amounts;
   bool _shown = false;
   bool _hurried = false;
   bool _oneGemDone = false;

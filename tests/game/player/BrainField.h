@@ -97,7 +97,7 @@ struct BrainField : KnightField {
     auto* inst = b->addComponent<AbilityInstantiator>();
     brain->wire(knight, knight->incap(), inst);
     brain->_playerLocomotion = loco;
-    brain->set_playerAbilitiesInfo({[this] { return equipped; },
+    brain->set_playerAbilitiesInfo({[this] { return &equipped; },
                                     [this](const std::string& n) -> std::optional<int32_t> {
                                       auto it = bought.find(n);
                                       if (it == bought.end()) return std::nullopt;

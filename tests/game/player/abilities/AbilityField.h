@@ -164,7 +164,10 @@ struct AbilityField : CombatWorld {
     brain = b->addComponent<AbilBrain>();
     auto* inst = b->addComponent<AbilityInstantiator>();
     brain->wire(knight, incap, inst);
-    brain->set_playerAbilitiesInfo({[] { return std::vector<std::optional<std::string>>(8); },
+    brain->set_playerAbilitiesInfo({[] {
+                                      static const std::vector<std::optional<std::string>> kEmptySlots(8);
+                                      return &kEmptySlots;
+                                    },
                                     [this](const std::string& n) -> std::optional<int32_t> {
                                       auto it = bought.find(n);
                                       if (it == bought.end()) return std::nullopt;

@@ -96,6 +96,47 @@ TEST_P(CardPageLayoutTest, ThePerkSlotsRowsAndWindowAreCentredOnTheScreen) {
   EXPECT_LE(window.top, of(*area->findChild("Equipped Title")).bottom) << "the window hides the top heading";
 }
 
+// The lists the page's components keep of what the build makes (the recipe's gems and counts, the
+// perk page's slots and close buttons) take the room made ahead (the builder makes it as the scene
+// wakes; the build comes in its first update), filled in the order built, and the room is left empty.
+class CardPageRoomTest : public CardPagesWorld {};
+
+TEST_F(CardPageRoomTest, TheBuildsListsTakeTheRoomMadeAheadOfIt) {
+  AbilitiesPage_Builder::ListRoom room;
+  room.make();
+  const void* gems = room.recipeGems.data();
+  const void* counts = room.recipeCounts.data();
+  const void* slots = room.perkSlots.data();
+  const void* closers = room.perkCloseButtons.data();
+  engine::GameObject* canvas = w_->world.createObject("Canvas");
+  canvas->addComponent<engine::ui::RectTransform>()->setSizeDelta({1280, 720});
+  canvas->addComponent<engine::ui::Canvas>();
+  const AbilitiesPageParts parts = AbilitiesPage_Builder::build(w_->world, canvas, &room);
+  ASSERT_NE(parts.abilWindow, nullptr);
+  ASSERT_NE(parts.perkPage, nullptr);
+  EXPECT_EQ(static_cast<const void*>(parts.abilWindow->_recipieColorGems_image.data()), gems);
+  EXPECT_EQ(static_cast<const void*>(parts.abilWindow->_recipieNumColors_text.data()), counts);
+  EXPECT_EQ(static_cast<const void*>(parts.perkPage->_currTokens_Slots.data()), slots);
+  EXPECT_EQ(static_cast<const void*>(parts.perkPage->_currTokSlot_closeButton.data()), closers);
+  ASSERT_EQ(parts.abilWindow->_recipieColorGems_image.size(), 4u);
+  ASSERT_EQ(parts.abilWindow->_recipieNumColors_text.size(), 4u);
+  ASSERT_EQ(parts.perkPage->_currTokens_Slots.size(), 2u);
+  ASSERT_EQ(parts.perkPage->_currTokSlot_closeButton.size(), 2u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NE(parts.abilWindow->_recipieColorGems_image[i].get(), nullptr) << i;
+    EXPECT_NE(parts.abilWindow->_recipieNumColors_text[i].get(), nullptr) << i;
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_NE(parts.perkPage->_currTokens_Slots[i].get(), nullptr) << i;
+    EXPECT_NE(parts.perkPage->_currTokSlot_closeButton[i].get(), nullptr) << i;
+  }
+  // In the order built: the first slot is left of the second.
+  EXPECT_LT(parts.perkPage->_currTokens_Slots[0]->gameObject().getComponent<engine::ui::RectTransform>()->anchoredPosition().x,
+            parts.perkPage->_currTokens_Slots[1]->gameObject().getComponent<engine::ui::RectTransform>()->anchoredPosition().x);
+  EXPECT_TRUE(room.recipeGems.empty() && room.recipeCounts.empty() && room.perkSlots.empty() &&
+              room.perkCloseButtons.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, CardPageLayoutTest, ::testing::Values(960.0f, 1280.0f, 1600.0f),
                          [](const ::testing::TestParamInfo<float>& p) {
                            return std::to_string(static_cast<int>(p.param)) + "x720";
