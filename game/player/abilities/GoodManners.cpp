@@ -87,7 +87,9 @@ void GoodManners::OnUnequipped_byPlayer(Character* player) {
   subscribeToVillagers(false);
   _equipped = false;
   // Villagers that are gone leave the record too.
-  std::erase_if(_villagers_withSpeedBoost, [](const engine::Handle<Character>& h) { return !h.get(); });
+  _villagers_withSpeedBoost.erase(std::remove_if(_villagers_withSpeedBoost.begin(), _villagers_withSpeedBoost.end(),
+                                                 [](const engine::Handle<Character>& h) { return !h.get(); }),
+                                  _villagers_withSpeedBoost.end());
 }
 
 void GoodManners::tryGiveExtraSpeed(engine::Object* obj) {

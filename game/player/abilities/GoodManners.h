@@ -17,6 +17,7 @@
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_vector.h"
 #include "game/combat/abilities/CharacterAbility_withLastableVFX.h"
 
 namespace hw {
@@ -62,7 +63,8 @@ class GoodManners : public CharacterAbility_withLastableVFX {
   static engine::Sequence countdown(engine::Handle<GoodManners> ability, float seconds);
   static void subscribeToVillagers(bool subscribe);
 
-  static inline std::vector<engine::Handle<Character>> _villagers_withSpeedBoost;
+  // In place for as many villagers as a scene holds (no storage made when a villager gets the bonus).
+  static inline engine::SmallVector<engine::Handle<Character>, 16> _villagers_withSpeedBoost;
   static inline float _remainingSeconds_NoSpeedBoost = 0;
   static inline engine::SequenceHandle _noSpeedBoost_countdownRoutine_static;
   static inline engine::Handle<Core> _countdownHost;

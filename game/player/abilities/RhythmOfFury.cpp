@@ -15,15 +15,26 @@
 
 namespace hw {
 
-std::unordered_map<engine::Handle<Character>, double>& RhythmOfFury::charToAbil_recentTime() {
-  static std::unordered_map<engine::Handle<Character>, double> map;
+double& RhythmOfFury::RecentUseTimes::operator[](engine::Handle<Character> knight) {
+  for (Entry& e : _entries)
+    if (e.knight == knight) return e.time;
+  return _entries.emplace_back(Entry{knight, kNoUseYet}).time;
+}
+
+const double* RhythmOfFury::RecentUseTimes::find(engine::Handle<Character> knight) const {
+  for (const Entry& e : _entries)
+    if (e.knight == knight) return &e.time;
+  return nullptr;
+}
+
+RhythmOfFury::RecentUseTimes& RhythmOfFury::charToAbil_recentTime() {
+  static RecentUseTimes map;
   return map;
 }
 
 double RhythmOfFury::recentTime(const Character* c) {
-  auto& map = charToAbil_recentTime();
-  auto it = map.find(engine::Handle<Character>(const_cast<Character*>(c)));
-  return it == map.end() ? kNoUseYet : it->second;
+  const double* t = charToAbil_recentTime().find(engine::Handle<Character>(const_cast<Character*>(c)));
+  return t ? *t : kNoUseYet;
 }
 
 void RhythmOfFury::OnSceneWithPlayerStart(bool) {

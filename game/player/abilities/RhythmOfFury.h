@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/sequence.h"
+#include "engine/core/small_vector.h"
 #include "game/combat/abilities/Abil_VFX_Swoosher.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "game/foundation/Monobehoover.h"
@@ -45,8 +45,27 @@ class RhythmOfFury : public PlayerCharacterAbility {
   float _hasteBonus_Pcnt = 0;
   engine::Handle<Abil_VFX_Swoosher> _vfxTrail_instance;
 
+  /// A map from knight to the game time of its latest use, kept in place: a scene has a knight or
+  /// a few, so the entries live inside the map (no storage made when a scene begins or a knight
+  /// first uses the ability), looked up by a walk.
+  class RecentUseTimes {
+   public:
+    /// The knight's time, made at −99999 when the map does not hold it.
+    double& operator[](engine::Handle<Character> knight);
+    /// The knight's time, or null when the map does not hold it.
+    const double* find(engine::Handle<Character> knight) const;
+    void clear() { _entries.clear(); }
+    size_t size() const { return _entries.size(); }
+
+   private:
+    struct Entry {
+      engine::Handle<Character> knight;
+      double time;
+    };
+    engine::SmallVector<Entry, 4> _entries;
+  };
   /// Class-wide: each knight's latest use (game time). Replaced at every scene begin.
-  static std::unordered_map<engine::Handle<Character>, double>& charToAbil_recentTime();
+  static RecentUseTimes& charToAbil_recentTime();
   /// The latest use of the character; −99999 when the map does not hold it.
   static double recentTime(const Character* c);
   /// Whether a use at `now` comes within the window after the use at `last` (equality counts).

@@ -3,6 +3,9 @@
 // use replaces, the lasting chill), fired through the knight's brain at test monsters.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AbilityField.h"
 #include "game/player/abilities/ColdReproach.h"
 #include "game/player/abilities/RhythmOfFury.h"
@@ -76,6 +79,30 @@ TEST_F(RhythmTest, TheFirstUseAfterASceneBeginGetsNoExtraDamage) {
   auto* after = f.fire<RhythmOfFury>("Rhythm of Fury");
   ASSERT_NE(after, nullptr);
   EXPECT_FALSE(after->_isExtraDmg);
+}
+
+// The class-wide map by character: each its own time (a second use replaces it), past the few it
+// holds in place too; a character made after another was destroyed is unknown to it (the map
+// holds checked references); a scene begin forgets everyone.
+TEST_F(RhythmTest, TheMapKeepsEachCharactersTimeAndKnowsNoCharacterMadeAfterOneWasDestroyed) {
+  auto& map = RhythmOfFury::charToAbil_recentTime();
+  map.clear();
+  std::vector<AbilTarget*> chars;
+  for (int i = 0; i < 7; ++i) chars.push_back(f.monster("m" + std::to_string(i), {20.0f + 3.0f * static_cast<float>(i), 0, 0}));
+  for (size_t i = 0; i < chars.size(); ++i) map[engine::Handle<Character>(chars[i])] = 100.0 + static_cast<double>(i);
+  map[engine::Handle<Character>(chars[2])] = 7;
+  EXPECT_EQ(map.size(), chars.size());
+  for (size_t i = 0; i < chars.size(); ++i)
+    EXPECT_EQ(RhythmOfFury::recentTime(chars[i]), i == 2 ? 7.0 : 100.0 + static_cast<double>(i)) << i;
+  EXPECT_EQ(RhythmOfFury::recentTime(f.knight), RhythmOfFury::kNoUseYet);
+  f.world.destroy(&chars[6]->gameObject());
+  f.run(1);
+  AbilTarget* newcomer = f.monster("newcomer", {50, 0, 0});
+  EXPECT_EQ(RhythmOfFury::recentTime(newcomer), RhythmOfFury::kNoUseYet);
+  SceneBegin_Manager::onSceneWithPlayer_Start()(false);
+  EXPECT_EQ(map.size(), 1u);  // the knight, at no use yet
+  EXPECT_EQ(RhythmOfFury::recentTime(chars[0]), RhythmOfFury::kNoUseYet);
+  EXPECT_EQ(RhythmOfFury::recentTime(f.knight), RhythmOfFury::kNoUseYet);
 }
 
 TEST_F(RhythmTest, StageTwoHasteBonusReplacesTheEarlierOne) {
