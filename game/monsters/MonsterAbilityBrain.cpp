@@ -199,6 +199,21 @@ void MonsterAbilityBrain::AggroHolder_boredByPlayers() {
     if (PlayerCharacter* knight = h.get()) _aggroHolder->Add_points_to_aggroChar(knight, -dt);
 }
 
+namespace {
+struct AggroVillagerLists {};
+engine::SpareStorage<std::vector<Character*>>& aggroVillagerLists() {
+  return engine::threadSpares<std::vector<Character*>, AggroVillagerLists>();
+}
+}  // namespace
+
+void MonsterAbilityBrain::keepVillagerListRoom() {
+  auto& spares = aggroVillagerLists();
+  if (spares.size() > 0) return;
+  std::vector<Character*> room;
+  room.reserve(kVillagerListRoom);
+  spares.giveBack(std::move(room));
+}
+
 void MonsterAbilityBrain::Aggro_all_playerFriendly() {
   for (const engine::Handle<PlayerCharacter>& h : PlayerCharacter::ST_allPlayers())
     if (PlayerCharacter* knight = h.get()) _aggroHolder->Add_points_to_aggroChar(knight, 0.0f);
@@ -207,9 +222,7 @@ void MonsterAbilityBrain::Aggro_all_playerFriendly() {
   I_VillagerGroup* group = world().service<I_VillagerGroup>();
   if (!group) return;
   // A list on loan from the thread's spares (a brain does this at every spawn).
-  struct AggroVillagerLists {};
-  engine::SpareStorage<std::vector<Character*>>::Lease villagers(
-      engine::threadSpares<std::vector<Character*>, AggroVillagerLists>());
+  engine::SpareStorage<std::vector<Character*>>::Lease villagers(aggroVillagerLists());
   group->copy_livingVillagers(*villagers);
   for (Character* villager : *villagers) _aggroHolder->addProtectedCharacter(villager);
 }

@@ -104,6 +104,10 @@ class MonsterAbilityBrain : public AbilityBrain, public I_AggroKeeper {
   virtual void AggroHolder_boredByPlayers();
   /// Tracks every knight (at 0 points).
   void Aggro_all_playerFriendly();
+  /// Keeps a villager list of room for kVillagerListRoom in the thread's spares the step above
+  /// borrows from, unless one is kept already (at a scene's load: the first spawn would make it).
+  static void keepVillagerListRoom();
+  static constexpr size_t kVillagerListRoom = 32;
   void MarkerColor_byPlayerAggro();
   /// The tint the marker is told this frame.
   glm::vec4 markerColor_byPlayerAggro();

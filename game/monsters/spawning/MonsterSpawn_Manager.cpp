@@ -12,6 +12,7 @@
 #include "game/combat/abilities/GluedAbils_utility.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/Extensions.h"
+#include "game/monsters/MonsterAbilityBrain.h"
 #include "game/monsters/spawning/ComponentsUnder.h"
 #include "game/monsters/spawning/MonsterSpawner.h"
 #include "game/player/PlayerCharacter.h"
@@ -30,6 +31,7 @@ void MonsterSpawn_Manager::Awake_callback() {
   forEachComponentUnder<MonsterSpawner>(gameObject(), true, [&spawners](MonsterSpawner*) { ++spawners; });
   _monsterSpawners.reserve(spawners);
   _unvisited.reserve(spawners);
+  _unvisitedWalk.reserve(spawners);
   _neighborsFound.reserve(std::max<size_t>(spawners, 8));
   _neighborsExcept.reserve(std::max<size_t>(spawners, 8));
   prepareMonsterStorage();
@@ -40,6 +42,10 @@ void MonsterSpawn_Manager::prepareMonsterStorage() {
   // decide at the scene's difficulty, all alive at once, bounds what the spawns of play have alive.
   // That many of each template, built now into one world and freed there, leave their component
   // indexes, names and lists to the spawns, which then take none of their own.
+  // The lists the areas decide into and the brains' villager lists of the first spawns, on loan
+  // from the thread's spares: their first use would make them.
+  MonsterSpawner::keepDecisionRoom();
+  MonsterAbilityBrain::keepVillagerListRoom();
   std::vector<std::pair<const engine::content::Template*, size_t>> counts;
   const int32_t difficulty = SceneDifficulty::thisSceneDifficulty_0based();
   forEachComponentUnder<MonsterSpawner>(gameObject(), true,
@@ -122,7 +128,9 @@ engine::Sequence MonsterSpawn_Manager::ReInit_crtn(engine::Handle<MonsterSpawn_M
   }
   MonsterSpawn_Manager* m = self.get();
   if (!m) co_return;
-  const std::vector<engine::Handle<MonsterSpawner>> unvisited = m->_unvisited;
+  // (moved out while in use, as the neighbour walk's lists are)
+  std::vector<engine::Handle<MonsterSpawner>> unvisited = std::move(m->_unvisitedWalk);
+  unvisited.assign(m->_unvisited.begin(), m->_unvisited.end());
   for (const auto& h : unvisited) {
     MonsterSpawner* area = h.get();
     if (!area || !area->isBeginner()) continue;
@@ -130,6 +138,8 @@ engine::Sequence MonsterSpawn_Manager::ReInit_crtn(engine::Handle<MonsterSpawn_M
     const int depth = std::clamp(m->_neighborDepth, 0, kMaxNeighborDepth);
     for (int d = 0; d <= depth; ++d) m->prepareMonsters_on_neighbors(*area, d);
   }
+  unvisited.clear();
+  m->_unvisitedWalk = std::move(unvisited);
   m->_reInit_crtn = {};
 }
 

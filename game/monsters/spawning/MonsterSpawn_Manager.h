@@ -58,6 +58,9 @@ class MonsterSpawn_Manager : public Monobehoover {
   static inline engine::Handle<MonsterSpawn_Manager> _instance;
   std::vector<engine::Handle<MonsterSpawner>> _monsterSpawners;
   std::vector<engine::Handle<MonsterSpawner>> _unvisited;
+  // The restart's walk over the unvisited areas runs over a copy (deciding an area may change the
+  // list), kept with its room between restarts.
+  std::vector<engine::Handle<MonsterSpawner>> _unvisitedWalk;
   // The neighbour walk's found and excluded spawners, kept with their room between walks.
   std::vector<MonsterSpawner*> _neighborsFound;
   std::vector<MonsterSpawner*> _neighborsExcept;

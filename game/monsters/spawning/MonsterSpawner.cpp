@@ -344,11 +344,24 @@ void MonsterSpawner::OnUpdate() {
   if (manager) manager->MonsterSpawnerEntered(this);
 }
 
+namespace {
+struct DecidedMonsterLists {};
+engine::SpareStorage<std::vector<CharSpawnInfo>>& decidedMonsterLists() {
+  return engine::threadSpares<std::vector<CharSpawnInfo>, DecidedMonsterLists>();
+}
+}  // namespace
+
+void MonsterSpawner::keepDecisionRoom() {
+  auto& spares = decidedMonsterLists();
+  if (spares.size() > 0) return;
+  std::vector<CharSpawnInfo> room;
+  room.reserve(kUsualDecidedMonsters);
+  spares.giveBack(std::move(room));
+}
+
 void MonsterSpawner::PreparePreliminaryMonsters() {
   // The decision goes into a list on loan from the thread's spares (areas decide in play).
-  struct DecidedMonsterLists {};
-  engine::SpareStorage<std::vector<CharSpawnInfo>>::Lease monsters(
-      engine::threadSpares<std::vector<CharSpawnInfo>, DecidedMonsterLists>());
+  engine::SpareStorage<std::vector<CharSpawnInfo>>::Lease monsters(decidedMonsterLists());
   monsters->reserve(kUsualDecidedMonsters);
   decide_ifSpawnCreatures(SceneDifficulty::thisSceneDifficulty_0based(), *monsters);
   if (MonsterDispenser* d = _dispencer.get()) d->StoreMonsters_InstantOrDeferred(&*monsters);

@@ -199,6 +199,9 @@ class MonsterSpawner : public CharacterSpawner, public I_MonsterSpawnerEdges {
 
   /// Decides at the current scene's difficulty, then stores the result on the dispenser.
   void PreparePreliminaryMonsters();
+  /// Keeps a list of room for kUsualDecidedMonsters in the thread's spares the decisions borrow
+  /// from, unless one is kept already (at a scene's load: an area's first decision would make it).
+  static void keepDecisionRoom();
   /// One entry per monster, at the scene's difficulty (see the file comment).
   std::vector<CharSpawnInfo> decide_ifSpawnCreatures() const;
   /// The same at a given difficulty (clamped to the lists; -1 uses the first).
