@@ -68,9 +68,64 @@ std::string checkShape(const json& doc) {
 
 }  // namespace
 
+void PreferenceStore::makeSpares(Spares& spares, size_t count) {
+  spares.reserve(count);
+  Entries made;
+  for (size_t i = spares.size(); i < count; ++i) {
+    std::string key(kSpareTextRoom, '\0');  // (distinct keys only while they are made)
+    key.assign(std::to_string(i));
+    std::string text;
+    text.reserve(kSpareTextRoom);
+    made.emplace(std::move(key), Value(std::move(text)));
+  }
+  while (!made.empty()) spares.push_back(made.extract(made.begin()));
+}
+
+PreferenceStore::Value& PreferenceStore::addEntry(Entries& into, Spares& spares, std::string_view key) {
+  if (spares.empty()) return into.emplace(std::string(key), Value()).first->second;
+  Entries::node_type entry = std::move(spares.back());
+  spares.pop_back();
+  entry.key().assign(key);
+  return into.insert(std::move(entry)).position->second;
+}
+
+void PreferenceStore::keepSpare(Spares& spares, Entries::node_type&& entry) {
+  if (spares.size() < spares.capacity()) spares.push_back(std::move(entry));
+}
+
+void PreferenceStore::copyEntries(const Entries& from, Entries& to, Spares& spares) {
+  for (auto it = to.begin(); it != to.end();) {
+    if (from.find(it->first) != from.end()) {
+      ++it;
+      continue;
+    }
+    keepSpare(spares, to.extract(it++));
+  }
+  for (const auto& [key, value] : from) {
+    auto it = to.find(key);
+    if (it != to.end())
+      it->second = value;  // (a text of the same kind is copied into the storage it has)
+    else
+      addEntry(to, spares, key) = value;
+  }
+}
+
+void PreferenceStore::setText(Value& value, std::string_view text) {
+  if (auto* t = std::get_if<std::string>(&value))
+    t->assign(text);
+  else
+    value = std::string(text);
+}
+
 PreferenceStore::PreferenceStore(fs::path folder, std::string fileName)
     : folder_(std::move(folder)), file_(folder_ / fileName) {
   load();
+  // The storage of later changes, made now: entries for new keys, and the loaded entries in both
+  // maps handed to the writer (its first hand-over copies values only).
+  makeSpares(spareEntries_, kSpareEntries);
+  copyEntries(entries_, pendingEntries_, sparePending_);
+  copyEntries(entries_, writingEntries_, sparePending_);
+  makeSpares(sparePending_, 2 * kSpareEntries);
   // Started with the store (the game opens it before play): a save in play starts no thread.
   writer_ = std::thread([this] { writerLoop(); });
 }
@@ -171,7 +226,7 @@ bool PreferenceStore::hasKey(std::string_view key) const { return entries_.find(
 void PreferenceStore::deleteKey(std::string_view key) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return;
-  entries_.erase(it);
+  keepSpare(spareEntries_, entries_.extract(it));
   changed();
 }
 
@@ -202,7 +257,7 @@ void PreferenceStore::setInt(std::string_view key, int32_t value) {
     if (const auto* v = std::get_if<int32_t>(&it->second); v && *v == value) return;
     it->second = value;
   } else {
-    entries_.emplace(std::string(key), value);
+    addEntry(entries_, spareEntries_, key) = value;
   }
   changed();
 }
@@ -217,7 +272,7 @@ bool PreferenceStore::setFloat(std::string_view key, float value) {
     if (const auto* v = std::get_if<float>(&it->second); v && *v == value) return true;
     it->second = value;
   } else {
-    entries_.emplace(std::string(key), value);
+    addEntry(entries_, spareEntries_, key) = value;
   }
   changed();
   return true;
@@ -227,9 +282,9 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     if (const auto* v = std::get_if<std::string>(&it->second); v && *v == value) return;
-    it->second = std::string(value);
+    setText(it->second, value);
   } else {
-    entries_.emplace(std::string(key), std::string(value));
+    setText(addEntry(entries_, spareEntries_, key), value);
   }
   changed();
 }
@@ -285,10 +340,10 @@ void PreferenceStore::flushInBackground() {
   if (!dirty() || failedChanges_ == changes_ || handedChanges_ == changes_) return;
   handedChanges_ = changes_;
   {
-    // The entries are copied into storage the writer keeps (the copy reuses the last one's
-    // nodes); the writer's thread turns them into text.
+    // The entries are copied into storage kept for the hand-over (the entries of keys it holds
+    // already take their values in place); the writer's thread turns them into text.
     std::lock_guard<std::mutex> guard(writerLock_);
-    pendingEntries_ = entries_;
+    copyEntries(entries_, pendingEntries_, sparePending_);
     pendingBlank_ = loadStatus_ == LoadStatus::Unreadable;
     pendingChanges_ = changes_;
     hasPending_ = true;
@@ -308,7 +363,7 @@ void PreferenceStore::writerLoop() {
   for (;;) {
     writerWake_.wait(guard, [this] { return hasPending_ || stopWriter_; });
     if (!hasPending_) return;  // stopping, nothing left
-    writingEntries_ = pendingEntries_;
+    writingEntries_.swap(pendingEntries_);
     const bool blank = pendingBlank_;
     const uint64_t writing = pendingChanges_;
     hasPending_ = false;

@@ -19,6 +19,10 @@
 //   kind, or a missing key, answers the fallback.
 // - Called from one thread (the writer thread is the store's own). Owned by the app; whoever is handed a pointer
 //   must not keep it beyond the store's life.
+// - Storage: the store keeps a few entries aside from its construction (kSpareEntries, keys and texts of up
+//   to kSpareTextRoom characters) for keys set later, and the entries handed to the writer keep theirs
+//   between hand-overs, so a first key set in play (a fresh data folder's) and its background write take
+//   no storage on the calling thread.
 #pragma once
 
 #include <atomic>
@@ -31,6 +35,7 @@
 #include <string_view>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace engine::prefs {
 
@@ -91,8 +96,25 @@ class PreferenceStore {
   /// Changes not yet on disk.
   bool dirty() const { return changes_ != writtenChanges_.load(); }
 
+  /// Entries kept aside for new keys, made with the store (and the room of their keys and texts).
+  static constexpr size_t kSpareEntries = 8;
+  static constexpr size_t kSpareTextRoom = 32;
+
  private:
   using Value = std::variant<int32_t, float, std::string>;
+  using Entries = std::map<std::string, Value, std::less<>>;
+  using Spares = std::vector<Entries::node_type>;
+
+  /// Fills `spares` to `count` entries of kSpareTextRoom room (at the construction).
+  static void makeSpares(Spares& spares, size_t count);
+  /// The value of a new key put in `into` (absent there), in a kept entry when there is one.
+  static Value& addEntry(Entries& into, Spares& spares, std::string_view key);
+  /// Keeps an entry taken out of a map for a later key while `spares` has room for it.
+  static void keepSpare(Spares& spares, Entries::node_type&& entry);
+  /// Makes `to` hold what `from` holds: the entries of keys both hold take their values in place
+  /// (texts in the storage they have), entries of keys gone go to `spares`, new keys come from them.
+  static void copyEntries(const Entries& from, Entries& to, Spares& spares);
+  static void setText(Value& value, std::string_view text);
 
   void load();
   /// While the file could not be read: loads it again; true when it is no longer unavailable.
@@ -106,6 +128,7 @@ class PreferenceStore {
   std::filesystem::path folder_;
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> entries_;
+  Spares spareEntries_;  ///< for new keys of entries_
   LoadStatus loadStatus_ = LoadStatus::NoFile;
   bool writeText(const std::string& text);  // the atomic write itself; true on success
   void writerLoop();
@@ -124,7 +147,10 @@ class PreferenceStore {
   std::condition_variable writerIdle_;
   std::map<std::string, Value, std::less<>> pendingEntries_;  ///< the entries of the write handed over
   bool pendingBlank_ = false;  ///< the write handed over is empty (nothing written while unreadable)
-  std::map<std::string, Value, std::less<>> writingEntries_;  ///< the writer thread's copy
+  /// The writer thread's entries: traded with pendingEntries_ as a write is taken, so the two
+  /// take turns at holding the next hand-over (and both keep their entries' storage).
+  std::map<std::string, Value, std::less<>> writingEntries_;
+  Spares sparePending_;  ///< for new keys of the two maps above (taken under writerLock_)
   uint64_t pendingChanges_ = 0;
   bool hasPending_ = false;
   bool writing_ = false;

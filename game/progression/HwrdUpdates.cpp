@@ -8,35 +8,50 @@
 
 namespace hw {
 
-std::vector<int64_t> HwrdUpdates::parseVersion_toInts(std::string_view version) {
-  std::vector<int64_t> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t dot = version.find('.', start);
-    const std::string_view part =
-        version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+namespace {
+
+/// The dot-separated parts of a version read one at a time (a part that is not a whole number
+/// reads 0); there is always a first part, even of "".
+class VersionParts {
+ public:
+  explicit VersionParts(std::string_view version) : rest_(version) {}
+  bool more() const { return more_; }
+  int64_t next() {
+    const std::size_t dot = rest_.find('.');
+    const std::string_view part = rest_.substr(0, dot);
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (ec != std::errc() || end != part.data() + part.size()) value = 0;
-    parts.push_back(value);
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
+    more_ = dot != std::string_view::npos;
+    rest_ = more_ ? rest_.substr(dot + 1) : std::string_view();
+    return value;
   }
+
+ private:
+  std::string_view rest_;
+  bool more_ = true;
+};
+
+}  // namespace
+
+std::vector<int64_t> HwrdUpdates::parseVersion_toInts(std::string_view version) {
+  std::vector<int64_t> parts;
+  VersionParts read(version);
+  while (read.more()) parts.push_back(read.next());
   return parts;
 }
 
 int HwrdUpdates::compareVersions(std::string_view version1, std::string_view version2) {
   ensureBookkept();
-  const auto a = parseVersion_toInts(version1);
-  const auto b = parseVersion_toInts(version2);
-  for (std::size_t i = 0;; ++i) {
-    if (a[i] < b[i]) return -1;
-    if (a[i] > b[i]) return 1;
-    const bool aNext = i + 1 < a.size();
-    const bool bNext = i + 1 < b.size();
-    if (!aNext && !bNext) return 0;
-    if (!aNext) return -1;
-    if (!bNext) return 1;
+  // Part by part as they are read (no lists: the welcome panel compares as a scene begins).
+  VersionParts a(version1), b(version2);
+  for (;;) {
+    const int64_t x = a.next(), y = b.next();
+    if (x < y) return -1;
+    if (x > y) return 1;
+    if (!a.more() && !b.more()) return 0;
+    if (!a.more()) return -1;
+    if (!b.more()) return 1;
   }
 }
 

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,35 @@
 #include "engine/core/log.h"
 #include "engine/serialization/data_folder.h"
 #include "tests/support/file_conditions.h"
+
+// The heap blocks asked for by each thread: this program's operator new counts them, so a test
+// can tell what the calling thread takes apart from the store's writer thread (not in sanitizer
+// builds, whose heap is the sanitizer's).
+#if defined(__SANITIZE_ADDRESS__)
+#define HW_COUNTS_NEWS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HW_COUNTS_NEWS 0
+#endif
+#endif
+#ifndef HW_COUNTS_NEWS
+#define HW_COUNTS_NEWS 1
+#endif
+namespace {
+constinit thread_local long tNewsOfThisThread = 0;
+}  // namespace
+#if HW_COUNTS_NEWS
+// (glibc's own entry points, as the benchmarks' counter takes them)
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void __libc_free(void*);
+void* operator new(std::size_t n) {
+  ++tNewsOfThisThread;
+  if (void* p = __libc_malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+#endif
 
 namespace engine::prefs {
 namespace {
@@ -237,6 +269,96 @@ TEST_F(PreferenceStoreTest, BackgroundFlushesWriteTheLatestStateAndFlushWaitsFor
   PreferenceStore again(dir_);
   EXPECT_EQ(again.getInt("count"), 21);
   EXPECT_EQ(again.getString("last"), "written by the destructor after the background writes");
+}
+
+// Background writes hand the entries over in turns (the writer and the hand-over trade their maps,
+// each keeping its entries between writes): whatever keys came, went or changed kind between two
+// hand-overs, each write is the file a single flush of the same state writes.
+TEST_F(PreferenceStoreTest, EachBackgroundWriteIsTheWholeStateWhateverKeysCameAndWentBetween) {
+  const std::string longText = "a text well past the room kept for the texts of new keys, twice over";
+  const std::vector<std::function<void(PreferenceStore&)>> steps = {
+      [&](PreferenceStore& s) {
+        s.setInt("a", 1);
+        s.setString("long", longText);
+        s.setFloat("f", 0.5f);
+      },
+      [&](PreferenceStore& s) {
+        s.deleteKey("a");
+        s.setString("b", "x");
+        s.setString("long", longText + longText);
+      },
+      [&](PreferenceStore& s) {
+        s.setString("a", "back, as a text");
+        s.setInt("b", 2);
+        s.setString("long", "short");
+      },
+      [&](PreferenceStore& s) {
+        s.deleteKey("a");
+        s.deleteKey("f");
+        for (int i = 0; i < 20; ++i)  // more new keys than are kept aside
+          s.setString("key number " + std::to_string(i) + " of a long run of new keys", std::to_string(i) + longText);
+      },
+      [&](PreferenceStore& s) {
+        for (int i = 0; i < 20; i += 2) s.deleteKey("key number " + std::to_string(i) + " of a long run of new keys");
+        s.setFloat("f", -3.25f);
+      },
+      [&](PreferenceStore&) {},
+  };
+  PreferenceStore store(dir_);
+  const fs::path referenceDir = dir_ / "reference";
+  fs::create_directories(referenceDir);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i](store);
+    store.flushInBackground();
+    ASSERT_TRUE(store.flush());  // waits for the writer
+    std::string expected;
+    {
+      fs::remove(referenceDir / PreferenceStore::kFileName);
+      PreferenceStore reference(referenceDir);
+      for (size_t k = 0; k <= i; ++k) steps[k](reference);
+      ASSERT_TRUE(reference.flush());
+      std::ifstream in(referenceDir / PreferenceStore::kFileName, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      expected = text.str();
+    }
+    EXPECT_EQ(read(), expected) << "after step " << i;
+  }
+}
+
+// A fresh data folder's first keys are set as a scene begins: a new key (of up to
+// kSpareTextRoom characters, with a short text) takes an entry kept aside, a text replaced by one
+// of its size keeps its storage, and the hand-over to the background write copies into entries it
+// keeps: the calling thread asks the heap for nothing.
+TEST_F(PreferenceStoreTest, ANewKeySetInPlayAndItsBackgroundWriteTakeNoHeapOnTheCallingThread) {
+  if (!HW_COUNTS_NEWS) GTEST_SKIP() << "the sanitizer's heap is not counted";
+  {
+    PreferenceStore first(dir_);
+    first.setString("HwrdUpdates_previousGameVersion", "a version text of some length");
+    first.setString("the store's other long text", std::string(40, 'x'));
+    ASSERT_TRUE(first.flush());
+  }
+  PreferenceStore store(dir_);
+  ASSERT_EQ(store.loadStatus(), LoadStatus::Loaded);
+  const std::string filled(40, 'z');
+  const long before = tNewsOfThisThread;
+  store.setString("NewGameVersion_welcomePanel", "2");
+  store.setString("the store's other long text", filled);
+  store.setInt("a key set and deleted at once", 7);
+  store.deleteKey("a key set and deleted at once");
+  store.setFloat("a float key of a fresh folder", 0.25f);
+  store.flushInBackground();
+  store.setString("NewGameVersion_welcomePanel", "3");
+  store.flushInBackground();  // (the writer may still hold the first: the hand-over has the other map)
+  const long taken = tNewsOfThisThread - before;
+  EXPECT_EQ(taken, 0);
+  ASSERT_TRUE(store.flush());
+  PreferenceStore again(dir_);
+  EXPECT_EQ(again.getString("NewGameVersion_welcomePanel"), "3");
+  EXPECT_EQ(again.getString("the store's other long text"), filled);
+  EXPECT_EQ(again.getFloat("a float key of a fresh folder"), 0.25f);
+  EXPECT_EQ(again.getString("HwrdUpdates_previousGameVersion"), "a version text of some length");
+  EXPECT_FALSE(again.hasKey("a key set and deleted at once"));
 }
 
 TEST_F(PreferenceStoreTest, AFailedBackgroundFlushIsLoggedOnceUntilTheNextChange) {
