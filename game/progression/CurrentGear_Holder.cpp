@@ -1,5 +1,7 @@
 #include "game/progression/CurrentGear_Holder.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "engine/content/object_tree.h"
@@ -150,6 +152,22 @@ void PlayerCurrGear_Holder::Awake_callback() {
   file().prepareLoad();
   GearIds_File::fillFreshIds(_loadedIds);
   snapshotOf(_idsSnapshot, _loadedIds);  // (filled again from the worn ids before any write)
+  // The map is read now too (its reading makes the graph's storage); the first update takes it
+  // (a file that cannot be opened now is tried again then).
+  if (loadIdsInto(_loadedIds) != engine::serialization::LoadOutcome::Unavailable) _readWithScene = stampOfFile();
+}
+
+PlayerCurrGear_Holder::FileStamp PlayerCurrGear_Holder::stampOfFile() {
+  FileStamp s;
+  struct stat st {};
+  if (::stat(file().path().c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.device = static_cast<uint64_t>(st.st_dev);
+  s.inode = static_cast<uint64_t>(st.st_ino);
+  s.size = static_cast<uint64_t>(st.st_size);
+  s.seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  s.nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return s;
 }
 
 void PlayerCurrGear_Holder::OnDestroy_callback() {
@@ -183,16 +201,18 @@ GearIds PlayerCurrGear_Holder::Load_ids_FromDisk() {
   return ids;
 }
 
-void PlayerCurrGear_Holder::loadIdsInto(GearIds& ids) {
+engine::serialization::LoadOutcome PlayerCurrGear_Holder::loadIdsInto(GearIds& ids) {
   ids.clear();
   const engine::serialization::LoadOutcome outcome =
       file().load([&ids](engine::serialization::ObjectReader& r) { ids = GearIds_File::Deserialize(r); });
   if (outcome != engine::serialization::LoadOutcome::Loaded || ids.empty()) GearIds_File::fillFreshIds(ids);
+  return outcome;
 }
 
 void PlayerCurrGear_Holder::EquipAll_fromDisk() {
   _ignoreSaveToDisk = true;
-  loadIdsInto(_loadedIds);
+  if (!_readWithScene || *_readWithScene != stampOfFile()) loadIdsInto(_loadedIds);
+  _readWithScene.reset();
   for (const auto& [bp, id] : _loadedIds) {
     if (!validPart(bp)) {
       engine::log::warning("PlayerCurrGear_Holder: \"pcgrh.dat\" names body part " +
@@ -217,6 +237,7 @@ void PlayerCurrGear_Holder::Start_FirstUpdate() {
 
 
 bool PlayerCurrGear_Holder::Save_ids_ToDisk() {
+  _readWithScene.reset();
   snapshotOf(_idsSnapshot, _bodyPart_to_itemID);
   return file().store(_idsSnapshot);
 }

@@ -111,8 +111,8 @@ class PlayerCurrGear_Holder : public CurrentGear_Holder {
  private:
   void OnLateUpdate_byCore();
   engine::serialization::SaveFile& file();
-  /// Load_ids_FromDisk into `ids`, in the storage it has.
-  void loadIdsInto(GearIds& ids);
+  /// Load_ids_FromDisk into `ids`, in the storage it has; the file's load outcome.
+  engine::serialization::LoadOutcome loadIdsInto(GearIds& ids);
 
   static constexpr int kRetryFrames = 60;
   bool _shouldSaveToDisk = false;
@@ -123,6 +123,18 @@ class PlayerCurrGear_Holder : public CurrentGear_Holder {
   std::shared_ptr<engine::serialization::SaveWriter::Source> _idsSnapshot;
   GearIds _loadedIds;  ///< the file's map at the first update (room made with the scene)
   Callback0 _lateCallback;
+  /// What the file was (its place on the device, size and time) when its map was read with the
+  /// scene: the first update's load takes that read while the file is still the same and the
+  /// holder has written nothing since (the game's writes replace the file, so a write between is
+  /// seen), and reads it again otherwise.
+  struct FileStamp {
+    bool exists = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  };
+  FileStamp stampOfFile();
+  std::optional<FileStamp> _readWithScene;
 };
 
 }  // namespace hw

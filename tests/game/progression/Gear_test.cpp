@@ -300,6 +300,24 @@ TEST_F(PlayerGearFileTest, WornIdsOfTheFileAreEquippedAgainAndTheStartingPiecesR
   EXPECT_EQ(ids[2].second, 88u);
 }
 
+// The holder reads the file as the scene wakes and equips at its first update from that read; a
+// file replaced in between (as the game's writes replace it) is read again, so the first update
+// equips what the file holds then.
+TEST_F(PlayerGearFileTest, AFileReplacedBetweenTheWakeAndTheFirstUpdateIsReadAgain) {
+  const auto path = engine::serialization::dataFolder() / PlayerCurrGear_Holder::save_fileName;
+  GearIds stored = GearIds_File::freshIds();
+  GearIds_File::setId(stored, CharacterBodypart::helm_Transf, 40);
+  ASSERT_TRUE(engine::serialization::storeSaveFile(path, GearIds_File::Serialize(stored)));
+  GearWorld w;
+  auto* holder = w.wearer->gameObject().addComponent<PlayerCurrGear_Holder>();  // awake: reads 40
+  holder->_OWNER_char = w.wearer;
+  GearIds_File::setId(stored, CharacterBodypart::helm_Transf, 50);
+  ASSERT_TRUE(engine::serialization::storeSaveFile(path, GearIds_File::Serialize(stored)));
+  w.run(3);
+  EXPECT_EQ(holder->what_GearPiece_id(CharacterBodypart::helm_Transf), 50u);
+  EXPECT_EQ(readFile()[0].second, 50u);
+}
+
 TEST_F(PlayerGearFileTest, TheStartingShieldAndSwordAreMadeFromTheirTemplatesAndWornOnTheirPoints) {
   GearWorld w;
   auto* holder = w.wearer->gameObject().addComponent<PlayerCurrGear_Holder>();
