@@ -13,9 +13,11 @@
 //   other_thread_allocations the save writer's and other workers' allocations over the frames
 //   frames, won              frames played, 1 when the bot won
 // Each case plays in a process of its own (forked before its world is made), as the game runs one
-// world a process, from an empty data folder. HW_ALLOCATION_FRAMES=1 lists each allocating frame with its count on stderr;
+// world a process, from an empty data folder. HW_PLAYED_FOLDER=1: each case plays once first, in a
+// process of its own, and then counts a second play on the data folder the first left (a player's
+// usual start: the records and preferences exist). HW_ALLOCATION_FRAMES=1 lists each allocating frame with its count on stderr;
 // HW_TRACE_ALLOCATIONS=n prints the call stacks of the first n allocations after the load
-// (HW_TRACE_FROM_FRAME=f: from frame f on).
+// (HW_TRACE_FROM_FRAME=f: from frame f on; 0: from the first frame's own).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -45,10 +47,10 @@
 namespace {
 
 constexpr const char* kScene = "Suspense Fields";
-// One folder per playing process: helpers may run the benchmark at the same time.
-std::filesystem::path dataFolderOfThisProcess() {
+// One folder per case's process: helpers may run the benchmark at the same time.
+std::filesystem::path dataFolderOf(pid_t process) {
   return std::filesystem::temp_directory_path() /
-         ("hw_bench_suspense_fields_playthrough_" + std::to_string(static_cast<long>(getpid())));
+         ("hw_bench_suspense_fields_playthrough_" + std::to_string(static_cast<long>(process)));
 }
 constexpr long kMaxFrames = 8L * 60 * 60;
 
@@ -65,13 +67,13 @@ struct PlayResult {
   int loaded = 0;
 };
 
-PlayResult play(int difficulty) {
+PlayResult play(int difficulty, const std::filesystem::path& folder, bool emptyFolder) {
   PlayResult r;
   engine::log::setStderrEnabled(false);
-  // Each play starts from an empty data folder (no gold or graph left by an earlier one).
+  // A play starts from an empty data folder (no gold or graph left by an earlier one) unless it
+  // is the second play on a folder.
   std::error_code ignored;
-  const std::filesystem::path folder = dataFolderOfThisProcess();
-  std::filesystem::remove_all(folder, ignored);
+  if (emptyFolder) std::filesystem::remove_all(folder, ignored);
   engine::serialization::setDataFolderOverride(folder);
   hw::registerGameTypes();
   hw::seedGameRandomness(1, true);
@@ -101,13 +103,14 @@ PlayResult play(int difficulty) {
   bot->stopAtEnd(true);  // play ends at the win or the death: the panels and the next load are not play
   const long loaded = hw::bench::allocationCount();
   r.loadAllocations = loaded - atStart;
+  long traceFrom = 1;
+  if (const char* f = std::getenv("HW_TRACE_FROM_FRAME")) traceFrom = std::max(0L, std::atol(f));
+  if (traceFrom == 0) hw::bench::armAllocationTraceFromEnvironment();  // the first frame's own
   driver.runFrame();
   r.frames = 1;
   const long afterFirst = hw::bench::allocationCount();
   r.firstFrameAllocations = afterFirst - loaded;
 
-  long traceFrom = 1;
-  if (const char* f = std::getenv("HW_TRACE_FROM_FRAME")) traceFrom = std::max(1L, std::atol(f));
   if (traceFrom == 1) hw::bench::armAllocationTraceFromEnvironment();
   const long otherBefore = hw::bench::otherThreadAllocationCount();
   long last = afterFirst;
@@ -140,6 +143,7 @@ PlayResult play(int difficulty) {
 
 void BM_SuspenseFieldsPlayThrough(benchmark::State& state) {
   const int difficulty = static_cast<int>(state.range(0));
+  const bool playedFolder = std::getenv("HW_PLAYED_FOLDER") != nullptr;
   PlayResult r;
   for (auto _ : state) {
     int fds[2];
@@ -151,10 +155,23 @@ void BM_SuspenseFieldsPlayThrough(benchmark::State& state) {
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
-      const PlayResult played = play(difficulty);
+      const std::filesystem::path folder = dataFolderOf(getpid());
+      bool empty = true;
+      if (playedFolder) {
+        // The first play fills the folder, in a process of its own; the second is counted.
+        const pid_t first = fork();
+        if (first == 0) {
+          (void)play(difficulty, folder, true);
+          std::fflush(nullptr);
+          _exit(0);
+        }
+        if (first > 0) waitpid(first, nullptr, 0);
+        empty = false;
+      }
+      const PlayResult played = play(difficulty, folder, empty);
       (void)!write(fds[1], &played, sizeof played);
       std::error_code ignored;
-      std::filesystem::remove_all(dataFolderOfThisProcess(), ignored);
+      std::filesystem::remove_all(folder, ignored);
       close(fds[1]);
       std::fflush(nullptr);
       _exit(0);
