@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,8 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-/// A line written lately, with the repeats of it held back since.
+/// A line written lately, with the repeats of it held back since. Its text keeps its storage from
+/// line to line (room for a cut line from the start), so a line in play costs no heap.
 struct Recent {
   LogLevel level = LogLevel::Info;
   size_t hash = 0;
@@ -43,14 +45,24 @@ struct LogState {
   std::array<Recent, 16> recent;
   uint64_t uses = 0;
   LogCapture* capture = nullptr;
-  std::mutex lock;  // lines may come from worker threads (the preference writer)
+  std::string cutLine;  // a long line as written, cut (its storage kept)
+  std::mutex lock;      // lines may come from worker threads (the preference writer)
 
+  LogState() { keepRoom(); }
   ~LogState() { writeHeldBack(nullptr); }
 
   double now() const { return clock ? clock() : steadySeconds(); }
   bool echo() const { return toStderr && (!capture || capture->echoes()); }
+  /// Room for the longest line written (a cut line with its marker) in every kept text.
+  void keepRoom() {
+    const size_t room = limits.maxLineChars + kCutMarkerRoom;
+    cutLine.reserve(room);
+    for (Recent& r : recent) r.text.reserve(room);
+  }
+  static constexpr size_t kCutMarkerRoom = 48;
 
-  void emit(LogLevel level, std::string_view text);
+  /// Writes the line, followed by `suffix` (the repeat count's words).
+  void emit(LogLevel level, std::string_view text, std::string_view suffix = {});
   void rotate();
   void writeHeldBack(const Recent* except);
 };
@@ -74,12 +86,24 @@ const char* prefix(LogLevel level) {
   return "";
 }
 
-/// The text cut to `max` characters (not inside a UTF-8 sequence), with a marker saying how much is gone.
-std::string cut(std::string_view text, size_t max) {
-  if (text.size() <= max) return std::string(text);
+/// The text cut to `max` characters (not inside a UTF-8 sequence), with a marker saying how much
+/// is gone, into `out` (its storage reused).
+void cut(std::string_view text, size_t max, std::string& out) {
   size_t keep = max;
   while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-  return std::string(text.substr(0, keep)) + " [cut: " + std::to_string(text.size() - keep) + " more characters]";
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, text.size() - keep).ptr;
+  out.assign(text.substr(0, keep));
+  out.append(" [cut: ").append(digits, end).append(" more characters]");
+}
+
+/// " ... repeated N times" in `buffer`.
+std::string_view repeatedWords(uint64_t count, std::array<char, 48>& buffer) {
+  constexpr std::string_view head = " ... repeated ", tail = " times";
+  char* at = std::copy(head.begin(), head.end(), buffer.data());
+  at = std::to_chars(at, buffer.data() + buffer.size() - tail.size(), count).ptr;
+  at = std::copy(tail.begin(), tail.end(), at);
+  return {buffer.data(), size_t(at - buffer.data())};
 }
 
 void LogState::rotate() {
@@ -93,13 +117,13 @@ void LogState::rotate() {
     std::cerr << "error: cannot open the log file " << path << " again; the log goes on without it\n";
 }
 
-void LogState::emit(LogLevel level, std::string_view text) {
-  if (echo()) std::cerr << prefix(level) << text << '\n';
+void LogState::emit(LogLevel level, std::string_view text, std::string_view suffix) {
+  if (echo()) std::cerr << prefix(level) << text << suffix << '\n';
   if (!file.is_open()) return;
-  const uint64_t bytes = std::char_traits<char>::length(prefix(level)) + text.size() + 1;
+  const uint64_t bytes = std::char_traits<char>::length(prefix(level)) + text.size() + suffix.size() + 1;
   if (fileBytes > 0 && fileBytes + bytes > limits.maxFileBytes) rotate();
   if (!file.is_open()) return;
-  file << prefix(level) << text << '\n';
+  file << prefix(level) << text << suffix << '\n';
   file.flush();
   if (!file) {
     std::cerr << "error: cannot write the log file " << path << "; the log goes on without it\n";
@@ -112,7 +136,8 @@ void LogState::emit(LogLevel level, std::string_view text) {
 void LogState::writeHeldBack(const Recent* except) {
   for (Recent& r : recent) {
     if (&r == except || !r.used || r.heldBack == 0) continue;
-    emit(r.level, r.text + " ... repeated " + std::to_string(r.heldBack) + " times");
+    std::array<char, 48> words;
+    emit(r.level, r.text, repeatedWords(r.heldBack, words));
     r.heldBack = 0;
     r.writtenAt = now();
   }
@@ -132,9 +157,8 @@ void write(LogLevel level, std::string_view text) {
   if (!shown || (!s.echo() && !s.file.is_open())) return;
 
   // The text as it is when it fits (no copy: a line repeated in a busy frame costs a compare).
-  std::string longLine;
-  if (text.size() > s.limits.maxLineChars) longLine = cut(text, s.limits.maxLineChars);
-  const std::string_view line = text.size() > s.limits.maxLineChars ? std::string_view(longLine) : text;
+  if (text.size() > s.limits.maxLineChars) cut(text, s.limits.maxLineChars, s.cutLine);
+  const std::string_view line = text.size() > s.limits.maxLineChars ? std::string_view(s.cutLine) : text;
   const size_t hash = std::hash<std::string_view>{}(line);
   const double now = s.now();
   Recent* same = nullptr;
@@ -155,7 +179,8 @@ void write(LogLevel level, std::string_view text) {
     // A second on: the held-back repeats and this one are told in one line.
     s.writeHeldBack(same);
     if (same->heldBack > 0) {
-      s.emit(level, std::string(line) + " ... repeated " + std::to_string(same->heldBack + 1) + " times");
+      std::array<char, 48> words;
+      s.emit(level, line, repeatedWords(same->heldBack + 1, words));
       same->heldBack = 0;
     } else {
       s.emit(level, line);
@@ -165,7 +190,13 @@ void write(LogLevel level, std::string_view text) {
   }
   // A different line: the repeats held back so far are told first, so the log keeps its order.
   s.writeHeldBack(nullptr);
-  *oldest = Recent{level, hash, std::string(line), now, 0, ++s.uses, true};
+  oldest->level = level;
+  oldest->hash = hash;
+  oldest->text.assign(line);  // within the room kept
+  oldest->writtenAt = now;
+  oldest->heldBack = 0;
+  oldest->lastUse = ++s.uses;
+  oldest->used = true;
   s.emit(level, line);
 }
 
@@ -184,6 +215,7 @@ void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
 void setLimits(const Limits& limits) {
   std::lock_guard<std::mutex> guard(state().lock);
   state().limits = limits;
+  state().keepRoom();
 }
 Limits limits() {
   std::lock_guard<std::mutex> guard(state().lock);
