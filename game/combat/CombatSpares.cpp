@@ -43,10 +43,9 @@ constexpr std::size_t typeTableBytes(std::size_t slots) { return slots * StatCha
 }  // namespace
 
 CombatSpares::CombatSpares(engine::World& world) : _world(world) {
-  for (std::size_t k = 0; k < kKeptSizes; ++k) {
-    _buckets[k].bytes = recordBytes(kFirstRecordCapacity << k);
+  for (std::size_t k = 0; k < kKeptSizes; ++k) _buckets[k].bytes = recordBytes(kFirstRecordCapacity << k);
+  for (std::size_t k = 0; k < kKeptTypeTableSizes; ++k)
     _buckets[kKeptSizes + k].bytes = typeTableBytes(kFirstTypeTableSlots << k);
-  }
   for (Bucket& b : _buckets) b.blocks.reserve(kKeptPerKind);
   _requestorLists.reserve(kKeptPerKind);
   _requestorScratch.reserve(kKeptPerKind);

@@ -65,6 +65,9 @@ class CombatSpares {
   /// Sizes of record lists and of type tables kept (each list's first size and the next ones it
   /// grows to, twice as many each time): a block of a larger size goes back to the object memory.
   static constexpr std::size_t kKeptSizes = 10;
+  /// Type tables have more: the character a crowd of 10,000 fights names some 26,000 abilities at
+  /// once, in a table of 65,536 slots (a table past the object memory's sizes comes from the heap).
+  static constexpr std::size_t kKeptTypeTableSizes = 16;
 
   explicit CombatSpares(engine::World& world);
   ~CombatSpares();
@@ -180,8 +183,8 @@ class CombatSpares {
   static constexpr std::size_t kScratchRoom = 16;
   static constexpr std::size_t kCharacterListRoom = 32;
   engine::World& _world;
-  /// The record lists' sizes (kKeptSizes of them), then the type tables'.
-  std::array<Bucket, 2 * kKeptSizes> _buckets;
+  /// The record lists' sizes (kKeptSizes of them), then the type tables' (kKeptTypeTableSizes).
+  std::array<Bucket, kKeptSizes + kKeptTypeTableSizes> _buckets;
   std::vector<std::vector<RequestorEntry>> _requestorLists;
   std::vector<std::vector<StatRequestor>> _requestorScratch;
   std::vector<std::vector<Character*>> _characterLists;

@@ -182,6 +182,25 @@ TEST_F(CombatSparesTest, PreparingForACrowdsTargetKeepsOneTableOfEachSizeItsHist
   }
 }
 
+// The character a crowd of 10,000 fights names tens of thousands of abilities at once: its table
+// grows past 8,192 slots, and each size it grows through was kept ahead.
+TEST_F(CombatSparesTest, ACrowdsTargetPastEightThousandSlotsFindsEachSizeKept) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  constexpr uint32_t kAbilities = 20000;  // 65,536 slots hold them at most half full
+  auto kept = [&](std::size_t slots) { return spares->keptBlocks(slots * StatChanges_History::kTypeSlotBytes); };
+  const std::size_t sizes[] = {16384, 32768, 65536};
+  spares->prepareForACrowdsTarget(kAbilities);
+  for (std::size_t slots : sizes) EXPECT_EQ(kept(slots), 1u) << slots << " slots";
+  EXPECT_EQ(kept(131072), 0u);
+  StatChanges_History h(clock);
+  now(1);
+  for (uint32_t i = 1; i <= kAbilities; ++i) store(h, i, -1);
+  EXPECT_EQ(h.abilityType(engine::ObjectId{kAbilities, 1}), typeFor(kAbilities));
+  EXPECT_EQ(kept(65536), 0u) << "the last size is taken from the kept blocks";
+  EXPECT_EQ(kept(16384), 1u) << "and the smaller ones given back";
+  EXPECT_EQ(kept(32768), 1u);
+}
+
 // Many abilities over a long time, with and without spares: the records, sums and types agree with
 // a history that uses the heap alone, through growth of the list and the table, and through drops
 // of the abilities that stopped (each second brings five new ones) while others go on.
