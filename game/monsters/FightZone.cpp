@@ -115,6 +115,7 @@ void FightZone::keepEffectRoom(size_t monsters) {
   // A crowd's effects come together: a growl shows one over every monster in its range, and
   // abilities land on many at once. Storage for one live particle system a monster.
   if (auto* spares = world().service<engine::ParticleBufferSpares>()) spares->prepareSystems(monsters);
+  _crowdEffects.setCap(std::max(kCrowdEffectsFloor, _room / 2));
 }
 
 void FightZone::onDestroyed() {

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/presentation/EffectBudget.h"
 
 namespace hw {
 
@@ -56,6 +57,14 @@ class FightZone : public engine::Component {
   std::vector<MonsterCharacter*> get_nearestMonsters(int32_t numChars, glm::vec3 world_pos, float notCloserThan,
                                                      float notFurtherThan) const;
 
+  /// The effects a blow shows over each monster it reaches (a growl's glow above every monster in
+  /// its range), held to a budget: a crowd's overlapping growls would otherwise keep tens of
+  /// thousands alive. Its cap is half the room, and at least kCrowdEffectsFloor (far above what a
+  /// scene's fights show: a handful at once; 1,000 monsters fighting show about 500): the room's
+  /// effect storage is one particle system a monster, and the other half serves every other effect.
+  EffectBudget& crowdEffects() { return _crowdEffects; }
+  static constexpr size_t kCrowdEffectsFloor = 1024;
+
  protected:
   void onCreated() override;
   void onDestroyed() override;
@@ -79,6 +88,7 @@ class FightZone : public engine::Component {
   size_t _room = 0;
   size_t _abilityRoom = 0;  // monsters whose abilities' storage is made (see keepAbilityRoom)
   bool _abilityRoomDue = false;  // the room grew since
+  EffectBudget _crowdEffects;
   void OnUpdate();
   void OnSceneRestart();
   bool _claimed = false;

@@ -6,6 +6,7 @@
 #include "game/combat/Character.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/QuickLayerMask.h"
+#include "game/monsters/FightZone.h"
 #include "game/monsters/kinds/MonsterKinds.h"
 
 namespace hw {
@@ -71,8 +72,12 @@ void DeterringGrowl::empowerEffect_above(Character& c) {
   engine::Transform* helm = c.helm_Transf();
   engine::GameObject* parent = helm ? &helm->gameObject() : &c.gameObject();
   if (engine::GameObject* fx = mfx::spawn(world(), _empowerMonsters_vfxPrefab, parent->transform().position(),
-                                          glm::quat(1, 0, 0, 0), parent, "DeterringGrowl"))
+                                          glm::quat(1, 0, 0, 0), parent, "DeterringGrowl")) {
     Core::DelayDisableParticleEmission_WithDestroy(fx, 2.5f, 1.2f);
+    // A crowd's overlapping growls show more glows than it keeps room for: the fight zone's
+    // budget holds them (past it, the oldest goes).
+    if (FightZone* zone = FightZone::instance()) zone->crowdEffects().admit(*fx);
+  }
 }
 
 void DeterringGrowl::attack_positiveChars() {

@@ -2,6 +2,9 @@
 // Reckless Cut, the spear orc's three, the toad's two and the stump's Branch Scratch.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/render/particle_system.h"
 #include "game/monsters/abilities/SkeletonAbilities.h"
 #include "game/monsters/abilities/SpearOrcAbilities.h"
 #include "game/monsters/abilities/ToadAbilities.h"
@@ -241,6 +244,53 @@ TEST_F(MeleeAbilities, DeterringGrowlStingsPlayerSideCharactersAndStrengthensOth
   EXPECT_EQ(records(partner).size(), 2u);
   w.runSeconds(KindsWorld::defaultOf("DeterringGrowl", "_dmgIncrease_dur") + 0.5f);
   EXPECT_TRUE(records(partner).empty()) << "the records expire by their own time";
+}
+
+// A growl shows a glow above every character in its range, held to the fight zone's budget: past
+// its cap the oldest glows go first. They are looks only: the strengthening is the same.
+TEST_F(MeleeAbilities, AGrowlsGlowsAreHeldToTheFightZonesBudget) {
+  EXPECT_GE(w.zone->crowdEffects().cap(), FightZone::kCrowdEffectsFloor) << "the zone's room sets the cap";
+  auto glows = [](KindsWorld& k) {
+    std::vector<engine::GameObject*> out;
+    for (engine::ParticleSystem* ps : k.world.findAll<engine::ParticleSystem>())
+      if (ps->gameObject().name() == "Empower Glow") out.push_back(&ps->gameObject());
+    return out;
+  };
+  struct Case {
+    size_t cap;
+    size_t glowsSeen;
+  };
+  // The growl reaches the knight, the villager and four monsters (itself among them): six glows.
+  for (const Case c : {Case{0, 6}, Case{FightZone::kCrowdEffectsFloor, 6}, Case{4, 4}, Case{1, 1}}) {
+    KindsWorld k;
+    k.zone->crowdEffects().setCap(c.cap);
+    auto* toad = k.monster<ToadMonster_Char>({0, 0, 2});
+    auto* partner = k.monster<ToadMonster_Char>({1.5f, 0, 2});
+    k.monster<DeliriousSkeleton>({-1.5f, 0, 2});
+    k.monster<DeliriousSkeleton>({0, 0, 3.5f});
+    k.villager({1, 0, 1});
+    k.run(2);
+    k.spawn(toad, "DeterringGrowl", toad);
+    k.run(3);
+    const std::vector<engine::GameObject*> seen = glows(k);
+    EXPECT_EQ(seen.size(), c.glowsSeen) << "cap " << c.cap;
+    for (engine::GameObject* glow : seen) {
+      // The ones kept are the last shown: the monsters' (shown after the knight's and the villager's).
+      engine::Transform* helm = glow->transform().parent();
+      ASSERT_TRUE(helm && helm->parent());
+      if (c.cap == 4 || c.cap == 1) {
+        EXPECT_EQ(helm->parent()->gameObject().name(), "monster") << "cap " << c.cap;
+      }
+    }
+    EXPECT_EQ(partner
+                  ->Get_statChange_Enhancements_forStat(StatChange_EnhancementType::Dealt, AbilityGist::Physical,
+                                                        StatName::health)
+                  .size(),
+              1u)
+        << "cap " << c.cap;
+    k.runSeconds(4.0f);
+    EXPECT_TRUE(glows(k).empty()) << "each glow goes by its own time";
+  }
 }
 
 // Stump -----------------------------------------------------------------------------------------------
