@@ -296,6 +296,10 @@ class StepDispatcher : public btCollisionDispatcher {
  public:
   static constexpr int kManifoldRoom = 4096;
   explicit StepDispatcher(btCollisionConfiguration* config);
+  /// Room for `manifolds` in the list, on the heap (the stand-in is untouched).
+  void keepRoom(int manifolds) {
+    if (m_manifoldsPtr.capacity() < manifolds) m_manifoldsPtr.reserve(manifolds);
+  }
   btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override;
@@ -342,6 +346,13 @@ struct PhysicsWorld::Impl {
   size_t entryPlaces = 0;               // in every block
   std::vector<EntryPlace*> freePlaces;  // taken from the back
   ColliderEntry* newEntry();
+  /// The pairs' room follows the entries' (see keepPairRoom): a crowd pressed together has about
+  /// eight broadphase pairs and four trigger pairs a collider (10,000 monsters fighting: ~88,000
+  /// and ~45,000 of 10,900 colliders, still rising). Made when a new entry block is, so a crowd
+  /// has it from about half its later highs on, before play's frames need it.
+  static constexpr size_t kPairsPerEntry = 8;
+  static constexpr size_t kTriggerPairsPerEntry = 4;
+  void keepPairRoom();
   void deleteEntry(ColliderEntry* e);
   /// Sizes the scratch lists of queries and steps for the colliders' count (see physics_world.cpp).
   void reserveScratch();
@@ -366,6 +377,7 @@ struct PhysicsWorld::Impl {
   size_t deliveryDepth = 0;
   static constexpr size_t kDeliveryLevelsKept = 4, kListenersKept = 8, kRemovalExitsKept = 256;
   static constexpr size_t kTriggerPairRoom = 2048;
+  size_t triggerPairRoom = kTriggerPairRoom;  // made so far (keepPairRoom)
   // The colliders a removal ends pairs with, one list per nesting level of removals (an exit
   // callback may remove another collider).
   std::deque<std::vector<Collider*>> removalScratch;

@@ -227,6 +227,47 @@ void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* disp
   for (int place : placesOf(proxy)) cleanOverlappingPair(pairs[place], dispatcher);
 }
 
+namespace {
+/// Lets every pair in while the pairs are laid out again (each was let in when it was first made).
+struct LetAllIn : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return true; }
+};
+}  // namespace
+
+void PairCache::keepRoom(int room, int proxyPairs) {
+  Links& l = *links_;
+  if (size_t(proxyPairs) > l.scratch.capacity()) l.scratch.reserve(size_t(proxyPairs));
+  btBroadphasePairArray& pairs = getOverlappingPairArray();
+  if (room <= pairs.capacity()) return;
+  int capacity = pairs.capacity();  // a power of two: Bullet's hash masks with capacity - 1
+  while (capacity < room) capacity *= 2;
+  // Bullet's hash of a pair is its own (the tables are found with capacity - 1 as the mask): the
+  // pairs are emptied out and added again in their order through Bullet's own add, each at the
+  // place it had, and each then takes back its whole record (its algorithm and user data).
+  std::vector<btBroadphasePair> kept(size_t(pairs.size()));
+  for (int i = 0; i < pairs.size(); ++i) kept[size_t(i)] = pairs[i];
+  pairs.resizeNoInitialize(0);
+  pairs.reserve(capacity);
+  m_hashTable.resize(capacity);
+  m_next.resize(capacity);
+  for (int i = 0; i < capacity; ++i) m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
+  btOverlapFilterCallback* filter = getOverlapFilterCallback();
+  btOverlappingPairCallback* ghost = m_ghostPairCallback;
+  LetAllIn all;
+  setOverlapFilterCallback(&all);
+  m_ghostPairCallback = nullptr;  // no pair is new
+  for (const btBroadphasePair& p : kept) {
+    btBroadphasePair* again = btHashedOverlappingPairCache::addOverlappingPair(p.m_pProxy0, p.m_pProxy1);
+    *again = p;
+  }
+  m_ghostPairCallback = ghost;
+  setOverlapFilterCallback(filter);
+  const size_t nodes = size_t(2) * size_t(capacity);
+  l.next.resize(nodes, -1);
+  l.prev.resize(nodes, -1);
+  if (l.slots.size() < nodes) l.regrow(nodes);
+}
+
 int PairCache::pairsOf(const btBroadphaseProxy* proxy) const {
   const Links::Slot* s = links_->find(proxy->m_uniqueId);
   return s ? s->count : 0;

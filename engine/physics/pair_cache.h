@@ -67,6 +67,13 @@ class PairCache : public btHashedOverlappingPairCache {
   /// The number of pairs `proxy` is a side of.
   int pairsOf(const btBroadphaseProxy* proxy) const;
 
+  /// Gives the pair array and its tables room for `room` pairs (rounded up to a power of two),
+  /// and one proxy's walk room for `proxyPairs`, on the heap: a crowd grown past the room the
+  /// cache was made with finds it before its pairs do (the world asks as its colliders' room
+  /// grows, outside play's frames). The pairs keep their places and their order; the regions'
+  /// stand-ins are untouched (they stand for what Bullet's own arrays would hold).
+  void keepRoom(int room, int proxyPairs);
+
   struct Links;
 
  private:

@@ -445,10 +445,32 @@ ColliderEntry* PhysicsWorld::Impl::newEntry() {
     freePlaces.reserve(entryPlaces);
     EntryPlace* block = entryBlocks.back().get();
     for (size_t i = places; i-- > 0;) freePlaces.push_back(&block[i]);  // the first place is taken first
+    keepPairRoom();
   }
   EntryPlace* place = freePlaces.back();
   freePlaces.pop_back();
   return new (place) ColliderEntry();
+}
+
+void PhysicsWorld::Impl::keepPairRoom() {
+  // Past the room made with the world only: a scene's colliders stay within it.
+  const size_t pairRoom = kPairsPerEntry * entryPlaces;
+  if (pairRoom > size_t(kPairRoom)) {
+    static_cast<PairCache*>(broadphase.getOverlappingPairCache())->keepRoom(int(pairRoom), int(entryPlaces));
+    dispatcher.keepRoom(int(pairRoom));
+  }
+  const size_t triggerRoom = kTriggerPairsPerEntry * entryPlaces;
+  if (triggerRoom > triggerPairRoom) {
+    triggerPairRoom = triggerRoom;
+    // The map's buckets and the pool's nodes, as at the start: stand-in pairs put in, then taken
+    // out (no collider's id is 0).
+    pairs.reserve(triggerRoom);
+    const uint64_t standIns = triggerRoom - pairs.size();
+    for (uint64_t i = 1; i <= standIns; ++i) pairs.emplace(PairKey{0, i}, TriggerPair{});
+    for (uint64_t i = 1; i <= standIns; ++i) pairs.erase(PairKey{0, i});
+    if (touching.capacity() < triggerRoom) touching.reserve(triggerRoom);
+    if (events.capacity() < 2 * triggerRoom) events.reserve(2 * triggerRoom);
+  }
 }
 
 void PhysicsWorld::Impl::deleteEntry(ColliderEntry* e) {

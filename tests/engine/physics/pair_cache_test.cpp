@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -162,9 +163,12 @@ std::vector<btBroadphaseProxy> makeProxies(int n) {
 TEST(PairCache, KeepsBulletsPairsInBulletsOrderThroughEveryKindOfChange) {
   // Few proxies make long lists (removing a proxy's pairs then often meets the last pair as its
   // own); many make pairs beyond the cache's room, so its arrays grow as Bullet's.
-  for (auto [n, changes, adds, seed] :
-       {std::tuple{6, 3000, 55u, 1u}, {24, 6000, 55u, 2u}, {160, 20000, 92u, 3u}, {400, 30000, 97u, 4u}}) {
-    SCOPED_TRACE(testing::Message() << n << " proxies, seed " << seed);
+  // With `grows`, the cache is given more room four times along the way (as a crowd's growing
+  // colliders give it): its pairs keep their places and every later change goes as Bullet's.
+  for (auto [n, changes, adds, seed, grows] :
+       {std::tuple{6, 3000, 55u, 1u, false}, {24, 6000, 55u, 2u, false}, {160, 20000, 92u, 3u, false},
+        {400, 30000, 97u, 4u, false}, {24, 6000, 55u, 2u, true}, {400, 30000, 97u, 4u, true}}) {
+    SCOPED_TRACE(testing::Message() << n << " proxies, seed " << seed << (grows ? ", room grown" : ""));
     std::vector<btBroadphaseProxy> ours = makeProxies(n), bullets = makeProxies(n);
     BulletCache bullet;
     OurCache cache(2048);
@@ -180,11 +184,22 @@ TEST(PairCache, KeepsBulletsPairsInBulletsOrderThroughEveryKindOfChange) {
       most = std::max(most, size_t(bullet.getNumOverlappingPairs()));
       if (i % stride == 0) after.push_back(pairsOf(bullet));
     });
-    play(cache, ours, seed, changes, adds, [&](int i) {
+    int room = 2048;
+    const int growEvery = changes / 5;
+    play(cache, ours, seed, changes, adds, [&, grows = grows](int i) {
+      if (grows && i % growEvery == growEvery / 2) {
+        room *= 2;
+        cache.keepRoom(room, n);
+        ASSERT_EQ(cache.getOverlappingPairArray().capacity(), room);
+      }
       if (i % stride == 0) {
         ASSERT_EQ(pairsOf(cache), after[size_t(i / stride)]) << "after change " << i;
       }
     });
+    // Every pair is found where it is (the tables were laid out again).
+    const btBroadphasePairArray& laid = cache.getOverlappingPairArray();
+    for (int i = 0; i < laid.size(); ++i)
+      ASSERT_EQ(cache.findPair(laid[i].m_pProxy0, laid[i].m_pProxy1), &laid[i]) << "pair at " << i;
     EXPECT_EQ(pairsOf(cache), pairsOf(bullet));
     EXPECT_EQ(ourLog, bulletLog);  // the same pairs cleaned and removed, one by one, in the same order
     // Each proxy's count of pairs is the array's.
@@ -206,7 +221,7 @@ TEST(PairCache, TakesAndGivesBackTheBlocksOfBulletsRegionsThatBulletsCacheWould)
     const int n = proxyCount, changes = changeCount;
     const unsigned adds = addShare, seed = seedValue;
     SCOPED_TRACE(testing::Message() << n << " proxies, seed " << seed);
-    auto run = [&](auto make) {
+    auto run = [&](auto make, std::function<void(btOverlappingPairCache&, int)> during = {}) {
       std::vector<btBroadphaseProxy> proxies = makeProxies(n);
       startRegions();
       // Other blocks of Bullet's, before the cache and between the changes, of every size the
@@ -217,6 +232,7 @@ TEST(PairCache, TakesAndGivesBackTheBlocksOfBulletsRegionsThatBulletsCacheWould)
       for (int i = 0; i < 12; ++i) others.push_back(takeOther(kSizes[next++ % 12]));
       btOverlappingPairCache* cache = make();  // as the broadphase makes its own
       play(*cache, proxies, seed, changes, adds, [&](int i) {
+        if (during) during(*cache, i);
         if (i % 2 == 0) others.push_back(takeOther(kSizes[next++ % 12]));
         if (i % 5 == 0 && !others.empty()) {
           btAlignedFree(others[size_t(i) % others.size()]);
@@ -234,6 +250,14 @@ TEST(PairCache, TakesAndGivesBackTheBlocksOfBulletsRegionsThatBulletsCacheWould)
     ASSERT_GT(bullets.first.size(), size_t(1000));
     EXPECT_EQ(ours.first, bullets.first);    // every other block is the same block
     EXPECT_EQ(ours.second, bullets.second);  // and the regions are left alike
+    // A cache given more room along the way (on the heap) leaves the regions alike too.
+    int room = 4096;
+    const auto grown = run([] { return new PairCache(4096); },
+                           [&room, changes](btOverlappingPairCache& cache, int i) {
+                             if (i % (changes / 3) == changes / 6) static_cast<PairCache&>(cache).keepRoom(room *= 2, 64);
+                           });
+    EXPECT_EQ(grown.first, bullets.first);
+    EXPECT_EQ(grown.second, bullets.second);
   }
 }
 
