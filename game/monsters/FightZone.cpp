@@ -30,6 +30,8 @@ I_FloatingNameplates* nameplates() {
   return ui ? ui->floatingNameplates() : nullptr;
 }
 
+constexpr size_t kTrailSystemsListed = 2;
+
 float healthFraction(const MonsterCharacter& m) {
   const CharacterStats& stats = m.character_stats();
   return stats.isInitialized() ? stats.stat_pcntOfMax(StatName::health) : 1.0f;
@@ -115,6 +117,8 @@ void FightZone::keepEffectRoom(size_t monsters) {
   // A crowd's effects come together: a growl shows one over every monster in its range, and
   // abilities land on many at once. Storage for one live particle system a monster.
   if (auto* spares = world().service<engine::ParticleBufferSpares>()) spares->prepareSystems(monsters);
+  // A weapon's trail lists its particle systems (one or two): a list a monster.
+  engine::keepSpareLists<engine::Handle<engine::ParticleSystem>>(kTrailSystemsListed, monsters);
   _crowdEffects.setCap(std::max(kCrowdEffectsFloor, _room / 2));
 }
 

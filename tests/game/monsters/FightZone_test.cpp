@@ -31,6 +31,8 @@ TEST_F(FightZoneTest, RegistrationsPastTheRoomPrepareTheNextMonstersCombatStorag
   engine::ParticleBufferSpares particles(w.world, 0);
   constexpr std::size_t kBlock = CombatSpares::kFirstRecordCapacity * sizeof(StatChanges_History::historical_stat);
   const std::size_t before = spares.keptBlocks(kBlock);
+  auto& trailLists = engine::spareFieldLists<engine::Handle<engine::ParticleSystem>>();
+  const std::size_t trailsBefore = trailLists.size();
   std::vector<MonsterWorld::MadeOf<TestMonster>> crowd;
   for (int i = 0; i < 120; ++i) {
     crowd.push_back(w.monster());
@@ -41,6 +43,8 @@ TEST_F(FightZoneTest, RegistrationsPastTheRoomPrepareTheNextMonstersCombatStorag
   w.zone->RegisterMonster(crowd.back().monster);
   EXPECT_EQ(spares.keptBlocks(kBlock), before + 2 * 64) << "a taken and a dealt history for 64 more";
   EXPECT_EQ(particles.spareCount(), 64u) << "and a particle system's buffers for each";
+  EXPECT_EQ(trailLists.size(), trailsBefore + 64) << "and a list of a weapon trail's systems";
+  EXPECT_EQ(w.zone->crowdEffects().cap(), FightZone::kCrowdEffectsFloor) << "half the room is below the floor";
   for (int i = 0; i < 63; ++i) {
     crowd.push_back(w.monster());
     w.zone->RegisterMonster(crowd.back().monster);
