@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/game_object.h"
+#include "engine/core/worker_pool.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_system.h"
 #include "engine/physics/physics_world.h"
@@ -119,6 +120,7 @@ void GameServices::attach(engine::World& world, std::unique_ptr<engine::audio::A
     device = std::make_unique<engine::audio::NullAudioDevice>(48000, 2, engine::audio::NullAudioDevice::KeepBlocks::No);
   sound_ = std::make_unique<engine::audio::AudioSystem>(world, audio_, std::move(device));
   physics_ = std::make_unique<engine::physics::PhysicsWorld>(world);
+  workers_ = std::make_unique<engine::WorkerPool>(world);
   navigation_ = std::make_unique<engine::navigation::NavSystem>(world);
   particleSpares_ = std::make_unique<engine::ParticleBufferSpares>(world);
   combatSpares_ = std::make_unique<CombatSpares>(world);
@@ -128,6 +130,7 @@ void GameServices::detach() {
   combatSpares_.reset();
   particleSpares_.reset();
   navigation_.reset();
+  workers_.reset();
   physics_.reset();
   sound_.reset();
   if (world_) {

@@ -24,6 +24,7 @@
 namespace engine {
 class World;
 class ParticleBufferSpares;
+class WorkerPool;
 namespace physics {
 class PhysicsWorld;
 }
@@ -57,7 +58,8 @@ class GameServices {
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
-  /// Gives `world` its physics and navigation systems, hands changed preferences to the store's
+  /// Gives `world` its physics and navigation systems and a worker pool (WorkerPool's default
+  /// thread count; HW_WORKER_THREADS pins it), hands changed preferences to the store's
   /// writer at the end of each of its frames and plays its sounds on `audioDevice` (none given:
   /// the null device). The app opens the device (engine_audio_devices), so the headless runner
   /// links no device library.
@@ -78,6 +80,7 @@ class GameServices {
   uint64_t checkedRig_ = 0;  ///< the id of the knight rig whose scene was checked last
   std::unique_ptr<engine::audio::AudioSystem> sound_;
   std::unique_ptr<engine::physics::PhysicsWorld> physics_;
+  std::unique_ptr<engine::WorkerPool> workers_;  // before the navigation, which computes paths on it
   std::unique_ptr<engine::navigation::NavSystem> navigation_;
   std::unique_ptr<engine::ParticleBufferSpares> particleSpares_;
   std::unique_ptr<CombatSpares> combatSpares_;

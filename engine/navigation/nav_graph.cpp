@@ -64,9 +64,62 @@ struct NavGraph::Impl {
   };
   mutable std::vector<Regions> regions;
   mutable std::vector<int> regionStack;  // the flood fill's, kept with its room
-  mutable std::vector<dtPolyRef> scratchPolys = std::vector<dtPolyRef>(kFleePolys);
-  mutable std::vector<dtPolyRef> scratchParents = std::vector<dtPolyRef>(kFleePolys);
-  mutable std::vector<float> scratchCosts = std::vector<float>(kFleePolys);
+  // Answers kept with what they depend on (see goalNearest, NavGraph::nearest, polyHeight and
+  // includeFlags below).
+  struct GoalMemo {
+    bool valid = false;
+    glm::vec3 p{0};
+    int32_t tagMask = 0;
+    uint64_t revision = 0;
+    int tagsVersion = 0;
+    NearestPoint answer;
+  };
+  struct HeightMemo {
+    dtPolyRef ref = 0;
+    float x = 0, z = 0, height = 0;
+    bool over = false;
+  };
+  struct MaskFlags {
+    int32_t tagMask = 0;
+    int tagsVersion = -1;
+    uint16_t flags = 0;
+  };
+  // What one thread's queries write while they run: the own search's marks and open list,
+  // Detour's query object (its node pools), the flee search's lists and the kept answers (each
+  // a function of its key alone, so which thread kept what changes no answer). The graph keeps
+  // one for the main thread (`own`); a NavSystem that computes paths on worker threads gives the
+  // graph one per worker (prepareWorkers) before play. Everything else the queries read is left
+  // unchanged while they run.
+  struct Scratch {
+    dtNavMeshQuery* query = nullptr;  // own: the graph's query; a worker's: its ownQuery
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> ownQuery;
+    NavSearch::Scratch search;
+    std::vector<dtPolyRef> fleePolys = std::vector<dtPolyRef>(kFleePolys);
+    std::vector<dtPolyRef> fleeParents = std::vector<dtPolyRef>(kFleePolys);
+    std::vector<float> fleeCosts = std::vector<float>(kFleePolys);
+    GoalMemo goalMemo;
+    std::array<GoalMemo, 2> searchMemo;
+    size_t searchMemoNewest = 0;
+    HeightMemo heightMemo;
+    std::array<MaskFlags, 4> maskFlags{};
+    size_t nextMaskFlags = 0;
+  };
+  mutable Scratch own;
+  std::vector<std::unique_ptr<Scratch>> workers;
+  /// Part 0 is the main thread's; part i the scratch of worker i (below workers.size() + 1).
+  Scratch& scratchOf(int part) const { return part == 0 ? own : *workers[size_t(part - 1)]; }
+  /// A scratch for each of `count` workers (made now: a query, the search's lists).
+  bool prepareWorkers(int count) {
+    while (int(workers.size()) < count) {
+      auto w = std::make_unique<Scratch>();
+      w->ownQuery.reset(dtAllocNavMeshQuery());
+      if (!w->ownQuery || dtStatusFailed(w->ownQuery->init(mesh.get(), kQueryNodes))) return false;
+      w->query = w->ownQuery.get();
+      if (ownSearch) search.prepare(w->search);
+      workers.push_back(std::move(w));
+    }
+    return true;
+  }
   // The path search's own copy of the adjacency (nav_search.h), used when it answers what
   // Detour's findPath answers: one tile whose links all stay inside it, no off-mesh links, and
   // no more polygons than Detour's node pool (so Detour never runs out of nodes either).
@@ -105,6 +158,8 @@ struct NavGraph::Impl {
       }
     }
     search.finish();
+    search.prepare(own.search);
+    for (auto& w : workers) search.prepare(w->search);
     ownSearch = true;
   }
   // Detour's closestPointOnPolyBoundary for a valid reference, read from the tile straight away.
@@ -149,14 +204,14 @@ struct NavGraph::Impl {
   // copy's search gave crosses one of its edges; the polygons are all ground polygons).
   dtStatus straightPath(const float* startPos, const float* endPos, const dtPolyRef* path, int pathSize,
                         float* straight, unsigned char* straightFlags, dtPolyRef* straightRefs, int* count, int room,
-                        bool askDetour) const {
+                        bool askDetour, Scratch& s) const {
     bool own = ownSearch && !askDetour && pathSize > 0 && room > 0 && dtVisfinite(startPos) && dtVisfinite(endPos);
     for (int i = 0; own && i < pathSize; ++i) own = validRef(path[i]);
     for (int i = 0; own && i + 1 < pathSize; ++i)
       own = search.portal(uint32_t(polyIndex(path[i])), uint32_t(polyIndex(path[i + 1]))) != nullptr;
     if (!own)
-      return query->findStraightPath(startPos, endPos, path, pathSize, straight, straightFlags, straightRefs, count,
-                                     room);
+      return s.query->findStraightPath(startPos, endPos, path, pathSize, straight, straightFlags, straightRefs, count,
+                                       room);
     *count = 0;
     float closestStart[3], closestEnd[3];
     closestOnBoundary(path[0], startPos, closestStart);
@@ -233,20 +288,20 @@ struct NavGraph::Impl {
   // A path search, Detour's findPath or the own copy's: the corridor into `polys` (its count
   // into `count`); false when the search fails; `reached` whether it ends at `goal`.
   bool findNodes(dtPolyRef start, dtPolyRef goal, const float* from, const float* to, const dtQueryFilter& f,
-                 dtPolyRef* polys, int* count, bool* reached, bool askDetour) const {
+                 dtPolyRef* polys, int* count, bool* reached, bool askDetour, Scratch& s) const {
     *count = 0;
     *reached = false;
     const bool finite = std::isfinite(from[0]) && std::isfinite(from[1]) && std::isfinite(from[2]) &&
                         std::isfinite(to[0]) && std::isfinite(to[1]) && std::isfinite(to[2]);
     if (ownSearch && !askDetour && finite && validRef(start) && validRef(goal)) {
-      const NavSearch::Result r = search.search(uint32_t(polyIndex(start)), uint32_t(polyIndex(goal)), from, to,
-                                                f.getIncludeFlags(), std::span<uint32_t>(polys, kMaxPathPolys));
+      const NavSearch::Result r = search.search(s.search, uint32_t(polyIndex(start)), uint32_t(polyIndex(goal)), from,
+                                                to, f.getIncludeFlags(), std::span<uint32_t>(polys, kMaxPathPolys));
       for (int i = 0; i < r.count; ++i) polys[i] = base | polys[i];
       *count = r.count;
       *reached = r.reached;
       return r.count > 0;
     }
-    const dtStatus st = query->findPath(start, goal, from, to, &f, polys, count, kMaxPathPolys);
+    const dtStatus st = s.query->findPath(start, goal, from, to, &f, polys, count, kMaxPathPolys);
     if (dtStatusFailed(st) || *count == 0) return false;
     *reached = (st & DT_PARTIAL_RESULT) == 0;
     return true;
@@ -270,23 +325,24 @@ struct NavGraph::Impl {
     int bit = bitFor(tag);
     return bit < 0 ? uint16_t(0) : uint16_t(1u << bit);
   }
-  uint16_t includeFlags(int32_t tagMask) const {
+  uint16_t includeFlags(int32_t tagMask) const { return includeFlags(tagMask, own); }
+  uint16_t includeFlags(int32_t tagMask, Scratch& s) const {
     if (tagMask == kAnyTag) return 0xffff;
-    for (const MaskFlags& m : maskFlags)
+    for (const MaskFlags& m : s.maskFlags)
       if (m.tagsVersion == tagsVersion && m.tagMask == tagMask) return m.flags;
     uint16_t f = 0;
     for (int t = 0; t <= kMaxTag; ++t)
       if (((uint32_t(tagMask) >> t) & 1u) && tagBit[size_t(t)] >= 0) f |= uint16_t(1u << tagBit[size_t(t)]);
-    maskFlags[nextMaskFlags] = {tagMask, tagsVersion, f};
-    nextMaskFlags = (nextMaskFlags + 1) % maskFlags.size();
+    s.maskFlags[s.nextMaskFlags] = {tagMask, tagsVersion, f};
+    s.nextMaskFlags = (s.nextMaskFlags + 1) % s.maskFlags.size();
     return f;
   }
   // Queries run several times per walker and frame: Detour's filter constructor fills its whole
   // area-cost table, so the filters are copied from one made once, and the flags of the last few
   // tag masks are kept (until a tag gets a flag bit).
-  dtQueryFilter filter(int32_t tagMask) const {
+  dtQueryFilter filter(int32_t tagMask, Scratch& s) const {
     dtQueryFilter f = baseFilter;
-    f.setIncludeFlags(includeFlags(tagMask));
+    f.setIncludeFlags(includeFlags(tagMask, s));
     f.setExcludeFlags(0);
     return f;
   }
@@ -294,14 +350,15 @@ struct NavGraph::Impl {
   // Detour's height of a polygon at a point is a function of the polygon and the point's x and z
   // alone; a walker asks for the same one twice a frame (its clamped next position, then the end
   // of its move there), so the last answer is kept. `ref` must be valid.
-  bool polyHeight(dtPolyRef ref, const float* pos, float* height) const {
+  bool polyHeight(dtPolyRef ref, const float* pos, float* height, Scratch& s) const {
+    HeightMemo& heightMemo = s.heightMemo;
     if (heightMemo.ref == ref && sameBits(heightMemo.x, pos[0]) &&
         sameBits(heightMemo.z, pos[2])) {
       if (heightMemo.over) *height = heightMemo.height;
       return heightMemo.over;
     }
     float h = 0;
-    const bool over = levelPolyHeight(ref, pos, &h);
+    const bool over = levelPolyHeight(ref, pos, &h, s);
     heightMemo = {ref, pos[0], pos[2], h, over};
     if (over) *height = h;
     return over;
@@ -310,7 +367,7 @@ struct NavGraph::Impl {
   // that height wherever Detour's point-in-polygon test puts the point over it: every detail
   // triangle then interpolates a + 0 * u + 0 * v and every detail edge a + 0 * t, which is a bit
   // for bit. The detail triangles are not walked. Other polygons ask Detour.
-  bool levelPolyHeight(dtPolyRef ref, const float* pos, float* height) const {
+  bool levelPolyHeight(dtPolyRef ref, const float* pos, float* height, Scratch& s) const {
     const int ip = polyIndex(ref);
     if (ip >= 0 && size_t(ip) < levelHeight.size() && !std::isnan(levelHeight[size_t(ip)])) {
       const InnerBox& b = innerBox[size_t(ip)];
@@ -319,7 +376,7 @@ struct NavGraph::Impl {
       *height = levelHeight[size_t(ip)];
       return true;
     }
-    return dtStatusSucceed(query->getPolyHeight(ref, pos, height));
+    return dtStatusSucceed(s.query->getPolyHeight(ref, pos, height));
   }
   // Detour's point-in-polygon test (dtPointInPolygon: the crossing test in x and z, the same
   // operations in the same order, so the same answer bit for bit) read straight from the tile's
@@ -376,7 +433,7 @@ struct NavGraph::Impl {
   // height read from it; false when the search fails. Kept out of line: its filter and lists are
   // a large frame the usual pieces (over their node) do not need.
   [[gnu::noinline]] bool searchPiece(dtPolyRef& ref, float* at, glm::vec3 target, int32_t tagMask, bool& over) const {
-    const dtQueryFilter f = filter(tagMask);
+    const dtQueryFilter f = filter(tagMask, own);
     float result[3];
     float h = 0;
     dtPolyRef visited[16];
@@ -384,7 +441,7 @@ struct NavGraph::Impl {
     if (dtStatusFailed(query->moveAlongSurface(ref, at, &target.x, &f, result, visited, &n, 16)) || n == 0) return false;
     ref = visited[n - 1];
     h = result[1];
-    over = polyOfValid(ref).getType() == DT_POLYTYPE_GROUND ? polyHeight(ref, result, &h)
+    over = polyOfValid(ref).getType() == DT_POLYTYPE_GROUND ? polyHeight(ref, result, &h, own)
                                                            : dtStatusSucceed(query->getPolyHeight(ref, result, &h));
     if (over) result[1] = h;
     std::memcpy(at, result, 3 * sizeof(float));
@@ -504,45 +561,21 @@ struct NavGraph::Impl {
   }
   // Requesters often share a goal (a crowd going for the knight): the nearest point to the last
   // goal is kept with what it depends on (the point bit for bit, the tag mask, the graph's
-  // revision and tag bits). A query without a hint is a function of those alone.
-  struct GoalMemo {
-    bool valid = false;
-    glm::vec3 p{0};
-    int32_t tagMask = 0;
-    uint64_t revision = 0;
-    int tagsVersion = 0;
-    NearestPoint answer;
-  };
-  mutable GoalMemo goalMemo;
-  // The same for the last two searches of nearest() (ones whose hint did not answer), the older
+  // revision and tag bits). A query without a hint is a function of those alone. The last two
+  // searches of nearest() (ones whose hint did not answer) are kept the same way, the older
   // replaced: a point asked for again and again between others (many crowd members' polls ask
   // for the knight's node in one frame, each after its own) keeps its answer.
-  mutable std::array<GoalMemo, 2> searchMemo;
-  mutable size_t searchMemoNewest = 0;
-  NearestPoint goalNearest(const NavGraph& g, glm::vec3 p, int32_t tagMask, uint64_t revision) const {
-    GoalMemo& m = goalMemo;
+  NearestPoint goalNearest(const NavGraph& g, glm::vec3 p, int32_t tagMask, uint64_t revision, int part) const {
+    GoalMemo& m = scratchOf(part).goalMemo;
     if (m.valid && m.tagMask == tagMask && m.revision == revision && m.tagsVersion == tagsVersion &&
         sameBits(m.p, p))
       return m.answer;
-    const NearestPoint answer = g.nearest(p, tagMask);
+    const NearestPoint answer = g.nearestOn(part, p, tagMask, {});
     m = {true, p, tagMask, revision, tagsVersion, answer};
     return answer;
   }
-  struct HeightMemo {
-    dtPolyRef ref = 0;
-    float x = 0, z = 0, height = 0;
-    bool over = false;
-  };
-  mutable HeightMemo heightMemo;
-  struct MaskFlags {
-    int32_t tagMask = 0;
-    int tagsVersion = -1;
-    uint16_t flags = 0;
-  };
   dtQueryFilter baseFilter;
   int tagsVersion = 0;
-  mutable std::array<MaskFlags, 4> maskFlags{};
-  mutable size_t nextMaskFlags = 0;
   int polyIndex(dtPolyRef ref) const { return oneTile ? int(ref & polyMask) : int(mesh->decodePolyIdPoly(ref)); }
   const dtPoly* poly(dtPolyRef ref) const {
     const dtMeshTile* t = nullptr;
@@ -821,6 +854,7 @@ std::unique_ptr<NavGraph> NavGraph::finish(std::unique_ptr<NavGraph> g, unsigned
   im.query.reset(dtAllocNavMeshQuery());
   if (!im.query || dtStatusFailed(im.query->init(im.mesh.get(), kQueryNodes)))
     return fail("initialising the navigation query failed");
+  im.own.query = im.query.get();
   im.tile = static_cast<const dtNavMesh*>(im.mesh.get())->getTile(0);
   if (!im.tile || !im.tile->header) return fail("the navigation mesh has no tile");
   im.base = im.mesh->getPolyRefBase(im.tile);
@@ -857,6 +891,11 @@ glm::vec3 NavGraph::centerOf(NavNode node) const {
 }
 
 NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const {
+  return nearestOn(0, p, tagMask, hint);
+}
+
+NearestPoint NavGraph::nearestOn(int part, glm::vec3 p, int32_t tagMask, NavNode hint) const {
+  Impl::Scratch& s = impl_->scratchOf(part);
   NearestPoint out;
   out.point = p;
   if (!impl_->query || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return out;
@@ -864,13 +903,13 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
     const dtPoly* poly = &impl_->polyOfValid(hint.ref);
     float closest[3] = {p.x, p.y, p.z};
     bool over = false;
-    if ((poly->flags & impl_->includeFlags(tagMask)) != 0) {  // the filter's test (it excludes nothing)
+    if ((poly->flags & impl_->includeFlags(tagMask, s)) != 0) {  // the filter's test (it excludes nothing)
       // Over a ground polygon the closest point is the point at the polygon's height there
       // (what closestPointOnPoly answers then), and that height is asked straight away.
       if (poly->getType() == DT_POLYTYPE_GROUND)
-        over = impl_->polyHeight(hint.ref, f3(p), &closest[1]);
+        over = impl_->polyHeight(hint.ref, f3(p), &closest[1], s);
       else
-        over = dtStatusSucceed(impl_->query->closestPointOnPoly(hint.ref, f3(p), closest, &over)) && over;
+        over = dtStatusSucceed(s.query->closestPointOnPoly(hint.ref, f3(p), closest, &over)) && over;
     }
     if (over && std::abs(closest[1] - p.y) <= settings_.agentHeight) {
       out.node = {index_, hint.ref};
@@ -879,27 +918,27 @@ NearestPoint NavGraph::nearest(glm::vec3 p, int32_t tagMask, NavNode hint) const
     }
   }
   // What follows depends on the point (bit for bit), the tag mask and the graph's state alone.
-  for (size_t k = 0; k < impl_->searchMemo.size(); ++k) {
-    const Impl::GoalMemo& m = impl_->searchMemo[k];
+  for (size_t k = 0; k < s.searchMemo.size(); ++k) {
+    const Impl::GoalMemo& m = s.searchMemo[k];
     if (m.valid && m.tagMask == tagMask && m.revision == revision_ && m.tagsVersion == impl_->tagsVersion &&
         sameBits(m.p, p)) {
-      impl_->searchMemoNewest = k;
+      s.searchMemoNewest = k;
       return m.answer;
     }
   }
-  const dtQueryFilter f = impl_->filter(tagMask);
+  const dtQueryFilter f = impl_->filter(tagMask, s);
   static constexpr float kExtents[][3] = {{2, 4, 2}, {8, 16, 8}, {50, 50, 50}};
   for (const auto& ext : kExtents) {
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusSucceed(impl_->query->findNearestPoly(f3(p), ext, &f, &ref, pt)) && ref) {
+    if (dtStatusSucceed(s.query->findNearestPoly(f3(p), ext, &f, &ref, pt)) && ref) {
       out.node = {index_, ref};
       out.point = v3(pt);
       break;
     }
   }
-  impl_->searchMemoNewest = 1 - impl_->searchMemoNewest;
-  impl_->searchMemo[impl_->searchMemoNewest] = {true, p, tagMask, revision_, impl_->tagsVersion, out};
+  s.searchMemoNewest = 1 - s.searchMemoNewest;
+  s.searchMemo[s.searchMemoNewest] = {true, p, tagMask, revision_, impl_->tagsVersion, out};
   return out;
 }
 
@@ -907,7 +946,7 @@ bool NavGraph::heightOver(NavNode node, glm::vec3 p, float* height, bool askDeto
   if (!isValid(node) || !height || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
   const float pos[3] = {p.x, p.y, p.z};
   if (askDetour) return dtStatusSucceed(impl_->query->getPolyHeight(node.ref, pos, height));
-  return impl_->levelPolyHeight(node.ref, pos, height);
+  return impl_->levelPolyHeight(node.ref, pos, height, impl_->own);
 }
 
 bool NavGraph::acceptsTag(NavNode node, int32_t tagMask) const {
@@ -935,7 +974,7 @@ NearestPoint NavGraph::moveAlongSurface(NavNode start, glm::vec3 from, glm::vec3
     float h = 0;
     const bool ground = impl_->polyOfValid(ref).getType() == DT_POLYTYPE_GROUND;
     if (ground && std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]) && std::isfinite(target.x) &&
-        std::isfinite(target.y) && std::isfinite(target.z) && impl_->polyHeight(ref, f3(target), &h)) {
+        std::isfinite(target.y) && std::isfinite(target.z) && impl_->polyHeight(ref, f3(target), &h, impl_->own)) {
       // The target lies over the node it starts on: Detour's search stops at its first node then,
       // with the target itself as the result (the test is the same point-in-polygon the height
       // asked); the walker stays on that node at that node's height.
@@ -982,7 +1021,8 @@ void NavGraph::computePath(NavPath& path, bool askDetour) const {
   computePathFrom(path, nearest(path.request.start, path.request.nearestTagMask), askDetour);
 }
 
-void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a, bool askDetour) const {
+void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a, bool askDetour, int part) const {
+  Impl::Scratch& s = impl_->scratchOf(part);
   const PathRequest& req = path.request;
   path.corners.clear();
   path.nodes.clear();
@@ -996,7 +1036,7 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a, bool askDet
     path.error.assign(why);
   };
   if (!a.found()) return fail("no node near the start");
-  dtQueryFilter f = impl_->filter(req.tagMask);
+  dtQueryFilter f = impl_->filter(req.tagMask, s);
   const dtMeshTile* t = nullptr;
   const dtPoly* poly = nullptr;
   impl_->mesh->getTileAndPolyByRefUnsafe(a.node.ref, &t, &poly);
@@ -1013,8 +1053,8 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a, bool askDet
     // an edge, so they are not used.) The straight distance allows for rounding: the aim itself
     // lies at the budget.
     int count = 0;
-    impl_->query->findPolysAroundCircle(a.node.ref, f3(a.point), req.fleeLength, &f, impl_->scratchPolys.data(),
-                                        impl_->scratchParents.data(), impl_->scratchCosts.data(), &count, kFleePolys);
+    s.query->findPolysAroundCircle(a.node.ref, f3(a.point), req.fleeLength, &f, s.fleePolys.data(), s.fleeParents.data(),
+                                   s.fleeCosts.data(), &count, kFleePolys);
     glm::vec3 away = a.point - req.end;
     away.y = 0;
     glm::vec3 aim = a.point + (glm::length(away) > 1e-4f ? glm::normalize(away) : glm::vec3(1, 0, 0)) * req.fleeLength;
@@ -1023,27 +1063,27 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a, bool askDet
     for (int i = 0; i < count; ++i) {
       float pt[3];
       bool over = false;
-      if (dtStatusFailed(impl_->query->closestPointOnPoly(impl_->scratchPolys[size_t(i)], f3(aim), pt, &over)))
+      if (dtStatusFailed(s.query->closestPointOnPoly(s.fleePolys[size_t(i)], f3(aim), pt, &over)))
         continue;
       glm::vec3 candidate = v3(pt);
       if (glm::distance(candidate, a.point) > reach) continue;
       float score = glm::distance(candidate, req.end);
       if (score > bestScore) {
         bestScore = score;
-        b.node = {index_, impl_->scratchPolys[size_t(i)]};
+        b.node = {index_, s.fleePolys[size_t(i)]};
         b.point = candidate;
       }
     }
     if (!b.found()) b = a;
   } else {
-    b = impl_->goalNearest(*this, req.end, req.nearestTagMask, revision_);
+    b = impl_->goalNearest(*this, req.end, req.nearestTagMask, revision_, part);
     if (!b.found()) return fail("no node near the goal");
   }
 
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
   bool reached = false;
-  if (!impl_->findNodes(a.node.ref, b.node.ref, f3(a.point), f3(b.point), f, polys, &npolys, &reached, askDetour))
+  if (!impl_->findNodes(a.node.ref, b.node.ref, f3(a.point), f3(b.point), f, polys, &npolys, &reached, askDetour, s))
     return fail("path search failed");
   if (polys[npolys - 1] != b.node.ref) return fail("the goal cannot be reached with these tags");
 
@@ -1052,7 +1092,7 @@ void NavGraph::computePathFrom(NavPath& path, const NearestPoint& a, bool askDet
   dtPolyRef refs[kMaxCorners];
   int ns = 0;
   const dtStatus st =
-      impl_->straightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners, askDetour);
+      impl_->straightPath(f3(a.point), f3(b.point), polys, npolys, straight, flags, refs, &ns, kMaxCorners, askDetour, s);
   if (dtStatusFailed(st) || ns == 0) return fail("string pulling failed");
   for (int i = 0; i < ns; ++i) path.corners.push_back(v3(&straight[i * 3]));
   for (int i = 0; i < npolys; ++i) path.nodes.push_back({index_, polys[i]});
@@ -1067,16 +1107,23 @@ bool NavGraph::searchNodes(NavNode start, glm::vec3 from, NavNode goal, glm::vec
                            std::vector<NavNode>& out, bool askDetour) const {
   out.clear();
   if (!impl_->validNode(index_, start) || !impl_->validNode(index_, goal)) return false;
-  const dtQueryFilter f = impl_->filter(tagMask);
+  const dtQueryFilter f = impl_->filter(tagMask, impl_->own);
   dtPolyRef polys[kMaxPathPolys];
   int count = 0;
   bool reached = false;
-  if (!impl_->findNodes(start.ref, goal.ref, f3(from), f3(to), f, polys, &count, &reached, askDetour)) return false;
+  if (!impl_->findNodes(start.ref, goal.ref, f3(from), f3(to), f, polys, &count, &reached, askDetour, impl_->own))
+    return false;
   for (int i = 0; i < count; ++i) out.push_back({index_, polys[i]});
   return reached;
 }
 
 bool NavGraph::searchesOwnCopy() const { return impl_->ownSearch; }
+
+bool NavGraph::prepareWorkers(int count) { return impl_->query && impl_->prepareWorkers(count); }
+
+int NavGraph::preparedWorkers() const { return int(impl_->workers.size()); }
+
+uint64_t NavGraph::stateStamp() const { return revision_ + uint64_t(impl_->tagsVersion); }
 
 void NavGraph::prepareConnectivity(int32_t tagMask) const {
   if (impl_->tile) (void)impl_->regionsFor(impl_->includeFlags(tagMask));

@@ -7,7 +7,8 @@
 //   overlap); elsewhere the default tag. Each volume bounds polygons: no polygon straddles a
 //   volume's outline, so retagging that region later changes exactly its polygons.
 // - Queries allocate nothing per call beyond their results; main thread only (the query object
-//   is shared).
+//   is shared). The one exception is NavSystem's queue: it computes a batch of paths on worker
+//   threads, each with scratch of its own (prepareWorkers), while nothing changes the graph.
 #pragma once
 
 #include <array>
@@ -161,7 +162,19 @@ class NavGraph {
   friend class NavSystem;
   NavGraph();
   /// computePath with the start's nearest point already asked of this graph (the same query).
-  void computePathFrom(NavPath& path, const NearestPoint& start, bool askDetour = false) const;
+  /// `part` picks the scratch: 0 the main thread's, i worker i's (see prepareWorkers).
+  void computePathFrom(NavPath& path, const NearestPoint& start, bool askDetour = false, int part = 0) const;
+  /// nearest() with part `part`'s scratch.
+  NearestPoint nearestOn(int part, glm::vec3 p, int32_t tagMask, NavNode hint) const;
+  /// Makes scratch for `count` worker threads (a query object, the search's lists, memos), so
+  /// parts 1..count may compute paths (computePathFrom, nearestOn without a hint) side by side
+  /// with part 0 while nothing changes the graph; what they answer is what part 0 answers.
+  /// False when Detour refuses a query object.
+  bool prepareWorkers(int count);
+  int preparedWorkers() const;
+  /// Changes whenever a change to the graph (retagging, a tag's new flag bit) could change what
+  /// its queries answer.
+  uint64_t stateStamp() const;
   /// The steps after the tile exists: the mesh and query, polygon centres, and the volumes past
   /// the painted ones. Takes `data` (dtAlloc'd) in every case.
   static std::unique_ptr<NavGraph> finish(std::unique_ptr<NavGraph> g, unsigned char* data, int dataSize,

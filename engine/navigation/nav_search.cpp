@@ -27,10 +27,14 @@ void NavSearch::reset(uint32_t nodeCount) {
   flags_.assign(nodeCount, 0);
   area_.assign(nodeCount, 0);
   areaCost_.fill(1.0f);
-  nodes_.assign(nodeCount, Node{});
-  heap_.assign(nodeCount + 1, Entry{});
-  heapSize_ = 0;
-  stamp_ = 0;
+  prepare(own_);
+}
+
+void NavSearch::prepare(Scratch& scratch) const {
+  scratch.nodes.assign(flags_.size(), Node{});
+  scratch.heap.assign(flags_.size() + 1, Entry{});
+  scratch.heapSize = 0;
+  scratch.stamp = 0;
 }
 
 void NavSearch::beginNode(uint32_t node, uint16_t flags, uint8_t area) {
@@ -62,44 +66,49 @@ void NavSearch::setNode(uint32_t node, uint16_t flags, uint8_t area) {
 // leaf and lets it rise from there (the library's own order, ties included). Each entry keeps
 // its node's total beside it (set again whenever the total changes, right before the node
 // rises), so the comparisons read the heap alone.
-void NavSearch::bubbleUp(uint32_t i, Entry e) {
+void NavSearch::bubbleUp(Scratch& s, uint32_t i, Entry e) {
+  Entry* const heap = s.heap.data();
+  Node* const nodes = s.nodes.data();
   while (i > 0) {
     const uint32_t parent = (i - 1) / 2;
-    if (!(heap_[parent].total > e.total)) break;
-    heap_[i] = heap_[parent];
-    nodes_[heap_[i].node].heapAt = i;
+    if (!(heap[parent].total > e.total)) break;
+    heap[i] = heap[parent];
+    nodes[heap[i].node].heapAt = i;
     i = parent;
   }
-  heap_[i] = e;
-  nodes_[e.node].heapAt = i;
+  heap[i] = e;
+  nodes[e.node].heapAt = i;
 }
 
-void NavSearch::trickleDown(uint32_t i, Entry e) {
+void NavSearch::trickleDown(Scratch& s, uint32_t i, Entry e) {
+  Entry* const heap = s.heap.data();
+  Node* const nodes = s.nodes.data();
+  const uint32_t size = s.heapSize;
   uint32_t child = i * 2 + 1;
-  while (child < heapSize_) {
-    if (child + 1 < heapSize_ && heap_[child].total > heap_[child + 1].total) ++child;
-    heap_[i] = heap_[child];
-    nodes_[heap_[i].node].heapAt = i;
+  while (child < size) {
+    if (child + 1 < size && heap[child].total > heap[child + 1].total) ++child;
+    heap[i] = heap[child];
+    nodes[heap[i].node].heapAt = i;
     i = child;
     child = i * 2 + 1;
   }
-  bubbleUp(i, e);
+  bubbleUp(s, i, e);
 }
 
-void NavSearch::push(uint32_t n) {
-  ++heapSize_;
-  bubbleUp(heapSize_ - 1, {nodes_[n].total, n});
+void NavSearch::push(Scratch& s, uint32_t n) {
+  ++s.heapSize;
+  bubbleUp(s, s.heapSize - 1, {s.nodes[n].total, n});
 }
 
-uint32_t NavSearch::pop() {
-  const uint32_t top = heap_[0].node;
-  --heapSize_;
-  trickleDown(0, heap_[heapSize_]);
+uint32_t NavSearch::pop(Scratch& s) {
+  const uint32_t top = s.heap[0].node;
+  --s.heapSize;
+  trickleDown(s, 0, s.heap[s.heapSize]);
   return top;
 }
 
-NavSearch::Result NavSearch::search(uint32_t start, uint32_t goal, const float startPos[3], const float goalPos[3],
-                                    uint16_t includeFlags, std::span<uint32_t> out) {
+NavSearch::Result NavSearch::search(Scratch& scratch, uint32_t start, uint32_t goal, const float startPos[3],
+                                    const float goalPos[3], uint16_t includeFlags, std::span<uint32_t> out) const {
   Result result;
   if (out.empty()) return result;
   if (start == goal) {
@@ -109,14 +118,15 @@ NavSearch::Result NavSearch::search(uint32_t start, uint32_t goal, const float s
     return result;
   }
   // A new stamp marks every node unreached; when the stamps run out the marks start again.
-  if (++stamp_ >= (1u << 30)) {
-    for (Node& n : nodes_) n.mark = 0;
-    stamp_ = 1;
+  if (++scratch.stamp >= (1u << 30)) {
+    for (Node& n : scratch.nodes) n.mark = 0;
+    scratch.stamp = 1;
   }
-  const uint32_t stamp = stamp_ << 2;
-  heapSize_ = 0;
+  const uint32_t stamp = scratch.stamp << 2;
+  scratch.heapSize = 0;
+  Node* const nodes = scratch.nodes.data();
 
-  Node& s = nodes_[start];
+  Node& s = nodes[start];
   s.pos[0] = startPos[0];
   s.pos[1] = startPos[1];
   s.pos[2] = startPos[2];
@@ -124,14 +134,14 @@ NavSearch::Result NavSearch::search(uint32_t start, uint32_t goal, const float s
   s.cost = 0;
   s.total = distance(startPos, goalPos) * kHeuristicScale;
   s.mark = stamp | kOpen;
-  push(start);
+  push(scratch, start);
 
   uint32_t lastBest = start;
   float lastBestCost = s.total;
 
-  while (heapSize_ > 0) {
-    const uint32_t best = pop();
-    Node& b = nodes_[best];
+  while (scratch.heapSize > 0) {
+    const uint32_t best = pop(scratch);
+    Node& b = nodes[best];
     b.mark = (b.mark & ~kOpen) | kClosed;
     if (best == goal) {
       lastBest = best;
@@ -144,7 +154,7 @@ NavSearch::Result NavSearch::search(uint32_t start, uint32_t goal, const float s
     for (; e != end; ++e) {
       const uint32_t nb = e->to;
       if (nb == parent || (flags_[nb] & includeFlags) == 0) continue;
-      Node& m = nodes_[nb];
+      Node& m = nodes[nb];
       if ((m.mark & ~3u) != stamp) {
         // First reached in this search: the position is the edge's midpoint from here.
         m.pos[0] = e->mid[0];
@@ -171,10 +181,10 @@ NavSearch::Result NavSearch::search(uint32_t start, uint32_t goal, const float s
       m.cost = cost;
       m.total = total;
       if (m.mark & kOpen) {
-        bubbleUp(m.heapAt, {total, nb});
+        bubbleUp(scratch, m.heapAt, {total, nb});
       } else {
         m.mark |= kOpen;
-        push(nb);
+        push(scratch, nb);
       }
       if (heuristic < lastBestCost) {
         lastBestCost = heuristic;
@@ -185,13 +195,13 @@ NavSearch::Result NavSearch::search(uint32_t start, uint32_t goal, const float s
 
   // The corridor back from the last node; one longer than the room keeps its start end.
   size_t length = 0;
-  for (uint32_t n = lastBest; n != kNone; n = nodes_[n].parent) ++length;
+  for (uint32_t n = lastBest; n != kNone; n = nodes[n].parent) ++length;
   uint32_t n = lastBest;
-  for (size_t skip = length; skip > out.size(); --skip) n = nodes_[n].parent;
+  for (size_t skip = length; skip > out.size(); --skip) n = nodes[n].parent;
   const size_t written = std::min(length, out.size());
   for (size_t i = written; i-- > 0;) {
     out[i] = n;
-    n = nodes_[n].parent;
+    n = nodes[n].parent;
   }
   result.count = int(written);
   result.reached = lastBest == goal;

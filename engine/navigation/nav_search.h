@@ -11,7 +11,9 @@
 //   ties, the same nearest-to-goal node for a partial result and the same cut of a corridor
 //   longer than the room given. The node pool never runs out here: the owner only uses the copy
 //   when the graph has no more nodes than the library's pool (see NavGraph).
-// - Allocates nothing per search (the lists are sized when the copy is made); main thread only.
+// - Allocates nothing per search (the lists are sized when the copy is made). A search reads the
+//   copy and writes only the scratch it is given: searches with scratches of their own may run at
+//   once on several threads while nothing changes the copy.
 #pragma once
 
 #include <array>
@@ -61,11 +63,6 @@ class NavSearch {
     int count = 0;         ///< nodes written to `out`
     bool reached = false;  ///< the search reached the goal (else the corridor ends at the node nearest to it)
   };
-  /// Searches from node `start` at `startPos` to node `goal` at `goalPos` over nodes whose flags
-  /// meet `includeFlags`; writes the corridor, start first, into `out` (at most out.size(): a
-  /// longer one keeps its start end). Both nodes must be below nodeCount().
-  Result search(uint32_t start, uint32_t goal, const float startPos[3], const float goalPos[3], uint16_t includeFlags,
-                std::span<uint32_t> out);
 
  private:
   static constexpr uint32_t kNone = 0xffffffffu;
@@ -82,10 +79,37 @@ class NavSearch {
     float total = 0;
     uint32_t node = 0;
   };
-  void push(uint32_t n);
-  uint32_t pop();
-  void bubbleUp(uint32_t i, Entry e);
-  void trickleDown(uint32_t i, Entry e);
+
+ public:
+  /// What a search writes as it runs (per node marks and positions, the open list): the copy
+  /// keeps one; a thread that searches beside others brings its own, sized by prepare().
+  class Scratch {
+    friend class NavSearch;
+    std::vector<Node> nodes;
+    std::vector<Entry> heap;
+    uint32_t heapSize = 0;
+    uint32_t stamp = 0;
+  };
+  /// Sizes `scratch` for this copy (its marks start afresh).
+  void prepare(Scratch& scratch) const;
+
+  /// Searches from node `start` at `startPos` to node `goal` at `goalPos` over nodes whose flags
+  /// meet `includeFlags`; writes the corridor, start first, into `out` (at most out.size(): a
+  /// longer one keeps its start end). Both nodes must be below nodeCount(). Reads the copy only
+  /// and writes `scratch` only (one prepared for this copy), so searches with scratches of their
+  /// own run side by side; the other form uses the copy's own.
+  Result search(Scratch& scratch, uint32_t start, uint32_t goal, const float startPos[3], const float goalPos[3],
+                uint16_t includeFlags, std::span<uint32_t> out) const;
+  Result search(uint32_t start, uint32_t goal, const float startPos[3], const float goalPos[3], uint16_t includeFlags,
+                std::span<uint32_t> out) {
+    return search(own_, start, goal, startPos, goalPos, includeFlags, out);
+  }
+
+ private:
+  static void push(Scratch& s, uint32_t n);
+  static uint32_t pop(Scratch& s);
+  static void bubbleUp(Scratch& s, uint32_t i, Entry e);
+  static void trickleDown(Scratch& s, uint32_t i, Entry e);
 
   std::vector<uint32_t> first_;  // n + 1 offsets into edges_
   std::vector<Edge> edges_;
@@ -93,10 +117,7 @@ class NavSearch {
   std::vector<uint16_t> flags_;
   std::vector<uint8_t> area_;
   std::array<float, 64> areaCost_{};
-  std::vector<Node> nodes_;
-  std::vector<Entry> heap_;
-  uint32_t heapSize_ = 0;
-  uint32_t stamp_ = 0;
+  Scratch own_;
 };
 
 }  // namespace engine::navigation

@@ -9,7 +9,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/same_bits.h"
 #include "engine/core/small_vector.h"
+#include "engine/core/worker_pool.h"
 #include "engine/navigation/nav_graph_builder.h"
 #include "engine/navigation/nav_graph_cache.h"
 #include "engine/navigation/nav_tag_volume.h"
@@ -19,6 +21,20 @@ namespace engine::navigation {
 
 namespace {
 bool inMask(int32_t mask, int index) { return mask == kAnyGraph || (index < 32 && ((uint32_t(mask) >> index) & 1u)); }
+
+bool sameRequest(const PathRequest& a, const PathRequest& b) {
+  return sameBits(a.start, b.start) && sameBits(a.end, b.end) && a.tagMask == b.tagMask &&
+         a.nearestTagMask == b.nearestTagMask && a.graphMask == b.graphMask && a.flee == b.flee &&
+         sameBits(a.fleeLength, b.fleeLength);
+}
+
+// What computing `to` would have left in it, from an answer computed for the same request.
+void takeAnswer(const NavPath& from, NavPath& to) {
+  to.state = from.state;
+  to.corners.assign(from.corners.begin(), from.corners.end());
+  to.nodes.assign(from.nodes.begin(), from.nodes.end());
+  to.error.assign(from.error);
+}
 }  // namespace
 
 uint32_t defaultNavGeometryLayers() {
@@ -66,6 +82,7 @@ int NavSystem::addGraph(std::unique_ptr<NavGraph> graph) {
     return -1;
   }
   graph->index_ = int(slot);
+  prepareWorkers(*graph);
   ++revision_;
   ++activeGraphs_;
   for (int32_t mask : connectivityMasks_) graph->prepareConnectivity(mask);
@@ -147,6 +164,7 @@ int NavSystem::rebuildFromWorld(int index, const NavBuildSettings& settings, uin
   }
   built->name = std::move(name);
   built->index_ = index;
+  prepareWorkers(*built);
   graphs_[size_t(index)] = std::move(built);
   ++revision_;
   return index;
@@ -169,14 +187,25 @@ void NavSystem::clear() {
   processQueue();
 }
 
+void NavSystem::prepareWorkers(NavGraph& graph) const {
+  const WorkerPool* pool = world_.service<WorkerPool>();
+  if (pool && !graph.prepareWorkers(pool->threadCount()))
+    log::error("Navigation: no query objects for the worker threads; graph \"" + graph.name +
+               "\" computes its paths on the main thread");
+}
+
 NearestPoint NavSystem::nearest(glm::vec3 p, int32_t graphMask, int32_t tagMask, NavNode hint) const {
+  return nearestOn(0, p, graphMask, tagMask, hint);
+}
+
+NearestPoint NavSystem::nearestOn(int part, glm::vec3 p, int32_t graphMask, int32_t tagMask, NavNode hint) const {
   NearestPoint best;
   best.point = p;
   if (activeGraphs_ == 1 && graphs_.size() == 1) {
     // One graph: its answer is the answer when it is in the mask and its distance is below
     // infinity (the squared distance then is too: the same test without the root).
     if (!inMask(graphMask, 0)) return best;
-    const NearestPoint n = graphs_[0]->nearest(p, tagMask, hint.graph == 0 ? hint : NavNode{});
+    const NearestPoint n = graphs_[0]->nearestOn(part, p, tagMask, hint.graph == 0 ? hint : NavNode{});
     if (!n.found()) return best;
     const glm::vec3 d = p - n.point;
     return glm::dot(d, d) < INFINITY ? n : best;
@@ -184,7 +213,7 @@ NearestPoint NavSystem::nearest(glm::vec3 p, int32_t graphMask, int32_t tagMask,
   float bestD = INFINITY;
   for (const auto& g : graphs_) {
     if (!g || !inMask(graphMask, g->index())) continue;
-    NearestPoint n = g->nearest(p, tagMask, hint.graph == g->index() ? hint : NavNode{});
+    NearestPoint n = g->nearestOn(part, p, tagMask, hint.graph == g->index() ? hint : NavNode{});
     if (!n.found()) continue;
     float d = glm::distance(n.point, p);
     if (d < bestD) {
@@ -200,9 +229,9 @@ int NavSystem::tagOf(NavNode node) const {
   return g ? g->tagOf(node) : -1;
 }
 
-void NavSystem::compute(NavPath& path) const {
+void NavSystem::compute(NavPath& path, int part) const {
   // The graph holding the node nearest to the start serves the path.
-  NearestPoint a = nearest(path.request.start, path.request.graphMask, path.request.nearestTagMask);
+  NearestPoint a = nearestOn(part, path.request.start, path.request.graphMask, path.request.nearestTagMask, {});
   if (!a.found()) {
     path.state = NavPath::State::Failed;
     path.error = hasActiveGraph() ? "no node near the start" : "no navigation graph";
@@ -211,7 +240,7 @@ void NavSystem::compute(NavPath& path) const {
     return;
   }
   // That graph's answer is the one computePath would ask for first (no hint, the same masks).
-  graphs_[size_t(a.node.graph)]->computePathFrom(path, a);
+  graphs_[size_t(a.node.graph)]->computePathFrom(path, a, false, part);
 }
 
 std::shared_ptr<NavPath> NavSystem::computePath(const PathRequest& request) const {
@@ -297,6 +326,44 @@ void NavSystem::keepQueueRoom() {
   const size_t room = size_t(lentPaths_) + kQueueRoomBesideLent;
   for (std::vector<Queued>* list : {&queue_, &processing_})
     if (list->capacity() < room) list->reserve(std::max(room, 2 * list->capacity()));
+  // Answers computed ahead: one for each request the queue has room for, with the room a
+  // path's lists get at once.
+  if (computed_.size() < room) {
+    computed_.reserve(queue_.capacity());
+    while (computed_.size() < queue_.capacity()) {
+      NavPath& p = computed_.emplace_back();
+      p.corners.reserve(NavGraph::kUsualPathLength);
+      p.nodes.reserve(NavGraph::kUsualPathLength);
+      p.error.reserve(NavGraph::kPathErrorRoom);
+    }
+  }
+}
+
+uint64_t NavSystem::graphStamps() const {
+  uint64_t sum = 0;
+  for (const auto& g : graphs_)
+    if (g) sum += g->stateStamp();
+  return sum;
+}
+
+size_t NavSystem::computeAhead(const std::vector<Queued>& batch) {
+  if (batchUnderWay_ || batch.size() < kLeastBatchAhead) return 0;
+  WorkerPool* pool = world_.service<WorkerPool>();
+  if (!pool) return 0;
+  const size_t count = std::min(batch.size(), computed_.size());
+  const int parts = pool->partsFor(count, kLeastPerPart);
+  if (parts < 2) return 0;
+  for (const auto& g : graphs_)
+    if (g && g->preparedWorkers() < parts - 1) return 0;  // (a pool that came after the graph)
+  // Each part reads the graphs and the requests and writes its own answers and its own scratch.
+  pool->parallelFor(count, kLeastPerPart, [this, &batch](size_t begin, size_t end, int part) {
+    for (size_t i = begin; i < end; ++i) {
+      NavPath& answer = computed_[i];
+      answer.request = batch[i].path->request;
+      compute(answer, part);
+    }
+  });
+  return count;
 }
 
 void NavSystem::processQueue() {
@@ -305,10 +372,25 @@ void NavSystem::processQueue() {
   std::vector<Queued> batch;
   batch.swap(processing_);  // a callback that queues again cannot disturb this batch
   batch.swap(queue_);       // queue_ takes the old batch's (empty) buffer
-  for (Queued& q : batch) {
-    compute(*q.path);
+  // Computed ahead: the paths before `ahead`, for the requests and graphs as they were. A callback
+  // may change a later path's request (queuing it again) or the graphs: that path and, after a
+  // graph change, every later one is computed at its turn as before.
+  const size_t ahead = computeAhead(batch);
+  lastComputedAhead_ = 0;
+  const uint64_t revision = revision_, stamps = ahead ? graphStamps() : 0;
+  const bool outer = !batchUnderWay_;
+  batchUnderWay_ = true;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    Queued& q = batch[i];
+    if (i < ahead && revision_ == revision && graphStamps() == stamps && sameRequest(computed_[i].request, q.path->request)) {
+      takeAnswer(computed_[i], *q.path);
+      ++lastComputedAhead_;
+    } else {
+      compute(*q.path);
+    }
     if (q.onDone) q.onDone(*q.path);
   }
+  if (outer) batchUnderWay_ = false;
   batch.clear();
   if (processing_.capacity() < batch.capacity()) processing_.swap(batch);
 }

@@ -6,7 +6,9 @@
 // - Graphs are built from the scene's colliders at scene load (buildFromWorld) or added ready-made.
 // - Queued path requests are computed in the World's late phase of the frame they were queued
 //   in (or the next, when queued after it), so a requester sees them done in a later frame.
-// - Main thread only.
+// - Main thread only. A batch of queued paths may be computed on the World's WorkerPool (when it
+//   has one) before their callbacks run, in the queue's order, on the main thread; each path gets
+//   what computing it there and then on the main thread would have given, bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -120,8 +122,16 @@ class NavSystem {
   /// Keeps a destroyed mover's lists for the next takeMoverLists.
   void giveBackMoverLists(MoverLists&& lists);
 
-  /// Computes every queued path now (the late-phase hook calls it).
+  /// Computes every queued path now (the late-phase hook calls it), calling each one's `onDone`
+  /// in the queue's order. With a WorkerPool in the World and at least kLeastBatchAhead queued,
+  /// the batch is first computed on the pool's threads (at least kLeastPerPart a thread) into
+  /// kept answers; a path whose request, or the graphs, a callback changed before its turn is
+  /// computed again at its turn.
   void processQueue();
+  static constexpr size_t kLeastBatchAhead = 16;
+  static constexpr size_t kLeastPerPart = 8;
+  /// Paths the last processQueue took from answers computed ahead on the pool (for tests).
+  size_t lastComputedAhead() const { return lastComputedAhead_; }
   int queuedCount() const { return int(queue_.size()); }
 
   /// Whether a walker allowed on `tagMask` gets from node a to node b. Nodes of different graphs never connect.
@@ -153,7 +163,14 @@ class NavSystem {
     std::shared_ptr<NavPath> path;
     std::function<void(NavPath&)> onDone;
   };
-  void compute(NavPath& path) const;
+  void compute(NavPath& path, int part = 0) const;
+  NearestPoint nearestOn(int part, glm::vec3 p, int32_t graphMask, int32_t tagMask, NavNode hint) const;
+  /// Gives a graph scratch for the pool's workers.
+  void prepareWorkers(NavGraph& graph) const;
+  /// Computes batch[0, n) into computed_ on the pool; returns n (0: nothing computed ahead).
+  size_t computeAhead(const std::vector<Queued>& batch);
+  /// Changes whenever a change to the graphs could change an answer (with revision_).
+  uint64_t graphStamps() const;
 
   void buildRequested();
   /// Takes the graph from the cache when it has it, else builds it (and files it when caching).
@@ -169,6 +186,9 @@ class NavSystem {
   int activeGraphs_ = 0;  // the graphs in graphs_ (slots that hold one)
   std::vector<Queued> queue_;
   std::vector<Queued> processing_;  // the batch being computed (kept for its capacity)
+  std::vector<NavPath> computed_;   // answers computed ahead, by batch position (request and result)
+  bool batchUnderWay_ = false;      // a callback's own processQueue computes nothing ahead
+  size_t lastComputedAhead_ = 0;
   /// Room in both queue lists for a request of every lent path object plus this many others.
   static constexpr size_t kQueueRoomBesideLent = 32;
   void keepQueueRoom();
