@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <numeric>
 #include <set>
@@ -61,6 +62,52 @@ TEST(WorkerPool, EveryIndexRunsOnceInItsPartOnItsPartsThread) {
         EXPECT_TRUE(ran[begin].thread != std::this_thread::get_id() && workerThreads.insert(ran[begin].thread).second);
     }
     EXPECT_EQ(WorkerPool::partRange(c.count, c.parts, c.parts - 1).second, c.count);
+  }
+}
+
+// Taken in chunks: every index once, in calls of whole chunks (the last cut at the count), each
+// part on one thread of its own, over rounds that follow each other closely (a worker still
+// waking from one job must not take chunks of the next as its own).
+TEST(WorkerPool, ChunksTakenAsPartsComeFreeCoverTheRangeOnce) {
+  struct Case {
+    int threads;
+    size_t count, minPerPart, chunk;
+  };
+  const Case cases[] = {{3, 100, 1, 4}, {3, 100, 8, 7}, {4, 1000, 8, 1}, {2, 17, 1, 300}, {4, 5, 1, 1}, {0, 50, 1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("threads " + std::to_string(c.threads) + ", count " + std::to_string(c.count) + ", chunk " +
+                 std::to_string(c.chunk));
+    WorkerPool pool(c.threads);
+    const int parts = pool.partsFor(c.count, c.minPerPart);
+    const size_t chunk = std::min(c.chunk, WorkerPool::kMaxChunk);
+    for (int round = 0; round < 200; ++round) {
+      std::vector<Ran> ran(c.count);
+      std::vector<std::thread::id> partThread(static_cast<size_t>(parts));
+      std::vector<int> calls(static_cast<size_t>(parts), 0);
+      pool.parallelFor(
+          c.count, c.minPerPart,
+          [&](size_t begin, size_t end, int part) {
+            ASSERT_LT(part, parts);
+            if (parts > 1) {  // (one part runs inline as one call)
+              ASSERT_EQ(begin % chunk, 0u);
+              ASSERT_EQ(end, std::min(c.count, begin + chunk));
+            }
+            if (calls[size_t(part)]++ == 0) partThread[size_t(part)] = std::this_thread::get_id();
+            ASSERT_EQ(partThread[size_t(part)], std::this_thread::get_id());
+            for (size_t i = begin; i < end; ++i) {
+              ran[i].part = part;
+              ++ran[i].times;
+            }
+          },
+          c.chunk);
+      for (size_t i = 0; i < c.count; ++i) ASSERT_EQ(ran[i].times, 1) << "round " << round << ", item " << i;
+      if (parts == 1) {
+        ASSERT_EQ(calls[0], 1);  // inline: one call over the whole range
+      }
+      if (calls[0] > 0) {
+        ASSERT_EQ(partThread[0], std::this_thread::get_id());
+      }
+    }
   }
 }
 
