@@ -28,9 +28,21 @@ bool sameRequest(const PathRequest& a, const PathRequest& b) {
          sameBits(a.fleeLength, b.fleeLength);
 }
 
+// Room for `n` items as computing a path into the list would make it: the usual length at once,
+// then doubling as the pushes fill it.
+template <class T>
+void roomAsComputed(std::vector<T>& list, size_t n) {
+  if (n == 0 || list.capacity() >= n) return;
+  size_t room = std::max(list.capacity(), NavGraph::kUsualPathLength);
+  while (room < n) room *= 2;
+  list.reserve(room);
+}
+
 // What computing `to` would have left in it, from an answer computed for the same request.
 void takeAnswer(const NavPath& from, NavPath& to) {
   to.state = from.state;
+  roomAsComputed(to.corners, from.corners.size());
+  roomAsComputed(to.nodes, from.nodes.size());
   to.corners.assign(from.corners.begin(), from.corners.end());
   to.nodes.assign(from.nodes.begin(), from.nodes.end());
   to.error.assign(from.error);
@@ -326,14 +338,16 @@ void NavSystem::keepQueueRoom() {
   const size_t room = size_t(lentPaths_) + kQueueRoomBesideLent;
   for (std::vector<Queued>* list : {&queue_, &processing_})
     if (list->capacity() < room) list->reserve(std::max(room, 2 * list->capacity()));
-  // Answers computed ahead: one for each request the queue has room for, with the room a
-  // path's lists get at once.
-  if (computed_.size() < room) {
-    computed_.reserve(queue_.capacity());
-    while (computed_.size() < queue_.capacity()) {
+  // Answers computed ahead: one for each request the queue has room for, up to kMostComputedAhead,
+  // each with room for a long path (answers go to one slot after another, so a slot meets every
+  // length in turn: made with the room, none grows in play).
+  const size_t slots = std::min(queue_.capacity(), kMostComputedAhead);
+  if (computed_.size() < slots) {
+    computed_.reserve(slots);
+    while (computed_.size() < slots) {
       NavPath& p = computed_.emplace_back();
-      p.corners.reserve(NavGraph::kUsualPathLength);
-      p.nodes.reserve(NavGraph::kUsualPathLength);
+      p.corners.reserve(kComputedCornerRoom);
+      p.nodes.reserve(kComputedNodeRoom);
       p.error.reserve(NavGraph::kPathErrorRoom);
     }
   }
@@ -353,16 +367,22 @@ size_t NavSystem::computeAhead(const std::vector<Queued>& batch) {
   const size_t count = std::min(batch.size(), computed_.size());
   const int parts = pool->partsFor(count, kLeastPerPart);
   if (parts < 2) return 0;
+  // A pool attached after the graphs: their scratch for its workers is made now, once.
   for (const auto& g : graphs_)
-    if (g && g->preparedWorkers() < parts - 1) return 0;  // (a pool that came after the graph)
+    if (g && g->preparedWorkers() < parts - 1 && !g->prepareWorkers(pool->threadCount())) return 0;
   // Each part reads the graphs and the requests and writes its own answers and its own scratch.
-  pool->parallelFor(count, kLeastPerPart, [this, &batch](size_t begin, size_t end, int part) {
-    for (size_t i = begin; i < end; ++i) {
-      NavPath& answer = computed_[i];
-      answer.request = batch[i].path->request;
-      compute(answer, part);
-    }
-  });
+  // Chunks taken as parts come free: the main thread starts at once and the workers join as
+  // they wake; which part computes a path changes nothing in its answer.
+  pool->parallelFor(
+      count, kLeastPerPart,
+      [this, &batch](size_t begin, size_t end, int part) {
+        for (size_t i = begin; i < end; ++i) {
+          NavPath& answer = computed_[i];
+          answer.request = batch[i].path->request;
+          compute(answer, part);
+        }
+      },
+      kChunk);
   return count;
 }
 

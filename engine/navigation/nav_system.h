@@ -124,12 +124,18 @@ class NavSystem {
 
   /// Computes every queued path now (the late-phase hook calls it), calling each one's `onDone`
   /// in the queue's order. With a WorkerPool in the World and at least kLeastBatchAhead queued,
-  /// the batch is first computed on the pool's threads (at least kLeastPerPart a thread) into
-  /// kept answers; a path whose request, or the graphs, a callback changed before its turn is
-  /// computed again at its turn.
+  /// the batch is first computed on the pool's threads (at least kLeastPerPart a thread, kChunk
+  /// at a time) into kept answers; a path whose request, or the graphs, a callback changed before
+  /// its turn is computed again at its turn. A pool attached after the graphs gives them scratch
+  /// for its workers at the first batch (made once).
   void processQueue();
   static constexpr size_t kLeastBatchAhead = 16;
   static constexpr size_t kLeastPerPart = 8;
+  static constexpr size_t kChunk = 4;  ///< paths a thread takes at a time
+  /// The most paths of a batch computed ahead (the rest at their turn), and the room each
+  /// answer kept for them has.
+  static constexpr size_t kMostComputedAhead = 1024;
+  static constexpr size_t kComputedCornerRoom = 64, kComputedNodeRoom = 256;
   /// Paths the last processQueue took from answers computed ahead on the pool (for tests).
   size_t lastComputedAhead() const { return lastComputedAhead_; }
   int queuedCount() const { return int(queue_.size()); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/frame_driver.h"
 #include "engine/core/random.h"
+#include "engine/core/worker_pool.h"
 #include "nav_fixture.h"
 
 namespace engine::navigation {
@@ -116,6 +117,63 @@ TEST(NavPaths, AQueuedPathIsComputedInALaterFrame) {
   driver.runFrame();
   EXPECT_TRUE(first->succeeded() && front->succeeded());
   ASSERT_EQ(order.size(), 2u);
+}
+
+// A batch computed ahead on a worker pool (attached after the graph: its worker scratch is made at
+// the first batch) gives every callback and every path what the main thread alone gives: the
+// same state, corners, nodes and message in the same order, with path objects queued twice, put
+// in front, retagged away under later requests, and queued again by an earlier callback.
+TEST(NavPaths, ABatchComputedAheadOnWorkersIsWhatTheMainThreadComputes) {
+  auto play = [](Course& c, size_t& ahead) {
+    Random random(7);
+    std::vector<std::shared_ptr<NavPath>> paths;
+    for (int i = 0; i < 64; ++i) paths.push_back(c.nav.lendPath());
+    std::string log;
+    auto note = [&log](int id, const NavPath& p) {
+      log += std::to_string(id) + ' ' + std::to_string(int(p.state)) + ' ' + p.error + ' ';
+      log.append(reinterpret_cast<const char*>(p.corners.data()), p.corners.size() * sizeof(glm::vec3));
+      log.append(reinterpret_cast<const char*>(p.nodes.data()), p.nodes.size() * sizeof(NavNode));
+      log += '|';
+    };
+    auto point = [&random] { return glm::vec3(random.range(-24.0f, 24.0f), 0, random.range(-24.0f, 24.0f)); };
+    for (int round = 0; round < 30; ++round) {
+      const int requests = round % 5 == 0 ? 10 : 40 + 7 * round;
+      for (int i = 0; i < requests; ++i) {
+        PathRequest r = c.request(point(), point(), i % 3 == 0 ? kPlayerWalkable : kMonsterWalkable);
+        if (i % 17 == 0) {
+          r.flee = true;
+          r.fleeLength = 5;
+        }
+        std::shared_ptr<NavPath> path = paths[size_t(random.range(0, 63))];
+        std::function<void(NavPath&)> done = [&note, i](NavPath& p) { note(i, p); };
+        if (i == requests - 6) {  // closes the gap to the walkers (or opens it) under the last paths
+          done = [&note, &c, i, round](NavPath& p) {
+            note(i, p);
+            c.nav.applyRegion(c.gap(round % 2 ? 1 : 2));
+          };
+        } else if (i == 9) {  // queues the object of a later request again with another request
+          const std::shared_ptr<NavPath> later = paths[size_t(random.range(0, 63))];
+          const PathRequest again = c.request(point(), point(), kPlayerWalkable);
+          done = [&note, &c, i, later, again](NavPath& p) {
+            note(i, p);
+            c.nav.queuePath(later, again);
+          };
+        }
+        c.nav.queuePath(path, r, i % 11 == 0, std::move(done));
+      }
+      c.nav.processQueue();
+      ahead += c.nav.lastComputedAhead();
+      for (const auto& p : paths) note(-1, *p);
+    }
+    return log;
+  };
+  Course alone, pooled;
+  WorkerPool pool(pooled.world, 3);
+  size_t aheadAlone = 0, ahead = 0;
+  const std::string expected = play(alone, aheadAlone);
+  EXPECT_TRUE(play(pooled, ahead) == expected) << "the pooled course's callbacks saw other paths";
+  EXPECT_EQ(aheadAlone, 0u);
+  EXPECT_GT(ahead, 2000u);
 }
 
 TEST(NavPaths, AFleePathLeadsAwayWithinItsLength) {
