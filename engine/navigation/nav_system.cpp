@@ -341,7 +341,8 @@ void NavSystem::keepQueueRoom() {
   // Answers computed ahead: one for each request the queue has room for, up to kMostComputedAhead,
   // each with room for a long path (answers go to one slot after another, so a slot meets every
   // length in turn: made with the room, none grows in play).
-  const size_t slots = std::min(queue_.capacity(), kMostComputedAhead);
+  const WorkerPool* pool = world_.service<WorkerPool>();
+  const size_t slots = pool && pool->threadCount() > 0 ? std::min(queue_.capacity(), kMostComputedAhead) : 0;
   if (computed_.size() < slots) {
     computed_.reserve(slots);
     while (computed_.size() < slots) {
