@@ -46,10 +46,8 @@ void Animator::build() {
   layers_.clear();
   pose_.clear();
   stateClips_.clear();
-  held_.clear();
   holding_ = false;
   if (!controller_) return;
-  held_.resize(controller_->layers.size());
   // Each list takes its room once (an animator is made at every spawn of its object).
   params_.reserve(controller_->parameters.size());
   for (const ParameterDef& p : controller_->parameters) {
@@ -143,44 +141,52 @@ void Animator::setFloat(std::string_view name, float value) {
   int i = paramIndex(name);
   if (i < 0) return;
   Param& p = params_[size_t(i)];
+  const Param before = p;
   if (p.type == ParameterType::Int)
     p.i = int(value);
   else if (p.type == ParameterType::Float)
     p.f = std::isfinite(value) ? value : 0.0f;
   else
     p.b = value != 0;
+  noteWrite(before, p);
 }
 void Animator::setInteger(std::string_view name, int value) {
   int i = paramIndex(name);
   if (i < 0) return;
   Param& p = params_[size_t(i)];
+  const Param before = p;
   if (p.type == ParameterType::Int)
     p.i = value;
   else if (p.type == ParameterType::Float)
     p.f = float(value);
   else
     p.b = value != 0;
+  noteWrite(before, p);
 }
 void Animator::setBool(std::string_view name, bool value) {
   int i = paramIndex(name);
   if (i < 0) return;
   Param& p = params_[size_t(i)];
+  const Param before = p;
   if (p.type == ParameterType::Int)
     p.i = value ? 1 : 0;
   else if (p.type == ParameterType::Float)
     p.f = value ? 1.0f : 0.0f;
   else
     p.b = value;
+  noteWrite(before, p);
 }
 void Animator::setBoolById(int id, bool value) {
   if (id < 0 || size_t(id) >= params_.size()) return;
   Param& p = params_[size_t(id)];
+  const Param before = p;
   if (p.type == ParameterType::Int)
     p.i = value ? 1 : 0;
   else if (p.type == ParameterType::Float)
     p.f = value ? 1.0f : 0.0f;
   else
     p.b = value;
+  noteWrite(before, p);
 }
 void Animator::setTrigger(std::string_view name) { setBool(name, true); }
 void Animator::resetTrigger(std::string_view name) { setBool(name, false); }
@@ -345,7 +351,7 @@ bool Animator::sameChannels(int layer, const PoseInputs& a, const PoseInputs& b)
 
 void Animator::settleHeldPose() {
   for (int l = 0; l < layerCount(); ++l)
-    if (!sameChannels(l, held_[size_t(l)], inputsOf(l))) {
+    if (!sameChannels(l, layers_[size_t(l)].held, inputsOf(l))) {
       samplePose(true);
       pose_.holdBack();
       return;
@@ -358,8 +364,9 @@ void Animator::holdPose() {
   holding_ = true;
   ++posesHeld_;
   for (int l = 0; l < layerCount(); ++l) {
-    held_[size_t(l)] = inputsOf(l);
-    if (l > 0) layers_[size_t(l)].shownClip = shownAfter(l, held_[size_t(l)]);
+    LayerRun& L = layers_[size_t(l)];
+    L.held = inputsOf(l);
+    if (l > 0) L.shownClip = shownAfter(l, L.held);
   }
 }
 
@@ -379,32 +386,23 @@ void Animator::stepLayer(int layer, float dt) {
       L.transitionElapsed += dt;
     }
   }
-  updateState(layer, L.current);
-  if (L.transitioning) updateState(layer, L.next);
+  if (L.current.state >= 0 && listened(L, L.current.state)) updateState(layer, L.current);
+  if (L.transitioning && L.next.state >= 0 && listened(L, L.next.state)) updateState(layer, L.next);
   fireEvents(layer, L.current);
   if (L.transitioning) fireEvents(layer, L.next);
 
   if (L.transitioning) {
     if (L.transitionElapsed >= L.transitionDuration) finishTransition(layer);
   } else if (L.current.state >= 0) {
-    const TransitionDef* chosen = nullptr;
-    for (int m : def.machineChain(L.current.state)) {
-      for (const TransitionDef& t : def.machines[size_t(m)].anyStateTransitions) {
-        if (!t.canTransitionToSelf && t.destination == L.current.state) continue;
-        if (conditionsHold(t, L.current, layer)) {
-          chosen = &t;
-          break;
-        }
-      }
-      if (chosen) break;
+    // A check that would start nothing again (same state and values, the time below every
+    // holding transition's start) is not made.
+    const float n = normalizedTimeOf(layer, L.current);
+    if (skipQuietChecks && L.quietState == L.current.state && L.quietValues == paramValues_ && n < L.quietBelow) {
+      ++checksLeftOut_;
+    } else {
+      ++checksMade_;
+      if (const TransitionDef* chosen = chooseTransition(layer, L, n)) startTransition(layer, *chosen);
     }
-    if (!chosen)
-      for (const TransitionDef& t : def.states[size_t(L.current.state)].transitions)
-        if (conditionsHold(t, L.current, layer)) {
-          chosen = &t;
-          break;
-        }
-    if (chosen) startTransition(layer, *chosen);
   }
   --callbackDepth_;
   if (L.hasPendingPlay && callbackDepth_ == 0) {
@@ -413,10 +411,41 @@ void Animator::stepLayer(int layer, float dt) {
   }
 }
 
+const TransitionDef* Animator::chooseTransition(int layer, LayerRun& L, float n) {
+  // In authored order, the first transition whose conditions hold and whose start time has come;
+  // the earliest start time of those whose conditions hold but whose time has not come is kept.
+  const LayerDef& def = controller_->layers[size_t(layer)];
+  const int state = L.current.state;
+  float below = std::numeric_limits<float>::infinity();
+  auto mayStart = [this, n, &below](const TransitionDef& t) {
+    if (!paramsHold(t)) return false;
+    const float from = startsFrom(t);
+    if (!(n < from)) return true;
+    below = std::min(below, from);
+    return false;
+  };
+  L.quietState = -1;
+  for (int m : def.machineChain(state))
+    for (const TransitionDef& t : def.machines[size_t(m)].anyStateTransitions) {
+      if (!t.canTransitionToSelf && t.destination == state) continue;
+      if (mayStart(t)) return &t;
+    }
+  for (const TransitionDef& t : def.states[size_t(state)].transitions)
+    if (mayStart(t)) return &t;
+  L.quietState = state;
+  L.quietValues = paramValues_;
+  L.quietBelow = below;
+  return nullptr;
+}
+
 bool Animator::conditionsHold(const TransitionDef& t, const StateRun& from, int layer) const {
   float n = normalizedTimeOf(layer, from);
   if (t.hasExitTime && n < t.exitTime) return false;
   if (!t.hasExitTime && t.conditions.empty() && n < 1) return false;  // a bare transition waits one length
+  return paramsHold(t);
+}
+
+bool Animator::paramsHold(const TransitionDef& t) const {
   for (const ConditionDef& c : t.conditions) {
     const Param& p = params_[size_t(c.parameter)];
     float v = p.type == ParameterType::Float ? p.f : p.type == ParameterType::Int ? float(p.i) : (p.b ? 1.0f : 0.0f);
@@ -448,7 +477,10 @@ bool Animator::conditionsHold(const TransitionDef& t, const StateRun& from, int 
 
 void Animator::consumeTriggers(const TransitionDef& t) {
   for (const ConditionDef& c : t.conditions)
-    if (params_[size_t(c.parameter)].type == ParameterType::Trigger) params_[size_t(c.parameter)].b = false;
+    if (Param& p = params_[size_t(c.parameter)]; p.type == ParameterType::Trigger && p.b) {
+      p.b = false;
+      ++paramValues_;
+    }
 }
 
 void Animator::startTransition(int layer, const TransitionDef& t) {
@@ -554,10 +586,10 @@ bool crossed(float prev, float cur, float at, bool loop) {
 void Animator::fireEvents(int layer, StateRun& run) {
   if (run.state < 0) return;
   const StateDef& s = controller_->layers[size_t(layer)].states[size_t(run.state)];
-  float n = normalizedTimeOf(layer, run);
+  float n = s.length > 0 ? run.time / s.length : 1.0f;  // normalizedTimeOf
   float prev = run.prevNormalized;
   run.prevNormalized = n;
-  if (!(n > prev)) return;
+  if (!s.firesEvents || !(n > prev)) return;
   for (const ClipEvent& e : s.events)
     if (crossed(prev, n, e.time, s.loop) && alive()) sendAnimationEvent(gameObject(), e.function, e.argument);
   if (s.clip && s.clip->length > 0)
@@ -580,7 +612,7 @@ void Animator::samplePose(bool held) {
   pose_.bindTo(gameObject());
   pose_.beginPose();
   for (int l = 0; l < layerCount(); ++l) {
-    const PoseInputs L = held ? held_[size_t(l)] : inputsOf(l);
+    const PoseInputs L = held ? layers_[size_t(l)].held : inputsOf(l);
     const LayerDef& def = controller_->layers[size_t(l)];
     if (L.current.state < 0) continue;
     const ObjectMemoryList<int>& clips = stateClips_[size_t(l)];

@@ -15,6 +15,9 @@
 // the channel). A hit or stun layer thus plays over whatever the base layer is doing.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +93,14 @@ class Animator : public Component {
   bool cullPoseWhenUnseen = false;
   /// Frames whose pose was left unwritten (benchmarks and tests).
   int64_t posesHeldBack() const { return posesHeld_; }
+  /// Leave out a layer's transition check while it would start nothing again: its state and the
+  /// parameters' values are those of the last check, which started nothing, and the state's
+  /// normalized time is still below the exit time (or one length, for a bare transition) of every
+  /// transition whose conditions held then. Off: every step checks (tests compare the two).
+  bool skipQuietChecks = true;
+  /// Transition checks made and left out (tests and benchmarks).
+  int64_t checksMade() const { return checksMade_; }
+  int64_t checksLeftOut() const { return checksLeftOut_; }
 
   void describeFields(FieldVisitor& v) override;
 
@@ -109,6 +120,15 @@ class Animator : public Component {
     int state = -1;
     float time = 0;  // seconds of state time (speed applied)
     float prevNormalized = -1;
+  };
+  /// What one frame's pose is sampled from, per layer (a copy of the layer's run).
+  struct PoseInputs {
+    StateRun current;
+    StateRun next;
+    bool transitioning = false;
+    float transitionElapsed = 0;
+    float transitionDuration = 0;
+    int shownClip = -1;  // the layer's shownClip before this pose
   };
   // Per-animator lists live in the object memory: an animator is made at every spawn of its object.
   using BehaviourList = ObjectMemoryList<std::unique_ptr<StateBehaviour>>;
@@ -131,17 +151,18 @@ class Animator : public Component {
     /// Upper layers: the clip the last pose showed (-1: none), so that when a fade-out ends on a
     /// state without a clip its channels get one last write at the pose below.
     int shownClip = -1;
+    /// The last transition check that started nothing, of state `quietState` (-1: none) at
+    /// parameter values `quietValues`: whether a transition starts depends on the state, the
+    /// parameters' values and the state's normalized time alone, and none whose conditions held
+    /// could start before normalized time `quietBelow`. While all three still hold, the check
+    /// would start nothing again and is not made.
+    int quietState = -1;
+    uint64_t quietValues = 0;
+    float quietBelow = 0;
+    /// The inputs of the last frame held back (beside the run, which the same frame reads).
+    PoseInputs held;
   };
 
-  /// What one frame's pose is sampled from, per layer (a copy of the layer's run).
-  struct PoseInputs {
-    StateRun current;
-    StateRun next;
-    bool transitioning = false;
-    float transitionElapsed = 0;
-    float transitionDuration = 0;
-    int shownClip = -1;  // the layer's shownClip before this pose
-  };
   /// A renderer below the object, kept for the camera check (the target is used only while the
   /// handle answers).
   struct Watched {
@@ -150,6 +171,23 @@ class Animator : public Component {
   };
 
   int paramIndex(std::string_view name) const;
+  /// After a write of a parameter: a value that differs from the one before (bit for bit) makes
+  /// a new set of values.
+  void noteWrite(const Param& before, const Param& after) {
+    if (std::bit_cast<uint32_t>(before.f) != std::bit_cast<uint32_t>(after.f) || before.i != after.i ||
+        before.b != after.b)
+      ++paramValues_;
+  }
+  /// The normalized time from which `t` may start, its conditions holding: its exit time, one
+  /// length for a bare transition, else at once.
+  static float startsFrom(const TransitionDef& t) {
+    return t.hasExitTime ? t.exitTime : t.conditions.empty() ? 1.0f : -std::numeric_limits<float>::infinity();
+  }
+  /// The conditions of `t` hold for the parameters' values now.
+  bool paramsHold(const TransitionDef& t) const;
+  /// The state's own and its machines' any-state transitions, as a step checks them: the first
+  /// that may start now, or null (and then the layer's quiet record is made).
+  const TransitionDef* chooseTransition(int layer, LayerRun& L, float n);
   void warnMissing(std::string_view name) const;
   void build();
   StateInfo infoOf(int layer, const StateRun& run) const;
@@ -188,13 +226,15 @@ class Animator : public Component {
   AssetRef<AnimatorController> controllerRef_;
   AnimatorControllerPtr controller_;
   ObjectMemoryList<Param> params_;
+  uint64_t paramValues_ = 0;  // counts the parameter writes that changed a value
   ObjectMemoryList<LayerRun> layers_;
   PoseBinding pose_;                                    // the controller's clips, bound to this object
   ObjectMemoryList<ObjectMemoryList<int>> stateClips_;  // per layer and state: its clip in pose_, or -1
   int callbackDepth_ = 0;
-  ObjectMemoryList<PoseInputs> held_;  // per layer: the inputs of the last frame held back
   bool holding_ = false;               // the last frame's pose was held back
   int64_t posesHeld_ = 0;
+  int64_t checksMade_ = 0;
+  int64_t checksLeftOut_ = 0;
   ObjectMemoryList<Watched> watched_;  // the renderers below the object
   uint64_t watchedVersion_ = 0;
   bool watchedKnown_ = false;

@@ -240,6 +240,7 @@ struct Parser {
       auto clip = AnimationClip::fromJson(wrapped, d.name, file, report);
       if (clip) d.events = clip->events;
     }
+    d.firesEvents = !d.events.empty() || (d.clip && d.clip->length > 0 && !d.clip->events.empty());
     int stateIx = int(layer.states.size());
     layer.states.push_back(std::move(d));
     transitions(s, "transitions", layerIx, stateIx, machineIx, 0, path);

@@ -84,6 +84,8 @@ struct StateDef {
   std::vector<BehaviourDef> behaviours;
   std::vector<TransitionDef> transitions;
   std::vector<ClipEvent> events;  ///< times normalized, sorted
+  /// The state or its clip (one of positive length) has events to fire.
+  bool firesEvents = false;
 };
 
 struct MachineDef {

@@ -8,6 +8,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animation_events.h"
 #include "engine/animation/property_targets.h"
+#include "engine/animation/register_animation.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -74,7 +75,10 @@ TEST(AnimationClip, BlendingTakesValuesThatOnlyOnePoseHas) {
 }
 
 TEST(AnimationEvents, RegisteredOperationsAreCalledAndAMissingOneIsLogged) {
-  auto& info = engine::TypeRegistry::instance().add<Fader>("Fader_AnimTest", "Tests");
+  // Registered below its base (the registry refuses a component class without it once the
+  // engine's classes are registered, as other tests of this program may have done already).
+  registerAnimationTypes();
+  auto& info = engine::TypeRegistry::instance().add<Fader, engine::Component>("Fader_AnimTest", "Tests");
   addEventOperation<Fader>(info, "OnHit", &Fader::OnHit);
   engine::World world;
   engine::GameObject* go = world.createObject("target");

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/animation/animation_events.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/register_animation.h"
 #include "engine/core/fields.h"
 #include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -252,6 +257,161 @@ TEST(AnimatorContent, BrokenControllersReportTheProblemAndGiveNull) {
     for (auto& i : report.issues) found = found || i.line().find(c.expect) != std::string::npos;
     EXPECT_TRUE(found) << c.text << " -> " << report.issues[0].line();
   }
+}
+
+// Transition checks left out while they would start nothing again ------------------------------
+
+// Every kind of start: exit times below and above one length, a bare transition, conditions of
+// every mode on each parameter type, any-state transitions (one not to itself) on a trigger, a
+// sub-machine left through its exit transitions, zero and non-zero durations, a speed parameter
+// that can turn time back, and a second layer reading the same parameters.
+const char* kQuietController = R"({"format": "hearthward.animator", "version": 1,
+  "parameters": [{"name": "b", "type": "bool"}, {"name": "i", "type": "int"}, {"name": "f", "type": "float"},
+                 {"name": "t", "type": "trigger"}, {"name": "spd", "type": "float", "default": 1}],
+  "layers": [
+   {"name": "Base Layer", "stateMachine": {"defaultState": "A",
+    "anyStateTransitions": [{"to": "B", "conditions": [{"parameter": "t"}, {"parameter": "i", "mode": "less", "threshold": 3}],
+                             "duration": 0.1, "canTransitionToSelf": false}],
+    "states": [
+      {"name": "A", "length": 1, "loop": true, "speedParameter": "spd",
+       "behaviours": [{"type": "Recorder", "fields": {"tag": "a"}}],
+       "transitions": [{"to": "B", "conditions": [{"parameter": "i", "mode": "equals", "threshold": 2}], "duration": 0.05},
+                       {"to": "C", "exitTime": 0.8, "conditions": [{"parameter": "f", "mode": "greater", "threshold": 0.5}]},
+                       {"to": "C", "exitTime": 2.5, "conditions": [{"parameter": "b", "mode": "ifNot"}]},
+                       {"to": "M", "conditions": [{"parameter": "b"}, {"parameter": "t", "mode": "ifNot"}], "duration": 0.2}]},
+      {"name": "B", "length": 0.5, "transitions": [{"to": "A", "exitTime": 1, "duration": 0.1}]},
+      {"name": "C", "length": 0.3, "speedParameter": "spd",
+       "transitions": [{"to": "B", "exitTime": 0.4, "conditions": [{"parameter": "i", "mode": "notEqual", "threshold": 0},
+                                                                    {"parameter": "f", "mode": "less", "threshold": 0.2}]},
+                       {"to": "A"}]}
+    ],
+    "stateMachines": [{"name": "M", "defaultState": "D",
+      "exitTransitions": [{"to": "C", "conditions": [{"parameter": "b", "mode": "ifNot"}]}],
+      "states": [{"name": "D", "length": 0.6, "loop": true,
+                  "transitions": [{"to": "exit", "exitTime": 0.7, "conditions": [{"parameter": "f", "mode": "less", "threshold": 0.3}]},
+                                  {"to": "exit", "conditions": [{"parameter": "t"}], "duration": 0.05}]}]}]
+   }},
+   {"name": "Upper", "stateMachine": {"defaultState": "None",
+    "anyStateTransitions": [{"to": "H", "conditions": [{"parameter": "t"}], "canTransitionToSelf": false}],
+    "states": [
+      {"name": "None", "length": 1,
+       "transitions": [{"to": "H", "conditions": [{"parameter": "f", "mode": "greater", "threshold": 0.9},
+                                                  {"parameter": "i", "mode": "equals", "threshold": 3}]}]},
+      {"name": "H", "length": 0.4, "transitions": [{"to": "None", "exitTime": 1, "duration": 0.1},
+                                                   {"to": "None", "conditions": [{"parameter": "b"}], "duration": 0.05}]}
+    ]}}]})";
+
+/// What a layer shows after a step, bit for bit.
+std::string layerState(const Animator& a, int layer) {
+  auto bits = [](float v) { return std::to_string(std::bit_cast<uint32_t>(v)); };
+  const StateInfo cur = a.currentStateInfo(layer);
+  std::string out = std::string(cur.fullPath) + "@" + bits(cur.normalizedTime);
+  if (a.isInTransition(layer)) {
+    const StateInfo next = a.nextStateInfo(layer);
+    out += " -> " + std::string(next.fullPath) + "@" + bits(next.normalizedTime);
+  }
+  return out;
+}
+
+TEST_F(AnimatorTest, ChecksLeftOutWhileNothingCouldStartChangeNoStepOfARandomRun) {
+  engine::content::ContentReport report;
+  AnimatorControllerPtr c = AnimatorControllers::fromText(kQuietController, "quiet", report);
+  for (auto& i : report.issues) ADD_FAILURE() << i.line();
+  ASSERT_TRUE(c);
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Animator* skipping = world.createObject("skipping")->addComponent<Animator>();
+    Animator* checking = world.createObject("checking")->addComponent<Animator>();
+    skipping->setController(c);
+    checking->setController(c);
+    checking->skipQuietChecks = false;
+    std::vector<std::string> skippingCalls, checkingCalls;
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return int(rng() % uint32_t(n)); };
+    const float dts[] = {0, 1 / 60.0f, 1 / 60.0f, 1 / 60.0f, 1 / 30.0f, 0.1f, 0.35f};
+    const float floats[] = {0, 0.1f, 0.25f, 0.5f, 0.6f, 0.95f, -0.0f, 1e30f};
+    const float speeds[] = {1, 1, 1, 2, 0.5f, 0, -1};
+    for (int frame = 0; frame < 3000; ++frame) {
+      // Parameter writes, most of them of the value already held; the same writes to both.
+      struct Write {
+        int what;
+        float value;
+      };
+      Write writes[3];
+      const int count = pick(6) == 0 ? pick(4) : 0;
+      for (int w = 0; w < count; ++w) writes[w] = {pick(6), floats[pick(8)]};
+      const float dt = dts[pick(7)];
+      const float spd = speeds[pick(7)];
+      const bool jump = pick(400) == 0;
+      for (Animator* a : {skipping, checking}) {
+        gCalls = a == skipping ? &skippingCalls : &checkingCalls;
+        for (int w = 0; w < count; ++w) switch (writes[w].what) {
+            case 0: a->setBool("b", writes[w].value > 0.3f); break;
+            case 1: a->setInteger("i", int(writes[w].value * 4)); break;
+            case 2: a->setFloat("f", writes[w].value); break;
+            case 3: a->setTrigger("t"); break;
+            case 4: a->resetTrigger("t"); break;
+            default: a->setFloat("spd", spd); break;
+          }
+        if (jump) a->play("C", 0, 0.25f);
+        a->advance(dt);
+      }
+      gCalls = &calls;
+      for (int l = 0; l < 2; ++l) ASSERT_EQ(layerState(*skipping, l), layerState(*checking, l)) << "frame " << frame;
+      ASSERT_EQ(skipping->getBool("t"), checking->getBool("t")) << "frame " << frame;
+    }
+    EXPECT_EQ(skippingCalls, checkingCalls);
+    EXPECT_EQ(checking->checksLeftOut(), 0);
+    // Most frames' checks are left out: the parameters rarely change and states last.
+    EXPECT_GT(skipping->checksLeftOut(), 2 * skipping->checksMade());
+    EXPECT_EQ(skipping->checksLeftOut() + skipping->checksMade(), checking->checksMade());
+  }
+}
+
+// Counts the animation events it hears.
+class EventCounter : public engine::Component {
+ public:
+  int half = 0, swingHits = 0;
+  void OnHalf() { ++half; }
+  void On_SwingHit() { ++swingHits; }
+};
+
+TEST_F(AnimatorTest, AStatesEventsAndItsClipsFireOncePerLoop) {
+  registerAnimationTypes();
+  static bool registered = false;
+  if (!registered) {
+    auto& info = engine::TypeRegistry::instance().add<EventCounter, engine::Component>("EventCounter_AnimTest", "Tests");
+    addEventOperation<EventCounter>(info, "OnHalf", &EventCounter::OnHalf);
+    addEventOperation<EventCounter>(info, "On_SwingHit", &EventCounter::On_SwingHit);
+    registered = true;
+  }
+  // "knight_swing": 0.6 s, its event On_SwingHit at 0.3 s; the state loops it, with an event of
+  // its own at half its length; the quiet state beside it has none.
+  engine::content::ContentReport report;
+  AnimatorControllerPtr c = AnimatorControllers::fromText(R"({"format": "hearthward.animator", "version": 1,
+    "parameters": [{"name": "go", "type": "bool"}],
+    "layers": [{"name": "Base Layer", "stateMachine": {"defaultState": "Swing", "states": [
+      {"name": "Swing", "clip": "knight_swing", "loop": true, "events": [{"time": 0.5, "function": "OnHalf"}],
+       "transitions": [{"to": "Rest", "conditions": [{"parameter": "go"}]}]},
+      {"name": "Rest", "length": 1, "loop": true}]}}]})",
+                                                          "events", report);
+  for (auto& i : report.issues) ADD_FAILURE() << i.line();
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->layers[0].states[0].firesEvents);
+  EXPECT_FALSE(c->layers[0].states[1].firesEvents);
+  engine::GameObject* go = world.createObject("swinger");
+  EventCounter* counter = go->addComponent<EventCounter>();
+  Animator* a = go->addComponent<Animator>();
+  a->setController(c);
+  a->applyClips = false;
+  for (int frame = 0; frame < 180; ++frame) a->advance(1 / 60.0f);  // 3 s: five loops
+  EXPECT_EQ(counter->half, 5);
+  EXPECT_EQ(counter->swingHits, 5);
+  a->setBool("go", true);
+  for (int frame = 0; frame < 60; ++frame) a->advance(1 / 60.0f);
+  EXPECT_EQ(a->currentStateInfo(0).name, "Rest");
+  EXPECT_EQ(counter->half, 5);
+  EXPECT_EQ(counter->swingHits, 5);
 }
 
 }  // namespace
