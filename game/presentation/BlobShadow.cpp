@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/animation/property_targets.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 
@@ -22,8 +24,10 @@ void BlobShadow::onStart() {
 }
 
 void BlobShadow::step() {
+  // A shadow no camera may see needs no fade now: the step catches up in the frame it may show. In
+  // a world whose cameras draw nothing no renderer may be seen, and the renderer is not read.
+  if (const auto* draws = world().service<engine::animation::CameraDraws>(); draws && draws->drawsNothing) return;
   engine::Renderer* own = _own.get();
-  // A shadow no camera may see needs no fade now: the step catches up in the frame it may show.
   if (!own || !own->mayBeSeenNow()) return;
   engine::Renderer* body = _follow.get();
   if (!body || body->sharedMaterials().empty() || !body->sharedMaterials()[0]) return;
