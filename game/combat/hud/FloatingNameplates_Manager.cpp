@@ -105,6 +105,7 @@ void FloatingNameplates_Manager::Add_Nameplates_to_Pool(int num) {
   _char_toSpreadInfo.reserve(_entries.size());
   _spreadList.reserve(_entries.size());
   _spreadFollowAt.reserve(_entries.size());
+  _warm.reserve(_entries.size());
   _spreadScratch.reserveFor(_entries.size());  // every plate on the screen at once separates in this room
 }
 
@@ -157,6 +158,40 @@ void FloatingNameplates_Manager::Nameplates_updateScale() {
     if (CharacterNameplate* plate = b.info->_myNameplate.get()) plate->UpdateScale();
 }
 
+void FloatingNameplates_Manager::warmBoundObjects() {
+  // The placement below reads, for each bound nameplate, objects that lie anywhere in memory: the
+  // follow point's object, its parent's transform, the nameplate component, its object and its
+  // rectangle, each found through the one before. Walked one nameplate at a time, each read waits
+  // for the one before it; here every nameplate's first link is asked for in one tight pass, then
+  // the next links in another, so that the misses of many nameplates overlap. Reads and prefetches
+  // only: nothing here changes what the placement reads or does.
+  _warm.clear();
+  for (const Bound& b : _char_toSpreadInfo) {
+    const engine::GameObject* follow = b.info->_worldTransf_toFollow.get();
+    const CharacterNameplate* plate = b.info->_myNameplate.get();
+    if (follow) __builtin_prefetch(&follow->transform());
+    if (plate) __builtin_prefetch(plate);
+    _warm.push_back({follow, plate, nullptr});
+  }
+  for (Warm& w : _warm) {
+    if (w.follow)
+      if (const engine::GameObject* parent = w.follow->parent()) {
+        const char* t = reinterpret_cast<const char*>(&parent->transform());
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 64);
+        __builtin_prefetch(t + 128);
+      }
+    if (w.plate) {
+      __builtin_prefetch(&w.plate->gameObject());
+      w.rect = w.plate->transf();
+      if (w.rect) __builtin_prefetch(w.rect);
+    }
+  }
+  for (const Warm& w : _warm)
+    if (w.rect) __builtin_prefetch(&w.rect->gameObject());
+  _warm.clear();  // its room stays; nothing of it is read later
+}
+
 void FloatingNameplates_Manager::Spread_Nameplates() {
   engine::Camera* cam = playerCamera_of(world());
   if (!cam) return;
@@ -174,6 +209,7 @@ void FloatingNameplates_Manager::Spread_Nameplates() {
     _char_toSpreadInfo.erase(_char_toSpreadInfo.begin() + static_cast<std::ptrdiff_t>(i));
   }
 
+  warmBoundObjects();
   const glm::vec3 camPos = cam->transform().position();
   const glm::vec3 camFwd = cam->transform().forward();
   _spreadList.clear();

@@ -100,6 +100,8 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
     bool placedFar = false;  // its nameplate stands far off the screen (see kFarOffScreenBoxes)
   };
   SpreadableInfo* make_Nameplate_GO();
+  /// Brings the objects the frame's placement reads of each bound nameplate toward the caches.
+  void warmBoundObjects();
 
   static engine::Handle<FloatingNameplates_Manager> _instance;
   std::unordered_map<const AbilityInfo*, std::shared_ptr<engine::ui::Sprite>> _thumbnails;
@@ -110,6 +112,14 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   std::vector<SpreadableInfo*> _spreadList;  // kept between frames
   std::vector<glm::vec3> _spreadFollowAt;     // the follow points of _spreadList's entries this frame
   nameplate_spreading::SpreadScratch _spreadScratch;  // kept between frames
+  // The warm-up's list, one per bound nameplate: what it found of it (empty between warm-ups; its
+  // room is kept).
+  struct Warm {
+    const engine::GameObject* follow;
+    const CharacterNameplate* plate;
+    const engine::ui::RectTransform* rect;
+  };
+  std::vector<Warm> _warm;
 };
 
 }  // namespace hw
