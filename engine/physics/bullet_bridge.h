@@ -135,8 +135,10 @@ struct alignas(64) ColliderEntry {
   uint64_t chainVersions[kChainKept - 1] = {};  // the versions of the walk's later objects
 
   size_t orderIndex = 0;  // where it sits in Impl::order
-  // The collider's meetsLayers as built (in its proxy's mask).
+  // The collider's meetsLayers as built (in its proxy's mask), and its hearsTriggers (in its
+  // proxy's group, for a trigger).
   uint32_t builtMeets = ~0u;
+  bool builtHears = true;
   // The trigger pairs (Impl::pairs) this collider is a side of, and the first of them (the rest
   // follow through TriggerPair::next).
   uint32_t pairCount = 0;
@@ -184,6 +186,7 @@ constexpr int kBody = 1 << 9;     ///< kinematic or dynamic
 constexpr int kDynamic = 1 << 10;
 constexpr int kTrigger = 1 << 11;
 constexpr int kNoLayer = 1 << 12;  ///< built with a layer outside 0..31: no query takes it
+constexpr int kDeafTrigger = 1 << 13;  ///< a trigger whose listeners act on no other trigger
 }  // namespace proxyflags
 
 

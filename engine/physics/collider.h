@@ -54,6 +54,13 @@ class Collider : public Component {
   /// change of layer does (pairs with layers left out end there; pairs with layers let in begin).
   PhysicsSetting<uint32_t> meetsLayers{this, ~0u};
 
+  /// Whether the listeners that hear this trigger's events act on other triggers (true unless
+  /// said otherwise; read for triggers only). Two triggers neither of which hears triggers make no
+  /// pair: neither side would act on the other's events, so a step neither tests nor reports it.
+  /// A trigger whose listeners act on solid colliders only (characters, ground) says false. A
+  /// change applies from the next sync, as a change of meetsLayers does.
+  PhysicsSetting<bool> hearsTriggers{this, true};
+
   void describeFields(FieldVisitor& v) override;
 
   virtual ColliderShape shape() const = 0;

@@ -15,9 +15,10 @@ namespace engine::physics {
 
 namespace {
 
-// The bytes of a collider's own fields from its centre (the centre, trigger flag and layers it
-// meets, then its class's: a capsule's radius, height and direction), which a visit reads.
-constexpr size_t kColliderFieldBytes = sizeof(PhysicsSetting<glm::vec3>) + sizeof(PhysicsSetting<bool>) +
+// The bytes of a collider's own fields from its centre (the centre, trigger flag, layers it meets
+// and whether it hears triggers, then its class's: a capsule's radius, height and direction),
+// which a visit reads.
+constexpr size_t kColliderFieldBytes = sizeof(PhysicsSetting<glm::vec3>) + 2 * sizeof(PhysicsSetting<bool>) +
                                        sizeof(PhysicsSetting<uint32_t>) + 3 * sizeof(PhysicsSetting<float>);
 
 PairKey keyOf(ObjectId x, ObjectId y) {
@@ -166,6 +167,8 @@ bool PhysicsWorld::Impl::LayerFilter::needBroadphaseCollision(btBroadphaseProxy*
   const auto row0 = static_cast<uint32_t>(p0->m_collisionFilterMask);
   const auto row1 = static_cast<uint32_t>(p1->m_collisionFilterMask);
   if (!((row0 >> (g1 & f::kLayerBits)) & 1u) || !((row1 >> (g0 & f::kLayerBits)) & 1u)) return false;
+  // Two triggers whose listeners act on no trigger: nobody acts on the pair's events.
+  if (g0 & g1 & f::kDeafTrigger) return false;
   const int either = g0 | g1;
   // A dynamic body needs its contacts. Without one, nothing answers a contact: only a trigger
   // with a body on one side (its events) needs the pair. Kinematic characters therefore never
@@ -693,6 +696,7 @@ int proxyGroup(const ColliderEntry& e) {
   if (e.kind != BodyKind::Static) g |= f::kBody;
   if (e.kind == BodyKind::Dynamic) g |= f::kDynamic;
   if (e.trigger) g |= f::kTrigger;
+  if (e.trigger && !e.builtHears) g |= f::kDeafTrigger;
   return g;
 }
 
@@ -713,6 +717,7 @@ void build(btDiscreteDynamicsWorld& dyn, QueryGrid& grid, ColliderEntry& e, glm:
   e.trigger = c.isTrigger;
   e.builtLayer = c.gameObject().layer();
   e.builtMeets = c.meetsLayers;
+  e.builtHears = c.hearsTriggers;
   e.body = attachedBody(e);
   e.chainFromBuild = true;
   e.kind = desiredKind(c, *e.owner, e.params.kind, e.body.get(), &e.dynamicOwner);
@@ -841,6 +846,7 @@ bool staticUnchanged(const ColliderEntry& e) {
   if (!e.posesKept) return false;
   const Collider& c = *e.collider;
   if (c.isTrigger != e.trigger || c.meetsLayers != e.builtMeets || e.owner->layer() != e.builtLayer) return false;
+  if (e.trigger && c.hearsTriggers != e.builtHears) return false;
   const GameObject* g = e.owner;
   for (int i = 0; i < e.chainDepth; ++i, g = g->parent()) {
     if (!g || g->hierarchyVersion() != e.chainVersion(i)) return false;
@@ -865,6 +871,7 @@ bool needsRebuild(ColliderEntry& e) {
   if (c.isTrigger != e.trigger || !(paramsOf(e) == e.params)) return true;
   // The broadphase filters pairs by layer only when they first overlap: a layer change re-enters.
   if (e.owner->layer() != e.builtLayer || c.meetsLayers != e.builtMeets) return true;
+  if (e.trigger && c.hearsTriggers != e.builtHears) return true;
   if (!nearlyEqual(absScale(e.owner->transform()), e.scale)) return true;
   // A body kept from the walk made when the collider was built is the built one.
   if (e.kind != BodyKind::Static && !e.chainFromBuild && !sameBody(e.body, body)) return true;

@@ -558,5 +558,76 @@ TEST_F(TriggerFixture, ATriggerNarrowedToSomeLayersMeetsOnlyThose) {
   EXPECT_EQ(sorted(events), (Events{"Villager exit Zone", "Zone exit Villager"}));
 }
 
+// Two triggers pair only when one of them hears triggers: a pair of two deaf ones raises nothing
+// on either side, while a deaf trigger still meets solid colliders (whose own flag is not read).
+TEST_F(TriggerFixture, TwoTriggersThatHearNoTriggersMakeNoPair) {
+  auto sorted = [](Events e) {
+    std::sort(e.begin(), e.end());
+    return e;
+  };
+  struct Case {
+    bool zoneHears, cloudHears, paired;
+  };
+  for (const Case c : {Case{true, true, true}, Case{false, true, true}, Case{true, false, true},
+                       Case{false, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "zone hears " << c.zoneHears << ", cloud hears " << c.cloudHears);
+    GameObject* z = zone("Zone", {0, 1, 0});
+    z->getComponent<BoxCollider>()->hearsTriggers = c.zoneHears;
+    GameObject* cloud = walker("Cloud", {10, 1, 0}, true, true);
+    cloud->getComponent<SphereCollider>()->hearsTriggers = c.cloudHears;
+    GameObject* solid = walker("Monster", {10, 1, 3});
+    solid->getComponent<SphereCollider>()->hearsTriggers = false;
+    steps(2);
+    EXPECT_TRUE(events.empty());
+    cloud->transform().setPosition({0.5f, 1, 0});
+    solid->transform().setPosition({-0.2f, 1, 0});
+    steps(2);
+    Events want{"Monster enter Zone", "Zone enter Monster", "Cloud enter Monster", "Monster enter Cloud"};
+    if (c.paired) want.insert(want.end(), {"Cloud enter Zone", "Zone enter Cloud"});
+    EXPECT_EQ(sorted(events), sorted(want));
+    world.destroyImmediate(cloud);
+    world.destroyImmediate(solid);
+    world.destroyImmediate(z);
+    steps();
+    events.clear();
+  }
+}
+
+// A change of hearing applies at the next step, as a narrowing of layers does: a pair that no
+// side hears any more ends as if its sides had left, and hearing again lets it enter again. The
+// trigger's other pairs go on.
+TEST_F(TriggerFixture, ATriggerThatStopsHearingTriggersEndsItsPairsWithDeafTriggers) {
+  auto sorted = [](Events e) {
+    std::sort(e.begin(), e.end());
+    return e;
+  };
+  GameObject* z = zone("Zone", {0, 1, 0});
+  auto* zoneVolume = z->getComponent<BoxCollider>();
+  zoneVolume->hearsTriggers = false;
+  GameObject* cloud = walker("Cloud", {0.5f, 1, 0}, true, true);
+  auto* cloudVolume = cloud->getComponent<SphereCollider>();
+  walker("Monster", {-0.5f, 1, 0});
+  steps(2);
+  EXPECT_EQ(sorted(events), sorted({"Monster enter Zone", "Zone enter Monster", "Cloud enter Zone", "Zone enter Cloud",
+                                    "Cloud enter Monster", "Monster enter Cloud"}));
+  events.clear();
+
+  cloudVolume->hearsTriggers = false;  // neither hears the other now
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Cloud exit Zone", "Zone exit Cloud"}));
+  events.clear();
+  steps(3);
+  EXPECT_TRUE(events.empty());
+
+  zoneVolume->hearsTriggers = true;  // the zone hears again: the cloud, still inside, enters
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Cloud enter Zone", "Zone enter Cloud"}));
+  events.clear();
+
+  zoneVolume->hearsTriggers = false;  // deaf again: that pair ends again, the monster's go on
+  steps(2);
+  EXPECT_EQ(sorted(events), (Events{"Cloud exit Zone", "Zone exit Cloud"}));
+}
+
 }  // namespace
 }  // namespace engine::physics
