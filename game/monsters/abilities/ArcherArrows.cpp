@@ -10,6 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "game/combat/Character.h"
 #include "game/foundation/Core.h"
+#include "game/foundation/QuickLayerMask.h"
 #include "game/monsters/MonsterCharacter.h"
 
 namespace hw {
@@ -27,6 +28,17 @@ void placeAt(engine::physics::RigidBody* rb, engine::Transform& t, glm::vec3 p) 
 
 glm::vec3 positionOf(engine::physics::RigidBody* rb, const engine::Transform& t) {
   return rb ? rb->position() : t.position();
+}
+
+// A spent arrow flies on but acts on nothing: its volume keeps only the pairs others act on (a
+// flying arrow that meets it ends there). Nothing on a monster or on the ground listens to
+// volumes, and no other volume but a flying arrow acts on volumes.
+void spendVolume(engine::GameObject& arrow) {
+  if (auto* volume = arrow.getComponent<engine::physics::SphereCollider>()) {
+    const QuickLayerMask& q = QuickLayerMask::get();
+    volume->meetsLayers = ~(q.monster | q.projectileSurface);
+    volume->hearsTriggers = false;
+  }
 }
 
 }  // namespace
@@ -92,6 +104,7 @@ void AimedShot::AbilityUpdate() {
 void AimedShot::onTriggerEnter(engine::physics::Collider& other) {
   if (_collided || !isActive()) return;
   _collided = true;
+  spendVolume(gameObject());
   if (!_almostAtFinish) beginEnd();
   startSequence(fadeOutTrail_afterCollide(this, 0.3f));
   if (Character* c = mfx::characterOf(other.gameObject()))
@@ -174,6 +187,7 @@ void RecklessBarrage_projectile::onTriggerEnter(engine::physics::Collider& other
   Character* c = mfx::characterOf(other.gameObject());
   if (c && c == _owner.get()) return;
   _collided = true;
+  spendVolume(gameObject());
   if (RecklessBarrage* b = _barrage.get()) b->OnProjectile_colideWithChar(c);
   startSequence(fadeOutTrail_afterCollide(this, 0.5f));
   Core::DelayDisableParticleEmission_WithDestroy(&gameObject(), 0.0f, 2.0f);

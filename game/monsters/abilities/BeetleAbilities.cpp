@@ -129,8 +129,12 @@ void DozingPollen::OnAbility_Ready() {
   // The cloud acts on the knight and villagers only (IsCollider_eligible), and nothing on a monster
   // listens to volumes: its volume leaves the monsters' layer out, so the crowd inside it costs
   // the physics step nothing. Every other layer still meets it (an arrow flying in ends on it).
-  if (auto* volume = gameObject().getComponent<engine::physics::SphereCollider>())
+  // Nor does it act on other volumes (clouds, kernels, spent arrows, which act on none): it pairs
+  // only with a volume that acts on volumes (a flying arrow).
+  if (auto* volume = gameObject().getComponent<engine::physics::SphereCollider>()) {
     volume->meetsLayers = ~QuickLayerMask::get().monster;
+    volume->hearsTriggers = false;
+  }
   transform().setLocalScale(glm::vec3(getParameter_value(*this, "_range") / 4.0f));
   _abil_MaxDuration = getParameter_value(*this, "_abil_MaxDuration");
   _speedReduce_pcnt = getParameter_value(*this, "_speedReduce_pcnt") / 100.0f;

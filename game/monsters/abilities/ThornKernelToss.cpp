@@ -113,6 +113,9 @@ void ThornKernelToss_Kernel::Init(float dealtDmg_negative, float lifetime, float
   _dmgCoeff_ifMonster = dmgCoeff_ifMonster;
   _birthTime = mfx::now(*this);
   _initialised = true;
+  // A kernel acts on characters only (never on another volume): it pairs with a volume only when
+  // that one acts on volumes (a flying arrow ends on it).
+  if (auto* volume = gameObject().getComponent<engine::physics::SphereCollider>()) volume->hearsTriggers = false;
   _flyTrail_instance = mfx::spawn(world(), _flyTrail_prefab, transform().position(), transform().rotation(),
                                   &gameObject(), "ThornKernelToss_Kernel");
   if (engine::GameObject* trail = _flyTrail_instance.get()) trail->transform().setLocalPosition(glm::vec3(0.0f));
@@ -147,6 +150,10 @@ void ThornKernelToss_Kernel::onTriggerEnter(engine::physics::Collider& other) {
   const QuickLayerMask& q = QuickLayerMask::get();
   if ((bit & (q.friendlyToPlayer | q.monster)) == 0) return;
   _wasConsumed = true;
+  // Set off, it acts on nobody any more, and nothing on a monster listens to volumes: the crowd
+  // around a spent kernel costs the physics step nothing.
+  if (auto* volume = gameObject().getComponent<engine::physics::SphereCollider>())
+    volume->meetsLayers = ~q.monster;
   Character* c = mfx::characterOf(other.gameObject());
   if (!c || dynamic_cast<EmbiterredStump*>(c)) return;  // a stump disarms it unhurt
   c->GlueAbility(*this, 0.0f, 99999999);

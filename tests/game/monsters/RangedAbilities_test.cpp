@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -18,9 +19,31 @@
 namespace hw::test {
 namespace {
 
+/// Counts the trigger enters its object hears (from the colliders `counts` accepts, or all).
+struct Heard : engine::Component, engine::physics::TriggerListener {
+  std::function<bool(engine::physics::Collider&)> counts;
+  int enters = 0;
+  void onTriggerEnter(engine::physics::Collider& other) override {
+    if (!counts || counts(other)) ++enters;
+  }
+};
+
 class RangedAbilities : public ::testing::Test {
  protected:
   KindsWorld w;
+  /// A small kinematic trigger volume on `layer` at `at` that hears what meets it; `hearsTriggers`
+  /// says whether it acts on volumes (a flying arrow does; a cloud or trap does not).
+  Heard* probeVolume(const char* name, const char* layer, glm::vec3 at, bool hearsTriggers) {
+    engine::GameObject* g = w.world.createObject(name);
+    g->setLayer(engine::Layers::project().nameToLayer(layer));
+    g->transform().setPosition(at);
+    g->addComponent<engine::physics::RigidBody>();
+    auto* sphere = g->addComponent<engine::physics::SphereCollider>();
+    sphere->radius = 0.2f;
+    sphere->isTrigger = true;
+    sphere->hearsTriggers = hearsTriggers;
+    return g->addComponent<Heard>();
+  }
   /// The game times (since `t0`) of the frames in which `c`'s health fell, over `frames` frames.
   std::vector<float> hitTimes(Character* c, int frames, double t0) {
     std::vector<float> out;
@@ -275,37 +298,28 @@ TEST_F(RangedAbilities, APollenCloudSlowsWhoeverStandsInItUntilItsDurationEnds) 
 // What a pollen cloud's volume meets: the knight and villagers it slows, and the volumes and
 // projectiles that end on it (an arrow flying into a cloud is spent there), but none of the
 // monsters crowding inside it, which it does not act on and which hear no volumes.
+// A cloud does not act on volumes either: one that acts on none (another cloud, a kernel, a spent
+// arrow) does not meet it at all.
 TEST_F(RangedAbilities, APollenCloudsVolumeMeetsEveryoneButTheMonstersInIt) {
-  struct Heard : engine::Component, engine::physics::TriggerListener {
-    int enters = 0;
-    void onTriggerEnter(engine::physics::Collider& other) override {
-      if (other.gameObject().getComponent<DozingPollen>()) ++enters;
-    }
-  };
   auto* beetle = w.monster<FungalBeetle>({0, 0, 2});
   auto* other = w.monster<FungalBeetle>({1, 0, 3});
   TestCharacter* villager = w.villager({1, 0, 2});
-  // A projectile-like volume and a zone-like one inside the cloud (kinematic triggers).
-  auto probe = [&](const char* name, const char* layer) {
-    engine::GameObject* g = w.world.createObject(name);
-    g->setLayer(engine::Layers::project().nameToLayer(layer));
-    g->transform().setPosition({-1, 0.5f, 2});
-    g->addComponent<engine::physics::RigidBody>();
-    auto* sphere = g->addComponent<engine::physics::SphereCollider>();
-    sphere->radius = 0.2f;
-    sphere->isTrigger = true;
-    return g->addComponent<Heard>();
-  };
-  Heard* arrow = probe("Arrow", "Projectile");
-  Heard* zone = probe("Volume", "Trigger Zones");
+  // A projectile-like volume and a zone-like one inside the cloud (kinematic triggers that act
+  // on volumes), and one that acts on none.
+  Heard* arrow = probeVolume("Arrow", "Projectile", {-1, 0.5f, 2}, true);
+  Heard* zone = probeVolume("Volume", "Trigger Zones", {-1, 0.5f, 2}, true);
+  Heard* trap = probeVolume("Trap", "Trigger Zones", {-1, 0.5f, 2}, false);
   Heard* onVillager = villager->gameObject().addComponent<Heard>();
   Heard* onMonster = other->gameObject().addComponent<Heard>();
+  for (Heard* h : {arrow, zone, trap, onVillager, onMonster})
+    h->counts = [](engine::physics::Collider& c) { return c.gameObject().getComponent<DozingPollen>() != nullptr; };
   w.run(2);
   ASSERT_NE(w.spawnAs<DozingPollen>(beetle, "DozingPollen", w.knight), nullptr);
   w.runSeconds(0.5f);
   EXPECT_EQ(onVillager->enters, 1);
   EXPECT_EQ(arrow->enters, 1);
   EXPECT_EQ(zone->enters, 1);
+  EXPECT_EQ(trap->enters, 0);
   EXPECT_EQ(onMonster->enters, 0);
   EXPECT_LT(villager->character_stats().getCurrent_stat(StatName::movement_speed), 1.0f);
 }
@@ -405,6 +419,28 @@ TEST_F(RangedAbilities, ABarrageArrowHurtsAMonsterInItsWayByTheDampenedShare) {
   EXPECT_NEAR(200 - w.health(inTheWay), dmg * keep, 1e-3);
 }
 
+// A spent arrow flies on but acts on nothing: the monsters and volumes that act on no volume
+// along the rest of its way do not meet it; a volume that acts on volumes still does.
+TEST_F(RangedAbilities, ASpentBarrageArrowFliesOnWithoutMeetingTheCrowdBehindItsTarget) {
+  auto* archer = w.monster<ArcherOrcIntruder>({0, 0, 6});
+  auto* behind = w.monster<DeliriousSkeleton>({0, 0, -3});
+  Heard* onBehind = behind->gameObject().addComponent<Heard>();
+  Heard* trap = probeVolume("Trap", "Trigger Zones", {0, 1.2f, -5}, false);
+  Heard* zone = probeVolume("Volume", "Trigger Zones", {0, 1.2f, -6}, true);
+  auto fromArrows = [](engine::physics::Collider& c) {
+    return c.gameObject().getComponent<RecklessBarrage_projectile>() != nullptr;
+  };
+  for (Heard* h : {onBehind, trap, zone}) h->counts = fromArrows;
+  w.run(2);
+  w.spawn(archer, "RecklessBarrage", w.knight);
+  w.runSeconds(2.0f);
+  EXPECT_NEAR(100 - w.health(w.knight), KindsWorld::defaultOf("RecklessBarrage", "_dmg"), 1e-3);
+  EXPECT_EQ(onBehind->enters, 0);
+  EXPECT_EQ(trap->enters, 0);
+  EXPECT_EQ(zone->enters, 1) << "the middle arrow, spent on the knight, still meets it";
+  EXPECT_NEAR(w.health(behind), 200, 1e-3);
+}
+
 // Stump: kernels -------------------------------------------------------------------------------------
 
 TEST_F(RangedAbilities, AThrowMakesOneKernelPerPointAndEndsAtOnce) {
@@ -455,6 +491,46 @@ TEST_F(RangedAbilities, ALyingKernelHurtsTheFirstWalkerOnceAndAStumpDisarmsItUnh
   villager->transform().setPosition({5, 0, 0});
   w.runSeconds(0.3f);
   EXPECT_EQ(villager->hits.size(), 1u);
+}
+
+// What a kernel's volume meets: the characters that set it off and the volumes that act on
+// volumes (a flying arrow ends on it), never a volume that acts on none (a cloud); once spent it
+// lies among the monsters without meeting them.
+TEST_F(RangedAbilities, AKernelMeetsCharactersAndArrowsAndASpentOneNoMonsters) {
+  auto* stump = w.monster<EmbiterredStump>({0, 0, 6});
+  KindsWorld::params(stump)->extras = {
+      {"_numKernels", 1 - KindsWorld::defaultOf("ThornKernelToss", "_numKernels")},
+      {"_tossRadius_nearTarg", 0.01f - KindsWorld::defaultOf("ThornKernelToss", "_tossRadius_nearTarg")}};
+  TestCharacter* villager = w.villager({5, 0, 0});
+  w.run(2);
+  w.spawn(stump, "ThornKernelToss", villager);
+  std::vector<ThornKernelToss_Kernel*> kernels = w.world.findAll<ThornKernelToss_Kernel>();
+  ASSERT_EQ(kernels.size(), 1u);
+  villager->transform().setPosition({20, 0, 0});
+  w.runSeconds(2.0f);
+  ASSERT_TRUE(kernels[0]->landed());
+  auto fromKernels = [](engine::physics::Collider& c) {
+    return c.gameObject().getComponent<ThornKernelToss_Kernel>() != nullptr;
+  };
+  const glm::vec3 at = kernels[0]->transform().position();
+  Heard* arrow = probeVolume("Arrow", "Trigger Zones", at, true);
+  Heard* cloud = probeVolume("Cloud", "Trigger Zones", at, false);
+  for (Heard* h : {arrow, cloud}) h->counts = fromKernels;
+  w.runSeconds(0.3f);
+  EXPECT_EQ(arrow->enters, 1);
+  EXPECT_EQ(cloud->enters, 0);
+  EXPECT_FALSE(kernels[0]->wasConsumed()) << "a volume sets no kernel off";
+
+  auto* disarming = w.monster<EmbiterredStump>({at.x, 0, at.z});  // spends it unhurt
+  w.runSeconds(0.3f);
+  ASSERT_TRUE(kernels[0]->wasConsumed());
+  auto* later = w.monster<DeliriousSkeleton>({at.x, 0, at.z});
+  Heard* onLater = later->gameObject().addComponent<Heard>();
+  onLater->counts = fromKernels;
+  w.runSeconds(0.3f);
+  EXPECT_EQ(onLater->enters, 0);
+  EXPECT_NEAR(w.health(later), 200, 1e-3);
+  EXPECT_NEAR(w.health(disarming), 200, 1e-3);
 }
 
 TEST_F(RangedAbilities, AMonsterSettingOffAKernelTakesItsShareAndAnUntouchedKernelExpires) {
