@@ -129,7 +129,9 @@ class NavSystem {
   /// its turn is computed again at its turn. A pool attached after the graphs gives them scratch
   /// for its workers at the first batch (made once).
   void processQueue();
-  static constexpr size_t kLeastBatchAhead = 16;
+  /// (Waking sleeping workers takes a few hundred microseconds on a virtual machine: a smaller
+  /// batch is computed sooner on the main thread alone.)
+  static constexpr size_t kLeastBatchAhead = 128;
   static constexpr size_t kLeastPerPart = 8;
   static constexpr size_t kChunk = 4;  ///< paths a thread takes at a time
   /// The most paths of a batch computed ahead (the rest at their turn), and the room each

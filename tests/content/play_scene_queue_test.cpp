@@ -159,7 +159,7 @@ TEST_P(PlaySceneQueue, PathsComputedAheadOnWorkersAreWhatTheMainThreadAloneCompu
   std::mt19937 sizes(41);
   for (uint32_t round = 0; round < 60; ++round) {
     // Batches below the threshold, at it, and far above it (some above the kept answers' room).
-    const int requests = round % 10 == 0 ? int(sizes() % 16) : int(sizes() % 400);
+    const int requests = round % 10 == 0 ? int(sizes() % 16) : int(100 + sizes() % 300);
     for (Side* s : {&alone, &inline0, &three}) script.playRound(*s, 1000 + round, requests);
     ahead += three.nav.lastComputedAhead();
     EXPECT_EQ(inline0.nav.lastComputedAhead(), 0u);

@@ -137,7 +137,7 @@ TEST(NavPaths, ABatchComputedAheadOnWorkersIsWhatTheMainThreadComputes) {
     };
     auto point = [&random] { return glm::vec3(random.range(-24.0f, 24.0f), 0, random.range(-24.0f, 24.0f)); };
     for (int round = 0; round < 30; ++round) {
-      const int requests = round % 5 == 0 ? 10 : 40 + 7 * round;
+      const int requests = round % 5 == 0 ? 10 : 130 + 5 * round;
       for (int i = 0; i < requests; ++i) {
         PathRequest r = c.request(point(), point(), i % 3 == 0 ? kPlayerWalkable : kMonsterWalkable);
         if (i % 17 == 0) {
