@@ -121,14 +121,24 @@ void CombatSpares::prepareFor(std::size_t characters) {
   make(_coeffLists, 2 * characters, Abil_StatChangeEnhancements::StatNames_toEnhancementCoeffs::kFirstRoom);
 }
 
-void CombatSpares::prepareForACrowdsTarget(std::size_t abilities) {
+void CombatSpares::prepareForACrowdsTarget(std::size_t abilities, std::size_t targets) {
   if (!HW_KEEP_SPARE_STORAGE) return;
+  auto topUp = [](Bucket& b, std::size_t count) {
+    while (b.blocks.size() < count) b.blocks.push_back(allocateBlock(b.bytes));
+  };
   // A table is at most half full (StatChanges_History::SourceTypes::insert).
   for (std::size_t slots = 2 * kFirstTypeTableSlots;; slots *= 2) {
     Bucket* b = bucketOf(typeTableBytes(slots));
-    if (!b) return;
-    if (b->blocks.empty()) b->blocks.push_back(allocateBlock(b->bytes));
-    if (slots / 2 >= abilities) return;
+    if (!b) break;
+    topUp(*b, targets);
+    if (slots / 2 >= abilities) break;
+  }
+  if (targets <= 1) return;
+  // A list is full before it grows (StatChanges_History::RecordList).
+  for (std::size_t records = 2 * kFirstRecordCapacity; records / 2 < abilities; records *= 2) {
+    Bucket* b = bucketOf(recordBytes(records));
+    if (!b) break;
+    topUp(*b, 2 * targets);
   }
 }
 

@@ -142,8 +142,10 @@ class CombatSpares {
   void prepareFor(std::size_t characters);
   /// Keeps a type table block of each size a history naming `abilities` abilities grows through
   /// (up to the largest size kept), where none is kept: the character a crowd fights has its
-  /// abilities in one history, and its table doubles as their count grows.
-  void prepareForACrowdsTarget(std::size_t abilities);
+  /// abilities in one history, and its table doubles as their count grows. With `targets`, that
+  /// many of each size (the crowd fights the knight and the villagers), and for each target's two
+  /// histories a record list of each size that holding a record of every one of them grows through.
+  void prepareForACrowdsTarget(std::size_t abilities, std::size_t targets = 1);
 
  private:
   struct Bucket {

@@ -106,11 +106,14 @@ void FightZone::keepAbilityRoom() {
   _abilityRoom = _room;
   engine::World scratch;
   AbilityInstantiator::prepareInstances(scratch, counts);
-  // The character the crowd fights may have all of them glued at once, and in its history.
+  // The character the crowd fights may have all of them glued at once; the characters it fights
+  // (the knight and the villagers) may name every ability of the room in their histories.
   size_t instances = 0;
   for (const auto& c : counts) instances += c.second;
+  _abilityInstances += instances;
   GluedAbils_utility::keepSpareLists(1, instances);
-  if (CombatSpares* spares = world().service<CombatSpares>()) spares->prepareForACrowdsTarget(instances);
+  if (CombatSpares* spares = world().service<CombatSpares>())
+    spares->prepareForACrowdsTarget(_abilityInstances, kCrowdTargets);
 }
 
 void FightZone::keepEffectRoom(size_t monsters) {

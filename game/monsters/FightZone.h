@@ -87,6 +87,9 @@ class FightZone : public engine::Component {
   static constexpr size_t kRoomStep = 64;
   size_t _room = 0;
   size_t _abilityRoom = 0;  // monsters whose abilities' storage is made (see keepAbilityRoom)
+  size_t _abilityInstances = 0;  // the instances made ready for them
+  /// The characters a crowd fights at once: the knight and a road's three villagers.
+  static constexpr size_t kCrowdTargets = 4;
   bool _abilityRoomDue = false;  // the room grew since
   EffectBudget _crowdEffects;
   void OnUpdate();

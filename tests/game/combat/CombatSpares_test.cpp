@@ -201,6 +201,37 @@ TEST_F(CombatSparesTest, ACrowdsTargetPastEightThousandSlotsFindsEachSizeKept) {
   EXPECT_EQ(kept(32768), 1u);
 }
 
+// A crowd fights several characters at once (the knight and the villagers): each finds a table of
+// every size its history grows through, and a record list of every size for each of its two
+// histories holding a record of every ability.
+TEST_F(CombatSparesTest, ACrowdsTargetsEachFindTheirTablesAndRecordListsKept) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  constexpr uint32_t kAbilities = 3000;
+  constexpr std::size_t kTargets = 4;
+  auto table = [&](std::size_t slots) { return spares->keptBlocks(slots * StatChanges_History::kTypeSlotBytes); };
+  auto records = [&](std::size_t n) { return spares->keptBlocks(n * sizeof(StatChanges_History::historical_stat)); };
+  const std::size_t first = CombatSpares::kFirstRecordCapacity;
+  const std::size_t firstRecords = records(first);
+  spares->prepareForACrowdsTarget(kAbilities, kTargets);
+  for (std::size_t slots = 32; slots <= 8192; slots *= 2) EXPECT_EQ(table(slots), kTargets) << slots << " slots";
+  EXPECT_EQ(table(16384), 0u);
+  for (std::size_t n = 2 * first; n <= 4000; n *= 2) EXPECT_EQ(records(n), 2 * kTargets) << n << " records";
+  EXPECT_EQ(records(8000), 0u);
+  EXPECT_EQ(records(first), firstRecords) << "every history starts with the first size";
+  // Each target's history of the crowd's hits then grows through them from the kept blocks alone.
+  std::vector<std::unique_ptr<StatChanges_History>> histories;
+  now(1);
+  for (std::size_t t = 0; t < kTargets; ++t) {
+    histories.push_back(std::make_unique<StatChanges_History>(clock));
+    for (uint32_t i = 1; i <= kAbilities; ++i) store(*histories.back(), i, -1);
+    EXPECT_EQ(histories.back()->abilityType(engine::ObjectId{kAbilities, 1}), typeFor(kAbilities));
+  }
+  for (std::size_t slots = 32; slots < 8192; slots *= 2) EXPECT_EQ(table(slots), kTargets) << slots << " given back";
+  EXPECT_EQ(table(8192), 0u) << "each target holds one of the last size";
+  for (std::size_t n = 2 * first; n < 4000; n *= 2) EXPECT_EQ(records(n), 2 * kTargets) << n << " given back";
+  EXPECT_EQ(records(4000), kTargets) << "each target's history holds one of the last size";
+}
+
 // Many abilities over a long time, with and without spares: the records, sums and types agree with
 // a history that uses the heap alone, through growth of the list and the table, and through drops
 // of the abilities that stopped (each second brings five new ones) while others go on.

@@ -12,6 +12,8 @@
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/spare_storage.h"
+#include "game/combat/CombatSpares.h"
+#include "game/combat/StatChanges_History.h"
 #include "game/combat/abilities/AbilityInstantiator.h"
 #include "tests/game/monsters/KindsWorld.h"
 
@@ -124,6 +126,50 @@ TEST(AbilityRoom, PastTheLoadsRoomTheNextFrameMakesReadyEveryAbilityOfEveryMonst
   EXPECT_GT(held, 0u) << "the crowd's abilities hold lists of references";
   EXPECT_EQ(taken, held) << "every list the uses hold was one kept for them";
   for (auto& l : aside) lists.giveBack(std::move(l));
+}
+
+// Each step of the room counts the abilities it made ready with those of the steps before: the
+// characters the crowd fights (the knight and three villagers) each find a type table for every
+// ability of the room so far.
+TEST(AbilityRoom, EachStepPreparesTheCrowdsTargetsForEveryAbilityOfTheRoomSoFar) {
+  if (!HW_KEEP_SPARE_STORAGE) GTEST_SKIP() << "nothing is kept in this build";
+  KindsWorld w;
+  CombatSpares spares(w.world);
+  std::vector<MonsterCharacter*> crowd;
+  auto registerUpTo = [&](size_t n) {
+    while (crowd.size() < n) {
+      engine::GameObject* go = heldInactive(w.world, kKinds[crowd.size() % std::size(kKinds)].templateName);
+      ASSERT_NE(go, nullptr);
+      crowd.push_back(go->getComponent<MonsterCharacter>());
+      w.zone->RegisterMonster(crowd.back());
+    }
+  };
+  // What the steps make ready: one instance of each ability a monster of the room carries, the
+  // registered ones in turn standing for those to come.
+  auto carriedBy = [&](size_t from, size_t to) {
+    size_t n = 0;
+    std::vector<const AbilityInfo*> carried;
+    for (size_t i = from; i < to; ++i) {
+      dynamic_cast<AbilityBrain*>(crowd[i % crowd.size()]->abilityBrain())->abilitiesCarried(carried);
+      n += carried.size();
+    }
+    return n;
+  };
+  auto tablesFor = [&](size_t abilities) {
+    size_t slots = 2 * CombatSpares::kFirstTypeTableSlots;
+    while (slots / 2 < abilities) slots *= 2;
+    return spares.keptBlocks(slots * StatChanges_History::kTypeSlotBytes);
+  };
+  registerUpTo(121);
+  w.run(2);  // the room grew to 184
+  const size_t first = carriedBy(0, 184);
+  EXPECT_EQ(tablesFor(first), 4u);
+  registerUpTo(185);
+  w.run(2);  // to 248
+  const size_t all = first + carriedBy(184, 248);
+  ASSERT_GT(tablesFor(all), 0u) << first << " then " << all << " abilities";
+  EXPECT_EQ(tablesFor(all), 4u);
+  EXPECT_EQ(tablesFor(2 * all + 2), 0u) << "nothing past what the room needs";
 }
 
 }  // namespace
