@@ -238,6 +238,10 @@ class StepWorld : public btDiscreteDynamicsWorld {
   /// The pose of a kinematic body's object was just written and its grid record placed there: a
   /// capsule or sphere keeps its bounds, anything else (or one without a record) keeps none.
   void poseWritten(const ColliderEntry& e, const GridRecord* grid);
+  /// Whether the list of objects that may be awake is the world's, in its order, with their
+  /// entries' places and the bounds kept (or stale: taken again before its next use). For tests.
+  bool candidatesFollowTheWorld();
+  bool candidatesStale() const { return candidatesStale_; }
   /// Room for `objects` objects in the awake candidates' lists (grown with the collider list).
   void reserveCandidates(size_t objects) {
     if (candidates_.capacity() < objects) candidates_.reserve(objects);
@@ -273,11 +277,14 @@ class StepWorld : public btDiscreteDynamicsWorld {
     return type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
   }
   void append(btCollisionObject* o);
+  /// Before Bullet removes `o` (moving its last object into the gap): the list does the same.
+  void followRemoval(const btCollisionObject& o);
+  bool listedLast(const btCollisionObject& o) const;
   /// The objects that may be awake, in the order of m_collisionObjects.
   std::vector<Awake>& awakeCandidates();
   // An addition appends to both lists, so the order holds; a removal moves the world's last
-  // object into the gap: the list is taken again from the world before its next use (with no
-  // bounds kept: the pass computes them from the objects once).
+  // object into the gap, and so does the list (followRemoval); when it cannot, it is taken again
+  // from the world before its next use (with no bounds kept: the pass computes them once).
   std::vector<Awake> candidates_;
   std::vector<uint8_t> kept_;  // per candidate: its bounds are kept (1) or not (0)
   bool candidatesStale_ = false;

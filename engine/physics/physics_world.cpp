@@ -185,13 +185,79 @@ void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mas
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* object) {
-  candidatesStale_ = true;
+  // (Bullet's removal of a rigid body goes through removeRigidBody, which follows it.)
+  if (!btRigidBody::upcast(object)) followRemoval(*object);
   btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
-  candidatesStale_ = true;
+  followRemoval(*body);
   btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+bool StepWorld::listedLast(const btCollisionObject& o) const {
+  return !candidates_.empty() && candidates_.back().proxy == o.getBroadphaseHandle();
+}
+
+void StepWorld::followRemoval(const btCollisionObject& o) {
+  // Bullet's removal moves its last object into the gap. The list follows without a walk of the
+  // world when the removed object and the last one are both listed (the last object's candidate
+  // is the last one, which takes the removed one's place: every candidate before that place is
+  // of an earlier object, every one after it of a later one) or both unlisted (nothing moves in
+  // the list), and when the removed object is the last one. Otherwise (one of the two a sleeping
+  // static collider) the list is taken again before its next use.
+  if (candidatesStale_) return;
+  const int index = o.getWorldArrayIndex(), n = m_collisionObjects.size();
+  if (index < 0 || index >= n || m_collisionObjects[index] != &o) {
+    candidatesStale_ = true;
+    return;
+  }
+  const ColliderEntry* e = static_cast<const ColliderEntry*>(o.getUserPointer());
+  const bool listed = mayBeAwake(o);
+  const size_t place = e ? e->awakeIndex : candidates_.size();
+  if (listed && (place >= candidates_.size() || candidates_[place].proxy != o.getBroadphaseHandle())) {
+    candidatesStale_ = true;  // (not where its entry says: never so while the list is current)
+    return;
+  }
+  const btCollisionObject& last = *m_collisionObjects[n - 1];
+  if (&last == &o) {
+    if (listed) {
+      candidates_.pop_back();
+      kept_.pop_back();
+    }
+    return;
+  }
+  const bool lastListed = mayBeAwake(last);
+  if (!listed && !lastListed) return;
+  if (!listed || !lastListed || !listedLast(last)) {
+    candidatesStale_ = true;
+    return;
+  }
+  candidates_[place] = candidates_.back();
+  kept_[place] = kept_.back();
+  candidates_.pop_back();
+  kept_.pop_back();
+  if (auto* moved = static_cast<ColliderEntry*>(last.getUserPointer())) moved->awakeIndex = uint32_t(place);
+}
+
+bool StepWorld::candidatesFollowTheWorld() {
+  if (candidatesStale_) return true;  // taken again before their next use
+  size_t at = 0;
+  for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
+    const btCollisionObject* o = m_collisionObjects[i];
+    if (!mayBeAwake(*o)) continue;
+    if (at >= candidates_.size() || candidates_[at].proxy != o->getBroadphaseHandle()) return false;
+    if (const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer()); e && e->awakeIndex != at) return false;
+    if (kept_[at]) {
+      btVector3 lo, hi;
+      o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+      const Awake& a = candidates_[at];
+      for (int k = 0; k < 3; ++k)
+        if (a.min[k] != lo[k] || a.max[k] != hi[k]) return false;
+    }
+    ++at;
+  }
+  return at == candidates_.size();
 }
 
 void StepWorld::append(btCollisionObject* o) {
