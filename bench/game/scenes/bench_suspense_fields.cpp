@@ -30,7 +30,8 @@
 //   monsters spawned a second in the timed frames, counted over those alive at the end),
 //   "reachable" (monsters whose ground joins the knight's: the others stand where they were put,
 //   on fields the knight's paths do not reach), "monsters_near_knight" (alive within 6 m at the
-//   end), "engaged", "allocations_per_frame".
+//   end), "engaged", "allocations_per_frame", "setup_s" (wall seconds from the case's start
+//   through the scene's load, the deploy and the engaging) and "warmup_s" (the 10 s of frames).
 //   Both sizes run in one process (--benchmark_filter=Fight); the second world starts with the
 //   first one's spent name room, so its allocation count can be a few above the first one's.
 // - BM_SuspenseFieldsColdStart/stored:0|1: from an empty world through the end of the scene's
@@ -43,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -222,6 +224,10 @@ void BM_SuspenseFieldsFrame(benchmark::State& state) {
 BENCHMARK(BM_SuspenseFieldsFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_SuspenseFieldsFight(benchmark::State& state) {
+  const auto caseStart = std::chrono::steady_clock::now();
+  auto wallSince = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  };
   setUp();
   hw::seedGameRandomness(7, true);  // both generators: the fight repeats from run to run
   Played p;
@@ -244,10 +250,13 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
     return;
   }
   p.engageAll();
+  const double setupSeconds = wallSince(caseStart);
+  const auto warmupStart = std::chrono::steady_clock::now();
   for (int i = 0; i < 10 * 60; ++i) {
     p.driver.runFrame();
     heal();
   }
+  const double warmupSeconds = wallSince(warmupStart);
   // Each living monster's ability uses so far, to count those of the timed frames.
   auto abilityUses = [] {
     int64_t uses = 0;
@@ -281,6 +290,8 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   hw::bench::reportPerItem(state, "fight", wallSeconds, wanted);
   hw::bench::reportCpuPerItem(state, "fight", cpuSeconds, wanted);
   const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["setup_s"] = setupSeconds;
+  state.counters["warmup_s"] = warmupSeconds;
   state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / n;
   state.counters["cpu_us_per_monster"] = cpuSeconds * 1e6 / n / wanted;
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
