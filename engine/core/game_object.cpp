@@ -42,6 +42,8 @@ void GameObject::watchChanges(WatchKind kind) {
 
 void GameObject::tellUiWatcher() { world().tellChangeWatcher(WatchKind::Ui, *this); }
 
+void GameObject::tellUiWatcherAbove() { world().tellChangeBelowWatcher(WatchKind::Ui, *this); }
+
 void GameObject::tellOwnWatchers() {
   if (watch_ & uint8_t(WatchKind::Physics)) world().tellChangeWatcher(WatchKind::Physics, *this);
   if (watch_ & uint8_t(WatchKind::Ui)) tellUiWatcher();

@@ -90,8 +90,9 @@ class GameObject final : public Object {
   /// transform write with a new value, a change of its activity, its components' enabled states,
   /// its components, its children or anything below them, its parent or sibling order). The
   /// physics watcher also hears of transform writes and hierarchy changes on the object's
-  /// ancestors (they move it or may give it a body); the UI's hears of its own objects only (it
-  /// watches every object its walks visit). Kept until `unwatchChanges`.
+  /// ancestors (they move it or may give it a body); the UI's hears of its own objects (it
+  /// watches every object its walks visit) and, once a change, of the hierarchy changes below them
+  /// (World::setChangeBelowWatcher). Kept until `unwatchChanges`.
   void watchChanges(WatchKind kind);
   void unwatchChanges(WatchKind kind) { watch_ &= uint8_t(~uint8_t(kind)); }
   bool watchedBy(WatchKind kind) const { return (watch_ & uint8_t(kind)) != 0; }
@@ -238,15 +239,20 @@ class GameObject final : public Object {
   std::vector<IndexSlot> takeIndexStorage();
   void touchHierarchy() {
     tellWatchers();
-    for (GameObject* g = this; g; g = g->parent_) {
+    ++hierarchyVersion_;
+    bool uiAbove = false;
+    for (GameObject* g = parent_; g; g = g->parent_) {
       ++g->hierarchyVersion_;
-      // What lies under a UI-watched ancestor changed too (a child made, destroyed or moved away).
-      if (g != this && (g->watch_ & uint8_t(WatchKind::Ui))) g->tellUiWatcher();
+      uiAbove = uiAbove || (g->watch_ & uint8_t(WatchKind::Ui));
     }
+    // What lies under a UI-watched ancestor changed too (a child made, destroyed or moved away):
+    // the UI hears of it once, with this object, and finds the watched ones above it itself.
+    if (uiAbove) tellUiWatcherAbove();
   }
   void tellWatchersNow();
   void tellOwnWatchers();
   void tellUiWatcher();
+  void tellUiWatcherAbove();
   void tellPhysicsBelow();
   /// The watch bits of this object's kinds, and whether an object watched by physics may lie below
   /// it (set on every ancestor of one, and kept: at worst a change walks a subtree for nothing).

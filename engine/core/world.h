@@ -202,10 +202,23 @@ class World : public ObjectTable {
     Watcher& w = watchers_[kind == WatchKind::Physics ? 0 : 1];
     w.call = watcher;
     w.context = watcher ? context : nullptr;
+    if (!watcher) w.below = nullptr;  // (the below watcher goes with it)
   }
   void tellChangeWatcher(WatchKind kind, GameObject& changed) const {
     const Watcher& w = watchers_[kind == WatchKind::Physics ? 0 : 1];
     if (w.call) w.call(w.context, changed);
+  }
+  /// The UI watcher's word for a change under its objects (with the context of setChangeWatcher):
+  /// called once for each change of an object's place or of what it holds (a component added or
+  /// destroyed, a child made, destroyed, moved or reordered, the object made or destroyed) when
+  /// a UI-watched object lies above it, with the object that changed; the watcher finds the
+  /// watched ones above it itself (what changed tells it more than "something below").
+  void setChangeBelowWatcher(WatchKind kind, ChangeWatcher watcher) {
+    watchers_[kind == WatchKind::Physics ? 0 : 1].below = watcher;
+  }
+  void tellChangeBelowWatcher(WatchKind kind, GameObject& changed) const {
+    const Watcher& w = watchers_[kind == WatchKind::Physics ? 0 : 1];
+    if (w.below) w.below(w.context, changed);
   }
 
   /// Engine systems hook their work into frame phases, each at its place (see HookOrder); hooks
@@ -351,6 +364,7 @@ class World : public ObjectTable {
   uint64_t layerChanges_ = 0;
   struct Watcher {
     ChangeWatcher call = nullptr;
+    ChangeWatcher below = nullptr;
     void* context = nullptr;
   };
   Watcher watchers_[2];

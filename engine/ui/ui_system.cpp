@@ -28,6 +28,7 @@ void UiSystem::onCreated() {
   }
   world().attachService<UiSystem>(this);
   world().setChangeWatcher(WatchKind::Ui, &UiSystem::objectChanged, this);
+  world().setChangeBelowWatcher(WatchKind::Ui, &UiSystem::objectChangedBelow);
   // Room, made once, for what the frames use: pointers (fingers and mouse buttons) with their
   // hover lists, the hover chain and a rebuild batch, so the first touch or rebuild of a play
   // allocates nothing.
@@ -82,12 +83,14 @@ bool ownGroupsLetHitsThrough(const GameObject& go) {
 // (a destroyed one) can only take a hit away, which a graphic still listed stands for. A group
 // whose hiding goes or comes without a change of its object (its setting, its enabling) tells
 // the system itself (`hitSettingChanged`).
-bool mayBeHitBelow(const GameObject& go) {
+// `read` counts the objects looked at.
+bool mayBeHitBelow(const GameObject& go, uint64_t& read) {
+  ++read;
   if (!ownGroupsLetHitsThrough(go)) return false;
   for (Component* c : go.components())
     if (auto* g = GameObject::match<Graphic>(c); g && g->raycastTarget) return true;
   for (GameObject* ch : go.children())
-    if (mayBeHitBelow(*ch)) return true;
+    if (mayBeHitBelow(*ch, read)) return true;
   return false;
 }
 
@@ -98,7 +101,31 @@ void UiSystem::objectChanged(void* self, GameObject& go) {
   ui->stampCover(go);
   // A change with nothing a pointer may hit at or below the object (a nameplate or a picture that
   // takes no pointers moving, showing, resizing) cannot change what any hit finds: not counted.
-  if (mayBeHitBelow(go)) ui->countChange(go);
+  if (mayBeHitBelow(go, ui->changeReads_)) ui->countChange(go);
+}
+
+void UiSystem::objectChangedBelow(void* self, GameObject& go) {
+  auto* ui = static_cast<UiSystem*>(self);
+  // The watched objects above hear of it, from the nearest one up (as a change of each of them):
+  // their covers and those of everything above them are out of date.
+  GameObject* first = go.parent();
+  while (first && !first->watchedBy(WatchKind::Ui)) first = first->parent();
+  if (!first) return;
+  const uint64_t now = ++ui->coverClock_;
+  for (GameObject* g = first; g; g = g->parent()) {
+    HitCover& c = ui->hitCover(*g);
+    if (g->watchedBy(WatchKind::Ui)) c.changed = now;
+    c.below = now;
+  }
+  // Counted on a watched object above when a pointer may hit something the change touched: a
+  // target at or below `go` that no group on the way up to that object hides. A change that
+  // touches nothing a pointer may hit (a plate's parts built, moved or destroyed while the plate
+  // takes no pointers) changes no hit and no depth, whatever else lies under the objects above.
+  if (!mayBeHitBelow(go, ui->changeReads_)) return;
+  for (GameObject* g = go.parent(); g; g = g->parent()) {
+    if (!ownGroupsLetHitsThrough(*g)) return;
+    if (g->watchedBy(WatchKind::Ui)) ui->countChange(*g);
+  }
 }
 
 UiSystem::HitCover& UiSystem::hitCover(const GameObject& go) const {
@@ -116,11 +143,21 @@ void UiSystem::stampCover(GameObject& go) {
 }
 
 void UiSystem::hitSettingChanged(const Component& owner) {
-  // (A component not created yet has never been on an active object: nothing hit it so far, and
-  // its object's activation is a change of its own.)
-  if (!owner.created()) return;
+  if (!owner.created() && !owner.alive()) return;  // (on no object yet)
   GameObject& go = owner.gameObject();
-  if (!go.watchedBy(WatchKind::Ui)) return;  // (no walk read it)
+  if (!go.watchedBy(WatchKind::Ui)) {
+    // No walk read the object yet (made since the last one, or under a group that hides it, a
+    // mask that clipped the point away or an inactive parent), so nothing found depends on it;
+    // but what it holds now may be found: told to the watched objects above it as a change of
+    // what it holds (its activation later would reach nobody). A component being destroyed
+    // changes nothing more (its destruction, or its object's, was told).
+    if (owner.alive())
+      if (UiSystem* ui = go.world().service<UiSystem>()) objectChangedBelow(ui, go);
+    return;
+  }
+  // (A component not created yet has never been on an active object: nothing hit it so far, and
+  // its watched object's activation is a change of its own.)
+  if (!owner.created()) return;
   if (UiSystem* ui = go.world().service<UiSystem>()) {
     ui->stampCover(go);
     ui->countChange(go);

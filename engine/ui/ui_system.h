@@ -91,6 +91,9 @@ class UiSystem : public Component {
   uint64_t canvasWalks() const { return canvasWalks_; }
   /// Objects those walks read (a subtree passed over by its cover counts none of its objects).
   uint64_t objectsWalked() const { return objectsWalked_; }
+  /// Objects read so far to tell whether a change may change a hit (tests count them: a change
+  /// reads what it touched, not what else lies under the objects above it).
+  uint64_t changeReads() const { return changeReads_; }
 
   // Drawing --------------------------------------------------------------------------------
   void draw(DrawList2D& list);
@@ -203,6 +206,11 @@ class UiSystem : public Component {
   // of one bumps the version of the root canvas it was read under, or, for objects read outside
   // a canvas's own tree (its ancestors), every canvas's.
   static void objectChanged(void* self, GameObject& go);
+  /// A change of `go`'s place or of what it holds, under watched objects (World's below watcher):
+  /// stamps the watched ones above it and counts it on each while a target a pointer may hit lies
+  /// at or below `go` and no group between them hides it (what `go`'s subtree holds, not the
+  /// whole of theirs, decides: a plate built under a large area costs what the plate holds).
+  static void objectChangedBelow(void* self, GameObject& go);
   void countChange(GameObject& go);
   static constexpr uint32_t kNoCanvas = ~0u;
   struct Watched {
@@ -220,6 +228,7 @@ class UiSystem : public Component {
   uint64_t commonVersion_ = 0;  // changes that concern every canvas
   mutable uint64_t canvasWalks_ = 0;
   mutable uint64_t objectsWalked_ = 0;
+  uint64_t changeReads_ = 0;
   // The topmost hit of each root canvas's last walk, for the point and versions it was made at.
   struct CanvasTop {
     ObjectId canvas;

@@ -150,5 +150,98 @@ TEST(HitCovers, ARandomMixOfChangesPageTurnsAndMovesAlwaysFindsWhatAFullWalkFind
   EXPECT_GT(hitsSeen, 100);  // (the mix hits things, not only the empty screen)
 }
 
+TEST(HitCovers, BuildsDestructionsAndComponentsUnderThePagesAlwaysFindWhatAFullWalkFinds) {
+  // Pieces (a picture that takes pointers or not, with a child target or not, some hidden by a
+  // group, some built asleep) built under the pages' objects, moved, woken, given and robbed of
+  // pictures, groups and masks, and destroyed; the pages turn and the mark wanders meanwhile.
+  Pages t(true);
+  std::mt19937 rnd(9);
+  auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  auto spot = [&]() { return glm::vec2(float(pick(9) - 4) * 70.0f, float(pick(7) - 3) * 70.0f); };
+  std::vector<Handle<GameObject>> pieces;
+  std::vector<Handle<Component>> added;
+  auto anyPiece = [&]() -> GameObject* {
+    return pieces.empty() ? nullptr : pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))].get();
+  };
+  auto anyPlace = [&]() -> GameObject* {
+    GameObject* p = pick(3) == 0 ? anyPiece() : nullptr;
+    return p ? p : &t.movers[static_cast<size_t>(pick(static_cast<int>(t.movers.size())))]->gameObject();
+  };
+  bool pressed = false;
+  int hitsSeen = 0;
+  for (int i = 0; i < 500; ++i) {
+    t.mark->setAnchoredPosition(spot());
+    const int changes = pick(4);
+    for (int k = 0; k < changes; ++k) {
+      switch (pick(8)) {
+        case 0: {
+          RectTransform* root = t.s.rect("piece", anyPlace());
+          if (pick(4) == 0) root->gameObject().setActive(false);
+          if (pick(3) == 0) root->gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+          root->setAnchoredPosition(spot());
+          root->setSizeDelta(glm::vec2(float(40 + pick(4) * 50)));
+          root->gameObject().addComponent<Image>()->raycastTarget = pick(2) == 0;
+          if (pick(2) == 0) t.box("piece child", &root->gameObject(), {0, 0}, glm::vec2(float(30 + pick(3) * 40)), true);
+          pieces.emplace_back(&root->gameObject());
+          break;
+        }
+        case 1:
+          if (GameObject* g = anyPiece()) t.s.world.destroy(g);
+          break;
+        case 2:
+          if (GameObject* g = anyPiece())
+            if (GameObject* to = anyPlace(); to != g && !to->isChildOf(g)) g->setParent(to, false);
+          break;
+        case 3:
+          if (GameObject* g = anyPiece()) g->setActive(!g->activeSelf());
+          break;
+        case 4: {
+          GameObject* g = anyPlace();
+          Component* c = nullptr;
+          switch (pick(3)) {
+            case 0: c = g->addComponent<Image>(); break;
+            case 1: {
+              auto* grp = g->addComponent<CanvasGroup>();
+              grp->blocksRaycasts = pick(2) == 0;
+              grp->ignoreParentGroups = pick(3) == 0;
+              c = grp;
+              break;
+            }
+            case 2: c = g->addComponent<RectMask2D>(); break;
+          }
+          added.emplace_back(c);
+          break;
+        }
+        case 5:
+          if (!added.empty())
+            if (Component* c = added[static_cast<size_t>(pick(static_cast<int>(added.size())))].get()) t.s.world.destroy(c);
+          break;
+        case 6:
+          if (GameObject* g = anyPiece())
+            if (auto* img = g->getComponent<Image>()) img->raycastTarget = !img->raycastTarget;
+          if (GameObject* g = anyPiece())
+            if (auto* grp = g->getComponent<CanvasGroup>()) grp->blocksRaycasts = !grp->blocksRaycasts;
+          break;
+        case 7: t.strip->setAnchoredPosition({800.0f * float(pick(3) - 1), 0}); break;
+      }
+    }
+    if (pick(3) == 0) t.moveMouse({400 + spot().x, 300 + spot().y});
+    const bool press = !pressed && pick(3) == 0;
+    if (pressed) t.s.world.input().mouseUp(1, t.mouse);
+    if (press) t.s.world.input().mouseDown(1, t.mouse);
+    pressed = press;
+    t.frame();
+    const RaycastResult full = t.fresh();
+    hitsSeen += full.valid() && full.gameObject->name().starts_with("piece") ? 1 : 0;
+    ASSERT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, full)) << "frame " << i << ", hover";
+    if (press) {
+      const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
+      ASSERT_NE(right, nullptr);
+      ASSERT_TRUE(sameHit(right->pointerPressRaycast, full)) << "frame " << i << ", press";
+    }
+  }
+  EXPECT_GT(hitsSeen, 8);  // (the mix hits the pieces)
+}
+
 }  // namespace
 }  // namespace engine::ui

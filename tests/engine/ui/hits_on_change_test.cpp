@@ -150,8 +150,9 @@ TEST(HitsOnChange, EveryFrameFindsWhatAFullTestFindsAndChangesNoPointerCanHitWal
        Case::Some},  // (the target's first move)
       {"... and the same with the target resting there from the start",
        [](Scene& t, int i) { t.label->gameObject().getComponent<Image>()->setEnabled(i % 2 == 0); }, Case::None},
-      // (An object made or destroyed counts as a change of the objects above it, and the canvas
-      // above holds targets: walked, and the hits still equal.)
+      // (An object made or destroyed is a change of the objects above it as far as what it holds
+      // goes: a picture takes pointers when it is added, so the canvas is walked, and the hits
+      // still equal; an empty rectangle walks nothing, although the canvas holds targets.)
       {"a picture that takes no pointers is made under another and destroyed",
        [](Scene& t, int i) {
          if (i % 2 == 0) {
@@ -159,6 +160,63 @@ TEST(HitsOnChange, EveryFrameFindsWhatAFullTestFindsAndChangesNoPointerCanHitWal
          } else if (GameObject* extra = t.plate->gameObject().findChild("extra")) {
            t.s.world.destroy(extra);
          }
+       },
+       Case::Some},
+      {"an empty rectangle is made under the picture that takes no pointers and destroyed",
+       [](Scene& t, int i) {
+         if (i % 2 == 0) {
+           t.s.rect("empty", &t.plate->gameObject())->setSizeDelta({300, 300});
+         } else if (GameObject* e = t.plate->gameObject().findChild("empty")) {
+           t.s.world.destroy(e);
+         }
+       },
+       Case::None},
+      {"a target is made under the plate hidden by its group, over the mouse, and destroyed",
+       [](Scene& t, int i) {
+         t.hidden->setAnchoredPosition({0, 0});  // (its first move walks nothing either)
+         if (i % 2 == 0) {
+           t.box("unseen", &t.ghost->gameObject(), {0, 0}, {100, 100}, true);
+         } else if (GameObject* u = t.ghost->gameObject().findChild("unseen")) {
+           t.s.world.destroy(u);
+         }
+       },
+       Case::None},
+      {"a target is given to the picture that takes no pointers, over the mouse, and taken away",
+       [](Scene& t, int i) {
+         t.plate->setAnchoredPosition({0, 0});
+         if (i % 4 == 1) {
+           t.label->gameObject().addComponent<Image>();
+         } else if (i % 4 == 3) {
+           for (Component* c : t.label->gameObject().components())
+             if (auto* g = GameObject::match<Image>(c); g && g->raycastTarget && c->alive()) t.s.world.destroy(c);
+         }
+       },
+       Case::Some},
+      // (No walk reads what was built since the last walk: its hit settings, and those of a
+      // plate built asleep, tell the objects above it.)
+      {"a plate that hides its target is built over the mouse and then takes pointers",
+       [](Scene& t, int i) {
+         if (i == 0) {
+           RectTransform* p = t.s.rect("new plate", nullptr);
+           p->setSizeDelta({200, 200});
+           p->gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+           t.box("new button", &p->gameObject(), {0, 0}, {100, 100}, true);
+         }
+         if (i == 3) t.s.canvasGo->findChild("new plate")->getComponent<CanvasGroup>()->blocksRaycasts = true;
+       },
+       Case::Some},
+      {"a plate that hides its target is built asleep, takes pointers asleep and wakes over the mouse",
+       [](Scene& t, int i) {
+         if (i == 0) {
+           RectTransform* p = t.s.rect("new plate", nullptr);
+           p->gameObject().setActive(false);
+           p->setSizeDelta({200, 200});
+           p->gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+           t.box("new button", &p->gameObject(), {0, 0}, {100, 100}, true);
+         }
+         GameObject* p = t.s.canvasGo->findChild("new plate");
+         if (i == 3) p->getComponent<CanvasGroup>()->blocksRaycasts = true;
+         if (i == 5) p->setActive(true);
        },
        Case::Some},
       {"a plate hidden by its group slides over the mouse",
@@ -181,12 +239,13 @@ TEST(HitsOnChange, EveryFrameFindsWhatAFullTestFindsAndChangesNoPointerCanHitWal
          if (i == 5) t.s.world.destroy(t.hidden->gameObject().getComponent<CanvasGroup>());
        },
        Case::Some},
+      // (The walk stops at the group that hides the plate, whatever the groups below it say.)
       {"a second group that ends its parents' say is added to the hidden plate",
        [](Scene& t, int i) {
          t.hidden->setAnchoredPosition({0, 0});
          if (i == 3) t.ghost->gameObject().addComponent<CanvasGroup>()->ignoreParentGroups = true;
        },
-       Case::Some},  // (a component added: counted on the canvas above)
+       Case::None},
       {"a target under the mouse is enabled and disabled",
        [](Scene& t, int i) {
          t.target->setAnchoredPosition({0, 0});
@@ -298,6 +357,195 @@ TEST(HitsOnChange, ARandomMixOfChangesAndMovesAlwaysFindsWhatAFullTestFinds) {
   }
   // Kept hits were used: fewer walks than two canvases a frame.
   EXPECT_LT(walksByUi, 2u * 400u);
+}
+
+TEST(HitsOnChange, ARandomMixOfBuildsDestructionsAndComponentsAlwaysFindsWhatAFullTestFinds) {
+  // Small pieces (a picture that takes pointers or not, some with a child target, some hidden by a
+  // group, some built asleep) are built under the scene's objects, moved, woken, given and
+  // robbed of pictures, groups and masks, their settings flipped, and destroyed, while the mouse
+  // rests or moves: whatever a change touched, the hits equal a full test's.
+  Scene t;
+  std::mt19937 rnd(43);
+  auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  auto spot = [&]() { return glm::vec2(float(pick(9) - 4) * 60.0f, float(pick(7) - 3) * 60.0f); };
+  RectTransform* fixed[] = {t.back, t.target, t.inner, t.plate, t.label, t.hidden, t.ghost, t.masked, t.spill, t.cover, t.deco};
+  std::vector<Handle<GameObject>> pieces;
+  std::vector<Handle<Component>> added;
+  auto anyPiece = [&]() -> GameObject* {
+    if (pieces.empty()) return nullptr;
+    return pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))].get();
+  };
+  auto anyPlace = [&]() -> GameObject* {  // (the full-screen back, a third of the time)
+    GameObject* p = pick(3) == 0 ? anyPiece() : nullptr;
+    return p ? p : &fixed[pick(2) == 0 ? 0 : pick(11)]->gameObject();
+  };
+  bool pressed = false;
+  int counted = 0, hitsSeen = 0;
+  for (int i = 0; i < 500; ++i) {
+    const uint64_t version = t.ui().hitVersion();
+    const int changes = pick(4);
+    for (int k = 0; k < changes; ++k) {
+      switch (pick(9)) {
+        case 0: {  // a piece built
+          GameObject* parent = anyPlace();
+          const bool asleep = pick(4) == 0;
+          RectTransform* root = t.s.rect("piece", parent);
+          if (asleep) root->gameObject().setActive(false);
+          if (pick(3) == 0) root->gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+          root->setAnchoredPosition(spot());
+          root->setSizeDelta(glm::vec2(float(60 + pick(4) * 60)));
+          root->gameObject().addComponent<Image>()->raycastTarget = pick(2) == 0;
+          if (pick(2) == 0) t.box("piece child", &root->gameObject(), {0, 0}, glm::vec2(float(30 + pick(3) * 40)), true);
+          pieces.emplace_back(&root->gameObject());
+          break;
+        }
+        case 1:  // a piece destroyed
+          if (GameObject* g = anyPiece()) t.s.world.destroy(g);
+          break;
+        case 2:  // a piece moved elsewhere
+          if (GameObject* g = anyPiece())
+            if (GameObject* to = anyPlace(); to != g && !to->isChildOf(g)) g->setParent(to, false);
+          break;
+        case 3:  // a piece or its parts put to sleep or woken
+          if (GameObject* g = anyPiece()) g->setActive(!g->activeSelf());
+          break;
+        case 4: {  // a component given
+          GameObject* g = anyPlace();
+          Component* c = nullptr;
+          switch (pick(3)) {
+            case 0: c = g->addComponent<Image>(); break;
+            case 1: {
+              auto* grp = g->addComponent<CanvasGroup>();
+              grp->blocksRaycasts = pick(4) != 0;
+              grp->ignoreParentGroups = pick(3) == 0;
+              c = grp;
+              break;
+            }
+            case 2: c = g->addComponent<RectMask2D>(); break;
+          }
+          added.emplace_back(c);
+          break;
+        }
+        case 5:  // a given component taken away
+          if (!added.empty())
+            if (Component* c = added[static_cast<size_t>(pick(static_cast<int>(added.size())))].get()) t.s.world.destroy(c);
+          break;
+        case 6:  // a setting that decides hits flipped on a given component or a piece's picture
+          if (!added.empty()) {
+            Component* c = added[static_cast<size_t>(pick(static_cast<int>(added.size())))].get();
+            if (auto* g = dynamic_cast<Image*>(c)) g->raycastTarget = !g->raycastTarget;
+            if (auto* grp = dynamic_cast<CanvasGroup*>(c)) grp->blocksRaycasts = !grp->blocksRaycasts;
+          }
+          if (GameObject* g = anyPiece())
+            if (auto* img = g->getComponent<Image>()) img->raycastTarget = !img->raycastTarget;
+          break;
+        case 7:  // a piece's group enabled or disabled
+          if (GameObject* g = anyPiece())
+            if (auto* grp = g->getComponent<CanvasGroup>()) grp->setEnabled(!grp->enabled());
+          break;
+        case 8:  // a piece moved on the screen
+          if (GameObject* g = anyPiece()) g->getComponent<RectTransform>()->setAnchoredPosition(spot());
+          break;
+      }
+    }
+    if (pick(3) == 0) t.moveMouse({400 + spot().x, 300 + spot().y});
+    const bool press = !pressed && pick(3) == 0;
+    if (pressed) t.s.world.input().mouseUp(1, t.mouse);
+    if (press) t.s.world.input().mouseDown(1, t.mouse);
+    pressed = press;
+    t.frame();
+    counted += t.ui().hitVersion() != version ? 1 : 0;
+    const RaycastResult full = t.fresh();
+    hitsSeen += full.valid() && full.gameObject->name().starts_with("piece") ? 1 : 0;
+    ASSERT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, full)) << "frame " << i << ", hover";
+    if (press) {
+      const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
+      ASSERT_NE(right, nullptr);
+      ASSERT_TRUE(sameHit(right->pointerPressRaycast, full)) << "frame " << i << ", press";
+    }
+  }
+  // (the mix hits the pieces, and some of its frames change nothing a pointer may hit)
+  EXPECT_GT(hitsSeen, 10);
+  EXPECT_LT(counted, 500);
+}
+
+TEST(HitsOnChange, AChangeUnderAnAreaOfPlatesThatTakeNoPointersReadsWhatTheChangeTouched) {
+  // An area of plates a group hides from pointers (each a backdrop that would take pointers, a
+  // label and an icon), first under the canvas, before a button. Building, moving and destroying
+  // one plate reads that plate, however many the area holds; a plate that takes pointers again is
+  // found under the mouse.
+  UiScene s;
+  RectTransform* area = s.rect("area", nullptr, true);
+  testing::pictureBox(s, "button", nullptr, {300, 250}, {60, 60}, true);
+  UiSystem& ui = UiSystem::ensure(s.world);
+  auto buildPlate = [&](int k) {
+    RectTransform* p = s.rect("plate " + std::to_string(k), &area->gameObject());
+    p->setAnchoredPosition({float(k % 20) * 30.0f - 300.0f, float(k / 20 % 15) * 30.0f - 220.0f});
+    p->setSizeDelta({28, 28});
+    p->gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+    p->gameObject().addComponent<Image>();
+    testing::pictureBox(s, "label", &p->gameObject(), {0, 10}, {28, 8}, false);
+    testing::pictureBox(s, "icon", &p->gameObject(), {0, -4}, {12, 12}, true);
+    return p;
+  };
+  s.world.input().mouseMove({400, 300});
+  std::vector<RectTransform*> plates;
+  auto grow = [&](int to) {
+    while (static_cast<int>(plates.size()) < to) plates.push_back(buildPlate(static_cast<int>(plates.size())));
+    s.driver.runFrame();
+    s.driver.runFrame();
+  };
+  // What building, moving and destroying one more plate reads, with `count` plates there.
+  struct Reads {
+    uint64_t build, move, destroy;
+  };
+  auto readsAt = [&](int count) {
+    grow(count);
+    const uint64_t version = ui.hitVersion();
+    uint64_t before = ui.changeReads();
+    RectTransform* p = buildPlate(count);
+    Reads r{ui.changeReads() - before, 0, 0};
+    s.driver.runFrame();
+    before = ui.changeReads();
+    plates[0]->setAnchoredPosition(plates[0]->anchoredPosition() + glm::vec2(float(count), 0));  // (a plate walks read)
+    r.move = ui.changeReads() - before;
+    before = ui.changeReads();
+    s.world.destroy(&p->gameObject());
+    r.destroy = ui.changeReads() - before;
+    s.driver.runFrame();
+    EXPECT_EQ(ui.hitVersion(), version) << count << " plates: a change no pointer can hit is not counted";
+    return r;
+  };
+  const Reads few = readsAt(10), many = readsAt(300);
+  EXPECT_EQ(many.build, few.build);
+  EXPECT_EQ(many.move, few.move);
+  EXPECT_EQ(many.destroy, few.destroy);
+  EXPECT_LE(many.build, 40u);  // (a plate of three objects, each change reading a few of them)
+  // A plate no walk has read yet takes pointers under the mouse: its icon is hit, as a full walk
+  // finds it.
+  RectTransform* p = plates[240];
+  p->setAnchoredPosition({0, 0});
+  p->gameObject().getComponent<CanvasGroup>()->blocksRaycasts = true;
+  s.driver.runFrame();
+  const RaycastResult full = testing::fullWalkHit(s, {400, 300});
+  EXPECT_TRUE(sameHit(ui.mouseHover().pointerCurrentRaycast, full));
+  EXPECT_EQ(ui.mouseHover().pointerEnter.get(), p->gameObject().findChild("icon"));
+  // Again with a plate built asleep, which takes pointers while asleep and then wakes.
+  s.world.destroy(&p->gameObject());
+  s.driver.runFrame();
+  RectTransform* late = s.rect("late plate", &area->gameObject());
+  late->gameObject().setActive(false);
+  late->setSizeDelta({28, 28});
+  late->gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+  late->gameObject().addComponent<Image>();
+  testing::pictureBox(s, "icon", &late->gameObject(), {0, -4}, {12, 12}, true);
+  s.driver.runFrame();
+  late->gameObject().getComponent<CanvasGroup>()->blocksRaycasts = true;
+  s.driver.runFrame();
+  late->gameObject().setActive(true);
+  s.driver.runFrame();
+  EXPECT_TRUE(sameHit(ui.mouseHover().pointerCurrentRaycast, testing::fullWalkHit(s, {400, 300})));
+  EXPECT_EQ(ui.mouseHover().pointerEnter.get(), late->gameObject().findChild("icon"));
 }
 
 TEST(HitsOnChange, ACanvasWithNothingToHitIsWalkedOnceForAMovingMouseUntilSomethingThereChanges) {
