@@ -48,6 +48,8 @@ void UiSystem::onCreated() {
   rebuildQueue_.reserve(kRebuilds);
   rebuildBatch_.reserve(kRebuilds);
   rebuildRoots_.reserve(kRebuilds);
+  rebuildDepths_.reserve(kRebuilds);
+  rebuildOrder_.reserve(kRebuilds);
   // A snapshot list with room for a panel's rectangles (a deeper subtree grows it once).
   std::vector<RectTransform::Snapshot> snapshots;
   snapshots.reserve(64);
@@ -200,8 +202,11 @@ void UiSystem::onLateUpdate() {
 // Layout ------------------------------------------------------------------------------------
 
 void UiSystem::queueRebuild(RectTransform& root) {
-  for (auto& h : rebuildQueue_)
-    if (h.get() == &root) return;
+  const ObjectId id = root.id();
+  if (id.index < rebuildQueued_.size() && rebuildQueued_[id.index] == id) return;  // (waiting already)
+  if (id.index >= rebuildQueued_.size())
+    rebuildQueued_.resize(root.world().slotListSize(id.index, rebuildQueued_.size()));
+  rebuildQueued_[id.index] = id;
   rebuildQueue_.emplace_back(&root);
 }
 
@@ -213,28 +218,34 @@ void UiSystem::runQueuedRebuilds() {
     std::vector<Handle<RectTransform>>& queue = rebuildBatch_;
     queue.clear();
     queue.swap(rebuildQueue_);
-    // Outermost roots first: a parent's rebuild may resize the inner ones. An insertion sort by
-    // depth: stable, as few roots are queued at once, and without a merge buffer.
     std::vector<RectTransform*>& roots = rebuildRoots_;
+    std::vector<uint32_t>& depths = rebuildDepths_;
     roots.clear();
-    for (auto& h : queue)
-      if (RectTransform* rt = h.get()) roots.push_back(rt);
-    queue.clear();
-    auto depthOf = [](RectTransform* rt) {
-      int d = 0;
-      for (GameObject* g = rt->gameObject().parent(); g; g = g->parent()) ++d;
-      return d;
-    };
-    for (size_t i = 1; i < roots.size(); ++i) {
-      RectTransform* rt = roots[i];
-      const int d = depthOf(rt);
-      size_t j = i;
-      for (; j > 0 && depthOf(roots[j - 1]) > d; --j) roots[j] = roots[j - 1];
-      roots[j] = rt;
+    depths.clear();
+    uint32_t deepest = 0;
+    for (auto& h : queue) {
+      const ObjectId id = h.id();
+      if (id.index < rebuildQueued_.size() && rebuildQueued_[id.index] == id) rebuildQueued_[id.index] = ObjectId{};
+      if (RectTransform* rt = h.get()) {
+        uint32_t d = 0;
+        for (GameObject* g = rt->gameObject().parent(); g; g = g->parent()) ++d;
+        roots.push_back(rt);
+        depths.push_back(d);
+        deepest = std::max(deepest, d);
+      }
     }
+    queue.clear();
+    // Outermost roots first (a parent's rebuild may resize the inner ones), in queue order within
+    // a depth: one pass over the roots per depth (a tree is a few levels deep, however many roots
+    // a frame queues: a crowd's nameplates queue one each).
+    std::vector<RectTransform*>& order = rebuildOrder_;
+    order.clear();
+    for (uint32_t d = 0; d <= deepest && order.size() < roots.size(); ++d)
+      for (size_t i = 0; i < roots.size(); ++i)
+        if (depths[i] == d) order.push_back(roots[i]);
     rebuilding_ = true;
-    for (size_t i = 0; i < roots.size(); ++i)
-      if (RectTransform* rt = roots[i]; rt->alive()) forceRebuildLayoutImmediate(*rt);
+    for (size_t i = 0; i < order.size(); ++i)
+      if (RectTransform* rt = order[i]; rt->alive()) forceRebuildLayoutImmediate(*rt);
     rebuilding_ = false;
   }
 }

@@ -180,8 +180,13 @@ class UiSystem : public Component {
 
   FontCache fonts_;
   std::vector<Handle<RectTransform>> rebuildQueue_;
+  // The rectangle's id while it waits in rebuildQueue_, by its object-table index (a root is
+  // queued once however many of its texts and elements change).
+  std::vector<ObjectId> rebuildQueued_;
   std::vector<Handle<RectTransform>> rebuildBatch_;  // scratch of runQueuedRebuilds: the queue taken
   std::vector<RectTransform*> rebuildRoots_;         // scratch of runQueuedRebuilds
+  std::vector<uint32_t> rebuildDepths_;              // scratch of runQueuedRebuilds: the roots' depths
+  std::vector<RectTransform*> rebuildOrder_;         // scratch of runQueuedRebuilds: outermost first
   bool rebuilding_ = false;
   /// The state of a pointer that is down, or null.
   PointerEventData* downPointer(int pointerId);

@@ -164,7 +164,14 @@ namespace {
 class PassRecorder : public Component, public LayoutController {
  public:
   std::vector<std::string>* passes = nullptr;
-  void setLayoutHorizontal() override { passes->emplace_back(gameObject().name()); }
+  int queueAgain = 0;  // times its pass queues its own rectangle again
+  void setLayoutHorizontal() override {
+    passes->emplace_back(gameObject().name());
+    if (queueAgain > 0) {
+      --queueAgain;
+      UiSystem::ensure(world()).queueRebuild(*gameObject().getComponent<RectTransform>());
+    }
+  }
   void setLayoutVertical() override {}
 };
 
@@ -192,6 +199,34 @@ TEST(UiSystemRebuilds, QueuedRootsRebuildOutermostFirstWithTiesInTheOrderQueuedA
   }
   ui.runQueuedRebuilds();  // nothing queued: nothing rebuilt
   EXPECT_TRUE(passes.empty());
+}
+
+TEST(UiSystemRebuilds, ARootQueuedByItsOwnRebuildIsRebuiltAgainAndOneDestroyedWhileQueuedIsNot) {
+  UiScene s;
+  UiSystem& ui = UiSystem::ensure(s.world);
+  std::vector<std::string> passes;
+  auto root = [&](const char* name) {
+    RectTransform* rt = s.rect(name, nullptr);
+    rt->gameObject().addComponent<PassRecorder>()->passes = &passes;
+    return rt;
+  };
+  RectTransform* again = root("again");
+  RectTransform* gone = root("gone");
+  RectTransform* kept = root("kept");
+  again->gameObject().getComponent<PassRecorder>()->queueAgain = 1;
+  passes.clear();
+  for (RectTransform* rt : {again, gone, kept, again}) ui.queueRebuild(*rt);
+  s.world.destroy(&gone->gameObject());
+  ui.runQueuedRebuilds();
+  EXPECT_EQ(passes, (std::vector<std::string>{"again", "kept", "again"}));
+  // Once rebuilt, a root can be queued again (and once only).
+  s.driver.runFrame();  // (the destroyed one freed)
+  passes.clear();
+  RectTransform* late = root("late");  // (perhaps in the freed one's place)
+  passes.clear();
+  for (RectTransform* rt : {kept, late, kept, late}) ui.queueRebuild(*rt);
+  ui.runQueuedRebuilds();
+  EXPECT_EQ(passes, (std::vector<std::string>{"kept", "late"}));
 }
 
 }  // namespace
