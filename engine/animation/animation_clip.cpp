@@ -14,6 +14,7 @@
 #include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/lookup_counts.h"
 
 namespace engine::animation {
 
@@ -265,7 +266,10 @@ ClipCache& clipCache() {
 }
 }  // namespace
 
-AnimationClipPtr AnimationClips::load(std::string_view name) { return loadByName(name); }
+AnimationClipPtr AnimationClips::load(std::string_view name) {
+  countLookup(LookupKind::AnimationClip);
+  return loadByName(name);
+}
 
 AnimationClipPtr AnimationClips::load(const char* name) { return loadByName(name ? std::string_view(name) : std::string_view{}); }
 

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/lookup_counts.h"
 
 namespace engine::animation {
 
@@ -239,6 +240,7 @@ bool Animator::isInTransitionTo(int layer, std::string_view stateName) const {
 }
 
 int Animator::findState(int layer, std::string_view name) const {
+  countLookup(LookupKind::AnimatorName);
   const LayerDef& l = controller_->layers[size_t(layer)];
   std::string dotted(name);
   std::replace(dotted.begin(), dotted.end(), '/', '.');

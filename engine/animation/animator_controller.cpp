@@ -8,6 +8,7 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/content/content_files.h"
 #include "engine/content/json_fields.h"
+#include "engine/core/lookup_counts.h"
 
 namespace engine::animation {
 
@@ -34,6 +35,7 @@ StateBehaviourCopy stateBehaviourCopy(std::string_view name) {
 }
 
 int AnimatorController::parameterIndex(std::string_view n) const {
+  countLookup(LookupKind::AnimatorName);
   for (size_t i = 0; i < parameters.size(); ++i)
     if (parameters[i].name == n) return int(i);
   return -1;
@@ -405,6 +407,7 @@ ControllerCache& controllerCache() {
 }  // namespace
 
 AnimatorControllerPtr AnimatorControllers::load(std::string_view wanted) {
+  countLookup(LookupKind::AnimatorController);
   if (wanted.empty()) return nullptr;
   ControllerCache& c = controllerCache();
   if (auto it = c.loaded.find(wanted); it != c.loaded.end()) return it->second;

@@ -15,6 +15,7 @@
 
 #include "engine/core/content_paths.h"
 #include "engine/core/log.h"
+#include "engine/core/lookup_counts.h"
 
 namespace engine::audio {
 
@@ -165,7 +166,10 @@ ClipCache& clipCache() {
 }
 }  // namespace
 
-AudioClipPtr AudioClips::load(std::string_view name) { return loadByName(name); }
+AudioClipPtr AudioClips::load(std::string_view name) {
+  countLookup(LookupKind::AudioClip);
+  return loadByName(name);
+}
 
 AudioClipPtr AudioClips::load(const char* name) { return loadByName(name ? std::string_view(name) : std::string_view{}); }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/content/data_assets.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/component.h"
 #include "engine/core/content_paths.h"
@@ -39,6 +40,47 @@ class AssetCollector final : public FieldWalker {
  private:
   AssetWarmup& warmup_;
 };
+
+/// Keeps in each template and data asset reference met what it names, when that is cached (after
+/// a warm-up, everything a reference names is), so its first use in play looks nothing up.
+class ReferenceResolver final : public FieldWalker {
+ public:
+  void visitAsset(std::string_view, AssetRefBase& ref, const char* kind) override {
+    if (ref.empty() || !kind) return;
+    const std::string_view k(kind);
+    if (k == Template::kAssetKind) {
+      if (ref.resolved && ref.resolvedRevision == Template::revision()) return;
+      if (const Template* t = Template::findLoaded(ref.name)) {
+        ref.resolved = t;
+        ref.resolvedRevision = Template::revision();
+      }
+    } else if (k == DataAsset::kAssetKind) {
+      if (ref.resolved && ref.resolvedRevision == DataAssets::revision()) return;
+      if (const DataAsset* asset = findLoadedDataAsset(ref.name)) {
+        ref.resolved = asset;
+        ref.resolvedRevision = DataAssets::revision();
+      }
+    }
+  }
+};
+
+void resolveReferencesOf(const World& world) {
+  ReferenceResolver resolver;
+  std::vector<const GameObject*> stack;
+  for (const auto& scene : world.scenes())
+    if (scene && scene->isLoaded())
+      for (GameObject* root : scene->rootObjects())
+        if (root && root->alive()) stack.push_back(root);
+  while (!stack.empty()) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    for (Component* c : go->components())
+      if (c && c->alive()) c->describeFields(resolver);
+    for (const GameObject* k : go->children())
+      if (k && k->alive()) stack.push_back(k);
+  }
+  forEachLoadedDataAsset([&resolver](DataAsset& asset) { asset.describeFields(resolver); });
+}
 
 }  // namespace
 
@@ -126,7 +168,9 @@ size_t AssetWarmup::warmWorld(const World& world) {
   AssetWarmup warmup;
   warmup.addWorld(world);
   warmup.addLoadedDataAssets();
-  return warmup.run();
+  const size_t visited = warmup.run();
+  resolveReferencesOf(world);
+  return visited;
 }
 
 }  // namespace engine::content

@@ -37,6 +37,8 @@ class Template;
 const Template* preloadTemplate(const std::string& name);
 /// Loads and caches the data asset as DataAssets::loadAny would, on the same terms.
 DataAsset* preloadDataAsset(const std::string& name);
+/// The data asset by name when it is cached already, else null: nothing is loaded or logged.
+DataAsset* findLoadedDataAsset(std::string_view name);
 /// Calls `visit` with every data asset loaded so far, in name order.
 void forEachLoadedDataAsset(const std::function<void(DataAsset&)>& visit);
 

@@ -9,6 +9,9 @@
 #include <utility>
 #include <variant>
 
+#include "engine/content/asset_warmup.h"
+#include "engine/content/data_assets.h"
+#include "engine/content/object_tree.h"
 #include "engine/core/log.h"
 #include "engine/core/spare_storage.h"
 #include "engine/core/transform.h"
@@ -69,6 +72,10 @@ struct BuildPlan::Entry {
   Value value;
   const char* assetKind = nullptr;  // Kind::Asset: the asset's folder
   KeepSpareLists keepLists = nullptr;  // Kind::List: keeps room for lists of its element type
+  // Kind::Asset naming a template or a data asset: what it resolved to when recorded and its
+  // cache's revision then, handed to every reference the plan builds (AssetRefBase).
+  const void* resolved = nullptr;
+  uint64_t resolvedRevision = 0;
 };
 
 namespace {
@@ -115,6 +122,24 @@ class TapeRecorder final : public FieldVisitor {
   void visitAsset(std::string_view n, AssetRefBase& ref, const char* kind) override {
     putText(Kind::Asset, n, ref.name);
     tape_.back().assetKind = kind;
+    // What a template or data asset reference names, quietly: a missing one is reported by its
+    // first use, as before.
+    if (!kind || ref.empty()) return;
+    const std::string_view k(kind);
+    if (k == Template::kAssetKind) {
+      const Template* t = Template::findLoaded(ref.name);
+      if (!t) t = preloadTemplate(std::string(ref.name));
+      if (t) {
+        tape_.back().resolved = t;
+        tape_.back().resolvedRevision = Template::revision();
+      }
+    } else if (k == DataAsset::kAssetKind) {
+      // Only one loaded already: a data asset's load runs its own set-up, which stays where play has it.
+      if (const DataAsset* asset = findLoadedDataAsset(ref.name)) {
+        tape_.back().resolved = asset;
+        tape_.back().resolvedRevision = DataAssets::revision();
+      }
+    }
   }
   void listStorage(KeepSpareLists keep) override { nextListStorage_ = keep; }
   bool enterList(std::string_view n, size_t currentSize, size_t& count) override {
@@ -194,7 +219,11 @@ class TapeReader final : public FieldVisitor {
     slot.assign(target && slot.accepts(target) ? target : nullptr);
   }
   void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override {
-    if (const Entry* e = next(Kind::Asset, n)) ref.name.assign(std::get<ObjectMemoryString>(e->value));
+    if (const Entry* e = next(Kind::Asset, n)) {
+      ref.name.assign(std::get<ObjectMemoryString>(e->value));
+      ref.resolved = e->resolved;
+      ref.resolvedRevision = e->resolvedRevision;
+    }
   }
   bool enterList(std::string_view n, size_t, size_t& count) override {
     const Entry* e = next(Kind::List, n);

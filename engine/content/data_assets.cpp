@@ -8,6 +8,7 @@
 #include "engine/content/content_files.h"
 #include "engine/content/json_fields.h"
 #include "engine/core/content_paths.h"
+#include "engine/core/lookup_counts.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ namespace {
 struct Cache {
   std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> loaded;
   std::set<std::string, std::less<>> failed;
+  uint64_t revision = 1;
 };
 Cache& cache() {
   static Cache c;
@@ -58,6 +60,7 @@ std::unique_ptr<DataAsset> DataAssets::fromText(const std::string& name, const s
 }
 
 DataAsset* DataAssets::loadAny(std::string_view wanted) {
+  countLookup(LookupKind::DataAsset);
   Cache& c = cache();
   if (auto it = c.loaded.find(wanted); it != c.loaded.end()) return it->second.get();
   if (c.failed.find(wanted) != c.failed.end()) return nullptr;
@@ -76,7 +79,31 @@ DataAsset* DataAssets::loadAny(std::string_view wanted) {
   return raw;
 }
 
+DataAsset* DataAssets::resolve(const AssetRefBase& ref) {
+  if (ref.empty()) return nullptr;
+  const uint64_t revision = cache().revision;
+  if (ref.resolved && ref.resolvedRevision == revision) {
+    // Assets are handed out for writing (load gives a T*), so the kept pointer is the same one.
+    auto* kept = static_cast<DataAsset*>(const_cast<void*>(ref.resolved));
+    if (std::string_view(kept->assetName()) == std::string_view(ref.name)) return kept;
+  }
+  DataAsset* asset = loadAny(ref.name);
+  ref.resolved = asset;
+  ref.resolvedRevision = asset ? revision : 0;
+  return asset;
+}
+
+uint64_t DataAssets::revision() { return cache().revision; }
+
+DataAsset* content::findLoadedDataAsset(std::string_view name) {
+  countLookup(LookupKind::DataAsset);
+  const Cache& c = cache();
+  auto it = c.loaded.find(name);
+  return it != c.loaded.end() ? it->second.get() : nullptr;
+}
+
 DataAsset* content::preloadDataAsset(const std::string& name) {
+  countLookup(LookupKind::DataAsset);
   Cache& c = cache();
   if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second.get();
   if (c.failed.count(name)) return nullptr;
@@ -100,6 +127,7 @@ void content::forEachLoadedDataAsset(const std::function<void(DataAsset&)>& visi
 void DataAssets::clearCache() {
   cache().loaded.clear();
   cache().failed.clear();
+  ++cache().revision;
 }
 
 }  // namespace engine

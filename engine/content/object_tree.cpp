@@ -12,6 +12,7 @@
 #include "engine/content/content_files.h"
 #include "engine/content/json_fields.h"
 #include "engine/core/layers.h"
+#include "engine/core/lookup_counts.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
@@ -395,6 +396,7 @@ namespace {
 struct TemplateCache {
   std::map<std::string, std::unique_ptr<Template>, std::less<>> loaded;
   std::set<std::string, std::less<>> failed;
+  uint64_t revision = 1;
 };
 TemplateCache& templateCache() {
   static TemplateCache c;
@@ -419,6 +421,7 @@ std::unique_ptr<Template> Template::fromText(const std::string& name, const std:
 }
 
 const Template* Template::find(std::string_view wanted, ContentReport* outer) {
+  countLookup(LookupKind::Template);
   TemplateCache& cache = templateCache();
   if (auto it = cache.loaded.find(wanted); it != cache.loaded.end()) return it->second.get();
   if (cache.failed.find(wanted) != cache.failed.end() && !outer) return nullptr;
@@ -440,7 +443,30 @@ const Template* Template::find(std::string_view wanted, ContentReport* outer) {
   return raw;
 }
 
+const Template* Template::resolve(const AssetRef<Template>& ref) {
+  if (ref.empty()) return nullptr;
+  const uint64_t revision = templateCache().revision;
+  if (ref.resolved && ref.resolvedRevision == revision) {
+    const auto* kept = static_cast<const Template*>(ref.resolved);
+    if (std::string_view(kept->name_) == std::string_view(ref.name)) return kept;
+  }
+  const Template* t = find(ref.name);
+  ref.resolved = t;
+  ref.resolvedRevision = t ? revision : 0;
+  return t;
+}
+
+const Template* Template::findLoaded(std::string_view name) {
+  countLookup(LookupKind::Template);
+  const TemplateCache& cache = templateCache();
+  auto it = cache.loaded.find(name);
+  return it != cache.loaded.end() ? it->second.get() : nullptr;
+}
+
+uint64_t Template::revision() { return templateCache().revision; }
+
 const Template* preloadTemplate(const std::string& name) {
+  countLookup(LookupKind::Template);
   TemplateCache& cache = templateCache();
   if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second.get();
   if (cache.failed.count(name)) return nullptr;
@@ -461,12 +487,14 @@ const Template* Template::remember(std::unique_ptr<Template> t) {
   const Template* raw = t.get();
   templateCache().failed.erase(t->name_);
   templateCache().loaded[t->name_] = std::move(t);
+  ++templateCache().revision;
   return raw;
 }
 
 void Template::clearCache() {
   templateCache().loaded.clear();
   templateCache().failed.clear();
+  ++templateCache().revision;
 }
 
 bool Template::carriesComponent(const TypeInfo& type) const {

@@ -77,6 +77,16 @@ class Template {
   /// The template by name, loaded once and cached; null when missing or broken: logged once, or
   /// added to `report` when one is given.
   static const Template* find(std::string_view name, ContentReport* report = nullptr);
+  /// The template a reference names: looked up by name (as find) on first use and kept in the
+  /// reference while the cache's revision stands and the template carries that name. Calls in
+  /// play use this (`ref.get()`), never find. Null for an empty name or a missing template
+  /// (logged once by find; a missing one is looked up again at the next call).
+  static const Template* resolve(const AssetRef<Template>& ref);
+  /// The template by name when it is cached already, else null: nothing is loaded or logged.
+  static const Template* findLoaded(std::string_view name);
+  /// Changes whenever a cached template may have been destroyed (replaced by remember, or
+  /// forgotten by clearCache): a kept template pointer of an older revision is not to be read.
+  static uint64_t revision();
   /// A template from JSON text (tests and tools); null when broken (issues in `report`).
   static std::unique_ptr<Template> fromText(const std::string& name, const std::string& text, ContentReport& report);
   /// Puts a template made from text into the cache under its name (tests and tools).
@@ -111,6 +121,9 @@ class Template {
   mutable std::unique_ptr<BuildPlan> plan_;
   mutable bool planTried_ = false;
 };
+
+/// The template a reference names (`ref.get()`): Template::resolve.
+inline const Template* resolveAsset(const AssetRef<Template>& ref) { return Template::resolve(ref); }
 
 /// Copies a live object tree (fields included; references inside the tree point at the copies,
 /// references outside keep their targets).

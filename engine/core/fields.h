@@ -52,14 +52,33 @@ struct Color {
 /// "materials", "audio", "clips", ...). Resolved by the module that owns the asset kind.
 /// The name lives in the object memory: a name set in code or copied by a build (a page's press
 /// sound, a copy's clip) takes no heap.
+///
+/// What the name resolves to is kept beside it by the asset kind's resolver (`AssetRef<T>::get`
+/// calls `resolveAsset(ref)`, declared beside the kind's loader and found by argument-dependent
+/// look-up): the asset and the revision its registry had then (0: not resolved).
+/// The registry changes its revision whenever an asset it gave out may be gone (a reload, a
+/// replacement, a cleared cache), and the resolver checks that the kept asset still carries the
+/// reference's name, so a reference renamed or outliving a reload looks its name up again. A copy
+/// keeps what was resolved (checked the same way at its first use).
 struct AssetRefBase {
   ObjectMemoryString name;
   bool empty() const { return name.empty(); }
+  mutable const void* resolved = nullptr;
+  mutable uint64_t resolvedRevision = 0;
+  /// Forgets what was resolved (the next get looks the name up).
+  void forgetResolved() const {
+    resolved = nullptr;
+    resolvedRevision = 0;
+  }
 };
 template <class T>
 struct AssetRef : AssetRefBase {
   AssetRef() = default;
   explicit AssetRef(std::string_view n) { name.assign(n); }
+  /// The asset named (a pointer to T, const where the kind's assets are shared read-only),
+  /// resolved on first use and kept (see AssetRefBase); null when the name is empty or the asset
+  /// is missing (its loader logs that, once).
+  auto get() const { return resolveAsset(*this); }
 };
 /// Each asset type names its folder: `static constexpr const char* kAssetKind = "templates";`
 template <class T>

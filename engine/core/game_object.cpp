@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/lookup_counts.h"
 
 namespace engine {
 
@@ -180,6 +181,7 @@ void GameObject::setName(std::string_view name) {
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
+  countLookup(LookupKind::ChildByName);
   SpareLists<GameObject*>::Lease todo(World::walkObjects());  // breadth first
   todo->assign(children_.begin(), children_.end());
   for (size_t next = 0; next < todo->size(); ++next) {

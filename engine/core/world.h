@@ -26,6 +26,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/lookup_counts.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/core/small_function.h"
@@ -131,6 +132,7 @@ class World : public ObjectTable {
   /// The first live, active-and-enabled component of class T in the world (`includeInactive`: any live one).
   template <class T>
   T* findFirst(bool includeInactive = false) const {
+    countLookup(LookupKind::WorldWalk);
     for (const Entry& s : entries_) {
       if (!s.alive() || !s.object) continue;
       if (auto* t = dynamic_cast<T*>(s.object)) {
@@ -145,6 +147,7 @@ class World : public ObjectTable {
   /// count, so a caller that keeps its buffer allocates nothing once the buffer is big enough.
   template <class T>
   size_t findAll(std::vector<T*>& out, bool includeInactive = false) const {
+    countLookup(LookupKind::WorldWalk);
     out.clear();
     for (const Entry& s : entries_) {
       if (!s.alive() || !s.object) continue;

@@ -10,6 +10,7 @@
 #include "engine/core/content_paths.h"
 #include "engine/core/content_reader.h"
 #include "engine/core/log.h"
+#include "engine/core/lookup_counts.h"
 
 namespace engine {
 
@@ -108,6 +109,7 @@ LoadResult parseMaterialJson(std::string_view text, Material& out) {
 }
 
 std::shared_ptr<Mesh> RenderAssets::mesh(std::string_view name) {
+  countLookup(LookupKind::RenderAsset);
   auto& cache = caches().meshes;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto m = loadMeshOrFallback(contentPath("render/meshes/" + std::string(name) + ".json"));
@@ -117,6 +119,7 @@ std::shared_ptr<Mesh> RenderAssets::mesh(std::string_view name) {
 }
 
 std::shared_ptr<Mesh> RenderAssets::terrainMesh(std::string_view name) {
+  countLookup(LookupKind::RenderAsset);
   auto& cache = caches().terrains;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto m = std::make_shared<Mesh>(
@@ -127,6 +130,7 @@ std::shared_ptr<Mesh> RenderAssets::terrainMesh(std::string_view name) {
 }
 
 std::shared_ptr<const MeshParts> RenderAssets::terrainParts(std::string_view name) {
+  countLookup(LookupKind::RenderAsset);
   auto& cache = caches().terrainParts;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto parts = std::make_shared<const MeshParts>(splitIntoCells(terrainMesh(name), kTerrainCellSize));
@@ -135,6 +139,7 @@ std::shared_ptr<const MeshParts> RenderAssets::terrainParts(std::string_view nam
 }
 
 std::shared_ptr<Material> RenderAssets::material(std::string_view name) {
+  countLookup(LookupKind::RenderAsset);
   auto& cache = caches().materials;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto m = std::make_shared<Material>();
@@ -154,6 +159,7 @@ std::shared_ptr<Material> RenderAssets::material(std::string_view name) {
 }
 
 std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
+  countLookup(LookupKind::RenderAsset);
   auto& cache = caches().textures;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto t = loadTextureOrFallback(contentPath("render/textures/" + name + ".png"));
@@ -163,6 +169,7 @@ std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
 }
 
 std::shared_ptr<Texture> RenderAssets::image(std::string_view file) {
+  countLookup(LookupKind::RenderAsset);
   auto& cache = caches().images;
   // A picture already read is found without making its file name (".png" added to a bare name).
   const bool bare = file.find('.') == std::string::npos;

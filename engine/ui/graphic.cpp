@@ -7,6 +7,7 @@
 #include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
 #include "engine/render/render_assets.h"
+#include "engine/core/lookup_counts.h"
 
 namespace engine::ui {
 
@@ -26,6 +27,7 @@ std::shared_ptr<Sprite> Sprite::fromTexture(std::shared_ptr<Texture> texture, gl
 // nothing for a picture the load read); a loaded sprite is never changed by its users (one with a
 // border or part of its own is made with Sprite::fromTexture).
 std::shared_ptr<Sprite> loadSprite(std::string_view name) {
+  countLookup(LookupKind::Sprite);
   struct Loaded {
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
     unsigned generation = 0;

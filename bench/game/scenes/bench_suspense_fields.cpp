@@ -31,7 +31,10 @@
 //   "reachable" (monsters whose ground joins the knight's: the others stand where they were put,
 //   on fields the knight's paths do not reach), "monsters_near_knight" (alive within 6 m at the
 //   end), "engaged", "allocations_per_frame", "setup_s" (wall seconds from the case's start
-//   through the scene's load, the deploy and the engaging) and "warmup_s" (the 10 s of frames).
+//   through the scene's load, the deploy and the engaging), "warmup_s" (the 10 s of frames) and
+//   "lookups_per_frame" (look-ups by name and world walks, engine/core/lookup_counts.h; goal 0)
+//   with "lookups_<kind>" for each kind met (HW_TRACE_LOOKUPS=n: the stacks of the first n in the
+//   timed frames).
 //   Both sizes run in one process (--benchmark_filter=Fight); the second world starts with the
 //   first one's spent name room, so its allocation count can be a few above the first one's.
 // - BM_SuspenseFieldsColdStart/stored:0|1: from an empty world through the end of the scene's
@@ -54,6 +57,7 @@
 #include "apps/common/register_game_types.h"
 #include "apps/headless/scene_bot.h"
 #include "bench/allocation_counter.h"
+#include "bench/lookup_trace.h"
 #include "engine/animation/property_targets.h"
 #include "engine/content/object_tree.h"
 #include "engine/content/scene_manager.h"
@@ -275,6 +279,8 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   int64_t frames = 0;
   hw::bench::LoopTimer timer;
   hw::bench::armAllocationTraceFromEnvironment();
+  hw::bench::armLookupTraceFromEnvironment();
+  const engine::LookupCounts lookupsBefore = engine::LookupCounts::now();
   timer.start();
   for (auto _ : state) {
     const double full = health();
@@ -286,6 +292,8 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
     ++frames;
   }
   hw::bench::armAllocationTrace(0);
+  hw::bench::armLookupTrace(0);
+  const engine::LookupCounts lookups = engine::LookupCounts::now() - lookupsBefore;
   const double wallSeconds = timer.stopSeconds(), cpuSeconds = timer.stopCpuSeconds();
   hw::bench::reportPerItem(state, "fight", wallSeconds, wanted);
   hw::bench::reportCpuPerItem(state, "fight", cpuSeconds, wanted);
@@ -295,6 +303,7 @@ void BM_SuspenseFieldsFight(benchmark::State& state) {
   state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / n;
   state.counters["cpu_us_per_monster"] = cpuSeconds * 1e6 / n / wanted;
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
+  hw::bench::reportLookups(state, lookups, n, "");
   state.counters["knight_damage_per_s"] = lost / (n / 60.0);
   state.counters["ability_uses_per_s"] = static_cast<double>(abilityUses() - usesBefore) / (n / 60.0);
   if (physics) {

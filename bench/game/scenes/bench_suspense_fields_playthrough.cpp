@@ -12,12 +12,16 @@
 //   first_allocating_frame   the first of them (-1 when none)
 //   other_thread_allocations the save writer's and other workers' allocations over the frames
 //   frames, won              frames played, 1 when the bot won
+//   first_frame_lookups, after_load_lookups  look-ups by name and world walks (engine/core/lookup_counts.h)
+//                            in the first frame and in every later one (goal 0 after the load), with
+//                            after_load_lookups_<kind> for each kind met
 // Each case plays in a process of its own (forked before its world is made), as the game runs one
 // world a process, from an empty data folder. HW_PLAYED_FOLDER=1: each case plays once first, in a
 // process of its own, and then counts a second play on the data folder the first left (a player's
 // usual start: the records and preferences exist). HW_ALLOCATION_FRAMES=1 lists each allocating frame with its count on stderr;
 // HW_TRACE_ALLOCATIONS=n prints the call stacks of the first n allocations after the load
-// (HW_TRACE_FROM_FRAME=f: from frame f on; 0: from the first frame's own).
+// (HW_TRACE_FROM_FRAME=f: from frame f on; 0: from the first frame's own); HW_TRACE_LOOKUPS=n the
+// stacks of the first n look-ups after the load.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -34,6 +38,7 @@
 #include "apps/common/register_game_types.h"
 #include "apps/headless/scene_bot.h"
 #include "bench/allocation_counter.h"
+#include "bench/lookup_trace.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
@@ -65,6 +70,8 @@ struct PlayResult {
   long frames = 0;
   int won = 0;
   int loaded = 0;
+  uint64_t firstFrameLookups = 0;
+  engine::LookupCounts afterLoadLookups;
 };
 
 PlayResult play(int difficulty, const std::filesystem::path& folder, bool emptyFolder) {
@@ -106,10 +113,14 @@ PlayResult play(int difficulty, const std::filesystem::path& folder, bool emptyF
   long traceFrom = 1;
   if (const char* f = std::getenv("HW_TRACE_FROM_FRAME")) traceFrom = std::max(0L, std::atol(f));
   if (traceFrom == 0) hw::bench::armAllocationTraceFromEnvironment();  // the first frame's own
+  const uint64_t lookupsLoaded = engine::lookupCount();
   driver.runFrame();
   r.frames = 1;
   const long afterFirst = hw::bench::allocationCount();
   r.firstFrameAllocations = afterFirst - loaded;
+  const engine::LookupCounts lookupsAfterFirst = engine::LookupCounts::now();
+  r.firstFrameLookups = lookupsAfterFirst.total() - lookupsLoaded;
+  hw::bench::armLookupTraceFromEnvironment();
 
   if (traceFrom == 1) hw::bench::armAllocationTraceFromEnvironment();
   const long otherBefore = hw::bench::otherThreadAllocationCount();
@@ -131,6 +142,8 @@ PlayResult play(int difficulty, const std::filesystem::path& folder, bool emptyF
     ++r.frames;
   }
   hw::bench::armAllocationTrace(0);
+  hw::bench::armLookupTrace(0);
+  r.afterLoadLookups = engine::LookupCounts::now() - lookupsAfterFirst;
   r.afterLoadAllocations = last - afterFirst;
   r.afterLoadScreenAllocations = atFirstSeenFrame < 0 ? 0 : last - atFirstSeenFrame;
   r.otherThreadAllocations = hw::bench::otherThreadAllocationCount() - otherBefore;
@@ -194,6 +207,8 @@ void BM_SuspenseFieldsPlayThrough(benchmark::State& state) {
   state.counters["other_thread_allocations"] = static_cast<double>(r.otherThreadAllocations);
   state.counters["frames"] = static_cast<double>(r.frames);
   state.counters["won"] = r.won;
+  state.counters["first_frame_lookups"] = static_cast<double>(r.firstFrameLookups);
+  hw::bench::reportLookups(state, r.afterLoadLookups, 0, "after_load_");
 }
 BENCHMARK(BM_SuspenseFieldsPlayThrough)
     ->ArgName("difficulty")
