@@ -14,7 +14,7 @@ void GameObject_Cache::describeFields(engine::FieldVisitor& v) {
 }
 
 void GameObject_Cache::Start_FirstUpdate() {
-  const engine::content::Template* tpl = _prefab.empty() ? nullptr : engine::content::Template::find(_prefab.name);
+  const engine::content::Template* tpl = _prefab.empty() ? nullptr : _prefab.get();
   if (!tpl) {
     if (_goCacheSize > 0)
       engine::log::error("GameObject_Cache on " + std::string(gameObject().name()) + ": no template \"" +

@@ -227,7 +227,7 @@ void MobMonsterCharacter::OnDeployFinal(bool /*deployQuietly*/) {
 void SimpleMonster_for_MatrixAbilBrain::OnDeployFinal(bool deployQuietly) {
   beginSpawning(Callback0(this, &SimpleMonster_for_MatrixAbilBrain::OnSpawnComplete));
   if (deployQuietly || _onSpawn_sound.empty()) return;
-  auto* sounds = engine::DataAssets::load<RandomAudioScriptableObj>(_onSpawn_sound.name);
+  auto* sounds = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_onSpawn_sound);
   engine::audio::AudioSource* voice = talking_audioSource();
   if (!sounds || !voice) return;
   voice->setClip(sounds->GetRandomClip());

@@ -353,7 +353,7 @@ void WanderChaseFlee_MonsterLoco::On_will_die_soon() {
 engine::Sequence WanderChaseFlee_MonsterLoco::Die() {
   Character* owner = OWNER_character();
   if (owner && !_deathSound.empty()) {
-    if (auto* sounds = engine::DataAssets::load<RandomAudioScriptableObj>(_deathSound.name)) {
+    if (auto* sounds = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_deathSound)) {
       if (engine::audio::AudioSource* voice = owner->talking_audioSource()) {
         voice->setClip(sounds->GetRandomClip());
         AudioMisc::setSourcesPitch_viaVariation(PitchVariation::variate_20_percent_up_down, *voice);

@@ -44,7 +44,7 @@ void VillagerPlayer_MoveUIController::Awake_callback() {
 engine::Handle<AnimateEvenWhenPaused> VillagerPlayer_MoveUIController::makeHighlight(
     const engine::AssetRef<engine::content::Template>& prefab) {
   if (prefab.empty()) return {};
-  const engine::content::Template* t = engine::content::Template::find(prefab.name);
+  const engine::content::Template* t = prefab.get();
   if (!t) return {};
   engine::GameObject* go = t->instantiate(world(), kOutOfSight, glm::quat(1, 0, 0, 0));
   if (!go) return {};
@@ -112,7 +112,7 @@ void VillagerPlayer_MoveUIController::playRoleSound(const engine::AssetRef<Rando
   if (!src) return;
   src->setVolume(0.5f);
   RandomAudioScriptableObj* clips =
-      set.empty() ? nullptr : engine::DataAssets::load<RandomAudioScriptableObj>(set.name);
+      set.empty() ? nullptr : engine::DataAssets::resolveAs<RandomAudioScriptableObj>(set);
   if (clips) src->setClip(clips->GetRandomClip());
   src->play();
 }
@@ -208,7 +208,7 @@ const engine::content::Template* VillagerPlayer_MoveUIController::markerTemplate
   const auto& prefab = isForPlayer ? _playerMarker_prefab : _villagersMarker_prefab;
   const engine::content::Template*& cached = isForPlayer ? _playerMarker_template : _villagersMarker_template;
   // Looked up by name once per kind (sends come every 0.1 s while a finger is held).
-  if (!cached && !prefab.empty()) cached = engine::content::Template::find(prefab.name);
+  if (!cached && !prefab.empty()) cached = prefab.get();
   return cached;
 }
 

@@ -62,7 +62,7 @@ const engine::content::Template* CurrentGear_Holder::wornTemplate_ofItem(uint32_
   const LootItem_Resources* resources = LootItem_Resources::instance();
   const LootItem_resource* r = resources ? resources->itemId_toResource(item_id) : nullptr;
   if (!r || r->_wornTemplate.empty()) return nullptr;
-  return engine::content::Template::find(r->_wornTemplate.name);
+  return r->_wornTemplate.get();
 }
 
 GearPiece* CurrentGear_Holder::what_GearPiece(CharacterBodypart bp) const {

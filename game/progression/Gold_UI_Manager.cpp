@@ -53,7 +53,7 @@ void Gold_UI_Manager::onDestroyed() {
 void Gold_UI_Manager::makeCoins() {
   engine::ui::RectTransform* region = _coinsSpawnRegion.get();
   const engine::content::Template* t =
-      _coinTemplate.empty() ? nullptr : engine::content::Template::find(_coinTemplate.name);
+      _coinTemplate.empty() ? nullptr : _coinTemplate.get();
   if (!region || !t) {
     engine::log::error("Gold_UI_Manager on " + std::string(gameObject().name()) +
                        ": no coin template or spawn region; no screen coins fly in this scene");

@@ -103,7 +103,7 @@ void ItemList::RandomizeLoot() {
 
 void ItemList::onCreated() {
   RandomizeLoot();
-  const engine::content::Template* t = randomDrop.empty() ? nullptr : engine::content::Template::find(randomDrop.name);
+  const engine::content::Template* t = randomDrop.empty() ? nullptr : randomDrop.get();
   if (!t) return;
   engine::GameObject* copy = t->instantiate(world(), transform().position(), transform().rotation());
   if (!copy) return;

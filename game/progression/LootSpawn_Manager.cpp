@@ -62,7 +62,7 @@ void LootSpawn_Manager::onCreated() {
 }
 
 CoinsCollecting* LootSpawn_Manager::Add_coinGO_to_pool() {
-  const engine::content::Template* t = _coinTemplate.empty() ? nullptr : engine::content::Template::find(_coinTemplate.name);
+  const engine::content::Template* t = _coinTemplate.empty() ? nullptr : _coinTemplate.get();
   engine::GameObject* go = t ? t->instantiate(world(), &gameObject()) : nullptr;
   CoinsCollecting* coin = go ? go->getComponent<CoinsCollecting>() : nullptr;
   if (!coin) {

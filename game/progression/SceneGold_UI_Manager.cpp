@@ -90,7 +90,7 @@ void SceneGold_UI_Manager::onCoin_playSound() {
   if (!src) return;
   RandomAudioScriptableObj* set = _MediumGoldAdd_rndAudio.empty()
                                       ? nullptr
-                                      : engine::DataAssets::load<RandomAudioScriptableObj>(_MediumGoldAdd_rndAudio.name);
+                                      : engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_MediumGoldAdd_rndAudio);
   if (!set) return;
   src->setClip(set->GetRandomClip());
   src->setPitch(engine::Random::shared().range(0.88f, 1.1f));

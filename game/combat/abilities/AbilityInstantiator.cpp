@@ -38,7 +38,7 @@ void AbilityInstantiator::addCarried(AbilityBrain& brain, size_t users, Instance
 void AbilityInstantiator::prepareInstances(engine::World& scratch, const InstanceCounts& counts) {
   for (const auto& [info, count] : counts) {
     if (!info || count == 0) continue;
-    const engine::content::Template* prefab = engine::content::Template::find(std::string(info->_abilityPrefab.name));
+    const engine::content::Template* prefab = info->_abilityPrefab.get();
     if (const engine::content::BuildPlan* plan = prefab ? prefab->plan() : nullptr) plan->prepareBuilds(scratch, count);
   }
 }
@@ -53,7 +53,7 @@ CharacterAbility* AbilityInstantiator::Init_AbilUsing_and_InstantiateAbil(const 
     engine::log::error("AbilityInstantiator: no catalogue entry given; nothing spawned");
     return nullptr;
   }
-  const engine::content::Template* prefab = engine::content::Template::find(info->_abilityPrefab.name);
+  const engine::content::Template* prefab = info->_abilityPrefab.get();
   if (!prefab) {
     engine::log::error("AbilityInstantiator: the ability \"" + info->inGameName + "\" has no template \"" +
                        std::string(info->_abilityPrefab.name) + "\"; nothing spawned");

@@ -7,12 +7,17 @@ namespace hw {
 
 namespace {
 AbilityManager* s_instance = nullptr;    // the catalogue in use (class-wide)
+uint64_t s_instanceRevision = 0;         // the data asset cache's revision when it was loaded
 AbilityManager* s_useInstead = nullptr;  // a catalogue made from text, when set
 }  // namespace
 
 AbilityManager* AbilityManager::instance() {
   if (s_useInstead) return s_useInstead;
-  if (!s_instance) s_instance = engine::DataAssets::load<AbilityManager>(kAssetName);
+  // Loaded again when the cache has dropped it since (tests that clear the cache).
+  if (!s_instance || s_instanceRevision != engine::DataAssets::revision()) {
+    s_instance = engine::DataAssets::load<AbilityManager>(kAssetName);
+    s_instanceRevision = engine::DataAssets::revision();
+  }
   return s_instance;
 }
 

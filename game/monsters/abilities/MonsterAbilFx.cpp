@@ -15,7 +15,7 @@ namespace hw::mfx {
 
 const engine::content::Template* findTemplate(const TemplateRef& ref, const char* who) {
   if (ref.empty()) return nullptr;
-  const engine::content::Template* t = engine::content::Template::find(ref.name);
+  const engine::content::Template* t = ref.get();
   if (!t) engine::log::warning(std::string(who) + ": no template \"" + std::string(ref.name) + "\"; nothing shown");
   return t;
 }
@@ -33,7 +33,7 @@ engine::GameObject* spawn(engine::World& world, const TemplateRef& ref, glm::vec
 
 void playRandom(engine::audio::AudioSource* source, const engine::AssetRefBase& randomAudioSet) {
   if (!source || randomAudioSet.empty()) return;
-  auto* set = engine::DataAssets::load<RandomAudioScriptableObj>(randomAudioSet.name);
+  auto* set = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(randomAudioSet);
   if (!set) return;
   auto clip = set->GetRandomClip();
   if (!clip) return;

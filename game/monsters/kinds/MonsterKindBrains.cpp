@@ -102,7 +102,7 @@ void MonsterKindBrain::OnWillDie_soon() {
 
 engine::audio::AudioClipPtr MonsterKindBrain::randomClip(const engine::AssetRef<engine::DataAsset>& set) {
   if (set.empty()) return nullptr;
-  auto* s = engine::DataAssets::load<RandomAudioScriptableObj>(set.name);
+  auto* s = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(set);
   return s ? s->GetRandomClip() : nullptr;
 }
 

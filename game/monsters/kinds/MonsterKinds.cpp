@@ -30,7 +30,7 @@ void SimpleMonster_kindBase::OnHit(float /*damageTaken*/, glm::vec3 /*impactDire
   if (engine::animation::Animator* anim = animatorComponent()) anim->setInteger("was hit variant", variant);
   engine::audio::AudioSource* voice = talking_audioSource();
   if (!voice || _onWasHit_sound.empty()) return;
-  auto* set = engine::DataAssets::load<RandomAudioScriptableObj>(_onWasHit_sound.name);
+  auto* set = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_onWasHit_sound);
   if (!set) return;
   voice->setClip(set->GetRandomClip());
   AudioMisc::setSourcesPitch_viaVariation(PitchVariation::variate_10_percent_down, *voice);

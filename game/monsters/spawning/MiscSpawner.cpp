@@ -39,7 +39,7 @@ void MiscSpawner::Start_FirstUpdate() {
 }
 
 void MiscSpawner::OnBeaconTriggered(engine::Object* /*collider*/) {
-  const engine::content::Template* t = _prefab.empty() ? nullptr : engine::content::Template::find(_prefab.name);
+  const engine::content::Template* t = _prefab.empty() ? nullptr : _prefab.get();
   const engine::TypeInfo* self = engine::TypeRegistry::instance().find<MiscSpawner>();
   if (t && self && t->carriesComponent(*self)) {
     engine::log::error("MiscSpawner '" + std::string(gameObject().name()) + "': the template \"" +
@@ -56,7 +56,7 @@ engine::Sequence MiscSpawner::SpawnPrefabs(engine::Handle<MiscSpawner> self) {
     if (!s) co_return;
     if (i >= s->_spawnCoords.size()) break;
     const engine::content::Template* t =
-        s->_prefab.empty() ? nullptr : engine::content::Template::find(s->_prefab.name);
+        s->_prefab.empty() ? nullptr : s->_prefab.get();
     if (engine::GameObject* marker = s->_spawnCoords[i].get(); marker && t) {
       engine::GameObject* copy =
           t->instantiate(s->world(), marker->transform().position(), marker->transform().rotation());

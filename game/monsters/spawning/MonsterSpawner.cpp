@@ -62,7 +62,7 @@ void CharSpawnInfo::resolve() const {
   // The look-up by name is kept cheap (the template cache's map); what the template's content says
   // is read again only when the name finds another template than last time (a row given another
   // name, a template replaced under its name, one loaded after a first look found nothing).
-  const engine::content::Template* t = _character.empty() ? nullptr : engine::content::Template::find(_character.name);
+  const engine::content::Template* t = _character.empty() ? nullptr : _character.get();
   if (_resolved && t == _found) return;
   _resolved = true;
   _found = t;

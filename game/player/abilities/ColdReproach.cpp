@@ -34,7 +34,7 @@ void ColdReproach::OnAbility_Ready() {
 
   engine::SmallVector<engine::Handle<Character>, 8> targets;
   const engine::content::Template* lasting =
-      _victim_lastingVFX_prefab.empty() ? nullptr : engine::content::Template::find(_victim_lastingVFX_prefab.name);
+      _victim_lastingVFX_prefab.empty() ? nullptr : _victim_lastingVFX_prefab.get();
   if (Character* knight = _owner()) {
     for (Character* t : NearestCharsSphere_numLimited(world(), player_abils::chestPos(*knight), _abilityRadius,
                                                       _numAffectedTargets, QuickLayerMask::get().enemyOfplayer, true)) {
@@ -63,7 +63,7 @@ void ColdReproach::OnAnimEvent(const Guaranteed_AnimEvent& e, const std::string&
   if (e._stringParam == "fade in trail") {
     player_abils::playRandom(_swoosh_audioSrc.get(), _swooshSound);
     const engine::content::Template* t =
-        _blueSwooshTrail_vfxPrefab.empty() ? nullptr : engine::content::Template::find(_blueSwooshTrail_vfxPrefab.name);
+        _blueSwooshTrail_vfxPrefab.empty() ? nullptr : _blueSwooshTrail_vfxPrefab.get();
     if (knight && t) {
       if (!_L_swoosherTrail.get())
         _L_swoosherTrail =

@@ -38,7 +38,7 @@ engine::GameObject& chestObject(Character& c) {
 engine::GameObject* spawnEffect(engine::World& world, const engine::AssetRef<engine::content::Template>& prefab,
                                 glm::vec3 position, glm::quat rotation, engine::GameObject* parent) {
   if (prefab.empty()) return nullptr;
-  const engine::content::Template* t = engine::content::Template::find(prefab.name);
+  const engine::content::Template* t = prefab.get();
   if (!t) return nullptr;
   engine::GameObject* go = t->instantiate(world, position, rotation);
   if (go && parent) go->setParent(parent, true);
@@ -55,7 +55,7 @@ engine::GameObject* spawnShortEffect(engine::World& world, const engine::AssetRe
 
 void playRandom(engine::audio::AudioSource* source, const engine::AssetRef<RandomAudioScriptableObj>& set) {
   if (!source || set.empty()) return;
-  RandomAudioScriptableObj* clips = engine::DataAssets::load<RandomAudioScriptableObj>(set.name);
+  RandomAudioScriptableObj* clips = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(set);
   if (!clips) return;
   if (auto clip = clips->GetRandomClip()) {
     source->setClip(clip);

@@ -106,7 +106,7 @@ void RhythmOfFury::OnAnimEvent(const Guaranteed_AnimEvent& e, const std::string&
   if (e._stringParam == "fade in trail") {
     if (!_vfxTrail_instance.get() && knight) {
       const engine::content::Template* t =
-          _swooshTrail_prefab.empty() ? nullptr : engine::content::Template::find(_swooshTrail_prefab.name);
+          _swooshTrail_prefab.empty() ? nullptr : _swooshTrail_prefab.get();
       if (t)
         _vfxTrail_instance =
             SwooshVFX_helper::try_Instantiate_SwooshTrail(*knight, t, CharacterBodypart::rightPalmGrip_Transf, true);

@@ -58,7 +58,7 @@ void ShieldBlock::OnAbility_Ready() {
   }
   if (DoubleAudioSource* src = _audioSource.get()) {
     RandomAudioScriptableObj* set =
-        _rndAudio.empty() ? nullptr : engine::DataAssets::load<RandomAudioScriptableObj>(_rndAudio.name);
+        _rndAudio.empty() ? nullptr : engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_rndAudio);
     if (set) src->CrossFade(set->GetRandomClip(), 1.0f, 0.1f, 0.0f, PitchVariation::variate_10_percent_up_down);
   }
   Search_EnteredExited_villagers();

@@ -60,7 +60,7 @@ void VillagerSpawner::OnDestroy_callback() {
 void VillagerSpawner::Awake_callback() {
   CharacterSpawner::Awake_callback();
   if (villagerPrefab.empty()) return;
-  if (const engine::content::Template* t = engine::content::Template::find(villagerPrefab.name))
+  if (const engine::content::Template* t = villagerPrefab.get())
     (void)templateCarriesSpawner(*t);
 }
 
@@ -80,7 +80,7 @@ void VillagerSpawner::SpawnVillagers() {
     engine::log::error("no spawner links to spawn the villager from. Called from " + std::string(gameObject().name()));
     return;
   }
-  const engine::content::Template* t = villagerPrefab.empty() ? nullptr : engine::content::Template::find(villagerPrefab.name);
+  const engine::content::Template* t = villagerPrefab.empty() ? nullptr : villagerPrefab.get();
   if (t && templateCarriesSpawner(*t)) {
     engine::log::error("VillagerSpawner '" + std::string(gameObject().name()) + "': the villager template \"" +
                        std::string(villagerPrefab.name) +
@@ -106,7 +106,7 @@ SpawnerLink* VillagerSpawner::SelectSpawnerLink() {
 
 void VillagerSpawner::createVillager(int32_t index) {
   SpawnerLink* link = SelectSpawnerLink();
-  const engine::content::Template* t = villagerPrefab.empty() ? nullptr : engine::content::Template::find(villagerPrefab.name);
+  const engine::content::Template* t = villagerPrefab.empty() ? nullptr : villagerPrefab.get();
   if (!t) {
     engine::log::error("VillagerSpawner '" + std::string(gameObject().name()) + "': no villager template \"" +
                        std::string(villagerPrefab.name) + "\"; no villager is created");

@@ -8,7 +8,7 @@ namespace hw {
 
 namespace {
 RandomAudioScriptableObj* loadSet(const engine::AssetRefBase& ref) {
-  return ref.empty() ? nullptr : engine::DataAssets::load<RandomAudioScriptableObj>(ref.name);
+  return ref.empty() ? nullptr : engine::DataAssets::resolveAs<RandomAudioScriptableObj>(ref);
 }
 engine::audio::AudioClipPtr next(RandomAudioScriptableObj* set) { return set ? set->GetRandomClip() : nullptr; }
 }  // namespace

@@ -88,7 +88,7 @@ void Game_PageScroller::OnTouchHelper_TouchEnded_Somewhere(const TouchInfoRef&) 
 
 void Game_PageScroller::OnNew_currPageAccquired(RectT*, RectT*) {
   RandomAudioScriptableObj* set =
-      _swipePage_sound.empty() ? nullptr : engine::DataAssets::load<RandomAudioScriptableObj>(_swipePage_sound.name);
+      _swipePage_sound.empty() ? nullptr : engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_swipePage_sound);
   engine::audio::AudioSource* src = _audioSrc.get();
   if (!set || !src) return;
   src->setClip(set->GetRandomClip());

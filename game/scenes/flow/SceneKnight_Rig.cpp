@@ -102,7 +102,7 @@ glm::vec2 SceneKnight_Rig::buttonCentre(int i) const {
 
 void SceneKnight_Rig::onStart() {
   if (_instance.get() != this) return;
-  const engine::content::Template* knightTemplate = engine::content::Template::find(_knightTemplate.name);
+  const engine::content::Template* knightTemplate = _knightTemplate.get();
   GameObject* start = _startPoint.get();
   const glm::vec3 at = start ? start->transform().position() : transform().position();
   GameObject* knightGo = knightTemplate ? knightTemplate->instantiate(world(), at, glm::quat(1, 0, 0, 0)) : nullptr;
@@ -163,7 +163,7 @@ void SceneKnight_Rig::buildCombatHud() {
   RectTransform* numberArea = stretch(w, "Floating Numbers", platesCanvas);
   GameObject* platesGo = w.createObject("Floating Nameplates", nullptr, false);
   auto* plates = platesGo->addComponent<FloatingNameplates_Manager>();
-  const engine::content::Template* plateTemplate = engine::content::Template::find(_nameplateTemplate.name);
+  const engine::content::Template* plateTemplate = _nameplateTemplate.get();
   if (GameObject* plate = plateTemplate ? plateTemplate->instantiate(w) : nullptr) {
     plate->setActive(false);
     plates->_monsterNameplatePrefab = engine::Handle<GameObject>(plate);
@@ -265,7 +265,7 @@ void SceneKnight_Rig::buildHud() {
 
   // The four action buttons at the lower corners, from their template (the manager binds to the
   // knight's brain on its first frame).
-  const engine::content::Template* buttonsTemplate = engine::content::Template::find(_actionButtonsTemplate.name);
+  const engine::content::Template* buttonsTemplate = _actionButtonsTemplate.get();
   GameObject* buttonsGo = buttonsTemplate ? buttonsTemplate->instantiate(w, canvasGo) : nullptr;
   auto* manager = buttonsGo ? buttonsGo->getComponent<PlayerAbilActionButton_Manager>() : nullptr;
   if (!manager)

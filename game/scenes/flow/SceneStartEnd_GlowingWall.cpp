@@ -45,7 +45,7 @@ engine::Sequence SceneStartEnd_GlowingWall::blend(glm::vec4 wall) {
 void SceneStartEnd_GlowingWall::playSound() {
   engine::audio::AudioSource* src = _audioSrc.get();
   RandomAudioScriptableObj* set =
-      _onEnterSound.empty() ? nullptr : engine::DataAssets::load<RandomAudioScriptableObj>(_onEnterSound.name);
+      _onEnterSound.empty() ? nullptr : engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_onEnterSound);
   if (!src || !set) return;
   if (auto clip = set->GetRandomClip()) {
     src->setClip(clip);

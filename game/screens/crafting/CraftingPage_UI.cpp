@@ -349,7 +349,7 @@ CraftingPage_UI::TokenView& CraftingPage_UI::makeView(TokenId id, glm::vec2 laye
   v.id = id;
   v.pos = layerPos;
   const CraftLootToken* t = _table->token(id);
-  const engine::content::Template* tpl = engine::content::Template::find(_tokenTemplate.name);
+  const engine::content::Template* tpl = _tokenTemplate.get();
   GameObject* go = tpl ? tpl->instantiate(world(), _layer.get() ? &_layer->gameObject() : root()) : nullptr;
   if (!go) {
     // Without the template the token is still drawn: a plain square with its numbers.
@@ -997,7 +997,7 @@ void CraftingPage_UI::updateMissingWindow() {
 
 void CraftingPage_UI::playRandom(const engine::AssetRef<RandomAudioScriptableObj>& set) {
   engine::audio::AudioSource* src = _audio.get();
-  RandomAudioScriptableObj* s = set.empty() ? nullptr : engine::DataAssets::load<RandomAudioScriptableObj>(set.name);
+  RandomAudioScriptableObj* s = set.empty() ? nullptr : engine::DataAssets::resolveAs<RandomAudioScriptableObj>(set);
   if (src && s)
     if (auto clip = s->GetRandomClip()) src->playOneShot(clip);
 }

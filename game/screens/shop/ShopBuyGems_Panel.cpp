@@ -290,7 +290,7 @@ engine::Sequence ShopBuyGems_Panel::showGem_UI_crtn(engine::Handle<ShopBuyGems_P
     if (!p) co_return;
   }
   if (engine::audio::AudioSource* src = p->_anim_audioSource.get(); src && !p->_bagGiveGem_rndAudio.empty())
-    if (auto* set = engine::DataAssets::load<RandomAudioScriptableObj>(p->_bagGiveGem_rndAudio.name))
+    if (auto* set = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(p->_bagGiveGem_rndAudio))
       if (engine::audio::AudioClipPtr c = set->GetRandomClip()) src->playOneShot(c);
   const auto& ids = Crafting::LootInfo::_lootItemEnum_toID();
   const uint32_t id = ids.contains(gem_lie) ? ids.at(gem_lie) : 0;

@@ -99,7 +99,7 @@ engine::Sequence ShopPage_goldHUD_UI::coinsLoop(engine::Handle<ShopPage_goldHUD_
   ShopPage_goldHUD_UI* c = self.get();
   if (!c) co_return;
   RandomAudioScriptableObj* set =
-      c->_LargeGoldAdd_rndAudio.empty() ? nullptr : engine::DataAssets::load<RandomAudioScriptableObj>(c->_LargeGoldAdd_rndAudio.name);
+      c->_LargeGoldAdd_rndAudio.empty() ? nullptr : engine::DataAssets::resolveAs<RandomAudioScriptableObj>(c->_LargeGoldAdd_rndAudio);
   const double start = c->world().clock().unscaledTime;
   for (;;) {
     c = self.get();
