@@ -39,6 +39,7 @@ void Animator::setController(AnimatorControllerPtr controller) {
     return;
   }
   controller_ = std::move(controller);
+  ++controllerChanges_;
   build();
 }
 
@@ -129,7 +130,11 @@ float Animator::getFloat(std::string_view name) const {
 int Animator::getInteger(std::string_view name) const {
   int i = paramIndex(name);
   if (i < 0) return 0;
-  const Param& p = params_[size_t(i)];
+  return getIntegerById(i);
+}
+int Animator::getIntegerById(int id) const {
+  if (id < 0 || size_t(id) >= params_.size()) return 0;
+  const Param& p = params_[size_t(id)];
   return p.type == ParameterType::Int ? p.i : p.type == ParameterType::Float ? int(p.f) : (p.b ? 1 : 0);
 }
 bool Animator::getBool(std::string_view name) const {
@@ -141,7 +146,11 @@ bool Animator::getBool(std::string_view name) const {
 void Animator::setFloat(std::string_view name, float value) {
   int i = paramIndex(name);
   if (i < 0) return;
-  Param& p = params_[size_t(i)];
+  setFloatById(i, value);
+}
+void Animator::setFloatById(int id, float value) {
+  if (id < 0 || size_t(id) >= params_.size()) return;
+  Param& p = params_[size_t(id)];
   const Param before = p;
   if (p.type == ParameterType::Int)
     p.i = int(value);
@@ -154,7 +163,11 @@ void Animator::setFloat(std::string_view name, float value) {
 void Animator::setInteger(std::string_view name, int value) {
   int i = paramIndex(name);
   if (i < 0) return;
-  Param& p = params_[size_t(i)];
+  setIntegerById(i, value);
+}
+void Animator::setIntegerById(int id, int value) {
+  if (id < 0 || size_t(id) >= params_.size()) return;
+  Param& p = params_[size_t(id)];
   const Param before = p;
   if (p.type == ParameterType::Int)
     p.i = value;

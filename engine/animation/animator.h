@@ -47,6 +47,14 @@ class Animator : public Component {
   int parameterId(std::string_view name) const { return controller_ ? controller_->parameterIndex(name) : -1; }
   /// Sets parameter `id` as setBool does; a bad id does nothing.
   void setBoolById(int id, bool value);
+  /// Sets parameter `id` as setFloat / setInteger do; a bad id does nothing.
+  void setFloatById(int id, float value);
+  void setIntegerById(int id, int value);
+  /// Reads parameter `id` as getInteger does; 0 for a bad id.
+  int getIntegerById(int id) const;
+  /// How many times a controller was set: ids index the parameters of the controller set then,
+  /// so an id kept across frames is found again (parameterId) when this count moved.
+  uint32_t controllerChanges() const { return controllerChanges_; }
   float getFloat(std::string_view name) const;
   int getInteger(std::string_view name) const;
   bool getBool(std::string_view name) const;
@@ -171,6 +179,7 @@ class Animator : public Component {
   };
 
   int paramIndex(std::string_view name) const;
+  uint32_t controllerChanges_ = 0;
   /// After a write of a parameter: a value that differs from the one before (bit for bit) makes
   /// a new set of values.
   void noteWrite(const Param& before, const Param& after) {

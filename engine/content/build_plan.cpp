@@ -72,10 +72,11 @@ struct BuildPlan::Entry {
   Value value;
   const char* assetKind = nullptr;  // Kind::Asset: the asset's folder
   KeepSpareLists keepLists = nullptr;  // Kind::List: keeps room for lists of its element type
-  // Kind::Asset naming a template or a data asset: what it resolved to when recorded and its
-  // cache's revision then, handed to every reference the plan builds (AssetRefBase).
-  const void* resolved = nullptr;
-  uint64_t resolvedRevision = 0;
+  // Kind::Asset naming a template or a data asset: what it resolved to (when recorded, or at the
+  // first build that found it cached) and its cache's revision then, handed to every reference the
+  // plan builds (AssetRefBase).
+  mutable const void* resolved = nullptr;
+  mutable uint64_t resolvedRevision = 0;
 };
 
 namespace {
@@ -180,6 +181,27 @@ std::string roomFor(size_t size, SpareStorage<std::string>& reserved, World& wor
   return world.spareString(size);
 }
 
+/// A template or data asset entry not resolved at its cache's revision (the asset was not cached
+/// when the plan was recorded, or the cache changed since) looks for it once, quietly: the plan's
+/// later builds hand it on without a look-up.
+void resolveOnce(const Entry& e, const AssetRefBase& ref) {
+  if (!e.assetKind) return;
+  const std::string_view kind(e.assetKind);
+  if (kind == Template::kAssetKind) {
+    if (e.resolved && e.resolvedRevision == Template::revision()) return;
+    if (const Template* t = Template::findLoaded(ref.name)) {
+      e.resolved = t;
+      e.resolvedRevision = Template::revision();
+    }
+  } else if (kind == DataAsset::kAssetKind) {
+    if (e.resolved && e.resolvedRevision == DataAssets::revision()) return;
+    if (const DataAsset* asset = findLoadedDataAsset(ref.name)) {
+      e.resolved = asset;
+      e.resolvedRevision = DataAssets::revision();
+    }
+  }
+}
+
 /// Replays a recorded field description into a new component.
 class TapeReader final : public FieldVisitor {
  public:
@@ -221,6 +243,7 @@ class TapeReader final : public FieldVisitor {
   void visitAsset(std::string_view n, AssetRefBase& ref, const char*) override {
     if (const Entry* e = next(Kind::Asset, n)) {
       ref.name.assign(std::get<ObjectMemoryString>(e->value));
+      if (!ref.empty()) resolveOnce(*e, ref);
       ref.resolved = e->resolved;
       ref.resolvedRevision = e->resolvedRevision;
     }

@@ -128,6 +128,24 @@ TEST_F(AssetRefs, APlanPreparedBeforeAReplacementBuildsReferencesThatFindTheNewT
   EXPECT_EQ(later->getComponent<Launcher>()->shot.get(), replaced);
 }
 
+TEST_F(AssetRefs, APlanRecordedBeforeItsTemplateWasKnownFindsItOnceAndHandsItOn) {
+  const Template* early = remember("Ref Early Launcher", R"({
+    "format": "hearthward.template", "version": 1,
+    "root": { "name": "Early", "components": [{ "type": "TestRefLauncher", "shot": "Ref Late Shot" }] }
+  })");
+  ASSERT_TRUE(early->instantiate(world));  // recorded while "Ref Late Shot" is known nowhere
+  const Template* late = remember("Ref Late Shot", kShot);
+  const uint64_t before = templateLookups();
+  GameObject* first = early->instantiate(world);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(templateLookups() - before, 1u) << "the first build after finds it";
+  GameObject* second = early->instantiate(world);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first->getComponent<Launcher>()->shot.get(), late);
+  EXPECT_EQ(second->getComponent<Launcher>()->shot.get(), late);
+  EXPECT_EQ(templateLookups() - before, 1u) << "later builds and their first uses look nothing up";
+}
+
 TEST_F(AssetRefs, AWarmedWorldsReferencesLookNothingUpAtTheirFirstUse) {
   auto* l = world.createObject("Hall")->addComponent<Launcher>();
   l->shot = AssetRef<Template>("Ref Shot");
