@@ -74,7 +74,7 @@ void Module_Movement_and_Anim::PlayAnim_usingAbil(AbilityClass abilityType, cons
   PlayerAbilBrain* b = brain();
   if (!b) return;
   if (engine::animation::Animator* a = b->_animator())
-    a->setInteger(kAnimIdParam, AbilType_to_anim_IDint(className(abilityType)));
+    _animIdParam.setInteger(*a, kAnimIdParam, AbilType_to_anim_IDint(className(abilityType)));
 }
 
 void Module_Movement_and_Anim::ensure_noMovementRestrictions() {

@@ -29,6 +29,7 @@
 #include "engine/core/small_function.h"
 #include "engine/core/sequence.h"
 #include "game/combat/abilities/AbilityBrain.h"
+#include "game/presentation/anim/AnimParamId.h"
 
 namespace engine {
 class GameObject;
@@ -63,6 +64,7 @@ class Module_Movement_and_Anim {
   engine::Handle<PlayerAbilBrain> _playerAbilBrain;
   engine::Handle<PlayerKnightLocomotion> _playerLocomotion;
   double _autoRestore_movement_byTime = -9999;
+  AnimParamId _animIdParam;  // kAnimIdParam in the knight's animator
 };
 
 /// Where the knight's abilities are made: at its right palm grip.

@@ -92,7 +92,7 @@ void MonsterKindBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_i
 void MonsterKindBrain::Launch_UseAbility_Anim(AbilityClass abilityType) {
   engine::animation::Animator* anim = _animator();
   if (!anim) return;
-  anim->setInteger("Abil Anim_id int", abilityType ? kindAnimId(kind(), abilityType->name) : 0);
+  _abilAnimId.setInteger(*anim, "Abil Anim_id int", abilityType ? kindAnimId(kind(), abilityType->name) : 0);
 }
 
 void MonsterKindBrain::OnWillDie_soon() {

@@ -24,6 +24,7 @@
 #include "game/monsters/AbilBrain_MatrixBased.h"
 #include "game/monsters/kinds/KindTables.h"
 #include "game/presentation/anim/SelfResetting_AnimParam.h"
+#include "game/presentation/anim/AnimParamId.h"
 
 namespace hw {
 
@@ -77,6 +78,7 @@ class MonsterKindBrain : public AbilBrain_MatrixBased {
     return none;
   }
   std::unique_ptr<SelfResetting_AnimParam> _abilsUrgentExit_ANIM;
+  AnimParamId _abilAnimId;  // "Abil Anim_id int" in the owner's animator
 };
 
 class DeliriousSkeleton_AbilBrain : public MonsterKindBrain {

@@ -27,7 +27,7 @@ void SimpleMonster_kindBase::OnHit(float /*damageTaken*/, glm::vec3 /*impactDire
   if (character_stats().currStat_toUsableValue(StatName::health) <= 0.0f) return;
   if (_wasHit_animParam) _wasHit_animParam->ToggleBool(true, false);
   const int variant = engine::Random::shared().range(0, wasHit_variants());
-  if (engine::animation::Animator* anim = animatorComponent()) anim->setInteger("was hit variant", variant);
+  if (engine::animation::Animator* anim = animatorComponent()) _wasHitVariantId.setInteger(*anim, "was hit variant", variant);
   engine::audio::AudioSource* voice = talking_audioSource();
   if (!voice || _onWasHit_sound.empty()) return;
   auto* set = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_onWasHit_sound);

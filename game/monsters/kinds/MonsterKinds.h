@@ -13,6 +13,7 @@
 #include "engine/core/data_asset.h"
 #include "engine/core/fields.h"
 #include "game/monsters/MonsterCharacter.h"
+#include "game/presentation/anim/AnimParamId.h"
 #include "game/presentation/anim/SelfResetting_AnimParam.h"
 
 namespace hw {
@@ -37,6 +38,7 @@ class SimpleMonster_kindBase : public SimpleMonster_for_MatrixAbilBrain {
 
   engine::AssetRef<engine::DataAsset> _onWasHit_sound;
   std::unique_ptr<SelfResetting_AnimParam> _wasHit_animParam;
+  AnimParamId _wasHitVariantId;  // "was hit variant" in the animator
   std::unique_ptr<SelfResetting_AnimParam> _wasHit_urgentExit_ANIM;
 };
 

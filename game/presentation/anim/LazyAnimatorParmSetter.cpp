@@ -84,7 +84,7 @@ void LazyAnimatorParmSetter::LateUpdate_Lerp() {
   float v = _prevParamVal + rate * sign * a->world().clock().deltaTime;
   v = d < 0 ? std::max(v, _towards) : std::min(v, _towards);
   _prevParamVal = v;
-  a->setFloat(_paramName, v);
+  _paramId.setFloat(*a, _paramName, v);
 }
 
 }  // namespace hw

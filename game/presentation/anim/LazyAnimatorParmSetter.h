@@ -14,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_memory_allocator.h"
 #include "game/foundation/FastFunc.h"
+#include "game/presentation/anim/AnimParamId.h"
 
 namespace hw {
 
@@ -60,6 +61,7 @@ class LazyAnimatorParmSetter : public std::enable_shared_from_this<LazyAnimatorP
   engine::ObjectId _owner;
   engine::Handle<engine::animation::Animator> _myAnimator;
   engine::ObjectMemoryString _paramName;
+  AnimParamId _paramId;  // of _paramName in _myAnimator: each late step writes by id
   float _negativeChangePerSec = 0;
   float _positiveChangePerSec = 0;
   float _towards = 0;

@@ -22,7 +22,7 @@ void OnAbil_StateMachine_EnterExit::onStateMachineEnter(engine::animation::Anima
 void OnAbil_StateMachine_EnterExit::onStateMachineExit(engine::animation::Animator& animator, int machinePathHash) {
   findBrain_ifNeeded(animator);
   if (I_AbilityAnimationHooks* brain = _abilBrain.get()) brain->OnAbilAnim_SM_exit(machinePathHash);
-  if (animator.getInteger("Abil Anim_id int") == _reset_ifValueEquals) animator.setInteger("Abil Anim_id int", 0);
+  if (_abilAnimId.getInteger(animator, kAbilAnimId) == _reset_ifValueEquals) _abilAnimId.setInteger(animator, kAbilAnimId, 0);
 }
 
 }  // namespace hw

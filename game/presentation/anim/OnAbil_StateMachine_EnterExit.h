@@ -9,6 +9,7 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/interface_handle.h"
 #include "game/foundation/GameInterfaces.h"
+#include "game/presentation/anim/AnimParamId.h"
 
 namespace hw {
 
@@ -22,7 +23,9 @@ class OnAbil_StateMachine_EnterExit : public engine::animation::StateBehaviour {
   void onStateMachineExit(engine::animation::Animator& animator, int machinePathHash) override;
 
  private:
+  static constexpr const char* kAbilAnimId = "Abil Anim_id int";
   void findBrain_ifNeeded(engine::animation::Animator& animator);
+  AnimParamId _abilAnimId;
 };
 
 }  // namespace hw

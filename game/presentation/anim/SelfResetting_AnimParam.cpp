@@ -9,7 +9,7 @@ namespace hw {
 SelfResetting_AnimParam::SelfResetting_AnimParam(std::string_view paramName, engine::animation::Animator* anim)
     : _anim(anim),
       _myCrtn(std::allocate_shared<Pending>(engine::ObjectMemoryAllocator<Pending>{},
-                                            Pending{engine::ObjectMemoryString(paramName), {}})) {}
+                                            Pending{engine::ObjectMemoryString(paramName), {}, {}})) {}
 
 // The pending pulse keeps running: it completes after its owner has gone.
 SelfResetting_AnimParam::~SelfResetting_AnimParam() = default;
@@ -19,19 +19,19 @@ bool SelfResetting_AnimParam::pending() const {
   return core && _myCrtn->crtn && core->world().sequences().running(_myCrtn->crtn);
 }
 
-void SelfResetting_AnimParam::write(engine::animation::Animator& a, std::string_view name, Kind kind, float v) {
+void SelfResetting_AnimParam::write(engine::animation::Animator& a, Pending& param, Kind kind, float v) {
   if (kind == Kind::Float)
-    a.setFloat(name, v);
+    param.id.setFloat(a, param.paramName, v);
   else if (kind == Kind::Int)
-    a.setInteger(name, int(v));
+    param.id.setInteger(a, param.paramName, int(v));
   else
-    a.setBool(name, v != 0);
+    param.id.setBool(a, param.paramName, v != 0);
 }
 
 engine::Sequence SelfResetting_AnimParam::pulseSeq(engine::Handle<engine::animation::Animator> anim, Kind kind,
                                                    float resetTo, std::shared_ptr<Pending> slot) {
   co_await engine::NextFrame{};
-  if (engine::animation::Animator* a = anim.get()) write(*a, slot->paramName, kind, resetTo);
+  if (engine::animation::Animator* a = anim.get()) write(*a, *slot, kind, resetTo);
   slot->crtn = {};
 }
 
@@ -42,7 +42,7 @@ void SelfResetting_AnimParam::pulse(Kind kind, float switchTo, float resetTo) {
   engine::animation::Animator* a = _anim.get();
   if (!a) return;
   const std::string_view name = _myCrtn->paramName;
-  write(*a, name, kind, switchTo);
+  write(*a, *_myCrtn, kind, switchTo);
   if (!core) {
     engine::log::warning("SelfResetting_AnimParam \"" + std::string(name) +
                          "\": no frame driver; the parameter is not reset");

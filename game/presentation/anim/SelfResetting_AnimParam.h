@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
+#include "game/presentation/anim/AnimParamId.h"
 
 namespace hw {
 
@@ -35,13 +36,14 @@ class SelfResetting_AnimParam {
  private:
   enum class Kind { Float, Int, Bool };
   void pulse(Kind kind, float switchTo, float resetTo);
-  static void write(engine::animation::Animator& a, std::string_view name, Kind kind, float v);
-  // What a pending pulse needs after its owner went: the parameter's name and the pulse's handle
-  // (made with the owner and shared with its pulses, so a pulse copies no name).
+  // What a pending pulse needs after its owner went: the parameter's name, its kept id and the
+  // pulse's handle (made with the owner and shared with its pulses, so a pulse copies no name).
   struct Pending {
     engine::ObjectMemoryString paramName;
     engine::SequenceHandle crtn;
+    AnimParamId id;
   };
+  static void write(engine::animation::Animator& a, Pending& param, Kind kind, float v);
   static engine::Sequence pulseSeq(engine::Handle<engine::animation::Animator> anim, Kind kind, float resetTo,
                                    std::shared_ptr<Pending> slot);
 
