@@ -1,5 +1,6 @@
 // What the hit-walk tests share: a picture box to build scenes from, the full walk's answer at a
-// point, and a comparison of a hit with it that names both objects when they differ.
+// point, a comparison of a hit with it that names both objects when they differ, and the pointer
+// step of their random runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,6 +41,30 @@ inline ::testing::AssertionResult sameHit(const RaycastResult& got, const Raycas
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "found " << nameOf(got) << " (depth " << got.depth << "), a full walk finds "
                                        << nameOf(full) << " (depth " << full.depth << ")";
+}
+
+/// One pointer step of a random run over a test rig (`moveMouse`, `mouse`, `s`): the mouse moved to
+/// a random spot one time in three, the last frame's press released, and a press one time in three
+/// after a frame without one (so a press and a release are never one frame's events). Returns
+/// whether this frame presses.
+template <class Rig, class Pick, class Spot>
+bool randomPointerStep(Rig& t, bool pressed, Pick& pick, Spot& spot) {
+  if (pick(3) == 0) t.moveMouse({400 + spot().x, 300 + spot().y});
+  const bool press = !pressed && pick(3) == 0;
+  if (pressed) t.s.world.input().mouseUp(1, t.mouse);
+  if (press) t.s.world.input().mouseDown(1, t.mouse);
+  return press;
+}
+
+/// The mouse's hover hit, and its press hit in a frame that pressed, against the full walk's.
+template <class Rig>
+::testing::AssertionResult sameHoverAndPress(Rig& t, bool pressed, const RaycastResult& full) {
+  if (auto hover = sameHit(t.ui().mouseHover().pointerCurrentRaycast, full); !hover) return hover << ", hover";
+  if (!pressed) return ::testing::AssertionSuccess();
+  const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
+  if (!right) return ::testing::AssertionFailure() << "no pointer data after a press";
+  if (auto press = sameHit(right->pointerPressRaycast, full); !press) return press << ", press";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace engine::ui::testing

@@ -20,6 +20,8 @@ namespace {
 
 using testing::nameOf;
 using testing::sameHit;
+using testing::randomPointerStep;
+using testing::sameHoverAndPress;
 using testing::UiScene;
 
 struct Pages {
@@ -132,20 +134,12 @@ TEST(HitCovers, ARandomMixOfChangesPageTurnsAndMovesAlwaysFindsWhatAFullWalkFind
           break;
       }
     }
-    if (pick(3) == 0) t.moveMouse({400 + spot().x, 300 + spot().y});
-    const bool press = !pressed && pick(3) == 0;
-    if (pressed) t.s.world.input().mouseUp(1, t.mouse);
-    if (press) t.s.world.input().mouseDown(1, t.mouse);
+    const bool press = randomPointerStep(t, pressed, pick, spot);
     pressed = press;
     t.frame();
     const RaycastResult full = t.fresh();
     hitsSeen += full.valid() ? 1 : 0;
-    ASSERT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, full)) << "frame " << i << ", hover";
-    if (press) {
-      const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
-      ASSERT_NE(right, nullptr);
-      ASSERT_TRUE(sameHit(right->pointerPressRaycast, full)) << "frame " << i << ", press";
-    }
+    ASSERT_TRUE(sameHoverAndPress(t, press, full)) << "frame " << i;
   }
   EXPECT_GT(hitsSeen, 100);  // (the mix hits things, not only the empty screen)
 }
@@ -225,20 +219,12 @@ TEST(HitCovers, BuildsDestructionsAndComponentsUnderThePagesAlwaysFindWhatAFullW
         case 7: t.strip->setAnchoredPosition({800.0f * float(pick(3) - 1), 0}); break;
       }
     }
-    if (pick(3) == 0) t.moveMouse({400 + spot().x, 300 + spot().y});
-    const bool press = !pressed && pick(3) == 0;
-    if (pressed) t.s.world.input().mouseUp(1, t.mouse);
-    if (press) t.s.world.input().mouseDown(1, t.mouse);
+    const bool press = randomPointerStep(t, pressed, pick, spot);
     pressed = press;
     t.frame();
     const RaycastResult full = t.fresh();
     hitsSeen += full.valid() && full.gameObject->name().starts_with("piece") ? 1 : 0;
-    ASSERT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, full)) << "frame " << i << ", hover";
-    if (press) {
-      const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
-      ASSERT_NE(right, nullptr);
-      ASSERT_TRUE(sameHit(right->pointerPressRaycast, full)) << "frame " << i << ", press";
-    }
+    ASSERT_TRUE(sameHoverAndPress(t, press, full)) << "frame " << i;
   }
   EXPECT_GT(hitsSeen, 8);  // (the mix hits the pieces)
 }

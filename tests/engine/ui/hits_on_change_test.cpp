@@ -20,6 +20,8 @@ namespace {
 
 using testing::nameOf;
 using testing::sameHit;
+using testing::randomPointerStep;
+using testing::sameHoverAndPress;
 using testing::UiScene;
 
 // Canvas "Canvas" (order 0, 800 x 600), children in this order:
@@ -338,22 +340,13 @@ TEST(HitsOnChange, ARandomMixOfChangesAndMovesAlwaysFindsWhatAFullTestFinds) {
         case 8: rt->gameObject().setParent(pick(2) ? t.top : t.s.canvasGo, false); break;
       }
     }
-    if (pick(3) == 0) t.moveMouse({400 + spot().x, 300 + spot().y});
-    // (a press comes in a frame after the release, so the two are not one frame's events)
-    const bool press = !pressed && pick(3) == 0;
-    if (pressed) t.s.world.input().mouseUp(1, t.mouse);
-    if (press) t.s.world.input().mouseDown(1, t.mouse);
+    const bool press = randomPointerStep(t, pressed, pick, spot);
     pressed = press;
     const uint64_t walks = t.ui().canvasWalks();
     t.frame();
     walksByUi += t.ui().canvasWalks() - walks;
     const RaycastResult full = t.fresh();
-    ASSERT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, full)) << "frame " << i << ", hover";
-    if (press) {
-      const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
-      ASSERT_NE(right, nullptr);
-      ASSERT_TRUE(sameHit(right->pointerPressRaycast, full)) << "frame " << i << ", press";
-    }
+    ASSERT_TRUE(sameHoverAndPress(t, press, full)) << "frame " << i;
   }
   // Kept hits were used: fewer walks than two canvases a frame.
   EXPECT_LT(walksByUi, 2u * 400u);
@@ -448,21 +441,13 @@ TEST(HitsOnChange, ARandomMixOfBuildsDestructionsAndComponentsAlwaysFindsWhatAFu
           break;
       }
     }
-    if (pick(3) == 0) t.moveMouse({400 + spot().x, 300 + spot().y});
-    const bool press = !pressed && pick(3) == 0;
-    if (pressed) t.s.world.input().mouseUp(1, t.mouse);
-    if (press) t.s.world.input().mouseDown(1, t.mouse);
+    const bool press = randomPointerStep(t, pressed, pick, spot);
     pressed = press;
     t.frame();
     counted += t.ui().hitVersion() != version ? 1 : 0;
     const RaycastResult full = t.fresh();
     hitsSeen += full.valid() && full.gameObject->name().starts_with("piece") ? 1 : 0;
-    ASSERT_TRUE(sameHit(t.ui().mouseHover().pointerCurrentRaycast, full)) << "frame " << i << ", hover";
-    if (press) {
-      const PointerEventData* right = t.ui().pointerData(mousePointerId(1));
-      ASSERT_NE(right, nullptr);
-      ASSERT_TRUE(sameHit(right->pointerPressRaycast, full)) << "frame " << i << ", press";
-    }
+    ASSERT_TRUE(sameHoverAndPress(t, press, full)) << "frame " << i;
   }
   // (the mix hits the pieces, and some of its frames change nothing a pointer may hit)
   EXPECT_GT(hitsSeen, 10);
