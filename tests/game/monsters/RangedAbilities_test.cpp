@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <utility>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -55,6 +56,17 @@ class RangedAbilities : public ::testing::Test {
       last = h;
     }
     return out;
+  }
+  /// A stump at (0, 0, 6) whose toss throws one kernel right at its target's feet, and a villager
+  /// at (5, 0, 0) to throw it at, after the two frames their brains need.
+  std::pair<EmbiterredStump*, TestCharacter*> stumpTossingOneKernelAtAVillager() {
+    auto* stump = w.monster<EmbiterredStump>({0, 0, 6});
+    KindsWorld::params(stump)->extras = {
+        {"_numKernels", 1 - KindsWorld::defaultOf("ThornKernelToss", "_numKernels")},
+        {"_tossRadius_nearTarg", 0.01f - KindsWorld::defaultOf("ThornKernelToss", "_tossRadius_nearTarg")}};
+    TestCharacter* villager = w.villager({5, 0, 0});
+    w.run(2);
+    return {stump, villager};
   }
 };
 
@@ -457,12 +469,7 @@ TEST_F(RangedAbilities, AThrowMakesOneKernelPerPointAndEndsAtOnce) {
 }
 
 TEST_F(RangedAbilities, ALyingKernelHurtsTheFirstWalkerOnceAndAStumpDisarmsItUnhurt) {
-  auto* stump = w.monster<EmbiterredStump>({0, 0, 6});
-  KindsWorld::params(stump)->extras = {
-      {"_numKernels", 1 - KindsWorld::defaultOf("ThornKernelToss", "_numKernels")},
-      {"_tossRadius_nearTarg", 0.01f - KindsWorld::defaultOf("ThornKernelToss", "_tossRadius_nearTarg")}};
-  TestCharacter* villager = w.villager({5, 0, 0});
-  w.run(2);
+  auto [stump, villager] = stumpTossingOneKernelAtAVillager();
   w.spawn(stump, "ThornKernelToss", villager);
   std::vector<ThornKernelToss_Kernel*> kernels = w.world.findAll<ThornKernelToss_Kernel>();
   ASSERT_EQ(kernels.size(), 1u);
@@ -497,12 +504,7 @@ TEST_F(RangedAbilities, ALyingKernelHurtsTheFirstWalkerOnceAndAStumpDisarmsItUnh
 // volumes (a flying arrow ends on it), never a volume that acts on none (a cloud); once spent it
 // lies among the monsters without meeting them.
 TEST_F(RangedAbilities, AKernelMeetsCharactersAndArrowsAndASpentOneNoMonsters) {
-  auto* stump = w.monster<EmbiterredStump>({0, 0, 6});
-  KindsWorld::params(stump)->extras = {
-      {"_numKernels", 1 - KindsWorld::defaultOf("ThornKernelToss", "_numKernels")},
-      {"_tossRadius_nearTarg", 0.01f - KindsWorld::defaultOf("ThornKernelToss", "_tossRadius_nearTarg")}};
-  TestCharacter* villager = w.villager({5, 0, 0});
-  w.run(2);
+  auto [stump, villager] = stumpTossingOneKernelAtAVillager();
   w.spawn(stump, "ThornKernelToss", villager);
   std::vector<ThornKernelToss_Kernel*> kernels = w.world.findAll<ThornKernelToss_Kernel>();
   ASSERT_EQ(kernels.size(), 1u);
@@ -534,12 +536,7 @@ TEST_F(RangedAbilities, AKernelMeetsCharactersAndArrowsAndASpentOneNoMonsters) {
 }
 
 TEST_F(RangedAbilities, AMonsterSettingOffAKernelTakesItsShareAndAnUntouchedKernelExpires) {
-  auto* stump = w.monster<EmbiterredStump>({0, 0, 6});
-  KindsWorld::params(stump)->extras = {
-      {"_numKernels", 1 - KindsWorld::defaultOf("ThornKernelToss", "_numKernels")},
-      {"_tossRadius_nearTarg", 0.01f - KindsWorld::defaultOf("ThornKernelToss", "_tossRadius_nearTarg")}};
-  TestCharacter* villager = w.villager({5, 0, 0});
-  w.run(2);
+  auto [stump, villager] = stumpTossingOneKernelAtAVillager();
   w.spawn(stump, "ThornKernelToss", villager);
   villager->transform().setPosition({20, 0, 0});
   w.runSeconds(2.0f);
