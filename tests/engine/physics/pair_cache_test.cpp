@@ -186,7 +186,7 @@ TEST(PairCache, KeepsBulletsPairsInBulletsOrderThroughEveryKindOfChange) {
     });
     int room = 2048;
     const int growEvery = changes / 5;
-    play(cache, ours, seed, changes, adds, [&, grows = grows](int i) {
+    play(cache, ours, seed, changes, adds, [&, n = n, grows = grows](int i) {
       if (grows && i % growEvery == growEvery / 2) {
         room *= 2;
         cache.keepRoom(room, n);
