@@ -347,7 +347,7 @@ TEST_F(AnimatorTest, ChecksLeftOutWhileNothingCouldStartChangeNoStepOfARandomRun
         gCalls = a == skipping ? &skippingCalls : &checkingCalls;
         for (int w = 0; w < count; ++w) switch (writes[w].what) {
             case 0: a->setBool("b", writes[w].value > 0.3f); break;
-            case 1: a->setInteger("i", int(writes[w].value * 4)); break;
+            case 1: a->setInteger("i", int(std::min(writes[w].value, 1e6f) * 4)); break;  // 1e30 is no int
             case 2: a->setFloat("f", writes[w].value); break;
             case 3: a->setTrigger("t"); break;
             case 4: a->resetTrigger("t"); break;
