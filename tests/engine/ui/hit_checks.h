@@ -43,6 +43,16 @@ inline ::testing::AssertionResult sameHit(const RaycastResult& got, const Raycas
                                        << nameOf(full) << " (depth " << full.depth << ")";
 }
 
+/// A random point of a 9 x 7 grid of `step` around a canvas's centre. The row is drawn before the
+/// column, in sequence whatever the compiler (the two draws as arguments of one call would come in
+/// either order), so a random run is the same run under every compiler.
+template <class Pick>
+glm::vec2 randomSpot(Pick& pick, float step) {
+  const float y = float(pick(7) - 3) * step;
+  const float x = float(pick(9) - 4) * step;
+  return {x, y};
+}
+
 /// One pointer step of a random run over a test rig (`moveMouse`, `mouse`, `s`): the mouse moved to
 /// a random spot one time in three, the last frame's press released, and a press one time in three
 /// after a frame without one (so a press and a release are never one frame's events). Returns

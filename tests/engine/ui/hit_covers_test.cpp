@@ -21,6 +21,7 @@ namespace {
 using testing::nameOf;
 using testing::sameHit;
 using testing::randomPointerStep;
+using testing::randomSpot;
 using testing::sameHoverAndPress;
 using testing::UiScene;
 
@@ -101,7 +102,7 @@ TEST(HitCovers, ARandomMixOfChangesPageTurnsAndMovesAlwaysFindsWhatAFullWalkFind
   Pages t(true);
   std::mt19937 rnd(7);
   auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
-  auto spot = [&]() { return glm::vec2(float(pick(9) - 4) * 70.0f, float(pick(7) - 3) * 70.0f); };
+  auto spot = [&]() { return randomSpot(pick, 70.0f); };
   bool pressed = false;
   int hitsSeen = 0;
   for (int i = 0; i < 600; ++i) {
@@ -151,7 +152,7 @@ TEST(HitCovers, BuildsDestructionsAndComponentsUnderThePagesAlwaysFindWhatAFullW
   Pages t(true);
   std::mt19937 rnd(9);
   auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
-  auto spot = [&]() { return glm::vec2(float(pick(9) - 4) * 70.0f, float(pick(7) - 3) * 70.0f); };
+  auto spot = [&]() { return randomSpot(pick, 70.0f); };
   std::vector<Handle<GameObject>> pieces;
   std::vector<Handle<Component>> added;
   auto anyPiece = [&]() -> GameObject* {

@@ -21,6 +21,7 @@ namespace {
 using testing::nameOf;
 using testing::sameHit;
 using testing::randomPointerStep;
+using testing::randomSpot;
 using testing::sameHoverAndPress;
 using testing::UiScene;
 
@@ -313,7 +314,7 @@ TEST(HitsOnChange, ARandomMixOfChangesAndMovesAlwaysFindsWhatAFullTestFinds) {
   Scene t;
   std::mt19937 rnd(41);
   auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
-  auto spot = [&]() { return glm::vec2(float(pick(9) - 4) * 60.0f, float(pick(7) - 3) * 60.0f); };
+  auto spot = [&]() { return randomSpot(pick, 60.0f); };
   RectTransform* movers[] = {t.target, t.inner, t.plate, t.label, t.hidden, t.ghost, t.masked, t.spill, t.cover, t.deco};
   uint64_t walksByUi = 0;
   bool pressed = false;
@@ -360,7 +361,7 @@ TEST(HitsOnChange, ARandomMixOfBuildsDestructionsAndComponentsAlwaysFindsWhatAFu
   Scene t;
   std::mt19937 rnd(43);
   auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
-  auto spot = [&]() { return glm::vec2(float(pick(9) - 4) * 60.0f, float(pick(7) - 3) * 60.0f); };
+  auto spot = [&]() { return randomSpot(pick, 60.0f); };
   RectTransform* fixed[] = {t.back, t.target, t.inner, t.plate, t.label, t.hidden, t.ghost, t.masked, t.spill, t.cover, t.deco};
   std::vector<Handle<GameObject>> pieces;
   std::vector<Handle<Component>> added;
