@@ -84,6 +84,8 @@ void registerGameTypes() {
                          [](const std::string& name) { (void)engine::animation::AnimationClips::load(name); });
   AssetWarmup::setLoader(engine::Material::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::RenderAssets::material(name); });
+  // A renderer's materials: a build plan hands the cached material on to every renderer it builds.
+  AssetWarmup::setResolver(engine::Material::kAssetKind, &engine::RenderAssets::keepCachedMaterial);
   AssetWarmup::setLoader(engine::Texture::kAssetKind, ".png",
                          [](const std::string& name) { (void)engine::RenderAssets::texture(name); });
   // The UI's pictures (a button's frame and cooldown shade, an ability's icon, a kind's portrait),

@@ -16,6 +16,7 @@ struct KindLoader {
   std::string kind;
   std::string extension;
   AssetWarmup::Loader load = nullptr;
+  AssetWarmup::Resolver keep = nullptr;
 };
 std::vector<KindLoader>& kindLoaders() {
   static std::vector<KindLoader> loaders;
@@ -91,7 +92,22 @@ void AssetWarmup::setLoader(const std::string& kind, const std::string& extensio
       k.load = loader;
       return;
     }
-  kindLoaders().push_back({kind, extension, loader});
+  kindLoaders().push_back({kind, extension, loader, nullptr});
+}
+
+void AssetWarmup::setResolver(const std::string& kind, Resolver resolver) {
+  for (KindLoader& k : kindLoaders())
+    if (k.kind == kind) {
+      k.keep = resolver;
+      return;
+    }
+  kindLoaders().push_back({kind, {}, nullptr, resolver});
+}
+
+AssetWarmup::Resolver AssetWarmup::resolverFor(std::string_view kind) {
+  for (const KindLoader& k : kindLoaders())
+    if (k.kind == kind) return k.keep;
+  return nullptr;
 }
 
 void AssetWarmup::addStep(Step step) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/data_asset.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
@@ -50,6 +51,15 @@ class AssetWarmup {
   /// ending (".wav"). Registered once by the composition root, like the types; a kind without a
   /// loader is not warmed. Templates and data assets need none.
   static void setLoader(const std::string& kind, const std::string& extension, Loader loader);
+  /// Keeps in a reference the cached asset it names, nothing loaded or logged: true when the
+  /// reference then holds it (what it kept still stands, or the cache has the asset).
+  using Resolver = bool (*)(const AssetRefBase& ref);
+  /// How references to assets of `kind` keep what they name, so a build plan hands it on to every
+  /// component it builds. Registered once by the composition root, beside the loader; templates
+  /// and data assets need none.
+  static void setResolver(const std::string& kind, Resolver resolver);
+  /// The resolver registered for `kind`, or null.
+  static Resolver resolverFor(std::string_view kind);
   /// What play would otherwise make on first use though no field names it: tables kept by class
   /// and assets that code names (a catalogue made at its first look-up). Registered once by the
   /// composition root (a step registered again is kept once); every world warm-up runs them first,

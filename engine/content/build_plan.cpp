@@ -77,6 +77,9 @@ struct BuildPlan::Entry {
   // plan builds (AssetRefBase).
   mutable const void* resolved = nullptr;
   mutable uint64_t resolvedRevision = 0;
+  // Kind::Asset of another kind: how its references keep what they name (AssetWarmup::Resolver),
+  // so what it resolved to is handed on the same way; null when the kind has none.
+  AssetWarmup::Resolver keep = nullptr;
 };
 
 namespace {
@@ -140,6 +143,13 @@ class TapeRecorder final : public FieldVisitor {
         tape_.back().resolved = asset;
         tape_.back().resolvedRevision = DataAssets::revision();
       }
+    } else if (AssetWarmup::Resolver keep = AssetWarmup::resolverFor(k)) {
+      // What the original keeps, or the cached asset (a missing one is reported by its first use).
+      tape_.back().keep = keep;
+      if (keep(ref)) {
+        tape_.back().resolved = ref.resolved;
+        tape_.back().resolvedRevision = ref.resolvedRevision;
+      }
     }
   }
   void listStorage(KeepSpareLists keep) override { nextListStorage_ = keep; }
@@ -183,7 +193,7 @@ std::string roomFor(size_t size, SpareStorage<std::string>& reserved, World& wor
 
 /// A template or data asset entry not resolved at its cache's revision (the asset was not cached
 /// when the plan was recorded, or the cache changed since) looks for it once, quietly: the plan's
-/// later builds hand it on without a look-up.
+/// later builds hand it on without a look-up. An entry of a kind with a resolver asks it the same.
 void resolveOnce(const Entry& e, const AssetRefBase& ref) {
   if (!e.assetKind) return;
   const std::string_view kind(e.assetKind);
@@ -198,6 +208,14 @@ void resolveOnce(const Entry& e, const AssetRefBase& ref) {
     if (const DataAsset* asset = findLoadedDataAsset(ref.name)) {
       e.resolved = asset;
       e.resolvedRevision = DataAssets::revision();
+    }
+  } else if (e.keep) {
+    // The kind's resolver checks what the entry holds and finds the asset again when that is gone.
+    ref.resolved = e.resolved;
+    ref.resolvedRevision = e.resolvedRevision;
+    if (e.keep(ref)) {
+      e.resolved = ref.resolved;
+      e.resolvedRevision = ref.resolvedRevision;
     }
   }
 }

@@ -158,6 +158,46 @@ std::shared_ptr<Material> RenderAssets::material(std::string_view name) {
   return m;
 }
 
+namespace {
+unsigned& generation() {
+  static unsigned g = 0;
+  return g;
+}
+/// The revision a kept material reference is checked by: it changes with every clearCache and is
+/// never 0 (0 marks a reference not resolved).
+uint64_t materialRevision() { return uint64_t{generation()} + 1; }
+/// The cache entry a reference keeps, when it still stands for the reference's name.
+const std::shared_ptr<Material>* keptMaterial(const AssetRefBase& ref) {
+  if (!ref.resolved || ref.resolvedRevision != materialRevision()) return nullptr;
+  const auto* kept = static_cast<const std::shared_ptr<Material>*>(ref.resolved);
+  return std::string_view((*kept)->name) == std::string_view(ref.name) ? kept : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Material> RenderAssets::resolveMaterial(const AssetRef<Material>& ref) {
+  if (ref.empty()) return nullptr;
+  if (const auto* kept = keptMaterial(ref)) return *kept;
+  (void)material(ref.name);  // loads it (or its fallback) into the cache
+  auto& cache = caches().materials;
+  auto it = cache.find(std::string_view(ref.name));
+  // The map's entries stay where they are until clearCache, which changes the revision.
+  ref.resolved = &it->second;
+  ref.resolvedRevision = materialRevision();
+  return it->second;
+}
+
+bool RenderAssets::keepCachedMaterial(const AssetRefBase& ref) {
+  if (ref.empty()) return false;
+  if (keptMaterial(ref)) return true;
+  countLookup(LookupKind::RenderAsset);
+  auto& cache = caches().materials;
+  auto it = cache.find(std::string_view(ref.name));
+  if (it == cache.end()) return false;
+  ref.resolved = &it->second;
+  ref.resolvedRevision = materialRevision();
+  return true;
+}
+
 std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
   countLookup(LookupKind::RenderAsset);
   auto& cache = caches().textures;
@@ -213,13 +253,6 @@ std::shared_ptr<Mesh> RenderAssets::primitive(PrimitiveType type) {
   cache.emplace(type, m);
   return m;
 }
-
-namespace {
-unsigned& generation() {
-  static unsigned g = 0;
-  return g;
-}
-}  // namespace
 
 void RenderAssets::clearCache() {
   caches() = Caches{};

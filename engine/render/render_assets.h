@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/fields.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_io.h"
@@ -49,6 +50,13 @@ class RenderAssets {
   static constexpr float kTerrainCellSize = 20;
   /// The material asset of that name (never null: a default lit material after one log line).
   static std::shared_ptr<Material> material(std::string_view name);
+  /// The material a reference names, as material(name) gives it, kept in the reference while the
+  /// material cache stands and the kept material carries that name (see AssetRefBase); null for
+  /// an empty name. Renderers built in play take their materials this way (`ref.get()`).
+  static std::shared_ptr<Material> resolveMaterial(const AssetRef<Material>& ref);
+  /// Keeps in `ref` the material it names when that is cached already, nothing loaded or logged
+  /// (what a build plan hands on to the renderers it builds): true when `ref` then holds it.
+  static bool keepCachedMaterial(const AssetRefBase& ref);
   /// The texture of that name (never null: magenta after one log line).
   static std::shared_ptr<Texture> texture(const std::string& name);
   /// The picture content/images/<file> (".png" added when the name has no ending), shared by every
@@ -66,5 +74,8 @@ class RenderAssets {
   /// Counts the clearCache calls, so caches kept beside this one (the UI's sprites) follow it.
   static unsigned cacheGeneration();
 };
+
+/// The material a reference names (`ref.get()`, see RenderAssets::resolveMaterial).
+inline std::shared_ptr<Material> resolveAsset(const AssetRef<Material>& ref) { return RenderAssets::resolveMaterial(ref); }
 
 }  // namespace engine

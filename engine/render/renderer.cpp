@@ -114,7 +114,9 @@ void Renderer::describeFields(FieldVisitor& v) {
 void Renderer::onCreated() {
   if (!materials_.empty() || materialRefs_.empty()) return;
   materials_.clear();
-  for (const auto& ref : materialRefs_) materials_.push_back(ref.empty() ? nullptr : RenderAssets::material(ref.name));
+  // What each reference keeps (handed on by a build plan) is used as it stands; a reference not
+  // resolved yet, or outliving a cleared cache, looks its name up once.
+  for (const auto& ref : materialRefs_) materials_.push_back(ref.get());
   privateSlots_.clear();
   privateSlots_.resize(materials_.size(), 0);
 }

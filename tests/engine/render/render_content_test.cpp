@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/content/asset_warmup.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/fields.h"
 #include "engine/core/content_paths.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/log.h"
+#include "engine/core/lookup_counts.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -72,6 +74,95 @@ TEST_F(RenderContent, MeshRenderersShareTheMaterialAssetUntilOneWritesItsOwn) {
   auto* rc = copy->getComponent<MeshRenderer>();
   EXPECT_EQ(rc->primitive(), MeshPrimitive::Capsule);
   EXPECT_EQ(rc->sharedMaterial(), rb->sharedMaterial());
+}
+
+TEST(MaterialReferences, KeepTheirMaterialUntilTheCacheIsClearedOrTheNameChanges) {
+  RenderAssets::clearCache();
+  LogCapture capture;
+  AssetRef<Material> ref("knight");
+  const uint64_t before = lookupCount(LookupKind::RenderAsset);
+  const std::shared_ptr<Material> first = ref.get();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, RenderAssets::material("knight"));
+  const uint64_t afterFirst = lookupCount(LookupKind::RenderAsset);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(ref.get(), first);
+  AssetRef<Material> copy = ref;
+  EXPECT_EQ(copy.get(), first) << "a copy keeps what was resolved";
+  EXPECT_EQ(lookupCount(LookupKind::RenderAsset), afterFirst) << "kept uses look nothing up";
+  EXPECT_GT(afterFirst, before);
+
+  // The cache's entries are destroyed: the kept one must not be read (ASan would say so).
+  RenderAssets::clearCache();
+  const std::shared_ptr<Material> reloaded = ref.get();
+  ASSERT_TRUE(reloaded);
+  EXPECT_NE(reloaded, first) << "the material loaded again, not the one the old cache held";
+  EXPECT_EQ(reloaded, RenderAssets::material("knight"));
+
+  ref.name.assign("no such kept material");
+  const std::shared_ptr<Material> fallback = ref.get();
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(std::string_view(fallback->name), "no such kept material") << "a renamed reference looks again";
+  EXPECT_EQ(fallback->shaderName(), defaultShader().name);
+  EXPECT_EQ(ref.get(), fallback);
+  EXPECT_EQ(capture.count(LogLevel::Error), 1) << "the missing material is logged once";
+  EXPECT_EQ(AssetRef<Material>().get(), nullptr);
+}
+
+/// Builds of a prepared template hand the plan's kept materials on to every renderer they make:
+/// once the plan has found them cached, a build looks nothing up; after a cleared cache the plan
+/// finds them again, and its renderers get the new cache's materials (a missing one its fallback,
+/// logged once).
+TEST_F(RenderContent, RenderersBuiltFromAPlanTakeTheKeptMaterialsAndFollowAClearedCache) {
+  content::AssetWarmup::setResolver(Material::kAssetKind, &RenderAssets::keepCachedMaterial);
+  RenderAssets::clearCache();
+  ContentReport report;
+  const Template* t = Template::remember(Template::fromText(
+      "Kept Material Crowd",
+      templateText(R"({"type": "MeshRenderer", "primitive": "Box", "materials": ["knight", "no such crowd material"]})"),
+      report));
+  ASSERT_TRUE(t) << (report.issues.empty() ? "" : report.issues[0].line());
+
+  struct Round {
+    const char* what;
+    bool clearFirst;  // RenderAssets::clearCache before the round
+    bool warmFirst;   // the materials loaded before the round, as a scene's warm-up does
+    int buildsLookingUp;  // the first builds of the round that look materials up
+  };
+  const Round rounds[] = {
+      // The first build loads them (the renderers' own references), the second finds them cached.
+      {"a plan recorded before its materials were cached", false, false, 2},
+      {"the same plan, its materials cached now", false, false, 0},
+      {"after a cleared cache", true, false, 2},
+      {"after a cleared cache and a warm-up", true, true, 1},
+  };
+  for (const Round& r : rounds) {
+    if (r.clearFirst) RenderAssets::clearCache();
+    LogCapture capture;
+    if (r.warmFirst) {
+      (void)RenderAssets::material("knight");
+      (void)RenderAssets::material("no such crowd material");
+    }
+    for (int build = 0; build < 4; ++build) {
+      const uint64_t before = lookupCount(LookupKind::RenderAsset);
+      GameObject* g = t->instantiate(world);
+      ASSERT_NE(g, nullptr) << r.what;
+      const uint64_t looked = lookupCount(LookupKind::RenderAsset) - before;
+      auto* mr = g->getComponent<MeshRenderer>();
+      ASSERT_EQ(mr->sharedMaterials().size(), 2u) << r.what;
+      EXPECT_EQ(mr->sharedMaterials()[0], RenderAssets::material("knight")) << r.what << ", build " << build;
+      const auto& fallback = mr->sharedMaterials()[1];
+      EXPECT_EQ(fallback, RenderAssets::material("no such crowd material")) << r.what << ", build " << build;
+      EXPECT_EQ(fallback->shaderName(), defaultShader().name) << r.what;
+      if (build < r.buildsLookingUp)
+        EXPECT_GT(looked, 0u) << r.what;
+      else
+        EXPECT_EQ(looked, 0u) << r.what << ", build " << build;
+    }
+    EXPECT_EQ(capture.count(LogLevel::Error), r.clearFirst || &r == &rounds[0] ? 1 : 0)
+        << r.what << ": the missing material is logged once per cache";
+  }
+  content::AssetWarmup::setResolver(Material::kAssetKind, nullptr);
+  Template::clearCache();
 }
 
 TEST_F(RenderContent, MaterialListsOfEveryLengthKeepTheirSlotsInOrderAndCopiesTakeThemAgain) {
