@@ -3,6 +3,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/clip_preload.h"
+#include "engine/animation/controller_refs.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_preload.h"
 #include "engine/content/asset_warmup.h"
@@ -99,6 +100,7 @@ void registerGameTypes() {
   // appearance in play, such as a monster made by a spawner, then parses nothing.
   AssetWarmup::setLoader(engine::animation::AnimatorController::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::animation::AnimatorControllers::load(name); });
+  AssetWarmup::setResolver(engine::animation::AnimatorController::kAssetKind, &engine::animation::keepCachedController);
   AssetWarmup::setLoader(hw::CharStatsCurves::kAssetKind, ".json",
                          [](const std::string& name) { (void)hw::CharStatsCurves::shared(name); });
   // Made on first use by the knight's gear at its first update, named by code alone: the loot

@@ -1,4 +1,5 @@
 #include "engine/animation/animator.h"
+#include "engine/animation/controller_refs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,8 @@ void Animator::describeFields(FieldVisitor& v) {
 }
 
 void Animator::onCreated() {
-  if (!controller_ && !controllerRef_.empty()) setController(AnimatorControllers::load(controllerRef_.name));
+  // What the reference keeps (handed on by a build plan) is used as it stands.
+  if (!controller_ && !controllerRef_.empty()) setController(controllerRef_.get());
 }
 
 void Animator::onUpdate() { advance(world().clock().deltaTime); }

@@ -1,4 +1,5 @@
 #include "engine/animation/animator_controller.h"
+#include "engine/animation/controller_refs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -399,10 +400,30 @@ namespace {
 struct ControllerCache {
   std::map<std::string, AnimatorControllerPtr, std::less<>> loaded;
   std::set<std::string, std::less<>> failed;
+  // Checks a kept reference (controller_refs.h): changes with every clearCache, never 0.
+  uint64_t revision = 1;
 };
 ControllerCache& controllerCache() {
   static ControllerCache c;
   return c;
+}
+
+/// The cache entry a reference keeps, when it still stands for the reference's name.
+const AnimatorControllerPtr* keptController(const AssetRefBase& ref) {
+  if (!ref.resolved || ref.resolvedRevision != controllerCache().revision) return nullptr;
+  const auto* kept = static_cast<const AnimatorControllerPtr*>(ref.resolved);
+  return std::string_view((*kept)->name) == std::string_view(ref.name) ? kept : nullptr;
+}
+
+/// Keeps the cache's entry for the reference's name in it; false when there is none.
+bool keepEntry(const AssetRefBase& ref) {
+  ControllerCache& c = controllerCache();
+  auto it = c.loaded.find(std::string_view(ref.name));
+  if (it == c.loaded.end()) return false;
+  // The map's entries stay where they are until clearCache, which changes the revision.
+  ref.resolved = &it->second;
+  ref.resolvedRevision = c.revision;
+  return true;
 }
 }  // namespace
 
@@ -436,6 +457,22 @@ AnimatorControllerPtr AnimatorControllers::fromText(const std::string& text, con
 void AnimatorControllers::clearCache() {
   controllerCache().loaded.clear();
   controllerCache().failed.clear();
+  ++controllerCache().revision;
+}
+
+AnimatorControllerPtr resolveAsset(const AssetRef<AnimatorController>& ref) {
+  if (ref.empty()) return nullptr;
+  if (const auto* kept = keptController(ref)) return *kept;
+  AnimatorControllerPtr loaded = AnimatorControllers::load(ref.name);
+  if (loaded) keepEntry(ref);
+  return loaded;
+}
+
+bool keepCachedController(const AssetRefBase& ref) {
+  if (ref.empty()) return false;
+  if (keptController(ref)) return true;
+  countLookup(LookupKind::AnimatorController);
+  return keepEntry(ref);
 }
 
 }  // namespace engine::animation

@@ -15,7 +15,10 @@
 #include "engine/content/content_files.h"
 #include "engine/core/content_paths.h"
 #include "engine/core/frame_driver.h"
+#include "engine/content/object_tree.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/lookup_counts.h"
 #include "engine/core/world.h"
 #include "game/monsters/MonsterAnimEvents_Receiver.h"
 
@@ -163,6 +166,69 @@ TEST(AnimationContent, AHitDuringAUseLeavesTheUseAndItsEventsWhole) {
   const float gashLength = engine::animation::AnimationClips::load("skeleton_gash")->length;
   EXPECT_GE(framesInGash * 0.02f, gashLength * 0.95f) << "the use ran its whole length";
   EXPECT_EQ(events, (std::vector<std::string>{"fade in trail", "fade out trail THEN DESTROY IT"}));
+}
+
+// An animator built from a prepared template takes the controller its plan keeps: once the plan
+// has found it cached, a build looks nothing up; after a cleared cache the plan finds it again and
+// its animators run the newly loaded controller. A missing controller leaves the animator without
+// one, logged once per cache.
+TEST(AnimationContent, AnimatorsBuiltFromAPlanTakeTheKeptControllerAndFollowAClearedCache) {
+  using engine::animation::Animator;
+  using engine::animation::AnimatorControllers;
+  hw::registerGameTypes();
+  AnimatorControllers::clearCache();
+  engine::World world;
+  engine::content::ContentReport report;
+  const auto remember = [&report](const char* name, const char* controller) {
+    return engine::content::Template::remember(engine::content::Template::fromText(
+        name,
+        std::string(R"({"format": "hearthward.template", "version": 1, "root": {"name": "A",
+          "components": [{"type": "Animator", "_controller": ")") +
+            controller + R"("}]}})",
+        report));
+  };
+  const engine::content::Template* t = remember("Kept Controller One", "skeleton");
+  const engine::content::Template* lostOne = remember("Kept Controller Lost", "no such kept controller");
+  ASSERT_TRUE(t && lostOne) << (report.issues.empty() ? "" : report.issues[0].line());
+  const auto lookups = [] { return engine::lookupCount(engine::LookupKind::AnimatorController); };
+
+  struct Round {
+    const char* what;
+    bool clearFirst;  // AnimatorControllers::clearCache before the round
+    int buildsLookingUp;  // the first builds of the round that look the controllers up
+  };
+  const Round rounds[] = {
+      // The plan is recorded from the first build, whose animator has loaded the controller.
+      {"a template built for the first time", false, 1},
+      {"the same plan, its controller cached now", false, 0},
+      // The first build loads it again (the animator's own reference), the second finds it cached.
+      {"after a cleared cache", true, 2},
+  };
+  for (const Round& r : rounds) {
+    if (r.clearFirst) AnimatorControllers::clearCache();
+    engine::LogCapture capture;
+    for (int build = 0; build < 4; ++build) {
+      const uint64_t before = lookups();
+      engine::GameObject* g = t->instantiate(world);
+      ASSERT_NE(g, nullptr) << r.what;
+      const uint64_t looked = lookups() - before;
+      engine::GameObject* l = lostOne->instantiate(world);
+      ASSERT_NE(l, nullptr);
+      const auto* a = g->getComponent<Animator>();
+      const auto* lost = l->getComponent<Animator>();
+      ASSERT_TRUE(a && lost);
+      EXPECT_EQ(a->controller(), AnimatorControllers::load("skeleton").get()) << r.what << ", build " << build;
+      EXPECT_NE(a->controller(), nullptr);
+      EXPECT_EQ(lost->controller(), nullptr) << r.what;
+      if (build < r.buildsLookingUp)
+        EXPECT_GT(looked, 0u) << r.what << ", build " << build;
+      else
+        EXPECT_EQ(looked, 0u) << r.what << ", build " << build;
+    }
+    EXPECT_EQ(capture.count(engine::LogLevel::Error), &r == &rounds[1] ? 0 : 1)
+        << r.what << ": the missing controller is logged once per cache";
+  }
+  engine::content::Template::clearCache();
 }
 
 }  // namespace
