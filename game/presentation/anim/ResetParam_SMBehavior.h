@@ -8,6 +8,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/fields.h"
+#include "game/presentation/anim/AnimParamId.h"
 
 namespace hw {
 
@@ -22,7 +23,12 @@ class ResetBool_SMBehavior : public engine::animation::StateBehaviour {
   }
 
  protected:
-  void reset(engine::animation::Animator& a) { a.setBool(_paramName, _is_reset_to_true); }
+  // The parameter's id in this behaviour's animator (each animator has its own copy of the
+  // behaviour), found at the first reset: later visits of the state write by id.
+  void reset(engine::animation::Animator& a) { _paramId.setBool(a, _paramName, _is_reset_to_true); }
+
+ private:
+  AnimParamId _paramId;
 };
 
 class ResetInt_SMBehavior : public engine::animation::StateBehaviour {
@@ -36,7 +42,10 @@ class ResetInt_SMBehavior : public engine::animation::StateBehaviour {
   }
 
  protected:
-  void reset(engine::animation::Animator& a) { a.setInteger(_paramName, _value_onReset); }
+  void reset(engine::animation::Animator& a) { _paramId.setInteger(a, _paramName, _value_onReset); }  // as above
+
+ private:
+  AnimParamId _paramId;
 };
 
 }  // namespace hw

@@ -7,6 +7,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/fields.h"
+#include "game/presentation/anim/AnimParamId.h"
 
 namespace hw {
 
@@ -15,8 +16,11 @@ class ToggleBool_while_SM_Works : public engine::animation::StateBehaviour {
   std::string paramName;
 
   void describeFields(engine::FieldVisitor& v) override { engine::field(v, "paramName", paramName); }
-  void onStateMachineEnter(engine::animation::Animator& a, int) override { a.setBool(paramName, true); }
-  void onStateMachineExit(engine::animation::Animator& a, int) override { a.setBool(paramName, false); }
+  void onStateMachineEnter(engine::animation::Animator& a, int) override { _paramId.setBool(a, paramName, true); }
+  void onStateMachineExit(engine::animation::Animator& a, int) override { _paramId.setBool(a, paramName, false); }
+
+ private:
+  AnimParamId _paramId;  // of paramName in this copy's animator, found at the first call
 };
 
 }  // namespace hw
