@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/lookup_counts.h"
+#include "engine/animation/clip_refs.h"
 
 namespace engine::animation {
 
@@ -259,12 +260,30 @@ namespace {
 struct ClipCache {
   std::map<std::string, AnimationClipPtr, std::less<>> loaded;
   std::set<std::string, std::less<>> failed;
+  // Checks a kept reference (clip_refs.h): changes with every clearCache, never 0.
+  uint64_t revision = 1;
 };
 ClipCache& clipCache() {
   static ClipCache c;
   return c;
 }
 }  // namespace
+
+AnimationClipPtr resolveAsset(const AssetRef<AnimationClip>& ref) {
+  if (ref.empty()) return nullptr;
+  ClipCache& c = clipCache();
+  if (ref.resolved && ref.resolvedRevision == c.revision) {
+    const auto* kept = static_cast<const AnimationClipPtr*>(ref.resolved);
+    if (std::string_view((*kept)->name) == std::string_view(ref.name)) return *kept;
+  }
+  AnimationClipPtr clip = AnimationClips::load(std::string_view(ref.name));
+  // The map's entries stay where they are until clearCache, which changes the revision.
+  if (auto it = c.loaded.find(std::string_view(ref.name)); clip && it != c.loaded.end()) {
+    ref.resolved = &it->second;
+    ref.resolvedRevision = c.revision;
+  }
+  return clip;
+}
 
 AnimationClipPtr AnimationClips::load(std::string_view name) {
   countLookup(LookupKind::AnimationClip);
@@ -302,6 +321,7 @@ size_t cachedClipCount() { return clipCache().loaded.size() + clipCache().failed
 void AnimationClips::clearCache() {
   clipCache().loaded.clear();
   clipCache().failed.clear();
+  ++clipCache().revision;
 }
 
 }  // namespace engine::animation

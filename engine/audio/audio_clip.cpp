@@ -16,6 +16,7 @@
 #include "engine/core/content_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/lookup_counts.h"
+#include "engine/audio/clip_refs.h"
 
 namespace engine::audio {
 
@@ -159,12 +160,30 @@ namespace {
 struct ClipCache {
   std::map<std::string, AudioClipPtr, std::less<>> loaded;
   std::set<std::string, std::less<>> failed;
+  // Checks a kept reference (clip_refs.h): changes with every clearCache, never 0.
+  uint64_t revision = 1;
 };
 ClipCache& clipCache() {
   static ClipCache c;
   return c;
 }
 }  // namespace
+
+AudioClipPtr resolveAsset(const AssetRef<AudioClip>& ref) {
+  if (ref.empty()) return nullptr;
+  ClipCache& c = clipCache();
+  if (ref.resolved && ref.resolvedRevision == c.revision) {
+    const auto* kept = static_cast<const AudioClipPtr*>(ref.resolved);
+    if (std::string_view((*kept)->name()) == std::string_view(ref.name)) return *kept;
+  }
+  AudioClipPtr clip = AudioClips::load(std::string_view(ref.name));
+  // The map's entries stay where they are until clearCache, which changes the revision.
+  if (auto it = c.loaded.find(std::string_view(ref.name)); clip && it != c.loaded.end()) {
+    ref.resolved = &it->second;
+    ref.resolvedRevision = c.revision;
+  }
+  return clip;
+}
 
 AudioClipPtr AudioClips::load(std::string_view name) {
   countLookup(LookupKind::AudioClip);
@@ -207,6 +226,7 @@ size_t cachedClipCount() { return clipCache().loaded.size() + clipCache().failed
 void AudioClips::clearCache() {
   clipCache().loaded.clear();
   clipCache().failed.clear();
+  ++clipCache().revision;
 }
 
 }  // namespace engine::audio

@@ -1,5 +1,6 @@
 #include "game/player/PlayerAbilActionButton.h"
 
+#include "engine/animation/clip_refs.h"
 #include "engine/core/fields.h"
 #include "game/foundation/Core.h"
 #include "game/foundation/touch/TouchHelper.h"
@@ -19,7 +20,7 @@ bool PlayerAbilActionButton::mayFire() {
 
 void PlayerAbilActionButton::OnAwake() {
   auto prepare = [](AnimateEvenWhenPaused* player, const engine::AssetRef<engine::animation::AnimationClip>& clip) {
-    if (player && !clip.empty()) player->prepareClip(engine::animation::AnimationClips::load(clip.name));
+    if (player && !clip.empty()) player->prepareClip(clip.get());
   };
   prepare(_button_scalingAnim.get(), _buttonPressed_CLIP);
   prepare(_button_scalingAnim.get(), _buttonUnpressed_CLIP);
@@ -31,7 +32,8 @@ void PlayerAbilActionButton::playOn(AnimateEvenWhenPaused* player,
                                     const engine::AssetRef<engine::animation::AnimationClip>& clip) {
   if (!player) return;
   player->ToLastFrame_thenComplete(false);
-  if (!clip.empty()) player->setClip(engine::animation::AnimationClips::load(clip.name));
+  // The reference keeps its clip: a press or a flip looks nothing up.
+  if (!clip.empty()) player->setClip(clip.get());
   player->Play(nullptr, true);
 }
 
@@ -57,7 +59,7 @@ void PlayerAbilActionButton::ResetTo_freshFront() {
   if (AnimateEvenWhenPaused* flip = _button_flippingAnim.get()) {
     flip->ToLastFrame_thenComplete(false);
     if (!_isShowingFront && !_buttonFlip_toFront_CLIP.empty()) {
-      flip->setClip(engine::animation::AnimationClips::load(_buttonFlip_toFront_CLIP.name));
+      flip->setClip(_buttonFlip_toFront_CLIP.get());
       flip->ToLastFrame_thenComplete(true);
     }
   }

@@ -1,5 +1,6 @@
 #include "game/player/PlayerAbilActionButton_Manager.h"
 
+#include "engine/audio/clip_refs.h"
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "game/combat/abilities/AbilityManager.h"
@@ -92,7 +93,8 @@ void PlayerAbilActionButton_Manager::play(const engine::AssetRef<engine::audio::
   (&clip == &_actionButton_Fail_Clip ? _failSounds : _pressedSounds) += 1;
   DoubleAudioSource* src = _actionButtonsAudioSource.get();
   if (!src || clip.empty()) return;
-  src->CrossFade(engine::audio::AudioClips::load(clip.name), 1, 0, 0, PitchVariation::dont_variate);
+  // The reference keeps its sound: a press looks nothing up.
+  src->CrossFade(clip.get(), 1, 0, 0, PitchVariation::dont_variate);
 }
 
 void PlayerAbilActionButton_Manager::endChannel_andFlip() {

@@ -11,7 +11,9 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/clip_preload.h"
+#include "engine/animation/clip_refs.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/clip_refs.h"
 #include "engine/content/content_files.h"
 #include "engine/core/content_paths.h"
 #include "engine/core/frame_driver.h"
@@ -229,6 +231,46 @@ TEST(AnimationContent, AnimatorsBuiltFromAPlanTakeTheKeptControllerAndFollowACle
         << r.what << ": the missing controller is logged once per cache";
   }
   engine::content::Template::clearCache();
+}
+
+/// A clip or sound reference keeps what it resolved while its cache stands; a cleared cache, a
+/// renamed reference or a missing file make it look again (a missing one logged once, null).
+template <class T, class Clips>
+void expectKeptReferencesFollowTheirCache(const char* name, const char* other, engine::LookupKind kind) {
+  Clips::clearCache();
+  engine::LogCapture capture;
+  engine::AssetRef<T> ref(name);
+  const auto first = ref.get();
+  ASSERT_TRUE(first) << name;
+  EXPECT_EQ(first, Clips::load(name));
+  const uint64_t before = engine::lookupCount(kind);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(ref.get(), first);
+  const engine::AssetRef<T> copy = ref;
+  EXPECT_EQ(copy.get(), first) << name << ": a copy keeps what was resolved";
+  EXPECT_EQ(engine::lookupCount(kind), before) << name << ": kept uses look nothing up";
+
+  // The cache's entries are destroyed: the kept one must not be read (ASan would say so).
+  Clips::clearCache();
+  const auto reloaded = ref.get();
+  ASSERT_TRUE(reloaded) << name;
+  EXPECT_NE(reloaded, first) << name << ": loaded again, not what the old cache held";
+  EXPECT_EQ(reloaded, Clips::load(name));
+
+  ref.name.assign(other);
+  EXPECT_EQ(ref.get(), Clips::load(other)) << name << ": a renamed reference looks again";
+  ref.name.assign("no such kept clip");
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(capture.count(engine::LogLevel::Error), 1) << name << ": the missing one is logged once";
+  EXPECT_EQ(engine::AssetRef<T>().get(), nullptr);
+}
+
+TEST(AnimationContent, ClipAndSoundReferencesKeepWhatTheyNameUntilTheirCacheIsCleared) {
+  hw::registerGameTypes();
+  expectKeptReferencesFollowTheirCache<engine::animation::AnimationClip, engine::animation::AnimationClips>(
+      "action_button_press", "action_button_release", engine::LookupKind::AnimationClip);
+  expectKeptReferencesFollowTheirCache<engine::audio::AudioClip, engine::audio::AudioClips>(
+      "abil_apathy", "abil_calming_star", engine::LookupKind::AudioClip);
 }
 
 }  // namespace
