@@ -10,6 +10,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/sprite_refs.h"
 #include "engine/navigation/register_navigation_types.h"
 #include "engine/render/register_render_types.h"
 #include "game/combat/hud/register_combat_hud.h"
@@ -94,6 +95,7 @@ void registerGameTypes() {
   // step can upload them before play and a spawn's nameplate makes nothing.
   AssetWarmup::setLoader(engine::ui::Sprite::kAssetKind, ".png",
                          [](const std::string& name) { (void)engine::ui::loadSprite(name); });
+  AssetWarmup::setResolver(engine::ui::Sprite::kAssetKind, &engine::ui::keepCachedSprite);
   AssetWarmup::setLoader(engine::Mesh::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::RenderAssets::mesh(name); });
   // Animator controllers (with the clips their states play) and stat curves: a character's first

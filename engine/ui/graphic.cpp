@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/render_assets.h"
 #include "engine/core/lookup_counts.h"
+#include "engine/ui/sprite_refs.h"
 
 namespace engine::ui {
 
@@ -23,24 +24,66 @@ std::shared_ptr<Sprite> Sprite::fromTexture(std::shared_ptr<Texture> texture, gl
   return s;
 }
 
+namespace {
+struct LoadedSprites {
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
+  unsigned generation = 0;
+};
+/// The sprites made so far, by name; they follow the image cache: cleared with it.
+LoadedSprites& loadedSprites() {
+  static LoadedSprites loaded;
+  if (loaded.generation != RenderAssets::cacheGeneration()) {
+    loaded.byName.clear();
+    loaded.generation = RenderAssets::cacheGeneration();
+  }
+  return loaded;
+}
+using SpriteEntry = std::pair<const std::string, std::shared_ptr<Sprite>>;
+/// The revision a kept sprite reference is checked by: the image cache's generation, never 0.
+uint64_t spriteRevision() { return uint64_t{RenderAssets::cacheGeneration()} + 1; }
+/// The entry a reference keeps, when it still stands for the reference's name.
+const SpriteEntry* keptSprite(const AssetRefBase& ref) {
+  if (!ref.resolved || ref.resolvedRevision != spriteRevision()) return nullptr;
+  const auto* kept = static_cast<const SpriteEntry*>(ref.resolved);
+  return std::string_view(kept->first) == std::string_view(ref.name) ? kept : nullptr;
+}
+/// Keeps the entry of the reference's name in it; false when no sprite of that name is made yet.
+bool keepEntry(const AssetRefBase& ref) {
+  LoadedSprites& loaded = loadedSprites();
+  auto it = loaded.byName.find(std::string_view(ref.name));
+  if (it == loaded.byName.end()) return false;
+  // The map's entries stay where they are until the image cache is cleared (a new generation).
+  ref.resolved = &*it;
+  ref.resolvedRevision = spriteRevision();
+  return true;
+}
+}  // namespace
+
 // The sprite is made once per name and shared by every caller (so a page built in play allocates
 // nothing for a picture the load read); a loaded sprite is never changed by its users (one with a
 // border or part of its own is made with Sprite::fromTexture).
 std::shared_ptr<Sprite> loadSprite(std::string_view name) {
   countLookup(LookupKind::Sprite);
-  struct Loaded {
-    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
-    unsigned generation = 0;
-  };
-  static Loaded loaded;  // follows the image cache: cleared with it
-  if (loaded.generation != RenderAssets::cacheGeneration()) {
-    loaded.byName.clear();
-    loaded.generation = RenderAssets::cacheGeneration();
-  }
+  LoadedSprites& loaded = loadedSprites();
   if (auto it = loaded.byName.find(name); it != loaded.byName.end()) return it->second;
   std::shared_ptr<Sprite> s = Sprite::fromTexture(RenderAssets::image(name));
   loaded.byName.emplace(name, s);
   return s;
+}
+
+std::shared_ptr<Sprite> resolveAsset(const AssetRef<Sprite>& ref) {
+  if (ref.empty()) return nullptr;
+  if (const SpriteEntry* kept = keptSprite(ref)) return kept->second;
+  std::shared_ptr<Sprite> s = loadSprite(ref.name);
+  keepEntry(ref);
+  return s;
+}
+
+bool keepCachedSprite(const AssetRefBase& ref) {
+  if (ref.empty()) return false;
+  if (keptSprite(ref)) return true;
+  countLookup(LookupKind::Sprite);
+  return keepEntry(ref);
 }
 
 void UiMesh::addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color) {

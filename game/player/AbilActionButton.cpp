@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/fields.h"
+#include "engine/ui/sprite_refs.h"
 #include "game/player/PlayerAbilActionButton_Manager.h"
 #include "game/player/PlayerAbilBrain.h"
 #include "game/player/PlayerCharacter.h"
@@ -16,7 +17,7 @@ namespace {
 void showIcon(engine::ui::Image* img, const AbilityInfo* info) {
   if (!img) return;
   const bool has = info && !info->thumbnail.empty();
-  img->setSprite(has ? engine::ui::loadSprite(info->thumbnail.name) : nullptr);
+  img->setSprite(has ? info->thumbnail.get() : nullptr);  // kept in the catalogue's reference
   img->setEnabled(has);
 }
 

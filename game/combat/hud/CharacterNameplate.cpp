@@ -7,6 +7,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/sprite_refs.h"
 #include "game/combat/Character.h"
 #include "game/combat/abilities/AbilityInfo.h"
 #include "game/combat/hud/FloatingNameplates_Manager.h"
@@ -136,10 +137,9 @@ void CharacterNameplate::showPortrait(const Character* character) {
   const bool has = character && !character->portrait().empty();
   std::shared_ptr<engine::ui::Sprite> sprite;
   if (has) {
-    // The manager keeps each kind's portrait once loaded (a spawn then makes nothing).
-    FloatingNameplates_Manager* plates = FloatingNameplates_Manager::instance();
-    sprite =
-        plates ? plates->portraitOf(character->portrait().name) : engine::ui::loadSprite(character->portrait().name);
+    // Each kind's portrait is made once; the character's reference keeps it (handed on by the
+    // build plan that spawned it), so a spawn looks nothing up.
+    sprite = character->portrait().get();
   }
   img->setSprite(has ? std::move(sprite) : nullptr);
   img->setEnabled(has);  // an image without a sprite would draw a flat square

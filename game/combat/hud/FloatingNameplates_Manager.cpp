@@ -50,11 +50,6 @@ void FloatingNameplates_Manager::onCreated() {
   registerCoreStep<FloatingNameplates_Manager>(this, &FloatingNameplates_Manager::Spread_Nameplates);
 }
 
-std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::portraitOf(std::string_view name) {
-  if (name.empty()) return nullptr;
-  return engine::ui::loadSprite(name);
-}
-
 std::shared_ptr<engine::ui::Sprite> FloatingNameplates_Manager::thumbnailOf(const AbilityInfo& info) {
   auto it = _thumbnails.find(&info);
   if (it == _thumbnails.end())

@@ -77,10 +77,6 @@ class FloatingNameplates_Manager : public engine::Component, public I_FloatingNa
   /// loaded when the manager is created, so a charge in play loads nothing; a row of another
   /// catalogue is loaded at its first ask. Null for a row without a thumbnail.
   std::shared_ptr<engine::ui::Sprite> thumbnailOf(const AbilityInfo& info);
-  /// A character's portrait (content/images/<name>): the picture's one sprite, made when the
-  /// scene's warm-up met the kind's template (a spawner names it), else at its first ask, and kept
-  /// either way: a spawn finds it by name with nothing made. Null for an empty name.
-  std::shared_ptr<engine::ui::Sprite> portraitOf(std::string_view name);
 
   int poolCount() const { return static_cast<int>(_nameplates_pool.size()); }
   int boundCount() const { return static_cast<int>(_char_toSpreadInfo.size()); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/sprite_refs.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/progression/Inventory.h"
 #include "game/progression/PlayerKnight.h"
@@ -21,8 +22,8 @@ const std::string kPlainCardFace = "hud_card";
 void showCardFace(engine::ui::Image* icon, const engine::AssetRef<engine::ui::Sprite>& thumbnail) {
   if (!icon) return;
   icon->setSprite(nullptr);
-  icon->setSprite(
-      engine::ui::loadSprite(thumbnail.empty() ? std::string_view(kPlainCardFace) : std::string_view(thumbnail.name)));
+  // The thumbnail's reference keeps its sprite: a card shown again looks nothing up.
+  icon->setSprite(thumbnail.empty() ? engine::ui::loadSprite(kPlainCardFace) : thumbnail.get());
 }
 
 const std::string& AbilCardToken_UI::inGameName() const { return _myAbilInfo ? _myAbilInfo->inGameName : kNoName; }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+#include "engine/core/lookup_counts.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/sprite_refs.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_test_scene.h"
 
@@ -124,6 +127,38 @@ TEST(Text, ALongTextLivesInTheObjectMemoryAndGoesBackWithItsText) {
   void* again = Object::operator new(line.size() + 1);
   EXPECT_EQ(again, block) << "the text's block is the newest free one of its class";
   Object::operator delete(again, line.size() + 1);
+}
+
+TEST(LoadedSprites, AReferenceKeepsItsSpriteUntilThePicturesAreForgottenOrItsNameChanges) {
+  RenderAssets::clearCache();
+  LogCapture capture;
+  AssetRef<Sprite> ref("hud_plate");
+  const std::shared_ptr<Sprite> first = ref.get();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, loadSprite("hud_plate"));
+  const uint64_t before = lookupCount(LookupKind::Sprite);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(ref.get(), first);
+  const AssetRef<Sprite> copy = ref;
+  EXPECT_EQ(copy.get(), first) << "a copy keeps what was resolved";
+  EXPECT_EQ(lookupCount(LookupKind::Sprite), before) << "kept uses look nothing up";
+
+  // The sprites made before are dropped with the pictures: the kept one must not be read.
+  RenderAssets::clearCache();
+  const std::shared_ptr<Sprite> again = ref.get();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(again, loadSprite("hud_plate"));
+  EXPECT_EQ(again->texture, RenderAssets::image("hud_plate")) << "the kept sprite follows the image cache";
+
+  ref.name.assign("hud_coin");
+  EXPECT_EQ(ref.get(), loadSprite("hud_coin")) << "a renamed reference looks again";
+  ref.name.assign("no such kept picture");
+  const std::shared_ptr<Sprite> fallback = ref.get();
+  ASSERT_TRUE(fallback && fallback->texture);
+  EXPECT_EQ(fallback->texture, RenderAssets::image("no such kept picture")) << "the documented magenta";
+  EXPECT_EQ(ref.get(), fallback);
+  EXPECT_EQ(capture.count(LogLevel::Error), 1) << "the missing picture is logged once";
+  EXPECT_EQ(AssetRef<Sprite>().get(), nullptr);
 }
 
 }  // namespace
