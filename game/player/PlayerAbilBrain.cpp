@@ -109,7 +109,8 @@ void Module_Movement_and_Anim::RestrictMovement_if_Needed() {
 
 void Module_Movement_and_Anim::end_ChanellingAnim_if_need() {
   PlayerAbilBrain* b = brain();
-  if (engine::animation::Animator* a = b ? b->_animator() : nullptr) a->setBool(kChannelFinalizeParam, true);
+  if (engine::animation::Animator* a = b ? b->_animator() : nullptr)
+    _channelFinalizeParam.setBool(*a, kChannelFinalizeParam, true);
 }
 
 void Module_Movement_and_Anim::UpdateMe() {

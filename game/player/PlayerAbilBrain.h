@@ -65,6 +65,7 @@ class Module_Movement_and_Anim {
   engine::Handle<PlayerKnightLocomotion> _playerLocomotion;
   double _autoRestore_movement_byTime = -9999;
   AnimParamId _animIdParam;  // kAnimIdParam in the knight's animator
+  AnimParamId _channelFinalizeParam;  // kChannelFinalizeParam in the knight's animator
 };
 
 /// Where the knight's abilities are made: at its right palm grip.
