@@ -6,6 +6,7 @@
 #include "engine/animation/controller_refs.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_preload.h"
+#include "engine/audio/clip_refs.h"
 #include "engine/content/asset_warmup.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/render_assets.h"
@@ -82,6 +83,8 @@ void registerGameTypes() {
   using engine::content::AssetWarmup;
   AssetWarmup::setLoader(engine::audio::AudioClip::kAssetKind, ".wav",
                          [](const std::string& name) { (void)engine::audio::AudioClips::load(name); });
+  // A spawned monster's voices: a build plan hands the loaded sounds on to every spawn.
+  AssetWarmup::setResolver(engine::audio::AudioClip::kAssetKind, &engine::audio::keepCachedSound);
   AssetWarmup::setLoader(engine::animation::AnimationClip::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::animation::AnimationClips::load(name); });
   AssetWarmup::setLoader(engine::Material::kAssetKind, ".json",

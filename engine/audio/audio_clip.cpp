@@ -185,6 +185,21 @@ AudioClipPtr resolveAsset(const AssetRef<AudioClip>& ref) {
   return clip;
 }
 
+bool keepCachedSound(const AssetRefBase& ref) {
+  if (ref.empty()) return false;
+  ClipCache& c = clipCache();
+  if (ref.resolved && ref.resolvedRevision == c.revision) {
+    const auto* kept = static_cast<const AudioClipPtr*>(ref.resolved);
+    if (std::string_view((*kept)->name()) == std::string_view(ref.name)) return true;
+  }
+  countLookup(LookupKind::AudioClip);
+  auto it = c.loaded.find(std::string_view(ref.name));
+  if (it == c.loaded.end()) return false;
+  ref.resolved = &it->second;
+  ref.resolvedRevision = c.revision;
+  return true;
+}
+
 AudioClipPtr AudioClips::load(std::string_view name) {
   countLookup(LookupKind::AudioClip);
   return loadByName(name);

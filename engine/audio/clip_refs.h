@@ -12,4 +12,8 @@ namespace engine::audio {
 /// name or a missing file (logged once; looked up again at the next call). `ref.get()` calls it.
 AudioClipPtr resolveAsset(const AssetRef<AudioClip>& ref);
 
+/// Keeps in `ref` the sound it names when that is loaded already, nothing loaded or logged (what
+/// a build plan hands on to the components it builds): true when `ref` then holds it.
+bool keepCachedSound(const AssetRefBase& ref);
+
 }  // namespace engine::audio

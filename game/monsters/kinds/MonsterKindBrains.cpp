@@ -4,6 +4,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/clip_refs.h"
 #include "engine/content/data_assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -271,7 +272,7 @@ KindPivotAndSound ToadMonster_AbilBrain::pivotAndSound(const AbilityInfo& info) 
   const auto& clips = lash ? _sounds_LashOut : _sounds_DeterringGrowl;
   if (!clips.empty()) {
     const auto& pick = clips[static_cast<size_t>(engine::Random::shared().range(0, static_cast<int>(clips.size())))];
-    if (!pick.empty()) out.soundToPlay = engine::audio::AudioClips::load(pick.name);
+    if (!pick.empty()) out.soundToPlay = pick.get();  // kept in the reference (handed on by the spawn's plan)
   }
   return out;
 }

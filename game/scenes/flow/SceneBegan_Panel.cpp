@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_refs.h"
 #include "game/combat/abilities/AbilityManager.h"
 #include "game/foundation/Extensions.h"
 #include "game/foundation/touch/TouchHelper.h"
@@ -97,7 +98,7 @@ void SceneBegan_Panel::fillThumbnails() {
     const AbilityInfo* info =
         i < equipped.size() && equipped[i] ? catalogue->getAbilInfo_from_InGameName(*equipped[i]) : nullptr;
     const bool shown = info && !info->thumbnail.empty();
-    if (shown) img->setSprite(engine::ui::loadSprite(info->thumbnail.name));
+    if (shown) img->setSprite(info->thumbnail.get());  // kept in the catalogue's reference
     img->color.a = shown ? 1.0f : 0.0f;
     if (auto* rt = img->gameObject().getComponent<engine::ui::RectTransform>(); rt && shown && shownCount < shownRoom.size())
       shownRoom[shownCount++] = rt;

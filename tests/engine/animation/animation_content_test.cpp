@@ -13,6 +13,7 @@
 #include "engine/animation/clip_preload.h"
 #include "engine/animation/clip_refs.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/clip_preload.h"
 #include "engine/audio/clip_refs.h"
 #include "engine/content/content_files.h"
 #include "engine/core/content_paths.h"
@@ -271,6 +272,25 @@ TEST(AnimationContent, ClipAndSoundReferencesKeepWhatTheyNameUntilTheirCacheIsCl
       "action_button_press", "action_button_release", engine::LookupKind::AnimationClip);
   expectKeptReferencesFollowTheirCache<engine::audio::AudioClip, engine::audio::AudioClips>(
       "abil_apathy", "abil_calming_star", engine::LookupKind::AudioClip);
+}
+
+TEST(AnimationContent, ASoundKeptForAPlanIsOnlyOneLoadedAndIsFoundAgainAfterAClearedCache) {
+  using engine::audio::AudioClips;
+  hw::registerGameTypes();
+  AudioClips::clearCache();
+  engine::AssetRef<engine::audio::AudioClip> ref("abil_apathy");
+  EXPECT_FALSE(engine::audio::keepCachedSound(ref)) << "nothing loaded yet: nothing kept";
+  EXPECT_EQ(engine::audio::cachedClipCount(), 0u) << "and nothing loaded by asking";
+  const auto loaded = AudioClips::load("abil_apathy");
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(engine::audio::keepCachedSound(ref));
+  EXPECT_EQ(ref.get(), loaded);
+  AudioClips::clearCache();
+  EXPECT_FALSE(engine::audio::keepCachedSound(ref)) << "a cleared cache: the kept sound is not read";
+  const auto again = AudioClips::load("abil_apathy");
+  EXPECT_TRUE(engine::audio::keepCachedSound(ref));
+  EXPECT_EQ(ref.get(), again);
+  EXPECT_NE(again, loaded);
 }
 
 }  // namespace
