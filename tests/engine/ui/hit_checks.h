@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
 #include "tests/engine/ui/ui_test_scene.h"
@@ -51,6 +52,23 @@ glm::vec2 randomSpot(Pick& pick, float step) {
   const float y = float(pick(7) - 3) * step;
   const float x = float(pick(9) - 4) * step;
   return {x, y};
+}
+
+/// A random hit-deciding component added to `g`, a third of the time each: a picture, a group
+/// (taking pointers when `blocks()` says so, ignoring its parents' groups one time in three) or a
+/// mask. The draws come in that order.
+template <class Pick, class Blocks>
+Component* addRandomHitComponent(GameObject* g, Pick& pick, Blocks&& blocks) {
+  switch (pick(3)) {
+    case 0: return g->addComponent<Image>();
+    case 1: {
+      auto* grp = g->addComponent<CanvasGroup>();
+      grp->blocksRaycasts = blocks();
+      grp->ignoreParentGroups = pick(3) == 0;
+      return grp;
+    }
+    default: return g->addComponent<RectMask2D>();
+  }
 }
 
 /// One pointer step of a random run over a test rig (`moveMouse`, `mouse`, `s`): the mouse moved to

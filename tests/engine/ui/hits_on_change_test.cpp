@@ -20,6 +20,7 @@ namespace {
 
 using testing::nameOf;
 using testing::sameHit;
+using testing::addRandomHitComponent;
 using testing::randomPointerStep;
 using testing::randomSpot;
 using testing::sameHoverAndPress;
@@ -405,19 +406,7 @@ TEST(HitsOnChange, ARandomMixOfBuildsDestructionsAndComponentsAlwaysFindsWhatAFu
           break;
         case 4: {  // a component given
           GameObject* g = anyPlace();
-          Component* c = nullptr;
-          switch (pick(3)) {
-            case 0: c = g->addComponent<Image>(); break;
-            case 1: {
-              auto* grp = g->addComponent<CanvasGroup>();
-              grp->blocksRaycasts = pick(4) != 0;
-              grp->ignoreParentGroups = pick(3) == 0;
-              c = grp;
-              break;
-            }
-            case 2: c = g->addComponent<RectMask2D>(); break;
-          }
-          added.emplace_back(c);
+          added.emplace_back(addRandomHitComponent(g, pick, [&] { return pick(4) != 0; }));
           break;
         }
         case 5:  // a given component taken away
