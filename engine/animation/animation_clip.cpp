@@ -272,15 +272,12 @@ ClipCache& clipCache() {
 AnimationClipPtr resolveAsset(const AssetRef<AnimationClip>& ref) {
   if (ref.empty()) return nullptr;
   ClipCache& c = clipCache();
-  if (ref.resolved && ref.resolvedRevision == c.revision) {
-    const auto* kept = static_cast<const AnimationClipPtr*>(ref.resolved);
-    if (std::string_view((*kept)->name) == std::string_view(ref.name)) return *kept;
-  }
+  if (const auto* kept = ref.keptAt<AnimationClipPtr>(c.revision, [](const AnimationClipPtr& k) { return std::string_view(k->name); }))
+    return *kept;
   AnimationClipPtr clip = AnimationClips::load(std::string_view(ref.name));
   // The map's entries stay where they are until clearCache, which changes the revision.
   if (auto it = c.loaded.find(std::string_view(ref.name)); clip && it != c.loaded.end()) {
-    ref.resolved = &it->second;
-    ref.resolvedRevision = c.revision;
+    ref.keep(&it->second, c.revision);
   }
   return clip;
 }

@@ -410,9 +410,8 @@ ControllerCache& controllerCache() {
 
 /// The cache entry a reference keeps, when it still stands for the reference's name.
 const AnimatorControllerPtr* keptController(const AssetRefBase& ref) {
-  if (!ref.resolved || ref.resolvedRevision != controllerCache().revision) return nullptr;
-  const auto* kept = static_cast<const AnimatorControllerPtr*>(ref.resolved);
-  return std::string_view((*kept)->name) == std::string_view(ref.name) ? kept : nullptr;
+  return ref.keptAt<AnimatorControllerPtr>(controllerCache().revision,
+                                           [](const AnimatorControllerPtr& c) { return std::string_view(c->name); });
 }
 
 /// Keeps the cache's entry for the reference's name in it; false when there is none.
@@ -421,8 +420,7 @@ bool keepEntry(const AssetRefBase& ref) {
   auto it = c.loaded.find(std::string_view(ref.name));
   if (it == c.loaded.end()) return false;
   // The map's entries stay where they are until clearCache, which changes the revision.
-  ref.resolved = &it->second;
-  ref.resolvedRevision = c.revision;
+  ref.keep(&it->second, c.revision);
   return true;
 }
 }  // namespace

@@ -167,20 +167,17 @@ ClipCache& clipCache() {
   static ClipCache c;
   return c;
 }
+std::string_view soundName(const AudioClipPtr& clip) { return clip->name(); }
 }  // namespace
 
 AudioClipPtr resolveAsset(const AssetRef<AudioClip>& ref) {
   if (ref.empty()) return nullptr;
   ClipCache& c = clipCache();
-  if (ref.resolved && ref.resolvedRevision == c.revision) {
-    const auto* kept = static_cast<const AudioClipPtr*>(ref.resolved);
-    if (std::string_view((*kept)->name()) == std::string_view(ref.name)) return *kept;
-  }
+  if (const auto* kept = ref.keptAt<AudioClipPtr>(c.revision, soundName)) return *kept;
   AudioClipPtr clip = AudioClips::load(std::string_view(ref.name));
   // The map's entries stay where they are until clearCache, which changes the revision.
   if (auto it = c.loaded.find(std::string_view(ref.name)); clip && it != c.loaded.end()) {
-    ref.resolved = &it->second;
-    ref.resolvedRevision = c.revision;
+    ref.keep(&it->second, c.revision);
   }
   return clip;
 }
@@ -188,15 +185,11 @@ AudioClipPtr resolveAsset(const AssetRef<AudioClip>& ref) {
 bool keepCachedSound(const AssetRefBase& ref) {
   if (ref.empty()) return false;
   ClipCache& c = clipCache();
-  if (ref.resolved && ref.resolvedRevision == c.revision) {
-    const auto* kept = static_cast<const AudioClipPtr*>(ref.resolved);
-    if (std::string_view((*kept)->name()) == std::string_view(ref.name)) return true;
-  }
+  if (ref.keptAt<AudioClipPtr>(c.revision, soundName)) return true;
   countLookup(LookupKind::AudioClip);
   auto it = c.loaded.find(std::string_view(ref.name));
   if (it == c.loaded.end()) return false;
-  ref.resolved = &it->second;
-  ref.resolvedRevision = c.revision;
+  ref.keep(&it->second, c.revision);
   return true;
 }
 

@@ -10,6 +10,20 @@
 
 namespace engine::content {
 
+bool keepCachedContentAsset(std::string_view kind, const AssetRefBase& ref) {
+  if (kind == Template::kAssetKind) {
+    if (!ref.resolved || ref.resolvedRevision != Template::revision())
+      if (const Template* t = Template::findLoaded(ref.name)) ref.keep(t, Template::revision());
+    return true;
+  }
+  if (kind == DataAsset::kAssetKind) {
+    if (!ref.resolved || ref.resolvedRevision != DataAssets::revision())
+      if (const DataAsset* asset = findLoadedDataAsset(ref.name)) ref.keep(asset, DataAssets::revision());
+    return true;
+  }
+  return false;
+}
+
 namespace {
 
 struct KindLoader {
@@ -47,21 +61,7 @@ class AssetCollector final : public FieldWalker {
 class ReferenceResolver final : public FieldWalker {
  public:
   void visitAsset(std::string_view, AssetRefBase& ref, const char* kind) override {
-    if (ref.empty() || !kind) return;
-    const std::string_view k(kind);
-    if (k == Template::kAssetKind) {
-      if (ref.resolved && ref.resolvedRevision == Template::revision()) return;
-      if (const Template* t = Template::findLoaded(ref.name)) {
-        ref.resolved = t;
-        ref.resolvedRevision = Template::revision();
-      }
-    } else if (k == DataAsset::kAssetKind) {
-      if (ref.resolved && ref.resolvedRevision == DataAssets::revision()) return;
-      if (const DataAsset* asset = findLoadedDataAsset(ref.name)) {
-        ref.resolved = asset;
-        ref.resolvedRevision = DataAssets::revision();
-      }
-    }
+    if (!ref.empty() && kind) keepCachedContentAsset(kind, ref);
   }
 };
 

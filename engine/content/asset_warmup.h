@@ -42,6 +42,10 @@ DataAsset* preloadDataAsset(const std::string& name);
 DataAsset* findLoadedDataAsset(std::string_view name);
 /// Calls `visit` with every data asset loaded so far, in name order.
 void forEachLoadedDataAsset(const std::function<void(DataAsset&)>& visit);
+/// For a reference of a template or data asset (`kind`): keeps in it what it names when that is
+/// cached and the reference does not hold it at its cache's revision already; nothing is loaded or
+/// logged. False for any other kind (left as it is).
+bool keepCachedContentAsset(std::string_view kind, const AssetRefBase& ref);
 
 class AssetWarmup {
  public:

@@ -196,28 +196,14 @@ std::string roomFor(size_t size, SpareStorage<std::string>& reserved, World& wor
 /// later builds hand it on without a look-up. An entry of a kind with a resolver asks it the same.
 void resolveOnce(const Entry& e, const AssetRefBase& ref) {
   if (!e.assetKind) return;
-  const std::string_view kind(e.assetKind);
-  if (kind == Template::kAssetKind) {
-    if (e.resolved && e.resolvedRevision == Template::revision()) return;
-    if (const Template* t = Template::findLoaded(ref.name)) {
-      e.resolved = t;
-      e.resolvedRevision = Template::revision();
-    }
-  } else if (kind == DataAsset::kAssetKind) {
-    if (e.resolved && e.resolvedRevision == DataAssets::revision()) return;
-    if (const DataAsset* asset = findLoadedDataAsset(ref.name)) {
-      e.resolved = asset;
-      e.resolvedRevision = DataAssets::revision();
-    }
-  } else if (e.keep) {
-    // The kind's resolver checks what the entry holds and finds the asset again when that is gone.
-    ref.resolved = e.resolved;
-    ref.resolvedRevision = e.resolvedRevision;
-    if (e.keep(ref)) {
-      e.resolved = ref.resolved;
-      e.resolvedRevision = ref.resolvedRevision;
-    }
-  }
+  // The reference, given what the entry holds, is resolved as the warm-up resolves one (another
+  // kind by its resolver, which finds the asset again when what the entry holds is gone); the
+  // entry then holds what the reference does.
+  ref.resolved = e.resolved;
+  ref.resolvedRevision = e.resolvedRevision;
+  if (!keepCachedContentAsset(e.assetKind, ref) && (!e.keep || !e.keep(ref))) return;
+  e.resolved = ref.resolved;
+  e.resolvedRevision = ref.resolvedRevision;
 }
 
 /// Replays a recorded field description into a new component.

@@ -82,14 +82,11 @@ DataAsset* DataAssets::loadAny(std::string_view wanted) {
 DataAsset* DataAssets::resolve(const AssetRefBase& ref) {
   if (ref.empty()) return nullptr;
   const uint64_t revision = cache().revision;
-  if (ref.resolved && ref.resolvedRevision == revision) {
-    // Assets are handed out for writing (load gives a T*), so the kept pointer is the same one.
-    auto* kept = static_cast<DataAsset*>(const_cast<void*>(ref.resolved));
-    if (std::string_view(kept->assetName()) == std::string_view(ref.name)) return kept;
-  }
+  // Assets are handed out for writing (load gives a T*), so the kept pointer is the same one.
+  if (const auto* kept = ref.keptAt<DataAsset>(revision, [](const DataAsset& a) { return std::string_view(a.assetName()); }))
+    return const_cast<DataAsset*>(kept);
   DataAsset* asset = loadAny(ref.name);
-  ref.resolved = asset;
-  ref.resolvedRevision = asset ? revision : 0;
+  ref.keep(asset, revision);
   return asset;
 }
 

@@ -446,13 +446,10 @@ const Template* Template::find(std::string_view wanted, ContentReport* outer) {
 const Template* Template::resolve(const AssetRef<Template>& ref) {
   if (ref.empty()) return nullptr;
   const uint64_t revision = templateCache().revision;
-  if (ref.resolved && ref.resolvedRevision == revision) {
-    const auto* kept = static_cast<const Template*>(ref.resolved);
-    if (std::string_view(kept->name_) == std::string_view(ref.name)) return kept;
-  }
+  if (const auto* kept = ref.keptAt<Template>(revision, [](const Template& k) { return std::string_view(k.name_); }))
+    return kept;
   const Template* t = find(ref.name);
-  ref.resolved = t;
-  ref.resolvedRevision = t ? revision : 0;
+  ref.keep(t, revision);
   return t;
 }
 

@@ -70,6 +70,20 @@ struct AssetRefBase {
     resolved = nullptr;
     resolvedRevision = 0;
   }
+  /// What a resolver kept, seen as a `K`, while it still stands: kept under the registry's current
+  /// `revision` and carrying this reference's name (`nameOf(kept)`); null otherwise.
+  template <class K, class NameOf>
+  const K* keptAt(uint64_t revision, NameOf nameOf) const {
+    if (!resolved || resolvedRevision != revision) return nullptr;
+    const auto* kept = static_cast<const K*>(resolved);
+    return std::string_view(nameOf(*kept)) == std::string_view(name) ? kept : nullptr;
+  }
+  /// Keeps `asset` as resolved under the registry's `revision` (null forgets). It must stay where
+  /// it is until the registry's revision changes.
+  void keep(const void* asset, uint64_t revision) const {
+    resolved = asset;
+    resolvedRevision = asset ? revision : 0;
+  }
 };
 template <class T>
 struct AssetRef : AssetRefBase {

@@ -168,9 +168,8 @@ unsigned& generation() {
 uint64_t materialRevision() { return uint64_t{generation()} + 1; }
 /// The cache entry a reference keeps, when it still stands for the reference's name.
 const std::shared_ptr<Material>* keptMaterial(const AssetRefBase& ref) {
-  if (!ref.resolved || ref.resolvedRevision != materialRevision()) return nullptr;
-  const auto* kept = static_cast<const std::shared_ptr<Material>*>(ref.resolved);
-  return std::string_view((*kept)->name) == std::string_view(ref.name) ? kept : nullptr;
+  return ref.keptAt<std::shared_ptr<Material>>(materialRevision(),
+                                               [](const std::shared_ptr<Material>& m) { return std::string_view(m->name); });
 }
 }  // namespace
 
@@ -181,8 +180,7 @@ std::shared_ptr<Material> RenderAssets::resolveMaterial(const AssetRef<Material>
   auto& cache = caches().materials;
   auto it = cache.find(std::string_view(ref.name));
   // The map's entries stay where they are until clearCache, which changes the revision.
-  ref.resolved = &it->second;
-  ref.resolvedRevision = materialRevision();
+  ref.keep(&it->second, materialRevision());
   return it->second;
 }
 
@@ -193,8 +191,7 @@ bool RenderAssets::keepCachedMaterial(const AssetRefBase& ref) {
   auto& cache = caches().materials;
   auto it = cache.find(std::string_view(ref.name));
   if (it == cache.end()) return false;
-  ref.resolved = &it->second;
-  ref.resolvedRevision = materialRevision();
+  ref.keep(&it->second, materialRevision());
   return true;
 }
 

@@ -43,9 +43,7 @@ using SpriteEntry = std::pair<const std::string, std::shared_ptr<Sprite>>;
 uint64_t spriteRevision() { return uint64_t{RenderAssets::cacheGeneration()} + 1; }
 /// The entry a reference keeps, when it still stands for the reference's name.
 const SpriteEntry* keptSprite(const AssetRefBase& ref) {
-  if (!ref.resolved || ref.resolvedRevision != spriteRevision()) return nullptr;
-  const auto* kept = static_cast<const SpriteEntry*>(ref.resolved);
-  return std::string_view(kept->first) == std::string_view(ref.name) ? kept : nullptr;
+  return ref.keptAt<SpriteEntry>(spriteRevision(), [](const SpriteEntry& e) { return std::string_view(e.first); });
 }
 /// Keeps the entry of the reference's name in it; false when no sprite of that name is made yet.
 bool keepEntry(const AssetRefBase& ref) {
@@ -53,8 +51,7 @@ bool keepEntry(const AssetRefBase& ref) {
   auto it = loaded.byName.find(std::string_view(ref.name));
   if (it == loaded.byName.end()) return false;
   // The map's entries stay where they are until the image cache is cleared (a new generation).
-  ref.resolved = &*it;
-  ref.resolvedRevision = spriteRevision();
+  ref.keep(&*it, spriteRevision());
   return true;
 }
 }  // namespace
