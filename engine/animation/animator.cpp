@@ -123,33 +123,25 @@ bool Animator::hasParameter(std::string_view name) const {
   return controller_ && controller_->parameterIndex(name) >= 0;
 }
 
-float Animator::getFloat(std::string_view name) const {
-  int i = paramIndex(name);
-  if (i < 0) return 0;
-  const Param& p = params_[size_t(i)];
+float Animator::getFloat(std::string_view name) const { return getFloatById(paramIndex(name)); }
+float Animator::getFloatById(int id) const {
+  if (id < 0 || size_t(id) >= params_.size()) return 0;
+  const Param& p = params_[size_t(id)];
   return p.type == ParameterType::Float ? p.f : p.type == ParameterType::Int ? float(p.i) : (p.b ? 1.0f : 0.0f);
 }
-int Animator::getInteger(std::string_view name) const {
-  int i = paramIndex(name);
-  if (i < 0) return 0;
-  return getIntegerById(i);
-}
+int Animator::getInteger(std::string_view name) const { return getIntegerById(paramIndex(name)); }
 int Animator::getIntegerById(int id) const {
   if (id < 0 || size_t(id) >= params_.size()) return 0;
   const Param& p = params_[size_t(id)];
   return p.type == ParameterType::Int ? p.i : p.type == ParameterType::Float ? int(p.f) : (p.b ? 1 : 0);
 }
-bool Animator::getBool(std::string_view name) const {
-  int i = paramIndex(name);
-  if (i < 0) return false;
-  const Param& p = params_[size_t(i)];
+bool Animator::getBool(std::string_view name) const { return getBoolById(paramIndex(name)); }
+bool Animator::getBoolById(int id) const {
+  if (id < 0 || size_t(id) >= params_.size()) return false;
+  const Param& p = params_[size_t(id)];
   return p.type == ParameterType::Float ? p.f != 0 : p.type == ParameterType::Int ? p.i != 0 : p.b;
 }
-void Animator::setFloat(std::string_view name, float value) {
-  int i = paramIndex(name);
-  if (i < 0) return;
-  setFloatById(i, value);
-}
+void Animator::setFloat(std::string_view name, float value) { setFloatById(paramIndex(name), value); }
 void Animator::setFloatById(int id, float value) {
   if (id < 0 || size_t(id) >= params_.size()) return;
   Param& p = params_[size_t(id)];
@@ -162,11 +154,7 @@ void Animator::setFloatById(int id, float value) {
     p.b = value != 0;
   noteWrite(before, p);
 }
-void Animator::setInteger(std::string_view name, int value) {
-  int i = paramIndex(name);
-  if (i < 0) return;
-  setIntegerById(i, value);
-}
+void Animator::setInteger(std::string_view name, int value) { setIntegerById(paramIndex(name), value); }
 void Animator::setIntegerById(int id, int value) {
   if (id < 0 || size_t(id) >= params_.size()) return;
   Param& p = params_[size_t(id)];
@@ -179,19 +167,7 @@ void Animator::setIntegerById(int id, int value) {
     p.b = value != 0;
   noteWrite(before, p);
 }
-void Animator::setBool(std::string_view name, bool value) {
-  int i = paramIndex(name);
-  if (i < 0) return;
-  Param& p = params_[size_t(i)];
-  const Param before = p;
-  if (p.type == ParameterType::Int)
-    p.i = value ? 1 : 0;
-  else if (p.type == ParameterType::Float)
-    p.f = value ? 1.0f : 0.0f;
-  else
-    p.b = value;
-  noteWrite(before, p);
-}
+void Animator::setBool(std::string_view name, bool value) { setBoolById(paramIndex(name), value); }
 void Animator::setBoolById(int id, bool value) {
   if (id < 0 || size_t(id) >= params_.size()) return;
   Param& p = params_[size_t(id)];

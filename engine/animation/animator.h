@@ -55,6 +55,11 @@ class Animator : public Component {
   /// How many times a controller was set: ids index the parameters of the controller set then,
   /// so an id kept across frames is found again (parameterId) when this count moved.
   uint32_t controllerChanges() const { return controllerChanges_; }
+  /// Reads parameter `id` as getFloat / getBool do; 0 / false for a bad id.
+  float getFloatById(int id) const;
+  bool getBoolById(int id) const;
+  // By name: each call looks the name up (counted as a look-up by name). Code that runs in play
+  // names parameters by ParamKey instead: the same answers, found by the name's hash.
   float getFloat(std::string_view name) const;
   int getInteger(std::string_view name) const;
   bool getBool(std::string_view name) const;
@@ -64,6 +69,17 @@ class Animator : public Component {
   void setTrigger(std::string_view name);
   void resetTrigger(std::string_view name);
   bool hasParameter(std::string_view name) const;
+  /// The index of the parameter of `key`, or -1 without a warning.
+  int parameterId(ParamKey key) const { return controller_ ? controller_->parameterIndex(key) : -1; }
+  float getFloat(ParamKey key) const { return getFloatById(paramIndex(key)); }
+  int getInteger(ParamKey key) const { return getIntegerById(paramIndex(key)); }
+  bool getBool(ParamKey key) const { return getBoolById(paramIndex(key)); }
+  void setFloat(ParamKey key, float value) { setFloatById(paramIndex(key), value); }
+  void setInteger(ParamKey key, int value) { setIntegerById(paramIndex(key), value); }
+  void setBool(ParamKey key, bool value) { setBoolById(paramIndex(key), value); }
+  void setTrigger(ParamKey key) { setBool(key, true); }
+  void resetTrigger(ParamKey key) { setBool(key, false); }
+  bool hasParameter(ParamKey key) const { return parameterId(key) >= 0; }
 
   // Queries --------------------------------------------------------------------------------------
   int layerCount() const { return int(layers_.size()); }
@@ -179,6 +195,12 @@ class Animator : public Component {
   };
 
   int paramIndex(std::string_view name) const;
+  /// The index of `key`'s parameter; -1, reported once, when the controller has none.
+  int paramIndex(ParamKey key) const {
+    const int ix = parameterId(key);
+    if (ix < 0) warnMissing(key.name());
+    return ix;
+  }
   uint32_t controllerChanges_ = 0;
   /// After a write of a parameter: a value that differs from the one before (bit for bit) makes
   /// a new set of values.

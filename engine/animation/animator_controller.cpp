@@ -362,7 +362,11 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, 
           else
             report.add(file, path + ".default", "expected a number or true/false");
         }
-        if (c->parameterIndex(d.name) >= 0) report.add(file, path + ".name", "parameter \"" + d.name + "\" twice");
+        d.key = ParamKey::hashOf(d.name);
+        if (c->parameterIndex(d.name) >= 0)
+          report.add(file, path + ".name", "parameter \"" + d.name + "\" twice");
+        else if (c->parameterIndex(ParamKey(d.key, d.name)) >= 0)
+          report.add(file, path + ".name", "parameter \"" + d.name + "\" has the hash of another parameter's name");
         c->parameters.push_back(std::move(d));
       }
   }

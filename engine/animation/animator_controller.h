@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/param_key.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/content_reader.h"
 
@@ -38,6 +39,7 @@ enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
 struct ParameterDef {
   std::string name;
+  uint64_t key = ParamKey::hashOf({});  ///< ParamKey::hashOf(name)
   ParameterType type = ParameterType::Float;
   float defaultValue = 0;
 };
@@ -116,7 +118,14 @@ class AnimatorController {
   std::vector<ParameterDef> parameters;
   std::vector<LayerDef> layers;
 
+  /// The index of the parameter `name`, or -1 (a look-up by name: counted).
   int parameterIndex(std::string_view name) const;
+  /// The index of the parameter of `key`'s hash, or -1 (compares hashes only).
+  int parameterIndex(ParamKey key) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+      if (parameters[i].key == key.hash()) return int(i);
+    return -1;
+  }
 
   /// Parses a controller file's JSON; null with issues in `report`. Clips are loaded by name.
   static std::shared_ptr<AnimatorController> fromJson(const nlohmann::json& j, const std::string& name,

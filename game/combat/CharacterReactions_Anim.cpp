@@ -20,8 +20,8 @@ void CharacterReactions_Anim::Update_callback() {
   if (!anim || !anim->controller()) return;
   if (_boundController != anim->controller()) {
     _boundController = anim->controller();
-    _stunnedId = anim->parameterId("is stunned");
-    _wasHitId = anim->parameterId("was hit");
+    _stunnedId = anim->parameterId(engine::animation::ParamKey("is stunned"));
+    _wasHitId = anim->parameterId(engine::animation::ParamKey("was hit"));
     _stunShown = false;
     anim->setBoolById(_stunnedId, false);
   }

@@ -11,7 +11,7 @@
 namespace hw {
 
 namespace {
-constexpr const char* kUseTrigger = "use ability";
+constexpr engine::animation::ParamKey kUseTrigger{"use ability"};
 const glm::vec4 kUseBlink{1.0f, 0.55f, 0.1f, 1.0f};
 
 const AbilityInfo* strikeInfo() {

@@ -34,8 +34,8 @@ using engine::navigation::NavSystem;
 using engine::navigation::PathRequest;
 
 namespace {
-constexpr const char* kMovingOrIdle = "moving_or_idle";
-constexpr const char* kIsDead = "is dead";
+constexpr engine::animation::ParamKey kMovingOrIdle{"moving_or_idle"};
+constexpr engine::animation::ParamKey kIsDead{"is dead"};
 constexpr float kFleeExtra = 0.1f;
 
 void stopHandle(engine::Component& host, engine::SequenceHandle& h) {
@@ -71,7 +71,7 @@ glm::vec3 WanderChaseFlee_MonsterLoco::position() const {
 
 bool WanderChaseFlee_MonsterLoco::isMakingPath() const { return static_cast<bool>(_MakePath_crtn); }
 
-void WanderChaseFlee_MonsterLoco::setAnimBool(const char* name, bool value) {
+void WanderChaseFlee_MonsterLoco::setAnimBool(engine::animation::ParamKey name, bool value) {
   if (engine::animation::Animator* a = animator()) a->setBool(name, value);
 }
 

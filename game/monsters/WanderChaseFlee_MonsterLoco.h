@@ -27,6 +27,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/animation/param_key.h"
 #include "engine/core/fields.h"
 #include "engine/core/object_memory_allocator.h"
 #include "engine/core/sequence.h"
@@ -112,7 +113,7 @@ class WanderChaseFlee_MonsterLoco : public MonsterLocomotion, public I_WanderCha
     PathEndAction action;
   };
   void callPathEndHandlers();
-  void setAnimBool(const char* name, bool value);
+  void setAnimBool(engine::animation::ParamKey name, bool value);
   /// Queues `request` into the kept path object (narrowed by the seeker's tags when there is one).
   bool queuePlanPath(engine::navigation::PathRequest request, bool narrowBySeeker);
 

@@ -7,9 +7,9 @@
 namespace hw {
 
 namespace {
-constexpr const char* kLeftParam = "MoveStyle (L Hand-Held)";
-constexpr const char* kRightParam = "MoveStyle (R Hand-Held)";
-constexpr const char* kChangedTrigger = "MoveStyle was changed";
+constexpr engine::animation::ParamKey kLeftParam{"MoveStyle (L Hand-Held)"};
+constexpr engine::animation::ParamKey kRightParam{"MoveStyle (R Hand-Held)"};
+constexpr engine::animation::ParamKey kChangedTrigger{"MoveStyle was changed"};
 
 /// The style a weapon gives its hand; -1 keeps the hand's value.
 int32_t styleOf(HandHeldType t) {

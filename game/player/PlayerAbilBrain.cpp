@@ -30,8 +30,8 @@ namespace hw {
 
 namespace {
 
-constexpr const char* kAnimIdParam = "Abil Anim_id int";
-constexpr const char* kChannelFinalizeParam = "Abil Channelled Finalize";
+constexpr engine::animation::ParamKey kAnimIdParam{"Abil Anim_id int"};
+constexpr engine::animation::ParamKey kChannelFinalizeParam{"Abil Channelled Finalize"};
 constexpr double kChannelHoldSec = 9999999;
 
 const PlayerAbilUpgrades& upgradeStages() {

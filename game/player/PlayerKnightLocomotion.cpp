@@ -24,7 +24,7 @@ using engine::navigation::NavMover;
 
 namespace {
 constexpr const char* kForwardVelocity = "forward velocity";
-constexpr const char* kIsDead = "is dead";
+constexpr engine::animation::ParamKey kIsDead{"is dead"};
 constexpr float kSafeLength = 1e-5f;
 }  // namespace
 

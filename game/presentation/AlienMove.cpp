@@ -25,7 +25,7 @@ void AlienMove::describeFields(engine::FieldVisitor& v) {
 void AlienMove::setWalking(bool walking) {
   walking_ = walking;
   if (!m_Animator) m_Animator = gameObject().getComponent<engine::animation::Animator>();
-  if (engine::animation::Animator* a = m_Animator.get()) a->setBool("IsWalking", walking);
+  if (engine::animation::Animator* a = m_Animator.get()) a->setBool(engine::animation::ParamKey("IsWalking"), walking);
 }
 
 void AlienMove::onStart() {

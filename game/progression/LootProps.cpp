@@ -61,7 +61,7 @@ void Chest::OnClicked() {
     engine::log::info("Chest is too far");
     return;
   }
-  if (engine::animation::Animator* a = _animator.get()) a->setBool("openchest", true);
+  if (engine::animation::Animator* a = _animator.get()) a->setBool(engine::animation::ParamKey("openchest"), true);
   opened = true;
 }
 
@@ -125,12 +125,12 @@ void ItemList::describeFields(engine::FieldVisitor& v) {
 void AnimatedLoot::Start_FirstUpdate() {
   engine::animation::Animator* a = gameObject().getComponent<engine::animation::Animator>();
   if (!a) return;
-  a->setFloat("Itemspeed", speed);
-  a->setBool("drop", true);
-  a->setBool("scale", scale);
-  a->setBool("rotate", rotate);
-  a->setBool("updown", updown);
-  a->setFloat("droptype", engine::Random::shared().range(0.0f, 1.0f));
+  a->setFloat(engine::animation::ParamKey("Itemspeed"), speed);
+  a->setBool(engine::animation::ParamKey("drop"), true);
+  a->setBool(engine::animation::ParamKey("scale"), scale);
+  a->setBool(engine::animation::ParamKey("rotate"), rotate);
+  a->setBool(engine::animation::ParamKey("updown"), updown);
+  a->setFloat(engine::animation::ParamKey("droptype"), engine::Random::shared().range(0.0f, 1.0f));
 }
 
 void AnimatedLoot::describeFields(engine::FieldVisitor& v) {

@@ -33,7 +33,7 @@ void MonsterKindBrain::describeFields(engine::FieldVisitor& v) { AbilBrain_Matri
 
 void MonsterKindBrain::OnMatrixBrain_Init() {
   if (makesUrgentExitParam()) {
-    _abilsUrgentExit_ANIM = std::make_unique<SelfResetting_AnimParam>("abils urgent exit", _animator());
+    _abilsUrgentExit_ANIM = std::make_unique<SelfResetting_AnimParam>(engine::animation::ParamKey("abils urgent exit"), _animator());
     _abilsUrgentExit_ANIM->ToggleBool(false, false);
   }
   Character* owner = OWNER();
@@ -93,7 +93,7 @@ void MonsterKindBrain::GetAbilPivot_and_CharacterSound(const AbilityInfo& abil_i
 void MonsterKindBrain::Launch_UseAbility_Anim(AbilityClass abilityType) {
   engine::animation::Animator* anim = _animator();
   if (!anim) return;
-  _abilAnimId.setInteger(*anim, "Abil Anim_id int", abilityType ? kindAnimId(kind(), abilityType->name) : 0);
+  _abilAnimId.setInteger(*anim, engine::animation::ParamKey("Abil Anim_id int"), abilityType ? kindAnimId(kind(), abilityType->name) : 0);
 }
 
 void MonsterKindBrain::OnWillDie_soon() {

@@ -17,7 +17,7 @@ void SimpleMonster_kindBase::describeFields(engine::FieldVisitor& v) {
 
 void SimpleMonster_kindBase::CharacterAwake() {
   engine::animation::Animator* anim = animatorComponent();
-  _wasHit_animParam = std::make_unique<SelfResetting_AnimParam>("was hit", anim);
+  _wasHit_animParam = std::make_unique<SelfResetting_AnimParam>(engine::animation::ParamKey("was hit"), anim);
   _wasHit_urgentExit_ANIM = std::make_unique<SelfResetting_AnimParam>(urgentExit_paramName(), anim);
   _wasHit_urgentExit_ANIM->ToggleBool(false, false);
   SimpleMonster_for_MatrixAbilBrain::CharacterAwake();
@@ -27,7 +27,7 @@ void SimpleMonster_kindBase::OnHit(float /*damageTaken*/, glm::vec3 /*impactDire
   if (character_stats().currStat_toUsableValue(StatName::health) <= 0.0f) return;
   if (_wasHit_animParam) _wasHit_animParam->ToggleBool(true, false);
   const int variant = engine::Random::shared().range(0, wasHit_variants());
-  if (engine::animation::Animator* anim = animatorComponent()) _wasHitVariantId.setInteger(*anim, "was hit variant", variant);
+  if (engine::animation::Animator* anim = animatorComponent()) _wasHitVariantId.setInteger(*anim, engine::animation::ParamKey("was hit variant"), variant);
   engine::audio::AudioSource* voice = talking_audioSource();
   if (!voice || _onWasHit_sound.empty()) return;
   auto* set = engine::DataAssets::resolveAs<RandomAudioScriptableObj>(_onWasHit_sound);
@@ -72,7 +72,7 @@ void ToadMonster_Char::describeFields(engine::FieldVisitor& v) {
 
 void ToadMonster_Char::CharacterAwake() {
   SimpleMonster_for_MatrixAbilBrain::CharacterAwake();
-  _wasHit_animParam = std::make_unique<SelfResetting_AnimParam>("was hit", animatorComponent());
+  _wasHit_animParam = std::make_unique<SelfResetting_AnimParam>(engine::animation::ParamKey("was hit"), animatorComponent());
 }
 
 void ToadMonster_Char::OnHit(float /*damageTaken*/, glm::vec3 /*impactDirection*/) {

@@ -34,7 +34,9 @@ class SimpleMonster_kindBase : public SimpleMonster_for_MatrixAbilBrain {
   void OnZeroHealth() override;
 
   /// The parameter names of the kind ("urgent exit wasHit states" unless the kind says otherwise).
-  virtual const char* urgentExit_paramName() const { return "urgent exit wasHit states"; }
+  virtual engine::animation::ParamKey urgentExit_paramName() const {
+    return engine::animation::ParamKey("urgent exit wasHit states");
+  }
 
   engine::AssetRef<engine::DataAsset> _onWasHit_sound;
   std::unique_ptr<SelfResetting_AnimParam> _wasHit_animParam;
@@ -69,7 +71,9 @@ class EmbiterredStump : public SimpleMonster_kindBase {
 
 class FungalBeetle : public SimpleMonster_kindBase {
  protected:
-  const char* urgentExit_paramName() const override { return "died, urgent exit"; }
+  engine::animation::ParamKey urgentExit_paramName() const override {
+    return engine::animation::ParamKey("died, urgent exit");
+  }
 };
 
 class ToadMonster_Char : public SimpleMonster_kindBase {

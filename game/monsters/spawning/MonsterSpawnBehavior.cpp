@@ -80,12 +80,12 @@ void Simple_MonsterSpawnBehavior::describeFields(engine::FieldVisitor& v) {
 
 void Simple_MonsterSpawnBehavior::setIsSpawnAppearing(bool v) {
   _isSpawnAppearing = v;
-  if (auto* a = _animator.get()) a->setBool("spawn-appearing", v);
+  if (auto* a = _animator.get()) a->setBool(engine::animation::ParamKey("spawn-appearing"), v);
 }
 
 void Simple_MonsterSpawnBehavior::setSpawnTypeInt(int v) {
   _spawnTypeInt = v;
-  if (auto* a = _animator.get()) a->setInteger("SpawnType int", v);
+  if (auto* a = _animator.get()) a->setInteger(engine::animation::ParamKey("SpawnType int"), v);
 }
 
 void Simple_MonsterSpawnBehavior::OnSpawnLink_TransferStarted() {
@@ -118,7 +118,7 @@ engine::Sequence Simple_MonsterSpawnBehavior::DelayForAnimation_Crtn(engine::Han
 
 void Simple_MonsterSpawnBehavior::OnSpawnLinkTransfer_Terminated() {
   _spawnUrgentTerminate = true;
-  if (auto* a = _animator.get()) a->setBool("spawn-appearing urgent terminate", true);
+  if (auto* a = _animator.get()) a->setBool(engine::animation::ParamKey("spawn-appearing urgent terminate"), true);
 }
 
 }  // namespace hw

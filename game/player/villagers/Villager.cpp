@@ -56,7 +56,7 @@ VillagerSpawnBehavior* Villager::spawnBehavior() const {
 void Villager::CharacterAwake() {
   set_Level_1based(1);
   _scaredAmount_ANIM = LazyAnimatorParmSetter::getExisting_or_MakeNew(this, kScaredAmount, 0, animatorComponent(), 0.3f, 1.0f);
-  _wasHit_ANIM = std::make_unique<SelfResetting_AnimParam>("was hit", animatorComponent());
+  _wasHit_ANIM = std::make_unique<SelfResetting_AnimParam>(engine::animation::ParamKey("was hit"), animatorComponent());
 }
 
 void Villager::OnDestroy_callback() {
@@ -148,7 +148,7 @@ Villager* VillagerLocomotion::owner_asVillager() const {
 void VillagerLocomotion::Awake_callback() {
   Locomotion_NavChar::Awake_callback();
   _lazyAnim_fwdVelocity = LazyAnimatorParmSetter::getExisting_or_MakeNew(this, kForwardVelocity, 0, animator(), 7, 6);
-  _idle_specialAnims_urgentExit = std::make_unique<SelfResetting_AnimParam>("Urgent Exit Idle Special-anims", animator());
+  _idle_specialAnims_urgentExit = std::make_unique<SelfResetting_AnimParam>(engine::animation::ParamKey("Urgent Exit Idle Special-anims"), animator());
 }
 
 void VillagerLocomotion::OnDestroy_callback() {
@@ -177,7 +177,7 @@ void VillagerLocomotion::setMovingOrIdle(bool v) {
   if (_movingOrIdleWritten && _movingOrIdle == v) return;
   _movingOrIdle = v;
   _movingOrIdleWritten = true;
-  if (engine::animation::Animator* a = animator()) a->setBool("moving_or_idle", v);
+  if (engine::animation::Animator* a = animator()) a->setBool(engine::animation::ParamKey("moving_or_idle"), v);
 }
 
 engine::Sequence VillagerLocomotion::WaitForSpawnToComplete(engine::Handle<VillagerLocomotion> self) {
@@ -248,7 +248,7 @@ engine::Sequence VillagerLocomotion::Die(engine::Handle<VillagerLocomotion> self
     VillagerLocomotion* l = self.get();
     if (!l) co_return;
     if (l->_idle_specialAnims_urgentExit) l->_idle_specialAnims_urgentExit->ToggleBool(true, false);
-    if (engine::animation::Animator* a = l->animator()) a->setBool("is dead", true);
+    if (engine::animation::Animator* a = l->animator()) a->setBool(engine::animation::ParamKey("is dead"), true);
     if (l->_lazyAnim_fwdVelocity) l->_lazyAnim_fwdVelocity->Enable_shift_towards(0);
   }
   co_await engine::WaitSeconds{kDeathAnimation};
@@ -272,7 +272,7 @@ void VillagerAnimEvents_Receiver::OnAnimUprightMove_animBegan(const Guaranteed_A
                                                               const std::string& senderName) {
   onAnimBlendtree_complete(e, senderName);
   _lastIdleSpecialIx = engine::Random::shared().value() <= idle_LookAroundChance ? 1 : 0;
-  if (engine::animation::Animator* a = _animator.get()) a->setInteger("Idle Special ix", _lastIdleSpecialIx);
+  if (engine::animation::Animator* a = _animator.get()) a->setInteger(engine::animation::ParamKey("Idle Special ix"), _lastIdleSpecialIx);
 }
 
 }  // namespace hw

@@ -20,7 +20,7 @@ void AnimSpeedMovementSMBehavior::onStateUpdate(engine::animation::Animator& a, 
   float dt = a.world().clock().deltaTime;
   float speed = dt > 0 ? glm::length(now - _previousPosition) / dt : 0.0f;
   float span = _speedOne_magnitudeValue - _speedZero_magnitudeValue;
-  if (span != 0) a.setFloat(parameter_to_change, (speed - _speedZero_magnitudeValue) / span);
+  if (span != 0) a.setFloat(parameter_to_change.key(), (speed - _speedZero_magnitudeValue) / span);
   _previousPosition = now;
 }
 

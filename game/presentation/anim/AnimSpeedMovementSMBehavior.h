@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/param_key.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/fields.h"
 #include "engine/core/interface_handle.h"
@@ -17,7 +18,7 @@ class AnimSpeedMovementSMBehavior : public engine::animation::StateBehaviour {
  public:
   float _speedOne_magnitudeValue = 1;
   float _speedZero_magnitudeValue = 0;
-  std::string parameter_to_change;
+  engine::animation::ParamName parameter_to_change;
   /// The character on the animator's object, found on the first update.
   engine::InterfaceHandle<I_AnimatedCharacter> _character;
   glm::vec3 _previousPosition{0};

@@ -21,7 +21,7 @@ void AnimationPairRemapperSMBehavior::onStateEnter(engine::animation::Animator&,
 void AnimationPairRemapperSMBehavior::onStateUpdate(engine::animation::Animator& animator,
                                                     const engine::animation::StateInfo& state, int layer) {
   float t = state.normalizedTime;
-  if (!_offsetParamNameWhichAffectsMe.empty()) t += animator.getFloat(_offsetParamNameWhichAffectsMe);
+  if (!_offsetParamNameWhichAffectsMe.empty()) t += animator.getFloat(_offsetParamNameWhichAffectsMe.key());
   for (AnimPairRemap& r : _animPairsRemap)
     r.remapTimeIfNameMatches(animator, t, layer, _isContinuousRemap_duringTransition);
 }
@@ -45,7 +45,7 @@ void AnimationPairRemapperSMBehavior::AnimPairRemap::remapTimeIfNameMatches(engi
                                                                             float t, int layer, bool continuous) {
   if (!continuous && _alreadyRemapped) return;
   if (!animator.isInTransitionTo(layer, _destinationStateName)) return;
-  animator.setFloat(_destinationStateParameter, remapped(std::fmod(t, 1.0f)));
+  animator.setFloat(_destinationStateParameter.key(), remapped(std::fmod(t, 1.0f)));
   _alreadyRemapped = true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/animation/param_key.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/fields.h"
 
@@ -17,7 +18,7 @@ class AnimationPairRemapperSMBehavior : public engine::animation::StateBehaviour
  public:
   struct AnimPairRemap {
     std::string _destinationStateName;
-    std::string _destinationStateParameter;
+    engine::animation::ParamName _destinationStateParameter;
     std::vector<glm::vec2> _remappedPercentages{{0, 0}, {1, 1}};
     bool _alreadyRemapped = true;
 
@@ -31,7 +32,7 @@ class AnimationPairRemapperSMBehavior : public engine::animation::StateBehaviour
     void remapTimeIfNameMatches(engine::animation::Animator& animator, float t, int layer, bool continuous);
   };
 
-  std::string _offsetParamNameWhichAffectsMe;
+  engine::animation::ParamName _offsetParamNameWhichAffectsMe;
   bool _isContinuousRemap_duringTransition = true;
   std::vector<AnimPairRemap> _animPairsRemap;
 

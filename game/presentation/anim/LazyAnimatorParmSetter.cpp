@@ -21,9 +21,10 @@ std::shared_ptr<LazyAnimatorParmSetter> LazyAnimatorParmSetter::getExisting_or_M
   s->_owner = id;
   s->_myAnimator = myAnimator;
   s->_paramName.assign(paramName);
+  s->_paramHash = engine::animation::ParamKey::hashOf(paramName);
   s->_negativeChangePerSec = std::fabs(negativeChangePerSec_abs);
   s->_positiveChangePerSec = std::fabs(posChangePerSec_abs);
-  s->_prevParamVal = myAnimator ? myAnimator->getFloat(s->_paramName) : 0.0f;
+  s->_prevParamVal = myAnimator ? myAnimator->getFloat(s->paramKey()) : 0.0f;
   cache.emplace(std::piecewise_construct, std::forward_as_tuple(id.value(), paramName), std::forward_as_tuple(s));
   return s;
 }
@@ -84,7 +85,7 @@ void LazyAnimatorParmSetter::LateUpdate_Lerp() {
   float v = _prevParamVal + rate * sign * a->world().clock().deltaTime;
   v = d < 0 ? std::max(v, _towards) : std::min(v, _towards);
   _prevParamVal = v;
-  _paramId.setFloat(*a, _paramName, v);
+  _paramId.setFloat(*a, paramKey(), v);
 }
 
 }  // namespace hw

@@ -4,6 +4,7 @@
 // names and the cache's entries live in the object memory: a villager made in play takes no heap.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,10 +59,13 @@ class LazyAnimatorParmSetter : public std::enable_shared_from_this<LazyAnimatorP
   void LateUpdate_Lerp();
   void destroy();
 
+  engine::animation::ParamKey paramKey() const { return {_paramHash, _paramName}; }
+
   engine::ObjectId _owner;
   engine::Handle<engine::animation::Animator> _myAnimator;
   engine::ObjectMemoryString _paramName;
-  AnimParamId _paramId;  // of _paramName in _myAnimator: each late step writes by id
+  uint64_t _paramHash = 0;  // its key's hash
+  AnimParamId _paramId;     // of _paramName in _myAnimator: each late step writes by id
   float _negativeChangePerSec = 0;
   float _positiveChangePerSec = 0;
   float _towards = 0;

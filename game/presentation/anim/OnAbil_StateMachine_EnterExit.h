@@ -6,6 +6,7 @@
 // or one of its parents, found on first use. Until one exists only the parameter reset runs.
 #pragma once
 
+#include "engine/animation/param_key.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/interface_handle.h"
 #include "game/foundation/GameInterfaces.h"
@@ -23,7 +24,7 @@ class OnAbil_StateMachine_EnterExit : public engine::animation::StateBehaviour {
   void onStateMachineExit(engine::animation::Animator& animator, int machinePathHash) override;
 
  private:
-  static constexpr const char* kAbilAnimId = "Abil Anim_id int";
+  static constexpr engine::animation::ParamKey kAbilAnimId{"Abil Anim_id int"};
   void findBrain_ifNeeded(engine::animation::Animator& animator);
   AnimParamId _abilAnimId;
 };

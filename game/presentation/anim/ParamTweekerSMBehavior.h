@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/param_key.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/fields.h"
 
@@ -12,7 +13,7 @@ namespace hw {
 
 class ParamTweekerSMBehavior : public engine::animation::StateBehaviour {
  public:
-  std::vector<std::string> floats_to_zero_onEnter, ints_to_zero_onEnter, bools_to_false_onEnter, bools_to_true_onEnter;
+  std::vector<engine::animation::ParamName> floats_to_zero_onEnter, ints_to_zero_onEnter, bools_to_false_onEnter, bools_to_true_onEnter;
 
   void describeFields(engine::FieldVisitor& v) override {
     engine::field(v, "floats_to_zero_onEnter", floats_to_zero_onEnter);
@@ -22,10 +23,10 @@ class ParamTweekerSMBehavior : public engine::animation::StateBehaviour {
   }
   void onStateEnter(engine::animation::Animator& a, const engine::animation::StateInfo& s, int) override {
     (void)s;
-    for (const auto& n : floats_to_zero_onEnter) a.setFloat(n, 0);
-    for (const auto& n : ints_to_zero_onEnter) a.setInteger(n, 0);
-    for (const auto& n : bools_to_false_onEnter) a.setBool(n, false);
-    for (const auto& n : bools_to_true_onEnter) a.setBool(n, true);
+    for (const auto& n : floats_to_zero_onEnter) a.setFloat(n.key(), 0);
+    for (const auto& n : ints_to_zero_onEnter) a.setInteger(n.key(), 0);
+    for (const auto& n : bools_to_false_onEnter) a.setBool(n.key(), false);
+    for (const auto& n : bools_to_true_onEnter) a.setBool(n.key(), true);
   }
 };
 

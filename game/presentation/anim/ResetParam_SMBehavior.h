@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/param_key.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/fields.h"
 #include "game/presentation/anim/AnimParamId.h"
@@ -14,7 +15,7 @@ namespace hw {
 
 class ResetBool_SMBehavior : public engine::animation::StateBehaviour {
  public:
-  std::string _paramName;
+  engine::animation::ParamName _paramName;
   bool _is_reset_to_true = false;
 
   void describeFields(engine::FieldVisitor& v) override {
@@ -25,7 +26,7 @@ class ResetBool_SMBehavior : public engine::animation::StateBehaviour {
  protected:
   // The parameter's id in this behaviour's animator (each animator has its own copy of the
   // behaviour), found at the first reset: later visits of the state write by id.
-  void reset(engine::animation::Animator& a) { _paramId.setBool(a, _paramName, _is_reset_to_true); }
+  void reset(engine::animation::Animator& a) { _paramId.setBool(a, _paramName.key(), _is_reset_to_true); }
 
  private:
   AnimParamId _paramId;
@@ -33,7 +34,7 @@ class ResetBool_SMBehavior : public engine::animation::StateBehaviour {
 
 class ResetInt_SMBehavior : public engine::animation::StateBehaviour {
  public:
-  std::string _paramName;
+  engine::animation::ParamName _paramName;
   int _value_onReset = 0;
 
   void describeFields(engine::FieldVisitor& v) override {
@@ -42,7 +43,7 @@ class ResetInt_SMBehavior : public engine::animation::StateBehaviour {
   }
 
  protected:
-  void reset(engine::animation::Animator& a) { _paramId.setInteger(a, _paramName, _value_onReset); }  // as above
+  void reset(engine::animation::Animator& a) { _paramId.setInteger(a, _paramName.key(), _value_onReset); }  // as above
 
  private:
   AnimParamId _paramId;

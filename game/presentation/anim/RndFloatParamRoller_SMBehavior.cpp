@@ -9,7 +9,7 @@ namespace hw {
 void RndFloatParamRoller_SMBehavior::roll(engine::animation::Animator& a) {
   int top = int(std::trunc(_maxValue * 10000));
   int k = engine::Random::shared().range(0, top);
-  a.setFloat(_RndFloatParam_Name, float(k * 0.0001));
+  a.setFloat(_RndFloatParam_Name.key(), float(k * 0.0001));
 }
 
 }  // namespace hw

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/animation/param_key.h"
 #include "game/presentation/anim/RndParamRoller_SMBehavior.h"
 
 namespace hw {
@@ -11,7 +12,7 @@ namespace hw {
 class RndFloatParamRoller_SMBehavior : public RndParamRoller_SMBehavior {
  public:
   double _maxValue = 1;
-  std::string _RndFloatParam_Name;
+  engine::animation::ParamName _RndFloatParam_Name;
 
   void describeFields(engine::FieldVisitor& v) override {
     engine::field(v, "_maxValue", _maxValue);

@@ -5,7 +5,7 @@
 namespace hw {
 
 void RndIntParamRoller_SMBehavior::roll(engine::animation::Animator& a) {
-  a.setInteger(_RndIntParam_Name, engine::Random::shared().range(0, _maxRandomNumberInclusive + 1));
+  a.setInteger(_RndIntParam_Name.key(), engine::Random::shared().range(0, _maxRandomNumberInclusive + 1));
 }
 
 }  // namespace hw

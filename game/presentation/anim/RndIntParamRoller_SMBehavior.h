@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/animation/param_key.h"
 #include "game/presentation/anim/RndParamRoller_SMBehavior.h"
 
 namespace hw {
@@ -11,7 +12,7 @@ namespace hw {
 class RndIntParamRoller_SMBehavior : public RndParamRoller_SMBehavior {
  public:
   int _maxRandomNumberInclusive = 1;
-  std::string _RndIntParam_Name;
+  engine::animation::ParamName _RndIntParam_Name;
 
   void describeFields(engine::FieldVisitor& v) override {
     engine::field(v, "_maxRandomNumberInclusive", _maxRandomNumberInclusive);

@@ -6,10 +6,10 @@
 
 namespace hw {
 
-SelfResetting_AnimParam::SelfResetting_AnimParam(std::string_view paramName, engine::animation::Animator* anim)
+SelfResetting_AnimParam::SelfResetting_AnimParam(engine::animation::ParamKey param, engine::animation::Animator* anim)
     : _anim(anim),
       _myCrtn(std::allocate_shared<Pending>(engine::ObjectMemoryAllocator<Pending>{},
-                                            Pending{engine::ObjectMemoryString(paramName), {}, {}})) {}
+                                            Pending{engine::ObjectMemoryString(param.name()), param.hash(), {}, {}})) {}
 
 // The pending pulse keeps running: it completes after its owner has gone.
 SelfResetting_AnimParam::~SelfResetting_AnimParam() = default;
@@ -21,11 +21,11 @@ bool SelfResetting_AnimParam::pending() const {
 
 void SelfResetting_AnimParam::write(engine::animation::Animator& a, Pending& param, Kind kind, float v) {
   if (kind == Kind::Float)
-    param.id.setFloat(a, param.paramName, v);
+    param.id.setFloat(a, param.key(), v);
   else if (kind == Kind::Int)
-    param.id.setInteger(a, param.paramName, int(v));
+    param.id.setInteger(a, param.key(), int(v));
   else
-    param.id.setBool(a, param.paramName, v != 0);
+    param.id.setBool(a, param.key(), v != 0);
 }
 
 engine::Sequence SelfResetting_AnimParam::pulseSeq(engine::Handle<engine::animation::Animator> anim, Kind kind,

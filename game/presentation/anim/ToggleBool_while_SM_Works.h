@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/param_key.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/fields.h"
 #include "game/presentation/anim/AnimParamId.h"
@@ -13,11 +14,11 @@ namespace hw {
 
 class ToggleBool_while_SM_Works : public engine::animation::StateBehaviour {
  public:
-  std::string paramName;
+  engine::animation::ParamName paramName;
 
   void describeFields(engine::FieldVisitor& v) override { engine::field(v, "paramName", paramName); }
-  void onStateMachineEnter(engine::animation::Animator& a, int) override { _paramId.setBool(a, paramName, true); }
-  void onStateMachineExit(engine::animation::Animator& a, int) override { _paramId.setBool(a, paramName, false); }
+  void onStateMachineEnter(engine::animation::Animator& a, int) override { _paramId.setBool(a, paramName.key(), true); }
+  void onStateMachineExit(engine::animation::Animator& a, int) override { _paramId.setBool(a, paramName.key(), false); }
 
  private:
   AnimParamId _paramId;  // of paramName in this copy's animator, found at the first call

@@ -13,7 +13,7 @@ void SpriteShatter::onStart() {
 }
 
 void SpriteShatter::Shatter() {
-  if (engine::animation::Animator* a = _animator.get()) a->setTrigger("ShatterSlice");
+  if (engine::animation::Animator* a = _animator.get()) a->setTrigger(engine::animation::ParamKey("ShatterSlice"));
   std::shared_ptr<engine::Material> m = _dissolveMat;
   if (!m) return;
   m->setFloat(engine::properties::DissolveAmount, 0);

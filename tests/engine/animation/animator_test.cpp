@@ -14,6 +14,7 @@
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/lookup_counts.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -225,6 +226,56 @@ TEST_F(AnimatorTest, SpeedParametersScaleNormalizedTimeAndUnknownParametersWarnO
   EXPECT_EQ(animator->getFloat("nope"), 0);
   animator->setFloat("nope", 1);
   EXPECT_EQ(log.count("nope"), 1);
+}
+
+TEST_F(AnimatorTest, KeysReachTheParametersTheirNamesDoWithoutALookUpByName) {
+  // Each write goes by key to one animator and by name to another; every read, both ways, agrees.
+  Animator* byName = world.createObject("twin")->addComponent<Animator>();
+  byName->setController(controller);
+  static constexpr ParamKey kMoving{"moving"}, kHit{"hit"}, kAbil{"Abil Anim_id int"}, kSpeed{"speed"};
+  struct Write {
+    ParamKey key;
+    std::string_view name;
+    int kind;  // 0 bool, 1 int, 2 float, 3 trigger
+    float value;
+  };
+  const Write writes[] = {{kMoving, "moving", 0, 1},   {kAbil, "Abil Anim_id int", 1, 7}, {kSpeed, "speed", 2, 2.5f},
+                          {kHit, "hit", 3, 1},         {kAbil, "Abil Anim_id int", 2, 3.75f},
+                          {kSpeed, "speed", 1, -4},   {kMoving, "moving", 2, 0}};
+  const ParamKey keys[] = {kMoving, kHit, kAbil, kSpeed};
+  for (const Write& w : writes) {
+    const uint64_t before = engine::lookupCount(engine::LookupKind::AnimatorName);
+    switch (w.kind) {
+      case 0: animator->setBool(w.key, w.value != 0); break;
+      case 1: animator->setInteger(w.key, int(w.value)); break;
+      case 2: animator->setFloat(w.key, w.value); break;
+      default: animator->setTrigger(w.key); break;
+    }
+    int ids[4];
+    for (size_t i = 0; i < 4; ++i) ids[i] = animator->parameterId(keys[i]);
+    EXPECT_EQ(engine::lookupCount(engine::LookupKind::AnimatorName), before) << w.name;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ids[i], byName->parameterId(keys[i].name()));
+    switch (w.kind) {
+      case 0: byName->setBool(w.name, w.value != 0); break;
+      case 1: byName->setInteger(w.name, int(w.value)); break;
+      case 2: byName->setFloat(w.name, w.value); break;
+      default: byName->setTrigger(w.name); break;
+    }
+    for (const ParamKey& k : keys) {
+      EXPECT_EQ(animator->getFloat(k), byName->getFloat(k.name())) << w.name << " then " << k.name();
+      EXPECT_EQ(animator->getInteger(k), byName->getInteger(k.name())) << w.name << " then " << k.name();
+      EXPECT_EQ(animator->getBool(k), byName->getBool(k.name())) << w.name << " then " << k.name();
+    }
+  }
+  // A key the controller lacks answers 0, changes nothing and is reported once, by its name.
+  engine::LogCapture log;
+  const ParamKey missing = ParamKey::of("nope");
+  EXPECT_EQ(animator->parameterId(missing), -1);
+  EXPECT_FALSE(animator->hasParameter(missing));
+  animator->setFloat(missing, 1);
+  EXPECT_EQ(animator->getFloat(missing), 0);
+  EXPECT_EQ(log.count("nope"), 1);
+  EXPECT_EQ(ParamKey::of("speed").hash(), kSpeed.hash());
 }
 
 TEST(AnimatorContent, BrokenControllersReportTheProblemAndGiveNull) {
