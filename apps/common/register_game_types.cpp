@@ -3,6 +3,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/clip_preload.h"
+#include "engine/animation/clip_refs.h"
 #include "engine/animation/controller_refs.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_preload.h"
@@ -87,6 +88,8 @@ void registerGameTypes() {
   AssetWarmup::setResolver(engine::audio::AudioClip::kAssetKind, &engine::audio::keepCachedSound);
   AssetWarmup::setLoader(engine::animation::AnimationClip::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::animation::AnimationClips::load(name); });
+  // An effect's clip players: a build plan hands the loaded clips on to every effect it builds.
+  AssetWarmup::setResolver(engine::animation::AnimationClip::kAssetKind, &engine::animation::keepCachedClip);
   AssetWarmup::setLoader(engine::Material::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::RenderAssets::material(name); });
   // A renderer's materials: a build plan hands the cached material on to every renderer it builds.
@@ -101,6 +104,7 @@ void registerGameTypes() {
   AssetWarmup::setResolver(engine::ui::Sprite::kAssetKind, &engine::ui::keepCachedSprite);
   AssetWarmup::setLoader(engine::Mesh::kAssetKind, ".json",
                          [](const std::string& name) { (void)engine::RenderAssets::mesh(name); });
+  AssetWarmup::setResolver(engine::Mesh::kAssetKind, &engine::RenderAssets::keepCachedMesh);
   // Animator controllers (with the clips their states play) and stat curves: a character's first
   // appearance in play, such as a monster made by a spawner, then parses nothing.
   AssetWarmup::setLoader(engine::animation::AnimatorController::kAssetKind, ".json",

@@ -282,6 +282,18 @@ AnimationClipPtr resolveAsset(const AssetRef<AnimationClip>& ref) {
   return clip;
 }
 
+bool keepCachedClip(const AssetRefBase& ref) {
+  if (ref.empty()) return false;
+  ClipCache& c = clipCache();
+  if (ref.keptAt<AnimationClipPtr>(c.revision, [](const AnimationClipPtr& k) { return std::string_view(k->name); }))
+    return true;
+  countLookup(LookupKind::AnimationClip);
+  auto it = c.loaded.find(std::string_view(ref.name));
+  if (it == c.loaded.end() || !it->second) return false;
+  ref.keep(&it->second, c.revision);
+  return true;
+}
+
 AnimationClipPtr AnimationClips::load(std::string_view name) {
   countLookup(LookupKind::AnimationClip);
   return loadByName(name);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/animation_events.h"
+#include "engine/animation/clip_refs.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -30,14 +31,15 @@ void ClipPlayer::collectStates() {
   };
   states_.clear();
   states_.reserve(clips.size() + 1);
-  auto addState = [this](std::string_view name) {
+  // The clips come from the references (what a build plan resolved at the load, without a look-up).
+  auto addState = [this](const AssetRef<AnimationClip>& ref) {
     State s;
-    s.clip = AnimationClips::load(name);  // logged once by the loader when missing
+    s.clip = ref.get();  // logged once by the loader when missing
     if (s.clip) states_.push_back(std::move(s));
   };
   for (size_t i = 0; i < clips.size(); ++i)
-    if (!clips[i].empty() && !listedBefore(i, clips[i].name)) addState(clips[i].name);
-  if (!clip.empty() && !listedBefore(clips.size(), clip.name)) addState(clip.name);
+    if (!clips[i].empty() && !listedBefore(i, clips[i].name)) addState(clips[i]);
+  if (!clip.empty() && !listedBefore(clips.size(), clip.name)) addState(clip);
   pose_.clear();
   for (State& s : states_) s.clipId = pose_.addClip(s.clip);
 }

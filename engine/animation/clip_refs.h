@@ -13,4 +13,8 @@ namespace engine::animation {
 /// name or a missing clip (logged once; looked up again at the next call). `ref.get()` calls it.
 AnimationClipPtr resolveAsset(const AssetRef<AnimationClip>& ref);
 
+/// Keeps in `ref` the clip it names when that is cached already, nothing loaded or logged (what a
+/// build plan hands on to the clip players it builds): true when `ref` then holds it.
+bool keepCachedClip(const AssetRefBase& ref);
+
 }  // namespace engine::animation

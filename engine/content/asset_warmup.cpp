@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/content/build_plan.h"
 #include "engine/content/data_assets.h"
 #include "engine/content/object_tree.h"
 #include "engine/core/component.h"
@@ -175,6 +176,12 @@ size_t AssetWarmup::run() {
       }
     }
   }
+  // Plans recorded above before the assets they name were loaded (later in the queue) keep those
+  // now, so that nothing they build looks a name up in play.
+  for (const auto& [kind, name] : queue_)
+    if (kind == Template::kAssetKind)
+      if (const Template* t = Template::findLoaded(name))
+        if (const BuildPlan* plan = t->plan()) plan->resolveAssets();
   return queue_.size();
 }
 

@@ -393,6 +393,17 @@ void BuildPlan::forEachAsset(const std::function<void(const char* kind, std::str
         if (const auto& name = std::get<ObjectMemoryString>(e.value); !name.empty()) visit(e.assetKind, name);
 }
 
+void BuildPlan::resolveAssets() const {
+  AssetRefBase ref;
+  for (const ComponentStep& step : components_)
+    for (const Entry& e : step.tape)
+      if (e.kind == Kind::Asset && e.assetKind)
+        if (const auto& name = std::get<ObjectMemoryString>(e.value); !name.empty()) {
+          ref.name.assign(name);
+          resolveOnce(e, ref);
+        }
+}
+
 void BuildPlan::reserveTexts(size_t builds) {
   const size_t inside = std::string().capacity();
   auto keep = [this, inside](size_t size) {

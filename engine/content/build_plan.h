@@ -80,6 +80,11 @@ class BuildPlan {
   size_t componentCount() const { return components_.size(); }
   /// Calls `visit` with the kind and name of every asset a recorded field names, in recorded order.
   void forEachAsset(const std::function<void(const char* kind, std::string_view name)>& visit) const;
+  /// Resolves every recorded asset that is cached now but was not when it was recorded (or whose
+  /// cache changed since), as a build would at its first use: a warm-up that recorded this plan
+  /// before loading what it names calls it at its end, so the plan's builds in play look nothing
+  /// up. Looks only in the caches (loads nothing).
+  void resolveAssets() const;
 
   /// One recorded visit (defined in the .cpp file).
   struct Entry;

@@ -57,6 +57,9 @@ class RenderAssets {
   /// Keeps in `ref` the material it names when that is cached already, nothing loaded or logged
   /// (what a build plan hands on to the renderers it builds): true when `ref` then holds it.
   static bool keepCachedMaterial(const AssetRefBase& ref);
+  /// The same for meshes: renderers built in play take their meshes from their references.
+  static std::shared_ptr<Mesh> resolveMesh(const AssetRef<Mesh>& ref);
+  static bool keepCachedMesh(const AssetRefBase& ref);
   /// The texture of that name (never null: magenta after one log line).
   static std::shared_ptr<Texture> texture(const std::string& name);
   /// The picture content/images/<file> (".png" added when the name has no ending), shared by every
@@ -77,5 +80,7 @@ class RenderAssets {
 
 /// The material a reference names (`ref.get()`, see RenderAssets::resolveMaterial).
 inline std::shared_ptr<Material> resolveAsset(const AssetRef<Material>& ref) { return RenderAssets::resolveMaterial(ref); }
+/// The mesh a reference names (`ref.get()`, see RenderAssets::resolveMesh).
+inline std::shared_ptr<Mesh> resolveAsset(const AssetRef<Mesh>& ref) { return RenderAssets::resolveMesh(ref); }
 
 }  // namespace engine

@@ -156,7 +156,7 @@ void MeshRenderer::onCreated() {
     mesh = RenderAssets::terrainMesh(terrainRef_.name);
     parts_ = RenderAssets::terrainParts(terrainRef_.name);
   } else if (!meshRef_.empty())
-    mesh = RenderAssets::mesh(meshRef_.name);
+    mesh = meshRef_.get();
   else if (primitive_ != MeshPrimitive::None)
     mesh = RenderAssets::primitive(static_cast<PrimitiveType>(static_cast<int>(primitive_) - 1));
 }

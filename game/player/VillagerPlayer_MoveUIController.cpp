@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/animation/clip_refs.h"
 #include "engine/content/data_assets.h"
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
@@ -39,6 +40,11 @@ void VillagerPlayer_MoveUIController::Awake_callback() {
   _playerNavPoint_instance = makeHighlight(_playerNavPoint_prefab);
   _villagerNavPoint_instance = makeHighlight(_villagerNavPoint_prefab);
   NavDestionation_Marker::reserveClassWide();
+  // The markers' templates and the highlight's clip are found here, as the scene loads, not at the
+  // first touch.
+  (void)markerTemplate(true);
+  (void)markerTemplate(false);
+  if (!_showClip && !_navPoint_show_CLIP.empty()) _showClip = _navPoint_show_CLIP.get();
 }
 
 engine::Handle<AnimateEvenWhenPaused> VillagerPlayer_MoveUIController::makeHighlight(
@@ -227,8 +233,7 @@ NavDestionation_Marker* VillagerPlayer_MoveUIController::placeMarker(bool isForP
   if (AnimateEvenWhenPaused* hl = (isForPlayer ? _playerNavPoint_instance : _villagerNavPoint_instance).get()) {
     hl->gameObject().transform().setPosition(p);
     hl->ToLastFrame_thenComplete(false);
-    if (!_showClip && !_navPoint_show_CLIP.empty())
-      _showClip = engine::animation::AnimationClips::load(_navPoint_show_CLIP.name);
+    if (!_showClip && !_navPoint_show_CLIP.empty()) _showClip = _navPoint_show_CLIP.get();
     hl->setClip(_showClip);
     hl->Play(nullptr, true);
   }

@@ -15,13 +15,15 @@
 //   first_frame_lookups, after_load_lookups  look-ups by name and world walks (engine/core/lookup_counts.h)
 //                            in the first frame and in every later one (goal 0 after the load), with
 //                            after_load_lookups_<kind> for each kind met
+//   after_load_screen_lookups  of those, the frames the player sees (as for the allocations), with
+//                            after_load_screen_lookups_<kind>
 // Each case plays in a process of its own (forked before its world is made), as the game runs one
 // world a process, from an empty data folder. HW_PLAYED_FOLDER=1: each case plays once first, in a
 // process of its own, and then counts a second play on the data folder the first left (a player's
 // usual start: the records and preferences exist). HW_ALLOCATION_FRAMES=1 lists each allocating frame with its count on stderr;
 // HW_TRACE_ALLOCATIONS=n prints the call stacks of the first n allocations after the load
 // (HW_TRACE_FROM_FRAME=f: from frame f on; 0: from the first frame's own); HW_TRACE_LOOKUPS=n the
-// stacks of the first n look-ups after the load.
+// stacks of the first n look-ups after the load (from frame f too, when f > 1).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -72,6 +74,7 @@ struct PlayResult {
   int loaded = 0;
   uint64_t firstFrameLookups = 0;
   engine::LookupCounts afterLoadLookups;
+  engine::LookupCounts afterLoadScreenLookups;
 };
 
 PlayResult play(int difficulty, const std::filesystem::path& folder, bool emptyFolder) {
@@ -120,7 +123,7 @@ PlayResult play(int difficulty, const std::filesystem::path& folder, bool emptyF
   r.firstFrameAllocations = afterFirst - loaded;
   const engine::LookupCounts lookupsAfterFirst = engine::LookupCounts::now();
   r.firstFrameLookups = lookupsAfterFirst.total() - lookupsLoaded;
-  hw::bench::armLookupTraceFromEnvironment();
+  if (traceFrom <= 1) hw::bench::armLookupTraceFromEnvironment();
 
   if (traceFrom == 1) hw::bench::armAllocationTraceFromEnvironment();
   const long otherBefore = hw::bench::otherThreadAllocationCount();
@@ -128,9 +131,18 @@ PlayResult play(int difficulty, const std::filesystem::path& folder, bool emptyF
   // In the game frames 0 to kFramesBeforeFadeOut are under the load screen, still opaque.
   constexpr long kFirstSeenFrame = hw::LoadScreen_InterScenes_Panel::kFramesBeforeFadeOut + 1;
   long atFirstSeenFrame = -1;
+  engine::LookupCounts lookupsAtFirstSeenFrame;
+  bool seen = false;
   while (r.frames < kMaxFrames && bot->outcome() == hw::SceneBot::Outcome::Playing) {
-    if (r.frames == traceFrom && traceFrom > 1) hw::bench::armAllocationTraceFromEnvironment();
-    if (r.frames == kFirstSeenFrame) atFirstSeenFrame = hw::bench::allocationCount();
+    if (r.frames == traceFrom && traceFrom > 1) {
+      hw::bench::armAllocationTraceFromEnvironment();
+      hw::bench::armLookupTraceFromEnvironment();
+    }
+    if (r.frames == kFirstSeenFrame) {
+      atFirstSeenFrame = hw::bench::allocationCount();
+      lookupsAtFirstSeenFrame = engine::LookupCounts::now();
+      seen = true;
+    }
     driver.runFrame();
     const long now = hw::bench::allocationCount();
     if (now != last) {
@@ -144,6 +156,7 @@ PlayResult play(int difficulty, const std::filesystem::path& folder, bool emptyF
   hw::bench::armAllocationTrace(0);
   hw::bench::armLookupTrace(0);
   r.afterLoadLookups = engine::LookupCounts::now() - lookupsAfterFirst;
+  if (seen) r.afterLoadScreenLookups = engine::LookupCounts::now() - lookupsAtFirstSeenFrame;
   r.afterLoadAllocations = last - afterFirst;
   r.afterLoadScreenAllocations = atFirstSeenFrame < 0 ? 0 : last - atFirstSeenFrame;
   r.otherThreadAllocations = hw::bench::otherThreadAllocationCount() - otherBefore;
@@ -209,6 +222,7 @@ void BM_SuspenseFieldsPlayThrough(benchmark::State& state) {
   state.counters["won"] = r.won;
   state.counters["first_frame_lookups"] = static_cast<double>(r.firstFrameLookups);
   hw::bench::reportLookups(state, r.afterLoadLookups, 0, "after_load_");
+  hw::bench::reportLookups(state, r.afterLoadScreenLookups, 0, "after_load_screen_");
 }
 BENCHMARK(BM_SuspenseFieldsPlayThrough)
     ->ArgName("difficulty")

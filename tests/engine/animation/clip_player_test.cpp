@@ -7,6 +7,10 @@
 
 #include "engine/animation/animation_events.h"
 #include "engine/animation/clip_player.h"
+#include "engine/animation/clip_refs.h"
+#include "engine/content/asset_warmup.h"
+#include "engine/content/object_tree.h"
+#include "engine/core/lookup_counts.h"
 #include "engine/animation/register_animation.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
@@ -144,6 +148,28 @@ TEST_F(ClipPlayerTest, AnInstantCrossFadeSwitchesAtOnce) {
   EXPECT_FALSE(player->isPlaying("knight_idle"));
   EXPECT_FLOAT_EQ(player->weight("knight_walk"), 1);
   EXPECT_FLOAT_EQ(bodyY(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClipPlayerTest, ClipsComeFromTheReferencesKeptByACopysPlanWithoutALookUp) {
+  // A copy built from a plan: its references hold what the plan resolved (the clips cached by the
+  // original's first play), so its first play looks no clip up; a cleared cache is followed.
+  engine::content::AssetWarmup::setResolver(AnimationClip::kAssetKind, &keepCachedClip);
+  ASSERT_TRUE(player->play("knight_walk"));
+  for (int round = 0; round < 2; ++round) {
+    engine::GameObject* copy = engine::content::instantiateCopy(world, root);
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->getComponent<ClipPlayer>();
+    const uint64_t before = engine::lookupCount(engine::LookupKind::AnimationClip);
+    ASSERT_TRUE(copied->play("death_fall"));
+    EXPECT_EQ(engine::lookupCount(engine::LookupKind::AnimationClip) - before, round == 0 ? 0u : 4u) << round;
+    EXPECT_EQ(copied->find("death_fall"), AnimationClips::load("death_fall").get()) << round;
+    AnimationClips::clearCache();
+  }
+  engine::content::AssetWarmup::setResolver(AnimationClip::kAssetKind, nullptr);
 }
 
 }  // namespace

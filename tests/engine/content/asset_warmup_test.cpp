@@ -100,6 +100,51 @@ TEST_F(Warmups, AWorldWarmsTheTemplatesItsFieldsNameAndWhatTheirPreparedFormsNam
   EXPECT_TRUE(chimesLoaded().empty());
 }
 
+// A resolver for the test kind: it keeps a chime the loader has loaded, and counts the calls that
+// had to look for one (a reference not holding it yet).
+struct LoadedChime {
+  std::string name;
+};
+int& chimeSearches() {
+  static int n = 0;
+  return n;
+}
+bool keepLoadedChime(const AssetRefBase& ref) {
+  static std::vector<LoadedChime> kept;
+  kept.reserve(8);  // they stay where they are
+  if (ref.resolved && static_cast<const LoadedChime*>(ref.resolved)->name == std::string_view(ref.name)) return true;
+  ++chimeSearches();
+  const std::vector<std::string>& loaded = chimesLoaded();
+  if (std::find(loaded.begin(), loaded.end(), std::string_view(ref.name)) == loaded.end()) return false;
+  for (const LoadedChime& c : kept)
+    if (c.name == std::string_view(ref.name)) {
+      ref.keep(&c, 1);
+      return true;
+    }
+  kept.push_back({std::string(ref.name)});
+  ref.keep(&kept.back(), 1);
+  return true;
+}
+
+TEST_F(Warmups, PlansRecordedBeforeWhatTheyNameWasLoadedHoldItAfterTheWarmup) {
+  // The tower's plan is recorded first and names the coin chime, loaded later in the same warm-up:
+  // at its end the plan keeps the chime, so its builds in play search for nothing.
+  AssetWarmup::setResolver("audio", &keepLoadedChime);
+  GameObject* hall = world.createObject("Hall");
+  hall->addComponent<Belfry>()->bells = {AssetRef<Template>("Warmup Tower")};
+  AssetWarmup::warmWorld(world);
+  chimeSearches() = 0;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* tower = Template::find("Warmup Tower")->instantiate(world);
+    ASSERT_TRUE(tower);
+    const Bell* top = tower->findChild("Top")->getComponent<Bell>();
+    ASSERT_TRUE(top && top->ring.resolved);
+    EXPECT_EQ(static_cast<const LoadedChime*>(top->ring.resolved)->name, "coin_pickup");
+  }
+  EXPECT_EQ(chimeSearches(), 0);
+  AssetWarmup::setResolver("audio", nullptr);
+}
+
 TEST_F(Warmups, EachAssetIsVisitedOncePerWarmup) {
   for (int i = 0; i < 3; ++i) world.createObject("Bell")->addComponent<Bell>()->ring = AssetRef<Chime>("coin_pickup");
   AssetWarmup warmup;
