@@ -14,6 +14,7 @@
 #include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/kept_cache_refs.h"
 #include "engine/core/lookup_counts.h"
 #include "engine/animation/clip_refs.h"
 
@@ -270,28 +271,13 @@ ClipCache& clipCache() {
 }  // namespace
 
 AnimationClipPtr resolveAsset(const AssetRef<AnimationClip>& ref) {
-  if (ref.empty()) return nullptr;
   ClipCache& c = clipCache();
-  if (const auto* kept = ref.keptAt<AnimationClipPtr>(c.revision, [](const AnimationClipPtr& k) { return std::string_view(k->name); }))
-    return *kept;
-  AnimationClipPtr clip = AnimationClips::load(std::string_view(ref.name));
-  // The map's entries stay where they are until clearCache, which changes the revision.
-  if (auto it = c.loaded.find(std::string_view(ref.name)); clip && it != c.loaded.end()) {
-    ref.keep(&it->second, c.revision);
-  }
-  return clip;
+  return resolveCachedEntry(ref, c.loaded, [&c] { return c.revision; },
+                            [](std::string_view name) { return AnimationClips::load(name); });
 }
 
 bool keepCachedClip(const AssetRefBase& ref) {
-  if (ref.empty()) return false;
-  ClipCache& c = clipCache();
-  if (ref.keptAt<AnimationClipPtr>(c.revision, [](const AnimationClipPtr& k) { return std::string_view(k->name); }))
-    return true;
-  countLookup(LookupKind::AnimationClip);
-  auto it = c.loaded.find(std::string_view(ref.name));
-  if (it == c.loaded.end() || !it->second) return false;
-  ref.keep(&it->second, c.revision);
-  return true;
+  return keepCachedEntry(ref, clipCache().loaded, clipCache().revision, LookupKind::AnimationClip);
 }
 
 AnimationClipPtr AnimationClips::load(std::string_view name) {

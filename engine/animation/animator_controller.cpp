@@ -9,6 +9,7 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/content/content_files.h"
 #include "engine/content/json_fields.h"
+#include "engine/core/kept_cache_refs.h"
 #include "engine/core/lookup_counts.h"
 
 namespace engine::animation {
@@ -412,21 +413,6 @@ ControllerCache& controllerCache() {
   return c;
 }
 
-/// The cache entry a reference keeps, when it still stands for the reference's name.
-const AnimatorControllerPtr* keptController(const AssetRefBase& ref) {
-  return ref.keptAt<AnimatorControllerPtr>(controllerCache().revision,
-                                           [](const AnimatorControllerPtr& c) { return std::string_view(c->name); });
-}
-
-/// Keeps the cache's entry for the reference's name in it; false when there is none.
-bool keepEntry(const AssetRefBase& ref) {
-  ControllerCache& c = controllerCache();
-  auto it = c.loaded.find(std::string_view(ref.name));
-  if (it == c.loaded.end()) return false;
-  // The map's entries stay where they are until clearCache, which changes the revision.
-  ref.keep(&it->second, c.revision);
-  return true;
-}
 }  // namespace
 
 AnimatorControllerPtr AnimatorControllers::load(std::string_view wanted) {
@@ -463,18 +449,13 @@ void AnimatorControllers::clearCache() {
 }
 
 AnimatorControllerPtr resolveAsset(const AssetRef<AnimatorController>& ref) {
-  if (ref.empty()) return nullptr;
-  if (const auto* kept = keptController(ref)) return *kept;
-  AnimatorControllerPtr loaded = AnimatorControllers::load(ref.name);
-  if (loaded) keepEntry(ref);
-  return loaded;
+  ControllerCache& c = controllerCache();
+  return resolveCachedEntry(ref, c.loaded, [&c] { return c.revision; },
+                            [](std::string_view name) { return AnimatorControllers::load(name); });
 }
 
 bool keepCachedController(const AssetRefBase& ref) {
-  if (ref.empty()) return false;
-  if (keptController(ref)) return true;
-  countLookup(LookupKind::AnimatorController);
-  return keepEntry(ref);
+  return keepCachedEntry(ref, controllerCache().loaded, controllerCache().revision, LookupKind::AnimatorController);
 }
 
 }  // namespace engine::animation

@@ -15,6 +15,7 @@
 
 #include "engine/core/content_paths.h"
 #include "engine/core/log.h"
+#include "engine/core/kept_cache_refs.h"
 #include "engine/core/lookup_counts.h"
 #include "engine/audio/clip_refs.h"
 
@@ -167,30 +168,16 @@ ClipCache& clipCache() {
   static ClipCache c;
   return c;
 }
-std::string_view soundName(const AudioClipPtr& clip) { return clip->name(); }
 }  // namespace
 
 AudioClipPtr resolveAsset(const AssetRef<AudioClip>& ref) {
-  if (ref.empty()) return nullptr;
   ClipCache& c = clipCache();
-  if (const auto* kept = ref.keptAt<AudioClipPtr>(c.revision, soundName)) return *kept;
-  AudioClipPtr clip = AudioClips::load(std::string_view(ref.name));
-  // The map's entries stay where they are until clearCache, which changes the revision.
-  if (auto it = c.loaded.find(std::string_view(ref.name)); clip && it != c.loaded.end()) {
-    ref.keep(&it->second, c.revision);
-  }
-  return clip;
+  return resolveCachedEntry(ref, c.loaded, [&c] { return c.revision; },
+                            [](std::string_view name) { return AudioClips::load(name); });
 }
 
 bool keepCachedSound(const AssetRefBase& ref) {
-  if (ref.empty()) return false;
-  ClipCache& c = clipCache();
-  if (ref.keptAt<AudioClipPtr>(c.revision, soundName)) return true;
-  countLookup(LookupKind::AudioClip);
-  auto it = c.loaded.find(std::string_view(ref.name));
-  if (it == c.loaded.end()) return false;
-  ref.keep(&it->second, c.revision);
-  return true;
+  return keepCachedEntry(ref, clipCache().loaded, clipCache().revision, LookupKind::AudioClip);
 }
 
 AudioClipPtr AudioClips::load(std::string_view name) {

@@ -10,6 +10,7 @@
 #include "engine/core/content_paths.h"
 #include "engine/core/content_reader.h"
 #include "engine/core/log.h"
+#include "engine/core/kept_cache_refs.h"
 #include "engine/core/lookup_counts.h"
 
 namespace engine {
@@ -166,45 +167,20 @@ unsigned& generation() {
 /// The revision a kept material or mesh reference is checked by: it changes with every clearCache
 /// and is never 0 (0 marks a reference not resolved).
 uint64_t cacheRevision() { return uint64_t{generation()} + 1; }
-/// The cache entry a reference keeps, when it still stands for the reference's name.
-template <class T>
-const std::shared_ptr<T>* keptEntry(const AssetRefBase& ref) {
-  return ref.keptAt<std::shared_ptr<T>>(cacheRevision(), [](const std::shared_ptr<T>& a) { return std::string_view(a->name); });
-}
-/// What a reference names from `cache`, loaded by `load` (which caches it, or its fallback) when
-/// absent, and kept in the reference. The map's entries stay where they are until clearCache,
-/// which changes the revision.
-template <class T, class Load>
-std::shared_ptr<T> resolveEntry(const AssetRef<T>& ref, std::map<std::string, std::shared_ptr<T>, std::less<>>& cache,
-                                Load load) {
-  if (ref.empty()) return nullptr;
-  if (const auto* kept = keptEntry<T>(ref)) return *kept;
-  (void)load(std::string_view(ref.name));
-  auto it = cache.find(std::string_view(ref.name));
-  ref.keep(&it->second, cacheRevision());
-  return it->second;
-}
-/// Keeps in `ref` what it names when `cache` holds it, nothing loaded or logged.
-template <class T>
-bool keepCachedEntry(const AssetRefBase& ref, const std::map<std::string, std::shared_ptr<T>, std::less<>>& cache) {
-  if (ref.empty()) return false;
-  if (keptEntry<T>(ref)) return true;
-  countLookup(LookupKind::RenderAsset);
-  auto it = cache.find(std::string_view(ref.name));
-  if (it == cache.end()) return false;
-  ref.keep(&it->second, cacheRevision());
-  return true;
-}
 }  // namespace
 
 std::shared_ptr<Material> RenderAssets::resolveMaterial(const AssetRef<Material>& ref) {
-  return resolveEntry(ref, caches().materials, [](std::string_view n) { return material(n); });
+  return resolveCachedEntry(ref, caches().materials, cacheRevision, [](std::string_view n) { return material(n); });
 }
-bool RenderAssets::keepCachedMaterial(const AssetRefBase& ref) { return keepCachedEntry(ref, caches().materials); }
+bool RenderAssets::keepCachedMaterial(const AssetRefBase& ref) {
+  return keepCachedEntry(ref, caches().materials, cacheRevision(), LookupKind::RenderAsset);
+}
 std::shared_ptr<Mesh> RenderAssets::resolveMesh(const AssetRef<Mesh>& ref) {
-  return resolveEntry(ref, caches().meshes, [](std::string_view n) { return mesh(n); });
+  return resolveCachedEntry(ref, caches().meshes, cacheRevision, [](std::string_view n) { return mesh(n); });
 }
-bool RenderAssets::keepCachedMesh(const AssetRefBase& ref) { return keepCachedEntry(ref, caches().meshes); }
+bool RenderAssets::keepCachedMesh(const AssetRefBase& ref) {
+  return keepCachedEntry(ref, caches().meshes, cacheRevision(), LookupKind::RenderAsset);
+}
 
 std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
   countLookup(LookupKind::RenderAsset);

@@ -7,6 +7,7 @@
 #include "engine/core/content_paths.h"
 #include "engine/core/game_object.h"
 #include "engine/render/render_assets.h"
+#include "engine/core/kept_cache_refs.h"
 #include "engine/core/lookup_counts.h"
 #include "engine/ui/sprite_refs.h"
 
@@ -38,22 +39,9 @@ LoadedSprites& loadedSprites() {
   }
   return loaded;
 }
-using SpriteEntry = std::pair<const std::string, std::shared_ptr<Sprite>>;
-/// The revision a kept sprite reference is checked by: the image cache's generation, never 0.
+/// The revision a kept sprite reference is checked by: the image cache's generation, never 0
+/// (the sprites' map is emptied with each new generation).
 uint64_t spriteRevision() { return uint64_t{RenderAssets::cacheGeneration()} + 1; }
-/// The entry a reference keeps, when it still stands for the reference's name.
-const SpriteEntry* keptSprite(const AssetRefBase& ref) {
-  return ref.keptAt<SpriteEntry>(spriteRevision(), [](const SpriteEntry& e) { return std::string_view(e.first); });
-}
-/// Keeps the entry of the reference's name in it; false when no sprite of that name is made yet.
-bool keepEntry(const AssetRefBase& ref) {
-  LoadedSprites& loaded = loadedSprites();
-  auto it = loaded.byName.find(std::string_view(ref.name));
-  if (it == loaded.byName.end()) return false;
-  // The map's entries stay where they are until the image cache is cleared (a new generation).
-  ref.keep(&*it, spriteRevision());
-  return true;
-}
 }  // namespace
 
 // The sprite is made once per name and shared by every caller (so a page built in play allocates
@@ -69,18 +57,11 @@ std::shared_ptr<Sprite> loadSprite(std::string_view name) {
 }
 
 std::shared_ptr<Sprite> resolveAsset(const AssetRef<Sprite>& ref) {
-  if (ref.empty()) return nullptr;
-  if (const SpriteEntry* kept = keptSprite(ref)) return kept->second;
-  std::shared_ptr<Sprite> s = loadSprite(ref.name);
-  keepEntry(ref);
-  return s;
+  return resolveCachedEntry(ref, loadedSprites().byName, spriteRevision, loadSprite);
 }
 
 bool keepCachedSprite(const AssetRefBase& ref) {
-  if (ref.empty()) return false;
-  if (keptSprite(ref)) return true;
-  countLookup(LookupKind::Sprite);
-  return keepEntry(ref);
+  return keepCachedEntry(ref, loadedSprites().byName, spriteRevision(), LookupKind::Sprite);
 }
 
 void UiMesh::addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color) {

@@ -10,11 +10,11 @@
 #include "engine/core/register_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "tests/engine/content/remember_template.h"
 
 namespace engine {
 namespace {
 
-using content::ContentReport;
 using content::Template;
 
 struct Launcher : Component {
@@ -44,12 +44,7 @@ class AssetRefs : public ::testing::Test {
   }
   void TearDown() override { Template::clearCache(); }
 
-  static const Template* remember(const char* name, const char* text) {
-    ContentReport report;
-    auto t = Template::fromText(name, text, report);
-    EXPECT_TRUE(t) << (report.issues.empty() ? "" : report.issues[0].line());
-    return Template::remember(std::move(t));
-  }
+  static const Template* remember(const char* name, const char* text) { return test::rememberTemplate(name, text); }
 
   World world;
   const Template* shot = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/core/spare_storage.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "tests/engine/content/remember_template.h"
 #include "tests/engine/content/tree_dump.h"
 
 namespace engine {
@@ -204,12 +205,7 @@ class BuildPlans : public ::testing::Test {
   }
   void TearDown() override { Template::clearCache(); }
 
-  const Template* remember(const char* name, const char* text) {
-    ContentReport report;
-    auto t = Template::fromText(name, text, report);
-    EXPECT_TRUE(t) << (report.issues.empty() ? "" : report.issues[0].line());
-    return Template::remember(std::move(t));
-  }
+  const Template* remember(const char* name, const char* text) { return test::rememberTemplate(name, text); }
 
   World world;
   const Template* gearbox = nullptr;
