@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -304,6 +305,9 @@ struct GlDevice::Impl {
     GLint screen = -1, tex = -1, effect = -1, brightness = -1;
   };
   OverlayProgram overlay[4];
+  // Samplers without mip levels, clamped and repeating, for 2-D batches drawn no smaller than their
+  // pictures (see magnifiedBatch).
+  GLuint levelZeroSampler[2] = {0, 0};
   GLuint white = 0;
   GpuMesh stream;  // dynamic meshes
   GLuint lineVao = 0, lineVbo = 0;
@@ -488,6 +492,16 @@ GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
     o.brightness = glGetUniformLocation(o.id, "uBrightness");
   }
 
+  glGenSamplers(2, d.levelZeroSampler);
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    const GLuint sampler = d.levelZeroSampler[repeat];
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  }
+
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &d.white);
   glBindTexture(GL_TEXTURE_2D, d.white);
@@ -545,6 +559,7 @@ GlDevice::~GlDevice() {
   glDeleteBuffers(1, &d.overlayVbo);
   glDeleteBuffers(1, &d.overlayIbo);
   glDeleteTextures(1, &d.white);
+  glDeleteSamplers(2, d.levelZeroSampler);
   for (const SceneProgram& p : d.scene)
     if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(d.lines);
@@ -715,6 +730,37 @@ void GlDevice::drawPass(const CameraPass& pass) {
   glDisable(GL_SCISSOR_TEST);
 }
 
+namespace {
+
+// Whether every triangle of the batch shows its picture at least as large as it is: a texel
+// spans at least a pixel along both screen axes (with a margin for the rasteriser's rounding), so
+// the level of detail is below 0 at every pixel and a filtered picture is drawn by its magnifying
+// filter from level 0 alone. Those pixels are then the same without the mip levels, and a
+// software rasteriser skips its trilinear path (about a sixth of a full-screen picture's fill).
+// The texel steps are summed over both texture axes, an upper bound on the rasteriser's measure.
+bool magnifiedBatch(const DrawList2D& list, const Batch2D& b, const Texture& t) {
+  constexpr float kMostTexelsPerPixel = 0.97f;
+  const glm::vec2 size(static_cast<float>(t.image.width), static_cast<float>(t.image.height));
+  const std::vector<Vertex2D>& v = list.vertices();
+  const std::vector<uint32_t>& idx = list.indices();
+  for (uint32_t i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3) {
+    const Vertex2D& a = v[idx[i]];
+    const Vertex2D& p = v[idx[i + 1]];
+    const Vertex2D& q = v[idx[i + 2]];
+    const glm::vec2 e1 = p.position - a.position, e2 = q.position - a.position;
+    const float det = e1.x * e2.y - e1.y * e2.x;
+    if (!(std::fabs(det) > 1e-6f)) continue;  // no area: it covers no pixel
+    const glm::vec2 f1 = (p.uv - a.uv) * size, f2 = (q.uv - a.uv) * size;
+    const glm::vec2 perX = (f1 * e2.y - f2 * e1.y) / det;  // texels a pixel to the right
+    const glm::vec2 perY = (f2 * e1.x - f1 * e2.x) / det;  // texels a pixel down
+    const float most = std::max(std::fabs(perX.x) + std::fabs(perX.y), std::fabs(perY.x) + std::fabs(perY.y));
+    if (!(most <= kMostTexelsPerPixel)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
   if (!ok_) return;
   Impl& d = *impl_;
@@ -737,6 +783,7 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
   bool ready[4] = {};
   Effect2D effectOf[4];
   int bound = -1;
+  GLuint boundSampler = 0;
   for (const Batch2D& b : list.batches()) {
     if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);
@@ -765,12 +812,22 @@ void GlDevice::drawOverlay(const DrawList2D& list, int width, int height) {
       glUniform1f(o.effect, b.effect.grayscale);
       glUniform1f(o.brightness, b.effect.brightness);
     }
-    if (terms & 1) glBindTexture(GL_TEXTURE_2D, texture);
+    if (terms & 1) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      const GLuint sampler = b.texture->filtered && magnifiedBatch(list, b, *b.texture)
+                                 ? d.levelZeroSampler[b.texture->repeat ? 1 : 0]
+                                 : 0;
+      if (sampler != boundSampler) {
+        glBindSampler(0, sampler);
+        boundSampler = sampler;
+      }
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     ++current_.drawCalls;
     current_.triangles += b.indexCount / 3;
   }
+  if (boundSampler) glBindSampler(0, 0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

@@ -60,13 +60,24 @@ DrawPreparationCounts prepareDrawing(RenderDevice& device, int width, int height
   });
   DrawList2D overlay;
   std::shared_ptr<Texture> anyImage;
+  // Each picture shown smaller than it is and, clipped to one pixel, larger than it is: a device
+  // may sample the two ways differently (and a software rasteriser builds its pixel code for each).
+  const Effect2D grey{1, 1};
+  auto enlarged = [&overlay](const std::shared_ptr<Texture>& t, Effect2D effect) {
+    overlay.pushClip({0, 0, 1, 1});
+    overlay.quad({0, 0, 2.0f * static_cast<float>(std::max(1, t->image.width)),
+                  2.0f * static_cast<float>(std::max(1, t->image.height))},
+                 glm::vec4(1), t, {0, 0, 1, 1}, effect);
+    overlay.popClip();
+  };
   RenderAssets::forEachImage([&](const std::shared_ptr<Texture>& t) {
     ++counts.images;
     overlay.quad({0, 0, 1, 1}, glm::vec4(1), t);
+    enlarged(t, {});
+    enlarged(t, grey);
     if (!anyImage) anyImage = t;
   });
   // The layer's other programs: a quad without a picture, and greyed ones with and without.
-  const Effect2D grey{1, 1};
   overlay.quad({0, 0, 1, 1}, glm::vec4(1));
   overlay.quad({0, 0, 1, 1}, glm::vec4(1), nullptr, {0, 0, 1, 1}, grey);
   if (anyImage) overlay.quad({0, 0, 1, 1}, glm::vec4(1), anyImage, {0, 0, 1, 1}, grey);

@@ -4,8 +4,9 @@
 // What it draws (into a one-pixel corner of a frame that is never presented: the next frame's
 // beginFrame clears it): every cached material on a quad in each state play can put it in (a lit
 // one with and without the hit rim, one- and two-sided; a dissolving shader's dissolve on and
-// off), every cached mesh once, and every UI picture once in the 2-D layer (with a plain quad and
-// greyed ones, for the layer's programs with and without a picture or an effect). A
+// off), every cached mesh once, and every UI picture in the 2-D layer, shown smaller than it is
+// and, plain and greyed, larger than it is (a device may sample the two differently), with a plain
+// quad and greyed ones for the layer's programs with and without a picture or an effect. A
 // device builds its shader variants and uploads meshes and textures on first use, so drawing them
 // here does that work now. Call it after the loads that filled the caches (the scene load and its
 // asset warm-up), on the device's thread, outside a frame.

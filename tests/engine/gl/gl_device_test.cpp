@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -279,6 +280,89 @@ TEST_F(Device, QuadsLeftOutBesideTheScreenChangeNoPixel) {
     ASSERT_TRUE(device->readPixels(*img));
   }
   EXPECT_EQ(a.rgba, b.rgba);
+}
+
+// A filtered picture of distinct texels, clamped or repeating.
+std::shared_ptr<Texture> patterned(int size, bool repeat) {
+  auto t = std::make_shared<Texture>();
+  t->image = Image::filled(size, size, {0, 0, 0, 255});
+  for (int i = 0; i < size * size; ++i)
+    for (int c = 0; c < 3; ++c) t->image.rgba[static_cast<size_t>(i) * 4 + c] = static_cast<uint8_t>((i * (37 + 50 * c) + 11 * c) % 251);
+  t->repeat = repeat;
+  return t;
+}
+
+// A 1-texel black and white checkerboard: any filtered sampling through its mip levels is grey.
+std::shared_ptr<Texture> checkerboard(int size) {
+  auto t = std::make_shared<Texture>();
+  t->image = Image::filled(size, size, {0, 0, 0, 255});
+  for (int y = 0; y < size; ++y)
+    for (int x = (y & 1); x < size; x += 2)
+      for (int c = 0; c < 3; ++c) t->image.rgba[static_cast<size_t>(y * size + x) * 4 + c] = 255;
+  return t;
+}
+
+TEST_F(Device, APictureShownLargerThanItIsGivesTheSamePixelsAsThroughItsMipLevels) {
+  // The same quad drawn alone (every triangle of its batch magnified) and in one batch with a tiny
+  // copy elsewhere (the batch then samples through the mip levels): its pixels must be the same
+  // bytes, clamped at its edges or repeating (uv 0..2), scaled evenly and unevenly, and rotated.
+  struct Case {
+    const char* what;
+    bool repeat;
+    glm::vec4 uv;
+    std::array<glm::vec2, 4> corners;
+  };
+  const Case cases[] = {
+      {"clamped, 3x", false, {0, 0, 1, 1}, {{{2, 2}, {26, 2}, {26, 26}, {2, 26}}}},
+      {"repeating twice over, 2.5x", true, {0, 0, 2, 2}, {{{1, 1}, {21, 1}, {21, 21}, {1, 21}}}},
+      {"clamped, 1.1x wide and 3x high", false, {0, 0, 1, 1}, {{{3, 2}, {11.8f, 2}, {11.8f, 26}, {3, 26}}}},
+      {"repeating, turned", true, {0, 0, 1, 1}, {{{14, 1}, {27, 14}, {14, 27}, {1, 14}}}},
+  };
+  for (const Case& c : cases) {
+    const auto tex = patterned(8, c.repeat);
+    std::array<Vertex2D, 4> big;
+    const glm::vec2 uv[4] = {{c.uv.x, c.uv.y}, {c.uv.x + c.uv.z, c.uv.y}, {c.uv.x + c.uv.z, c.uv.y + c.uv.w},
+                             {c.uv.x, c.uv.y + c.uv.w}};
+    for (int k = 0; k < 4; ++k) big[k] = {c.corners[k], uv[k], {1, 1, 1, 1}};
+    DrawList2D alone, withTiny;
+    alone.quad(big, tex);
+    withTiny.quad(big, tex);
+    withTiny.quad({28, 28, 2, 2}, {1, 1, 1, 1}, tex, {0, 0, 1, 1});
+    ASSERT_EQ(withTiny.batches().size(), 1u) << c.what;
+    Image a, b;
+    for (auto [list, img] : {std::pair{&alone, &a}, std::pair{&withTiny, &b}}) {
+      device->beginFrame(kSize, kSize);
+      device->drawOverlay(*list, kSize, kSize);
+      device->endFrame();
+      ASSERT_TRUE(device->readPixels(*img));
+    }
+    int differing = 0;
+    for (int y = 0; y < 28; ++y)
+      for (int x = 0; x < 28; ++x) differing += a.at(x, y) != b.at(x, y);
+    EXPECT_EQ(differing, 0) << c.what;
+  }
+}
+
+TEST_F(Device, PicturesShownSmallerThanTheyAreKeepTheirMipLevelsInTheLayerAndTheNextScene) {
+  // A 1-texel checkerboard drawn 3.2 texels to a pixel, then a magnified picture in a batch of its
+  // own: through the mip levels every pixel of the board is grey; sampled from level 0 it would be
+  // an uneven mix of black and white. The next frame's scene, after that layer, samples the same way.
+  const auto board = checkerboard(16);
+  DrawList2D list;
+  list.quad({20, 20, 5, 5}, {1, 1, 1, 1}, board, {0, 0, 1, 1});
+  list.quad({0, 0, 16, 16}, {1, 1, 1, 1}, patterned(4, false), {0, 0, 1, 1});
+  device->beginFrame(kSize, kSize);
+  device->drawOverlay(list, kSize, kSize);
+  device->endFrame();
+  Image img;
+  ASSERT_TRUE(device->readPixels(img));
+  for (int y = 20; y < 25; ++y)
+    for (int x = 20; x < 25; ++x)  // the layer's rows run bottom up in the read frame
+      expectNear(glm::ivec4(img.at(x, kSize - 1 - y)), {128, 128, 128}, "the board in the layer");
+
+  Material m("Hearthward/Unlit");
+  m.setTexture("_MainTex", checkerboard(160));  // over 32 pixels: 5 texels a pixel
+  expectNear(centre(m), {128, 128, 128}, "the board in the scene");
 }
 
 TEST_F(Device, EveryDynamicMeshOfAFrameDrawsItsOwnVerticesFrameAfterFrame) {
