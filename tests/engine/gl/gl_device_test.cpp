@@ -72,6 +72,15 @@ struct Device : ::testing::Test {
     EXPECT_TRUE(device->readPixels(img));
     return img;
   }
+  // One frame of the 2-D layer alone.
+  Image layer(const DrawList2D& list) {
+    device->beginFrame(kSize, kSize);
+    device->drawOverlay(list, kSize, kSize);
+    device->endFrame();
+    Image img;
+    EXPECT_TRUE(device->readPixels(img));
+    return img;
+  }
   glm::ivec4 centre(const Material& m, const MaterialPropertyBlock* block = nullptr) {
     CameraPass pass = screenPass();
     add(pass, m, block);
@@ -213,11 +222,7 @@ TEST_F(Device, TheOverlayDrawsEachEffectAsItsCpuModelGives) {
   DrawList2D list;
   for (int i = 0; i < 4; ++i) list.quad({i * 8.0f, 0, 8, kSize}, cols[i].color, tex, {0, 0, 1, 1}, cols[i].effect);
   ASSERT_EQ(list.batches().size(), 4u);
-  device->beginFrame(kSize, kSize);
-  device->drawOverlay(list, kSize, kSize);
-  device->endFrame();
-  Image img;
-  ASSERT_TRUE(device->readPixels(img));
+  const Image img = layer(list);
   const glm::vec4 texels[2] = {{1, 128 / 255.0f, 0, 1}, {0, 128 / 255.0f, 128 / 255.0f, 1}};
   for (int i = 0; i < 4; ++i)
     for (int half = 0; half < 2; ++half) {
@@ -244,11 +249,7 @@ TEST_F(Device, EachOverlayProgramGivesThePixelsOfThePictureAndEffectSteps) {
     for (int row = 0; row < 4; ++row)
       list.quad({col * 8.0f, row * 8.0f, 8, 8}, rows[row], (col & 1) ? white : nullptr, {0, 0, 1, 1},
                 (col & 2) ? clampsToNone : Effect2D{});
-  device->beginFrame(kSize, kSize);
-  device->drawOverlay(list, kSize, kSize);
-  device->endFrame();
-  Image img;
-  ASSERT_TRUE(device->readPixels(img));
+  const Image img = layer(list);
   for (int row = 0; row < 4; ++row)
     for (int col = 1; col < 4; ++col)
       for (int y = row * 8; y < row * 8 + 8; ++y)
@@ -272,14 +273,7 @@ TEST_F(Device, QuadsLeftOutBesideTheScreenChangeNoPixel) {
     for (size_t i = 0; i < std::size(rects); ++i)
       list->quad(rects[i], {0.2f * static_cast<float>(i % 5), 0.7f, 0.4f, 0.8f});
   EXPECT_LT(viewed.vertices().size(), full.vertices().size());
-  Image a, b;
-  for (auto [list, img] : {std::pair{&full, &a}, std::pair{&viewed, &b}}) {
-    device->beginFrame(kSize, kSize);
-    device->drawOverlay(*list, kSize, kSize);
-    device->endFrame();
-    ASSERT_TRUE(device->readPixels(*img));
-  }
-  EXPECT_EQ(a.rgba, b.rgba);
+  EXPECT_EQ(layer(full).rgba, layer(viewed).rgba);
 }
 
 // A filtered picture of distinct texels, clamped or repeating.
@@ -329,13 +323,7 @@ TEST_F(Device, APictureShownLargerThanItIsGivesTheSamePixelsAsThroughItsMipLevel
     withTiny.quad(big, tex);
     withTiny.quad({28, 28, 2, 2}, {1, 1, 1, 1}, tex, {0, 0, 1, 1});
     ASSERT_EQ(withTiny.batches().size(), 1u) << c.what;
-    Image a, b;
-    for (auto [list, img] : {std::pair{&alone, &a}, std::pair{&withTiny, &b}}) {
-      device->beginFrame(kSize, kSize);
-      device->drawOverlay(*list, kSize, kSize);
-      device->endFrame();
-      ASSERT_TRUE(device->readPixels(*img));
-    }
+    const Image a = layer(alone), b = layer(withTiny);
     int differing = 0;
     for (int y = 0; y < 28; ++y)
       for (int x = 0; x < 28; ++x) differing += a.at(x, y) != b.at(x, y);
@@ -351,11 +339,7 @@ TEST_F(Device, PicturesShownSmallerThanTheyAreKeepTheirMipLevelsInTheLayerAndThe
   DrawList2D list;
   list.quad({20, 20, 5, 5}, {1, 1, 1, 1}, board, {0, 0, 1, 1});
   list.quad({0, 0, 16, 16}, {1, 1, 1, 1}, patterned(4, false), {0, 0, 1, 1});
-  device->beginFrame(kSize, kSize);
-  device->drawOverlay(list, kSize, kSize);
-  device->endFrame();
-  Image img;
-  ASSERT_TRUE(device->readPixels(img));
+  const Image img = layer(list);
   for (int y = 20; y < 25; ++y)
     for (int x = 20; x < 25; ++x)  // the layer's rows run bottom up in the read frame
       expectNear(glm::ivec4(img.at(x, kSize - 1 - y)), {128, 128, 128}, "the board in the layer");
