@@ -733,13 +733,15 @@ void GlDevice::drawPass(const CameraPass& pass) {
 namespace {
 
 // Whether every triangle of the batch shows its picture at least as large as it is: a texel
-// spans at least a pixel along both screen axes (with a margin for the rasteriser's rounding), so
-// the level of detail is below 0 at every pixel and a filtered picture is drawn by its magnifying
-// filter from level 0 alone. Those pixels are then the same without the mip levels, and a
-// software rasteriser skips its trilinear path (about a sixth of a full-screen picture's fill).
-// The texel steps are summed over both texture axes, an upper bound on the rasteriser's measure.
+// spans at least a pixel along both screen axes, so the level of detail is below 0 at every pixel
+// and a filtered picture is drawn by its magnifying filter from level 0 alone. Those pixels are
+// then the same without the mip levels, and a software rasteriser skips its trilinear path (about
+// a sixth of a full-screen picture's fill). The texel steps are summed over both texture axes, an
+// upper bound on the rasteriser's measure; the 1% margin keeps the level of detail below -0.014,
+// several times the rounding of a hardware level-of-detail unit (llvmpipe's estimate of it lies
+// below the exact value). A panel 560 texels high drawn 570 pixels high is still enlarged.
 bool magnifiedBatch(const DrawList2D& list, const Batch2D& b, const Texture& t) {
-  constexpr float kMostTexelsPerPixel = 0.97f;
+  constexpr float kMostTexelsPerPixel = 0.99f;
   const glm::vec2 size(static_cast<float>(t.image.width), static_cast<float>(t.image.height));
   const std::vector<Vertex2D>& v = list.vertices();
   const std::vector<uint32_t>& idx = list.indices();

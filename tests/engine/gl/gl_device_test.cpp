@@ -310,6 +310,7 @@ TEST_F(Device, APictureShownLargerThanItIsGivesTheSamePixelsAsThroughItsMipLevel
       {"clamped, 3x", false, {0, 0, 1, 1}, {{{2, 2}, {26, 2}, {26, 26}, {2, 26}}}},
       {"repeating twice over, 2.5x", true, {0, 0, 2, 2}, {{{1, 1}, {21, 1}, {21, 21}, {1, 21}}}},
       {"clamped, 1.1x wide and 3x high", false, {0, 0, 1, 1}, {{{3, 2}, {11.8f, 2}, {11.8f, 26}, {3, 26}}}},
+      {"clamped, 3x wide and 1.015x high", false, {0, 0, 1, 1}, {{{2, 3}, {26, 3}, {26, 11.12f}, {2, 11.12f}}}},
       {"repeating, turned", true, {0, 0, 1, 1}, {{{14, 1}, {27, 14}, {14, 27}, {1, 14}}}},
   };
   for (const Case& c : cases) {
