@@ -63,24 +63,18 @@ struct Device : ::testing::Test {
     DrawItem item{quad, &m, block, glm::mat4(1), 1, m.renderQueue(), true};
     (item.queue >= 3000 ? pass.transparent : pass.opaque).push_back(item);
   }
-  Image frame(const std::vector<CameraPass>& passes) {
+  // One frame: the passes, then the 2-D layer.
+  Image frame(const std::vector<CameraPass>& passes, const DrawList2D& overlay = {}) {
     device->beginFrame(kSize, kSize);
     for (const CameraPass& p : passes) device->drawPass(p);
-    device->drawOverlay(DrawList2D{}, kSize, kSize);
+    device->drawOverlay(overlay, kSize, kSize);
     device->endFrame();
     Image img;
     EXPECT_TRUE(device->readPixels(img));
     return img;
   }
   // One frame of the 2-D layer alone.
-  Image layer(const DrawList2D& list) {
-    device->beginFrame(kSize, kSize);
-    device->drawOverlay(list, kSize, kSize);
-    device->endFrame();
-    Image img;
-    EXPECT_TRUE(device->readPixels(img));
-    return img;
-  }
+  Image layer(const DrawList2D& list) { return frame({}, list); }
   glm::ivec4 centre(const Material& m, const MaterialPropertyBlock* block = nullptr) {
     CameraPass pass = screenPass();
     add(pass, m, block);
