@@ -112,9 +112,10 @@ void SpreadScratch::reserveFor(size_t boxes) {
   rects.reserve(boxes);
   pushes.reserve(boxes);
   fixed.reserve(boxes);
-  cellStart.reserve(static_cast<size_t>(kMaxCellsAlong) * kMaxCellsAlong + 1);
+  cellStart.reserve(static_cast<size_t>(kMaxCells) + 1);
   cellBoxes.reserve(boxes);
   cellOf.reserve(boxes);
+  earlier.reserve(boxes);
 }
 
 void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
@@ -178,8 +179,15 @@ void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
     // search to 3 x 3 cells) laid over the corners, row by row: the cells a box searches in one
     // row are side by side, so their boxes are one run of the ordered list.
     const float cw = widest > 0 ? widest : 1.0f, ch = tallest > 0 ? tallest : 1.0f;
-    const int32_t gx = cellAlong(highX, lowX, cw, kMaxCellsAlong) + 1;
-    const int32_t gy = cellAlong(highY, lowY, ch, kMaxCellsAlong) + 1;
+    // Each axis gets up to kMaxCellsAlong cells; one that needs fewer leaves the rest of the
+    // grid's room to the other (a wide band of boxes, say), so clamped outer cells stay rare.
+    const int32_t needX = cellAlong(highX, lowX, cw, kMaxCells) + 1;
+    const int32_t needY = cellAlong(highY, lowY, ch, kMaxCells) + 1;
+    int32_t gx = std::min(needX, kMaxCellsAlong), gy = std::min(needY, kMaxCellsAlong);
+    if (needX > gx)
+      gx = std::min(needX, kMaxCells / gy);
+    else if (needY > gy)
+      gy = std::min(needY, kMaxCells / gx);
     const size_t cells = static_cast<size_t>(gx) * static_cast<size_t>(gy);
     start.assign(cells + 1, 0);
     for (size_t i = 0; i < n; ++i) {
@@ -192,6 +200,13 @@ void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
     for (size_t i = 0; i < n; ++i) boxes[start[cellOf[i]]++] = static_cast<uint32_t>(i);
     for (size_t c = cells; c > 0; --c) start[c] = start[c - 1];  // back to where each begins
     start[0] = 0;
+    // Each box's push is gathered from its own neighbours, so no box writes another's: a box
+    // with a later overlapping box takes its push from the last of them (the walk sets it there);
+    // one without keeps what its earlier overlapping boxes gave it, summed in their list order
+    // (fixed ones give nothing); a fixed box is not pushed. Each overlapping pair costs a test,
+    // and a box one push unless it has no later box.
+    std::vector<uint32_t>& earlier = scratch.earlier;
+    glm::vec2 unused(0);
     bool pushed = false;
     for (size_t i = 0; i < n; ++i) {
       if (fixed[i]) continue;
@@ -201,29 +216,47 @@ void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
       const int32_t x1 = cellAlong(s.x + s.width, lowX, cw, gx);
       const int32_t y0 = cellAlong(lowestCornerFor(s.y, tallest), lowY, ch, gy);
       const int32_t y1 = cellAlong(s.y + s.height, lowY, ch, gy);
+      // Within a cell the boxes are in list order: each cell is read from its end down to the
+      // first later box that overlaps s, or to the latest one found so far.
       uint32_t last = 0;
       bool any = false;
       for (int32_t cy = y0; cy <= y1; ++cy) {
         const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(gx);
-        const uint32_t end = start[row + static_cast<size_t>(x1) + 1];
-        for (uint32_t k = start[row + static_cast<size_t>(x0)]; k < end; ++k) {
-          const uint32_t j = boxes[k];
-          if (j <= i) continue;  // earlier: it met this one as its later box
-          const engine::ui::Rect& o = rects[j];
-          if (!s.overlaps(o)) continue;  // (s is not fixed, so never both)
-          if (!any || j > last) {
-            if (any) pushBetween(s, false, pushes[i], rects[last], fixed[last] != 0, pushes[last]);
-            last = j;
-            any = true;
-          } else {
-            pushBetween(s, false, pushes[i], o, fixed[j] != 0, pushes[j]);
+        for (int32_t cx = x0; cx <= x1; ++cx) {
+          const size_t c = row + static_cast<size_t>(cx);
+          const uint32_t floor = any ? last : static_cast<uint32_t>(i);
+          for (uint32_t k = start[c + 1]; k > start[c]; --k) {
+            const uint32_t j = boxes[k - 1];
+            if (j <= floor) break;
+            if (s.overlaps(rects[j])) {
+              last = j;
+              any = true;
+              break;
+            }
           }
         }
       }
+      // Without one, the earlier boxes: read from each cell's start up to s's place in the list.
+      earlier.clear();
+      if (!any)
+        for (int32_t cy = y0; cy <= y1; ++cy) {
+          const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(gx);
+          for (int32_t cx = x0; cx <= x1; ++cx) {
+            const size_t c = row + static_cast<size_t>(cx);
+            for (uint32_t k = start[c]; k < start[c + 1]; ++k) {
+              const uint32_t j = boxes[k];
+              if (j >= i) break;
+              if (!fixed[j] && s.overlaps(rects[j])) earlier.push_back(j);
+            }
+          }
+        }
       if (any) {
-        // The last of s's later boxes sets its push.
-        pushBetween(s, false, pushes[i], rects[last], fixed[last] != 0, pushes[last]);
+        pushBetween(s, false, pushes[i], rects[last], fixed[last] != 0, unused);
         pushed = true;
+      } else if (!earlier.empty()) {
+        // In one cell the boxes are in list order; the cells' runs are merged by the sort.
+        std::sort(earlier.begin(), earlier.end());
+        for (const uint32_t h : earlier) pushBetween(rects[h], false, unused, s, false, pushes[i]);
       }
     }
     for (size_t i = 0; i < n; ++i) {

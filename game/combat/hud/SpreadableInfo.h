@@ -30,8 +30,10 @@ struct SpreadableInfo {
 
 /// The separation passes and the smoothing, on their own (the manager's frame uses them).
 namespace nameplate_spreading {
-/// The separation's grid has at most this many cells along each axis.
+/// The separation's grid has at most kMaxCells cells, and kMaxCellsAlong along an axis unless the
+/// other axis needs fewer.
 inline constexpr int32_t kMaxCellsAlong = 64;
+inline constexpr int32_t kMaxCells = kMaxCellsAlong * kMaxCellsAlong;
 /// min(11, ceil(1.7 n)); 0 for no boxes.
 int passesFor(int count);
 /// The overlap of two boxes along the axis that separates them cheaper (the other is 0); both 0
@@ -47,17 +49,20 @@ struct SpreadScratch {
   std::vector<uint32_t> cellStart;      // per grid cell (one more than cells): where its boxes begin
   std::vector<uint32_t> cellBoxes;      // box indices ordered by cell, by index within a cell
   std::vector<uint32_t> cellOf;         // per box: the grid cell of its bottom-left corner
+  std::vector<uint32_t> earlier;        // the earlier boxes overlapping the box under way
   /// Room for a separation of up to `boxes` boxes, so that one reaching that many makes no list.
   void reserveFor(size_t boxes);
 };
 /// Runs the passes over the list (boxes move by their collected pushes after each pass). Each pass
 /// gives what the pairwise walk gives (every box with each later box, in list order); it works on
-/// copies of the boxes kept side by side and finds the overlapping pairs through a grid of cells as
-/// large as the largest box over the boxes' corners (at most kMaxCellsAlong cells each way, the
-/// outermost ones taking whatever lies beyond), so a pass costs about n plus the overlapping pairs
-/// rather than n x n. The passes stop early once one pushes nothing (every later pass would push
-/// nothing either). A pass over boxes with a coordinate or a size that is not a finite number of at
-/// least 0 takes the pairwise walk.
+/// copies of the boxes kept side by side and finds each box's overlapping neighbours through a
+/// grid of cells as large as the largest box over the boxes' corners (at most kMaxCells cells, the
+/// outermost ones taking whatever lies beyond). A box's push comes from its last later overlapping
+/// box, or, without one, from its earlier overlapping ones, so a pass reads each box's cells down
+/// to that last box rather than every pair: about n plus the boxes near each, not n x n, and not
+/// the overlapping pairs of a pile. The passes stop early once one pushes nothing (every later
+/// pass would push nothing either). A pass over boxes with a coordinate or a size that is not a
+/// finite number of at least 0 takes the pairwise walk.
 void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch);
 /// The same with lists of its own.
 void spread(std::span<SpreadableInfo* const> list);

@@ -112,6 +112,11 @@ TEST(NameplateSpreading, TheGridSeparationEndsWhereThePairwiseWalkEnds) {
       {"no size", 100, 200, 200, false, false, false, false, 0, 0, 0},
       {"one much wider", 200, 1280, 720, false, true, false, false, 0, 40, 20, 900},
       {"one of negative width", 60, 300, 200, false, false, false, false, 0, 40, 20, -30},
+      // A pile where each box overlaps hundreds (the crowd around the knight), and bands wider or
+      // taller than one axis's share of the grid (the other axis lends it cells).
+      {"pile", 800, 300, 200, true, true, false, false},
+      {"wide band", 600, 12800, 200, false, false, false, false, 0, 50, 50},
+      {"tall band", 600, 200, 12800, false, true, false, false, 0, 50, 50},
   };
   for (const Crowd& c : crowds) {
     engine::Random rng(11);
@@ -147,7 +152,8 @@ TEST(NameplateSpreading, AScratchWithRoomForTheCrowdSeparatesItWithoutMovingItsL
   sp::SpreadScratch scratch;
   scratch.reserveFor(300);
   const void* kept[] = {scratch.rects.data(),     scratch.pushes.data(),    scratch.fixed.data(),
-                        scratch.cellStart.data(), scratch.cellBoxes.data(), scratch.cellOf.data()};
+                        scratch.cellStart.data(), scratch.cellBoxes.data(), scratch.cellOf.data(),
+                        scratch.earlier.data()};
   engine::Random rng(5);
   for (int count : {10, 300, 150, 300, 1}) {
     std::vector<SpreadableInfo> a, b;
@@ -160,8 +166,9 @@ TEST(NameplateSpreading, AScratchWithRoomForTheCrowdSeparatesItWithoutMovingItsL
     spreadPairwise(lb);
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]._rect, b[i]._rect) << count << " boxes, box " << i;
     const void* now[] = {scratch.rects.data(),     scratch.pushes.data(),    scratch.fixed.data(),
-                         scratch.cellStart.data(), scratch.cellBoxes.data(), scratch.cellOf.data()};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(now[k], kept[k]) << count << " boxes moved list " << k;
+                         scratch.cellStart.data(), scratch.cellBoxes.data(), scratch.cellOf.data(),
+                         scratch.earlier.data()};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(now[k], kept[k]) << count << " boxes moved list " << k;
   }
 }
 
