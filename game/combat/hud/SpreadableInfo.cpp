@@ -203,8 +203,8 @@ void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
     // Each box's push is gathered from its own neighbours, so no box writes another's: a box
     // with a later overlapping box takes its push from the last of them (the walk sets it there);
     // one without keeps what its earlier overlapping boxes gave it, summed in their list order
-    // (fixed ones give nothing); a fixed box is not pushed. Each overlapping pair costs a test,
-    // and a box one push unless it has no later box.
+    // (fixed ones give nothing); a fixed box is not pushed. So a box reads its cells only down to
+    // its last later overlapping box, and only a box without one reads its earlier neighbours.
     std::vector<uint32_t>& earlier = scratch.earlier;
     glm::vec2 unused(0);
     bool pushed = false;
