@@ -176,8 +176,7 @@ void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
       continue;
     }
     // Cells of the largest box's size (any positive size finds every pair; this one keeps the
-    // search to 3 x 3 cells) laid over the corners, row by row: the cells a box searches in one
-    // row are side by side, so their boxes are one run of the ordered list.
+    // search to 3 x 3 cells) laid over the corners, row by row, each cell's boxes in list order.
     const float cw = widest > 0 ? widest : 1.0f, ch = tallest > 0 ? tallest : 1.0f;
     // Each axis gets up to kMaxCellsAlong cells; one that needs fewer leaves the rest of the
     // grid's room to the other (a wide band of boxes, say), so clamped outer cells stay rare.
@@ -216,48 +215,49 @@ void spread(std::span<SpreadableInfo* const> list, SpreadScratch& scratch) {
       const int32_t x1 = cellAlong(s.x + s.width, lowX, cw, gx);
       const int32_t y0 = cellAlong(lowestCornerFor(s.y, tallest), lowY, ch, gy);
       const int32_t y1 = cellAlong(s.y + s.height, lowY, ch, gy);
-      // Within a cell the boxes are in list order: each cell is read from its end down to the
-      // first later box that overlaps s, or to the latest one found so far.
-      uint32_t last = 0;
-      bool any = false;
-      for (int32_t cy = y0; cy <= y1; ++cy) {
-        const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(gx);
-        for (int32_t cx = x0; cx <= x1; ++cx) {
-          const size_t c = row + static_cast<size_t>(cx);
-          const uint32_t floor = any ? last : static_cast<uint32_t>(i);
-          for (uint32_t k = start[c + 1]; k > start[c]; --k) {
-            const uint32_t j = boxes[k - 1];
-            if (j <= floor) break;
-            if (s.overlaps(rects[j])) {
-              last = j;
-              any = true;
-              break;
-            }
-          }
-        }
-      }
-      // Without one, the earlier boxes: read from each cell's start up to s's place in the list.
-      earlier.clear();
-      if (!any)
+      // Calls visit(first, end) with the range of `boxes` of each cell s searches.
+      auto eachCell = [&](auto&& visit) {
         for (int32_t cy = y0; cy <= y1; ++cy) {
           const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(gx);
           for (int32_t cx = x0; cx <= x1; ++cx) {
             const size_t c = row + static_cast<size_t>(cx);
-            for (uint32_t k = start[c]; k < start[c + 1]; ++k) {
-              const uint32_t j = boxes[k];
-              if (j >= i) break;
-              if (!fixed[j] && s.overlaps(rects[j])) earlier.push_back(j);
-            }
+            visit(start[c], start[c + 1]);
           }
         }
+      };
+      // Each cell is read from its end down to the first later box that overlaps s, or to the
+      // latest one found so far.
+      uint32_t last = 0;
+      bool any = false;
+      eachCell([&](uint32_t first, uint32_t end) {
+        const uint32_t floor = any ? last : static_cast<uint32_t>(i);
+        for (uint32_t k = end; k > first; --k) {
+          const uint32_t j = boxes[k - 1];
+          if (j <= floor) return;
+          if (s.overlaps(rects[j])) {
+            last = j;
+            any = true;
+            return;
+          }
+        }
+      });
       if (any) {
         pushBetween(s, false, pushes[i], rects[last], fixed[last] != 0, unused);
         pushed = true;
-      } else if (!earlier.empty()) {
-        // In one cell the boxes are in list order; the cells' runs are merged by the sort.
-        std::sort(earlier.begin(), earlier.end());
-        for (const uint32_t h : earlier) pushBetween(rects[h], false, unused, s, false, pushes[i]);
+        continue;
       }
+      // Without one, the earlier boxes: each cell is read from its start up to s's place in the
+      // list, and the cells' runs are merged by the sort.
+      earlier.clear();
+      eachCell([&](uint32_t first, uint32_t end) {
+        for (uint32_t k = first; k < end; ++k) {
+          const uint32_t j = boxes[k];
+          if (j >= i) return;
+          if (!fixed[j] && s.overlaps(rects[j])) earlier.push_back(j);
+        }
+      });
+      std::sort(earlier.begin(), earlier.end());
+      for (const uint32_t h : earlier) pushBetween(rects[h], false, unused, s, false, pushes[i]);
     }
     for (size_t i = 0; i < n; ++i) {
       rects[i].x += pushes[i].x;
